@@ -9,7 +9,8 @@ namespace kavronrules_48_0 {
 // is the catalogue's number for "one text for every number of the key".
 class IFeldtypVordefiniertFehlerIds {
 public:
-    static constexpr int32_t ALLE_FEHLER = -1;
+    // In the catalogue: one text for every number of an error key.
+    static constexpr int32_t ERRORKEY_VERWENDET_KEINE_FEHLERIDS = -1;
     static constexpr int32_t KEIN_FEHLER = 0;
 
     static constexpr int32_t BIC_FORMAT = 101;
@@ -63,8 +64,7 @@ public:
     static constexpr int32_t WIDNR_FORMAT = 1701;
     static constexpr int32_t WIDNR_PRUEFZIFFER = 1702;
 
-protected:
-    ~IFeldtypVordefiniertFehlerIds() = default;
+    virtual ~IFeldtypVordefiniertFehlerIds() = default;
 };
 
 } // namespace kavronrules_48_0
