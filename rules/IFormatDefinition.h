@@ -53,6 +53,10 @@ public:
     // format can say no; the rule values ask it when an absent number field
     // stands in for a value whose bounds they must state.
     virtual bool isVorzeichenErlaubt() const { return true; }
+
+    // A text format whose values are neither read nor checked; the formal
+    // check stores a placeholder for them.
+    virtual bool isUngeprueft() const { return false; }
 };
 
 } // namespace kavronrules_48_0
