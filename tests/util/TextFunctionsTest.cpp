@@ -1,0 +1,175 @@
+#include "util/TextFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+using namespace tavik::util;
+
+namespace {
+constexpr std::size_t none = std::string::npos;
+}
+
+TEST(TextFunctions, ReplaceAndErase) {
+    EXPECT_EQ(replaceAll("ab", "a", "aa"), "aab");
+    EXPECT_EQ(replaceAll("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(replaceAll("1.234.5", ".", ","), "1,234,5");
+    EXPECT_EQ(replaceAll("${wert} und ${wert}", "${wert}", "7"), "7 und 7");
+    EXPECT_EQ(replaceAll("xyz", "q", "r"), "xyz");
+
+    EXPECT_EQ(eraseAll("aabb", "ab"), "");
+    EXPECT_EQ(eraseAll("aaabbbc", "ab"), "c");
+    EXPECT_EQ(eraseAll("xabcabcx", "abc"), "xx");
+    EXPECT_EQ(eraseAll("abc", ""), "abc");
+    EXPECT_EQ(removeChar("Größe größer", 0x00F6), "Grße grßer");
+
+    std::string text = "a-b_c-ä€";
+    removeAnyOf(text, "-_€");
+    EXPECT_EQ(text, "abcä");
+    EXPECT_EQ(withoutAnyOf("a b\tc", " \t"), "abc");
+    EXPECT_EQ(withoutAnyOf("äö", "ö"), "ä"); // removes whole characters only
+    EXPECT_EQ(withoutAnyOf("a\xFF" "b", "b"), "a\xFF");
+    EXPECT_EQ(withoutAnyOf("abc", "\xC3"), "abc");
+}
+
+TEST(TextFunctions, SearchesAndTests) {
+    EXPECT_EQ(countOccurrences("a/b/c", '/'), 2u);
+    EXPECT_TRUE(contains("abc", ""));
+    EXPECT_TRUE(contains("abc", "bc"));
+    EXPECT_FALSE(contains("abc", "cb"));
+    EXPECT_EQ(lastIndexOf("abcabc", "bc"), 4u);
+    EXPECT_EQ(lastIndexOf("abc", "x"), none);
+
+    EXPECT_EQ(findInPrefix("abc", "", 0), 0u);
+    EXPECT_EQ(findInPrefix("", "a", 5), none);
+    EXPECT_EQ(findInPrefix("abc", "a", 0), none);
+    EXPECT_EQ(findInPrefix("äbc", "b", 2), 2u);
+    EXPECT_EQ(findInPrefix("äbc", "c", 2), none);
+
+    EXPECT_TRUE(startsWith("abc", "ab"));
+    EXPECT_TRUE(startsWith("abc", ""));
+    EXPECT_FALSE(startsWith("a", "ab"));
+    EXPECT_TRUE(endsWith("abc", "bc"));
+    EXPECT_FALSE(endsWith("c", "bc"));
+
+    EXPECT_FALSE(endsWithOccurrence("aaa", "aa")); // found from the front: at 0 only
+    EXPECT_TRUE(endsWithOccurrence("aaaa", "aa"));
+    EXPECT_TRUE(endsWithOccurrence("xab", "ab"));
+    EXPECT_FALSE(endsWithOccurrence("ab", "ab"));
+    EXPECT_FALSE(endsWithOccurrence("abc", ""));
+}
+
+TEST(TextFunctions, AffixesAndSeparators) {
+    EXPECT_EQ(ensurePrefix("/a", "/"), "/a");
+    EXPECT_EQ(ensurePrefix("a", "/"), "/a");
+    EXPECT_EQ(ensureSuffix("a/", "/"), "a/");
+    EXPECT_EQ(ensureSuffix("a", "/"), "a/");
+
+    EXPECT_EQ(prefixBefore("12,5,6", ","), "12");
+    EXPECT_EQ(prefixBefore("12", ","), "12");
+    EXPECT_EQ(suffixFrom("12,5,6", ","), ",5,6");
+    EXPECT_EQ(suffixFrom("12", ","), "12");
+    EXPECT_EQ(beforeLast("a/b/c", "/"), "a/b");
+    EXPECT_EQ(beforeLast("abc", "/"), "abc");
+    EXPECT_EQ(afterLast("/x/y/datei.xml", "/"), "datei.xml");
+    EXPECT_EQ(afterLast("datei.xml", "/"), "datei.xml");
+    EXPECT_EQ(afterLast("a::b::c", "::"), "c");
+    EXPECT_EQ(afterLast("abc", ""), "abc");
+
+    std::string first = "old", second = "old";
+    splitAtFirst("=", "key=value=x", first, second);
+    EXPECT_EQ(first, "key");
+    EXPECT_EQ(second, "value=x");
+    splitAtFirst("=", "novalue", first, second);
+    EXPECT_EQ(first, "novalue");
+    EXPECT_EQ(second, "");
+    std::string same = "a=b";
+    splitAtFirst("=", same, same, second); // the text may be one of the parts
+    EXPECT_EQ(same, "a");
+    EXPECT_EQ(second, "b");
+}
+
+TEST(TextFunctions, Joining) {
+    EXPECT_EQ(joinAlternatives({}), "{ leer! }");
+    EXPECT_EQ(joinAlternatives({"a"}), "a");
+    EXPECT_EQ(joinAlternatives({"a", "b"}), "a oder b");
+    EXPECT_EQ(joinAlternatives({"a", "b", "c", "d"}), "a, b, c oder d");
+    EXPECT_EQ(joinWithSeparator({}, ";"), "");
+    EXPECT_EQ(joinWithSeparator({"b", "a"}, ";"), "a;b;");
+}
+
+TEST(TextFunctions, UrlEscaping) {
+    EXPECT_EQ(urlEscape(" "), "%20");
+    EXPECT_EQ(urlEscape("%"), "%25");
+    EXPECT_EQ(urlEscape("ä"), "%C3%A4");
+    EXPECT_EQ(urlEscape("\n"), "%0A");
+    EXPECT_EQ(urlEscape("~az09-_.!*'()\""), "~az09-_.!*'()\"");
+    EXPECT_EQ(urlEscape("$&+,/:;=?@ #%"), "%24%26%2B%2C%2F%3A%3B%3D%3F%40%20%23%25");
+
+    const std::string all = [] {
+        std::string bytes;
+        for (int b = 1; b < 256; ++b) {
+            bytes.push_back(static_cast<char>(b));
+        }
+        return bytes;
+    }();
+    EXPECT_EQ(urlUnescape(urlEscape(all)), all);
+    EXPECT_EQ(urlUnescape("%41%c3%A4x"), "Aäx");
+    EXPECT_EQ(urlUnescape("%4"), std::string("\x04"));
+    EXPECT_EQ(urlUnescape("%4z"), std::string("\x04z")); // z was not read as a digit
+    EXPECT_THROW(urlUnescape("abc%"), std::invalid_argument);
+    EXPECT_THROW(urlUnescape("%zz"), std::invalid_argument);
+}
+
+TEST(TextFunctions, Format) {
+    EXPECT_EQ(format(16, "%d-%s", 42, "x"), "42-x");
+    EXPECT_EQ(format(2, "%s", "longer than the hint"), "longer than the hint");
+    EXPECT_EQ(format(0, "%d", 7), "7");
+    EXPECT_EQ(format(8, nullptr), "");
+    EXPECT_EQ(format(8, "%s", ""), "");
+}
+
+TEST(TextFunctions, ByteOrderMarks) {
+    for (const char* text : {"\xEF\xBB\xBF<a/>", "\xFE\xFF", "\xFF\xFE" "x", "\xF7\x64\x4C", "+/v8", "+/v9",
+                             "+/v+", "+/v/", "\xDD\x73\x66\x73"}) {
+        EXPECT_TRUE(hasByteOrderMark(text)) << text;
+    }
+    for (const char* text : {"", "<a/>", "\xEF\xBB", "+/v", "+/vx", "\xDD\x73\x66"}) {
+        EXPECT_FALSE(hasByteOrderMark(text)) << text;
+    }
+    EXPECT_FALSE(hasByteOrderMark(nullptr));
+}
+
+TEST(TextFunctions, DuplicateWideString) {
+    char16_t* copy = duplicateWideString(u"Grüße");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::u16string(copy), u"Grüße");
+    std::free(copy);
+    char16_t* empty = duplicateWideString(u"");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty[0], u'\0');
+    std::free(empty);
+    EXPECT_EQ(duplicateWideString(nullptr), nullptr);
+}
+
+TEST(TextFunctions, ScrambleRoundTrips) {
+    for (const std::string& text : std::initializer_list<std::string>{"a", "tavik.testdatum", "Grüße €", std::string("\0\xFF\x01", 3),
+                                   std::string(300, 'x')}) {
+        const std::string scrambled = scramble(text);
+        EXPECT_EQ(scrambled.size(), 2 * text.size());
+        EXPECT_EQ(scrambled.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"), std::string::npos);
+        EXPECT_EQ(unscramble(scrambled), text);
+    }
+    EXPECT_NE(scramble("ab"), scramble("ba"));
+    EXPECT_EQ(scramble(""), "");
+    EXPECT_EQ(unscramble(""), "");
+    EXPECT_EQ(unscramble("ABC"), "");  // odd length
+    EXPECT_EQ(unscramble("a!"), "");   // not letters scramble writes
+    std::string tampered = scramble("abc");
+    tampered[0] = static_cast<char>(tampered[0] ^ 0x10); // flip a half-range choice
+    EXPECT_EQ(unscramble(tampered), "");
+}
