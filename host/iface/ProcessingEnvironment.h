@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/iface/ProcessingDescriptor.h"
+#include "host/iface/Transmission.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavik::plugin2::iface {
+
+// The circumstances of one request: what is asked for, and the delivery.
+// The host owns it; the plug-in only reads it during a call.
+class ProcessingEnvironment {
+public:
+    virtual ProcessingDescriptor* getDescriptor() = 0;
+    virtual Transmission* getTransmission() = 0;
+    // The declaration is being transmitted (not only checked or printed).
+    virtual bool isUebermittlung() const = 0;
+    virtual bool isPrintRequested() const = 0;
+    // The hint rules are wanted besides the error rules.
+    virtual bool isHinweisPruefung() const = 0;
+    // Only the first-page fields are checked.
+    virtual bool isTeilpruefungErsteSeite() const = 0;
+    // The PDF output path; "%t" stands for the NutzdatenTicket.
+    virtual std::string getPdfDateiname() const = 0;
+    // Non-zero when the PDF goes to a document in memory instead of a file.
+    virtual std::uintptr_t getPdfBuffer() const = 0;
+    virtual bool isTestfall() const = 0;
+
+protected:
+    virtual ~ProcessingEnvironment() = default;
+};
+
+} // namespace tavik::plugin2::iface

@@ -1,0 +1,104 @@
+#include "host/lib/HostLogService.h"
+
+#include "host/lib/StandInHost.h"
+
+#include <algorithm>
+
+namespace tavik::host {
+
+HostLogService::HostLogService() : threshold_(tavik::plugin2::iface::kLogWarning), file_(nullptr) {}
+
+HostLogService::~HostLogService()
+{
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+const char* HostLogService::levelName(int level)
+{
+    static const char* const names[] = {"DETAIL", "TRACE", "NOTICE", "WARNING", "ERROR"};
+    return names[std::clamp(level, 0, 4)];
+}
+
+void HostLogService::log(int level, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto* capture : captures_) {
+        capture->emplace_back(level, text);
+    }
+    if (level < threshold_) {
+        return;
+    }
+    std::FILE* out = file_ != nullptr ? file_ : stderr;
+    std::fprintf(out, "[%s] %s\n", levelName(level), text.c_str());
+    std::fflush(out);
+}
+
+void HostLogService::setThreshold(int level)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    threshold_ = level;
+}
+
+int HostLogService::getThreshold() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threshold_;
+}
+
+bool HostLogService::setFile(const std::string& path)
+{
+    std::FILE* opened = nullptr;
+    if (!path.empty()) {
+        opened = std::fopen(path.c_str(), "a");
+        if (opened == nullptr) {
+            return false;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    file_ = opened;
+    return true;
+}
+
+LogCapture::LogCapture()
+{
+    HostLogService& service = StandInHost::instance().logService();
+    std::lock_guard<std::mutex> lock(service.mutex_);
+    service.captures_.push_back(&lines_);
+}
+
+LogCapture::~LogCapture()
+{
+    HostLogService& service = StandInHost::instance().logService();
+    std::lock_guard<std::mutex> lock(service.mutex_);
+    auto& captures = service.captures_;
+    captures.erase(std::remove(captures.begin(), captures.end(), &lines_), captures.end());
+}
+
+std::vector<std::pair<int, std::string>> LogCapture::lines() const
+{
+    HostLogService& service = StandInHost::instance().logService();
+    std::lock_guard<std::mutex> lock(service.mutex_);
+    return lines_;
+}
+
+std::vector<std::string> LogCapture::texts() const
+{
+    std::vector<std::string> result;
+    for (const auto& line : lines()) {
+        result.push_back(line.second);
+    }
+    return result;
+}
+
+bool LogCapture::contains(const std::string& text) const
+{
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+} // namespace tavik::host

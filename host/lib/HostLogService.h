@@ -1,0 +1,61 @@
+#pragma once
+
+#include "host/iface/LogService.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavik::host {
+
+// The stand-in host's log (service 8): lines at or above a threshold go to
+// stderr or to a file, each prefixed with its level's name. Lines of any
+// level can also be captured for inspection (LogCapture).
+class HostLogService : public tavik::plugin2::iface::LogService {
+public:
+    HostLogService();
+    ~HostLogService() override;
+
+    void log(int level, const std::string& text) override;
+
+    // Lines below the threshold are not written (they are still captured).
+    void setThreshold(int level);
+    int getThreshold() const;
+    // Appends to the file from now on; false (and the output unchanged)
+    // when it cannot be opened. An empty path returns to stderr.
+    bool setFile(const std::string& path);
+
+    // The name written before a line of the level: "DETAIL", "TRACE",
+    // "NOTICE", "WARNING", "ERROR"; levels outside 0 to 4 count as the
+    // nearest of them.
+    static const char* levelName(int level);
+
+private:
+    friend class LogCapture;
+    mutable std::mutex mutex_;
+    int threshold_;
+    std::FILE* file_;
+    std::vector<std::vector<std::pair<int, std::string>>*> captures_;
+};
+
+// Records every line that reaches the host log while it lives, whatever
+// the threshold.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::pair<int, std::string>> lines() const;
+    // The texts alone, in order.
+    std::vector<std::string> texts() const;
+    bool contains(const std::string& text) const;
+
+private:
+    std::vector<std::pair<int, std::string>> lines_;
+};
+
+} // namespace tavik::host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/iface/ProgressReporter.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace tavik::host {
+
+// The stand-in host's progress display (service 4). Reports go to the sink
+// that StandInHost holds; the default sink shows them on stderr once an
+// operation has run for longer than a second, so short runs stay quiet.
+class ProgressReporterImpl : public tavik::plugin2::iface::ProgressReporter {
+public:
+    using Sink = std::function<void(int kind, uint32_t current, uint32_t total)>;
+
+    explicit ProgressReporterImpl(Sink sink);
+    ~ProgressReporterImpl() override = default;
+
+    void report(int kind, uint32_t current, uint32_t total) override;
+
+    // The default sink: writes "Fortschritt <kind>: <current>/<total>" to
+    // stderr for a report that comes after the reporter's first second,
+    // and the closing report of a run that showed anything.
+    static Sink stderrSink();
+
+private:
+    Sink sink_;
+};
+
+} // namespace tavik::host

@@ -1,0 +1,144 @@
+#include "host/lib/Settings.h"
+
+#include "util/TavikException.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace tavik::host {
+
+namespace {
+
+std::string trimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::pair<std::string, std::string> splitOption(const std::string& option)
+{
+    const auto eq = option.find('=');
+    if (eq == std::string::npos) {
+        throw tavik::exception::TavikException("Einstellung ohne '=': " + option);
+    }
+    std::string key = trimBlanks(option.substr(0, eq));
+    if (key.empty()) {
+        throw tavik::exception::TavikException("Einstellung ohne Namen: " + option);
+    }
+    return {std::move(key), trimBlanks(option.substr(eq + 1))};
+}
+
+} // namespace
+
+uint32_t Settings::getString(const std::string& name, std::string& value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
+        return kNichtGesetzt;
+    }
+    value = it->second;
+    return 0;
+}
+
+uint32_t Settings::getBool(const std::string& name, bool& value)
+{
+    std::string text;
+    if (getString(name, text) != 0) {
+        return kNichtGesetzt;
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (text == "true" || text == "1" || text == "ja" || text == "yes" || text == "on") {
+        value = true;
+        return 0;
+    }
+    if (text == "false" || text == "0" || text == "nein" || text == "no" || text == "off") {
+        value = false;
+        return 0;
+    }
+    return kKeinWahrheitswert;
+}
+
+void Settings::set(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_[name] = value;
+}
+
+void Settings::erase(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_.erase(name);
+}
+
+void Settings::clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_.clear();
+}
+
+std::optional<std::string> Settings::find(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void Settings::applyOption(const std::string& option)
+{
+    auto [key, value] = splitOption(option);
+    set(key, value);
+}
+
+void Settings::loadText(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::string>> parsed;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string content = trimBlanks(line);
+        if (content.empty() || content[0] == '#' || content[0] == ';') {
+            continue;
+        }
+        try {
+            parsed.push_back(splitOption(content));
+        } catch (const tavik::exception::TavikException& e) {
+            throw tavik::exception::TavikException("Zeile " + std::to_string(number) + ": " + e.getMessage());
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [key, value] : parsed) {
+        values_[key] = std::move(value);
+    }
+}
+
+void Settings::loadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw tavik::exception::TavikException("Einstellungsdatei kann nicht gelesen werden: " + path);
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    try {
+        loadText(content.str());
+    } catch (const tavik::exception::TavikException& e) {
+        throw tavik::exception::TavikException(path + ", " + e.getMessage());
+    }
+}
+
+} // namespace tavik::host

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "host/iface/SettingsService.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace tavik::host {
+
+// The stand-in host's settings (service 1): texts by name, filled from a
+// key=value file and from command-line options ("KEY=VALUE").
+class Settings : public tavik::plugin2::iface::SettingsService {
+public:
+    // Answers of the reads besides 0 (read).
+    static constexpr uint32_t kNichtGesetzt = 1; // no such setting
+    static constexpr uint32_t kKeinWahrheitswert = 2; // getBool of a text that is no truth value
+
+    Settings() = default;
+    ~Settings() override = default;
+
+    uint32_t getString(const std::string& name, std::string& value) override;
+    // "true", "1", "ja", "yes", "on" and "false", "0", "nein", "no", "off",
+    // in any case.
+    uint32_t getBool(const std::string& name, bool& value) override;
+
+    void set(const std::string& name, const std::string& value);
+    void erase(const std::string& name);
+    void clear();
+    std::optional<std::string> find(const std::string& name) const;
+
+    // One "KEY=VALUE" option. Blanks around key and value are dropped; the
+    // value may itself hold "=". Throws TavikException for a text without
+    // "=" or with an empty key.
+    void applyOption(const std::string& option);
+    // Every line of the text: blank lines and lines beginning with "#" or
+    // ";" are skipped, the others are options. A faulty line throws
+    // TavikException naming its line number; nothing of the text is applied
+    // then.
+    void loadText(const std::string& text);
+    // loadText of a file's contents; throws TavikException when it cannot
+    // be read.
+    void loadFile(const std::string& path);
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> values_;
+};
+
+} // namespace tavik::host

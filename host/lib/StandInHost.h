@@ -1,0 +1,58 @@
+#pragma once
+
+#include "host/lib/HostLogService.h"
+#include "host/lib/ProgressReporterImpl.h"
+#include "host/lib/Settings.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavik::host {
+
+// Names of the settings through which the stand-in itself is configured.
+inline constexpr const char* kSettingSchluesselCheckAntwort = "host.schluesselcheck.antwort";
+inline constexpr const char* kSettingHerstellerAntwort = "host.hersteller.antwort";
+// Comma-separated numbers of services the host does not offer, e.g. "6,7".
+inline constexpr const char* kSettingDiensteAus = "host.dienste.aus";
+
+// The process-wide state of the stand-in host library: its settings, its
+// log, which services it offers and where progress goes. The plug-in and
+// the program that loads it share this one object, as they share a host.
+class StandInHost {
+public:
+    static StandInHost& instance();
+
+    Settings& settings() { return settings_; }
+    HostLogService& logService() { return log_; }
+
+    // A service that is not offered has no factory; a factory fetched
+    // earlier answers null from then on.
+    void setServiceOffered(int id, bool offered);
+    bool isServiceOffered(int id);
+
+    void setProgressSink(ProgressReporterImpl::Sink sink);
+    // A new sink for one reporter; the stderr sink unless one was set.
+    ProgressReporterImpl::Sink progressSink();
+
+    // The decoded keys the key check was asked about, oldest first.
+    void recordKeyCheck(const std::string& schluessel);
+    std::vector<std::string> checkedKeys();
+
+    // Everything back as after loading: offered services, settings, sinks,
+    // threshold 3 to stderr.
+    void reset();
+
+private:
+    StandInHost() = default;
+
+    std::mutex mutex_;
+    Settings settings_;
+    HostLogService log_;
+    std::set<int> notOffered_;
+    ProgressReporterImpl::Sink progressSink_;
+    std::vector<std::string> checkedKeys_;
+};
+
+} // namespace tavik::host
