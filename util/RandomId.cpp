@@ -8,6 +8,7 @@
 #include "util/MD5.h"
 #include "util/TavikDate.h"
 #include "util/TavikException.h"
+#include "util/TextFunctions.h"
 
 namespace tavik::util {
 
@@ -25,17 +26,6 @@ void feedLittleEndian(digest::MD5& md5, T value) {
         bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
     }
     md5.digest(bytes, 0, sizeof(T));
-}
-
-// Removes every occurrence, starting again from the front each time, since
-// a removal can join the pieces into a new occurrence.
-void eraseAll(std::string& text, const std::string& search) {
-    if (search.empty()) {
-        return;
-    }
-    for (std::size_t pos = text.find(search); pos != std::string::npos; pos = text.find(search)) {
-        text.erase(pos, search.size());
-    }
 }
 
 } // namespace
@@ -71,7 +61,7 @@ std::string randomId(std::mt19937& engine, uint64_t length,
             text += kRandomIdAlphabet[symbol(engine)];
         }
         for (const std::string& excluded : exclusions) {
-            eraseAll(text, excluded);
+            text = eraseAll(text, excluded);
         }
         if (text.size() == length) {
             return text;

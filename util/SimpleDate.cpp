@@ -3,16 +3,22 @@
 #include <ctime>
 
 #include "util/Calendar.h"
-#include "util/DateText.h"
+#include "util/Conversions.h"
+#include "util/NumberText.h"
 #include "util/SimpleTime.h"
 #include "util/TavikException.h"
+#include "util/TextFunctions.h"
+#include "util/Utf8.h"
 
 namespace tavik::util {
 
-using datetext::zeroPad;
 using exception::TavikException;
 
 namespace {
+
+std::string zeroPad(uint32_t value, std::size_t width) {
+    return zeroPadNumber(std::to_string(static_cast<int32_t>(value)), width);
+}
 
 constexpr int64_t kDaysPer400Years = 146097;
 constexpr int64_t kDaysPer100Years = 36524;
@@ -117,16 +123,14 @@ uint32_t SimpleDate::dayOfYear() const {
 }
 
 void SimpleDate::parse(const std::string& text) {
-    std::size_t first = text.find('.');
-    std::string dayText = text.substr(0, first);
-    std::string rest = first == std::string::npos ? std::string() : text.substr(first + 1);
-    std::size_t second = rest.find('.');
-    std::string monthText = rest.substr(0, second);
-    std::string yearText = second == std::string::npos ? std::string() : rest.substr(second + 1);
+    std::string rest = text;
+    std::string dayText = cutToken(rest, ".");
+    std::string monthText = cutToken(rest, ".");
+    const std::string& yearText = rest;
 
-    uint32_t day = static_cast<uint32_t>(datetext::toInt(dayText));
-    uint32_t month = static_cast<uint32_t>(datetext::toInt(monthText));
-    uint32_t year = static_cast<uint32_t>(datetext::toInt(yearText));
+    uint32_t day = static_cast<uint32_t>(toInt(dayText));
+    uint32_t month = static_cast<uint32_t>(toInt(monthText));
+    uint32_t year = static_cast<uint32_t>(toInt(yearText));
     year_ = year;
     month_ = month;
     day_ = day;
@@ -138,7 +142,7 @@ std::string SimpleDate::formatShortDate() const {
     return formatDay() + "." + formatMonth() + "." + formatYear2();
 }
 // The day without leading zeros.
-std::string SimpleDate::formatMonthPlain() const { return zeroPad(day_, 0); }
+std::string SimpleDate::formatMonthPlain() const { return std::to_string(static_cast<int32_t>(day_)); }
 std::string SimpleDate::formatDate() const {
     return formatDay() + "." + formatMonth() + "." + formatYear();
 }
@@ -149,15 +153,14 @@ std::string SimpleDate::formatYear() const { return zeroPad(year_, 4); }
 std::string SimpleDate::toString() const { return formatDate(); }
 
 std::string SimpleDate::formatDateTokens(std::string text) const {
-    using datetext::replaceAll;
-    replaceAll(text, "%C", formatCentury());
-    replaceAll(text, "%d", formatDay());
-    replaceAll(text, "%D", formatShortDate());
-    replaceAll(text, "%e", formatMonthPlain());
-    replaceAll(text, "%F", formatDate());
-    replaceAll(text, "%m", formatMonth());
-    replaceAll(text, "%y", formatYear2());
-    replaceAll(text, "%Y", formatYear());
+    text = replaceAll(text, "%C", formatCentury());
+    text = replaceAll(text, "%d", formatDay());
+    text = replaceAll(text, "%D", formatShortDate());
+    text = replaceAll(text, "%e", formatMonthPlain());
+    text = replaceAll(text, "%F", formatDate());
+    text = replaceAll(text, "%m", formatMonth());
+    text = replaceAll(text, "%y", formatYear2());
+    text = replaceAll(text, "%Y", formatYear());
     return text;
 }
 

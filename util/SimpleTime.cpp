@@ -3,11 +3,22 @@
 #include <ctime>
 
 #include "util/Calendar.h"
-#include "util/DateText.h"
+#include "util/Conversions.h"
+#include "util/NumberText.h"
+#include "util/TextFunctions.h"
+#include "util/Utf8.h"
 
 namespace tavik::util {
 
-using datetext::zeroPad;
+namespace {
+
+// The value read as a signed 32-bit number, zero-filled to the width; wider
+// values stay whole and a minus sign stays in front.
+std::string zeroPad(uint32_t value, std::size_t width) {
+    return zeroPadNumber(std::to_string(static_cast<int32_t>(value)), width);
+}
+
+} // namespace
 
 SimpleTime::SimpleTime() : millisecond_(0), second_(0), minute_(0), hour_(0) { setNow(); }
 
@@ -95,19 +106,15 @@ void SimpleTime::setFromSeconds(uint32_t seconds) {
 }
 
 void SimpleTime::parse(const std::string& text) {
-    // The second and the minute are what follows the last two colons; the
-    // hour is the two characters before the minute's colon.
-    std::size_t secondColon = text.rfind(':');
-    std::string secondText = secondColon == std::string::npos ? text : text.substr(secondColon + 1);
-    std::string rest = secondColon == std::string::npos ? std::string() : text.substr(0, secondColon);
-    std::size_t minuteColon = rest.rfind(':');
-    std::string minuteText = minuteColon == std::string::npos ? rest : rest.substr(minuteColon + 1);
-    rest = minuteColon == std::string::npos ? std::string() : rest.substr(0, minuteColon);
-    std::string hourText = rest.size() > 2 ? rest.substr(rest.size() - 2) : rest;
+    // The hour is only the two characters before the minute's colon.
+    std::string rest = text;
+    std::string secondText = cutAfterLast(rest, ":");
+    std::string minuteText = cutAfterLast(rest, ":");
+    std::string hourText = cutRight(rest, 2);
 
-    uint32_t second = static_cast<uint32_t>(datetext::toInt(secondText));
-    uint32_t minute = static_cast<uint32_t>(datetext::toInt(minuteText));
-    uint32_t hour = static_cast<uint32_t>(datetext::toInt(hourText));
+    uint32_t second = static_cast<uint32_t>(toInt(secondText));
+    uint32_t minute = static_cast<uint32_t>(toInt(minuteText));
+    uint32_t hour = static_cast<uint32_t>(toInt(hourText));
     hour_ = hour;
     minute_ = minute;
     second_ = second;
@@ -141,16 +148,15 @@ std::string SimpleTime::formatMillisecond() const { return zeroPad(millisecond_,
 std::string SimpleTime::toString() const { return formatTime(); }
 
 std::string SimpleTime::formatTimeTokens(std::string text) const {
-    using datetext::replaceAll;
-    replaceAll(text, "%H", formatHour());
-    replaceAll(text, "%I", formatHour12());
-    replaceAll(text, "%M", formatMinute());
-    replaceAll(text, "%p", formatAmPm());
-    replaceAll(text, "%r", formatTime12());
-    replaceAll(text, "%R", formatHourMinute());
-    replaceAll(text, "%S", formatSecond());
-    replaceAll(text, "%T", formatTime());
-    replaceAll(text, "%X", formatMillisecond());
+    text = replaceAll(text, "%H", formatHour());
+    text = replaceAll(text, "%I", formatHour12());
+    text = replaceAll(text, "%M", formatMinute());
+    text = replaceAll(text, "%p", formatAmPm());
+    text = replaceAll(text, "%r", formatTime12());
+    text = replaceAll(text, "%R", formatHourMinute());
+    text = replaceAll(text, "%S", formatSecond());
+    text = replaceAll(text, "%T", formatTime());
+    text = replaceAll(text, "%X", formatMillisecond());
     return text;
 }
 

@@ -2,7 +2,7 @@
 
 #include <boost/numeric/conversion/cast.hpp>
 
-#include "util/DateText.h"
+#include "util/TextFunctions.h"
 
 namespace tavik::util {
 
@@ -13,9 +13,10 @@ TavikDate::TavikDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour,
     : SimpleDate(year, month, day), SimpleTime(hour, minute, second, millisecond) {}
 
 TavikDate::TavikDate(const std::string& text) : SimpleDate(0, 0, 0), SimpleTime(0, 0, 0, 0) {
-    std::size_t blank = text.find(' ');
-    std::string timeText = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-    SimpleDate::parse(text.substr(0, blank));
+    std::string dateText;
+    std::string timeText;
+    splitAtFirst(" ", text, dateText, timeText);
+    SimpleDate::parse(dateText);
     SimpleTime::parse(timeText.empty() ? std::string("00:00:00") : timeText);
 }
 
@@ -92,9 +93,7 @@ std::string TavikDate::toString() const {
 }
 
 std::string TavikDate::format(const std::string& pattern) const {
-    std::string text = pattern;
-    datetext::replaceAll(text, "%c", toString());
-    return formatDateTokens(formatTimeTokens(text));
+    return formatDateTokens(formatTimeTokens(replaceAll(pattern, "%c", toString())));
 }
 
 bool TavikDate::parseCompact(const std::string& text) {

@@ -119,6 +119,19 @@ std::size_t keptEnd(const std::string& text, const CodePointSet& set, std::size_
     return end;
 }
 
+// The first code point at or after from that is in the set; a unit that does
+// not decode is passed over.
+std::size_t firstMember(const std::string& text, const CodePointSet& set, std::size_t from) {
+    for (std::size_t cursor = from; cursor < text.size();) {
+        const std::size_t start = cursor;
+        const uint16_t cp = decodeNext(cursor, text);
+        if (cp != kInvalidCodePoint && set.contains(cp)) {
+            return start;
+        }
+    }
+    return kNone;
+}
+
 } // namespace
 
 uint16_t decodeNext(std::size_t& cursor, const std::string& text) {
@@ -324,15 +337,7 @@ std::size_t findFirstOf(const std::string& text, const std::string& characterSet
     if (characterSet.empty() || from >= text.size() || !isValidUtf8(characterSet)) {
         return kNone;
     }
-    const CodePointSet set(characterSet);
-    for (std::size_t cursor = from; cursor < text.size();) {
-        const std::size_t start = cursor;
-        const uint16_t cp = decodeNext(cursor, text);
-        if (cp != kInvalidCodePoint && set.contains(cp)) {
-            return start;
-        }
-    }
-    return kNone;
+    return firstMember(text, CodePointSet(characterSet), from);
 }
 
 std::size_t findFirstNotOf(const std::string& text, const std::string& characterSet, std::size_t from) {
@@ -381,9 +386,14 @@ std::size_t findLastNotOf(const std::string& text, const std::string& characterS
 
 std::vector<std::string> split(const std::string& text, const std::string& characterSet) {
     std::vector<std::string> pieces;
+    if (characterSet.empty() || !isValidUtf8(characterSet)) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    const CodePointSet set(characterSet);
     std::size_t start = 0;
     for (;;) {
-        const std::size_t found = findFirstOf(text, characterSet, start);
+        const std::size_t found = firstMember(text, set, start);
         if (found == kNone) {
             pieces.push_back(start < text.size() ? text.substr(start) : std::string());
             return pieces;

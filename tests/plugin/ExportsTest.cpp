@@ -4,25 +4,33 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 namespace {
 
+// The names between "global:" and "local:" of the version script, comments
+// left out.
 std::set<std::string> scriptExports() {
     std::ifstream in(TAVIK_SOURCE_DIR "/form/tavikeuer2019.map");
     std::stringstream text;
     text << in.rdbuf();
-    std::string script = std::regex_replace(text.str(), std::regex(R"(/\*[\s\S]*?\*/)"), "");
+    std::string script = text.str();
+    for (auto open = script.find("/*"); open != std::string::npos; open = script.find("/*")) {
+        auto close = script.find("*/", open);
+        script.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
     std::set<std::string> names;
-    std::smatch global;
-    if (std::regex_search(script, global, std::regex(R"(global:([^}]*?)local:)"))) {
-        std::string list = global[1];
-        std::regex name(R"(([A-Za-z_][A-Za-z0-9_]*)\s*;)");
-        for (auto it = std::sregex_iterator(list.begin(), list.end(), name); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1]);
+    auto global = script.find("global:");
+    if (global == std::string::npos) return names;
+    auto local = script.find("local:", global);
+    std::istringstream list(script.substr(global + 7, local - global - 7));
+    std::string word;
+    while (std::getline(list, word, ';')) {
+        std::istringstream trimmed(word);
+        std::string name;
+        if (trimmed >> name) names.insert(name);
     }
     return names;
 }

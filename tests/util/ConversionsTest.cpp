@@ -68,6 +68,9 @@ TEST(Conversions, TextsIgnoreTheGlobalLocale) {
     EXPECT_THROW(toDouble("1.234,5"), boost::bad_lexical_cast);
     EXPECT_THROW(toDouble("x1"), boost::bad_lexical_cast);
     EXPECT_THROW(toDouble("1,5x"), boost::bad_lexical_cast);
+    EXPECT_THROW(toDouble("1e"), boost::bad_lexical_cast);
+    EXPECT_THROW(toDouble(""), boost::bad_lexical_cast);
+    EXPECT_DOUBLE_EQ(toDouble("-2,5e2"), -250.0);
     // parseDecimal reads in the global locale: the comma is its point.
     EXPECT_DOUBLE_EQ(parseDecimal("12,25"), 12.25);
 }
