@@ -1,0 +1,265 @@
+#include "comp/tavikzop2/ErklEdsHandler.h"
+
+#include "comp/tavikzop2/ErklXmlNamen.h"
+#include "comp/tavikzop2/HostLog.h"
+
+namespace tavik::zop2 {
+
+namespace n = xmlnamen;
+
+namespace {
+
+// How often each required field attribute was seen. A local name can occur
+// twice under two namespace prefixes; that counts as not given once.
+struct Pflichtattribute {
+    int index = 0;
+    int lfdNr = 0;
+    int nr = 0;
+    int wert = 0;
+};
+
+} // namespace
+
+bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
+{
+    return startVorsatzElementMit(attrs, false);
+}
+
+bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
+{
+    if (enterElement(n::Usb, usb, 0, true) == 1) {
+        attributeUsb(attrs);
+        return true;
+    }
+    switch (enterElement(n::Feld, feld, 0, true)) {
+    case 1:
+        attributeFeld(startName, attrs);
+        break;
+    case 2:
+        meldeWarnung("Unbekanntes Element " + startName + " in Feld wird ignoriert");
+        break;
+    default:
+        meldeWarnung("Unbekanntes Element " + startName + " wird ignoriert");
+        break;
+    }
+    return true;
+}
+
+void ErklEdsHandler::textVorsatz(const std::string& text)
+{
+    if (endName == n::TeleNummer) {
+        // The library forms the TeleNummer of an EDS delivery itself.
+        meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " + text +
+                     " wird nicht verwendet.");
+        return;
+    }
+    textVorsatzGemeinsam(text);
+}
+
+void ErklEdsHandler::attributeFeld(const std::string&, const xercesc::Attributes& attrs)
+{
+    Pflichtattribute gesehen;
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const std::string name = toString(attrs.getLocalName(i));
+        if (name == n::index) {
+            slotIndex = toString(attrs.getValue(i));
+            ++gesehen.index;
+        } else if (name == n::lfdNr) {
+            slotLfdNr = toString(attrs.getValue(i));
+            ++gesehen.lfdNr;
+        } else if (name == n::nr) {
+            slotNr = toString(attrs.getValue(i));
+            ++gesehen.nr;
+        } else if (name == n::wert) {
+            slotWert = toString(attrs.getValue(i));
+            ++gesehen.wert;
+        } else if (name == n::alias) {
+            slotAlias = toString(attrs.getValue(i));
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung("Unbekanntes Feldattribut " + name + "  wird ignoriert");
+        }
+    }
+    if (gesehen.index != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
+    }
+    if (gesehen.lfdNr != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut lfdNr.");
+    }
+    if (gesehen.nr != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
+    }
+    if (gesehen.wert != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
+    }
+}
+
+bool ErklEdsHandler::endFeldElement(const std::string&)
+{
+    if (endName == n::Usb) {
+        slotUsb.clear();
+        usb.drin = false;
+        return true;
+    }
+    if (endName == n::Feld) {
+        // Only a field entered as such is stored; an element of that name
+        // elsewhere (header data, envelope) has no field attributes.
+        if (feld.drin) {
+            storeFeld();
+        }
+        feld.drin = false;
+        slotLfdNr.clear();
+        slotIndex.clear();
+        slotAlias.clear();
+        slotWert.clear();
+        return true;
+    }
+    return false;
+}
+
+bool ErklNdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
+{
+    return startVorsatzElementMit(attrs, true);
+}
+
+bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
+{
+    switch (enterElement(n::Vordruck, vordruck, 0, true)) {
+    case 1:
+        attributeVordruck(attrs);
+        return true;
+    case 0:
+        return false;
+    default:
+        break;
+    }
+    switch (enterElement(n::Feld, feld, 0, true)) {
+    case 1:
+        attributeFeld(startName, attrs);
+        break;
+    case 0:
+        meldeWarnung("Unbekanntes Element " + startName + " in Vordruck wird ignoriert");
+        break;
+    default:
+        switch (enterElement(n::Kz, kz, 1, true)) {
+        case 1:
+            attributeKz(attrs);
+            break;
+        case 2:
+            meldeWarnung("Unbekanntes Element " + startName + " in Kennzahl wird ignoriert");
+            break;
+        default:
+            meldeWarnung("Unbekanntes Element " + startName + " in Feld wird ignoriert");
+            break;
+        }
+        break;
+    }
+    return true;
+}
+
+void ErklNdsHandler::textVorsatz(const std::string& text)
+{
+    if (endName == n::TeleNummer) {
+        daten.setTeleNummer(text);
+        return;
+    }
+    textVorsatzGemeinsam(text);
+}
+
+void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const std::string name = toString(attrs.getLocalName(i));
+        if (name == n::lfdNr) {
+            slotLfdNr = toString(attrs.getValue(i));
+        } else if (name != n::name && !istXsi(attrs, i)) {
+            writeLog(3, n::UnbekanntesAttribut + name + " in Vordruck wird ignoriert");
+        }
+    }
+}
+
+void ErklNdsHandler::attributeFeld(const std::string&, const xercesc::Attributes& attrs)
+{
+    Pflichtattribute gesehen;
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const std::string name = toString(attrs.getLocalName(i));
+        if (name == n::index) {
+            slotIndex = toString(attrs.getValue(i));
+            ++gesehen.index;
+        } else if (name == n::nr) {
+            slotNr = toString(attrs.getValue(i));
+            ++gesehen.nr;
+        } else if (name == n::wert) {
+            slotWert = toString(attrs.getValue(i));
+            ++gesehen.wert;
+        } else if (name == n::alias) {
+            // The NDS writer carries a private Kennnummer here, so that it
+            // survives writing and reading back.
+            slotAlias = toString(attrs.getValue(i));
+        } else if (name != n::format && !istXsi(attrs, i)) {
+            writeLog(3, "Unbekanntes Feldattribut " + name + " wird ignoriert");
+        }
+    }
+    if (gesehen.index != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
+    }
+    if (gesehen.nr != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
+    }
+    if (gesehen.wert != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
+    }
+}
+
+void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const std::string name = toString(attrs.getLocalName(i));
+        if (name == n::usb) {
+            slotUsb = toString(attrs.getValue(i));
+        } else if (name != n::nr && name != n::sb && name != n::wert && !istXsi(attrs, i)) {
+            writeLog(3, n::UnbekanntesAttribut + name + " in Kennzahl wird ignoriert");
+        }
+    }
+}
+
+bool ErklNdsHandler::endFeldElement(const std::string&)
+{
+    if (endName == n::Vordruck) {
+        vordruck.drin = false;
+        slotLfdNr.clear();
+        return true;
+    }
+    if (endName == n::Feld) {
+        if (feld.drin) {
+            storeFeld();
+        }
+        feld.drin = false;
+        slotIndex.clear();
+        slotAlias.clear();
+        slotWert.clear();
+        slotUsb.clear();
+        kz.anzahl = 0;
+        return true;
+    }
+    if (endName == n::Kz) {
+        kz.drin = false;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<ErklHandler> makeErklEdsHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
+                                                tavik::plugin2::iface::ProgressReporter* fortschritt,
+                                                xercesc::SAX2XMLReader& parser)
+{
+    return std::make_unique<ErklEdsHandler>(daten, eingabeLaenge, fortschritt, parser);
+}
+
+std::unique_ptr<ErklHandler> makeErklNdsHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
+                                                tavik::plugin2::iface::ProgressReporter* fortschritt,
+                                                xercesc::SAX2XMLReader& parser)
+{
+    return std::make_unique<ErklNdsHandler>(daten, eingabeLaenge, fortschritt, parser);
+}
+
+} // namespace tavik::zop2

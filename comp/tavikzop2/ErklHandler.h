@@ -1,0 +1,140 @@
+#pragma once
+
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "util/XmlTranscoding.h"
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace kavronrules_48_0 {
+class IMetaDatenartVZApp;
+}
+
+namespace tavik::plugin2::iface {
+class ProgressReporter;
+}
+
+namespace tavik::zop2 {
+
+// Result codes of the reader.
+inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
+inline constexpr uint32_t READER_ZWEITE_NUTZDATEN = 610301109;
+inline constexpr uint32_t READER_ZWEITER_NUTZDATENBLOCK = 610301110;
+
+// SAX2 content and error handler that turns a declaration document into a
+// ZOPErklDaten: it tracks the structural elements, collects element texts,
+// remembers source offsets for the data block's range and reports warnings
+// and errors with line and column. The dialects add the field values.
+class ErklHandler : public xercesc::DefaultHandler {
+public:
+    ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge, tavik::plugin2::iface::ProgressReporter* fortschritt,
+                xercesc::SAX2XMLReader& parser);
+    ErklHandler(const ErklHandler&) = delete;
+    ErklHandler& operator=(const ErklHandler&) = delete;
+    ~ErklHandler() override;
+
+    void setMeta(const kavronrules_48_0::IMetaDatenartVZApp* meta);
+
+    // Offsets of the data block's range; valid after a complete parse.
+    uint64_t getBlockStart() const;
+    uint64_t getBlockEnde() const;
+    // Whether a "Nutzdatenblock" was entered at all.
+    bool hatNutzdatenblock() const;
+
+    void characters(const XMLCh* chars, XMLSize_t length) override;
+    void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                      const xercesc::Attributes& attrs) override;
+    void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+    void setDocumentLocator(const xercesc::Locator* locator) override;
+    void warning(const xercesc::SAXParseException& exc) override;
+    void error(const xercesc::SAXParseException& exc) override;
+    void fatalError(const xercesc::SAXParseException& exc) override;
+
+protected:
+    struct ElementZustand {
+        bool drin = false;
+        int32_t anzahl = 0;
+    };
+
+    // 1: the element `name` starts here; 2: the current element lies inside
+    // an open `name`; 0: neither (warned unless silent).
+    int enterElement(const std::string& name, ElementZustand& zustand, int32_t maximum, bool still);
+
+    virtual bool startNutzdatenHeaderElement(const xercesc::Attributes& attrs);
+    virtual bool startNutzdatenElement(const xercesc::Attributes& attrs);
+    virtual bool startJahressteuererklaerungElement(const xercesc::Attributes& attrs);
+    virtual bool startVorsatzElement(const xercesc::Attributes& attrs) = 0;
+    virtual bool startFeldElement(const xercesc::Attributes& attrs) = 0;
+    virtual void warnUnbekanntesAttribut(const std::string& element, const xercesc::Attributes& attrs);
+    virtual void attributeEmpfaenger(const std::string& element, const xercesc::Attributes& attrs);
+    virtual void textVorsatz(const std::string& text);
+    virtual void textRueckuebermittlung(const std::string& text);
+    virtual void textNutzdatenHeader(const std::string& text);
+    virtual void textHersteller(const std::string& text);
+    virtual void attributeFeld(const std::string& element, const xercesc::Attributes& attrs) = 0;
+    virtual void attributeRueckuebermittlung(const xercesc::Attributes& attrs);
+    virtual void attributeVorsatz(const xercesc::Attributes& attrs);
+    virtual void attributeJahressteuererklaerung(const xercesc::Attributes& attrs);
+    virtual void attributeUsb(const xercesc::Attributes& attrs);
+    virtual void attributeNutzdatenHeader(const xercesc::Attributes& attrs);
+    virtual void storeFeld();
+    virtual void meldeWarnung(const std::string& text);
+    [[noreturn]] void meldeFehler(uint32_t code, const std::string& text);
+    virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
+
+    // The dialect's end-tag cases of its field elements; true when the end
+    // name was one of them.
+    virtual bool endFeldElement(const std::string& text) = 0;
+
+    // The header-value part of textVorsatz that both dialects share.
+    void textVorsatzGemeinsam(const std::string& text);
+    // startVorsatzElement of both dialects; the NDS dialect also accepts
+    // "TeleNummer" as a value element.
+    bool startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert);
+
+    bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
+    std::string position() const;
+
+    uint32_t fehlerCode = 0;
+    uint64_t blockStart = 0;
+    uint64_t blockEnde = 0;
+    const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
+    ZOPErklDaten& daten;
+    uint64_t eingabeLaenge;
+    tavik::plugin2::iface::ProgressReporter* fortschritt;
+    xercesc::SAX2XMLReader& parser;
+    tavik::util::TranscoderHolder transcoder;
+    const xercesc::Locator* locator = nullptr;
+    uint64_t startPosition = 0;
+    uint64_t vorigeStartPosition = 0;
+    uint64_t endPosition = 0;
+    uint64_t vorigeEndPosition = 0;
+
+    ElementZustand nutzdatenblock;
+    ElementZustand nutzdatenHeader;
+    ElementZustand hersteller;
+    ElementZustand nutzdaten;
+    ElementZustand jahressteuererklaerung;
+    ElementZustand vorsatz;
+    ElementZustand rueckuebermittlung;
+    ElementZustand usb;
+    ElementZustand feld;
+
+    std::string textPuffer;
+    std::string startName;
+    std::string endName;
+
+    std::string slotLfdNr;
+    std::string slotNr;
+    std::string slotIndex;
+    std::string slotUsb;
+    std::string slotWert;
+    std::string slotAlias;
+};
+
+} // namespace tavik::zop2

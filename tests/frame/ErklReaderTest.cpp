@@ -1,0 +1,290 @@
+#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/ZOPErklDaten.h"
+
+#include "tests/frame/LeseHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace tavik::zop2 {
+namespace {
+
+using tavik::testing::erklaerung;
+using tavik::testing::leseEds;
+using tavik::testing::leseNds;
+using Dialekt = ErklaerungssteuerReader::Dialekt;
+
+std::string wert(const ZOPErklDaten& daten, const std::string& pfad, std::vector<int32_t> indices = {1, 1},
+                 int32_t usb = -2)
+{
+    const ZOPIdentifier id(pfad, std::move(indices), usb);
+    return daten.hasWert(id) ? daten.getWert(id) : "<fehlt>";
+}
+
+const std::string EUER801 = "/EUER/AnlEUER801/";
+
+// Documents that end reading, with the code and the message after the line
+// and column.
+TEST(ErklReader, StructuralErrors)
+{
+    const std::string ndsFeld = "<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\" wert=\"5\"/></Vordruck>";
+    const struct {
+        const char* fall;
+        Dialekt dialekt;
+        std::string xml;
+        uint32_t code;
+        std::string meldung;
+    } faelle[] = {
+        {"second data block", Dialekt::EDS,
+         "<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>", 610301110,
+         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt."},
+        {"nested data block", Dialekt::EDS, "<Nutzdatenblock><Nutzdatenblock/></Nutzdatenblock>", 610301006,
+         "Element Nutzdatenblock darf nicht verschachtelt werden"},
+        {"second Nutzdaten", Dialekt::EDS, "<Nutzdatenblock><Nutzdaten/><Nutzdaten/></Nutzdatenblock>", 610301109,
+         "Zu Viele Nutzdaten Elemente gefunden"},
+        {"second header", Dialekt::NDS, "<Nutzdatenblock><NutzdatenHeader/><NutzdatenHeader/></Nutzdatenblock>",
+         610301006, "Zu Viele NutzdatenHeader Elemente gefunden"},
+        {"second Hersteller", Dialekt::EDS,
+         "<Nutzdatenblock><NutzdatenHeader><Hersteller/><Hersteller/></NutzdatenHeader></Nutzdatenblock>", 610301006,
+         "Zu Viele Hersteller Elemente gefunden"},
+        {"second declaration", Dialekt::EDS,
+         "<Nutzdatenblock><Nutzdaten><Jahressteuererklaerung/><Jahressteuererklaerung/></Nutzdaten></Nutzdatenblock>",
+         610301006, "Zu Viele Jahressteuererklaerung Elemente gefunden"},
+        {"nested Vorsatz", Dialekt::EDS, erklaerung("", "<Vorsatz/>"), 610301006,
+         "Element Vorsatz darf nicht verschachtelt werden"},
+        {"second Vorsatz", Dialekt::NDS, erklaerung("<Vorsatz/>"), 610301006, "Zu Viele Vorsatz Elemente gefunden"},
+        {"second Rueckuebermittlung", Dialekt::EDS,
+         erklaerung("", "<Rueckuebermittlung/><Rueckuebermittlung/>"), 610301006,
+         "Zu Viele Rueckuebermittlung Elemente gefunden"},
+        {"nested Feld", Dialekt::EDS,
+         erklaerung("<Feld nr=\"1\" lfdNr=\"1\" index=\"1\" wert=\"1\"><Feld/></Feld>"), 610301006,
+         "Element Feld darf nicht verschachtelt werden"},
+        {"nested Usb", Dialekt::EDS, erklaerung("<Usb nr=\"1\"><Usb nr=\"2\"/></Usb>"), 610301006,
+         "Element Usb darf nicht verschachtelt werden"},
+        {"no index", Dialekt::EDS, erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" wert=\"1\"/>"), 610301006,
+         "Feld 6000201 hat kein Attribut index."},
+        {"no lfdNr", Dialekt::EDS, erklaerung("<Feld nr=\"6000201\" index=\"1\" wert=\"1\"/>"), 610301006,
+         "Feld 6000201 hat kein Attribut lfdNr."},
+        {"no nr", Dialekt::EDS, erklaerung("<Feld lfdNr=\"1\" index=\"1\" wert=\"1\"/>"), 610301006,
+         "Feld hat kein Attribut nr."},
+        {"no wert", Dialekt::EDS, erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\"/>"), 610301006,
+         "Feld 6000201 hat kein Attribut wert."},
+        {"index twice under two prefixes", Dialekt::EDS,
+         erklaerung("<Feld xmlns:a=\"urn:a\" nr=\"6000201\" lfdNr=\"1\" index=\"1\" a:index=\"2\" wert=\"1\"/>"),
+         610301006, "Feld 6000201 hat kein Attribut index."},
+        {"lfdNr not a number", Dialekt::EDS, erklaerung("<Feld nr=\"6000201\" lfdNr=\"x\" index=\"1\" wert=\"1\"/>"),
+         610301006, "lfdNr in Feld 6000201 nicht numerisch"},
+        {"index beyond 32 bits", Dialekt::EDS,
+         erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"2147483648\" wert=\"1\"/>"), 610301006,
+         "Index in Feld 6000201 nicht numerisch"},
+        {"duplicate value", Dialekt::EDS,
+         erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                    "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"2\"/>"),
+         610301006, "Feld 6000201 lfdNr 1 Index 1 doppelt vorhanden"},
+        {"duplicate value in a Usb", Dialekt::EDS,
+         erklaerung("<Usb nr=\"5\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"A\"/>"
+                    "<Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"B\"/></Usb>"),
+         610301006, "Feld 6300001Usb 5 lfdNr 1 Index 1 doppelt vorhanden"},
+        {"Usb without nr collides with no Usb", Dialekt::EDS,
+         erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                    "<Usb><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"2\"/></Usb>"),
+         610301006, "Feld 6000201 lfdNr 1 Index 1 doppelt vorhanden"},
+        {"NDS without wert", Dialekt::NDS, erklaerung("<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\"/></Vordruck>"),
+         610301006, "Feld 6000201 hat kein Attribut wert."},
+        {"NDS Vordruck without lfdNr", Dialekt::NDS,
+         erklaerung("<Vordruck><Feld nr=\"6000201\" index=\"1\" wert=\"5\"/></Vordruck>"), 610301006,
+         "lfdNr in Feld 6000201 nicht numerisch"},
+        {"NDS two Kz", Dialekt::NDS,
+         erklaerung("<Vordruck lfdNr=\"1\"><Feld nr=\"6300001\" index=\"1\" wert=\"A\"><Kz usb=\"1\"/><Kz usb=\"2\"/>"
+                    "</Feld></Vordruck>"),
+         610301006, "Zu Viele Kz Elemente gefunden"},
+        {"NDS nested Vordruck", Dialekt::NDS, erklaerung("<Vordruck lfdNr=\"1\">" + ndsFeld + "</Vordruck>"),
+         610301006, "Element Vordruck darf nicht verschachtelt werden"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const auto gelesen = tavik::testing::lese(fall.xml, fall.dialekt);
+        EXPECT_EQ(gelesen.code, fall.code);
+        EXPECT_EQ(gelesen.meldung.rfind("XML Reader: Zeile ", 0), 0u) << gelesen.meldung;
+        const auto nachPosition = gelesen.meldung.find("): ");
+        ASSERT_NE(nachPosition, std::string::npos) << gelesen.meldung;
+        EXPECT_EQ(gelesen.meldung.substr(nachPosition + 3), fall.meldung);
+    }
+}
+
+TEST(ErklReader, ParserErrorsCarryLineAndColumn)
+{
+    const auto gelesen = leseEds("<a>\n  <b></a>");
+    EXPECT_EQ(gelesen.code, 610301006u);
+    EXPECT_EQ(gelesen.meldung.rfind("XML Reader: Zeile 2 (Spalte ", 0), 0u) << gelesen.meldung;
+    EXPECT_NE(gelesen.meldung.find(") : "), std::string::npos) << gelesen.meldung;
+
+    for (const std::string& xml : std::vector<std::string>{"", "kein xml", "<?xml version=\"1.0\" encoding=\"ganz-unbekannt\"?><a/>",
+                                  std::string("<a>\xff\xfe</a>")}) {
+        SCOPED_TRACE(xml);
+        const auto fehler = leseEds(xml);
+        EXPECT_EQ(fehler.code, 610301006u);
+        EXPECT_EQ(fehler.meldung.rfind("XML Reader: ", 0), 0u) << fehler.meldung;
+    }
+}
+
+TEST(ErklReader, EntitiesCannotBlowUpOrReachOutside)
+{
+    const auto lachen = tavik::testing::dateiInhalt(TAVIK_SOURCE_DIR "/examples/faulty/entity-expansion.xml");
+    ASSERT_FALSE(lachen.empty());
+    const auto gelesen = leseEds(lachen);
+    EXPECT_EQ(gelesen.code, 610301006u);
+    EXPECT_NE(gelesen.meldung.find("100"), std::string::npos) << gelesen.meldung;
+
+    // A few internal entities stay usable.
+    const auto wenige = leseEds("<!DOCTYPE x [<!ENTITY n \"Erika\">]>" +
+                                erklaerung("", "<AbsName>&n; &n;</AbsName>").substr(39));
+    EXPECT_EQ(wenige.code, 0u) << wenige.meldung;
+    EXPECT_EQ(wenige.daten->getAbsName(), "Erika Erika");
+
+    const auto aussen = leseEds("<!DOCTYPE x [<!ENTITY d SYSTEM \"file://" TAVIK_SOURCE_DIR "/examples/README.md\">]>" +
+                                erklaerung("", "<AbsName>&d;</AbsName>").substr(39));
+    EXPECT_EQ(aussen.daten->getAbsName(), "");
+}
+
+TEST(ErklReader, HeaderAndDataHeader)
+{
+    const std::string xml =
+        "<Kavron><DatenTeil><Nutzdatenblock><NutzdatenHeader version=\"11\">"
+        "<NutzdatenTicket>T-1</NutzdatenTicket><Empfaenger id=\"F\">9198</Empfaenger>"
+        "<Hersteller><ProduktName>P</ProduktName><ProduktVersion>1.0</ProduktVersion></Hersteller>"
+        "<DatenLieferant>L</DatenLieferant><SigUser><Name>x</Name></SigUser></NutzdatenHeader>"
+        "<Nutzdaten><Jahressteuererklaerung version=\"2\">"
+        "<Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\"><StNr>9198012345670</StNr>"
+        "<ID>1</ID><IDEhefrau>2</IDEhefrau><Zeitraum>2019</Zeitraum><Erstelldatum>20200101</Erstelldatum>"
+        "<Erstellzeit>120000</Erstellzeit><AbsName>erst</AbsName><AbsName> Erika &amp; Max </AbsName>"
+        "<AbsStr>S</AbsStr><AbsPlz>12345</AbsPlz><AbsOrt>O</AbsOrt><Copyright>C</Copyright>"
+        "<TeleNummer>089</TeleNummer>"
+        "<Rueckuebermittlung bescheid=\"ja\"><ArtRueckuebermittlung>mail</ArtRueckuebermittlung>"
+        "<SchluesselRueckuebermittlung>S1</SchluesselRueckuebermittlung>"
+        "<AdresseRueckuebermittlung>a@example.org</AdresseRueckuebermittlung><StNr>0</StNr>"
+        "</Rueckuebermittlung><ArtRueckuebermittlung>falsch</ArtRueckuebermittlung></Vorsatz>"
+        "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+    for (const auto dialekt : {Dialekt::EDS, Dialekt::NDS}) {
+        const auto gelesen = tavik::testing::lese(xml, dialekt);
+        ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+        const ZOPErklDaten& d = *gelesen.daten;
+        EXPECT_EQ(d.getNutzdatenHeaderVersion(), "11");
+        EXPECT_EQ(d.getNutzdatenTicket(), "T-1");
+        EXPECT_EQ(d.getEmpfaengerId(), "F");
+        EXPECT_EQ(d.getEmpfaenger(), "9198");
+        EXPECT_EQ(d.getProduktName(), "P");
+        EXPECT_EQ(d.getProduktVersion(), "1.0");
+        EXPECT_EQ(d.getDatenLieferant(), "L");
+        EXPECT_EQ(d.getVersion(), "2");
+        EXPECT_EQ(d.getUnterfallart(), "77");
+        EXPECT_EQ(d.getOrdNrArt(), "S");
+        EXPECT_EQ(d.getVorgang(), "01");
+        EXPECT_EQ(d.getStNr(), "9198012345670");
+        EXPECT_EQ(d.getID(), "1");
+        EXPECT_EQ(d.getIDEhefrau(), "2");
+        EXPECT_EQ(d.getZeitraum(), "2019");
+        EXPECT_EQ(d.getErstelldatum(), "20200101");
+        EXPECT_EQ(d.getErstellzeit(), "120000");
+        EXPECT_EQ(d.getAbsName(), " Erika & Max ");
+        EXPECT_EQ(d.getAbsStr(), "S");
+        EXPECT_EQ(d.getAbsPlz(), "12345");
+        EXPECT_EQ(d.getAbsOrt(), "O");
+        EXPECT_EQ(d.getCopyright(), "C");
+        EXPECT_EQ(d.getBescheid(), "ja");
+        EXPECT_EQ(d.getArtRueckuebermittlung(), "mail");
+        EXPECT_EQ(d.getSchluesselRueckuebermittlung(), "S1");
+        EXPECT_EQ(d.getAdresseRueckuebermittlung(), "a@example.org");
+        // The TeleNummer of an EDS delivery is formed by the library itself.
+        EXPECT_EQ(d.getTeleNummer(), dialekt == Dialekt::NDS ? "089" : "");
+    }
+}
+
+TEST(ErklReader, FieldValuesOfTheEdsDialect)
+{
+    const auto gelesen = leseEds(erklaerung(
+        "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"100,00\" alias=\"Z1\"/>"
+        "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"0\" wert=\"null\"/>"
+        "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"-1\" wert=\"minus\"/>"
+        "<Usb nr=\"3\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"drei\"/></Usb>"
+        "<Usb nr=\"-2\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"minus zwei\"/></Usb>"
+        "<Usb nr=\"-2147483648\"><Feld nr=\"6000201\" lfdNr=\"2\" index=\"1\" wert=\"weg\" alias=\"Z2\"/></Usb>"
+        "<Usb nr=\"abc\"><Feld nr=\"6000301\" lfdNr=\"1\" index=\"1\" wert=\"weg\"/></Usb>"
+        "<x:Feld xmlns:x=\"urn:anders\" nr=\"6999999\" lfdNr=\"7\" index=\"2\" wert=\"unbekannt\"/>"
+        "<Anlage><Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"tief\"/></Anlage>"));
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    const ZOPErklDaten& d = *gelesen.daten;
+    EXPECT_EQ(wert(d, EUER801 + "6000201"), "100,00");
+    EXPECT_EQ(wert(d, EUER801 + "6000202", {1, 0}), "null");
+    EXPECT_EQ(wert(d, EUER801 + "6000202", {1, -1}), "minus");
+    EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, 3), "drei");
+    EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, INT32_MIN), "minus zwei");
+    EXPECT_EQ(wert(d, "6999999", {7, 2}), "unbekannt");
+    EXPECT_EQ(wert(d, EUER801 + "6000011"), "tief");
+    EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier(EUER801 + "6000201", {1, 1})), "Z1");
+
+    // Untersachbereiche that are not numbers keep no value, only a record.
+    EXPECT_EQ(wert(d, EUER801 + "6000301"), "<fehlt>");
+    EXPECT_EQ(wert(d, EUER801 + "6000201", {2, 1}), "<fehlt>");
+    std::vector<std::pair<std::string, std::string>> ohneUsb;
+    for (const auto& [id, text] : d.getFelderOhneUsb()) {
+        EXPECT_EQ(id.getUsb(), -2);
+        ohneUsb.emplace_back(getFeldkennung(id), text);
+    }
+    EXPECT_EQ(ohneUsb, (std::vector<std::pair<std::string, std::string>>{{"6000201", "-2147483648"}, {"6000301", "abc"}}));
+    EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier(EUER801 + "6000201", {2, 1})), "Z2");
+}
+
+TEST(ErklReader, FieldValuesOfTheNdsDialect)
+{
+    const auto gelesen = leseNds(erklaerung(
+        "<Vordruck lfdNr=\"1\" name=\"EUER\"><Feld format=\"P\" nr=\"6000201\" index=\"01\" wert=\"1\"/>"
+        "<Feld nr=\"6300001\" index=\"1\" wert=\"A\" alias=\"K7\"><Kz usb=\"4\" nr=\"1\" sb=\"2\" wert=\"3\"/></Feld>"
+        "<Feld nr=\"6300001\" index=\"1\" wert=\"B\"><Kz usb=\"-2\"/></Feld></Vordruck>"
+        "<Vordruck lfdNr=\"2\"><Feld nr=\"6000201\" index=\"1\" wert=\"2\"/></Vordruck>"
+        "<Feld nr=\"6000301\" index=\"1\" wert=\"draussen\"/>"));
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    const ZOPErklDaten& d = *gelesen.daten;
+    EXPECT_EQ(wert(d, EUER801 + "6000201"), "1");
+    EXPECT_EQ(wert(d, EUER801 + "6000201", {2, 1}), "2");
+    EXPECT_EQ(wert(d, "/SE/SE_Beteiligter/6300001", {1, 1}, 4), "A");
+    EXPECT_EQ(wert(d, "/SE/SE_Beteiligter/6300001", {1, 1}, INT32_MIN), "B");
+    EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}, 4)), "K7");
+    // A "Feld" outside any "Vordruck" is not a field of this dialect.
+    EXPECT_EQ(wert(d, EUER801 + "6000301"), "<fehlt>");
+}
+
+TEST(ErklReader, TextsSplitByTheParserAreStoredWhole)
+{
+    std::string lang(20000, 'x');
+    lang += "&amp;&#252;";
+    const auto gelesen = leseEds(erklaerung("", "<AbsName>" + lang + "</AbsName>"));
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    EXPECT_EQ(gelesen.daten->getAbsName(), std::string(20000, 'x') + "&\xc3\xbc");
+}
+
+TEST(ErklReader, BlockRangeLiesInsideTheInput)
+{
+    const std::string xml = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>");
+    const auto gelesen = leseEds(xml);
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    const std::string block = xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart);
+    EXPECT_EQ(block.rfind("<Nutzdatenblock>", 0), 0u) << block;
+    EXPECT_EQ(block.substr(block.size() - 17), "</Nutzdatenblock>");
+
+    // Without an envelope, or without a data block, the range is empty; it
+    // never runs backwards.
+    for (const std::string& ohne : std::vector<std::string>{"<Nutzdatenblock><Nutzdaten/></Nutzdatenblock>",
+                                   "<Kavron><DatenTeil><Nichts/></DatenTeil></Kavron>",
+                                   "<Kavron><DatenTeil/><Nutzdatenblock/></Kavron>"}) {
+        SCOPED_TRACE(ohne);
+        const auto leer = leseEds(ohne);
+        ASSERT_EQ(leer.code, 0u) << leer.meldung;
+        EXPECT_EQ(leer.blockStart, leer.blockEnde);
+        EXPECT_LE(leer.blockStart, ohne.size());
+    }
+}
+
+} // namespace
+} // namespace tavik::zop2

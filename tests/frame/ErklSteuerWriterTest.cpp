@@ -1,0 +1,190 @@
+#include "comp/tavikzop2/ErklSteuerWriter.h"
+
+#include "tests/frame/LeseHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <regex>
+
+namespace tavik::zop2 {
+namespace {
+
+using tavik::testing::beispielMeta;
+using tavik::testing::FeldDefinition;
+using tavik::testing::MetaDatenartFake;
+
+const ErklSteuerWriter::VordruckNamen OHNE_VORSATZ = {{"Vorsatzdat", ""}};
+
+struct Geschrieben {
+    uint32_t code = 0;
+    std::string text;
+};
+
+Geschrieben schreibe(const ZOPErklDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta = beispielMeta(),
+                     const ErklSteuerWriter::VordruckNamen& namen = OHNE_VORSATZ)
+{
+    Geschrieben ergebnis;
+    ergebnis.code = ErklSteuerWriter::schreibeNutzdatenblock(nullptr, block, meta, namen, ergebnis.text);
+    return ergebnis;
+}
+
+ZOPErklDaten kopf()
+{
+    ZOPErklDaten block;
+    block.setNutzdatenHeaderVersion("11");
+    block.setNutzdatenTicket("T1");
+    block.setEmpfaengerId("F");
+    block.setEmpfaenger("9198");
+    block.setOrdNrArt("S");
+    block.setUnterfallart("77");
+    block.setVorgang("01");
+    block.setZeitraum("2019");
+    block.setErstelldatum("20200315");
+    block.setErstellzeit("101530");
+    return block;
+}
+
+TEST(ErklSteuerWriter, WritesTheNdsDialect)
+{
+    ZOPErklDaten block = kopf();
+    block.setProduktName("P");
+    block.setStNr("9198012345670");
+    block.setAbsName("Erika & Max");
+    block.addZusatzInfo("Z1");
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 7}), "5,00");
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000202", {1, 123}), "Text \"A\"");
+    block.addWert(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}, 2), "B");
+    block.addWert(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}, INT32_MIN), "M");
+
+    const auto geschrieben = schreibe(block);
+    ASSERT_EQ(geschrieben.code, 0u);
+    EXPECT_EQ(geschrieben.text,
+              "<Nutzdatenblock>\r\n"
+              "\t<NutzdatenHeader version=\"11\">\r\n"
+              "\t\t<NutzdatenTicket>T1</NutzdatenTicket>\r\n"
+              "\t\t<Empfaenger id=\"F\">9198</Empfaenger>\r\n"
+              "\t\t<Hersteller>\r\n"
+              "\t\t\t<ProduktName>P</ProduktName>\r\n"
+              "\t\t</Hersteller>\r\n"
+              "\t\t<Zusatz>\r\n"
+              "\t\t\t<Info>Z1</Info>\r\n"
+              "\t\t</Zusatz>\r\n"
+              "\t</NutzdatenHeader>\r\n"
+              "\t<Nutzdaten>\r\n"
+              "\t\t<Jahressteuererklaerung version=\"1\">\r\n"
+              "\t\t\t<Vorsatz ordNrArt=\"S\" unterfallart=\"77\" vorgang=\"01\">\r\n"
+              "\t\t\t\t<StNr>9198012345670</StNr>\r\n"
+              "\t\t\t\t<Zeitraum>2019</Zeitraum>\r\n"
+              "\t\t\t\t<Erstelldatum>20200315</Erstelldatum>\r\n"
+              "\t\t\t\t<Erstellzeit>101530</Erstellzeit>\r\n"
+              "\t\t\t\t<AbsName>Erika &amp; Max</AbsName>\r\n"
+              "\t\t\t\t<AbsStr/>\r\n"
+              "\t\t\t\t<AbsPlz/>\r\n"
+              "\t\t\t\t<AbsOrt/>\r\n"
+              "\t\t\t\t<Copyright/>\r\n"
+              "\t\t\t\t<TeleNummer/>\r\n"
+              "\t\t\t</Vorsatz>\r\n"
+              "\t\t\t<Vordruck lfdNr=\"1\" name=\"SE\">\r\n"
+              "\t\t\t\t<Feld format=\"C\" index=\"01\" nr=\"6300001\" wert=\"M\">\r\n"
+              "\t\t\t\t\t<Kz usb=\"-2\"/>\r\n"
+              "\t\t\t\t</Feld>\r\n"
+              "\t\t\t</Vordruck>\r\n"
+              "\t\t\t<Vordruck lfdNr=\"1\" name=\"EUER\">\r\n"
+              "\t\t\t\t<Feld format=\"P\" index=\"07\" nr=\"6000201\" wert=\"5,00\"/>\r\n"
+              "\t\t\t\t<Feld format=\"C\" index=\"123\" nr=\"6000202\" wert=\"Text &quot;A&quot;\"/>\r\n"
+              "\t\t\t</Vordruck>\r\n"
+              "\t\t\t<Vordruck lfdNr=\"1\" name=\"SE\">\r\n"
+              "\t\t\t\t<Feld format=\"C\" index=\"01\" nr=\"6300001\" wert=\"B\">\r\n"
+              "\t\t\t\t\t<Kz usb=\"2\"/>\r\n"
+              "\t\t\t\t</Feld>\r\n"
+              "\t\t\t</Vordruck>\r\n"
+              "\t\t</Jahressteuererklaerung>\r\n"
+              "\t</Nutzdaten>\r\n"
+              "</Nutzdatenblock>");
+}
+
+TEST(ErklSteuerWriter, GroupsByUsbThenContainerThenLfdNrAndRenames)
+{
+    ZOPErklDaten block = kopf();
+    block.addWert(ZOPIdentifier("/AVEUER/AnlEUERAnlV811/6007011", {1, 1}), "a");
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {2, 1}), "e2");
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER802/6002201", {1, 1}), "e1b");
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1}), "e1a");
+    block.addWert(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}, 0), "s0");
+
+    const auto geschrieben = schreibe(block, beispielMeta(), {{"Vorsatzdat", ""}, {"EUER", "X"}});
+    ASSERT_EQ(geschrieben.code, 0u);
+    std::vector<std::string> folge;
+    const std::regex muster("<Vordruck lfdNr=\"(\\d+)\" name=\"(\\w+)\">|wert=\"(\\w+)\"");
+    for (std::sregex_iterator it(geschrieben.text.begin(), geschrieben.text.end(), muster), ende; it != ende; ++it) {
+        folge.push_back((*it)[3].matched ? (*it)[3].str() : (*it)[2].str() + (*it)[1].str());
+    }
+    EXPECT_EQ(folge, (std::vector<std::string>{"X1", "e1a", "e1b", "X2", "e2", "AVEUER1", "a", "SE1", "s0"}));
+}
+
+TEST(ErklSteuerWriter, CreationDateAndTimeAreNormalised)
+{
+    const struct {
+        const char* datum;
+        const char* zeit;
+        const char* erwartetDatum;
+        const char* erwartetZeit;
+    } faelle[] = {
+        {"20200315", "", "20200315", "000000"},
+        {"2020315", "", "20203105", "000000"},
+        {"abcdefgh", "xyz", "00000000", "000000"},
+        {"20191231", "235959", "20191231", "235959"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datum);
+        ZOPErklDaten block = kopf();
+        block.setErstelldatum(fall.datum);
+        block.setErstellzeit(fall.zeit);
+        const auto text = schreibe(block).text;
+        EXPECT_NE(text.find(std::string("<Erstelldatum>") + fall.erwartetDatum + "</Erstelldatum>"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(std::string("<Erstellzeit>") + fall.erwartetZeit + "</Erstellzeit>"), std::string::npos);
+    }
+
+    ZOPErklDaten ohne = kopf();
+    ohne.setErstelldatum("");
+    EXPECT_TRUE(std::regex_search(schreibe(ohne).text,
+                                  std::regex("<Erstelldatum>20\\d{6}</Erstelldatum>\\s*<Erstellzeit>\\d{6}</Erstellzeit>")));
+
+    ZOPErklDaten leer = kopf();
+    leer.setErstelldatum("  ");
+    leer.setErstellzeit("");
+    EXPECT_EQ(schreibe(leer).code, 610301001u);
+}
+
+TEST(ErklSteuerWriter, FailuresGiveTheWriterCode)
+{
+    MetaDatenartFake meta(tavik::testing::beispielFelder());
+    meta.hinzufuegen({"/EUER/AnlEUER801/6000099", "C", true});
+
+    ZOPErklDaten transient = kopf();
+    transient.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000099", {1, 1}), "nie");
+    const auto ohneTransient = schreibe(transient, meta);
+    EXPECT_EQ(ohneTransient.code, 0u);
+    EXPECT_EQ(ohneTransient.text.find("nie"), std::string::npos);
+
+    ZOPErklDaten unbekannt = kopf();
+    unbekannt.addWert(ZOPIdentifier("6999999", {1, 1}), "1");
+    EXPECT_EQ(schreibe(unbekannt).code, 610301001u);
+
+    ZOPErklDaten dreiIndices = kopf();
+    dreiIndices.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1, 1}), "1");
+    EXPECT_EQ(schreibe(dreiIndices).code, 610301001u);
+
+    MetaDatenartFake ohneKennzeichen(tavik::testing::beispielFelder());
+    ohneKennzeichen.hinzufuegen({"/EUER/AnlEUER801/6000201", ""});
+    ZOPErklDaten block = kopf();
+    block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1}), "1");
+    const auto mitC = schreibe(block, ohneKennzeichen);
+    EXPECT_EQ(mitC.code, 0u);
+    EXPECT_NE(mitC.text.find("<Feld format=\"C\" index=\"01\" nr=\"6000201\""), std::string::npos);
+}
+
+} // namespace
+} // namespace tavik::zop2

@@ -1,0 +1,111 @@
+#pragma once
+
+// Reads small declaration documents for the tests of the reader and writer.
+
+#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "tests/frame/MetaFake.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace tavik::testing {
+
+// Fields of the forms that the tests and the sample declarations use, with
+// their paths and format marks from the field catalogue.
+inline std::vector<FeldDefinition> beispielFelder()
+{
+    std::vector<FeldDefinition> felder = {
+        {"/Vorsatzdat/Vorsatzdaten/ordNrArt", "C"},     {"/Vorsatzdat/Vorsatzdaten/unterfallart", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/vorgang", "H"},      {"/Vorsatzdat/Vorsatzdaten/Erstelldatum", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/Erstellzeit", "O"},  {"/Vorsatzdat/Vorsatzdaten/StNr", "A"},
+        {"/Vorsatzdat/Vorsatzdaten/ID", "I"},           {"/Vorsatzdat/Vorsatzdaten/IDEhefrau", "I"},
+        {"/Vorsatzdat/Vorsatzdaten/Zeitraum", "O"},     {"/Vorsatzdat/Vorsatzdaten/AbsName", "C"},
+        {"/Vorsatzdat/Vorsatzdaten/AbsStr", "C"},       {"/Vorsatzdat/Vorsatzdaten/AbsPlz", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/AbsOrt", "C"},       {"/Vorsatzdat/Vorsatzdaten/Bundesfinanzamtsnummer", "C", true},
+    };
+    const auto dazu = [&](const std::string& container, std::initializer_list<std::pair<const char*, const char*>> liste) {
+        for (const auto& [nr, kennzeichen] : liste) {
+            felder.push_back({container + "/" + nr, kennzeichen});
+        }
+    };
+    dazu("/EUER/AnlEUER801",
+         {{"6000016", "C"}, {"6000011", "C"}, {"6000022", "C"}, {"6000023", "C"}, {"6000024", "O"}, {"6000025", "C"},
+          {"6000026", "A"}, {"6000027", "C"}, {"6000302", "T"}, {"6000303", "D"}, {"6000602", "H"}, {"6000603", "H"},
+          {"6000604", "H"}, {"6000201", "P"}, {"6000202", "C"}, {"6000203", "P"}, {"6000301", "P"}});
+    dazu("/EUER/AnlEUER802", {{"6002201", "%"}, {"6002301", "%"}, {"6002302", "C"}, {"6002303", "%"}, {"6004001", "%"},
+                              {"6004005", "C"}, {"6004006", "%"}});
+    dazu("/EUER/AnlEUER803", {{"6006801", "P"}});
+    dazu("/AVEUER/AnlEUERAnlV811",
+         {{"6007011", "C"}, {"6007012", "%"}, {"6007013", "%"}, {"6007014", "%"}, {"6007015", "%"}});
+    dazu("/SE/SE_Beteiligter", {{"6300001", "C"}, {"6300002", "A"}, {"6300003", "C"}, {"6300004", "I"}});
+    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen", {{"6300010", "P"}});
+    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben", {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}});
+    dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}});
+    dazu("/AVSE/AnlAVSE851", {{"6507011", "C"}, {"6507012", "%"}, {"6507013", "%"}});
+    dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}});
+    dazu("/ER/Mehrbetraege/Gebaeude", {{"6607031", "C"}, {"6607032", "%"}, {"6607033", "%"}});
+    dazu("/ER/Mehrbetraege/Gesamtsumme", {{"6600810", "P"}});
+    dazu("/ER/Gewinn_Verlust", {{"6600830", "P"}});
+    return felder;
+}
+
+inline const MetaDatenartFake& beispielMeta()
+{
+    static const MetaDatenartFake meta(beispielFelder());
+    return meta;
+}
+
+struct Gelesen {
+    uint32_t code = 0;
+    std::unique_ptr<zop2::ZOPErklDaten> daten = std::make_unique<zop2::ZOPErklDaten>();
+    std::string meldung;
+    uint64_t blockStart = 0;
+    uint64_t blockEnde = 0;
+};
+
+inline Gelesen lese(const std::string& xml, zop2::ErklaerungssteuerReader::Dialekt dialekt,
+                    const kavronrules_48_0::IMetaDatenartVZApp* meta = &beispielMeta())
+{
+    Gelesen ergebnis;
+    zop2::ErklaerungssteuerReader reader(nullptr);
+    ergebnis.code = reader.readErklXmlDaten(*ergebnis.daten, dialekt, xml, meta);
+    ergebnis.meldung = reader.getLetzteMeldung();
+    ergebnis.blockStart = reader.getBlockStart();
+    ergebnis.blockEnde = reader.getBlockEnde();
+    return ergebnis;
+}
+
+inline Gelesen leseEds(const std::string& xml)
+{
+    return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::EDS);
+}
+
+inline Gelesen leseNds(const std::string& xml)
+{
+    return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::NDS);
+}
+
+inline std::string dateiInhalt(const std::string& pfad)
+{
+    std::ifstream datei(pfad, std::ios::binary);
+    std::ostringstream inhalt;
+    inhalt << datei.rdbuf();
+    return inhalt.str();
+}
+
+// A declaration with the given content of "Jahressteuererklaerung" (after
+// the "Vorsatz") inside a complete envelope.
+inline std::string erklaerung(const std::string& felder, const std::string& vorsatz = "<Zeitraum>2019</Zeitraum>")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Kavron xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"><TransferHeader/><DatenTeil>"
+           "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>T1</NutzdatenTicket>"
+           "<Empfaenger id=\"F\">9198</Empfaenger></NutzdatenHeader><Nutzdaten>"
+           "<Jahressteuererklaerung version=\"1\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">" +
+           vorsatz + "</Vorsatz>" + felder +
+           "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+}
+
+} // namespace tavik::testing

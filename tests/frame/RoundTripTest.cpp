@@ -1,0 +1,84 @@
+#include "comp/tavikzop2/ErklSteuerWriter.h"
+
+#include "tests/frame/LeseHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tavik::zop2 {
+namespace {
+
+using tavik::testing::beispielMeta;
+using Dialekt = ErklaerungssteuerReader::Dialekt;
+
+std::string alsNds(const ZOPErklDaten& block)
+{
+    std::string text;
+    const uint32_t code =
+        ErklSteuerWriter::schreibeNutzdatenblock(nullptr, block, beispielMeta(), {{"Vorsatzdat", ""}}, text);
+    EXPECT_EQ(code, 0u);
+    return text;
+}
+
+void vergleiche(const ZOPErklDaten& vorher, const ZOPErklDaten& nachher)
+{
+    for (const auto& [id, wert] : vorher.getFeldwertMap()) {
+        SCOPED_TRACE(formatFeldText(id));
+        ASSERT_TRUE(nachher.hasWert(id));
+        EXPECT_EQ(nachher.getWert(id), wert);
+    }
+    // Writing fills in the header elements that are always written; they
+    // come back empty.
+    for (const auto& [id, wert] : nachher.getFeldwertMap()) {
+        if (!vorher.hasWert(id)) {
+            EXPECT_EQ(wert, "") << formatFeldText(id);
+            EXPECT_EQ(id.getName().rfind("/Vorsatzdat/Vorsatzdaten/", 0), 0u);
+        }
+    }
+    EXPECT_EQ(nachher.getPrivateKennnummern(), vorher.getPrivateKennnummern());
+    EXPECT_EQ(nachher.getVersion(), vorher.getVersion());
+    EXPECT_EQ(nachher.getBescheid(), vorher.getBescheid());
+    EXPECT_EQ(nachher.getArtRueckuebermittlung(), vorher.getArtRueckuebermittlung());
+    EXPECT_EQ(nachher.getSchluesselRueckuebermittlung(), vorher.getSchluesselRueckuebermittlung());
+    EXPECT_EQ(nachher.getAdresseRueckuebermittlung(), vorher.getAdresseRueckuebermittlung());
+    EXPECT_EQ(nachher.getCopyright(), vorher.getCopyright());
+    EXPECT_EQ(nachher.getTeleNummer(), vorher.getTeleNummer());
+    EXPECT_EQ(nachher.getNutzdatenTicket(), vorher.getNutzdatenTicket());
+    EXPECT_EQ(nachher.getNutzdatenHeaderVersion(), vorher.getNutzdatenHeaderVersion());
+    EXPECT_EQ(nachher.getEmpfaengerId(), vorher.getEmpfaengerId());
+    EXPECT_EQ(nachher.getEmpfaenger(), vorher.getEmpfaenger());
+    EXPECT_EQ(nachher.getProduktName(), vorher.getProduktName());
+    EXPECT_EQ(nachher.getProduktVersion(), vorher.getProduktVersion());
+    EXPECT_EQ(nachher.getDatenLieferant(), vorher.getDatenLieferant());
+}
+
+// Every sample declaration survives reading, writing as NDS and reading
+// again, and the written NDS is a fixed point of that road.
+TEST(RoundTrip, EverySampleKeepsItsValues)
+{
+    int beispiele = 0;
+    for (const auto& eintrag : std::filesystem::directory_iterator(TAVIK_SOURCE_DIR "/examples")) {
+        const std::string name = eintrag.path().filename().string();
+        const bool eds = name.ends_with("-eds.xml");
+        if (!eds && !name.ends_with("-nds.xml")) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++beispiele;
+        const auto original = tavik::testing::lese(tavik::testing::dateiInhalt(eintrag.path().string()),
+                                                   eds ? Dialekt::EDS : Dialekt::NDS);
+        ASSERT_EQ(original.code, 0u) << original.meldung;
+        ASSERT_FALSE(original.daten->getFeldwertMap().empty());
+
+        const std::string nds = alsNds(*original.daten);
+        const auto zurueck = tavik::testing::leseNds(nds);
+        ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
+        vergleiche(*original.daten, *zurueck.daten);
+        EXPECT_EQ(alsNds(*zurueck.daten), nds);
+    }
+    EXPECT_GE(beispiele, 3);
+}
+
+} // namespace
+} // namespace tavik::zop2

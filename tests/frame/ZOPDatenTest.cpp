@@ -1,0 +1,182 @@
+#include "comp/tavikzop2/ZOPDaten.h"
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavik::zop2 {
+namespace {
+
+using Ids = std::vector<std::tuple<std::string, int32_t, std::vector<int32_t>>>;
+
+template <typename Iterator>
+Ids durchlaufe(Iterator* roh)
+{
+    const std::unique_ptr<Iterator> it(roh);
+    Ids ids;
+    for (; it->hasNext(); it->next()) {
+        const auto& id = it->getIdentifier();
+        ids.emplace_back(id.getName(), id.getLfdNr(), id.getIndices());
+    }
+    return ids;
+}
+
+TEST(ZOPDaten, AddWertReplacesInsertWertKeepsTheFirst)
+{
+    ZOPDaten block("");
+    const ZOPIdentifier id("/A/B", {1, 1});
+    block.addWert(id, "1");
+    block.addWert(id, "2");
+    EXPECT_EQ(block.getWert(id), "2");
+
+    EXPECT_FALSE(block.insertWert(id, "3"));
+    EXPECT_EQ(block.getWert(id), "2");
+    const ZOPIdentifier anderes("/A/B", {1, 2});
+    EXPECT_FALSE(block.hasWert(anderes));
+    EXPECT_TRUE(block.insertWert(anderes, ""));
+    EXPECT_TRUE(block.hasWert(anderes));
+    EXPECT_EQ(block.getWert(anderes), "");
+
+    // Untersachbereich and every index are part of the key.
+    EXPECT_EQ(block.getWert(ZOPIdentifier("/A/B", {1, 1}, 3)), "");
+    EXPECT_EQ(block.getWert(static_cast<const kavronrules_48_0::IIdentifier*>(nullptr)), "");
+    EXPECT_EQ(block.getPfad(static_cast<const kavronrules_48_0::IIdentifier*>(nullptr)), "");
+}
+
+TEST(ZOPDaten, PathCarriesThePrefix)
+{
+    const ZOPDaten block("/Praefix");
+    EXPECT_EQ(block.getPfad(ZOPIdentifier("/A/B", {3, 4})), "/Praefix/A[3]/B[4]");
+    EXPECT_EQ(block.getPfad(ZOPIdentifier("6000027", {1, 1})), "/Praefix");
+}
+
+TEST(ZOPDaten, IteratesInIdentifierOrderAndFromAGivenField)
+{
+    ZOPDaten block("");
+    block.addWert(ZOPIdentifier("/B", {1, 1}), "b");
+    block.addWert(ZOPIdentifier("/A", {1, 1}, 3), "a3");
+    block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
+    EXPECT_EQ(durchlaufe(block.createIterator()),
+              (Ids{{"/A", -2, {1, 1}}, {"/A", 3, {1, 1}}, {"/B", -2, {1, 1}}}));
+
+    const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(
+        block.createPrintDatenIteratorAb(ZOPIdentifier("/A", {1, 1}, 0)));
+    ASSERT_TRUE(druck->hasNext());
+    EXPECT_EQ(druck->getIdentifier().getUsb(), 3);
+    EXPECT_EQ(druck->getWert(), "a3");
+    druck->next();
+    ASSERT_TRUE(druck->hasNext());
+    EXPECT_EQ(druck->getIdentifier().getName(), "/B");
+    druck->next();
+    EXPECT_FALSE(druck->hasNext());
+
+    EXPECT_TRUE(durchlaufe(ZOPDaten("").createIterator()).empty());
+}
+
+TEST(ZOPDaten, CopiesAreIndependentAndTheMapCanBeReplaced)
+{
+    ZOPDaten block("");
+    block.setNutzdatenTicket("T1");
+    block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
+    block.getMorlaDaten().setWert(ZOPIdentifier("/A", {1, 1}), "markiert");
+
+    ZOPDaten kopie(block);
+    kopie.addWert(ZOPIdentifier("/B", {1, 1}), "b");
+    EXPECT_EQ(kopie.getNutzdatenTicket(), "T1");
+    EXPECT_EQ(kopie.getMorlaDaten().getAnzahl(), 1u);
+    EXPECT_FALSE(block.hasWert(ZOPIdentifier("/B", {1, 1})));
+
+    FeldwertMap neu;
+    neu.emplace(ZOPIdentifier("/C", {2, 1}), "c");
+    block.setFeldwertMap(std::move(neu));
+    EXPECT_EQ(durchlaufe(block.createIterator()), (Ids{{"/C", -2, {2, 1}}}));
+}
+
+TEST(ZOPMorlaDaten, SecondFieldMap)
+{
+    ZOPMorlaDaten morla;
+    EXPECT_EQ(morla.getAnzahl(), 0u);
+    EXPECT_EQ(morla.getText1(), "");
+    EXPECT_EQ(morla.getWert(nullptr), "");
+    const ZOPIdentifier id("/A", {1, 1});
+    morla.setWert(id, "1");
+    morla.setWert(id, "2");
+    morla.setText2("zwei");
+    EXPECT_EQ(morla.getWert(&id), "2");
+    EXPECT_EQ(morla.getText2(), "zwei");
+    EXPECT_EQ(durchlaufe(morla.createIterator()), (Ids{{"/A", -2, {1, 1}}}));
+}
+
+TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
+{
+    ZOPErklDaten erkl;
+    EXPECT_EQ(erkl.getStNr(), "");
+    EXPECT_TRUE(durchlaufe(erkl.createIterator()).empty());
+
+    erkl.setStNr("9198012345670");
+    erkl.setAbsName("Erika");
+    erkl.addWert(ZOPIdentifier("/EUER/X", {1, 1}), "1");
+    const ZOPIdentifier stnr("/Vorsatzdat/Vorsatzdaten/StNr", {1, 1}, -2);
+    EXPECT_EQ(erkl.getStNr(), "9198012345670");
+    EXPECT_EQ(erkl.getWert(stnr), "9198012345670");
+    EXPECT_EQ(erkl.getPfad(stnr), "StNr/1.1");
+    EXPECT_EQ(durchlaufe(erkl.createIterator()),
+              (Ids{{"/EUER/X", -2, {1, 1}},
+                   {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
+                   {"/Vorsatzdat/Vorsatzdaten/StNr", -2, {1, 1}}}));
+
+    erkl.setStNr("2");
+    EXPECT_EQ(erkl.getStNr(), "2");
+}
+
+TEST(ZOPErklDaten, PrivateKennnummernAndFieldsWithoutUsb)
+{
+    ZOPErklDaten erkl;
+    const ZOPIdentifier ohne("/A", {1, 1});
+    const ZOPIdentifier mit("/A", {1, 1}, 4);
+    erkl.addPrivateKennnummer(ohne, "K1");
+    erkl.addPrivateKennnummer(mit, "K2");
+    try {
+        erkl.addPrivateKennnummer(ohne, "K3");
+        FAIL() << "second Kennnummer accepted";
+    } catch (const PrivateKennnummerFehler& e) {
+        EXPECT_STREQ(e.what(), "Unter /A ist bereits eine private Kennnummer hinterlegt worden");
+    }
+    EXPECT_EQ(erkl.getPrivateKennnummer(ohne), "K1");
+    EXPECT_EQ(erkl.getPrivateKennnummer(mit), "K2");
+    EXPECT_EQ(erkl.getPrivateKennnummer(ZOPIdentifier("/B", {1, 1})), "");
+
+    erkl.addFeldOhneUsb(ohne, "abc");
+    erkl.addFeldOhneUsb(ZOPIdentifier("/0", {1, 1}), "x");
+    erkl.addFeldOhneUsb(ohne, "def");
+    std::vector<std::string> texte;
+    for (const auto& [id, text] : erkl.getFelderOhneUsb()) {
+        texte.push_back(id.getName() + "=" + text);
+    }
+    EXPECT_EQ(texte, (std::vector<std::string>{"/0=x", "/A=abc", "/A=def"}));
+
+    const ZOPErklDaten kopie(erkl);
+    EXPECT_EQ(kopie.getPrivateKennnummer(mit), "K2");
+    EXPECT_EQ(kopie.getFelderOhneUsb().size(), 3u);
+}
+
+TEST(ZOPNutzdatenListe, OwnsItsBlocks)
+{
+    ZOPNutzdatenListe liste;
+    EXPECT_EQ(liste.size(), 0u);
+    auto block = std::make_unique<ZOPErklDaten>();
+    auto* roh = block.get();
+    liste.add(std::move(block));
+    EXPECT_EQ(liste.at(0), roh);
+    try {
+        liste.at(1);
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid vector subscript");
+    }
+}
+
+} // namespace
+} // namespace tavik::zop2
