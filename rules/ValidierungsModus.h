@@ -1,9 +1,8 @@
 #pragma once
 
 #include "rules/DarstellungsInformation.h"
-#include "rules/GermanTime.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/date_time/posix_time/ptime.hpp>
 
 #include <cstdint>
 
@@ -11,25 +10,28 @@ namespace kavronrules_48_0 {
 
 class IDefdatenSteuernummer;
 
-// The mode of one validation run. The date of zeitpunkt is the rules'
-// "today"; a caller that wants a fixed day puts it there.
+// The mode of one validation run, built by the caller, who keeps it; the
+// runtime copies it into its command.
 class ValidierungsModus {
 public:
-    // stopMode: 0 formal check only; 1 rules only when the formal check
-    // found no error; any other value always runs the rules.
-    enum StopMode : uint32_t { NurFormal = 0, OhneFormaleFehler = 1, Immer = 2 };
-    // regelart: 0 error rules, 1 hint rules, 2 info rules, 3 all rules.
-    enum Regelart : uint32_t { Fehler = 0, Hinweise = 1, Infos = 2, Alle = 3 };
-
-    ValidierungsModus() : zeitpunkt(currentGermanTime()) {}
+    // The moment of the run is the German civil time of this construction.
+    ValidierungsModus();
+    virtual ~ValidierungsModus() = default;
     ValidierungsModus(const ValidierungsModus&) = default;
     ValidierungsModus& operator=(const ValidierungsModus&) = default;
-    virtual ~ValidierungsModus() = default;
 
+    uint32_t getRegelart() const { return regelart; }
+
+    // Tax-number definition data for the conversions and the formal check;
+    // may be null, then the checks that need it pass.
     IDefdatenSteuernummer* steuernummerDaten = nullptr;
     DarstellungsInformation darstellungsInformation;
-    uint32_t stopMode = Immer;
-    uint32_t regelart = Alle;
+    // 0: the formal check only; 1: the rules only when the formal check found
+    // no error; any other value: always the rules.
+    uint32_t stopMode = 2;
+    // The rule kinds that run: 0 errors, 1 hints, 2 infos, 3 all.
+    uint32_t regelart = 3;
+    // Its date is the rules' "today".
     boost::posix_time::ptime zeitpunkt;
 };
 
