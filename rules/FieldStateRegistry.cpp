@@ -251,11 +251,12 @@ const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id)
     if (!pair)
         return leererText();
     if (!id.getProjection().empty()) {
-        // The display tables of enumerations are not reachable through the
-        // format interface yet; a rule that reads a column fails visibly
-        // instead of seeing a wrong cell.
-        throw std::runtime_error("Spaltenzugriff '" + id.getProjection() + "' auf Feld " + id.getFeldId() +
-                                 " wird nicht unterstuetzt.");
+        // A column of the field's display table: the cell in the row of the
+        // stored text. Kept per identifier for the run, since the registry
+        // answers by reference.
+        auto& cell = projected_[id];
+        cell = projectValue(meta_, id.getFeldId(), pair->second, id.getProjection());
+        return cell;
     }
     return pair->second;
 }

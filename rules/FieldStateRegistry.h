@@ -173,6 +173,7 @@ private:
     std::set<RtInternalIdentifier> ancestors_;
     std::vector<int32_t> levelMaxima_{1};
     mutable OccurrenceIndex occurrences_;
+    mutable std::map<RtInternalIdentifier, std::string> projected_;
 };
 
 } // namespace kavronrules_48_0
