@@ -166,7 +166,7 @@ public:
     FormatDefinitionZahl betrag{ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""}};
     FormatDefinitionZahl betragOhneMinus{ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""}};
     FixZahl artMitDefault{false, "1"};
-    FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, false, false}};
+    FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
     FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
     FixText enumeration{"Enumeration"};
     FixText idNummer{"IDNr", true};
@@ -198,7 +198,7 @@ public:
             usbNames_ = {"S201"};
         for (char16_t ch = 0x20; ch < 0x7f; ++ch)
             zeichen_.insert(ch);
-        for (char16_t ch : {u'\n', u'\u00e4', u'\u00f6', u'\u00fc', u'\u00df', u'\u20ac'})
+        for (char16_t ch : {u'\t', u'\r', u'\n', u'\u00e4', u'\u00f6', u'\u00fc', u'\u00df', u'\u20ac'})
             zeichen_.insert(ch);
     }
 
