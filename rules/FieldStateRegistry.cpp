@@ -298,6 +298,22 @@ bool FieldStateRegistry::isRelevantIdentifier(const RtInternalIdentifier& id) co
     return containsMatching(relevantIds_, id);
 }
 
+const std::set<RtInternalIdentifier>* FieldStateRegistry::relevantPatternsOf(const std::string& feldId) const
+{
+    const auto hit = relevantIds_.find(feldId);
+    return hit != relevantIds_.end() ? &hit->second : nullptr;
+}
+
+bool FieldStateRegistry::knowsIndexValues(const RtInternalIdentifier& indexFieldId) const
+{
+    const auto& indices = indexFieldId.getIndices();
+    if (indices.size() < 2)
+        return false;
+    const std::string container = parentPath(meta_.getPfadName(indexFieldId.getFeldId()));
+    const std::vector<int32_t> prefix(indices.begin(), indices.end() - 2);
+    return indexRecords_.rowsByValue(container, prefix) != nullptr;
+}
+
 bool FieldStateRegistry::isRelevantContainer(const RtInternalIdentifier& id) const
 {
     return containsMatching(relevantContainers_, id);
