@@ -181,6 +181,8 @@ public:
             {"E104", "/EUER/Allg/E104", {1, 1}, -2, &idNummer, false},
             {"E105", "/EUER/Allg/E105", {1, 1}, -2, &ungeprueft, false},
             {"E110", "/EUER/Posten/E110", {1, 99}, -2, &betrag, false},
+            {"E111", "/EUER/Posten/E111", {1, 99}, -2, &betragOhneMinus, false},
+            {"E112", "/EUER/Posten/E112", {1, 99}, -2, &text, false},
             {"S200", "/SE/Allg/S200", {1, 1}, 3, &betrag, false},
             {"S201", "/SE/Allg/S201", {1, 1}, 3, &text, false},
             {"WArt", "/AV/WG/WArt", {1, 5, 1}, -2, &artMitDefault, true},
