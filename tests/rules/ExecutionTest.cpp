@@ -184,6 +184,30 @@ TEST(ExecutionTest, ValueAccessOverFieldStates)
                     .getRationalNumber() == 4);
 }
 
+TEST(ExecutionTest, TextPartsAndDatesFromParts)
+{
+    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "2019-12"}, {"/EUER/Posten/E112", {1, 1}, -2, "20a9"}});
+    const auto zahl = [&](const char* feld, int32_t von, int32_t bis) {
+        return h.controller->substringAsNumber(RtInternalIdentifier(feld, {1, 1}, -2), von, bis);
+    };
+    EXPECT_TRUE(zahl("E102", 0, 4).getRationalNumber() == 2019);
+    EXPECT_TRUE(zahl("E112", 0, 4).getRationalNumber() == 0);
+    EXPECT_TRUE(zahl("E102", 0, 9).getRationalNumber() == 0); // beyond the end
+    const ZOPRationalNumber fehlt = zahl("E111", 0, 4);
+    EXPECT_TRUE(fehlt.mayBeLarger());
+    EXPECT_FALSE(fehlt.mayBeSmaller());
+
+    const ZOPDate d = RuntimeController::makeDate(ZOPRationalNumber("29"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"));
+    EXPECT_FALSE(d.hasValue());
+    EXPECT_EQ(RuntimeController::makeDate(ZOPRationalNumber("28"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"))
+                  .getTime()
+                  .date(),
+              boost::gregorian::date(2019, 2, 28));
+    EXPECT_TRUE(RuntimeController::makeDate(ZOPRationalNumber::inaccessible(), ZOPRationalNumber("2"),
+                                            ZOPRationalNumber("2019"))
+                    .isInaccessible());
+}
+
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
     Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
@@ -212,6 +236,7 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
         {"distinct texts", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-3")}), "2", false, false},
         {"distinct texts and a gap", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-4")}), "2", true, false},
         {"present count", h.controller->countPresent(b, {op("E110@-2@1@1-5")}), "2", true, false},
+        {"highest present line", h.controller->highestPresentIndex(b, {op("E110@-2@1@1-5")}), "3", true, false},
     };
     for (const auto& f : faelle) {
         EXPECT_TRUE(f.got.getRationalNumber() == RationalNumber(f.value))
@@ -221,6 +246,11 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
         EXPECT_FALSE(f.got.isInaccessible()) << f.was;
     }
     EXPECT_EQ(h.controller->firstString(b, {op("E112@-2@1@4"), op("E112@-2@1@2")}).getValue(), "B");
+    ValidationResult r = 99;
+    EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E112@-2@1@1-99")}), VR_TRUE);
+    EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E112@-2@1@1-99")}), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
 
     const ZahlenListe negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
     EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
@@ -231,7 +261,6 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     // A refused line makes the whole aggregate unreadable.
     Harness refused({{"/EUER/Posten/E110", {1, 1}, -2, "x"}, {"/EUER/Posten/E110", {1, 2}, -2, "1,00"}});
     EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@1-99")}).isInaccessible());
-    ValidationResult r = 99;
     EXPECT_EQ(refused.controller->compareNumbers(r, 3, refused.controller->sum(b, {op("E110@-2@1@1-99")}),
                                                  ZOPRationalNumber("0")),
               VR_FALSE);
