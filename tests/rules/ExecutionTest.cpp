@@ -379,3 +379,25 @@ TEST(ExecutionTest, UsbGuardAndAreas)
     Harness doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
     EXPECT_FALSE(doppelt.controller->checkUsbIndexFields());
 }
+
+TEST(ExecutionTest, LevelMaskOfPartialRuns)
+{
+    const auto mask = [](std::set<RtInternalIdentifier> relevant) {
+        Harness h({{"/SE/Allg/S200", {1, 1}, 1, "1,00"}});
+        EXPECT_FALSE(h.controller->hasLevelMask()); // a full run
+        h.registry().setRelevantSet(std::move(relevant));
+        h.controller->prepareLevelMask();
+        EXPECT_TRUE(h.registry().isPartialRun());
+        return h.controller->getLevelMask().bits();
+    };
+    // Never fewer than three flags.
+    EXPECT_EQ(mask({RtInternalIdentifier("E100", {1, 1}, -2)}), (std::vector<bool>{true, true, true}));
+    // A concrete line of a list restricts the line level; index 0 does not.
+    EXPECT_EQ(mask({RtInternalIdentifier("E110", {1, 4}, -2)}), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(mask({RtInternalIdentifier("E110", {0, 0}, -2)}), (std::vector<bool>{true, true, true}));
+    // An occurrence of an area that has occurrences restricts level 0.
+    EXPECT_EQ(mask({RtInternalIdentifier("S200", {0, 0}, 1)}), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(mask({RtInternalIdentifier("S200", {0, 0}, 0)}), (std::vector<bool>{true, true, true}));
+    // The index level of a container row.
+    EXPECT_EQ(mask({RtInternalIdentifier("WBetrag", {1, 3, 1}, -2)}), (std::vector<bool>{true, true, false, true}));
+}
