@@ -1,0 +1,74 @@
+#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/TraceScope.h"
+
+#include "host/iface/FactoryFunc.h"
+#include "host/lib/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tavik::host::LogCapture;
+using tavik::host::StandInHost;
+using Lines = std::vector<std::pair<int, std::string>>;
+
+TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
+{
+    LogCapture capture;
+    {
+        tavik::zop2::TraceScope scope(2, "tavik::zop2::SelectListService::getSelectList");
+        tavik::zop2::writeLog(1, "mitten");
+    }
+    try {
+        tavik::zop2::TraceScope scope(0, "op");
+        throw std::runtime_error("x");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(capture.lines(), (Lines{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                      {1, "mitten"},
+                                      {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                      {0, "{{ Einstieg >>op<<"},
+                                      {0, "}} Ausstieg >>op<<"}}));
+}
+
+// A German-style global locale must not leak into log lines.
+struct Tausenderpunkt : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
+{
+    LogCapture capture;
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Tausenderpunkt));
+    tavik::zop2::writeLog(2, "Beginne PDF-Erstellung von ", 1500, " Nutzdatenbloecken, ", 2.5);
+    std::locale::global(saved);
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Beginne PDF-Erstellung von 1500 Nutzdatenbloecken, 2.5"}));
+}
+
+TEST(HostLog, WithoutALogServiceLinesAreDropped)
+{
+    // The factory is looked up once per process; make sure that happened
+    // while the service was there, so the test sees the factory answer null.
+    ASSERT_NE(tavik::zop2::getLogService(), nullptr);
+    LogCapture capture;
+    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, false);
+    EXPECT_EQ(tavik::zop2::getLogService(), nullptr);
+    tavik::zop2::writeLog(4, "verloren");
+    tavik::zop2::writeLog(4, "verloren ", 1);
+    {
+        tavik::zop2::TraceScope scope(2, "op");
+    }
+    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, true);
+    tavik::zop2::writeLog(4, "da");
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"da"}));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "host/lib/FileSystemObject.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using tavik::host::FileSystemObject;
+
+class FileSystemObjectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = testing::TempDir() + "fso_test_" + std::to_string(::getpid());
+        ::mkdir(dir_.c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"a.pdf", "link.pdf", "ro.pdf"}) {
+            ::unlink((dir_ + "/" + name).c_str());
+        }
+        ::rmdir(dir_.c_str());
+    }
+    std::string dir_;
+};
+
+TEST_F(FileSystemObjectTest, ProbeFileIsCreatedExclusivelyAndRemoved)
+{
+    FileSystemObject f;
+    f.setPath(dir_ + "/a.pdf");
+    EXPECT_FALSE(f.access(FileSystemObject::kExists));
+    ASSERT_TRUE(f.create());
+    EXPECT_TRUE(f.access(FileSystemObject::kExists));
+    EXPECT_TRUE(f.access(FileSystemObject::kWritable));
+    // A second create must not succeed over the existing file.
+    EXPECT_FALSE(f.create());
+    EXPECT_TRUE(f.remove(0));
+    EXPECT_FALSE(f.access(FileSystemObject::kExists));
+    EXPECT_FALSE(f.remove(0));
+}
+
+TEST_F(FileSystemObjectTest, CreateRefusesADanglingLink)
+{
+    const std::string target = dir_ + "/nicht-da.pdf";
+    const std::string link = dir_ + "/link.pdf";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    FileSystemObject f;
+    f.setPath(link);
+    EXPECT_FALSE(f.create());
+    EXPECT_NE(::access(target.c_str(), F_OK), 0);
+}
+
+TEST_F(FileSystemObjectTest, RemoveLeavesDirectoriesAlone)
+{
+    FileSystemObject f;
+    f.setPath(dir_);
+    EXPECT_TRUE(f.access(FileSystemObject::kExists));
+    EXPECT_FALSE(f.remove(0));
+    EXPECT_EQ(::access(dir_.c_str(), F_OK), 0);
+}
+
+TEST_F(FileSystemObjectTest, ReadsAWholeFile)
+{
+    const std::string path = dir_ + "/a.pdf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string("<?xml\0bin", 9);
+    }
+    FileSystemObject f;
+    f.setPath(path);
+    EXPECT_EQ(f.getPfad(), path);
+    std::string inhalt = "alt";
+    ASSERT_TRUE(f.leseDatei(inhalt));
+    EXPECT_EQ(inhalt, std::string("<?xml\0bin", 9));
+
+    inhalt = "alt";
+    f.setPath(dir_);
+    EXPECT_FALSE(f.leseDatei(inhalt));
+    f.setPath(dir_ + "/fehlt");
+    EXPECT_FALSE(f.leseDatei(inhalt));
+    EXPECT_EQ(inhalt, "alt");
+}
+
+} // namespace

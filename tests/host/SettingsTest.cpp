@@ -1,0 +1,96 @@
+#include "host/lib/Settings.h"
+
+#include "util/TavikException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using tavik::exception::TavikException;
+using tavik::host::Settings;
+
+TEST(Settings, ReadsKeyValueTextWithCommentsAndBlanks)
+{
+    Settings s;
+    s.loadText("# comment\n"
+               "\n"
+               "  tavik.betriebsmodus = client \r\n"
+               "; another comment\n"
+               "pfad=a=b\n"
+               "leer=\n");
+    std::string v;
+    EXPECT_EQ(s.getString("tavik.betriebsmodus", v), 0u);
+    EXPECT_EQ(v, "client");
+    EXPECT_EQ(s.getString("pfad", v), 0u);
+    EXPECT_EQ(v, "a=b");
+    EXPECT_EQ(s.getString("leer", v), 0u);
+    EXPECT_EQ(v, "");
+}
+
+TEST(Settings, UnknownSettingLeavesTheValueUntouched)
+{
+    Settings s;
+    std::string v = "vorher";
+    bool b = true;
+    EXPECT_EQ(s.getString("fehlt", v), Settings::kNichtGesetzt);
+    EXPECT_EQ(v, "vorher");
+    EXPECT_EQ(s.getBool("fehlt", b), Settings::kNichtGesetzt);
+    EXPECT_TRUE(b);
+}
+
+TEST(Settings, TruthValues)
+{
+    struct Case {
+        const char* text;
+        uint32_t answer;
+        bool value;
+    };
+    const Case cases[] = {
+        {"true", 0, true},  {"TRUE", 0, true},  {"1", 0, true},     {"ja", 0, true},  {"on", 0, true},
+        {"false", 0, false}, {"0", 0, false},   {"Nein", 0, false}, {"off", 0, false},
+        {"vielleicht", Settings::kKeinWahrheitswert, true}, {"", Settings::kKeinWahrheitswert, true},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.set("x", c.text);
+        bool b = true;
+        EXPECT_EQ(s.getBool("x", b), c.answer) << c.text;
+        EXPECT_EQ(b, c.value) << c.text;
+    }
+}
+
+TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
+{
+    Settings s;
+    try {
+        s.loadText("a=1\nohne gleichheitszeichen\n");
+        FAIL() << "no exception";
+    } catch (const TavikException& e) {
+        EXPECT_NE(std::string(e.what()).find("Zeile 2"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(s.find("a").has_value());
+    EXPECT_THROW(s.applyOption("=wert"), TavikException);
+    EXPECT_THROW(s.applyOption("kein"), TavikException);
+}
+
+TEST(Settings, OptionsOverrideTheFile)
+{
+    const std::string path = testing::TempDir() + "settings_test.conf";
+    {
+        std::ofstream f(path);
+        f << "a=datei\nb=datei\n";
+    }
+    Settings s;
+    s.loadFile(path);
+    s.applyOption("b = option");
+    EXPECT_EQ(s.find("a").value_or(""), "datei");
+    EXPECT_EQ(s.find("b").value_or(""), "option");
+    std::remove(path.c_str());
+    EXPECT_THROW(s.loadFile(path), TavikException);
+}
+
+} // namespace

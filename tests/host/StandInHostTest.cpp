@@ -1,0 +1,111 @@
+#include "host/iface/FactoryFunc.h"
+#include "host/lib/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace iface = tavik::plugin2::iface;
+using tavik::host::LogCapture;
+using tavik::host::StandInHost;
+
+class StandInHostTest : public testing::Test {
+protected:
+    void SetUp() override { StandInHost::instance().reset(); }
+    void TearDown() override { StandInHost::instance().reset(); }
+};
+
+TEST_F(StandInHostTest, OffersEveryServiceByItsNumber)
+{
+    for (int id : {1, 3, 4, 6, 7, 8}) {
+        EXPECT_NE(iface::getFactoryFuncById(id), nullptr) << id;
+    }
+    for (int id : {0, 2, 5, 9, -1}) {
+        EXPECT_EQ(iface::getFactoryFuncById(id), nullptr) << id;
+    }
+    std::unique_ptr<iface::IFileSystemObject> fso(iface::getFactory<iface::kServiceFileSystem>()(nullptr));
+    EXPECT_NE(fso, nullptr);
+    EXPECT_EQ(iface::getFactory<iface::kServiceSettings>()(nullptr), &StandInHost::instance().settings());
+}
+
+TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull)
+{
+    const auto logFactory = iface::getFactory<iface::kServiceLog>();
+    ASSERT_NE(logFactory, nullptr);
+    StandInHost::instance().setServiceOffered(iface::kServiceLog, false);
+    EXPECT_EQ(iface::getFactoryFuncById(iface::kServiceLog), nullptr);
+    EXPECT_EQ(logFactory(), nullptr);
+    StandInHost::instance().setServiceOffered(iface::kServiceLog, true);
+    EXPECT_NE(logFactory(), nullptr);
+
+    StandInHost::instance().settings().set(tavik::host::kSettingDiensteAus, "6, 7");
+    EXPECT_EQ(iface::getFactoryFuncById(6), nullptr);
+    EXPECT_EQ(iface::getFactoryFuncById(7), nullptr);
+    EXPECT_NE(iface::getFactoryFuncById(8), nullptr);
+}
+
+TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
+{
+    auto& settings = StandInHost::instance().settings();
+    {
+        std::unique_ptr<iface::SchluesselCheck> check(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
+        EXPECT_EQ(check->pruefeSchluessel("abc"), 0);
+        std::unique_ptr<iface::IHersteller> hersteller(iface::getFactory<iface::kServiceHersteller>()(nullptr));
+        hersteller->setWert("12345");
+        EXPECT_TRUE(hersteller->pruefe(4));
+    }
+    settings.set(tavik::host::kSettingSchluesselCheckAntwort, "610001048");
+    settings.set(tavik::host::kSettingHerstellerAntwort, "false");
+    std::unique_ptr<iface::SchluesselCheck> check(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
+    EXPECT_EQ(check->pruefeSchluessel(std::string("\0\1", 2)), 610001048);
+    std::unique_ptr<iface::IHersteller> hersteller(iface::getFactory<iface::kServiceHersteller>()(nullptr));
+    EXPECT_FALSE(hersteller->pruefe(4));
+    EXPECT_EQ(StandInHost::instance().checkedKeys(),
+              (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
+}
+
+TEST_F(StandInHostTest, ProgressGoesToTheSink)
+{
+    std::vector<std::tuple<int, uint32_t, uint32_t>> reports;
+    StandInHost::instance().setProgressSink(
+        [&reports](int kind, uint32_t current, uint32_t total) { reports.emplace_back(kind, current, total); });
+    std::unique_ptr<iface::ProgressReporter> reporter(iface::getFactory<iface::kServiceProgress>()(nullptr));
+    reporter->report(30, 0, 3);
+    reporter->report(30, 3, 3);
+    EXPECT_EQ(reports, (std::vector<std::tuple<int, uint32_t, uint32_t>>{{30, 0, 3}, {30, 3, 3}}));
+}
+
+TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
+{
+    auto& log = StandInHost::instance().logService();
+    const std::string path = testing::TempDir() + "host_log_test.txt";
+    std::remove(path.c_str());
+    ASSERT_TRUE(log.setFile(path));
+    log.setThreshold(2);
+    LogCapture capture;
+    for (int level = 0; level <= 4; ++level) {
+        log.log(level, "zeile " + std::to_string(level));
+    }
+    log.log(7, "zu hoch");
+    log.setFile("");
+
+    std::ifstream in(path);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), "[NOTICE] zeile 2\n[WARNING] zeile 3\n[ERROR] zeile 4\n[ERROR] zu hoch\n");
+    EXPECT_EQ(capture.lines().size(), 6u);
+    EXPECT_EQ(capture.lines().front(), (std::pair<int, std::string>{0, "zeile 0"}));
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(log.setFile(testing::TempDir() + "fehlt/nirgends/log.txt"));
+}
+
+} // namespace
