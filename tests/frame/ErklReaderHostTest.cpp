@@ -99,6 +99,15 @@ TEST_F(TestWarnungen, ElementsAndAttributesOutOfPlace)
           "Unbekanntes Element Tief in Kennzahl wird ignoriert", "Unbekanntes Element Neben in Feld wird ignoriert",
           "Unbekanntes Element Lose in Jahressteuer wird ignoriert"}},
         {"TeleNummer of an NDS delivery", Dialekt::NDS, erklaerung("", "<TeleNummer>Q7x</TeleNummer>"), {}},
+        // Elements named "Feld" that are not field values of the dialect
+        // are warned where they stand (or pass in the envelope) and never
+        // end reading as a field without attributes.
+        {"Feld outside the declaration", Dialekt::EDS,
+         "<Kavron><TransferHeader><Feld/></TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>"
+         "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
+         {"Unbekanntes Element : Feld wird ignoriert", "Unbekanntes Element Feld in Nutzdaten wird ignoriert"}},
+        {"Feld in the header data", Dialekt::NDS, erklaerung("", "<Feld/>"),
+         {"Unbekanntes Element Feld in Vorsatz wird ignoriert"}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
