@@ -6,9 +6,9 @@
 #include "host/iface/ProgressReporter.h"
 #include "rules/IMetaDatenartVZApp.h"
 #include "rules/IMetaFeld.h"
+#include "util/Conversions.h"
 
 #include <boost/any.hpp>
-#include <boost/lexical_cast.hpp>
 
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -16,6 +16,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -478,13 +479,13 @@ void ErklHandler::storeFeld()
     int32_t lfdNr = 0;
     int32_t index = 0;
     try {
-        lfdNr = boost::lexical_cast<int32_t>(slotLfdNr);
-    } catch (const boost::bad_lexical_cast&) {
+        lfdNr = tavik::util::toInt(slotLfdNr);
+    } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + slotNr + " nicht numerisch");
     }
     try {
-        index = boost::lexical_cast<int32_t>(slotIndex);
-    } catch (const boost::bad_lexical_cast&) {
+        index = tavik::util::toInt(slotIndex);
+    } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + slotNr + " nicht numerisch");
     }
 
@@ -492,14 +493,14 @@ void ErklHandler::storeFeld()
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
     if (!slotUsb.empty()) {
         try {
-            usbNummer = boost::lexical_cast<int32_t>(slotUsb);
+            usbNummer = tavik::util::toLong(slotUsb);
             if (usbNummer == -2) {
                 usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
             } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
                 usbUnlesbar = true;
                 usbNummer = ZOPIdentifier::KEIN_USB;
             }
-        } catch (const boost::bad_lexical_cast&) {
+        } catch (const std::bad_cast&) {
             usbUnlesbar = true;
             usbNummer = ZOPIdentifier::KEIN_USB;
         }
