@@ -24,7 +24,7 @@ FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
 {
     feldtyp_ = std::string("Ja");
     wahrWertMeta_ = wahrWert_;
-    laenge_ = static_cast<int>(wahrWert_.size());
+    laenge_ = static_cast<long>(wahrWert_.size());
 }
 
 int32_t FormatDefinitionJa::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
@@ -70,8 +70,8 @@ FormatDefinitionJaNein::FormatDefinitionJaNein(const JaNeinFormatDaten& daten)
     feldtyp_ = std::string("JaNein");
     wahrWertMeta_ = wahrWert_;
     falschWertMeta_ = falschWert_;
-    minLaenge_ = static_cast<int>(std::min(wahrWert_.size(), falschWert_.size()));
-    maxLaenge_ = static_cast<int>(std::max(wahrWert_.size(), falschWert_.size()));
+    minLaenge_ = static_cast<long>(std::min(wahrWert_.size(), falschWert_.size()));
+    maxLaenge_ = static_cast<long>(std::max(wahrWert_.size(), falschWert_.size()));
 }
 
 int32_t FormatDefinitionJaNein::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
