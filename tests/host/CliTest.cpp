@@ -259,3 +259,29 @@ TEST_F(CliTest, AMissingEntryPointIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// The form plug-in itself, found beside the program. Until it exports its
+// entry points the test says so and skips.
+TEST_F(CliTest, FormPluginThroughItsExports)
+{
+    const Ergebnis info = run({"info"}, false);
+    if (info.err.find("has no entry point") != std::string::npos) {
+        GTEST_SKIP() << info.err;
+    }
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* line : {"types             2\n",
+                             "service type 2    tavik_plugin_get_dataprocessing_service_euer (EUER_2019)\n",
+                             "    Druckvorlage-Information = 2019_77.xml*5.0\n",
+                             "    verfahren = KavronErklaerung\n", "    main   kavron11_eds_000002_extern.xsd\n"}) {
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+    }
+    for (const char* name : {"kavron11_eds_000002_extern.xsd", "eds_000002_11.xsd"}) {
+        const Ergebnis schema = run({"schema", name}, false);
+        EXPECT_EQ(schema.status, 0) << name << schema.err;
+        EXPECT_EQ(schema.out.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << name;
+    }
+}
+
+} // namespace
