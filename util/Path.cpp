@@ -144,10 +144,6 @@ std::size_t rootLength(const std::string& t) {
 // Resolves "." and "..", and collapses doubled separators, below the root.
 std::string normalise(const std::string& t) {
     std::size_t root = rootLength(t);
-    std::string result = t.substr(0, root);
-    if (!result.empty() && result.back() != '\\') {
-        result += '\\';
-    }
     std::vector<std::string> parts;
     std::size_t pos = root;
     while (pos <= t.size()) {
@@ -165,13 +161,14 @@ std::string normalise(const std::string& t) {
         }
         pos = end + 1;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
+    std::string result = t.substr(0, root);
+    for (const std::string& part : parts) {
+        if (!result.empty() && result.back() != '\\') {
             result += '\\';
         }
-        result += parts[i];
+        result += part;
     }
-    if (!parts.empty() && t.size() > root && t.back() == '\\') {
+    if (!parts.empty() && t.back() == '\\') {
         result += '\\';
     }
     return result;

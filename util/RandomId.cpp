@@ -14,8 +14,9 @@ namespace tavik::util {
 
 namespace {
 
-// Rounds of refilling after exclusions were removed. A request that can be
-// met at all is met within a few rounds; this only stops hopeless ones.
+// Rounds of refilling after exclusions were removed. The exclusions in use
+// (a few texts against identifiers of three symbols) are met within a few
+// rounds; the bound stops requests that no text can meet.
 constexpr int kMaxRounds = 10000;
 
 template <typename T>

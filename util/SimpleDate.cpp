@@ -47,11 +47,15 @@ bool SimpleDate::isValid() const {
     return year_ >= 1 && year_ <= kMaxYear && day_ >= 1 && day_ <= daysInMonth(month_, year_);
 }
 
-int64_t SimpleDate::dayNumber(uint32_t year, uint32_t month, int64_t day) {
+void SimpleDate::checkMonth(uint32_t year, uint32_t month, int64_t day) {
     if (month < 1 || month > 12) {
         throw TavikException("Ungueltiger Monat " + std::to_string(month) + " im Datum " +
                              dateText(year, month, day));
     }
+}
+
+int64_t SimpleDate::dayNumber(uint32_t year, uint32_t month, int64_t day) {
+    checkMonth(year, month, day);
     if (year > kMaxYear) {
         throw TavikException("Ungueltiges Jahr " + std::to_string(year) + " im Datum " +
                              dateText(year, month, day));
@@ -119,7 +123,8 @@ void SimpleDate::subtract(uint32_t year, uint32_t month, int64_t day) {
 }
 
 uint32_t SimpleDate::dayOfYear() const {
-    return daysBeforeMonth(month_ <= 13 ? month_ : 13, year_) + day_;
+    checkMonth(year_, month_, day_);
+    return daysBeforeMonth(month_, year_) + day_;
 }
 
 void SimpleDate::parse(const std::string& text) {

@@ -50,7 +50,8 @@ public:
     void add(uint32_t year, uint32_t month, int64_t day);
     void subtract(uint32_t year, uint32_t month, int64_t day);
 
-    // Days of the months before the month plus the day.
+    // Days of the months before the month plus the day; raises TavikException
+    // for a month outside 1 to 12.
     uint32_t dayOfYear() const;
 
     // Reads DD.MM.YYYY; raises boost::bad_lexical_cast and leaves the object
@@ -89,6 +90,8 @@ protected:
     std::string formatDateTokens(std::string text) const;
 
 private:
+    static void checkMonth(uint32_t year, uint32_t month, int64_t day);
+
     uint32_t year_;
     uint32_t month_;
     uint32_t day_;

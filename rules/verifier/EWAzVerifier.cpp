@@ -340,9 +340,11 @@ KonvertierungsErgebnis EWAzVerifier::convert(const std::string& wert, const IDef
     }
     const KonvertierungsErgebnis fehler(wert, kKonvertierungsFehler);
     const std::size_t at = wert.find('@');
-    if (wert.empty() || at + 1 == wert.size()) {
+    if (wert.empty() || (at != std::string::npos && at + 1 == wert.size())) {
         return fehler;
     }
+    // Without "@" the whole value is taken for the abbreviation; the
+    // display pattern then rejects it.
     const std::string kuerzel = at == std::string::npos ? wert : wert.substr(at + 1);
     const auto& map = kuerzelMap();
     const auto it = map.find(kuerzel);

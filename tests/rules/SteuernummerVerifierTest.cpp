@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 
 using namespace kavronrules_48_0;
 using verifiertest::FakeDefdaten;
@@ -288,4 +291,28 @@ TEST(BundesfinanzamtsnummerVerifier, FourDigitsKnownToTheHost)
         EXPECT_EQ(verifier.verify(wert, &defdaten), 201) << wert;
     }
     EXPECT_EQ(verifier.verify("x", nullptr), 0);
+}
+
+TEST(SteuernummerKonvertierung, ConcurrentConversionsShareTheCache)
+{
+    // Each thread has its own definition data, as each run does; the
+    // verifier's cache and statics are shared.
+    std::vector<std::thread> threads;
+    std::atomic<int> fehler{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&fehler, t] {
+            FakeDefdaten defdaten;
+            for (int i = 0; i < 50; ++i) {
+                const Landesnummer& fall = kLandesnummern[(t + i) % std::size(kLandesnummern)];
+                if (stnr().convert(fall.anzeige, &defdaten).wert != fall.uebermittlung ||
+                    stnr().convertBack(fall.uebermittlung, &defdaten).wert != fall.anzeige) {
+                    ++fehler;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(fehler.load(), 0);
 }

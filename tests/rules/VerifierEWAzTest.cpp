@@ -214,11 +214,11 @@ TEST(EWAzKonvertierung, TransferToDisplayFormAndBack)
 TEST(EWAzKonvertierung, PatternNotation)
 {
     const Pattern muster = EWAzVerifier::uebersetzeMuster("ZZ-9B@BB|Z", 10);
-    for (const char* wert : {"12-9A@BY", "129A@BY", "12/9A@XX", "3"}) {
+    for (const std::string wert : {"12-9A@BY", "129A@BY", "12/9A@XX", "3"}) {
         PatternMatcher matcher(muster, wert);
         EXPECT_TRUE(matcher.matches()) << wert;
     }
-    for (const char* wert : {"12--9A@BY", "128A@BY", "129a@BY", "12-9A@BY3"}) {
+    for (const std::string wert : {"12--9A@BY", "128A@BY", "129a@BY", "12-9A@BY3"}) {
         PatternMatcher matcher(muster, wert);
         EXPECT_FALSE(matcher.matches()) << wert;
     }

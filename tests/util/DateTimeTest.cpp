@@ -100,6 +100,7 @@ TEST(SimpleDate, InvalidMonthsAndRangeLimitsRaise) {
         EXPECT_FALSE(d.isValid());
         EXPECT_THROW(d.dayNumber(), TavikException) << month;
         EXPECT_THROW(d.addDays(1), TavikException) << month;
+        EXPECT_THROW(d.dayOfYear(), TavikException) << month;
         EXPECT_THROW((void)(d < SimpleDate(2019, 1, 1)), TavikException) << month;
         EXPECT_EQ(d.getMonth(), month);
     }

@@ -195,6 +195,9 @@ TEST(Path, CanonicalAndWideForms) {
         {"C:\\a\\..\\..\\b", "C:\\b"},
         {"C:\\a\\\\b\\", "C:\\a\\b\\"},
         {"\\\\server\\share\\..\\x", "\\\\server\\share\\x"},
+        {"\\\\server", "\\\\server"},
+        {"\\\\server\\share", "\\\\server\\share"},
+        {"C:\\..", "C:\\"},
         {"/usr/./lib/../bin", "\\usr\\bin"},
         {"\\\\?\\C:\\a\\..", "\\\\?\\C:\\a\\.."},
     };

@@ -1,0 +1,40 @@
+#include "FormatTestHilfen.h"
+
+#include "rules/FormatDefinitionDatum.h"
+#include "rules/FormatDefinitionJa.h"
+#include "rules/FormatDefinitionString.h"
+#include "rules/FormatDefinitionVordefiniert.h"
+#include "rules/FormatDefinitionZahl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace formattest;
+
+TEST(FormatKontext, ReportingThroughTheContext)
+{
+    const TestIdentifier id("/A/F");
+    SammelErgebnis sink;
+    PfadDaten daten;
+    std::string wert = "x1";
+    FormatCheckContext context(std::move(wert), &id, &sink, false, nullptr, nullptr, nullptr, &daten);
+    EXPECT_TRUE(wert.empty());
+    EXPECT_EQ(context.getWert(), "x1");
+
+    EXPECT_EQ(reportContextFormalError("k", "ohne Platzhalter", context), 1);
+    EXPECT_EQ(reportContextFormalError("testIDNummer", "'$<fieldName>$' <fieldName>", context), 2);
+    ASSERT_EQ(sink.befunde.size(), 2u);
+    EXPECT_EQ(sink.befunde[0].text, "ohne Platzhalter");
+    EXPECT_EQ(sink.befunde[1].text, "'$/[]/F[1]$' /[]/F[1]");
+    EXPECT_EQ(sink.befunde[1].kategorie, "formalePruefung");
+
+    EXPECT_EQ(fillFeldPlatzhalter("Das Feld '$Feld$' enthält '$Feld.Wert$'.", context),
+              "Das Feld '$/[]/F[1]$' enthält 'x1'.");
+
+    FormatCheckContext still(std::string("y"), &id, &sink, true, nullptr, nullptr, nullptr, &daten);
+    EXPECT_EQ(reportContextFormalError("k", "t", still), 1);
+    EXPECT_EQ(reportContextFormalError("testIDNummer", "t", still), 2);
+    EXPECT_EQ(sink.befunde.size(), 2u);
+}
+
