@@ -192,12 +192,14 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
         }
     }
 
-    // A field without value and an unknown element are refused.
+    // An unknown element, a field without value, an unknown kind of order
+    // number and a ticket with a path separator are refused.
     const std::string beispiel = (beispiele / "euer2019-einzel-eds.xml").string();
     std::ifstream in(beispiel);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const auto& [alt, neu] : std::vector<std::pair<std::string, std::string>>{
-             {"<Zeitraum>", "<Unbekannt/><Zeitraum>"}, {"wert=\"", "wart=\""}, {"ordNrArt=\"S\"", "ordNrArt=\"X\""}}) {
+             {"<Zeitraum>", "<Unbekannt/><Zeitraum>"}, {"wert=\"", "wart=\""}, {"ordNrArt=\"S\"", "ordNrArt=\"X\""},
+             {"<NutzdatenTicket>", "<NutzdatenTicket>../"}}) {
         std::string kaputt = text;
         const auto pos = kaputt.find(alt);
         ASSERT_NE(pos, std::string::npos) << alt;
