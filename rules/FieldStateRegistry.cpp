@@ -251,11 +251,12 @@ const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id)
     if (!pair)
         return leererText();
     if (!id.getProjection().empty()) {
-        // The display tables of enumerations are not reachable through the
-        // format interface yet; a rule that reads a column fails visibly
-        // instead of seeing a wrong cell.
-        throw std::runtime_error("Spaltenzugriff '" + id.getProjection() + "' auf Feld " + id.getFeldId() +
-                                 " wird nicht unterstuetzt.");
+        // A column of the field's display table: the cell in the row of the
+        // stored text. Kept per identifier for the run, since the registry
+        // answers by reference.
+        auto& cell = projected_[id];
+        cell = projectValue(meta_, id.getFeldId(), pair->second, id.getProjection());
+        return cell;
     }
     return pair->second;
 }
@@ -295,6 +296,22 @@ bool containsMatching(const std::map<std::string, std::set<RtInternalIdentifier>
 bool FieldStateRegistry::isRelevantIdentifier(const RtInternalIdentifier& id) const
 {
     return containsMatching(relevantIds_, id);
+}
+
+const std::set<RtInternalIdentifier>* FieldStateRegistry::relevantPatternsOf(const std::string& feldId) const
+{
+    const auto hit = relevantIds_.find(feldId);
+    return hit != relevantIds_.end() ? &hit->second : nullptr;
+}
+
+bool FieldStateRegistry::knowsIndexValues(const RtInternalIdentifier& indexFieldId) const
+{
+    const auto& indices = indexFieldId.getIndices();
+    if (indices.size() < 2)
+        return false;
+    const std::string container = parentPath(meta_.getPfadName(indexFieldId.getFeldId()));
+    const std::vector<int32_t> prefix(indices.begin(), indices.end() - 2);
+    return indexRecords_.rowsByValue(container, prefix) != nullptr;
 }
 
 bool FieldStateRegistry::isRelevantContainer(const RtInternalIdentifier& id) const

@@ -94,6 +94,11 @@ public:
     bool isExcluded(const RtInternalIdentifier& id, bool strict) const;
     bool isPartialRun() const { return partialRun_; }
     bool isRelevantIdentifier(const RtInternalIdentifier& id) const;
+    // The patterns of a partial run for a field (0 any index), or none.
+    const std::set<RtInternalIdentifier>* relevantPatternsOf(const std::string& feldId) const;
+    // Whether the index-field records know rows for the level that the
+    // identifier's index field addresses.
+    bool knowsIndexValues(const RtInternalIdentifier& indexFieldId) const;
     bool isRelevantContainer(const RtInternalIdentifier& id) const;
     bool isAccessible(const RtInternalIdentifier& id, bool strict) const;
     int32_t fieldState(const RtInternalIdentifier& id, bool strict) const;
@@ -173,6 +178,7 @@ private:
     std::set<RtInternalIdentifier> ancestors_;
     std::vector<int32_t> levelMaxima_{1};
     mutable OccurrenceIndex occurrences_;
+    mutable std::map<RtInternalIdentifier, std::string> projected_;
 };
 
 } // namespace kavronrules_48_0

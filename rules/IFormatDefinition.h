@@ -48,15 +48,6 @@ public:
 
     // Negative, 0 or positive as a orders before, equal to or after b.
     virtual int32_t compare(const std::string& a, const std::string& b) const = 0;
-
-    // Whether a value of this format may lie below zero. Only the number
-    // format can say no; the rule values ask it when an absent number field
-    // stands in for a value whose bounds they must state.
-    virtual bool isVorzeichenErlaubt() const { return true; }
-
-    // A text format whose values are neither read nor checked; the formal
-    // check stores a placeholder for them.
-    virtual bool isUngeprueft() const { return false; }
 };
 
 } // namespace kavronrules_48_0

@@ -1,6 +1,6 @@
 #include "rules/ZOPValue.h"
 
-#include "rules/IFormatDefinition.h"
+#include "rules/FormatDefinitionZahl.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
@@ -81,7 +81,9 @@ ZOPRationalNumber::ZOPRationalNumber(const ZOPString& field, const IFormatDefini
     }
     inaccessible_ = field.isInaccessible();
     mayBeLarger_ = field.isDefaultForAbsent();
-    mayBeSmaller_ = field.isDefaultForAbsent() && (format == nullptr || format->isVorzeichenErlaubt());
+    // Only a number format can rule out values below zero.
+    const auto* zahl = dynamic_cast<const FormatDefinitionZahl*>(format);
+    mayBeSmaller_ = field.isDefaultForAbsent() && (zahl == nullptr || zahl->isVorzeichenErlaubt());
 }
 
 namespace {

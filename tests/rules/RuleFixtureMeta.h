@@ -5,6 +5,9 @@
 // three occurrences, and an asset list whose rows carry an index field.
 
 #include "rules/FormatCheckContext.h"
+#include "rules/FormatDefinitionString.h"
+#include "rules/FormatDefinitionZahl.h"
+#include "rules/MetaTabellen.h"
 #include "rules/IErgebnis.h"
 #include "rules/IFormatDefinition.h"
 #include "rules/IMetaDataValidierung.h"
@@ -24,8 +27,7 @@ namespace rulefixture {
 
 using namespace kavronrules_48_0;
 
-// A number format: digits with an optional "," part; a minus only when
-// allowed. Reports through the context's sink like the real formats.
+// A number format of index fields with a default value.
 class FixZahl : public IFormatDefinition {
 public:
     explicit FixZahl(bool vorzeichen, std::string sValue = "") : vorzeichen_(vorzeichen)
@@ -75,19 +77,16 @@ public:
         const RationalNumber x(a), y(b);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    bool isVorzeichenErlaubt() const override { return vorzeichen_; }
-
 private:
     bool vorzeichen_;
     boost::any feldtyp_, sValue_, leer_;
 };
 
-// A text format; "ungeprueft" marks values that are neither read nor
-// checked, "testId" reports the accepted key for values starting with "0".
+// A text format whose property Feldtyp can be chosen; "testId" reports the
+// accepted key for values starting with "0".
 class FixText : public IFormatDefinition {
 public:
-    explicit FixText(std::string feldtyp = "Text", bool testId = false, bool ungeprueft = false)
-        : testId_(testId), ungeprueft_(ungeprueft)
+    explicit FixText(std::string feldtyp = "Text", bool testId = false) : testId_(testId)
     {
         feldtyp_ = std::move(feldtyp);
     }
@@ -105,10 +104,9 @@ public:
     std::string getNullWert(const IMetaDataValidierung*, const DarstellungsInformation&) const override { return ""; }
     int32_t getFormatArt() const override { return 1; }
     int32_t compare(const std::string& a, const std::string& b) const override { return a.compare(b); }
-    bool isUngeprueft() const override { return ungeprueft_; }
 
 private:
-    bool testId_, ungeprueft_;
+    bool testId_;
     boost::any feldtyp_, leer_;
 };
 
@@ -164,11 +162,12 @@ struct FeldZeile {
 class FixtureMeta : public IMetaDataValidierung {
 public:
     // Formats shared by the rows.
-    FixZahl betrag{true};
-    FixZahl betragOhneMinus{false};
+    // Amounts with exactly two decimals, with and without a minus sign.
+    FormatDefinitionZahl betrag{ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""}};
+    FormatDefinitionZahl betragOhneMinus{ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""}};
     FixZahl artMitDefault{false, "1"};
-    FixText text;
-    FixText ungeprueft{"Text", false, true};
+    FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
+    FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
     FixText enumeration{"Enumeration"};
     FixText idNummer{"IDNr", true};
 
@@ -199,7 +198,7 @@ public:
             usbNames_ = {"S201"};
         for (char16_t ch = 0x20; ch < 0x7f; ++ch)
             zeichen_.insert(ch);
-        for (char16_t ch : {u'\n', u'\u00e4', u'\u00f6', u'\u00fc', u'\u00df', u'\u20ac'})
+        for (char16_t ch : {u'\t', u'\r', u'\n', u'\u00e4', u'\u00f6', u'\u00fc', u'\u00df', u'\u20ac'})
             zeichen_.insert(ch);
     }
 

@@ -1,4 +1,6 @@
-#include "rules/IFormatDefinition.h"
+#include "rules/FormatDefinitionString.h"
+#include "rules/FormatDefinitionZahl.h"
+#include "rules/MetaTabellen.h"
 #include "rules/ZOPValue.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -10,21 +12,6 @@ namespace bg = boost::gregorian;
 namespace bpt = boost::posix_time;
 
 namespace {
-
-class VorzeichenFormat : public IFormatDefinition {
-public:
-    explicit VorzeichenFormat(bool erlaubt) : erlaubt_(erlaubt) {}
-    int32_t validate(FormatCheckContext&, const IMetaDataValidierung*) const override { return 0; }
-    const boost::any& getProperty(const std::string&) const override { return leer_; }
-    std::string getNullWert(const IMetaDataValidierung*, const DarstellungsInformation&) const override { return "0"; }
-    int32_t getFormatArt() const override { return 0; }
-    int32_t compare(const std::string&, const std::string&) const override { return 0; }
-    bool isVorzeichenErlaubt() const override { return erlaubt_; }
-
-private:
-    bool erlaubt_;
-    boost::any leer_;
-};
 
 struct Bits {
     bool inaccessible, larger, smaller, noValue;
@@ -59,12 +46,16 @@ ZOPDate at(int y, int m, int d, int hh = 0, int mm = 0)
 
 TEST(ValueTest, FieldTextBecomesNumberByFormat)
 {
-    const VorzeichenFormat mitMinus(true), ohneMinus(false);
+    const FormatDefinitionZahl mitMinus(ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""});
+    const FormatDefinitionZahl ohneMinus(ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""});
+    const FormatDefinitionString text(StringFormatDaten{-1, 20, 0, 20, nullptr, nullptr, false, false});
     expectNumber(ZOPRationalNumber(ZOPString::absent(), &mitMinus), "0", {false, true, true, true});
     expectNumber(ZOPRationalNumber(ZOPString::absent(), &ohneMinus), "0", {false, true, false, true});
     expectNumber(ZOPRationalNumber(ZOPString("12,50"), &ohneMinus), "12.5", {false, false, false, false});
     expectNumber(ZOPRationalNumber(ZOPString(""), &ohneMinus), "0", {false, false, false, true});
     expectNumber(ZOPRationalNumber(ZOPString::inaccessible(), &mitMinus), "0", {true, false, false, true});
+    // Only a number format can rule out values below zero.
+    expectNumber(ZOPRationalNumber(ZOPString::absent(), &text), "0", {false, true, true, true});
 }
 
 TEST(ValueTest, ArithmeticCarriesBoundFlags)
