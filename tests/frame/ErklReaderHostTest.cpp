@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <tuple>
 
 namespace tavik::zop2 {
@@ -34,11 +33,12 @@ std::vector<std::string> warnungen(const std::string& xml, Dialekt dialekt)
     const auto gelesen = tavik::testing::lese(xml, dialekt);
     EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     std::vector<std::string> texte;
-    const std::regex position("^Zeile \\d+ \\(Spalte \\d+\\): ");
     for (const auto& [level, text] : mitschnitt.lines()) {
-        if (level == 3) {
-            texte.push_back(std::regex_replace(text, position, ""));
+        if (level != 3) {
+            continue;
         }
+        const auto ende = text.find("): ");
+        texte.push_back(text.rfind("Zeile ", 0) == 0 && ende != std::string::npos ? text.substr(ende + 3) : text);
     }
     return texte;
 }
