@@ -1,11 +1,6 @@
 #include "rules/FeldtypVordefiniertLookup.h"
 
-#if __has_include("rules/verifier/FeldtypVerifier.h")
 #include "rules/verifier/FeldtypVerifier.h"
-#define TAVIK_HAT_VERIFIER 1
-#else
-#define TAVIK_HAT_VERIFIER 0
-#endif
 
 #include <map>
 #include <mutex>
@@ -23,11 +18,7 @@ struct Feldtyp {
     Getter getter;
 };
 
-#if TAVIK_HAT_VERIFIER
 #define TAVIK_GETTER(Klasse) []() -> IFeldtypVordefiniert& { return Klasse::getInstance(); }
-#else
-#define TAVIK_GETTER(Klasse) nullptr
-#endif
 
 const Feldtyp kFeldtypen[] = {
     {"IDNr", "ungueltigeIDNummer", TAVIK_GETTER(IdNrVerifier)},
@@ -99,10 +90,6 @@ IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName)
     const Feldtyp* typ = findeFeldtyp(typName);
     if (typ == nullptr) {
         throw std::runtime_error("Ungueltiger Vordefinierter Typ");
-    }
-    if (typ->getter == nullptr) {
-        throw std::runtime_error("Der Pruefer des vordefinierten Feldtyps '" + typName +
-                                 "' ist in diesem Build noch nicht vorhanden.");
     }
     return typ->getter();
 }

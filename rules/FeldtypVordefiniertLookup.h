@@ -11,20 +11,9 @@ namespace kavronrules_48_0 {
 // compared with them.
 const std::vector<std::string>& getFeldtypNamen();
 
-// The verifier of a predefined type, compared byte by byte with the
-// fourteen names; any other name raises std::runtime_error "Ungueltiger
-// Vordefinierter Typ". A name whose verifier is not part of this build
-// raises std::runtime_error as well, naming the type.
-//
-// The verifiers are connected through the header
-// "rules/verifier/FeldtypVerifier.h": when it exists it must declare the
-// fourteen classes with their static getInstance (BICVerifier, IBANVerifier,
-// DatumMMJJVerifier, DatumTTMMJJVerifier, LaenderkuerzelVerifier,
-// EMailVerifier, IdNrVerifier, WIdNrVerifier, SteuernummerVerifier,
-// BundessteuernummerVerifier, BundesfinanzamtsnummerVerifier, EWAzVerifier,
-// UStIdNrVerifier, DeutscheUStIdNrVerifier). The lookup's source only sees
-// the header when it is compiled, so a build tree that predates the header
-// must rebuild FeldtypVordefiniertLookup.cpp.
+// The verifier of a predefined type (the process-wide object of its
+// getInstance), compared byte by byte with the fourteen names; any other
+// name raises std::runtime_error "Ungueltiger Vordefinierter Typ".
 IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName);
 
 // The catalogue key of an error number of the type: "testIDNummer" for 705

@@ -17,6 +17,18 @@ const std::string& wirksam(const std::string& wort, const std::string& eigener)
     return isNullString(wort) ? eigener : wort;
 }
 
+const std::string& wortWahr(const FormatCheckContext& context, const std::string& eigener)
+{
+    const DarstellungsInformationIntern* d = context.getDarstellung();
+    return d != nullptr ? wirksam(d->getWertWahr(), eigener) : eigener;
+}
+
+const std::string& wortFalsch(const FormatCheckContext& context, const std::string& eigener)
+{
+    const DarstellungsInformationIntern* d = context.getDarstellung();
+    return d != nullptr ? wirksam(d->getWertFalsch(), eigener) : eigener;
+}
+
 } // namespace
 
 FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
@@ -24,12 +36,12 @@ FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
 {
     feldtyp_ = std::string("Ja");
     wahrWertMeta_ = wahrWert_;
-    laenge_ = static_cast<int>(wahrWert_.size());
+    laenge_ = static_cast<long>(wahrWert_.size());
 }
 
 int32_t FormatDefinitionJa::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
 {
-    const std::string& ja = wirksam(context.getDarstellung()->getWertWahr(), wahrWert_);
+    const std::string& ja = wortWahr(context, wahrWert_);
     if (context.getWert() == ja) {
         return 0;
     }
@@ -70,14 +82,14 @@ FormatDefinitionJaNein::FormatDefinitionJaNein(const JaNeinFormatDaten& daten)
     feldtyp_ = std::string("JaNein");
     wahrWertMeta_ = wahrWert_;
     falschWertMeta_ = falschWert_;
-    minLaenge_ = static_cast<int>(std::min(wahrWert_.size(), falschWert_.size()));
-    maxLaenge_ = static_cast<int>(std::max(wahrWert_.size(), falschWert_.size()));
+    minLaenge_ = static_cast<long>(std::min(wahrWert_.size(), falschWert_.size()));
+    maxLaenge_ = static_cast<long>(std::max(wahrWert_.size(), falschWert_.size()));
 }
 
 int32_t FormatDefinitionJaNein::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
 {
-    const std::string& ja = wirksam(context.getDarstellung()->getWertWahr(), wahrWert_);
-    const std::string& nein = wirksam(context.getDarstellung()->getWertFalsch(), falschWert_);
+    const std::string& ja = wortWahr(context, wahrWert_);
+    const std::string& nein = wortFalsch(context, falschWert_);
     if (context.getWert() == ja || context.getWert() == nein) {
         return 0;
     }

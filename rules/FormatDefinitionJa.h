@@ -7,7 +7,8 @@
 
 namespace kavronrules_48_0 {
 
-// A check box that is absent or holds its yes value.
+// A check box that is absent or holds its yes value. Its lengths are held
+// as long, which the field metadata reads them as.
 class FormatDefinitionJa : public IFormatDefinition {
 public:
     explicit FormatDefinitionJa(const JaFormatDaten& daten);

@@ -350,7 +350,10 @@ std::optional<RtInternalIdentifier> mergeWildcards(const RtInternalIdentifier& p
                                 pattern.getSpec());
 }
 
-bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier)
+namespace {
+
+bool deckt(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier,
+           const std::vector<long>* maxIndices)
 {
     if (pattern.getLfdNr() != 0 && pattern.getLfdNr() != identifier.getLfdNr()) {
         return false;
@@ -360,11 +363,30 @@ bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdenti
     }
     for (std::size_t i = 0; i < pattern.getIndices().size(); ++i) {
         int32_t p = pattern.getIndices()[i];
-        if (p != 0 && p != identifier.getIndices()[i]) {
+        int32_t v = identifier.getIndices()[i];
+        if (p == 0 || p == v) {
+            continue;
+        }
+        // A level that has only one index: 1 and "any" mean the same.
+        bool einzig = maxIndices != nullptr && i < maxIndices->size() && (*maxIndices)[i] == 1;
+        if (!(einzig && p == 1 && v == 0)) {
             return false;
         }
     }
     return true;
+}
+
+} // namespace
+
+bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier)
+{
+    return deckt(pattern, identifier, nullptr);
+}
+
+bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier,
+                     const std::vector<long>& maxIndices)
+{
+    return deckt(pattern, identifier, &maxIndices);
 }
 
 } // namespace kavronrules_48_0

@@ -153,6 +153,12 @@ std::optional<RtInternalIdentifier> parentIdentifier(const RtInternalIdentifier&
 std::optional<RtInternalIdentifier> mergeWildcards(const RtInternalIdentifier& pattern,
                                                    const RtInternalIdentifier& identifier);
 bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier);
+// As above; in addition a pattern index 1 covers an identifier index 0 at a
+// level whose maximum is 1. maxIndices are the maximum indices of the
+// pattern's field per level (the metadata's "MaxIndices"), aligned with the
+// identifiers' indices.
+bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier,
+                     const std::vector<long>& maxIndices);
 
 } // namespace kavronrules_48_0
 

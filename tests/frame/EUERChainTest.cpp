@@ -168,6 +168,20 @@ TEST(EUERChain, InsertedFieldStopsTheBlockBeforeTheValidator)
     EXPECT_TRUE(erkl.getTeleNummer().empty());
 }
 
+TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)
+{
+    Lauf lauf;
+    gueltig(lauf.request.addErkl("T1"));
+    gueltig(lauf.request.addErkl("T2"));
+    tavik::euer::EUERDataProcessingService service(&lauf.validator, nullptr, 0, 0,
+                                                   tavik::euer::getProcessingInformation(), nullptr);
+    EXPECT_EQ(service.writeNds(&lauf.request), code::kAllgemeinerFehler);
+    EXPECT_EQ(lauf.request.resultXml, "");
+    // The print support is not yet part of the plug-in.
+    EXPECT_EQ(service.print(&lauf.request, &lauf.services, nullptr), code::kAllgemeinerFehler);
+    EXPECT_EQ(service.getDataProcessingInfoConst().getInfos(), tavik::euer::getProcessingInformation());
+}
+
 TEST(EUERChain, CountsItsSteps)
 {
     FormMeta form;

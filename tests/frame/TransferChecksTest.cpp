@@ -161,6 +161,22 @@ TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
     EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + datei));
 }
 
+TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
+{
+    // A directory exists but is no file to write into, whoever runs the test.
+    TempDir dir;
+    fs::create_directories(dir / "verzeichnis.pdf");
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    fake::Request request = mitBloecken({"T1"});
+    request.environment.druck = true;
+    request.environment.pdf = dir / "verzeichnis.pdf";
+    tavik::host::LogCapture log;
+    EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
+    EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + (dir / "verzeichnis.pdf")));
+    EXPECT_TRUE(fs::is_directory(dir / "verzeichnis.pdf"));
+}
+
 TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
 {
     TempDir dir;

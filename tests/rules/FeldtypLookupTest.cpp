@@ -71,13 +71,8 @@ TEST(FeldtypLookup, FakeIsInstalledAndRestored)
         }
         EXPECT_EQ(&getFeldtypVordefiniert("IBAN"), &eins);
     }
-    // Without the fake the real lookup answers again: a verifier of this
-    // build, or an error that names the type.
-    try {
-        IFeldtypVordefiniert& echt = getFeldtypVordefiniert("IBAN");
-        EXPECT_NE(&echt, &eins);
-        EXPECT_EQ(&echt, &getFeldtypVordefiniert("IBAN"));
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("'IBAN'"), std::string::npos);
-    }
+    // Without the fake the real verifier answers again.
+    IFeldtypVordefiniert& echt = getFeldtypVordefiniert("IBAN");
+    EXPECT_NE(&echt, &eins);
+    EXPECT_EQ(&echt, &getFeldtypVordefiniert("IBAN"));
 }

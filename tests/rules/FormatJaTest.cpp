@@ -26,7 +26,7 @@ TEST(FormatJa, YesField)
     EXPECT_EQ(konvertiere(ja, "irgendwas", false, {{"WertWahr", "ja"}}), "1");
     EXPECT_EQ(konvertiere(ja, "", true, {{"WertWahr", "ja"}}), "");
     EXPECT_EQ(konvertiere(ja, "1", true), "1");
-    EXPECT_EQ(boost::any_cast<int>(ja.getProperty("MaxLaenge")), 1);
+    EXPECT_EQ(boost::any_cast<long>(ja.getProperty("MaxLaenge")), 1);
     EXPECT_EQ(ja.compare("1", "x"), 0);
 }
 
@@ -49,8 +49,8 @@ TEST(FormatJa, YesNoField)
     EXPECT_EQ(konvertiere(jn, "vielleicht", false, worte), "vielleicht");
     EXPECT_EQ(konvertiere(jn, "2", true, {{"WertWahr", "ja"}}), "2");
 
-    EXPECT_EQ(boost::any_cast<int>(jn.getProperty("MinLaenge")), 1);
-    EXPECT_EQ(boost::any_cast<int>(jn.getProperty("MaxLaenge")), 1);
+    EXPECT_EQ(boost::any_cast<long>(jn.getProperty("MinLaenge")), 1);
+    EXPECT_EQ(boost::any_cast<long>(jn.getProperty("MaxLaenge")), 1);
     EXPECT_EQ(boost::any_cast<std::string>(jn.getProperty("WertFalsch")), "2");
     EXPECT_TRUE(jn.getProperty("Format").empty());
 

@@ -133,6 +133,11 @@ TEST(RtIdentifier, WildcardsAndParents)
     EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {0, 3}, 0), RtInternalIdentifier("P", {1, 2}, 4)));
     EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {0}, 0), RtInternalIdentifier("P", {1, 2}, 4)));
     EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {0}, 2), RtInternalIdentifier("P", {1}, 4)));
+    // With the field's maxima, 1 covers 0 only where a level has one index.
+    EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {1, 3}, 0), RtInternalIdentifier("P", {0, 3}, 4)));
+    EXPECT_TRUE(matchesWildcard(RtInternalIdentifier("P", {1, 3}, 0), RtInternalIdentifier("P", {0, 3}, 4), {1, 99}));
+    EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {1, 1}, 0), RtInternalIdentifier("P", {1, 0}, 4), {1, 99}));
+    EXPECT_FALSE(matchesWildcard(RtInternalIdentifier("P", {1}, 0), RtInternalIdentifier("P", {0}, 4), {}));
 
     auto parent = parentIdentifier(RtInternalIdentifier("C", {1, 3}, -2), "/A/B/C");
     ASSERT_TRUE(parent);
