@@ -505,25 +505,13 @@ void ErklHandler::storeFeld()
         }
     }
 
-    std::string name = slotNr;
-    const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-    if (meta != nullptr) {
-        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(slotNr)});
-        if (!antwort.empty()) {
-            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-        }
-    }
-    if (metaFeld == nullptr) {
+    const FeldName& feldName = nameZu(slotNr);
+    if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + slotNr + " unbekannt");
-    } else {
-        const boost::any& pfad = metaFeld->getWert("PfadName");
-        const std::string* pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
-        if (pfadName == nullptr || pfadName->empty()) {
-            meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
-        } else {
-            name = *pfadName;
-        }
+    } else if (feldName.art == FeldName::OHNE_PFAD) {
+        meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }
+    std::string name = feldName.name;
 
     const ZOPIdentifier id(std::move(name), {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
@@ -535,6 +523,32 @@ void ErklHandler::storeFeld()
     if (!slotAlias.empty()) {
         daten.addPrivateKennnummer(id, slotAlias);
     }
+}
+
+const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
+{
+    const auto bekannt = feldNamen.find(nr);
+    if (bekannt != feldNamen.end()) {
+        return bekannt->second;
+    }
+    FeldName feldName{nr, FeldName::UNBEKANNT};
+    const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
+    if (meta != nullptr) {
+        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
+        if (!antwort.empty()) {
+            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+        }
+    }
+    if (metaFeld != nullptr) {
+        const boost::any& pfad = metaFeld->getWert("PfadName");
+        const std::string* pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+        if (pfadName == nullptr || pfadName->empty()) {
+            feldName.art = FeldName::OHNE_PFAD;
+        } else {
+            feldName = {*pfadName, FeldName::BEKANNT};
+        }
+    }
+    return feldNamen.emplace(nr, std::move(feldName)).first->second;
 }
 
 std::string ErklHandler::position() const

@@ -1,0 +1,164 @@
+#include "comp/tavikzop2/ZopErgebnisAdapter.h"
+
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/ZOPIdentifier.h"
+#include "host/iface/ProcessingEnvironment.h"
+#include "host/iface/ProcessingResult.h"
+#include "rules/IMetaDatenartVZApp.h"
+#include "util/Conversions.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tavik::zop2 {
+
+namespace {
+
+using kavronrules_48_0::IMetaContainer;
+using kavronrules_48_0::IMetaFeld;
+
+template <class T>
+const T* wertAls(const boost::any& wert)
+{
+    return boost::any_cast<T>(&wert);
+}
+
+std::vector<std::string> segmente(const std::string& name)
+{
+    std::vector<std::string> teile;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t ende = name.find('/', start);
+        if (ende == std::string::npos) ende = name.size();
+        if (ende > start) teile.push_back(name.substr(start, ende - start));
+        start = ende + 1;
+    }
+    return teile;
+}
+
+} // namespace
+
+ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
+                                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                       tavik::plugin2::iface::ProcessingResult& result)
+    : istA12DV_(false), istTestfall_(environment.isTestfall()), daten_(&daten), result_(&result), meta_(&meta)
+{
+    const bool* a12dv = wertAls<bool>(meta.getWert("A12DV"));
+    istA12DV_ = a12dv != nullptr && *a12dv;
+}
+
+void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const kavronrules_48_0::IIdentifier&,
+                                 const std::string&)
+{
+}
+
+void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
+                                    const kavronrules_48_0::IIdentifier& id, const std::string& text)
+{
+    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
+    fuelleEintrag(*eintrag, kategorie, schluessel, id, text);
+    result_->addHinweisEintrag(*eintrag);
+    ++anzahlHinweise_;
+}
+
+void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::string& schluessel,
+                                   const kavronrules_48_0::IIdentifier& id, const std::string& text)
+{
+    // A test case carries made-up identification numbers on purpose.
+    if (istTestfall_ && schluessel == "testIDNummer") return;
+    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
+    fuelleEintrag(*eintrag, kategorie, schluessel, id, text);
+    result_->addFehlerEintrag(*eintrag);
+    ++anzahlFehler_;
+}
+
+uint32_t ZopErgebnisAdapter::getAnzahlFehler() const
+{
+    return static_cast<uint32_t>(anzahlFehler_);
+}
+
+void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
+                                    const kavronrules_48_0::IIdentifier& id, const std::string&,
+                                    const std::string& text)
+{
+    addHinweis(kategorie, schluessel, id, text);
+}
+
+void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::string& schluessel,
+                                   const kavronrules_48_0::IIdentifier& id, const std::string&,
+                                   const std::string& text)
+{
+    addFehler(kategorie, schluessel, id, text);
+}
+
+void ZopErgebnisAdapter::fuelleEintrag(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                                       const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                                       const std::string& text) const
+{
+    eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
+    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : getFeldkennung(id));
+    const auto& indices = id.getIndices();
+    eintrag.setIndex(tavik::util::toString(indices.back()));
+    eintrag.setLfdNr(indices.front() == -5 ? std::string("0") : tavik::util::toString(indices.front()));
+    if (id.getLfdNr() != -2) {
+        // The smallest number stands for a delivered -2 (see ZOPIdentifier).
+        const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
+        eintrag.setUsb(tavik::util::toString(usb));
+    }
+    if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(daten_))
+        eintrag.setPrivateKennnummer(erkl->getPrivateKennnummer(id));
+
+    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(id.getName())});
+    if (!antwort.empty()) {
+        if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
+            const std::string* zeile = wertAls<std::string>(feld->getWert("VordruckZeilennummer"));
+            if (zeile != nullptr && !zeile->empty() && *zeile != "0") eintrag.setZeilennummer(*zeile);
+        }
+    }
+    eintrag.setKontext(sammleKontext(id));
+    eintrag.setKategorie(kategorie);
+    eintrag.setFehlerschluessel(schluessel);
+    eintrag.setText(text);
+}
+
+Kontext ZopErgebnisAdapter::sammleKontext(const kavronrules_48_0::IIdentifier& id) const
+{
+    Kontext kontext;
+    const std::vector<std::string> teile = segmente(id.getName());
+    const auto* liste = wertAls<std::vector<const IMetaContainer*>>(meta_->getWert("ContainerListe"));
+    const std::vector<int32_t>& indices = id.getIndices();
+
+    for (std::size_t tiefe = 0; liste != nullptr && tiefe + 1 < teile.size(); ++tiefe) {
+        auto treffer = std::find_if(liste->begin(), liste->end(), [&](const IMetaContainer* c) {
+            return c != nullptr && c->getName() == teile[tiefe];
+        });
+        if (treffer == liste->end()) break;
+        const IMetaContainer& container = **treffer;
+
+        if (const auto* felder =
+                wertAls<const std::vector<const IMetaFeld*>*>(container.getWert("IndexFields"))) {
+            for (const IMetaFeld* indexFeld : **felder) {
+                if (indexFeld == nullptr) continue;
+                const std::string pfad = boost::any_cast<std::string>(indexFeld->getWert("PfadName"));
+                const auto n = static_cast<std::size_t>(std::count(pfad.begin(), pfad.end(), '/'));
+                // A path deeper than the finding's indices takes what there
+                // is; the metadata is not expected to pair them so.
+                std::vector<int32_t> feldIndices(indices.begin(),
+                                                 indices.begin() + static_cast<std::ptrdiff_t>(
+                                                                       std::min(n, indices.size())));
+                if (!feldIndices.empty()) feldIndices.back() = 1;
+                const std::string wert = daten_->getWert(ZOPIdentifier(pfad, feldIndices));
+                const std::string label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
+                if (!wert.empty()) {
+                    kontext.emplace_back(label, wert);
+                } else if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) {
+                    kontext.emplace_back(label, *svalue);
+                }
+            }
+        }
+        liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
+    }
+    return kontext;
+}
+
+} // namespace tavik::zop2

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "rules/IErgebnis.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kavronrules_48_0 {
+class IIdentifier;
+class IMetaDatenartVZApp;
+} // namespace kavronrules_48_0
+
+namespace tavik::plugin2::iface {
+class ProcessingEnvironment;
+class ProcessingResult;
+class ResultEintrag;
+} // namespace tavik::plugin2::iface
+
+namespace tavik::zop2 {
+
+class ZOPDaten;
+
+using Kontext = std::vector<std::pair<std::string, std::string>>;
+
+// The result sink of one validator run: every error and hint becomes an
+// entry of the host's result collector; infos are dropped, and in a test
+// case so is the error "testIDNummer".
+class ZopErgebnisAdapter : public kavronrules_48_0::IErgebnis {
+public:
+    ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
+                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                       tavik::plugin2::iface::ProcessingResult& result);
+
+    void addInfo(const std::string& kategorie, const std::string& schluessel,
+                 const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
+    void addHinweis(const std::string& kategorie, const std::string& schluessel,
+                    const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
+    void addFehler(const std::string& kategorie, const std::string& schluessel,
+                   const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
+    uint32_t getAnzahlFehler() const override;
+
+    // As the two above; the further argument is not used.
+    virtual void addHinweis(const std::string& kategorie, const std::string& schluessel,
+                            const kavronrules_48_0::IIdentifier& id, const std::string& weiteres,
+                            const std::string& text);
+    virtual void addFehler(const std::string& kategorie, const std::string& schluessel,
+                           const kavronrules_48_0::IIdentifier& id, const std::string& weiteres,
+                           const std::string& text);
+
+    int32_t getAnzahlHinweise() const { return anzahlHinweise_; }
+
+    // The labels and values of the index fields of the containers on the
+    // field's path, outermost first.
+    Kontext sammleKontext(const kavronrules_48_0::IIdentifier& id) const;
+
+private:
+    void fuelleEintrag(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                       const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                       const std::string& text) const;
+
+    bool istA12DV_;
+    bool istTestfall_;
+    ZOPDaten* daten_;
+    tavik::plugin2::iface::ProcessingResult* result_;
+    int32_t anzahlHinweise_ = 0;
+    int32_t anzahlFehler_ = 0;
+    const kavronrules_48_0::IMetaDatenartVZApp* meta_;
+};
+
+} // namespace tavik::zop2

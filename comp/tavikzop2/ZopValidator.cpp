@@ -1,0 +1,217 @@
+#include "comp/tavikzop2/ZopValidator.h"
+
+#include "comp/tavikzop2/DefdatenSteuernummerImpl.h"
+#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/ZOPDatenWrapper.h"
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/ZopErgebnisAdapter.h"
+#include "comp/tavikzop2/ZopLoggerAdapter.h"
+#include "host/iface/FactoryFunc.h"
+#include "host/iface/ProcessingEnvironment.h"
+#include "host/iface/ProcessingResult.h"
+#include "host/iface/SettingsService.h"
+#include "rules/GermanTime.h"
+#include "rules/IERValidator.h"
+#include "rules/IMetaDatenartVZApp.h"
+#include "rules/ValidatorException.h"
+#include "rules/ValidierungsModus.h"
+#include "util/Conversions.h"
+#include "util/TextFunctions.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <memory>
+
+namespace tavik::zop2 {
+
+const char* const ZopValidator::kTestdatumEinstellung = "tavik.pruefung.datum";
+
+namespace {
+
+using kavronrules_48_0::IIdentifier;
+using kavronrules_48_0::IMetaContainer;
+using kavronrules_48_0::IMetaFeld;
+
+// Owns the identifiers of a partial run until the run ends, whichever way.
+struct FeldMenge {
+    std::set<IIdentifier*> felder;
+    ~FeldMenge()
+    {
+        for (IIdentifier* id : felder) delete id;
+    }
+};
+
+const IMetaContainer* metaContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
+{
+    const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
+    return antwort.empty() ? nullptr : boost::any_cast<const IMetaContainer*>(antwort);
+}
+
+bool leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
+{
+    const std::string* version =
+        boost::any_cast<std::string>(&validator.getMeta()->getWert("eXMLSchemaSpecificationVersion"));
+    if (version == nullptr) {
+        writeLog(1, "Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv");
+        return false;
+    }
+    const bool an = !(version->size() >= 2 && version->compare(0, 2, "1.") == 0);
+    writeLog(1, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv"));
+    return an;
+}
+
+} // namespace
+
+ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
+    : validator_(validator), pruefeLeereKontexte_(leereKontextePruefen(*validator))
+{
+}
+
+ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
+    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte)
+{
+    writeLog(1, std::string("Pruefung auf leere Kontexte explizit ") + (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"));
+}
+
+void ZopValidator::addApplikationsbedingung(const std::string& name,
+                                            std::unique_ptr<ZopApplikationsbedingung> bedingung)
+{
+    bedingungen_.add(name, std::move(bedingung));
+}
+
+uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
+                           ProcessingResult& result)
+{
+    // B. The validation mode of this run.
+    ZopLoggerAdapter logger(context.getHostContext());
+    DefdatenSteuernummerImpl defdaten(context.getHostServices());
+    kavronrules_48_0::ValidierungsModus modus;
+    modus.steuernummerDaten = &defdaten;
+    modus.stopMode = 2;
+    modus.regelart = !environment.isHinweisPruefung() ? 0u : (environment.isUebermittlung() ? 3u : 1u);
+    modus.zeitpunkt = kavronrules_48_0::currentGermanTime();
+
+    // C. A test date from the host's settings replaces the rules' today.
+    // The settings object is the host's; the plug-in never deletes it.
+    if (auto factory = tavik::plugin2::iface::getFactory<tavik::plugin2::iface::kServiceSettings>()) {
+        if (tavik::plugin2::iface::SettingsService* settings = factory(context.getHostContext())) {
+            std::string testdatum;
+            if (settings->getString(kTestdatumEinstellung, testdatum) != 0) {
+                writeLog(2, std::string("Die Einstellung ") + kTestdatumEinstellung +
+                               " (Test-Datum) ist dem Tavik-Kern nicht bekannt");
+            } else if (!testdatum.empty()) {
+                if (!environment.isTestfall()) {
+                    writeLog(4, "Wenn in den Einstellungen ein Test-Datum gesetzt ist, darf kein Echtfall übergeben "
+                               "werden.");
+                    return code::kTestdatumImEchtfall;
+                }
+                try {
+                    if (testdatum.size() < 8) throw std::out_of_range("Das Test-Datum ist kuerzer als 8 Zeichen");
+                    modus.zeitpunkt = boost::posix_time::from_iso_string(testdatum.substr(0, 8) + "T" +
+                                                                         testdatum.substr(8));
+                } catch (const std::exception& e) {
+                    writeLog(4, "Fehler beim Auswerten des Test-Datums '" + testdatum + "': " + e.what());
+                    return code::kTestdatumUnlesbar;
+                }
+            }
+        }
+    }
+
+    // D. Contexts that the block holds without content.
+    kavronrules_48_0::IMetaDatenartVZApp& meta = *validator_->getMeta();
+    int32_t leereKontexte = 0;
+    if (pruefeLeereKontexte_) {
+        std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
+        for (; it->hasNext(); it->next()) {
+            const IIdentifier& id = it->getIdentifier();
+            try {
+                if (metaContainer(*validator_->getMeta(), id.getName()) == nullptr) continue;
+                const std::string pfad = daten.getPfad(id);
+                const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
+                result.addFehler(daten.getNutzdatenTicket(), pfad, "", tavik::util::toString(id.getIndices().front()),
+                                 "", {}, "", "", "formalePruefung", "kontextLeer", text);
+                writeLog(2, text);
+                ++leereKontexte;
+            } catch (const std::runtime_error& e) {
+                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + id.getName() +
+                               "\" : " + e.what());
+                return code::kKeineDaten;
+            }
+        }
+    }
+
+    // E. The result adapter sees the view; the conditions see the block.
+    std::unique_ptr<ZOPDaten> sicht;
+    if (pruefeLeereKontexte_) {
+        if (auto* erkl = dynamic_cast<ZOPErklDaten*>(&daten))
+            sicht = std::make_unique<ZOPErklDatenWrapper>(*erkl, meta);
+        else
+            sicht = std::make_unique<ZOPDatenWrapper>(daten, meta);
+    }
+    ZopErgebnisAdapter ergebnis(environment, sicht ? *sicht : daten, meta, result);
+    bedingungen_.setKontext(&environment, &daten, &context, &ergebnis);
+
+    // F. The validator always works on the block itself.
+    try {
+        if (environment.isTeilpruefungErsteSeite()) {
+            FeldMenge menge;
+            sammleTeilvalidierungsKontexte("/ESt1A", meta, menge.felder);
+            validator_->check(&daten, menge.felder, bedingungen_.getBedingungen(), &ergebnis, modus, &logger);
+        } else {
+            validator_->checkAll(&daten, bedingungen_.getBedingungen(), &ergebnis, modus, &logger);
+        }
+    } catch (const kavronrules_48_0::ValidatorException& e) {
+        writeLog(4, std::string("Aufruf des Validators scheiterte: ") + e.what());
+        return code::kKeineDaten;
+    }
+
+    // G. The code from what was reported.
+    const int32_t fehler = static_cast<int32_t>(ergebnis.getAnzahlFehler());
+    if (fehler <= 0 && leereKontexte <= 0) {
+        const int32_t hinweise = ergebnis.getAnzahlHinweise();
+        if (hinweise <= 0) {
+            writeLog(1, "Beende Validierung: Keine Fehler gefunden");
+            return code::kOk;
+        }
+        writeLog(2, "Es wurden " + tavik::util::toString(hinweise) + " Hinweise gefunden");
+        return code::kHinweiseGemeldet;
+    }
+    writeLog(2, "Es wurden " + tavik::util::toString(fehler + leereKontexte) + " Plausibilisierungsfehler gefunden");
+    return code::kFehlerGemeldet;
+}
+
+void ZopValidator::sammleTeilvalidierungsKontexte(const std::string& kontext,
+                                                  const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                  std::set<IIdentifier*>& felder)
+{
+    const IMetaContainer* container = metaContainer(meta, kontext);
+    if (container == nullptr) {
+        writeLog(4, "Unerwarteter Fehler: MetaContainer für Kontext " + kontext + " ist NULL.");
+        return;
+    }
+    const auto& felderListe = boost::any_cast<const std::vector<const IMetaFeld*>&>(container->getWert("FelderListe"));
+    for (const IMetaFeld* feld : felderListe) {
+        if (feld == nullptr) {
+            writeLog(4, "Unerwarteter Fehler: MetaFeld in Kontext " + kontext + " ist NULL.");
+            continue;
+        }
+        const bool* ersteSeite = boost::any_cast<bool>(&feld->getWert("ErsteSeiteFeld"));
+        if (ersteSeite != nullptr && *ersteSeite) {
+            auto id = std::make_unique<ZOPIdentifier>(boost::any_cast<std::string>(feld->getWert("PfadName")),
+                                                      std::vector<int32_t>{0, 0});
+            felder.insert(id.release());
+        }
+    }
+    const auto& containerListe =
+        boost::any_cast<const std::vector<const IMetaContainer*>&>(container->getWert("ContainerListe"));
+    for (const IMetaContainer* unter : containerListe) {
+        if (unter == nullptr) {
+            writeLog(4, "Unerwarteter Fehler: MetaContainer in Kontext " + kontext + " ist NULL.");
+            continue;
+        }
+        sammleTeilvalidierungsKontexte(boost::any_cast<std::string>(unter->getWert("PfadName")), meta, felder);
+    }
+}
+
+} // namespace tavik::zop2

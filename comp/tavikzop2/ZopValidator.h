@@ -1,0 +1,48 @@
+#pragma once
+
+#include "comp/tavikzop2/ProcessingSteps.h"
+#include "comp/tavikzop2/ZopApplikationsbedingung.h"
+
+#include <set>
+
+namespace kavronrules_48_0 {
+class IERValidator;
+class IIdentifier;
+class IMetaDatenartVZApp;
+} // namespace kavronrules_48_0
+
+namespace tavik::zop2 {
+
+// The step that runs the form validator over one data block: formal check
+// and rules, with the rule kinds the host asks for, an optional test date
+// from the host's settings, and the empty-context check when the form's
+// schema version asks for it.
+class ZopValidator : public INutzdatenProcessingStep {
+public:
+    // Decides the empty-context check from the metadata's schema version.
+    explicit ZopValidator(const kavronrules_48_0::IERValidator* validator);
+    ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte);
+
+    void addApplikationsbedingung(const std::string& name, std::unique_ptr<ZopApplikationsbedingung> bedingung);
+
+    uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
+                 ProcessingResult& result) override;
+
+    bool getPruefeLeereKontexte() const { return pruefeLeereKontexte_; }
+
+    // The identifiers (indices 0, 0) of the first-page fields of the
+    // context and of every container below it. The caller owns them.
+    static void sammleTeilvalidierungsKontexte(const std::string& kontext,
+                                               const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                               std::set<kavronrules_48_0::IIdentifier*>& felder);
+
+    // The name under which the host keeps the test date of a validation run.
+    static const char* const kTestdatumEinstellung;
+
+private:
+    ApplikationsbedingungRegistry bedingungen_;
+    const kavronrules_48_0::IERValidator* validator_;
+    bool pruefeLeereKontexte_;
+};
+
+} // namespace tavik::zop2

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "comp/tavikzop2/DataProcessingInfo.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kavronrules_48_0 {
+class IERValidator;
+}
+
+namespace tavik::plugin2::iface {
+class HostContext;
+class HostServices;
+class PrintEngine;
+class ProcessingRequest;
+} // namespace tavik::plugin2::iface
+
+namespace tavik::print2 {
+class ObjectFactory;
+}
+
+namespace tavik::zop2::PrintUtils {
+
+// True when a NutzdatenTicket may become part of a file name: it holds no
+// path separator, no drive colon and no "..", so that it cannot lead the
+// name out of the directory the host chose.
+bool isTicketAlsDateinameZulaessig(const std::string& ticket);
+
+// The name of the PDF of one data block. With alsDokumentname the ticket
+// itself ("Uebertragungsprotokoll" when empty); otherwise the path, and
+// with mehrereBloecke the path made unique per ticket: every "%t" replaced
+// by it, or "_" and the ticket put before the extension. A ticket that may
+// not become part of a file name gives the empty text. Throws nothing.
+std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const std::string& pdfPfad,
+                            const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
+
+// The print template: the host's template setting when given, else the
+// embedded one. The print support is not yet part of the plug-in, so
+// without a setting the answer is false and the text stays empty.
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten,
+                        uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
+
+// Prints every data block of the request through the host's print engine.
+// The print support (print data, conditions, attendants) is not yet part of
+// the plug-in: this answers the general error 610001001 after a log line.
+uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context,
+                        tavik::plugin2::iface::ProcessingRequest* request,
+                        tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
+                        tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
+                        const std::string& vorlage, const kavronrules_48_0::IERValidator* validator,
+                        bool nurErsterBlock, bool engineFlag);
+
+} // namespace tavik::zop2::PrintUtils

@@ -1,0 +1,73 @@
+#include "form/EUERDataProcessingService.h"
+
+#include "comp/tavikzop2/ErklSteuerWriter.h"
+#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/StepContext.h"
+#include "comp/tavikzop2/print/PrintUtils.h"
+#include "form/EUERProcessingSteps.h"
+#include "host/iface/ProcessingDescriptor.h"
+#include "host/iface/ProcessingEnvironment.h"
+#include "host/iface/ProcessingRequest.h"
+#include "rules/IERValidator.h"
+
+#include <map>
+#include <string>
+
+namespace tavik::euer {
+
+EUERDataProcessingService::EUERDataProcessingService(const kavronrules_48_0::IERValidator* validator,
+                                                     const unsigned char* druckvorlage, uint64_t druckvorlageGepackt,
+                                                     uint64_t druckvorlageEntpackt,
+                                                     const tavik::zop2::ProcessingInformation& infos,
+                                                     tavik::plugin2::iface::HostContext* context)
+    : KavronDataProcessingService(context, infos), validator_(validator), druckvorlage_(druckvorlage),
+      druckvorlageGepackt_(druckvorlageGepackt), druckvorlageEntpackt_(druckvorlageEntpackt)
+{
+}
+
+uint32_t EUERDataProcessingService::readEds(tavik::plugin2::iface::ProcessingRequest* request)
+{
+    tavik::zop2::ErklaerungssteuerReader reader(getHostContext());
+    return reader.readEds(request, validator_->getMeta());
+}
+
+uint32_t EUERDataProcessingService::readNds(tavik::plugin2::iface::ProcessingRequest* request)
+{
+    tavik::zop2::ErklaerungssteuerReader reader(getHostContext());
+    return reader.readNds(request, validator_->getMeta());
+}
+
+uint32_t EUERDataProcessingService::writeNds(tavik::plugin2::iface::ProcessingRequest* request)
+{
+    // The header data are written in the declaration's own form, not as a
+    // Vordruck.
+    const tavik::zop2::ErklSteuerWriter::VordruckNamen bereiche{{"Vorsatzdat", ""}};
+    return tavik::zop2::ErklSteuerWriter::schreibeNds(getHostContext(), request, *validator_->getMeta(), bereiche);
+}
+
+uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingRequest* request,
+                                            tavik::plugin2::iface::HostServices* services,
+                                            tavik::plugin2::iface::ProcessingResult* result)
+{
+    const std::string name = request->getEnvironment()->getDescriptor()->getName();
+    EUERProcessingSteps steps(validator_, name, getDataProcessingInfo());
+    tavik::zop2::StepContext context(getHostContext(), services);
+    return steps.run(*request, context, *result);
+}
+
+uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingRequest* request,
+                                          tavik::plugin2::iface::HostServices* services,
+                                          tavik::plugin2::iface::PrintEngine* engine)
+{
+    std::string vorlage;
+    tavik::zop2::PrintUtils::getPageDescription(getHostContext(), druckvorlage_, druckvorlageGepackt_,
+                                                druckvorlageEntpackt_, vorlage);
+    // The print classes that the template names are registered with the
+    // print library's object factory by the print support, which is not yet
+    // part of the plug-in; printNutzdaten answers so.
+    return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), request, engine, nullptr, services,
+                                                   getDataProcessingInfo().getInfos(), vorlage, validator_, false,
+                                                   false);
+}
+
+} // namespace tavik::euer

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "comp/tavikzop2/ProcessingSteps.h"
+
+namespace kavronrules_48_0 {
+class IERValidator;
+}
+
+namespace tavik::zop2 {
+class DataProcessingInfo;
+}
+
+namespace tavik::euer {
+
+// The whole processing of one request of this form: the checks of the
+// transfer, per data block the checks, the validator and the enrichments,
+// and last the transfer's recipient.
+class EUERProcessingSteps : public tavik::zop2::IProcessingStep {
+public:
+    EUERProcessingSteps(const kavronrules_48_0::IERValidator* validator, const std::string& verarbeitung,
+                        const tavik::zop2::DataProcessingInfo& info);
+
+    uint32_t run(tavik::zop2::ProcessingRequest& request, const tavik::zop2::StepContext& context,
+                 tavik::zop2::ProcessingResult& result) override;
+    uint32_t countSteps(const std::string& typeName) const override;
+
+private:
+    tavik::zop2::ProcessingSteps steps_;
+};
+
+} // namespace tavik::euer

@@ -1,0 +1,123 @@
+// The logger adapter over the host's log and the application condition
+// registry of the validator step.
+#include "FakeHost.h"
+
+#include "comp/tavikzop2/ZopApplikationsbedingung.h"
+#include "comp/tavikzop2/ZopLoggerAdapter.h"
+#include "host/iface/FactoryFunc.h"
+#include "host/lib/HostLogService.h"
+#include "host/lib/StandInHost.h"
+#include "rules/RtIdentifier.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavik::zop2;
+
+TEST(ZopLoggerAdapter, PrefixesEveryLineAndChoosesTheLevel)
+{
+    ZopLoggerAdapter logger(nullptr);
+    tavik::host::LogCapture log;
+    logger.logWarning("abc");
+    logger.logDebug("d");
+    logger.logInfo("i");
+    logger.logRuleInfo("r");
+    logger.logError("e");
+    logger.logFatal("f");
+    const std::vector<std::pair<int, std::string>> erwartet{
+        {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"}, {1, "ZOP  r"}, {4, "ZOP  e"}, {4, "ZOP  f"}};
+    EXPECT_EQ(log.lines(), erwartet);
+}
+
+TEST(ZopLoggerAdapter, DebugFollowsTheHostsLoggingOption)
+{
+    auto& host = tavik::host::StandInHost::instance();
+    host.reset();
+    {
+        ZopLoggerAdapter logger(nullptr);
+        EXPECT_FALSE(logger.isDebugEnabled());
+        EXPECT_FALSE(logger.isRuleTraced());
+        EXPECT_TRUE(logger.isRuleInfoEnabled());
+        EXPECT_TRUE(logger.isWarningEnabled());
+        EXPECT_TRUE(logger.isErrorEnabled());
+        EXPECT_TRUE(logger.isFatalEnabled());
+        host.settings().set(ZopLoggerAdapter::kLogOption, "true");
+        EXPECT_TRUE(logger.isDebugEnabled());
+        EXPECT_TRUE(logger.isRuleTraced());
+        host.settings().set(ZopLoggerAdapter::kLogOption, "kein Wahrheitswert");
+        EXPECT_FALSE(logger.isDebugEnabled());
+    }
+    host.settings().set(ZopLoggerAdapter::kLogOption, "true");
+    host.setServiceOffered(tavik::plugin2::iface::kServiceSettings, false);
+    ZopLoggerAdapter ohneEinstellungen(nullptr);
+    EXPECT_FALSE(ohneEinstellungen.isDebugEnabled());
+    host.reset();
+}
+
+namespace {
+
+class Zaehlend : public ZopApplikationsbedingung {
+public:
+    explicit Zaehlend(int& geloescht) : geloescht_(geloescht) {}
+    ~Zaehlend() override { ++geloescht_; }
+    bool evaluate(kavronrules_48_0::IDaten*, const kavronrules_48_0::RtExternalIdentifier&,
+                  const std::set<kavronrules_48_0::IIdentifier*>&,
+                  const std::set<kavronrules_48_0::RtExternalIdentifier>&, kavronrules_48_0::ILogger*) override
+    {
+        return true;
+    }
+
+private:
+    int& geloescht_;
+};
+
+bool bescheid(ZOPDaten* daten)
+{
+    CheckBescheid bedingung;
+    bedingung.setKontext(nullptr, daten, nullptr, nullptr);
+    const kavronrules_48_0::RtExternalIdentifier id("/A", {1, 1}, -2);
+    return bedingung.evaluate(nullptr, id, {}, {}, nullptr);
+}
+
+} // namespace
+
+TEST(ApplikationsbedingungRegistry, LaterRegistrationWinsAndBothLiveAndGetTheirContext)
+{
+    int geloescht = 0;
+    {
+        ApplikationsbedingungRegistry registry;
+        auto erste = std::make_unique<Zaehlend>(geloescht);
+        auto zweite = std::make_unique<Zaehlend>(geloescht);
+        Zaehlend* e = erste.get();
+        Zaehlend* z = zweite.get();
+        registry.add("Bescheid_gewuenscht", std::move(erste));
+        registry.add("Bescheid_gewuenscht", std::move(zweite));
+        ASSERT_EQ(registry.getBedingungen().size(), 1u);
+        EXPECT_EQ(registry.getBedingungen().at("Bescheid_gewuenscht"), z);
+        ZOPErklDaten erkl;
+        registry.setKontext(nullptr, &erkl, nullptr, nullptr);
+        EXPECT_EQ(e->getDaten(), &erkl);
+        EXPECT_EQ(z->getDaten(), &erkl);
+        EXPECT_EQ(geloescht, 0);
+    }
+    EXPECT_EQ(geloescht, 2);
+}
+
+TEST(CheckBescheid, OnlyExactlyJaHolds)
+{
+    tavik::host::LogCapture log;
+    for (const auto& [text, erwartet] : std::vector<std::pair<std::string, bool>>{
+             {"ja", true}, {"nein", false}, {"Ja", false}, {"", false}}) {
+        ZOPErklDaten erkl;
+        erkl.setBescheid(text);
+        EXPECT_EQ(bescheid(&erkl), erwartet) << text;
+    }
+    int weder = 0;
+    for (const auto& t : log.texts())
+        if (t == "Attribut bescheid im Vorsatz-Element Rueckuebermittlung ist weder gleich ja noch gleich nein")
+            ++weder;
+    EXPECT_EQ(weder, 2);
+
+    ZOPDaten block("");
+    EXPECT_FALSE(bescheid(&block));
+    EXPECT_TRUE(log.contains("Nutzdaten liegen nicht im erwarteten Format vor"));
+}

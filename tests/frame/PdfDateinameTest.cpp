@@ -1,0 +1,42 @@
+// The PDF name of a data block, and the refusal of tickets that could lead
+// the name out of the host's directory.
+#include "comp/tavikzop2/print/PrintUtils.h"
+
+#include <gtest/gtest.h>
+
+using tavik::zop2::PrintUtils::getPdfDateiname;
+
+TEST(PdfDateiname, OneFilePerTicketWhenThereAreSeveralBlocks)
+{
+    struct Case {
+        const char* pfad;
+        const char* ticket;
+        bool mehrere;
+        const char* expected;
+    } cases[] = {
+        {"C:\\out\\a.pdf", "T1", true, "C:\\out\\a_T1.pdf"},
+        {"/tmp/out/a.pdf", "T1", true, "/tmp/out/a_T1.pdf"},
+        {"/tmp/out/a.pdf", "T1", false, "/tmp/out/a.pdf"},
+        {"/tmp/out/%t.pdf", "T1", true, "/tmp/out/T1.pdf"},
+        {"/tmp/%t/%t.pdf", "T2", true, "/tmp/T2/T2.pdf"},
+        {"/tmp/out/ohneendung", "T1", true, "/tmp/out/ohneendung_T1"},
+        {"a.b.pdf", "T1", true, "a.b_T1.pdf"},
+        {"", "T1", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getPdfDateiname(nullptr, c.pfad, c.ticket, false, c.mehrere), c.expected) << c.pfad;
+}
+
+TEST(PdfDateiname, DocumentNameIsTheTicket)
+{
+    EXPECT_EQ(getPdfDateiname(nullptr, "/x.pdf", "T1", true, true), "T1");
+    EXPECT_EQ(getPdfDateiname(nullptr, "/x.pdf", "", true, false), "Uebertragungsprotokoll");
+}
+
+TEST(PdfDateiname, TicketThatIsNoPlainFileNameGivesNoName)
+{
+    for (const char* ticket : {"../x", "a/b", "a\\b", "C:x", "..", "a..b"})
+        EXPECT_EQ(getPdfDateiname(nullptr, "/tmp/out/a.pdf", ticket, false, true), "") << ticket;
+    EXPECT_EQ(getPdfDateiname(nullptr, "/tmp/out/%t.pdf", "../../etc/x", false, true), "");
+    EXPECT_TRUE(tavik::zop2::PrintUtils::isTicketAlsDateinameZulaessig("T-1.2_3"));
+}

@@ -1,0 +1,203 @@
+#include "RuleFixtureMeta.h"
+
+#include "rules/CheckCommand.h"
+#include "rules/DatenImpl.h"
+#include "rules/ErgebnisFacade.h"
+#include "rules/ILogger.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavronrules_48_0;
+using rulefixture::FixtureMeta;
+
+namespace {
+
+struct Wert {
+    const char* name;
+    std::vector<int32_t> indices;
+    int32_t lfdNr;
+    std::string value;
+};
+
+struct Lauf {
+    FixtureMeta meta;
+    LoggerImpl logger;
+    DatenImpl daten;
+    ErgebnisFacade sink;
+    std::unique_ptr<CheckCommand> command;
+
+    explicit Lauf(const std::vector<Wert>& werte, uint32_t regelart = 3,
+                  const std::set<RtInternalIdentifier>* relevant = nullptr)
+    {
+        for (const auto& w : werte)
+            daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
+        ValidierungsModus modus;
+        modus.regelart = regelart;
+        command = std::make_unique<CheckCommand>(nullptr, modus, &meta, &logger);
+        command->getRegistry().setDaten(&daten);
+        command->checkFormal(relevant, &sink);
+    }
+
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : sink.getEntries())
+            out.push_back(e.regelId);
+        return out;
+    }
+    int32_t state(const char* feld, std::vector<int32_t> indices, int32_t lfdNr = -2) const
+    {
+        return command->getRegistry().fieldState(RtInternalIdentifier(feld, std::move(indices), lfdNr), true);
+    }
+    std::string stored(const char* feld, std::vector<int32_t> indices, int32_t lfdNr = -2) const
+    {
+        return command->getRegistry().findValue(RtInternalIdentifier(feld, std::move(indices), lfdNr));
+    }
+};
+
+} // namespace
+
+TEST(FormalCheckTest, EachFaultReportsItsOneKey)
+{
+    struct Fall {
+        Wert wert;
+        const char* key; // "" when the value passes
+    };
+    const Fall faelle[] = {
+        {{"/EUER/Allg/E102", {1, 1}, -2, ""}, "feldLeer"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, " x"}, "fuehrendesBlank"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, "\tx"}, "fuehrendesBlank"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, " "}, "fuehrendesBlank"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, "x "}, "nachfolgendesBlank"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, " a\x01"}, "ZeichenNichtImZeichensatz"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, "a\xff"}, "ZeichenNichtImZeichensatz"},
+        {{"/EUER/Allg/E102", {1, 1}, -2, "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac"}, ""},
+        {{"/EUER/Allg/E100", {0, 5}, -2, "1,00"}, "zuKleineLfdNummer"},
+        {{"/EUER/Allg/E100", {2, 1}, -2, "1,00"}, "zuGrosseLfdNummer"},
+        {{"/EUER/Posten/E110", {1, 100}, -2, "1,00"}, "zuGrosseZeile"},
+        {{"/EUER/Posten/E110", {1, 0}, -2, "1,00"}, "zuKleineZeile"},
+        {{"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"}, "falscheAnzahlIndices"},
+        {{"/AV/WG/WBetrag", {1, 0, 0}, -2, "1,00"}, "zuKleineKontextnummer"},
+        {{"/AV/WG/WBetrag", {1, 6, 1}, -2, "1,00"}, "zuGrosseKontextnummer"},
+        {{"/EUER/Allg/E100", {1, 1}, 1, "1,00"}, "usbAngegebenBeiMaxUsbNull"},
+        {{"/SE/Allg/S200", {1, 1}, -2, "1,00"}, "keinUsbAngegeben"},
+        {{"/SE/Allg/S200", {1, 1}, 0, "1,00"}, "zuKleinerUsb"},
+        {{"/SE/Allg/S200", {1, 1}, 4, "1,00"}, "zuGrosserUsb"},
+        {{"/SE/Allg/S200", {1, 1}, 3, "1,00"}, ""},
+        {{"/EUER/Allg/E101", {1, 1}, -2, "-1,00"}, "zahlMitVorzeichen"},
+    };
+    for (const auto& f : faelle) {
+        Lauf lauf({f.wert});
+        const auto keys = lauf.keys();
+        if (*f.key == 0) {
+            EXPECT_TRUE(keys.empty()) << f.wert.name << " " << f.wert.value << ": " << keys.front();
+        } else {
+            ASSERT_EQ(keys.size(), 1u) << f.key;
+            EXPECT_EQ(keys[0], f.key) << f.wert.name << " '" << f.wert.value << "'";
+            EXPECT_EQ(lauf.sink.getEntries()[0].kategorie, "formalePruefung");
+        }
+    }
+}
+
+TEST(FormalCheckTest, ErrorTextsCarryTheirPlaceholders)
+{
+    Lauf lauf({{"/AV/WG/WBetrag", {1, 6, 1}, -2, "1,00"}, {"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"},
+               {"/EUER/Allg/E102", {1, 1}, -2, ""}});
+    std::map<std::string, std::string> texte;
+    for (const auto& e : lauf.sink.getEntries())
+        texte[e.regelId] = e.text;
+    ASSERT_EQ(texte.size(), 3u);
+    EXPECT_EQ(texte["falscheAnzahlIndices"],
+              "F\u00fcr das Feld '/EUER/Allg/E100' wurden 3 Indices spezifiziert, aber 2 Indices erwartet.");
+    EXPECT_EQ(texte["zuGrosseKontextnummer"], "Die Instanznummer f\u00fcr Kontext '/AV/WG' wurde mit 6 spezifiziert, "
+                                              "es sind aber maximal 5 erlaubt.");
+    // The field goes between the dollar signs as the data write its path.
+    const std::string pfad = lauf.daten.getPfad(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
+    EXPECT_EQ(texte["feldLeer"], "Der Wert des Feldes '$" + pfad + "$' darf kein Leerstring sein.");
+}
+
+TEST(FormalCheckTest, LengthIsCountedInCharacters)
+{
+    const std::string ae = "\xc3\xa4";
+    std::string zweiByte;
+    for (int i = 0; i < 99999; ++i)
+        zweiByte += ae;
+    Lauf lauf({{"/EUER/Allg/E103", {1, 1}, -2, std::string(99999, 'a')}, {"/EUER/Posten/E110", {1, 1}, -2, "1,00"}});
+    EXPECT_TRUE(lauf.keys().empty());
+    Lauf lang({{"/EUER/Allg/E103", {1, 1}, -2, std::string(100000, 'a')}});
+    EXPECT_EQ(lang.keys(), std::vector<std::string>{"wertZuLang"});
+    EXPECT_EQ(lang.state("E103", {1, 1}), FieldStateRegistry::NotAccessible);
+    Lauf umlaute({{"/EUER/Allg/E103", {1, 1}, -2, zweiByte}});
+    EXPECT_TRUE(umlaute.keys().empty());
+}
+
+TEST(FormalCheckTest, StoresConvertedValuesAndMarksRejectedOnes)
+{
+    Lauf lauf({{"/EUER/Allg/E102", {1, 1}, -2, "a\r\nb\rc"},
+               {"/EUER/Allg/E100", {1, 1}, -2, "12,50"},
+               {"/EUER/Allg/E101", {1, 1}, -2, "x"},
+               {"/EUER/Allg/E104", {1, 1}, -2, "0815"},
+               {"/EUER/Allg/E105", {1, 1}, -2, ""},
+               {"/EUER/Allg/Unbekannt", {1, 3}, -2, "1"},
+               {"/EUER/Allg/Unbekannt", {1, 4}, -2, "1"},
+               {"/EUER/Posten/E110", {1, 0}, -2, "1,00"}});
+    EXPECT_EQ(lauf.stored("E102", {1, 1}), "a\nb\rc");
+    EXPECT_EQ(lauf.stored("E100", {1, 1}), "12,50");
+    EXPECT_EQ(lauf.state("E101", {1, 1}), FieldStateRegistry::NotAccessible);
+    // The accepted test number is stored and counted, but reported.
+    EXPECT_EQ(lauf.stored("E104", {1, 1}), "0815");
+    EXPECT_EQ(lauf.command->getAcceptedErrorCount(), 1u);
+    // Unchecked texts are stored as a placeholder whatever they hold.
+    EXPECT_EQ(lauf.stored("E105", {1, 1}), "X");
+    // Index errors are only reported; the value is absent, not refused.
+    EXPECT_EQ(lauf.state("E110", {1, 0}), FieldStateRegistry::Absent);
+
+    const auto e = lauf.sink.getEntries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back().regelId, "feldUnbekannt");
+    EXPECT_EQ(e.back().feld.getIndices(), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(e.back().feld.getLfdNr(), -2);
+    const auto keys = lauf.keys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "feldUnbekannt"), 1);
+}
+
+TEST(FormalCheckTest, HintRunsReportNothingButRefuseAlike)
+{
+    Lauf lauf({{"/EUER/Allg/E102", {1, 1}, -2, ""}, {"/EUER/Allg/E100", {0, 1}, -2, "1,00"}}, 1);
+    EXPECT_TRUE(lauf.keys().empty());
+    EXPECT_EQ(lauf.state("E102", {1, 1}), FieldStateRegistry::NotAccessible);
+}
+
+TEST(FormalCheckTest, PartialRunChecksOnlyRelevantValues)
+{
+    const std::set<RtInternalIdentifier> relevant{RtInternalIdentifier("E100", {1, 1}, -2)};
+    Lauf lauf({{"/EUER/Allg/E100", {1, 1}, -2, "3,00"},
+               {"/EUER/Allg/E102", {1, 1}, -2, ""},
+               {"/EUER/Posten/E110", {1, 100}, -2, "1,00"}},
+              3, &relevant);
+    EXPECT_EQ(lauf.keys(), std::vector<std::string>{"zuGrosseZeile"});
+    EXPECT_EQ(lauf.stored("E100", {1, 1}), "3,00");
+    EXPECT_EQ(lauf.state("E102", {1, 1}), FieldStateRegistry::Absent);
+
+    const std::set<RtInternalIdentifier> leer;
+    Lauf alle({{"/EUER/Allg/E102", {1, 1}, -2, ""}}, 3, &leer);
+    EXPECT_EQ(alle.keys(), std::vector<std::string>{"feldLeer"});
+}
+
+TEST(FormalCheckTest, CompanionsOfTheCheck)
+{
+    RepetitionNotUniqueErrorCache cache;
+    cache.add({1, 1}, {1, 2});
+    EXPECT_TRUE(cache.contains({1, 1}));
+    EXPECT_TRUE(cache.contains({1, 2}));
+    EXPECT_FALSE(cache.contains({1}));
+    cache.setFilled(true);
+    cache.clear();
+    EXPECT_FALSE(cache.contains({1, 1}));
+    EXPECT_FALSE(cache.isFilled());
+
+    DatenImpl daten;
+    FeldWerteIteratorWrapper werte(nullptr, daten.createIterator());
+    EXPECT_FALSE(werte.hasNext());
+    EXPECT_THROW(werte.current(), std::runtime_error);
+}

@@ -1,0 +1,201 @@
+#include "RuleFixtureMeta.h"
+
+#include "rules/DarstellungsInformation.h"
+#include "rules/FieldStateRegistry.h"
+#include "rules/ValidierungsModus.h"
+
+#include <boost/lexical_cast.hpp>
+#include <gtest/gtest.h>
+
+using namespace kavronrules_48_0;
+using rulefixture::FixtureMeta;
+
+namespace {
+
+RtInternalIdentifier id(const char* feld, std::vector<int32_t> indices, int32_t lfdNr = -2)
+{
+    return RtInternalIdentifier(feld, std::move(indices), lfdNr);
+}
+
+struct RegistryFixture : ::testing::Test {
+    FixtureMeta meta;
+    ValidierungsModus modus;
+    DarstellungsInformationIntern darstellung{',', DarstellungsInformation(), 2019};
+    FieldStateRegistry registry{meta, modus, darstellung};
+};
+
+} // namespace
+
+TEST(UsbRegistryTest, WithoutUsbIndexFieldsNumbersInOrderOfFirstAppearance)
+{
+    FixtureMeta meta;
+    UsbIndexRegistry usb(meta);
+    usb.registerUsbIndexValue(id("S200", {1, 1}, 3), "5");
+    usb.registerUsbIndexValue(id("S200", {1, 1}, 1), "7");
+    usb.registerUsbIndexValue(id("S201", {1, 1}, 3), "x");
+    EXPECT_EQ(usb.toInternalOccurrence(id("S200", {1, 1}, 3)), 1);
+    EXPECT_EQ(usb.toInternalOccurrence(id("S200", {1, 1}, 1)), 2);
+    // An occurrence not seen before gets the next number.
+    EXPECT_EQ(usb.toInternalOccurrence(id("S200", {1, 1}, 2)), 3);
+    EXPECT_EQ(usb.toExternalOccurrence(id("S200", {1, 1}, 2)), 1);
+    EXPECT_EQ(usb.toExternalOccurrence(id("S200", {1, 1}, 3)), 2);
+    EXPECT_EQ(usb.toExternalOccurrence(id("S200", {1, 1}, 9)), 1);
+    EXPECT_FALSE(usb.hasInvalidUsbIndex());
+    for (int32_t passThrough : {0, -2}) {
+        EXPECT_EQ(usb.toInternalOccurrence(id("S200", {1, 1}, passThrough)), passThrough);
+        EXPECT_EQ(usb.toExternalOccurrence(id("S200", {1, 1}, passThrough)), passThrough);
+    }
+    // Fields of areas without occurrences keep their number.
+    EXPECT_EQ(usb.toInternalOccurrence(id("E100", {1, 1}, 4)), 4);
+    EXPECT_EQ(usb.usbValueText(1), "3");
+    EXPECT_EQ(usb.usbValueText(42), "0");
+}
+
+TEST(UsbRegistryTest, UsbIndexValuesMapOccurrencesAndFlagRepeatsAndGaps)
+{
+    FixtureMeta meta(true);
+    UsbIndexRegistry usb(meta);
+    usb.registerUsbIndexValue(id("S201", {1, 1}, 1), "4711");
+    usb.registerUsbIndexValue(id("S201", {1, 1}, 2), "815");
+    usb.registerUsbIndexValue(id("S200", {1, 1}, 2), "999"); // no USB index field
+    EXPECT_EQ(usb.toInternalOccurrence(id("S200", {1, 1}, 2)), 2);
+    EXPECT_EQ(usb.toExternalOccurrence(id("S200", {1, 1}, 2)), 2);
+    EXPECT_EQ(usb.usbValueText(1), "4711");
+    EXPECT_EQ(usb.getUsbValueCount(), 2u);
+    EXPECT_FALSE(usb.hasInvalidUsbIndex());
+
+    // The same USB value again for another occurrence of the area.
+    usb.registerUsbIndexValue(id("S201", {1, 1}, 3), "815");
+    EXPECT_TRUE(usb.hasInvalidUsbIndex());
+    EXPECT_EQ(usb.getUsbValueCount(), 2u);
+
+    UsbIndexRegistry gap(meta);
+    gap.registerUsbIndexValue(id("S201", {1, 1}, 1), "10");
+    EXPECT_EQ(gap.toInternalOccurrence(id("S200", {1, 1}, 2)), 2);
+    EXPECT_TRUE(gap.hasInvalidUsbIndex());
+
+    EXPECT_THROW(gap.registerUsbIndexValue(id("S201", {1, 1}, 1), "zehn"), boost::bad_lexical_cast);
+}
+
+TEST(IndexFieldRecordsTest, NormalisesNumberValuesOnly)
+{
+    FixtureMeta meta;
+    IndexFieldRecords records(meta);
+    const std::pair<const char*, const char*> faelle[] = {
+        {"007", "7"}, {"12,00", "12"}, {"100", "100"}, {"-0", "0"}, {"0,50", ",5"}, {"-012,10", "-12,1"}, {"", ""},
+    };
+    for (const auto& [ein, aus] : faelle)
+        EXPECT_EQ(records.normaliseIndexValue("WArt", ein), aus) << ein;
+    EXPECT_EQ(records.normaliseIndexValue("E102", " 0012"), " 0012");
+}
+
+TEST_F(RegistryFixture, SemanticIndexResolvesThroughIndexFieldValues)
+{
+    registry.addField(id("WArt", {1, 1, 1}), "12", "12");
+    registry.addField(id("WBetrag", {1, 1, 1}), "5", "5");
+    registry.addField(id("WArt", {1, 2, 1}), "7", "007");
+    registry.addField(id("WArt", {1, 3, 1}), "7", "7"); // the later row wins
+    registry.addField(id("WBetrag", {1, 3, 1}), "9", "9");
+
+    const auto semantic = [](const char* value) {
+        return RtInternalIdentifier("WBetrag", {1, kIndexSemantisch, 1}, -2, "", SemanticIndexSpec(std::string(value)));
+    };
+    EXPECT_EQ(registry.findValue(semantic("12,0")), "5");
+    EXPECT_EQ(registry.findValue(semantic("07")), "9");
+    EXPECT_FALSE(registry.hasValue(semantic("8")));
+    EXPECT_EQ(registry.resolveSemanticIndex(semantic("8")).getIndices()[1], kIndexNichtGefunden);
+    EXPECT_EQ(registry.indexFieldIdentifierOf(semantic("8")).getFeldId(), "WArt");
+    EXPECT_EQ(registry.indexFieldIdentifierOf(semantic("8")).getIndices(), (std::vector<int32_t>{1, kIndexSemantisch, 1}));
+    EXPECT_EQ(registry.valuesOfIndexFields({"/AV/WG"}, IterationState({-2, 1, 0, 1}, "")),
+              (std::set<std::string>{"12", "7"}));
+    const IterationState bound = registry.iterationStateForIndexValue(IterationState({-2, 1, 0, 1}, ""), "/AV/WG", 2, "12");
+    EXPECT_EQ(bound.getIndices(), (std::vector<int32_t>{-2, 1, 1, 1}));
+    EXPECT_EQ(bound.getName(), "12");
+}
+
+TEST_F(RegistryFixture, SingleRowWithoutIndexFieldGetsItsDefault)
+{
+    registry.addField(id("WBetrag", {1, 2, 1}), "5", "5");
+    registry.addIndexFieldDefaults();
+    EXPECT_EQ(registry.findValue(id("WArt", {1, 2, 1})), "1");
+
+    FieldStateRegistry zweiZeilen(meta, modus, darstellung);
+    zweiZeilen.addField(id("WBetrag", {1, 2, 1}), "5", "5");
+    zweiZeilen.addField(id("WBetrag", {1, 3, 1}), "6", "6");
+    zweiZeilen.addIndexFieldDefaults();
+    EXPECT_FALSE(zweiZeilen.hasValue(id("WArt", {1, 2, 1})));
+    EXPECT_FALSE(zweiZeilen.hasValue(id("WArt", {1, 3, 1})));
+}
+
+TEST_F(RegistryFixture, FieldStatesOverFullAndPartialRuns)
+{
+    registry.addField(id("E100", {1, 1}), "1", "1");
+    registry.addField(id("E101", {1, 1}), "2", "2");
+    registry.markFormallyInvalid(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
+    registry.excludeRejectedIdentifiers();
+
+    EXPECT_EQ(registry.fieldState(id("E100", {1, 1}), true), FieldStateRegistry::Stored);
+    EXPECT_EQ(registry.fieldState(id("E110", {1, 3}), true), FieldStateRegistry::Absent);
+    EXPECT_EQ(registry.fieldState(id("E102", {1, 1}), false), FieldStateRegistry::NotAccessible);
+    // The enclosing container of a rejected value only fails strict questions.
+    EXPECT_EQ(registry.fieldState(id("/EUER/Allg", {1}), true), FieldStateRegistry::NotAccessible);
+    EXPECT_EQ(registry.fieldState(id("/EUER/Allg", {1}), false), FieldStateRegistry::Absent);
+
+    registry.setPartialRun();
+    registry.addRelevantIdentifier(id("E100", {1, 1}));
+    EXPECT_EQ(registry.fieldState(id("E100", {1, 1}), true), FieldStateRegistry::Stored);
+    EXPECT_EQ(registry.fieldState(id("E101", {1, 1}), true), FieldStateRegistry::NotAccessible);
+    registry.addRelevantIdentifier(id("E110", {1, 0}));
+    EXPECT_EQ(registry.fieldState(id("E110", {1, 7}), true), FieldStateRegistry::Absent);
+    EXPECT_EQ(registry.fieldState(id("/EUER/Posten", {1}), false), FieldStateRegistry::NotAccessible);
+    registry.collectRelevantIdentifiers(id("E110", {1, 7}), true);
+    EXPECT_EQ(registry.fieldState(id("/EUER/Posten", {1}), true), FieldStateRegistry::Absent);
+    // Still excluded as the ancestor of the rejected value, whatever is relevant.
+    registry.collectRelevantIdentifiers(id("E100", {1, 1}), true);
+    EXPECT_EQ(registry.fieldState(id("/EUER", {1}), true), FieldStateRegistry::NotAccessible);
+}
+
+TEST_F(RegistryFixture, LevelMaximaAreasAndOccurrences)
+{
+    EXPECT_EQ(registry.getUsbCount(), 0);
+    EXPECT_EQ(registry.getMaxOccurrences({"SE"}), 0);
+    registry.addField(id("E110", {1, 12}), "1", "1");
+    registry.addField(id("WBetrag", {1, 4, 1}), "1", "1");
+    EXPECT_EQ(registry.getUsbCount(), 0);
+    registry.addField(id("S200", {1, 1}, 2), "1", "1");
+    registry.addField(id("S200", {2, 1}, 2), "1", "1");
+    registry.addField(id("S201", {1, 1}, 1), "x", "x");
+
+    EXPECT_EQ(registry.getMaxZeile(), 12);
+    EXPECT_EQ(registry.getMaxIndexOfLevel(0), 2);
+    EXPECT_EQ(registry.getMaxIndexOfLevel(1), 4);
+    EXPECT_EQ(registry.getMaxIndexOfLevel(5), 1);
+    EXPECT_EQ(registry.getMaxIndex(0), 2);
+    EXPECT_EQ(registry.getUsbCount(), 2);
+    EXPECT_EQ(registry.getMaxOccurrences({"EUER", "SE"}), 2);
+    EXPECT_EQ(registry.getOccurrenceSize("SE", 2), 2);
+    EXPECT_EQ(registry.getOccurrenceSize("SE", 3), 0);
+    EXPECT_TRUE(registry.isAreaPresent("AV"));
+    EXPECT_FALSE(registry.isAreaPresent("SZ"));
+
+    OccurrenceIndex& index = registry.getOccurrenceIndex();
+    EXPECT_TRUE(index.contains({-2, 1, 4}, -1));
+    EXPECT_FALSE(index.contains({-2, 1, 3}, -1));
+    EXPECT_TRUE(index.contains({-2, 1, 4, 1}, 0));  // any first index
+    EXPECT_FALSE(index.contains({-2, 1, 4, 1, 1, 1}, -1));
+    EXPECT_FALSE(index.contains({-2, 1, 4, 1, 1, 1}, 0));
+    // Values stored after a level was widened are found there too.
+    registry.addField(id("WBetrag", {3, 5, 1}), "1", "1");
+    EXPECT_TRUE(index.contains({-2, 9, 5}, 0));
+}
+
+TEST_F(RegistryFixture, ExternalIdentifiersCarryPathAndDeliveredOccurrence)
+{
+    registry.getUsbIndexRegistry().registerUsbIndexValue(id("S200", {1, 1}, 3), "1");
+    const RtExternalIdentifier ext = registry.toExternalIdentifier(id("S200", {1, 1}, 1));
+    EXPECT_EQ(ext.getName(), "/SE/Allg/S200");
+    EXPECT_EQ(ext.getLfdNr(), 3);
+    const RtInternalIdentifier back = registry.toInternalIdentifier(RtExternalIdentifier("/SE/Allg/S200", {1, 1}, 3));
+    EXPECT_EQ(back.getFeldId(), "S200");
+    EXPECT_EQ(back.getLfdNr(), 3);
+}
