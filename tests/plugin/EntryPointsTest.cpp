@@ -132,7 +132,7 @@ TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
     EXPECT_FALSE(service->getInfo("allowMultipleData", gelesen));
 }
 
-TEST(PluginEntryPoints, SelectListsNeedTheMetadataThatIsNotYetThere)
+TEST(PluginEntryPoints, FormHasNoOpenEnumerationsSoNoSelectionLists)
 {
     PluginLoader plugin;
     auto get = plugin.symbol<GetSelectListServiceFunc>("tavik_plugin_get_selectlistservice_euer");
