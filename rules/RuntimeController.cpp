@@ -1,0 +1,864 @@
+#include "rules/RuntimeController.h"
+
+#include "rules/FieldStateRegistry.h"
+#include "rules/FormatDefinitionDatum.h"
+#include "rules/IMetaDataValidierung.h"
+#include "rules/Pattern.h"
+#include "rules/RuntimeUtils.h"
+#include "rules/TeilbekanntesDatum.h"
+#include "rules/ValidierungsModus.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace kavronrules_48_0 {
+
+namespace bpt = boost::posix_time;
+
+namespace {
+
+enum Walk { Full = 0, Clamped = 1, Precise = 2 };
+
+std::string codeText(int32_t code)
+{
+    std::ostringstream out;
+    out << code;
+    return out.str();
+}
+
+const char* kUsbGuardReason = "Regel wird nicht ausgewertet, da nicht alle USB Index Felder korrekt angegeben sind.";
+
+} // namespace
+
+ValidationResult combineOr(ValidationResult a, ValidationResult b)
+{
+    switch (b) {
+    case VR_TRUE: return VR_TRUE;
+    case VR_UNKNOWN: return a == VR_TRUE ? VR_TRUE : VR_UNKNOWN;
+    case VR_FALSE: return a;
+    default: throw std::invalid_argument("Invalid validation result type.");
+    }
+}
+
+ValidationResult combineAnd(ValidationResult a, ValidationResult b)
+{
+    switch (b) {
+    case VR_TRUE: return a;
+    case VR_UNKNOWN: return a == VR_FALSE ? VR_FALSE : VR_UNKNOWN;
+    case VR_FALSE: return VR_FALSE;
+    default: throw std::invalid_argument("Invalid validation result type.");
+    }
+}
+
+std::string getFirstPathComponent(const std::string& pfad)
+{
+    if (pfad.empty())
+        throw std::out_of_range("Leerer Pfad hat keine erste Komponente");
+    const std::size_t ende = pfad.find('/', 1);
+    return pfad.substr(1, ende == std::string::npos ? std::string::npos : ende - 1);
+}
+
+// ------------------------------------------------------------ comparisons
+
+ValidationResult compareNumbersImpl(int32_t code, const ZOPRationalNumber& a, const ZOPRationalNumber& b)
+{
+    if (a.isInvalid() || b.isInvalid() || a.isInaccessible() || b.isInaccessible())
+        return VR_FALSE;
+    const RationalNumber& x = a.getRationalNumber();
+    const RationalNumber& y = b.getRationalNumber();
+    bool holds = false;
+    bool unknown = false;
+    const bool aL = a.mayBeLarger(), aS = a.mayBeSmaller(), bL = b.mayBeLarger(), bS = b.mayBeSmaller();
+    const auto ungleichUnsicher = [&] { return x < y ? (aL || bS) : (aS || bL); };
+    switch (code) {
+    case 0: holds = x > y; unknown = aS || bL; break;
+    case 4: holds = x >= y; unknown = aS || bL; break;
+    case 2: holds = x < y; unknown = aL || bS; break;
+    case 5: holds = x <= y; unknown = aL || bS; break;
+    case 3: holds = x == y; unknown = aS || bS || aL || bL; break;
+    case 1: holds = x != y; unknown = ungleichUnsicher(); break;
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+        static const int32_t grenzen[] = {10, 5, 2, 1};
+        holds = (x - y).abs() > RationalNumber(grenzen[code - 8]);
+        unknown = ungleichUnsicher();
+        break;
+    }
+    default:
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) + ">");
+    }
+    if (!holds)
+        return VR_FALSE;
+    return unknown ? VR_UNKNOWN : VR_TRUE;
+}
+
+bool compareDates(int32_t code, const bpt::ptime& a, const bpt::ptime& b)
+{
+    if (a.is_not_a_date_time() || b.is_not_a_date_time())
+        return false;
+    switch (code) {
+    case 0: return a > b;
+    case 1: return a != b;
+    case 2: return a < b;
+    case 3: return a == b;
+    case 4: return a >= b;
+    case 5: return a <= b;
+    default:
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" +
+                                 codeText(code) + ">\n");
+    }
+}
+
+bool compareStrings(int32_t code, const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    switch (code) {
+    case 1: return a != b;
+    case 3: return a == b;
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+        throw std::runtime_error(
+            "Fehlerhafte Codeerzeugung: Bei Strings sind nur die Vergleichsoperatoren '==' und '!=' erlaubt.");
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Aufruf eines ToleranzVergleichs mit Stringparametern");
+    default:
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) + ">\n");
+    }
+}
+
+// ----------------------------------------------------- RuntimeController
+
+RuntimeController::RuntimeController(IErgebnis* result, FieldStateRegistry* registry, ValidationLogger* logger,
+                                     ValidierungsModus* mode, IMetaDataValidierung* metadata)
+    : meta_(metadata), result_(result), logger_(logger), mode_(mode), registry_(registry),
+      runMoment_(mode->zeitpunkt)
+{
+}
+
+void RuntimeController::prepareLevelMask()
+{
+    const auto& relevant = registry_->getRelevantSet();
+    std::size_t width = 2;
+    for (const auto& id : relevant) {
+        const std::size_t n = id.getIndices().size();
+        width = std::max(width, meta_->istUniqueName(id.getFeldId()) ? n : n + 1);
+    }
+    std::vector<bool> mask(width + 1, true);
+    for (const auto& id : relevant) {
+        const std::string& f = id.getFeldId();
+        const bool unique = meta_->istUniqueName(f);
+        const auto& indices = id.getIndices();
+        const std::size_t n = unique ? (indices.empty() ? 0 : indices.size() - 1) : indices.size();
+        const std::vector<long>* maxima = unique ? &meta_->getMaxIndicesOfField(f) : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long maxIndex = maxima && i < maxima->size() ? (*maxima)[i] : 1;
+            if (mask[i + 1] && maxIndex >= 2 && indices[i] != 0)
+                mask[i + 1] = false;
+        }
+        if (unique && meta_->getMaxZeile(f) >= 2 && !indices.empty() && indices.back() != 0)
+            mask.back() = false;
+        if (id.getLfdNr() != 0 && meta_->getMaxUSB(f) != kKeinVorkommen)
+            mask[0] = false;
+    }
+    levelMask_ = LevelMask(std::move(mask));
+    registry_->setPartialRun();
+}
+
+int32_t RuntimeController::getMaxZeile() const { return registry_->getMaxZeile(); }
+int32_t RuntimeController::getMaxLfdNr() const { return registry_->getMaxIndex(0); }
+
+ValidationLogger::Zeitpunkt RuntimeController::beginRule(const std::string&, int32_t) const
+{
+    return logger_->startStoppuhr();
+}
+
+void RuntimeController::endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
+{
+    logger_->logRegelZeit(name, index, start);
+}
+
+ValidatorException RuntimeController::makeValidatorException(const std::string& text) const
+{
+    return ValidatorException(meta_->getAnwendung(), meta_->getAppVersion(), meta_->getDatenart(), text);
+}
+
+bool RuntimeController::isAccessible(const RtInternalIdentifier& id, bool absenceMode) const
+{
+    return isAccessibleInRun(*registry_, id, absenceMode && !meta_->isNotA12DV());
+}
+
+int32_t RuntimeController::fieldState(const RtInternalIdentifier& id, bool absenceMode) const
+{
+    if (!isAccessible(id, absenceMode))
+        return FieldStateRegistry::NotAccessible;
+    return registry_->hasValue(id) ? FieldStateRegistry::Stored : FieldStateRegistry::Absent;
+}
+
+const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
+{
+    return meta_->getFormatDefinition(feldId);
+}
+
+bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
+{
+    bool changed = false;
+    const std::size_t n = bound.getLevelCount();
+    if (n == 0)
+        return false;
+    const std::string area = getFirstPathComponent(meta_->getPfadName(bound.getFeldId()));
+    changed = bound.clampLevel(0, registry_->getMaxOccurrences({area})) || changed;
+    const std::size_t end = bound.hasLineLevel() ? n - 1 : n;
+    for (std::size_t i = 1; i < end; ++i)
+        changed = bound.clampLevel(i, registry_->getMaxIndex(int32_t(i))) || changed;
+    if (bound.hasLineLevel())
+        changed = bound.clampLineLevel(*registry_) || changed;
+    return changed;
+}
+
+bool RuntimeController::clampPrecise(BoundFieldTemplate& bound) const
+{
+    return bound.clampToData(*registry_, levelMask_, 0);
+}
+
+// Visits the occurrences of the operands in list order; a plain operand is
+// its one resolved identifier. visit(id, filtered) answers whether to go on.
+template <typename Visit>
+void RuntimeController::walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const
+{
+    for (const FieldTemplate& t : ops) {
+        if (!t.isRepeatable()) {
+            if (!visit(t.resolve(b), false))
+                return;
+            continue;
+        }
+        BoundFieldTemplate bound(t, b);
+        if (mode == Clamped) {
+            clampPlain(bound);
+            bound.useOccurrenceIndex(*registry_);
+        } else if (mode == Precise) {
+            clampPrecise(bound);
+        }
+        const bool filtered = t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();)
+            if (!visit(it.next(), filtered))
+                return;
+    }
+}
+
+// ---- presence
+
+ValidationResult& RuntimeController::allPresent(ValidationResult& out, const IterationState& b,
+                                                const Operanden& ops) const
+{
+    bool filtered = false;
+    bool decided = false;
+    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool f) {
+        filtered = filtered || f;
+        if (fieldState(id, false) != FieldStateRegistry::Stored) {
+            decided = true;
+            return false;
+        }
+        return true;
+    });
+    out = decided ? VR_FALSE : (filtered ? VR_UNKNOWN : VR_TRUE);
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresent(ValidationResult& out, const IterationState& b,
+                                                const Operanden& ops) const
+{
+    out = VR_FALSE;
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored) {
+            out = f ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::allAbsent(ValidationResult& out, const IterationState& b,
+                                               const Operanden& ops) const
+{
+    out = VR_UNKNOWN;
+    walkOccurrences(b, ops, Precise, [&](const RtInternalIdentifier& id, bool) {
+        if (fieldState(id, true) != FieldStateRegistry::Absent) {
+            out = VR_FALSE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::anyAbsent(ValidationResult& out, const IterationState& b,
+                                               const Operanden& ops) const
+{
+    out = VR_FALSE;
+    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+        if (fieldState(id, true) == FieldStateRegistry::Absent) {
+            out = VR_UNKNOWN;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, const IterationState& b,
+                                                     const Operanden& ops) const
+{
+    out = VR_FALSE;
+    int32_t first = -1;
+    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+        int32_t s = fieldState(id, false);
+        if (s == FieldStateRegistry::Absent)
+            s = fieldState(id, true);
+        if (s == FieldStateRegistry::NotAccessible)
+            return true;
+        if (first < 0) {
+            first = s;
+        } else if (s != first) {
+            out = VR_UNKNOWN;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const IterationState& b,
+                                                    const Operanden& ops) const
+{
+    out = VR_FALSE;
+    int present = 0;
+    bool filtered = false;
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored)
+            return true;
+        filtered = filtered || f;
+        if (++present == 2) {
+            out = filtered ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
+                                                          const Operanden& ops) const
+{
+    ValidationResult absent = VR_FALSE;
+    if (allAbsent(absent, b, ops) != VR_FALSE) {
+        out = VR_UNKNOWN;
+        return out;
+    }
+    return severalPresent(out, b, ops);
+}
+
+ValidationResult& RuntimeController::valuePresent(ValidationResult& out, const ZOPValue& value) const
+{
+    out = value.hasValue() && !value.isInaccessible() && !value.isDefaultForAbsent() ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::valueAbsent(ValidationResult& out, const ZOPValue& value) const
+{
+    if (value.hasValue() || value.isInaccessible())
+        out = VR_FALSE;
+    else
+        out = value.isDefaultForAbsent() ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::areaPresent(ValidationResult& out, const std::string& area, int32_t firstIndex,
+                                                 int32_t lfdNr) const
+{
+    return areaPresentInRange(out, area, firstIndex, lfdNr, IterationState({}, ""), FieldTemplate());
+}
+
+ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, const std::string& area,
+                                                        int32_t firstIndex, int32_t lfdNr, const IterationState&,
+                                                        const FieldTemplate&) const
+{
+    out = VR_FALSE;
+    if (!registry_->isAreaPresent(area))
+        return out;
+    if (firstIndex == 0 && lfdNr == 0) {
+        out = VR_TRUE;
+        return out;
+    }
+    const FieldStateRegistry::AreaOccurrences* records = registry_->findArea(area);
+    if (!records)
+        return out;
+    if (lfdNr != 0) {
+        const auto hit = records->find(lfdNr);
+        if (hit != records->end() && (firstIndex == 0 || hit->second.count(firstIndex)))
+            out = VR_TRUE;
+        return out;
+    }
+    for (const auto& [nr, firsts] : *records)
+        if (firsts.count(firstIndex)) {
+            out = VR_TRUE;
+            break;
+        }
+    return out;
+}
+
+ValidationResult& RuntimeController::areaAbsent(ValidationResult& out, const std::string& area, int32_t firstIndex,
+                                                int32_t lfdNr, const IterationState& b, const FieldTemplate& t) const
+{
+    out = VR_FALSE;
+    if (hasLevelMask())
+        return out;
+    ValidationResult present = VR_FALSE;
+    if (areaPresentInRange(present, area, firstIndex, lfdNr, b, t) != VR_FALSE)
+        return out;
+    const RtInternalIdentifier id("/" + area, {firstIndex}, lfdNr);
+    out = isAccessible(id, true) ? VR_UNKNOWN : VR_FALSE;
+    return out;
+}
+
+bool RuntimeController::checkUsbIndexFields()
+{
+    if (!registry_->getUsbIndexRegistry().hasInvalidUsbIndex())
+        return true;
+    ruleNotEvaluated(kUsbGuardReason);
+    return false;
+}
+
+// ---- comparisons
+
+ValidationResult& RuntimeController::compareNumbers(ValidationResult& out, const int32_t& code,
+                                                    const ZOPRationalNumber& a, const ZOPRationalNumber& b) const
+{
+    out = compareNumbersImpl(code, a, b);
+    return out;
+}
+
+ValidationResult& RuntimeController::compareDates(ValidationResult& out, const int32_t& code, const ZOPDate& a,
+                                                  const ZOPDate& b) const
+{
+    const bool inaccessible = a.isInaccessible() || b.isInaccessible();
+    const bool defaulted = a.isDefaultForAbsent() || b.isDefaultForAbsent();
+    if (!kavronrules_48_0::compareDates(code, a.getTime(), b.getTime()) || inaccessible)
+        out = VR_FALSE;
+    else
+        out = defaulted ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::compareStringFields(ValidationResult& out, const int32_t& code,
+                                                         const ZOPString& a, const ZOPString& b) const
+{
+    if (a.isDefaultForAbsent() || a.isInaccessible() || b.isDefaultForAbsent() || b.isInaccessible())
+        out = VR_FALSE;
+    else
+        out = compareStrings(code, a.getValue(), b.getValue()) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::compareStringFieldWithLiteral(ValidationResult& out, const int32_t& code,
+                                                                   const ZOPString& a, const std::string& b) const
+{
+    if (a.isDefaultForAbsent() || a.isInaccessible())
+        out = VR_FALSE;
+    else
+        out = compareStrings(code, a.getValue(), b) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::compareLiteralWithStringField(ValidationResult& out, const int32_t& code,
+                                                                   const std::string& a, const ZOPString& b) const
+{
+    if (b.isDefaultForAbsent() || b.isInaccessible())
+        out = VR_FALSE;
+    else
+        out = compareStrings(code, a, b.getValue()) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::matchesRegex(ValidationResult& out, const int32_t& code, const ZOPString& value,
+                                                  const std::string& pattern) const
+{
+    if (!value.hasValue() || value.isInaccessible() || value.isDefaultForAbsent()) {
+        out = VR_FALSE;
+        return out;
+    }
+    PatternMatcher matcher(PatternCache::getPattern(pattern), value.getValue(), logger_->getLogger());
+    const bool matches = matcher.matches();
+    out = (code == 12 ? !matches : matches) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+// ---- value access
+
+ZOPString RuntimeController::getString(const IterationState& b, const FieldTemplate& t) const
+{
+    return getStringValue(t.resolve(b));
+}
+
+ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
+{
+    if (!isAccessible(id, false))
+        return ZOPString::inaccessible();
+    const std::string& text = registry_->findValue(id);
+    return text.empty() ? ZOPString::absent() : ZOPString(text);
+}
+
+std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
+{
+    return isAccessible(id, false) ? registry_->findValue(id) : std::string();
+}
+
+ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
+{
+    return getNumberValue(t.resolve(b));
+}
+
+ZOPRationalNumber RuntimeController::getNumberValue(const RtInternalIdentifier& id) const
+{
+    return ZOPRationalNumber(getStringValue(id), formatOf(id.getFeldId()));
+}
+
+ZOPRationalNumber RuntimeController::getStoredNumber(const RtInternalIdentifier& id) const
+{
+    const std::string& text = registry_->findValue(id);
+    return ZOPRationalNumber(text.empty() ? ZOPString::absent() : ZOPString(text), formatOf(id.getFeldId()));
+}
+
+ZOPDate RuntimeController::getDate(const IterationState& b, const FieldTemplate& t) const
+{
+    return getDateValue(t.resolve(b));
+}
+
+ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
+{
+    const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(formatOf(id.getFeldId()));
+    if (!datum)
+        return ZOPDate::empty();
+    const ZOPString s = getStringValue(id);
+    if (s.isDefaultForAbsent() || s.isInaccessible())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    DatumText text(s.getValue(), datum->getFormat());
+    if (isJahrUnbekannt(text))
+        return ZOPDate::inaccessible();
+    if (datum->isTeilbekannt())
+        ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
+    return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+}
+
+ZOPRationalNumber RuntimeController::getFirstIndex(const IterationState& b, const FieldTemplate& t) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    if (fieldState(id, false) != FieldStateRegistry::Stored || id.getIndices().empty())
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(id.getIndices().front(), false, false, false, false);
+}
+
+ZOPRationalNumber RuntimeController::getLastIndex(const IterationState& b, const FieldTemplate& t) const
+{
+    const RtInternalIdentifier resolved = registry_->resolveSemanticIndex(t.resolve(b));
+    if (resolved.getIndices().empty() || resolved.getIndices().back() == kIndexNichtGefunden)
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(resolved.getIndices().back(), false, false, false, false);
+}
+
+ZOPDate RuntimeController::today() const
+{
+    if (runMoment_.is_special())
+        return ZOPDate(runMoment_);
+    return ZOPDate(bpt::ptime(runMoment_.date()));
+}
+
+ZOPRationalNumber RuntimeController::textLength(const RtInternalIdentifier& id) const
+{
+    const ZOPString s = getStringValue(id);
+    return ZOPRationalNumber(RationalNumber(int64_t(utf8Length(s.getValue()))), s.isInaccessible(),
+                             s.isDefaultForAbsent(), false, false);
+}
+
+ZOPString RuntimeController::substring(const RtInternalIdentifier& id, int32_t from, int32_t to) const
+{
+    const ZOPString s = getStringValue(id);
+    const std::size_t length = utf8Length(s.getValue());
+    if (!s.hasValue() || to < 0 || from < 0 || std::size_t(to) > length || from > to)
+        return ZOPString("", s.isDefaultForAbsent(), s.isInaccessible());
+    return ZOPString(utf8Substring(s.getValue(), std::size_t(from), std::size_t(to - from)), s.isDefaultForAbsent(),
+                     s.isInaccessible());
+}
+
+ZOPRationalNumber RuntimeController::quarterOf(const ZOPDate& d)
+{
+    const ZOPRationalNumber m = monthOf(d);
+    const int64_t month = m.toInt();
+    const int32_t quarter = month == 0 ? 0 : int32_t((month - 1) / 3 + 1);
+    return ZOPRationalNumber(quarter, m.isInaccessible(), m.mayBeLarger(), m.mayBeSmaller(), false);
+}
+
+ValidationResult& RuntimeController::inList(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                            const StringListe& liste) const
+{
+    const ZOPString s = getString(b, t);
+    out = s.hasValue() && liste.count(s) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::notInList(ValidationResult& out, const IterationState& b,
+                                               const FieldTemplate& t, const StringListe& liste) const
+{
+    const ZOPString s = getString(b, t);
+    out = VR_FALSE;
+    if (!s.hasValue() || liste.count(s))
+        return out;
+    for (const auto& e : liste) {
+        if (e.isInaccessible())
+            return out;
+        if (e.isDefaultForAbsent()) {
+            out = VR_UNKNOWN;
+            return out;
+        }
+    }
+    out = VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::numberInList(ValidationResult& out, const IterationState& b,
+                                                  const FieldTemplate& t, const ZahlenListe& liste) const
+{
+    const std::string raw = getRawValue(t.resolve(b));
+    out = VR_FALSE;
+    if (raw.empty())
+        return out;
+    const RationalNumber value(raw);
+    for (const auto& e : liste)
+        if (e.getRationalNumber() == value && !e.isInaccessible() && !e.isDefaultForAbsent()) {
+            out = VR_TRUE;
+            break;
+        }
+    return out;
+}
+
+ValidationResult& RuntimeController::numberNotInList(ValidationResult& out, const IterationState& b,
+                                                     const FieldTemplate& t, const ZahlenListe& liste) const
+{
+    const std::string raw = getRawValue(t.resolve(b));
+    out = VR_FALSE;
+    if (raw.empty())
+        return out;
+    const RationalNumber value(raw);
+    bool uncertain = false;
+    for (const auto& e : liste) {
+        if (e.isInaccessible() || e.getRationalNumber() == value)
+            return out;
+        uncertain = uncertain || e.isDefaultForAbsent();
+    }
+    out = uncertain ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
+// ---- aggregates
+
+template <typename In, typename Out, typename Read>
+Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner,
+                                 bool completeness, Read read) const
+{
+    bool filtered = false;
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        const int64_t combinations = bound.getCombinationCount();
+        const IFormatDefinition* format = formatOf(t.getFeldId());
+        if (bound.hasFirstLevelRange() && bound.clampFirstLevel(*registry_)) {
+            if (hasLevelMask() && bound.isRestricted(*registry_, false))
+                return combiner.emptyResult();
+            combiner.addMissing(format);
+        }
+        if (clampPrecise(bound))
+            combiner.addMissing(format);
+        if (t.getFilter())
+            filtered = true;
+        if (completeness) {
+            bound.useOccurrenceIndex(*registry_);
+            if (hasLevelMask() && bound.isRestricted(*registry_, false))
+                return combiner.emptyResult();
+        }
+        int64_t walked = 0;
+        for (auto it = bound.iterator(); it.hasNext(); ++walked) {
+            const RtInternalIdentifier id = it.next();
+            if (!isAccessible(id, false))
+                return combiner.emptyResult();
+            combiner.addValue(read(id), format, true);
+        }
+        if (completeness && walked < combinations)
+            combiner.addMissing(format);
+    }
+    return combiner.result(filtered);
+}
+
+namespace {
+
+template <typename Controller>
+auto numberReader(const Controller& c)
+{
+    return [&c](const RtInternalIdentifier& id) { return c.getNumberValue(id); };
+}
+
+} // namespace
+
+ZOPRationalNumber RuntimeController::sum(const IterationState& b, const Operanden& ops) const
+{
+    NumberCombiner::SummeCombiner c;
+    return aggregate(b, ops, c, true, numberReader(*this));
+}
+
+ZOPRationalNumber RuntimeController::maxOperands(const IterationState& b, const Operanden& ops) const
+{
+    NumberCombiner::MaxWertCombiner c;
+    return aggregate(b, ops, c, true, numberReader(*this));
+}
+
+ZOPRationalNumber RuntimeController::minOperands(const IterationState& b, const Operanden& ops) const
+{
+    NumberCombiner::MinWertCombiner c;
+    return aggregate(b, ops, c, true, numberReader(*this));
+}
+
+ZOPDate RuntimeController::maxDateOperands(const IterationState& b, const Operanden& ops) const
+{
+    DateCombiner::MaxValueCombiner c;
+    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+}
+
+ZOPDate RuntimeController::minDateOperands(const IterationState& b, const Operanden& ops) const
+{
+    DateCombiner::MinValueCombiner c;
+    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+}
+
+ZOPRationalNumber RuntimeController::countDistinctStrings(const IterationState& b, const Operanden& ops) const
+{
+    NumberOfDifferentValuesCombiner<ZOPString> c;
+    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getStringValue(id); });
+}
+
+ZOPRationalNumber RuntimeController::countDistinctNumbers(const IterationState& b, const Operanden& ops) const
+{
+    NumberOfDifferentValuesCombiner<ZOPRationalNumber> c;
+    return aggregate(b, ops, c, true, numberReader(*this));
+}
+
+ZOPRationalNumber RuntimeController::countDistinctDates(const IterationState& b, const Operanden& ops) const
+{
+    NumberOfDifferentValuesCombiner<ZOPDate> c;
+    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+}
+
+ZOPString RuntimeController::firstString(const IterationState& b, const Operanden& ops) const
+{
+    FirstValueCombinerString c;
+    return aggregate(b, ops, c, false, [this](const RtInternalIdentifier& id) { return getStringValue(id); });
+}
+
+ZOPDate RuntimeController::firstDate(const IterationState& b, const Operanden& ops) const
+{
+    FirstValueCombinerDate c;
+    return aggregate(b, ops, c, false, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+}
+
+ZOPRationalNumber RuntimeController::firstNumber(const IterationState& b, const Operanden& ops) const
+{
+    NumberCombiner::FirstValueCombinerNumber c;
+    return aggregate(b, ops, c, false, numberReader(*this));
+}
+
+// The extremes of a set fold from its first element, not from a start
+// value, so that all-negative maxima and all-positive minima come out right.
+ZOPRationalNumber RuntimeController::max(const ZahlenListe& werte)
+{
+    if (werte.empty())
+        return ZOPRationalNumber::zero();
+    ZOPRationalNumber acc = *werte.begin();
+    for (auto it = std::next(werte.begin()); it != werte.end(); ++it)
+        acc = ZOPRationalNumber::max(acc, *it);
+    return acc;
+}
+
+ZOPRationalNumber RuntimeController::min(const ZahlenListe& werte)
+{
+    if (werte.empty())
+        return ZOPRationalNumber::zero();
+    ZOPRationalNumber acc = *werte.begin();
+    for (auto it = std::next(werte.begin()); it != werte.end(); ++it)
+        acc = ZOPRationalNumber::min(acc, *it);
+    return acc;
+}
+
+ZOPDate RuntimeController::maxDate(const std::vector<ZOPDate>& werte)
+{
+    DateCombiner::MaxValueCombiner c;
+    for (const auto& d : werte)
+        c.addValue(d, nullptr, false);
+    return c.result(false);
+}
+
+ZOPDate RuntimeController::minDate(const std::vector<ZOPDate>& werte)
+{
+    DateCombiner::MinValueCombiner c;
+    for (const auto& d : werte)
+        c.addValue(d, nullptr, false);
+    return c.result(false);
+}
+
+ZOPRationalNumber RuntimeController::countPresent(const IterationState& b, const Operanden& ops) const
+{
+    int64_t count = 0, total = 0;
+    bool filteredCount = false;
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        if (bound.getCombinationCount() <= 0 && registry_->hasRestrictedOccurrences())
+            return ZOPRationalNumber::inaccessible();
+        if (hasLevelMask() && bound.isRestricted(*registry_, false))
+            return ZOPRationalNumber::inaccessible();
+        total += std::max(0, bound.getCombinationCount());
+        clampPrecise(bound);
+        bound.useOccurrenceIndex(*registry_);
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::Absent)
+                s = fieldState(id, true);
+            if (s == FieldStateRegistry::NotAccessible)
+                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Stored) {
+                ++count;
+                filteredCount = filteredCount || t.getFilter() != nullptr;
+            }
+        }
+    }
+    const RationalNumber n(count);
+    if (filteredCount)
+        return ZOPRationalNumber(n, false, true, true, false);
+    return ZOPRationalNumber(n, false, total > count, false, false);
+}
+
+ZOPRationalNumber RuntimeController::getUsbCount() const
+{
+    if (hasLevelMask())
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(registry_->getUsbCount(), false, true, false, false);
+}
+
+} // namespace kavronrules_48_0

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "rules/BoundFieldTemplate.h"
+#include "rules/Combiner.h"
+#include "rules/FieldTemplate.h"
+#include "rules/IterationState.h"
+#include "rules/RtIdentifier.h"
+#include "rules/ValidationLogger.h"
+#include "rules/ValidationResult.h"
+#include "rules/ValidatorException.h"
+#include "rules/ZOPValue.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kavronrules_48_0 {
+
+class FieldStateRegistry;
+class IErgebnis;
+class IFormatDefinition;
+class IMetaDataValidierung;
+class ValidierungsModus;
+class ValidationCommand;
+
+using Operanden = std::vector<FieldTemplate>;
+
+struct ZOPStringOrder {
+    bool operator()(const ZOPString& a, const ZOPString& b) const { return ZOPString::compare(a, b) < 0; }
+};
+struct ZOPNumberOrder {
+    bool operator()(const ZOPRationalNumber& a, const ZOPRationalNumber& b) const
+    {
+        return a.getRationalNumber() < b.getRationalNumber();
+    }
+};
+using StringListe = std::set<ZOPString, ZOPStringOrder>;
+using ZahlenListe = std::set<ZOPRationalNumber, ZOPNumberOrder>;
+
+// Compares two exact numbers by an operator code (0 >, 1 !=, 2 <, 3 ==,
+// 4 >=, 5 <=, 8 to 11 the absolute difference exceeds 10, 5, 2, 1).
+ValidationResult compareNumbersImpl(int32_t code, const ZOPRationalNumber& a, const ZOPRationalNumber& b);
+bool compareDates(int32_t code, const boost::posix_time::ptime& a, const boost::posix_time::ptime& b);
+bool compareStrings(int32_t code, const std::string& a, const std::string& b);
+// The first component of a path: "/EUER/A/B" gives "EUER".
+std::string getFirstPathComponent(const std::string& pfad);
+
+// The receiver of every built-in test, value access and aggregate that a
+// generated rule calls, over the context of one validation run. Tests write
+// their answer into the caller's slot and return it; they never report.
+class RuntimeController {
+public:
+    RuntimeController(IErgebnis* result, FieldStateRegistry* registry, ValidationLogger* logger,
+                      ValidierungsModus* mode, IMetaDataValidierung* metadata);
+    RuntimeController(const RuntimeController&) = delete;
+    RuntimeController& operator=(const RuntimeController&) = delete;
+    virtual ~RuntimeController() = default;
+    virtual void ruleNotEvaluated(const std::string& reason) = 0;
+
+    // ---- context
+    IMetaDataValidierung* getMeta() const { return meta_; }
+    FieldStateRegistry& getFieldStateRegistry() const { return *registry_; }
+    ValidationLogger& getValidationLogger() const { return *logger_; }
+    const ValidierungsModus& getModus() const { return *mode_; }
+    IErgebnis* getResult() const { return result_; }
+    const boost::posix_time::ptime& getRunMoment() const { return runMoment_; }
+    const LevelMask& getLevelMask() const { return levelMask_; }
+    bool hasLevelMask() const { return levelMask_.nonEmpty(); }
+    // Computes the mask of a run over chosen fields from the registry's
+    // relevant set and switches the registry into partial-run mode.
+    void prepareLevelMask();
+    int32_t getMaxZeile() const;
+    int32_t getMaxLfdNr() const;
+
+    ValidationLogger::Zeitpunkt beginRule(const std::string& name, int32_t index) const;
+    void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const;
+
+    // ---- field state
+    bool isAccessible(const RtInternalIdentifier& id, bool absenceMode) const;
+    int32_t fieldState(const RtInternalIdentifier& id, bool absenceMode) const;
+
+    // ---- presence
+    ValidationResult& allPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& anyPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& allAbsent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& anyAbsent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& presenceDiffers(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& severalPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
+    ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;
+    ValidationResult& areaPresent(ValidationResult& out, const std::string& area, int32_t firstIndex,
+                                  int32_t lfdNr) const;
+    ValidationResult& areaPresentInRange(ValidationResult& out, const std::string& area, int32_t firstIndex,
+                                         int32_t lfdNr, const IterationState& b, const FieldTemplate& t) const;
+    ValidationResult& areaAbsent(ValidationResult& out, const std::string& area, int32_t firstIndex, int32_t lfdNr,
+                                 const IterationState& b, const FieldTemplate& t) const;
+    bool checkUsbIndexFields();
+
+    // ---- comparisons
+    ValidationResult& compareNumbers(ValidationResult& out, const int32_t& code, const ZOPRationalNumber& a,
+                                     const ZOPRationalNumber& b) const;
+    ValidationResult& compareDates(ValidationResult& out, const int32_t& code, const ZOPDate& a,
+                                   const ZOPDate& b) const;
+    ValidationResult& compareStringFields(ValidationResult& out, const int32_t& code, const ZOPString& a,
+                                          const ZOPString& b) const;
+    ValidationResult& compareStringFieldWithLiteral(ValidationResult& out, const int32_t& code, const ZOPString& a,
+                                                    const std::string& b) const;
+    ValidationResult& compareLiteralWithStringField(ValidationResult& out, const int32_t& code, const std::string& a,
+                                                    const ZOPString& b) const;
+    ValidationResult& matchesRegex(ValidationResult& out, const int32_t& code, const ZOPString& value,
+                                   const std::string& pattern) const;
+
+    // ---- value access
+    RtInternalIdentifier resolveOperand(const IterationState& b, const FieldTemplate& t) const { return t.resolve(b); }
+    ZOPString getString(const IterationState& b, const FieldTemplate& t) const;
+    ZOPString getStringValue(const RtInternalIdentifier& id) const;
+    std::string getRawValue(const RtInternalIdentifier& id) const;
+    ZOPRationalNumber getNumber(const IterationState& b, const FieldTemplate& t) const;
+    ZOPRationalNumber getNumberValue(const RtInternalIdentifier& id) const;
+    ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
+    ZOPDate getDate(const IterationState& b, const FieldTemplate& t) const;
+    ZOPDate getDateValue(const RtInternalIdentifier& id) const;
+    ZOPRationalNumber getFirstIndex(const IterationState& b, const FieldTemplate& t) const;
+    ZOPRationalNumber getLastIndex(const IterationState& b, const FieldTemplate& t) const;
+    static ZOPString makeString(std::string text) { return ZOPString(std::move(text)); }
+    ZOPDate today() const;
+    ZOPDate now() const { return ZOPDate(runMoment_); }
+    ZOPRationalNumber textLength(const RtInternalIdentifier& id) const;
+    ZOPString substring(const RtInternalIdentifier& id, int32_t from, int32_t to) const;
+
+    static ZOPRationalNumber round(const ZOPRationalNumber& n, int32_t places) { return n.round(places); }
+    static ZOPRationalNumber roundUp(const ZOPRationalNumber& n, int32_t places) { return n.roundUp(places); }
+    static ZOPRationalNumber roundDown(const ZOPRationalNumber& n, int32_t places) { return n.roundDown(places); }
+    static ZOPRationalNumber abs(const ZOPRationalNumber& n) { return n.abs(); }
+    static ZOPRationalNumber yearOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Jahre); }
+    static ZOPRationalNumber monthOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Monate); }
+    static ZOPRationalNumber dayOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Tage); }
+    static ZOPRationalNumber quarterOf(const ZOPDate& d);
+    static ZOPDate addYears(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Jahre); }
+    static ZOPDate addMonths(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Monate); }
+    static ZOPDate addDays(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Tage); }
+    static ZOPRationalNumber yearsBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Jahre);
+    }
+    static ZOPRationalNumber monthsBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Monate);
+    }
+    static ZOPRationalNumber daysBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Tage);
+    }
+
+    ValidationResult& inList(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                             const StringListe& liste) const;
+    ValidationResult& notInList(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                const StringListe& liste) const;
+    ValidationResult& numberInList(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                   const ZahlenListe& liste) const;
+    ValidationResult& numberNotInList(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                      const ZahlenListe& liste) const;
+
+    // ---- aggregates
+    ZOPRationalNumber sum(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber maxOperands(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber minOperands(const IterationState& b, const Operanden& ops) const;
+    ZOPDate maxDateOperands(const IterationState& b, const Operanden& ops) const;
+    ZOPDate minDateOperands(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber countDistinctStrings(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber countDistinctNumbers(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber countDistinctDates(const IterationState& b, const Operanden& ops) const;
+    ZOPString firstString(const IterationState& b, const Operanden& ops) const;
+    ZOPDate firstDate(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber firstNumber(const IterationState& b, const Operanden& ops) const;
+    static ZOPRationalNumber max(const ZahlenListe& werte);
+    static ZOPRationalNumber min(const ZahlenListe& werte);
+    static ZOPDate maxDate(const std::vector<ZOPDate>& werte);
+    static ZOPDate minDate(const std::vector<ZOPDate>& werte);
+    ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber getUsbCount() const;
+
+protected:
+    ValidatorException makeValidatorException(const std::string& text) const;
+
+private:
+    bool clampPlain(BoundFieldTemplate& bound) const;
+    bool clampPrecise(BoundFieldTemplate& bound) const;
+    const IFormatDefinition* formatOf(const std::string& feldId) const;
+    template <typename In, typename Out, typename Read>
+    Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
+                  Read read) const;
+    template <typename Visit>
+    void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
+
+    IMetaDataValidierung* meta_;
+    IErgebnis* result_;
+    ValidationLogger* logger_;
+    ValidierungsModus* mode_;
+    FieldStateRegistry* registry_;
+    LevelMask levelMask_;
+    boost::posix_time::ptime runMoment_;
+};
+
+} // namespace kavronrules_48_0
