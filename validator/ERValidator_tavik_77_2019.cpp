@@ -1,10 +1,11 @@
 #include "validator/ERValidator_tavik_77_2019.h"
 
-#include "rules/CheckCommand.h"
 #include "rules/IIdentifier.h"
 #include "rules/ILogger.h"
+#include "rules/ValidationCommand.h"
 #include "rules/ValidatorException.h"
 #include "validator/Meta_tavik_77_2019.h"
+#include "validator/R_tavik_77_2019.h"
 
 #include <boost/thread/once.hpp>
 
@@ -29,6 +30,7 @@ ERValidator_tavik_77_2019::ERValidator_tavik_77_2019()
 {
 }
 
+// The metadata belongs to the process; only the rule object is the validator's.
 ERValidator_tavik_77_2019::~ERValidator_tavik_77_2019() = default;
 
 void ERValidator_tavik_77_2019::lazyInit() const
@@ -37,7 +39,9 @@ void ERValidator_tavik_77_2019::lazyInit() const
     // so the next request runs it again.
     boost::call_once(initFlag_, [this] {
         auto* meta = dynamic_cast<Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+        auto regeln = std::make_unique<R_tavik_77_2019>(meta);
         validierung_ = meta->getMetaDataValidierung();
+        regeln_ = std::move(regeln);
         meta_ = meta;
     });
 }
@@ -66,31 +70,23 @@ void ERValidator_tavik_77_2019::fuehreAus(ILogger* logger, IErgebnis* ergebnis, 
     }
 }
 
-// The runtime's rule phase (the validation command with its controller) is
-// not part of the runtime yet, and the form has no rules built; a run is
-// therefore the formal check of the delivered values, which is complete.
-void ERValidator_tavik_77_2019::checkAll(IDaten* daten, const std::map<std::string, IApplikationsBed*>&,
+// Each run has a command of its own; the rule object is shared and only read.
+void ERValidator_tavik_77_2019::checkAll(IDaten* daten, const std::map<std::string, IApplikationsBed*>& bedingungen,
                                          IErgebnis* ergebnis, const ValidierungsModus& modus, ILogger* logger) const
 {
     fuehreAus(logger, ergebnis, "checkAll", [&] {
-        CheckCommand command(nullptr, modus, validierung_, logger);
-        command.getRegistry().setDaten(daten);
-        command.checkFormal(nullptr, ergebnis);
+        ValidationCommand command(regeln_.get(), modus, validierung_, logger);
+        command.validate(daten, bedingungen, ergebnis);
     });
 }
 
 void ERValidator_tavik_77_2019::check(IDaten* daten, const std::set<IIdentifier*>& kontexte,
-                                      const std::map<std::string, IApplikationsBed*>&, IErgebnis* ergebnis,
-                                      const ValidierungsModus& modus, ILogger* logger) const
+                                      const std::map<std::string, IApplikationsBed*>& bedingungen,
+                                      IErgebnis* ergebnis, const ValidierungsModus& modus, ILogger* logger) const
 {
     fuehreAus(logger, ergebnis, "check", [&] {
-        CheckCommand command(nullptr, modus, validierung_, logger);
-        command.getRegistry().setDaten(daten);
-        std::set<RtInternalIdentifier> relevant;
-        for (const IIdentifier* kontext : kontexte) {
-            if (kontext != nullptr) relevant.insert(command.getRegistry().toInternalIdentifier(*kontext));
-        }
-        command.checkFormal(&relevant, ergebnis);
+        ValidationCommand command(regeln_.get(), modus, validierung_, logger);
+        command.validatePartially(daten, kontexte, bedingungen, ergebnis);
     });
 }
 

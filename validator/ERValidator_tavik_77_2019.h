@@ -5,6 +5,7 @@
 #include <boost/thread/once.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // The two creation exports must be visible in the plug-in although the
@@ -18,10 +19,11 @@ class IMetaDataValidierung;
 namespace tavik_77_2019 {
 
 class Meta_tavik_77_2019;
+class R_tavik_77_2019;
 
-// The form validator of data kind 77. It ties the form's metadata to the
-// runtime's validation run; the metadata is built on the first run or
-// metadata request, never by getWert. One validator may serve runs from
+// The form validator of data kind 77. It ties the form's metadata and its
+// rule class to the runtime's validation run; both are built on the first
+// run or metadata request, never by getWert. One validator may serve runs from
 // several threads: after the one-time initialisation its fields are only
 // read, and every run has its own command.
 class ERValidator_tavik_77_2019 : public kavronrules_48_0::IERValidator {
@@ -59,6 +61,7 @@ private:
     mutable boost::once_flag initFlag_;
     mutable Meta_tavik_77_2019* meta_ = nullptr;
     mutable kavronrules_48_0::IMetaDataValidierung* validierung_ = nullptr;
+    mutable std::unique_ptr<R_tavik_77_2019> regeln_;
 };
 
 // Creates a validator that the caller owns; nothing is built yet.

@@ -10,6 +10,7 @@
 #include "rules/IMetaDataValidierung.h"
 #include "rules/ITeilValidierungChecker.h"
 #include "rules/RtIdentifier.h"
+#include "rules/ValidationResult.h"
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
@@ -83,8 +84,9 @@ public:
     void runArea(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen) const
     {
         const std::string bereich = Regellisten[liste].bereich;
-        if (c.areaPresent(bereich, 0, 0) == kFalsch) return;
-        if (c.areaPresent(bereich, 1, 0) == kFalsch) return;
+        kavronrules_48_0::ValidationResult r = kavronrules_48_0::VR_FALSE;
+        if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
+        if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
         const std::vector<int32_t> index{1};
         rufe(owner, c, plan_.liste(liste), index);
         if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index);
@@ -129,7 +131,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kFalsch = 2;
     static constexpr ListeId kBereichsListen[] = {ListeVorsatzdat, ListeEUER, ListeAVEUER, ListeSZ,
                                                   ListeSE,         ListeAVSE, ListeER,     ListeLuF};
 
@@ -152,9 +153,10 @@ private:
         const int32_t erster = index.empty() ? 0 : index[0];
         for (std::size_t i : regeln) {
             const Zeile& z = tabelle_[i];
-            const auto start = c.beginRule();
+            const std::string zeitName = std::string("mvk_") + z.name;
+            const auto start = c.beginRule(zeitName, erster);
             (owner.*(z.operation))(c, index);
-            c.endRule(std::string("mvk_") + z.name, erster, start);
+            c.endRule(zeitName, erster, start);
         }
     }
 

@@ -28,20 +28,30 @@ struct Controller {
     std::vector<std::string> ende;    // timing names in call order
     std::vector<int32_t> endeIndex;   // their index argument
     std::vector<std::vector<int32_t>> aufrufIndex;
+    std::vector<std::string> beginNamen;
     int beginne = 0;
 
-    uint32_t areaPresent(const std::string& bereich, int32_t lfdNr, int32_t) const
+    uint32_t& areaPresent(uint32_t& out, const std::string& bereich, int32_t ersterIndex, int32_t) const
     {
-        if (unbekannt.count(bereich)) return 1;
         const auto it = bereiche.find(bereich);
-        if (it == bereiche.end()) return 2;
-        if (lfdNr == 0) return 0;
-        return it->second.count(lfdNr) ? 0 : 2;
+        if (unbekannt.count(bereich)) {
+            out = 1;
+        } else if (it == bereiche.end()) {
+            out = 2;
+        } else {
+            out = ersterIndex == 0 || it->second.count(ersterIndex) ? 0 : 2;
+        }
+        return out;
     }
-    int64_t beginRule() { return ++beginne; }
+    int64_t beginRule(const std::string& name, int32_t index)
+    {
+        beginNamen.push_back(name + " " + std::to_string(index));
+        return ++beginne;
+    }
     void endRule(const std::string& name, int32_t index, int64_t start)
     {
         EXPECT_EQ(start, beginne);
+        EXPECT_EQ(beginNamen.back(), name + " " + std::to_string(index));
         ende.push_back(name);
         endeIndex.push_back(index);
     }

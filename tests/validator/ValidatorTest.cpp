@@ -136,6 +136,22 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
     EXPECT_THROW(v->checkAll(&kaputt, {}, &sink, modus, &unbekannt), int);
     EXPECT_EQ(unbekannt.zeilen, std::vector<std::string>{"Unbekannte exception in Validator_tavik_77_2019::checkAll()."});
 
+    // An unsupported rule kind fails in the rule class after the formal check.
+    for (uint32_t regelart : {4u, static_cast<uint32_t>(-1)}) {
+        auto d = daten({{"/EUER/AnlEUER801/6000201", 1, "1,00"}});
+        ValidierungsModus art;
+        art.regelart = regelart;
+        MerkLogger l;
+        const std::string text = "Regelart " + std::to_string(static_cast<int32_t>(regelart)) + " wird nicht unterstuetzt.";
+        try {
+            v->checkAll(d.get(), {}, &sink, art, &l);
+            ADD_FAILURE() << regelart;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), text);
+        }
+        EXPECT_EQ(l.zeilen, std::vector<std::string>{"Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): " + text});
+    }
+
     MerkLogger still(false);
     EXPECT_THROW(v->checkAll(nullptr, {}, &sink, modus, &still), std::runtime_error);
     EXPECT_TRUE(still.zeilen.empty());
@@ -176,6 +192,20 @@ TEST(ERValidator, FormalErrorsWithTheCataloguesFormats)
         ASSERT_EQ(b.size(), 1u) << f.wert.wert;
         EXPECT_EQ(b[0].rfind(f.fehler + " " + f.wert.pfad + " 1 ", 0), 0u) << b[0];
     }
+}
+
+TEST(ERValidator, PartialRunChecksOnlyTheRequestedFields)
+{
+    Validator v = neuerValidator();
+    auto d = daten({{"/EUER/AnlEUER801/6000201", 1, "1,001"}, {"/EUER/AnlEUER801/6000303", 1, "31.02.2019"}});
+    RtExternalIdentifier gefragt("/EUER/AnlEUER801/6000303", {1, 1}, -2);
+    ErgebnisFacade sink;
+    LoggerImpl logger;
+    ValidierungsModus modus;
+    v->check(d.get(), {&gefragt}, {}, &sink, modus, &logger);
+    const auto b = befunde(sink);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].rfind("datumFormatFalsch /EUER/AnlEUER801/6000303 1 ", 0), 0u) << b[0];
 }
 
 TEST(ERValidator, EightThreadsGiveTheFindingsOfOne)
