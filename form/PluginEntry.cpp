@@ -1,9 +1,9 @@
 #include "form/PluginEntry.h"
 
 #include "comp/tavikzop2/ProcessingInfoService.h"
-#include "form/ValidatorOhneRegeln.h"
 #include "host/iface/PluginRegistry.h"
 #include "rules/IERValidator.h"
+#include "validator/ERValidator_tavik_77_2019.h"
 
 namespace tavik::euer {
 
@@ -29,7 +29,7 @@ const tavik::zop2::ProcessingInformation kProcessingInformation = tavik::zop2::m
 
 kavronrules_48_0::IERValidator* getValidator()
 {
-    static ValidatorOhneRegeln validator;
+    static tavik_77_2019::ERValidator_tavik_77_2019 validator;
     return &validator;
 }
 

@@ -1,29 +1,77 @@
 // tavik-host: the command-line host. It loads the plug-in with dlopen and
 // calls only its exported entry points, as the host library does.
-#include <cstring>
+#include "host/cli/Commands.h"
+#include "host/cli/Options.h"
+#include "host/cli/Plugin.h"
+#include "host/lib/StandInHost.h"
+
+#include "util/TavikException.h"
+
+#include <exception>
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace {
 
-void printUsage(std::ostream& out) {
-    out << "usage: tavik-host [--version | --help]\n"
-           "\n"
-           "  --version  print the version of the command-line host\n"
-           "  --help     print this text\n";
+using namespace tavik::host::cli;
+
+int run(const Options& o)
+{
+    auto& host = tavik::host::StandInHost::instance();
+    for (const auto& file : o.settingsFiles) {
+        host.settings().loadFile(file);
+    }
+    for (const auto& option : o.settings) {
+        host.settings().applyOption(option);
+    }
+    host.logService().setThreshold(o.logLevel);
+    if (!o.logFile.empty() && !host.logService().setFile(o.logFile)) {
+        throw CliError{"cannot open the log file " + o.logFile};
+    }
+
+    if (o.command == "check") {
+        return runCheck(o, std::cout);
+    }
+    if (o.command == "write-nds") {
+        return runWriteNds(o, std::cout);
+    }
+    if (o.command == "info") {
+        return runInfo(o, std::cout);
+    }
+    if (o.command == "schema") {
+        return runSchema(o, std::cout);
+    }
+    return runSelectList(o, std::cout);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+int main(int argc, char** argv)
+{
+    Options options;
+    try {
+        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "tavik-host: " << e.message << "\n\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
         std::cout << "tavik-host " << TAVIK_VERSION << "\n";
         return 0;
     }
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        printUsage(std::cout);
-        return 0;
+    try {
+        const int status = run(options);
+        std::cout.flush();
+        return status;
+    } catch (const CliError& e) {
+        std::cerr << "tavik-host: " << e.message << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "tavik-host: " << e.what() << "\n";
     }
-    printUsage(std::cerr);
     return 2;
 }

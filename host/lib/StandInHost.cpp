@@ -4,14 +4,48 @@
 #include "host/lib/FileSystemObject.h"
 #include "host/lib/KeyChecks.h"
 
+#include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace tavik::host {
 
+namespace {
+
+// A setting's text as a whole number; nullopt (after a warning in the log)
+// for any other text, so that a mistyped setting never throws into the
+// plug-in that happens to ask.
+std::optional<int> settingNumber(HostLogService& log, const std::string& name, const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    if (first != std::string::npos) {
+        int value = 0;
+        const char* begin = text.data() + first;
+        const char* end = text.data() + last + 1;
+        const auto [ptr, ec] = std::from_chars(begin, end, value);
+        if (ec == std::errc() && ptr == end) {
+            return value;
+        }
+    }
+    log.log(tavik::plugin2::iface::kLogWarning,
+            "Einstellung " + name + " des Stand-in-Hosts ist keine Zahl und wird uebergangen: '" + text + "'");
+    return std::nullopt;
+}
+
+} // namespace
+
 StandInHost& StandInHost::instance()
 {
-    static StandInHost host;
-    return host;
+    // Never destroyed: a plug-in's own statics may still log while the
+    // process ends, after the host's statics would otherwise be gone.
+    static StandInHost* const host = new StandInHost();
+    return *host;
+}
+
+int settingNumberOr(const std::string& text, const std::string& name, int fallback)
+{
+    return settingNumber(StandInHost::instance().logService(), name, text).value_or(fallback);
 }
 
 void StandInHost::setServiceOffered(int id, bool offered)
@@ -36,7 +70,7 @@ bool StandInHost::isServiceOffered(int id)
         std::istringstream list(*off);
         std::string item;
         while (std::getline(list, item, ',')) {
-            if (item.find_first_not_of(" ") != std::string::npos && std::stoi(item) == id) {
+            if (settingNumber(log_, kSettingDiensteAus, item) == id) {
                 return false;
             }
         }
@@ -114,8 +148,11 @@ SchluesselCheck* makeSchluesselCheck(HostContext*)
     if (!host.isServiceOffered(kServiceSchluesselCheck)) {
         return nullptr;
     }
-    const auto text = host.settings().find(tavik::host::kSettingSchluesselCheckAntwort);
-    return new tavik::host::SchluesselCheckImpl(text ? std::stoi(*text) : 0);
+    int antwort = 0;
+    if (const auto text = host.settings().find(tavik::host::kSettingSchluesselCheckAntwort)) {
+        antwort = tavik::host::settingNumberOr(*text, tavik::host::kSettingSchluesselCheckAntwort, 0);
+    }
+    return new tavik::host::SchluesselCheckImpl(antwort);
 }
 
 IHersteller* makeHersteller(HostContext*)

@@ -17,6 +17,10 @@ inline constexpr const char* kSettingHerstellerAntwort = "host.hersteller.antwor
 // Comma-separated numbers of services the host does not offer, e.g. "6,7".
 inline constexpr const char* kSettingDiensteAus = "host.dienste.aus";
 
+// A setting's text as a whole number, or the fallback (with a warning in
+// the host log) when it is none.
+int settingNumberOr(const std::string& text, const std::string& name, int fallback);
+
 // The process-wide state of the stand-in host library: its settings, its
 // log, which services it offers and where progress goes. The plug-in and
 // the program that loads it share this one object, as they share a host.

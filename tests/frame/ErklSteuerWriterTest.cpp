@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <regex>
+#include <sstream>
 
 namespace tavik::zop2 {
 namespace {
@@ -115,10 +115,19 @@ TEST(ErklSteuerWriter, GroupsByUsbThenContainerThenLfdNrAndRenames)
 
     const auto geschrieben = schreibe(block, beispielMeta(), {{"Vorsatzdat", ""}, {"EUER", "X"}});
     ASSERT_EQ(geschrieben.code, 0u);
+    // Each Vordruck as its name and lfdNr, each field as its value.
+    const auto attribut = [](const std::string& zeile, const std::string& name) {
+        const auto anfang = zeile.find(name + "=\"") + name.size() + 2;
+        return zeile.substr(anfang, zeile.find('"', anfang) - anfang);
+    };
     std::vector<std::string> folge;
-    const std::regex muster("<Vordruck lfdNr=\"(\\d+)\" name=\"(\\w+)\">|wert=\"(\\w+)\"");
-    for (std::sregex_iterator it(geschrieben.text.begin(), geschrieben.text.end(), muster), ende; it != ende; ++it) {
-        folge.push_back((*it)[3].matched ? (*it)[3].str() : (*it)[2].str() + (*it)[1].str());
+    std::istringstream zeilen(geschrieben.text);
+    for (std::string zeile; std::getline(zeilen, zeile);) {
+        if (zeile.find("<Vordruck ") != std::string::npos) {
+            folge.push_back(attribut(zeile, "name") + attribut(zeile, "lfdNr"));
+        } else if (zeile.find("<Feld ") != std::string::npos) {
+            folge.push_back(attribut(zeile, "wert"));
+        }
     }
     EXPECT_EQ(folge, (std::vector<std::string>{"X1", "e1a", "e1b", "X2", "e2", "AVEUER1", "a", "SE1", "s0"}));
 }
@@ -149,8 +158,14 @@ TEST(ErklSteuerWriter, CreationDateAndTimeAreNormalised)
 
     ZOPErklDaten ohne = kopf();
     ohne.setErstelldatum("");
-    EXPECT_TRUE(std::regex_search(schreibe(ohne).text,
-                                  std::regex("<Erstelldatum>20\\d{6}</Erstelldatum>\\s*<Erstellzeit>\\d{6}</Erstellzeit>")));
+    const std::string jetzt = schreibe(ohne).text;
+    const auto datum = jetzt.find("<Erstelldatum>") + 14;
+    const auto zeit = jetzt.find("<Erstellzeit>") + 13;
+    EXPECT_EQ(jetzt.substr(datum + 8, 15), "</Erstelldatum>");
+    EXPECT_EQ(jetzt.substr(datum, 2), "20");
+    EXPECT_EQ(jetzt.substr(zeit + 6, 14), "</Erstellzeit>");
+    EXPECT_EQ(jetzt.substr(datum, 8).find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(jetzt.substr(zeit, 6).find_first_not_of("0123456789"), std::string::npos);
 
     ZOPErklDaten leer = kopf();
     leer.setErstelldatum("  ");

@@ -46,10 +46,12 @@ TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull
     StandInHost::instance().setServiceOffered(iface::kServiceLog, true);
     EXPECT_NE(logFactory(), nullptr);
 
-    StandInHost::instance().settings().set(tavik::host::kSettingDiensteAus, "6, 7");
+    StandInHost::instance().settings().set(tavik::host::kSettingDiensteAus, "6, 7 ,x");
+    LogCapture capture;
     EXPECT_EQ(iface::getFactoryFuncById(6), nullptr);
     EXPECT_EQ(iface::getFactoryFuncById(7), nullptr);
     EXPECT_NE(iface::getFactoryFuncById(8), nullptr);
+    EXPECT_EQ(capture.lines().back().first, iface::kLogWarning);
 }
 
 TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
@@ -70,6 +72,12 @@ TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
     EXPECT_FALSE(hersteller->pruefe(4));
     EXPECT_EQ(StandInHost::instance().checkedKeys(),
               (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
+
+    // A mistyped answer falls back to a valid key rather than throwing into
+    // the plug-in.
+    settings.set(tavik::host::kSettingSchluesselCheckAntwort, "fehler");
+    std::unique_ptr<iface::SchluesselCheck> tolerant(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
+    EXPECT_EQ(tolerant->pruefeSchluessel("k"), 0);
 }
 
 TEST_F(StandInHostTest, ProgressGoesToTheSink)

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace kavronrules_48_0;
 
@@ -124,4 +127,48 @@ TEST(MetaEntity, Annotations)
     EXPECT_TRUE(ohne.getAnnotationWert(key, {std::string("hilfe")}).empty());
     EXPECT_TRUE(mit.getAnnotationWert(key, {std::string("fehlt")}).empty());
     EXPECT_EQ(boost::any_cast<std::string>(mit.getAnnotationWert(key, {std::string("hilfe")})), "Text");
+}
+
+// The compiled table is the generator's output of tools/meta_keys.tsv; a
+// table edited without regenerating shows up here.
+TEST(MetaKeys, CompiledTableMatchesItsSource)
+{
+    std::ifstream in(TAVIK_SOURCE_DIR "/tools/meta_keys.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::size_t row = 0;
+    std::map<std::string, std::vector<std::string>> lists;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> cols;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+            cols.push_back(line.substr(start, tab - start));
+        }
+        cols.push_back(line.substr(start));
+        if (cols[0] == "key") {
+            ASSERT_LT(row, kMetaSchluesselAnzahl);
+            const MetaSchluesselZeile& z = kMetaSchluesselTabelle[row++];
+            EXPECT_EQ(cols[1], z.entitaet);
+            EXPECT_EQ("KEY_" + cols[2], z.konstante);
+            EXPECT_EQ(cols[3], z.text);
+            EXPECT_EQ(cols[4], z.typ);
+        } else {
+            lists[cols[1]].push_back(cols[2]);
+        }
+    }
+    EXPECT_EQ(row, kMetaSchluesselAnzahl);
+    const std::pair<const char*, const char* const*> entities[] = {
+        {"Datenart", MetaDatenartVZAppSchluessel::SCHLUESSEL_LISTE},
+        {"Container", MetaContainerSchluessel::SCHLUESSEL_LISTE},
+        {"Feld", MetaFeldSchluessel::SCHLUESSEL_LISTE},
+    };
+    for (const auto& [entity, list] : entities) {
+        ASSERT_EQ(lists[entity].size(), length(list)) << entity;
+        for (std::size_t i = 0; i < lists[entity].size(); ++i) {
+            EXPECT_EQ(lists[entity][i], list[i]) << entity << " " << i;
+        }
+    }
 }

@@ -1,0 +1,143 @@
+// Reading plus the formal check of every field value through the form
+// validator, over the sample declarations and over a generated declaration
+// of 10,000 values, beside a bare SAX parse of the same bytes.
+
+#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/XercesPlattform.h"
+#include "comp/tavikzop2/ZOPDatenWrapper.h"
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "rules/ErgebnisFacade.h"
+#include "rules/ILogger.h"
+#include "rules/ValidierungsModus.h"
+#include "validator/ERValidator_tavik_77_2019.h"
+#include "validator/Tabellen_tavik_77_2019.h"
+
+#include <benchmark/benchmark.h>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tavik::zop2::ErklaerungssteuerReader;
+
+const tavik_77_2019::ERValidator_tavik_77_2019& validator()
+{
+    static const tavik_77_2019::ERValidator_tavik_77_2019 v;
+    return v;
+}
+
+std::string datei(const std::string& name)
+{
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The line fields of the main form and the asset register, each filled in
+// over its 99 lines with a value of its format, up to the asked number.
+std::string erklaerungMit(int64_t anzahl)
+{
+    std::string felder;
+    int64_t geschrieben = 0;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr && geschrieben < anzahl; ++teil) {
+        for (const auto* z = *teil; z->pfadName != nullptr && geschrieben < anzahl; ++z) {
+            const std::string pfad = z->pfadName;
+            if (z->maxZeile != 99 || (pfad.rfind("/EUER/", 0) != 0 && pfad.rfind("/AVEUER/", 0) != 0)) continue;
+            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
+                std::string wert;
+                if (z->formatArt == kavronrules_48_0::FORMAT_ZAHL) {
+                    wert = std::to_string(geschrieben % 100000) + ",00";
+                } else if (z->formatArt == kavronrules_48_0::FORMAT_DATUM) {
+                    wert = "15.03.2019";
+                } else {
+                    wert = "Posten " + std::to_string(index);
+                }
+                felder += "<Feld nr=\"" + std::string(z->uniqueName) + "\" lfdNr=\"1\" index=\"" +
+                          std::to_string(index) + "\" wert=\"" + wert + "\"/>\n";
+            }
+        }
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Kavron xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"><TransferHeader/><DatenTeil>"
+           "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>T1</NutzdatenTicket>"
+           "<Empfaenger id=\"F\">9198</Empfaenger></NutzdatenHeader><Nutzdaten>"
+           "<Jahressteuererklaerung version=\"2\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">"
+           "<Zeitraum>2019</Zeitraum></Vorsatz>" +
+           felder + "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+}
+
+void leseUndPruefe(benchmark::State& state, const std::string& xml)
+{
+    const kavronrules_48_0::IMetaDatenartVZApp* meta = validator().getMeta();
+    std::size_t befunde = 0;
+    for (auto _ : state) {
+        tavik::zop2::ZOPErklDaten daten;
+        ErklaerungssteuerReader reader(nullptr);
+        if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, meta) != 0) {
+            state.SkipWithError("reading failed");
+            break;
+        }
+        tavik::zop2::ZOPDatenWrapper sicht(daten, *meta);
+        kavronrules_48_0::ErgebnisFacade sink;
+        kavronrules_48_0::LoggerImpl logger;
+        kavronrules_48_0::ValidierungsModus modus;
+        validator().checkAll(&sicht, {}, &sink, modus, &logger);
+        befunde = sink.getEntries().size();
+        benchmark::DoNotOptimize(befunde);
+    }
+    state.counters["findings"] = static_cast<double>(befunde);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+
+void BM_ReadAndCheckSample(benchmark::State& state, const char* name)
+{
+    leseUndPruefe(state, datei(name));
+}
+BENCHMARK_CAPTURE(BM_ReadAndCheckSample, einzel, "examples/euer2019-einzel-eds.xml")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadAndCheckSample, gesellschaft, "examples/euer2019-gesellschaft-eds.xml")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadAndCheckSample, formfehler, "tests/validator/daten/formfehler-eds.xml")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ReadAndCheckGenerated(benchmark::State& state)
+{
+    leseUndPruefe(state, erklaerungMit(state.range(0)));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadAndCheckGenerated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BareSaxParse(benchmark::State& state)
+{
+    const std::string xml = erklaerungMit(state.range(0));
+    tavik::zop2::XercesPlattform::sicherstellen();
+    xercesc::DefaultHandler leer;
+    for (auto _ : state) {
+        std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
+        parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+        parser->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        parser->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
+        parser->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        parser->setContentHandler(&leer);
+        parser->setErrorHandler(&leer);
+        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "bench");
+        parser->parse(quelle);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareSaxParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,354 @@
+#include "host/cli/Commands.h"
+
+#include "host/cli/Json.h"
+#include "host/cli/Plugin.h"
+#include "host/iface/PluginEntry.h"
+#include "host/lib/Request.h"
+#include "host/lib/StandInContext.h"
+#include "host/lib/StandInHost.h"
+#include "host/lib/StandInHostServices.h"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace tavik::host::cli {
+
+namespace iface = tavik::plugin2::iface;
+
+namespace {
+
+constexpr uint32_t kHinweise = 610001003u;
+constexpr uint32_t kFehler = 610001002u;
+// Schemas larger than this are refused rather than unpacked.
+constexpr uint64_t kMaxSchemaSize = 256u << 20;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw CliError{"cannot read " + path};
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::string pluginPath(const Options& o)
+{
+    return o.pluginPath.empty() ? Plugin::defaultPath() : o.pluginPath;
+}
+
+// A service of the plug-in for a new context, owned by the caller.
+template <class Service, class Getter>
+std::unique_ptr<Service> makeService(const Plugin& plugin, const Registry& registry, int typ)
+{
+    const auto getter = reinterpret_cast<Getter>(plugin.serviceGetter(registry, typ));
+    Service* service = getter(new StandInContext("tavik-host"));
+    if (service == nullptr) {
+        throw CliError{"the plug-in answered no service of type " + std::to_string(typ)};
+    }
+    return std::unique_ptr<Service>(service);
+}
+
+std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const Plugin& plugin)
+{
+    Registry registry;
+    plugin.initialize(registry);
+    return makeService<iface::IKavronDataProcessingService, iface::GetDataProcessingServiceFunc>(
+        plugin, registry, iface::kServiceTypeDataProcessing);
+}
+
+// Reads the declaration of the command's file into the request.
+uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& request, bool nds)
+{
+    return nds ? service.readNds(&request) : service.readEds(&request);
+}
+
+void setUpEnvironment(const Options& o, StandInEnvironment& env)
+{
+    env.hinweisPruefung = o.hints || o.all;
+    env.uebermittlung = o.transmission || o.all;
+    env.teilpruefungErsteSeite = o.firstPage;
+    env.testfall = o.testCase;
+    env.transmission.authenticated = o.authenticated;
+    Settings& settings = StandInHost::instance().settings();
+    if (const auto kennung = settings.find("host.transmission.kennung")) {
+        env.transmission.kennung = *kennung;
+    }
+    if (const auto vorgang = settings.find("host.transmission.vorgang")) {
+        env.transmission.vorgang = *vorgang;
+    }
+}
+
+std::unique_ptr<StandInHostServices> hostServices()
+{
+    if (const auto path = StandInHost::instance().settings().find("host.steuerdaten")) {
+        try {
+            return std::make_unique<StandInHostServices>(Steuerdaten::ausDatei(*path));
+        } catch (const std::exception& e) {
+            throw CliError{e.what()};
+        }
+    }
+    return std::make_unique<StandInHostServices>();
+}
+
+const char* kindName(ResultCollector::Art art)
+{
+    return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
+}
+
+std::string orDash(const std::string& text)
+{
+    return text.empty() ? "-" : text;
+}
+
+const std::string* firstValue(const std::map<std::string, std::string>& byTicket)
+{
+    return byTicket.empty() ? nullptr : &byTicket.begin()->second;
+}
+
+void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "{\"code\":" << code << ",\"deliveryErrors\":[";
+    bool first = true;
+    for (const auto& f : result.getNutzdatenfehler()) {
+        out << (first ? "" : ",") << f.nummer;
+        first = false;
+    }
+    out << "],\"deliveryErrorTickets\":[";
+    first = true;
+    for (const auto& f : result.getNutzdatenfehler()) {
+        out << (first ? "" : ",") << jsonString(f.nutzdatenTicket);
+        first = false;
+    }
+    out << "],\"findings\":[";
+    first = true;
+    for (const auto& b : result.getBefunde()) {
+        const auto& e = b.eintrag;
+        out << (first ? "" : ",") << "{\"kind\":" << jsonString(kindName(b.art))
+            << ",\"category\":" << jsonString(e.getKategorie()) << ",\"rule\":" << jsonString(e.getFehlerschluessel())
+            << ",\"field\":" << jsonString(e.getFeldkennung()) << ",\"index\":" << jsonString(e.getIndex())
+            << ",\"lfdNr\":" << jsonString(e.getLfdNr()) << ",\"usb\":" << jsonString(e.getUsb())
+            << ",\"line\":" << jsonString(e.getZeilennummer())
+            << ",\"privateKennnummer\":" << jsonString(e.getPrivateKennnummer()) << ",\"context\":[";
+        bool firstPair = true;
+        for (const auto& [label, value] : e.getKontext()) {
+            out << (firstPair ? "" : ",") << "[" << jsonString(label) << "," << jsonString(value) << "]";
+            firstPair = false;
+        }
+        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket()) << ",\"text\":" << jsonString(e.getText())
+            << "}";
+        first = false;
+    }
+    out << "]";
+    const std::string* tele = firstValue(result.getTeleNummern());
+    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
+    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
+    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
+    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
+    out << "}\n";
+}
+
+void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "code " << code << "\n";
+    for (const auto& f : result.getNutzdatenfehler()) {
+        out << "delivery error " << f.nummer << " (NutzdatenTicket " << orDash(f.nutzdatenTicket) << ")\n";
+    }
+    for (const auto& b : result.getBefunde()) {
+        const auto& e = b.eintrag;
+        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel())
+            << " field " << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index "
+            << orDash(e.getIndex());
+        if (!e.getUsb().empty()) {
+            out << " usb " << e.getUsb();
+        }
+        out << " line " << orDash(e.getZeilennummer());
+        for (const auto& [label, value] : e.getKontext()) {
+            out << " [" << label << ": " << value << "]";
+        }
+        out << "\n    " << e.getText() << "\n";
+    }
+    for (const auto& [ticket, tele] : result.getTeleNummern()) {
+        out << "TeleNummer " << orDash(tele) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+    }
+    for (const auto& [ticket, key] : result.getOrdnungsbegriffe()) {
+        out << "Ordnungsbegriff " << orDash(key) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+    }
+    if (!d.empfaengerId.empty() || !d.empfaenger.empty()) {
+        out << "Empfaenger " << orDash(d.empfaenger) << " (id " << orDash(d.empfaengerId) << ")\n";
+    }
+}
+
+} // namespace
+
+int exitStatusFor(uint32_t code)
+{
+    if (code == 0 || code == kHinweise) {
+        return 0;
+    }
+    return code == kFehler ? 1 : 2;
+}
+
+void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
+                      const StandInDescriptor& descriptor, bool json)
+{
+    if (json) {
+        printJson(out, code, result, descriptor);
+    } else {
+        printText(out, code, result, descriptor);
+    }
+}
+
+int runCheck(const Options& o, std::ostream& out)
+{
+    Request request(readFile(o.arguments.at(0)));
+    setUpEnvironment(o, request.environment());
+    const auto services = hostServices();
+    ResultCollector result;
+
+    Plugin plugin(pluginPath(o));
+    auto service = dataProcessingService(plugin);
+    uint32_t code = readDeclaration(*service, request, o.nds);
+    if (request.hadInvalidRange()) {
+        std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
+    }
+    if (code == 0) {
+        code = service->process(&request, services.get(), &result);
+    }
+    printCheckResult(out, code, result, request.environment().descriptor, o.json);
+    return exitStatusFor(code);
+}
+
+int runWriteNds(const Options& o, std::ostream& out)
+{
+    Request request(readFile(o.arguments.at(0)));
+    Plugin plugin(pluginPath(o));
+    auto service = dataProcessingService(plugin);
+    uint32_t code = readDeclaration(*service, request, o.nds);
+    if (code == 0) {
+        code = service->writeNds(&request);
+    }
+    if (code != 0 || !request.getResultXml()) {
+        throw CliError{"writing NDS failed with code " + std::to_string(code)};
+    }
+    if (o.output.empty()) {
+        out << *request.getResultXml();
+        return 0;
+    }
+    std::ofstream file(o.output, std::ios::binary | std::ios::trunc);
+    file << *request.getResultXml();
+    file.close();
+    if (!file) {
+        throw CliError{"cannot write " + o.output};
+    }
+    return 0;
+}
+
+int runInfo(const Options& o, std::ostream& out)
+{
+    Plugin plugin(pluginPath(o));
+    Registry registry;
+    plugin.initialize(registry);
+    std::vector<int> types;
+    plugin.entryAs<iface::GetTypesFunc>("tavik_plugin_get_types")(types);
+
+    out << "plug-in           " << plugin.path() << "\n"
+        << "product version   " << registry.getProduktVersion() << "\n"
+        << "file version      " << registry.getDateiVersion() << "\n"
+        << "plug-in version   " << registry.getPluginVersion() << "\n"
+        << "types            ";
+    for (int t : types) {
+        out << " " << t;
+    }
+    out << "\n";
+    for (const auto& r : registry.getRegistrations()) {
+        out << "service type " << r.typ << "    " << r.exportName << " (" << r.pluginKey << ")\n";
+        for (const auto& [key, value] : r.properties) {
+            out << "    " << key << " = " << value << "\n";
+        }
+    }
+
+    auto info = makeService<iface::IProcessingInfoService, iface::GetProcessingInfoServiceFunc>(
+        plugin, registry, iface::kServiceTypeProcessingInfo);
+    out << "processing information\n";
+    for (const char* key :
+         {"isBetaVersion", "verfahren", "datenArt", "allowNonAuthenticatedTransmission",
+          "allowAuthenticatedTransmission", "allowPrinting", "allowFirstPagePrinting", "transformNutzdaten",
+          "allowTransportSchluessel", "allowMultipleData", "validReceiver"}) {
+        std::string value;
+        if (info->getInfo(key, value)) {
+            out << "    " << key << " = " << value << "\n";
+        }
+    }
+
+    auto resolver = makeService<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
+        plugin, registry, iface::kServiceTypeSchemaResolver);
+    std::string name;
+    out << "schemas (version " << resolver->getSchemaVersion() << ")\n";
+    if (resolver->getSchemaName(name)) {
+        out << "    main   " << name << "\n";
+    }
+    name.clear();
+    if (resolver->getSecondSchemaName(name)) {
+        out << "    second " << name << "\n";
+    }
+    return 0;
+}
+
+int runSchema(const Options& o, std::ostream& out)
+{
+    Plugin plugin(pluginPath(o));
+    Registry registry;
+    plugin.initialize(registry);
+    auto resolver = makeService<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
+        plugin, registry, iface::kServiceTypeSchemaResolver);
+    std::string name;
+    if (!o.arguments.empty()) {
+        name = o.arguments[0];
+    } else if (!resolver->getSchemaName(name)) {
+        throw CliError{"the plug-in names no main schema"};
+    }
+    const unsigned char* data = nullptr;
+    uint64_t plainSize = 0;
+    uint64_t compressedSize = 0;
+    if (!resolver->resolveSchema(name, data, plainSize, compressedSize)) {
+        throw CliError{"the plug-in has no schema " + name};
+    }
+    if (data == nullptr || plainSize > kMaxSchemaSize || compressedSize > kMaxSchemaSize) {
+        throw CliError{"the plug-in answered an unusable schema " + name};
+    }
+    std::string plain(static_cast<std::size_t>(plainSize), '\0');
+    uLongf length = static_cast<uLongf>(plainSize);
+    const int z = ::uncompress(reinterpret_cast<Bytef*>(plain.data()), &length, data,
+                               static_cast<uLong>(compressedSize));
+    if (z != Z_OK || length != plainSize) {
+        throw CliError{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
+    }
+    out << plain;
+    return 0;
+}
+
+int runSelectList(const Options& o, std::ostream& out)
+{
+    Plugin plugin(pluginPath(o));
+    Registry registry;
+    plugin.initialize(registry);
+    auto service = makeService<iface::ISelectListService, iface::GetSelectListServiceFunc>(
+        plugin, registry, iface::kServiceTypeSelectList);
+    std::string document;
+    const uint32_t code = service->getSelectList(o.arguments.empty() ? std::string() : o.arguments[0], document);
+    out << document;
+    if (code != 0) {
+        throw CliError{"no selection list (code " + std::to_string(code) + ")"};
+    }
+    return 0;
+}
+
+} // namespace tavik::host::cli

@@ -1,0 +1,161 @@
+#include "host/cli/Options.h"
+
+#include <set>
+
+namespace tavik::host::cli {
+
+namespace {
+
+const std::set<std::string> kCommands = {"check", "write-nds", "info", "schema", "selectlist"};
+
+// Which options a command accepts beyond the global ones.
+bool accepts(const std::string& command, const std::string& option)
+{
+    if (option == "--nds") {
+        return command == "check" || command == "write-nds";
+    }
+    if (option == "-o") {
+        return command == "write-nds";
+    }
+    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--test-case" ||
+        option == "--transmission" || option == "--authenticated") {
+        return command == "check";
+    }
+    return false;
+}
+
+} // namespace
+
+const char* usageText()
+{
+    return "usage: tavik-host [global options] COMMAND [arguments]\n"
+           "\n"
+           "Loads the form plug-in with dlopen and calls its entry points as the host\n"
+           "library does.\n"
+           "\n"
+           "commands:\n"
+           "  check FILE [--nds] [--hints | --all] [--first-page] [--test-case]\n"
+           "             [--transmission] [--authenticated]\n"
+           "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
+           "      result code, the delivery errors, every finding, the TeleNummer and the\n"
+           "      order key. --hints runs the hint rules as well, --all every kind of rule\n"
+           "      (it implies --transmission); --first-page checks the first-page fields\n"
+           "      only; --test-case marks a test case; --transmission and --authenticated\n"
+           "      describe the delivery.\n"
+           "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"
+           "  write-nds FILE [--nds] [-o OUT]\n"
+           "      read the declaration and write it back in the NDS dialect (to OUT or\n"
+           "      to standard output)\n"
+           "  info\n"
+           "      versions, types, the registered services with their properties, the\n"
+           "      processing information and the schema names\n"
+           "  schema [NAME]\n"
+           "      the unpacked schema NAME (the main schema without NAME)\n"
+           "  selectlist [FIELD]\n"
+           "      the selection lists of FIELD, or of every field\n"
+           "\n"
+           "global options:\n"
+           "  --plugin PATH       the plug-in to load (default: lib/libtavikeuer2019.so\n"
+           "                      beside the program's bin/ directory)\n"
+           "  --settings FILE     host settings from a key=value file (repeatable)\n"
+           "  --set KEY=VALUE     one host setting, applied after the files (repeatable)\n"
+           "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
+           "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
+           "  --log-file FILE     write the log lines to FILE instead of standard error\n"
+           "  --json              print the result of check as one JSON object\n"
+           "  --help, --version\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args)
+{
+    Options o;
+    auto value = [&args](std::size_t& i) -> const std::string& {
+        if (i + 1 >= args.size()) {
+            throw UsageError{args[i] + " needs a value"};
+        }
+        return args[++i];
+    };
+    std::vector<std::string> commandOptions;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--plugin") {
+            o.pluginPath = value(i);
+        } else if (a == "--settings") {
+            o.settingsFiles.push_back(value(i));
+        } else if (a == "--set") {
+            const std::string& s = value(i);
+            if (s.find('=') == std::string::npos || s.front() == '=') {
+                throw UsageError{"--set needs KEY=VALUE, not '" + s + "'"};
+            }
+            o.settings.push_back(s);
+        } else if (a == "--log-level") {
+            const std::string& s = value(i);
+            if (s.size() != 1 || s[0] < '0' || s[0] > '4') {
+                throw UsageError{"--log-level needs a level from 0 to 4, not '" + s + "'"};
+            }
+            o.logLevel = s[0] - '0';
+        } else if (a == "--log-file") {
+            o.logFile = value(i);
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "-o") {
+            o.output = value(i);
+            commandOptions.push_back(a);
+        } else if (a.size() > 1 && a[0] == '-') {
+            if (a == "--nds") {
+                o.nds = true;
+            } else if (a == "--hints") {
+                o.hints = true;
+            } else if (a == "--all") {
+                o.all = true;
+            } else if (a == "--first-page") {
+                o.firstPage = true;
+            } else if (a == "--test-case") {
+                o.testCase = true;
+            } else if (a == "--transmission") {
+                o.transmission = true;
+            } else if (a == "--authenticated") {
+                o.authenticated = true;
+            } else {
+                throw UsageError{"unknown option " + a};
+            }
+            commandOptions.push_back(a);
+        } else if (o.command.empty()) {
+            o.command = a;
+        } else {
+            o.arguments.push_back(a);
+        }
+    }
+    if (o.help || o.version) {
+        return o;
+    }
+    if (o.command.empty()) {
+        throw UsageError{"no command given"};
+    }
+    if (kCommands.count(o.command) == 0) {
+        throw UsageError{"unknown command " + o.command};
+    }
+    for (const auto& option : commandOptions) {
+        if (!accepts(o.command, option)) {
+            throw UsageError{"option " + option + " does not belong to " + o.command};
+        }
+    }
+    if (o.hints && o.all) {
+        throw UsageError{"--hints and --all exclude each other"};
+    }
+    const std::size_t needed = (o.command == "check" || o.command == "write-nds") ? 1 : 0;
+    const std::size_t allowed = o.command == "info" ? 0 : 1;
+    if (o.arguments.size() < needed) {
+        throw UsageError{o.command + " needs a file"};
+    }
+    if (o.arguments.size() > allowed) {
+        throw UsageError{"too many arguments for " + o.command};
+    }
+    return o;
+}
+
+} // namespace tavik::host::cli

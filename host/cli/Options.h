@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavik::host::cli {
+
+// The command line of tavik-host, as parsed.
+struct Options {
+    std::string command; // check, write-nds, info, schema, selectlist; empty with --help/--version
+    std::vector<std::string> arguments;
+
+    std::string pluginPath; // empty: the plug-in beside the program
+    std::vector<std::string> settingsFiles;
+    std::vector<std::string> settings; // KEY=VALUE, in order
+    int logLevel = 3;
+    std::string logFile;
+    bool json = false;
+    bool help = false;
+    bool version = false;
+
+    // check, write-nds
+    bool nds = false;
+    // check
+    bool hints = false;
+    bool all = false;
+    bool firstPage = false;
+    bool testCase = false;
+    bool transmission = false;
+    bool authenticated = false;
+    // write-nds
+    std::string output;
+};
+
+// Parses argv[1..]. Throws UsageError for an unknown command or option, a
+// missing or surplus argument, an option without its value or with a bad
+// one, and options that exclude each other.
+Options parseOptions(const std::vector<std::string>& args);
+
+struct UsageError {
+    std::string message;
+};
+
+// The text of --help.
+const char* usageText();
+
+} // namespace tavik::host::cli

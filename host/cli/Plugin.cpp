@@ -1,0 +1,64 @@
+#include "host/cli/Plugin.h"
+
+#include "host/iface/PluginEntry.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+namespace tavik::host::cli {
+
+Plugin::Plugin(const std::string& path) : path_(path), handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+{
+    if (handle_ == nullptr) {
+        const char* why = ::dlerror();
+        throw CliError{"cannot load the plug-in " + path + ": " + (why != nullptr ? why : "unknown reason")};
+    }
+}
+
+std::string Plugin::defaultPath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        const std::string exe(buffer, static_cast<std::size_t>(n));
+        const auto slash = exe.rfind('/');
+        dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+    }
+    std::error_code ignored;
+    const auto path = std::filesystem::weakly_canonical(dir + "/../lib/libtavikeuer2019.so", ignored);
+    return path.empty() ? dir + "/../lib/libtavikeuer2019.so" : path.string();
+}
+
+void* Plugin::entry(const std::string& name) const
+{
+    ::dlerror();
+    void* symbol = ::dlsym(handle_, name.c_str());
+    if (symbol == nullptr) {
+        throw CliError{"the plug-in " + path_ + " has no entry point " + name};
+    }
+    return symbol;
+}
+
+void Plugin::initialize(Registry& registry) const
+{
+    const auto init = entryAs<tavik::plugin2::iface::InitializeFunc>("tavik_plugin2_initialize");
+    if (!init(registry)) {
+        throw CliError{"tavik_plugin2_initialize of " + path_ + " answered false"};
+    }
+}
+
+void* Plugin::serviceGetter(const Registry& registry, int typ) const
+{
+    const Registry::Registration* r = registry.find(typ);
+    if (r == nullptr) {
+        throw CliError{"the plug-in " + path_ + " registered no service of type " + std::to_string(typ)};
+    }
+    return entry(r->exportName);
+}
+
+} // namespace tavik::host::cli

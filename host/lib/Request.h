@@ -1,0 +1,99 @@
+#pragma once
+
+#include "host/iface/ProcessingRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavik::host {
+
+// What the host knows of a delivery: authentication, sender, kind.
+class StandInTransmission : public tavik::plugin2::iface::Transmission {
+public:
+    bool isAuthenticated() const override { return authenticated; }
+    std::string getKennung() const override { return kennung; }
+    std::string getVorgang() const override { return vorgang; }
+
+    bool authenticated = false;
+    std::string kennung;
+    std::string vorgang = "send-Auth";
+};
+
+class StandInDescriptor : public tavik::plugin2::iface::ProcessingDescriptor {
+public:
+    std::string getName() const override { return name; }
+    void setEmpfaengerId(const std::string& id) override { empfaengerId = id; }
+    void setEmpfaenger(const std::string& e) override { empfaenger = e; }
+
+    std::string name = "EUER";
+    // What the plug-in set: where the processed delivery goes.
+    std::string empfaengerId;
+    std::string empfaenger;
+};
+
+// The circumstances of one request, as plain fields the caller sets.
+class StandInEnvironment : public tavik::plugin2::iface::ProcessingEnvironment {
+public:
+    tavik::plugin2::iface::ProcessingDescriptor* getDescriptor() override { return &descriptor; }
+    tavik::plugin2::iface::Transmission* getTransmission() override { return &transmission; }
+    bool isUebermittlung() const override { return uebermittlung; }
+    bool isPrintRequested() const override { return printRequested; }
+    bool isHinweisPruefung() const override { return hinweisPruefung; }
+    bool isTeilpruefungErsteSeite() const override { return teilpruefungErsteSeite; }
+    std::string getPdfDateiname() const override { return pdfDateiname; }
+    std::uintptr_t getPdfBuffer() const override { return pdfBuffer; }
+    bool isTestfall() const override { return testfall; }
+
+    StandInDescriptor descriptor;
+    StandInTransmission transmission;
+    bool uebermittlung = false;
+    bool printRequested = false;
+    bool hinweisPruefung = false;
+    bool teilpruefungErsteSeite = false;
+    std::string pdfDateiname;
+    std::uintptr_t pdfBuffer = 0;
+    bool testfall = false;
+};
+
+// One request on one delivery: the delivered XML, the environment, and what
+// the plug-in hands back (the data blocks, their range, written XML).
+class Request : public tavik::plugin2::iface::ProcessingRequest {
+public:
+    explicit Request(std::string xml = {});
+    ~Request() override;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    const std::string& getXml() const override { return xml_; }
+    tavik::plugin2::iface::ProcessingEnvironment* getEnvironment() override { return &environment_; }
+    tavik::plugin2::iface::INutzdaten* getNutzdaten() override { return nutzdaten_.get(); }
+    void setNutzdaten(std::unique_ptr<tavik::plugin2::iface::INutzdaten> nutzdaten) override;
+    // A range that does not lie inside getXml() is not taken: the host would
+    // otherwise read memory it does not own.
+    void setNutzdatenblock(const char* beginn, std::size_t laenge) override;
+    void setResultXml(const std::string& xml) override { resultXml_ = xml; }
+
+    StandInEnvironment& environment() { return environment_; }
+    // The data block's text inside the XML, when the plug-in handed over a
+    // valid range.
+    std::optional<std::string_view> getNutzdatenblock() const;
+    // Whether the plug-in handed over a range outside the XML.
+    bool hadInvalidRange() const { return invalidRange_; }
+    const std::optional<std::string>& getResultXml() const { return resultXml_; }
+    // The data blocks, to be passed on to a later request on the delivery.
+    std::unique_ptr<tavik::plugin2::iface::INutzdaten> takeNutzdaten() { return std::move(nutzdaten_); }
+
+private:
+    std::string xml_;
+    StandInEnvironment environment_;
+    std::unique_ptr<tavik::plugin2::iface::INutzdaten> nutzdaten_;
+    std::optional<std::pair<std::size_t, std::size_t>> block_;
+    bool invalidRange_ = false;
+    std::optional<std::string> resultXml_;
+};
+
+} // namespace tavik::host

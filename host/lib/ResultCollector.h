@@ -1,0 +1,103 @@
+#pragma once
+
+#include "host/iface/ProcessingResult.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavik::host {
+
+// A finding as the host keeps it.
+class ResultEintragImpl : public tavik::plugin2::iface::ResultEintrag {
+public:
+    ResultEintragImpl() = default;
+    // A copy of any entry, read through its getters.
+    explicit ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other);
+    ~ResultEintragImpl() override = default;
+
+    const std::string& getNutzdatenTicket() const override { return nutzdatenTicket_; }
+    const std::string& getFeldkennung() const override { return feldkennung_; }
+    const std::string& getIndex() const override { return index_; }
+    const std::string& getLfdNr() const override { return lfdNr_; }
+    const std::string& getZeilennummer() const override { return zeilennummer_; }
+    const tavik::plugin2::iface::Kontext& getKontext() const override { return kontext_; }
+    const std::string& getUsb() const override { return usb_; }
+    const std::string& getPrivateKennnummer() const override { return privateKennnummer_; }
+    const std::string& getKategorie() const override { return kategorie_; }
+    const std::string& getFehlerschluessel() const override { return fehlerschluessel_; }
+    const std::string& getText() const override { return text_; }
+
+    void setNutzdatenTicket(const std::string& v) override { nutzdatenTicket_ = v; }
+    void setFeldkennung(const std::string& v) override { feldkennung_ = v; }
+    void setIndex(const std::string& v) override { index_ = v; }
+    void setLfdNr(const std::string& v) override { lfdNr_ = v; }
+    void setZeilennummer(const std::string& v) override { zeilennummer_ = v; }
+    void setKontext(const tavik::plugin2::iface::Kontext& v) override { kontext_ = v; }
+    void setUsb(const std::string& v) override { usb_ = v; }
+    void setPrivateKennnummer(const std::string& v) override { privateKennnummer_ = v; }
+    void setKategorie(const std::string& v) override { kategorie_ = v; }
+    void setFehlerschluessel(const std::string& v) override { fehlerschluessel_ = v; }
+    void setText(const std::string& v) override { text_ = v; }
+
+private:
+    std::string nutzdatenTicket_;
+    std::string feldkennung_;
+    std::string index_;
+    std::string lfdNr_;
+    std::string zeilennummer_;
+    tavik::plugin2::iface::Kontext kontext_;
+    std::string usb_;
+    std::string privateKennnummer_;
+    std::string kategorie_;
+    std::string fehlerschluessel_;
+    std::string text_;
+};
+
+// The stand-in's result collector: it keeps everything in the order of
+// arrival.
+class ResultCollector : public tavik::plugin2::iface::ProcessingResult {
+public:
+    enum class Art { Fehler, Hinweis };
+    struct Befund {
+        Art art;
+        ResultEintragImpl eintrag;
+    };
+    struct Nutzdatenfehler {
+        std::string nutzdatenTicket;
+        int32_t nummer;
+    };
+
+    ResultCollector() = default;
+    ~ResultCollector() override = default;
+
+    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> createEintrag() override;
+    void addNutzdatenFehler(const std::string& nutzdatenTicket, int32_t fehlernummer) override;
+    void addFehler(const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
+                   const std::string& lfdNr, const std::string& zeilennummer,
+                   const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
+                   const std::string& privateKennnummer, const std::string& kategorie,
+                   const std::string& fehlerschluessel, const std::string& text) override;
+    void addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& eintrag) override;
+    void addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& eintrag) override;
+    void setTeleNummer(const std::string& teleNummer, const std::string& nutzdatenTicket) override;
+    void setOrdnungsbegriff(const std::string& ordnungsbegriff, const std::string& nutzdatenTicket) override;
+    // Non-zero once a delivery error or an error entry has been recorded.
+    std::uintptr_t hasFehler() const override;
+
+    const std::vector<Nutzdatenfehler>& getNutzdatenfehler() const { return nutzdatenfehler_; }
+    const std::vector<Befund>& getBefunde() const { return befunde_; }
+    // By NutzdatenTicket; a later value replaces an earlier one.
+    const std::map<std::string, std::string>& getTeleNummern() const { return teleNummern_; }
+    const std::map<std::string, std::string>& getOrdnungsbegriffe() const { return ordnungsbegriffe_; }
+
+private:
+    std::vector<Nutzdatenfehler> nutzdatenfehler_;
+    std::vector<Befund> befunde_;
+    std::map<std::string, std::string> teleNummern_;
+    std::map<std::string, std::string> ordnungsbegriffe_;
+};
+
+} // namespace tavik::host

@@ -1,0 +1,116 @@
+#include "host/lib/StandInHostServices.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace tavik::host {
+
+namespace {
+
+class Formatierung : public tavik::plugin2::iface::HostFormatierung {
+public:
+    explicit Formatierung(Steuerdaten::Layout l) : l_(std::move(l)) {}
+    int32_t getBezirkLaenge() const override { return l_.bezirkLaenge; }
+    int32_t getFinanzamtLaenge() const override { return l_.finanzamtLaenge; }
+    int32_t getLaenge3() const override { return l_.laenge3; }
+    int32_t getUnterscheidungsnummerLaenge() const override { return l_.unterscheidungsnummerLaenge; }
+    std::string getPraefix() const override { return l_.praefix; }
+    std::string getTrenner1() const override { return l_.trenner1; }
+    std::string getTrenner2() const override { return l_.trenner2; }
+    std::string getSuffix() const override { return l_.suffix; }
+
+private:
+    Steuerdaten::Layout l_;
+};
+
+class Pruefziffernverfahren : public tavik::plugin2::iface::HostPruefziffernverfahren {
+public:
+    explicit Pruefziffernverfahren(Steuerdaten::Verfahren v) : v_(std::move(v)) {}
+    std::string getName() const override { return v_.name; }
+    std::vector<int32_t> getFaktoren() const override { return v_.faktoren; }
+    std::vector<int32_t> getSummanden() const override { return v_.summanden; }
+
+private:
+    Steuerdaten::Verfahren v_;
+};
+
+} // namespace
+
+StandInHostServices::StandInHostServices() : daten_(Steuerdaten::eingebaut()) {}
+
+StandInHostServices::StandInHostServices(Steuerdaten daten) : daten_(std::move(daten)) {}
+
+const Steuerdaten::Land* StandInHostServices::land(int32_t bundesland) const
+{
+    const auto it = daten_.laender.find(bundesland);
+    return it == daten_.laender.end() ? nullptr : &it->second;
+}
+
+int StandInHostServices::getDrucksteuernummer(const std::string& steuernummer, std::string& drucksteuernummer)
+{
+    if (steuernummer.size() != 13 ||
+        !std::all_of(steuernummer.begin(), steuernummer.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return 1;
+    }
+    const Steuerdaten::Land* l = land(std::stoi(steuernummer.substr(0, 2)));
+    if (l == nullptr) {
+        return 1;
+    }
+    const auto& f = l->layout;
+    const auto b = static_cast<std::size_t>(f.bezirkLaenge);
+    const auto u = static_cast<std::size_t>(f.unterscheidungsnummerLaenge);
+    const auto fa = static_cast<std::size_t>(f.finanzamtLaenge);
+    drucksteuernummer = f.praefix + steuernummer.substr(4 - fa, fa) + f.trenner1 + steuernummer.substr(5, b) +
+                        f.trenner2 + steuernummer.substr(5 + b, u) + f.suffix + steuernummer.substr(12, 1);
+    return 0;
+}
+
+bool StandInHostServices::isFinanzamtBekannt(int32_t finanzamtsnummer)
+{
+    return daten_.finanzaemter.count(finanzamtsnummer) != 0;
+}
+
+std::string StandInHostServices::getLandeskuerzel(int32_t bundesland)
+{
+    const Steuerdaten::Land* l = land(bundesland);
+    return l != nullptr ? l->kuerzel : std::string();
+}
+
+std::unique_ptr<tavik::plugin2::iface::HostFormatierung> StandInHostServices::getFormatierung(int32_t bundesland)
+{
+    const Steuerdaten::Land* l = land(bundesland);
+    return std::make_unique<Formatierung>(l != nullptr ? l->layout : Steuerdaten::Layout{});
+}
+
+std::unique_ptr<tavik::plugin2::iface::HostPruefziffernverfahren>
+StandInHostServices::getPruefziffernverfahren(int32_t bundesland, int32_t /*finanzamtsnummer*/, int32_t /*bezirk*/)
+{
+    // The stand-in's states have one method each, whatever the office.
+    const Steuerdaten::Land* l = land(bundesland);
+    return std::make_unique<Pruefziffernverfahren>(l != nullptr ? l->verfahren : Steuerdaten::Verfahren{});
+}
+
+tavik::plugin2::iface::MusterListe StandInHostServices::getMuster(int32_t bundesland)
+{
+    const Steuerdaten::Land* l = land(bundesland);
+    return l != nullptr ? l->muster : tavik::plugin2::iface::MusterListe{};
+}
+
+bool StandInHostServices::isLaenderkuerzelBekannt(const std::string& kuerzel)
+{
+    return std::any_of(daten_.laender.begin(), daten_.laender.end(),
+                       [&kuerzel](const auto& entry) { return entry.second.kuerzel == kuerzel; });
+}
+
+std::set<std::string> StandInHostServices::getTeleNummerAusschluesse()
+{
+    return daten_.teleNummerAusschluesse;
+}
+
+bool StandInHostServices::isEWAzFinanzamtBekannt(int32_t finanzamtsnummer)
+{
+    return daten_.ewazFinanzaemter.count(finanzamtsnummer) != 0;
+}
+
+} // namespace tavik::host

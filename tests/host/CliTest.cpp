@@ -1,0 +1,292 @@
+// tavik-host run as a program, over the fixture plug-in that the host's
+// build makes for these tests.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
+const std::string kFixture = TAVIK_BINARY_DIR "/lib/libtavikhost-fixture.so";
+
+struct Ergebnis {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& a)
+{
+    std::string q = "'";
+    for (char c : a) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = testing::TempDir() + "cli_test_" + std::to_string(::getpid()) + "_";
+        if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kFixture.c_str(), R_OK) != 0) {
+            GTEST_SKIP() << "tavik-host or the fixture plug-in is not built";
+        }
+    }
+
+    std::string file(const std::string& name, const std::string& content)
+    {
+        const std::string path = dir_ + name;
+        std::ofstream(path, std::ios::binary) << content;
+        made_.push_back(path);
+        return path;
+    }
+
+    Ergebnis run(const std::vector<std::string>& args, bool fixture = true)
+    {
+        std::string cmd = quote(kProgram);
+        if (fixture) {
+            cmd += " --plugin " + quote(kFixture);
+        }
+        for (const auto& a : args) {
+            cmd += " " + quote(a);
+        }
+        const std::string out = dir_ + "out", err = dir_ + "err";
+        made_.push_back(out);
+        made_.push_back(err);
+        const int raw = std::system((cmd + " >" + quote(out) + " 2>" + quote(err) + " </dev/null").c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    }
+
+    void TearDown() override
+    {
+        for (const auto& p : made_) {
+            std::remove(p.c_str());
+        }
+    }
+
+    std::string dir_;
+    std::vector<std::string> made_;
+};
+
+TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"pruefe"},
+        {"check"},
+        {"check", "a.xml", "b.xml"},
+        {"check", "a.xml", "--hints", "--all"},
+        {"info", "--nds"},
+        {"selectlist", "--transmission"},
+        {"check", "a.xml", "--log-level", "7"},
+        {"check", "a.xml", "--set", "ohne-wert"},
+        {"check", "a.xml", "--unbekannt"},
+        {"info", "zuviel"},
+        {"write-nds", "a.xml", "-o"},
+    };
+    for (const auto& args : cases) {
+        const Ergebnis r = run(args);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: tavik-host"), std::string::npos) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "");
+    }
+    const Ergebnis help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("write-nds FILE"), std::string::npos);
+}
+
+TEST_F(CliTest, ExitStatusFollowsTheResultCode)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0}, {"610001003", 0}, {"610001002", 1}, {"610001032", 2}, {"610001001", 2}};
+    for (const auto& [code, status] : cases) {
+        const Ergebnis r = run({"check", file("d.xml", std::string(code) + "\n<x/>\n")});
+        EXPECT_EQ(r.status, status) << code;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), std::string("code ") + code);
+    }
+}
+
+TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
+{
+    const Ergebnis r = run({"check", file("d.xml", "610001002\n")});
+    EXPECT_EQ(r.out, "code 610001002\n"
+                     "delivery error 10421 (NutzdatenTicket T1)\n"
+                     "delivery error 10432 (NutzdatenTicket T1)\n"
+                     "Fehler /Regeln/Euer 600660 field 6000027 lfdNr 3 index 7 usb 2 line 12 [Zeile: 3]\n"
+                     "    Das \"Feld\" enthält\tZeichen \xff\n"
+                     "Hinweis formalePruefung hinweis field name lfdNr - index - line -\n"
+                     "    hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 authentifiziert=0 kennung= "
+                     "finanzamt9198=1\n"
+                     "TeleNummer A1B (NutzdatenTicket T1)\n"
+                     "Ordnungsbegriff 9198MLLR19A1B (NutzdatenTicket T1)\n"
+                     "Empfaenger SU (id L)\n");
+    EXPECT_EQ(r.err, "[ERROR] fixture error\n");
+
+    const Ergebnis outside = run({"check", file("r.xml", "0\nBAD-RANGE\n")});
+    EXPECT_NE(outside.err.find("range outside the declaration"), std::string::npos) << outside.err;
+}
+
+TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
+{
+    const Ergebnis r = run({"--json", "check", file("d.xml", "610001003\n")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "{\"code\":610001003,\"deliveryErrors\":[10421,10432],\"deliveryErrorTickets\":[\"T1\",\"T1\"],"
+              "\"findings\":[{\"kind\":\"Fehler\",\"category\":\"/Regeln/Euer\",\"rule\":\"600660\","
+              "\"field\":\"6000027\",\"index\":\"7\",\"lfdNr\":\"3\",\"usb\":\"2\",\"line\":\"12\","
+              "\"privateKennnummer\":\"\",\"context\":[[\"Zeile\",\"3\"]],\"ticket\":\"T1\","
+              "\"text\":\"Das \\\"Feld\\\" enthält\\tZeichen \\ufffd\"},"
+              "{\"kind\":\"Hinweis\",\"category\":\"formalePruefung\",\"rule\":\"hinweis\",\"field\":\"name\","
+              "\"index\":\"\",\"lfdNr\":\"\",\"usb\":\"\",\"line\":\"\",\"privateKennnummer\":\"\",\"context\":[],"
+              "\"ticket\":\"T1\",\"text\":\"hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 "
+              "authentifiziert=0 kennung= finanzamt9198=1\"}],"
+              "\"teleNummer\":\"A1B\",\"ordnungsbegriff\":\"9198MLLR19A1B\","
+              "\"empfaengerId\":\"L\",\"empfaenger\":\"SU\"}\n");
+}
+
+TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
+{
+    const std::string d = file("d.xml", "0\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* seen;
+    };
+    const std::vector<Case> cases = {
+        {{"check", d, "--hints"}, "hinweis=1 uebermittlung=0 erste-seite=0 testfall=0 authentifiziert=0 kennung="},
+        {{"check", d, "--all"}, "hinweis=1 uebermittlung=1 erste-seite=0"},
+        {{"check", d, "--transmission", "--first-page", "--test-case", "--authenticated"},
+         "hinweis=0 uebermittlung=1 erste-seite=1 testfall=1 authentifiziert=1"},
+        {{"check", d, "--set", "host.transmission.kennung=200"}, "kennung=200 "},
+        {{"check", d, "--settings", file("s.conf", "# Kennung\nhost.transmission.kennung = 201\n")}, "kennung=201 "},
+    };
+    for (const auto& c : cases) {
+        const Ergebnis r = run(c.args);
+        EXPECT_NE(r.out.find(c.seen), std::string::npos) << testing::PrintToString(c.args) << "\n" << r.out;
+    }
+    // The sample settings file of the stand-in reads without a complaint.
+    const Ergebnis sample = run({"check", d, "--settings", TAVIK_SOURCE_DIR "/host/data/tavik-host.conf"});
+    EXPECT_EQ(sample.status, 0);
+    EXPECT_EQ(sample.err, "[ERROR] fixture error\n");
+
+    const Ergebnis bad = run({"check", d, "--settings", file("b.conf", "a=1\nkaputt\n")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("Zeile 2"), std::string::npos) << bad.err;
+}
+
+TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
+{
+    const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "{\"code\":610301006,\"deliveryErrors\":[],\"deliveryErrorTickets\":[],\"findings\":[],"
+                     "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\"}\n");
+    EXPECT_NE(r.err.find("[ERROR] Zeile 1, Spalte 1"), std::string::npos);
+
+    const Ergebnis missing = run({"check", dir_ + "gibt-es-nicht.xml"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}
+
+TEST_F(CliTest, LogLinesShowFromTheChosenLevelUp)
+{
+    const std::string d = file("d.xml", "0\n");
+    const Ergebnis standard = run({"check", d});
+    EXPECT_NE(standard.err.find("[ERROR] fixture error"), std::string::npos);
+    EXPECT_EQ(standard.err.find("fixture trace"), std::string::npos);
+    const Ergebnis trace = run({"check", d, "--log-level", "1"});
+    EXPECT_NE(trace.err.find("[TRACE] fixture trace\n[ERROR] fixture error\n"), std::string::npos) << trace.err;
+
+    const std::string log = dir_ + "log.txt";
+    made_.push_back(log);
+    const Ergebnis toFile = run({"check", d, "--log-file", log});
+    EXPECT_EQ(toFile.err, "");
+    EXPECT_EQ(slurp(log), "[ERROR] fixture error\n");
+}
+
+TEST_F(CliTest, WriteNdsSchemaSelectListAndInfo)
+{
+    const std::string d = file("d.xml", "0\n");
+    const std::string out = dir_ + "nds.xml";
+    made_.push_back(out);
+    EXPECT_EQ(run({"write-nds", d, "--nds", "-o", out}).status, 0);
+    EXPECT_EQ(slurp(out), "<Nds dialekt=\"NDS\"/>\n");
+    EXPECT_EQ(run({"write-nds", d}).out, "<Nds dialekt=\"EDS\"/>\n");
+    EXPECT_EQ(run({"write-nds", file("n.xml", "0\nNO-BLOCK\n")}).status, 2);
+
+    EXPECT_EQ(run({"schema"}).out, "<?xml version=\"1.0\"?>\n<schema name=\"fixture\"/>\n");
+    EXPECT_EQ(run({"schema", "fixture.xsd"}).status, 0);
+    for (const char* name : {"FIXTURE.XSD", "kaputt.xsd"}) {
+        const Ergebnis r = run({"schema", name});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.out, "") << name;
+    }
+
+    EXPECT_EQ(run({"selectlist", "A"}).status, 0);
+    const Ergebnis none = run({"selectlist", "B"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("610001008"), std::string::npos);
+
+    const Ergebnis info = run({"info"});
+    EXPECT_EQ(info.status, 0);
+    for (const char* line : {"product version   1, 2, 3, 4\n", "types             2\n",
+                             "service type 2    fixture_dataprocessing (FIXTURE)\n    Datenart = 99\n"
+                             "    Extra = nur Typ 2\n",
+                             "    verfahren = Fixture\n", "    main   fixture.xsd\n"}) {
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+    }
+}
+
+TEST_F(CliTest, AMissingEntryPointIsNamed)
+{
+    const Ergebnis r = run({"--plugin", TAVIK_BINARY_DIR "/lib/libtavikhost.so", "info"}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("has no entry point tavik_plugin2_initialize"), std::string::npos) << r.err;
+    const Ergebnis missing = run({"--plugin", dir_ + "fehlt.so", "info"}, false);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot load the plug-in"), std::string::npos) << missing.err;
+}
+
+} // namespace
+
+namespace {
+
+// The form plug-in itself, found beside the program. Until it exports its
+// entry points the test says so and skips.
+TEST_F(CliTest, FormPluginThroughItsExports)
+{
+    const Ergebnis info = run({"info"}, false);
+    if (info.err.find("has no entry point") != std::string::npos) {
+        GTEST_SKIP() << info.err;
+    }
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* line : {"types             2\n",
+                             "service type 2    tavik_plugin_get_dataprocessing_service_euer (EUER_2019)\n",
+                             "    Druckvorlage-Information = 2019_77.xml*5.0\n",
+                             "    verfahren = KavronErklaerung\n", "    main   kavron11_eds_000002_extern.xsd\n"}) {
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+    }
+    for (const char* name : {"kavron11_eds_000002_extern.xsd", "eds_000002_11.xsd"}) {
+        const Ergebnis schema = run({"schema", name}, false);
+        EXPECT_EQ(schema.status, 0) << name << schema.err;
+        EXPECT_EQ(schema.out.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << name;
+    }
+}
+
+} // namespace

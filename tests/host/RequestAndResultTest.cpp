@@ -1,0 +1,105 @@
+#include "host/lib/NoPrintEngine.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using tavik::host::Request;
+using tavik::host::ResultCollector;
+
+class Liste : public tavik::plugin2::iface::INutzdaten {
+public:
+    explicit Liste(int* deleted) : deleted_(deleted) {}
+    ~Liste() override { ++*deleted_; }
+    void dump() const override {}
+
+private:
+    int* deleted_;
+};
+
+TEST(Request, TakesOnlyARangeInsideItsXml)
+{
+    Request r("<a><b>x</b></a>");
+    const char* xml = r.getXml().data();
+    r.setNutzdatenblock(xml + 3, 8);
+    ASSERT_TRUE(r.getNutzdatenblock().has_value());
+    EXPECT_EQ(*r.getNutzdatenblock(), "<b>x</b>");
+
+    r.setNutzdatenblock(xml + 15, 0);
+    EXPECT_EQ(*r.getNutzdatenblock(), "");
+    EXPECT_FALSE(r.hadInvalidRange());
+
+    const std::string fremd = "anderswo";
+    for (auto [beginn, laenge] : {std::pair<const char*, std::size_t>{xml + 3, 13},
+                                  {xml + 16, 0},
+                                  {fremd.data(), 2},
+                                  {nullptr, 0},
+                                  {xml + 1, static_cast<std::size_t>(-1)}}) {
+        r.setNutzdatenblock(beginn, laenge);
+        EXPECT_FALSE(r.getNutzdatenblock().has_value());
+        EXPECT_TRUE(r.hadInvalidRange());
+    }
+}
+
+TEST(Request, OwnsTheDataBlocksUntilTheyArePassedOn)
+{
+    int deleted = 0;
+    {
+        Request r;
+        r.setNutzdaten(std::make_unique<Liste>(&deleted));
+        r.setNutzdaten(std::make_unique<Liste>(&deleted));
+        EXPECT_EQ(deleted, 1);
+        Request weiter;
+        weiter.setNutzdaten(r.takeNutzdaten());
+        EXPECT_EQ(r.getNutzdaten(), nullptr);
+        EXPECT_NE(weiter.getNutzdaten(), nullptr);
+    }
+    EXPECT_EQ(deleted, 2);
+}
+
+TEST(ResultCollector, KeepsCopiesInOrderAndKnowsWhenErrorsWereRecorded)
+{
+    ResultCollector c;
+    EXPECT_EQ(c.hasFehler(), 0u);
+    {
+        auto e = c.createEintrag();
+        e->setFeldkennung("6000027");
+        e->setKontext({{"Zeile", "3"}});
+        e->setText("Hinweis");
+        c.addHinweisEintrag(*e);
+    }
+    EXPECT_EQ(c.hasFehler(), 0u);
+    c.setTeleNummer("A1B", "T1");
+    c.setTeleNummer("C2D", "T1");
+    EXPECT_EQ(c.getTeleNummern().at("T1"), "C2D");
+    EXPECT_EQ(c.hasFehler(), 0u);
+
+    c.addFehler("T1", "name", "", "", "", {}, "", "", "formalePruefung", "ZeichenNichtImZeichensatz", "Text");
+    EXPECT_NE(c.hasFehler(), 0u);
+    ASSERT_EQ(c.getBefunde().size(), 2u);
+    EXPECT_EQ(c.getBefunde()[0].art, ResultCollector::Art::Hinweis);
+    EXPECT_EQ(c.getBefunde()[0].eintrag.getKontext(), (tavik::plugin2::iface::Kontext{{"Zeile", "3"}}));
+    EXPECT_EQ(c.getBefunde()[1].eintrag.getFehlerschluessel(), "ZeichenNichtImZeichensatz");
+
+    ResultCollector nurLieferfehler;
+    nurLieferfehler.addNutzdatenFehler("T1", 10421);
+    EXPECT_NE(nurLieferfehler.hasFehler(), 0u);
+}
+
+TEST(NoPrintEngine, SaysThatNothingIsPrinted)
+{
+    tavik::host::LogCapture capture;
+    tavik::host::NoPrintEngine engine;
+    Request r;
+    EXPECT_EQ(engine.run(&r, nullptr, nullptr, {}, "<?xml?>", false, nullptr, false), 610001001);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].first, 4);
+}
+
+} // namespace

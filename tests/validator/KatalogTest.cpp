@@ -1,0 +1,270 @@
+// The generated tables of data kind 77: their totals and invariants, and the
+// metadata built from them.
+
+#include "rules/IMetaContainer.h"
+#include "rules/IMetaDataValidierung.h"
+#include "rules/IMetaFeld.h"
+#include "rules/MetaFeld.h"
+#include "validator/Meta_tavik_77_2019.h"
+#include "validator/Tabellen_tavik_77_2019.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using namespace kavronrules_48_0;
+using tavik_77_2019::Meta_tavik_77_2019;
+
+namespace {
+
+std::vector<const FeldKatalogEintrag*> alleZeilen()
+{
+    std::vector<const FeldKatalogEintrag*> zeilen;
+    for (const FeldKatalogEintrag* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        for (const FeldKatalogEintrag* z = *teil; z->pfadName != nullptr; ++z) zeilen.push_back(z);
+    }
+    return zeilen;
+}
+
+const Meta_tavik_77_2019& meta()
+{
+    return *dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+}
+
+const IMetaDataValidierung& sicht()
+{
+    return *meta().getMetaDataValidierung();
+}
+
+const IMetaFeld& feld(const std::string& uniqueName)
+{
+    return sicht().getMetaFeld(uniqueName);
+}
+
+} // namespace
+
+TEST(FeldKatalog, RowsNumbersPartsAndNames)
+{
+    std::vector<std::size_t> teile;
+    for (const FeldKatalogEintrag* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        std::size_t n = 0;
+        for (const FeldKatalogEintrag* z = *teil; z->pfadName != nullptr; ++z) ++n;
+        teile.push_back(n);
+    }
+    EXPECT_EQ(teile, (std::vector<std::size_t>{500, 500, 155}));
+
+    const auto zeilen = alleZeilen();
+    ASSERT_EQ(zeilen.size(), 1155u);
+    std::set<std::string> namen, pfade;
+    std::size_t einfach = 0, zeilenfelder = 0, mitSbKz = 0;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const FeldKatalogEintrag& z = *zeilen[i];
+        EXPECT_EQ(z.feldNummer, i);
+        const std::string pfad = z.pfadName;
+        EXPECT_EQ(pfad.substr(pfad.rfind('/') + 1), z.uniqueName) << i;
+        namen.insert(z.uniqueName);
+        pfade.insert(pfad);
+        (z.maxZeile == 1 ? einfach : zeilenfelder)++;
+        if (z.sbKzAnzahl != 0) {
+            EXPECT_EQ(z.maxZeile, 1u) << i;
+            ++mitSbKz;
+        }
+        if (i >= 14) {
+            EXPECT_EQ(std::string(z.uniqueName).size(), 7u) << i;
+        }
+    }
+    EXPECT_EQ(namen.size(), 1155u);
+    EXPECT_EQ(pfade.size(), 1155u);
+    EXPECT_EQ(einfach, 566u);
+    EXPECT_EQ(zeilenfelder, 589u);
+    EXPECT_EQ(mitSbKz, 489u);
+
+    EXPECT_STREQ(zeilen[0]->pfadName, "/Vorsatzdat/Vorsatzdaten/ordNrArt");
+    EXPECT_STREQ(zeilen[1154]->pfadName, "/LuF/Forstwirtschaft_pauschale_Betriebsausgaben/6701501");
+    EXPECT_STREQ(zeilen[38]->uniqueName, "6000101");
+}
+
+TEST(FeldKatalog, FormatRecordsAndTheirRows)
+{
+    const auto zeilen = alleZeilen();
+    std::map<const void*, std::size_t> proSatz;
+    std::map<uint32_t, std::size_t> proArt;
+    std::map<const void*, std::set<std::string>> kennzeichen;
+    for (const auto* z : zeilen) {
+        ++proSatz[z->formatDaten];
+        ++proArt[z->formatArt];
+        kennzeichen[z->formatDaten].insert(z->formatKennzeichen);
+    }
+    EXPECT_EQ(proSatz.size(), 36u);
+    EXPECT_EQ(tavik_77_2019::FormatAnzahl, 36u);
+    // Every record goes with exactly one format mark.
+    for (const auto& [satz, marken] : kennzeichen) EXPECT_EQ(marken.size(), 1u);
+    EXPECT_EQ(proArt, (std::map<uint32_t, std::size_t>{
+                          {FORMAT_ZAHL, 890}, {FORMAT_STRING, 231}, {FORMAT_DATUM, 8}, {FORMAT_JA, 4},
+                          {FORMAT_JA_NEIN, 3}, {FORMAT_VORDEFINIERT, 14}, {FORMAT_ENUMERATION, 5}}));
+
+    // The row counts per record, largest first, as the catalogue gives them.
+    std::vector<std::size_t> anzahlen;
+    for (const auto& [satz, n] : proSatz) anzahlen.push_back(n);
+    std::sort(anzahlen.rbegin(), anzahlen.rend());
+    EXPECT_EQ(anzahlen, (std::vector<std::size_t>{481, 390, 208, 7, 6, 5, 5, 5, 4, 4, 4, 4, 3, 3, 2, 2, 2, 2,
+                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST(FeldKatalog, MarksOfInsertedFieldsAndPrintedLines)
+{
+    const auto zeilen = alleZeilen();
+    std::map<std::string, std::vector<uint32_t>> eingefuegt;
+    std::size_t transient = 0;
+    for (const auto* z : zeilen) {
+        if (*z->eingefuegtKennzeichen != '\0') eingefuegt[z->eingefuegtKennzeichen].push_back(z->feldNummer);
+        if (z->transient) {
+            ++transient;
+            EXPECT_STREQ(z->uniqueName, "Bundesfinanzamtsnummer");
+        }
+        EXPECT_STREQ(z->sonderdruck, "");
+    }
+    EXPECT_EQ(transient, 1u);
+    EXPECT_EQ(eingefuegt["E"], (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 28}));
+    EXPECT_EQ(eingefuegt["J"], (std::vector<uint32_t>{13, 14, 15, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(eingefuegt["S"], (std::vector<uint32_t>{21}));
+    EXPECT_EQ(eingefuegt["P"], (std::vector<uint32_t>{29}));
+
+    EXPECT_STREQ(zeilen[1135]->vordruckZeilennummer, "4a");
+    for (int i : {38, 39, 40}) EXPECT_STREQ(zeilen[i]->vordruckZeilennummer, "11");
+    EXPECT_STREQ(zeilen[0]->vordruckZeilennummer, "0");
+    EXPECT_STREQ(zeilen[1154]->vordruckZeilennummer, "15");
+}
+
+TEST(Regelgruppenbaum, RowsAreaOrderAndParents)
+{
+    std::vector<std::string> pfade, bereiche;
+    for (const Regelgruppe* g = tavik_77_2019::Regelgruppenbaum; g->pfad != nullptr; ++g) {
+        const std::string pfad = g->pfad;
+        const std::string eltern = pfad.substr(0, pfad.rfind('/'));
+        if (eltern.empty()) {
+            bereiche.push_back(pfad);
+            EXPECT_EQ(g->maxIndex, 1) << pfad;
+        } else {
+            EXPECT_NE(std::find(pfade.begin(), pfade.end(), eltern), pfade.end()) << pfad;
+            EXPECT_EQ(g->maxIndex, 0) << pfad;
+            EXPECT_EQ(g->maxUsb, -1) << pfad;
+        }
+        pfade.push_back(pfad);
+    }
+    EXPECT_EQ(pfade.size(), 79u);
+    EXPECT_EQ(bereiche, (std::vector<std::string>{"/Vorsatzdat", "/ESt1A", "/EUER", "/AVEUER", "/SZ", "/SE",
+                                                  "/AVSE", "/ER", "/LuF"}));
+}
+
+TEST(MetaTavik77, FixedPropertiesWithoutBuilding)
+{
+    EXPECT_EQ(boost::any_cast<std::string>(Meta_tavik_77_2019::getDatenartWert("Datenart")), "77");
+    EXPECT_EQ(boost::any_cast<std::string>(Meta_tavik_77_2019::getDatenartWert("VZ")), "2019");
+    EXPECT_EQ(boost::any_cast<char>(Meta_tavik_77_2019::getDatenartWert("Dezimaltrenner")), ',');
+    EXPECT_TRUE(boost::any_cast<bool>(Meta_tavik_77_2019::getDatenartWert("VZbasiert")));
+    EXPECT_FALSE(boost::any_cast<bool>(Meta_tavik_77_2019::getDatenartWert("A12DV")));
+    const boost::any branch = Meta_tavik_77_2019::getDatenartWert("BranchUrsprung");
+    ASSERT_FALSE(branch.empty());
+    EXPECT_EQ(boost::any_cast<std::string>(branch), "");
+    for (const char* key : {"datenart", "", "IndexFields"}) {
+        try {
+            Meta_tavik_77_2019::getDatenartWert(key);
+            ADD_FAILURE() << key;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Der Schlüssel wird nicht unterstützt!");
+        }
+    }
+}
+
+TEST(MetaTavik77, InstanceNameKeysAndTheSameAnswersAsTheConstants)
+{
+    IMetaDatenartVZApp* a = Meta_tavik_77_2019::getInstance();
+    EXPECT_EQ(a, Meta_tavik_77_2019::getInstance());
+    EXPECT_EQ(a->getName(), "tavik_77_2019_48.0.0");
+    EXPECT_EQ(a->getSchluessel().size(), 23u);
+    for (const char* key : {"Datenart", "AppVersion", "Version", "Anwendung", "BranchUrsprung", "VZ"}) {
+        EXPECT_EQ(boost::any_cast<std::string>(a->getWert(key)),
+                  boost::any_cast<std::string>(Meta_tavik_77_2019::getDatenartWert(key)))
+            << key;
+    }
+    EXPECT_EQ(boost::any_cast<char>(a->getWert("Dezimaltrenner")), ',');
+    EXPECT_FALSE(boost::any_cast<bool>(a->getWert("IndexFields")));
+
+    const auto& liste = boost::any_cast<const std::vector<const IMetaContainer*>&>(a->getWert("ContainerListe"));
+    std::vector<std::string> namen;
+    for (const auto* c : liste) namen.push_back(c->getName());
+    EXPECT_EQ(namen,
+              (std::vector<std::string>{"Vorsatzdat", "ESt1A", "EUER", "AVEUER", "SZ", "SE", "AVSE", "ER", "LuF"}));
+}
+
+TEST(MetaTavik77, CatalogueNumbersMaximaAndFieldProperties)
+{
+    const IMetaDataValidierung& v = sicht();
+    EXPECT_EQ(v.getValidierungsNummer("ordNrArt"), 0);
+    EXPECT_EQ(v.getValidierungsNummer("6000101"), 38);
+    EXPECT_EQ(v.getValidierungsNummer("6701501"), 1154);
+    try {
+        v.getValidierungsNummer("6999999");
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Feld <6999999> in Regelmenge nicht definiert");
+    }
+    EXPECT_EQ(v.getMaxUSB("6300001"), 99999);
+    EXPECT_EQ(v.getMaxUSB("6000016"), -2);
+    EXPECT_EQ(v.getMaxUSB("/SE/SE_Beteiligter"), 99999);
+    EXPECT_EQ(v.getMaxUSB("/EUER/Signatur"), -2);
+    EXPECT_EQ(v.getMaxZeile("6000102"), 99);
+    EXPECT_EQ(v.getMaxZeile("6000101"), 1);
+    EXPECT_EQ(v.getMaxZeile("unbekannt"), 0);
+    EXPECT_EQ(v.getVZ(), "2019");
+    EXPECT_EQ(v.getDezimaltrenner(), ',');
+
+    EXPECT_EQ(boost::any_cast<std::string>(feld("6000101").getWert("VordruckZeilennummer")), "11");
+    EXPECT_EQ(boost::any_cast<std::string>(feld("6000103").getWert("VordruckZeilennummer")), "11");
+    EXPECT_EQ(feld("6000101").getSbKzEintrag({1, 1}, ""), (std::pair<std::string, std::string>{"20", "111"}));
+    EXPECT_EQ(feld("6000101").getSbKzWert({1, 1}, ""), "111");
+    EXPECT_EQ(feld("6000102").getSbKzWert({1, 1}, ""), "");
+    EXPECT_EQ(boost::any_cast<const std::vector<long>&>(feld("6000102").getWert("MaxIndices")),
+              (std::vector<long>{1, 99}));
+    EXPECT_TRUE(boost::any_cast<bool>(feld("Bundesfinanzamtsnummer").getWert("TransientField")));
+    EXPECT_EQ(boost::any_cast<std::string>(feld("Bundesfinanzamtsnummer").getWert("EingefuegtKennzeichen")), "J");
+    EXPECT_EQ(boost::any_cast<std::string>(feld("6000027").getWert("EingefuegtKennzeichen")), "P");
+    EXPECT_EQ(boost::any_cast<std::string>(feld("6000602").getWert("FormatKennzeichen")), "H");
+}
+
+TEST(MetaTavik77, ContainersOfTheTree)
+{
+    const IMetaDatenartVZApp* a = Meta_tavik_77_2019::getInstance();
+    auto container = [&](const std::string& pfad) {
+        return boost::any_cast<const IMetaContainer*>(a->getWertParams("MetaContainer", {boost::any(pfad)}));
+    };
+    const IMetaContainer* se = container("/SE");
+    ASSERT_NE(se, nullptr);
+    EXPECT_EQ(boost::any_cast<long>(se->getWert("MaxUSB")), 99999);
+    EXPECT_EQ(boost::any_cast<long>(se->getWert("MaxIndex")), 1);
+    const IMetaContainer* beteiligter = container("/SE/SE_Beteiligter");
+    EXPECT_TRUE(beteiligter->getWert("MaxUSB").empty());
+    EXPECT_TRUE(beteiligter->getWert("MaxIndex").empty());
+    const IMetaContainer* ausgaben = container("/EUER/AnlEUER801/Gewinnermittlung_Betriebsausgaben");
+    EXPECT_EQ(ausgaben->getName(), "Gewinnermittlung_Betriebsausgaben");
+    EXPECT_EQ(boost::any_cast<const std::vector<long>&>(ausgaben->getWert("MaxIndices")),
+              (std::vector<long>{1, 0, 0}));
+    EXPECT_NE(container("/ER/Minderbetraege/Summenfelder"), nullptr);
+}
+
+TEST(MetaTavik77, AllowedCharacters)
+{
+    const std::unordered_set<char16_t>& z = sicht().getErlaubteZeichen();
+    EXPECT_EQ(z.size(), 188u);
+    EXPECT_EQ(Meta_tavik_77_2019::erlaubteZeichen().size(), 188u);
+    for (char16_t c : {u'\u20AC', u'\u0152', u'\u00FF', u'\n', u'\r', u' ', u'~'}) EXPECT_EQ(z.count(c), 1u) << int(c);
+    for (char16_t c : {u'\t', u'\u007F', u'\u00A0', u'\u00A4', u'\u00A9', u'\u00AD', u'\u00B6', u'\u00B7'}) {
+        EXPECT_EQ(z.count(c), 0u) << int(c);
+    }
+}

@@ -1,0 +1,43 @@
+#include "validator/R_tavik_77_2019.h"
+
+#include "rules/ValidierungsModus.h"
+#include "validator/Meta_tavik_77_2019.h"
+
+namespace tavik_77_2019 {
+
+using namespace kavronrules_48_0;
+
+R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta)
+    : meta_(meta), satz_(regelTabelle(), *meta->getMetaDataValidierung())
+{
+}
+
+R_tavik_77_2019::~R_tavik_77_2019() = default;
+
+void R_tavik_77_2019::init(RuntimeController&) {}
+
+void R_tavik_77_2019::runRules(RuntimeController& controller, const ValidierungsModus& modus)
+{
+    alleRegeln(dynamic_cast<Controller&>(controller), modus);
+}
+
+void R_tavik_77_2019::runPartial(RuntimeController& controller, const ValidierungsModus& modus,
+                                 const std::map<std::string, RtInternalIdentifier>& fieldMap)
+{
+    checkFelder(dynamic_cast<Controller&>(controller), modus, fieldMap);
+}
+
+// The rule kind is a signed number for the messages ("Regelart -1 ...").
+void R_tavik_77_2019::alleRegeln(Controller& controller, const ValidierungsModus& modus)
+{
+    satz_.alleRegeln(*this, controller, static_cast<int32_t>(modus.getRegelart()));
+}
+
+void R_tavik_77_2019::checkFelder(Controller& controller, const ValidierungsModus& modus,
+                                  const std::map<std::string, RtInternalIdentifier>& felder)
+{
+    tavik_77_2019::checkFelder(*this, controller, static_cast<int32_t>(modus.getRegelart()), felder,
+                               *meta_->getMetaDataValidierung());
+}
+
+} // namespace tavik_77_2019

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kavronrules_48_0 {
+class IMetaDataValidierung;
+}
+
+namespace tavik_77_2019 {
+
+// The kind under which a rule reports, whatever the kind a run asks for.
+enum RegelArt : uint32_t { Fehler = 0, Hinweis = 1, Info = 2 };
+
+// What the plan needs to know of one row of a rule table.
+struct RegelBeschreibung {
+    const char* name;
+    uint32_t art;
+    // The field id (unique name) on which the rule reports its findings.
+    const char* feld;
+};
+
+// The dispatch lists in the order of the generated list table.
+enum ListeId : std::size_t {
+    ListeGlobal = 0,
+    ListeVorsatzdat,
+    ListeEUER,
+    ListeAVEUER,
+    ListeSZ,
+    ListeSE,
+    ListeAVSE,
+    ListeER,
+    ListeLuF,
+    ListeGlobalHinweis,
+    ListeEUERHinweis,
+    ListenAnzahl
+};
+
+// The blocks of field numbers into which the checkers of a partial run
+// divide the fields that have rules: each block handles the numbers up to
+// its upper bound and rejects a direct call with a higher number.
+struct FeldBlock {
+    int32_t erstes;
+    int32_t letztes;
+};
+
+constexpr std::array<FeldBlock, 15> kFehlerBloecke = {{{0, 77},
+                                                       {79, 149},
+                                                       {151, 222},
+                                                       {224, 301},
+                                                       {302, 385},
+                                                       {386, 465},
+                                                       {466, 538},
+                                                       {539, 610},
+                                                       {611, 681},
+                                                       {683, 754},
+                                                       {755, 835},
+                                                       {838, 915},
+                                                       {916, 1005},
+                                                       {1007, 1092},
+                                                       {1093, 1154}}};
+constexpr std::array<FeldBlock, 1> kHinweisBloecke = {{{53, 367}}};
+
+// The run plan of a rule table: for every dispatch list the table's rules in
+// list order, and for every catalogue field number the rules that report on
+// that field in the order of the partial check. Rules that the table does
+// not hold are left out; they are named by fehlendeRegeln.
+class RegelPlan {
+public:
+    // Fails with std::logic_error when the table holds a rule twice, a rule
+    // that no list names or a rule whose kind differs from its list's; fails
+    // as the metadata fails for a field it does not know.
+    RegelPlan(const std::vector<RegelBeschreibung>& tabelle, const kavronrules_48_0::IMetaDataValidierung& meta);
+
+    // Indices into the table.
+    const std::vector<std::size_t>& liste(ListeId id) const { return listen_[id]; }
+    // Null when the field has no rule of that kind.
+    const std::vector<std::size_t>* regelnDesFeldes(uint32_t art, int32_t feldNummer) const;
+    // The listed rules that the table does not hold, in list order.
+    const std::vector<std::string>& fehlendeRegeln() const { return fehlende_; }
+
+    // The number that ends a rule's name ("600044" of "Euer_600044"), -1
+    // when it ends in none.
+    static int64_t nummerImNamen(const std::string& name);
+
+private:
+    std::array<std::vector<std::size_t>, ListenAnzahl> listen_;
+    std::map<int32_t, std::vector<std::size_t>> fehlerProFeld_;
+    std::map<int32_t, std::vector<std::size_t>> hinweisProFeld_;
+    std::vector<std::string> fehlende_;
+};
+
+// The text of the failure for a rule kind that the rule class does not run.
+std::string regelartNichtUnterstuetzt(int32_t regelart);
+
+} // namespace tavik_77_2019

@@ -1,0 +1,281 @@
+#pragma once
+
+// The engine of the form's rule class: the full run with its three run
+// orders, the area wrappers and the dispatchers, and the partial run with
+// its checkers. It is written over the controller type and the class whose
+// member operations the rules are, so the form instantiates it with the
+// runtime's controller and its rule class, and the tests with a recording
+// controller and rules of their own.
+
+#include "rules/IMetaDataValidierung.h"
+#include "rules/ITeilValidierungChecker.h"
+#include "rules/RtIdentifier.h"
+#include "rules/ValidationResult.h"
+#include "validator/RegelPlan.h"
+#include "validator/Tabellen_tavik_77_2019.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavik_77_2019 {
+
+// One row of a rule table: the rule's name (the name of its member
+// operation and of its timing line), the kind it reports under, the field
+// its findings name, and the operation.
+template <class Controller, class Owner>
+struct Regel {
+    const char* name;
+    uint32_t art;
+    const char* feld;
+    void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+};
+
+template <class Controller, class Owner>
+class RegelSatz {
+public:
+    using Zeile = Regel<Controller, Owner>;
+
+    RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
+        : tabelle_(std::move(tabelle)), plan_(beschreibe(tabelle_), meta)
+    {
+    }
+
+    const RegelPlan& plan() const { return plan_; }
+    const std::vector<Zeile>& tabelle() const { return tabelle_; }
+
+    void alleRegeln(Owner& owner, Controller& c, int32_t regelart) const
+    {
+        switch (regelart) {
+        case 0: runFehlerRegeln(owner, c); return;
+        case 1: runHinweisRegeln(owner, c); return;
+        case 2: return; // the form has no information rules
+        case 3: runAlleRegeln(owner, c); return;
+        default: throw std::runtime_error(regelartNichtUnterstuetzt(regelart));
+        }
+    }
+
+    void runFehlerRegeln(Owner& owner, Controller& c) const
+    {
+        runGlobal(owner, c, ListeGlobal, false);
+        for (ListeId l : kBereichsListen) runArea(owner, c, l, false);
+    }
+
+    void runHinweisRegeln(Owner& owner, Controller& c) const
+    {
+        runGlobal(owner, c, ListeGlobalHinweis, false);
+        runArea(owner, c, ListeEUERHinweis, false);
+    }
+
+    // The copy of the lists for all kinds: each list as for the error run,
+    // the global and the "EUER" list followed by their hint rules.
+    void runAlleRegeln(Owner& owner, Controller& c) const
+    {
+        runGlobal(owner, c, ListeGlobal, true);
+        for (ListeId l : kBereichsListen) runArea(owner, c, l, true);
+    }
+
+    // The wrapper of an area: its rules run only when the run recorded a
+    // field of the area, and then once, for occurrence 1; the rules walk the
+    // further occurrences themselves. UNKNOWN counts as present.
+    void runArea(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen) const
+    {
+        const std::string bereich = Regellisten[liste].bereich;
+        kavronrules_48_0::ValidationResult r = kavronrules_48_0::VR_FALSE;
+        if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
+        if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
+        const std::vector<int32_t> index{1};
+        rufe(owner, c, plan_.liste(liste), index);
+        if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index);
+    }
+
+    void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen) const
+    {
+        const std::vector<int32_t> index{0};
+        rufe(owner, c, plan_.liste(liste), index);
+        if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index);
+    }
+
+    // The partial run of one field number: the rules of that kind filed under
+    // the field, through the block that handles the number.
+    void checkFeld(Owner& owner, Controller& c, uint32_t art, int32_t feldNummer,
+                   const std::vector<int32_t>& index) const
+    {
+        const auto& bloecke = art == Hinweis ? bloeckeHinweis() : bloeckeFehler();
+        for (std::size_t b = 0; b < bloecke.size(); ++b) {
+            if (feldNummer <= bloecke[b].letztes) {
+                checkFeldBereich(owner, c, art, b, feldNummer, index);
+                return;
+            }
+        }
+    }
+
+    // One block: a number above its last field is refused; one without rules
+    // runs nothing.
+    void checkFeldBereich(Owner& owner, Controller& c, uint32_t art, std::size_t block, int32_t feldNummer,
+                          const std::vector<int32_t>& index) const
+    {
+        const auto& bloecke = art == Hinweis ? bloeckeHinweis() : bloeckeFehler();
+        if (block >= bloecke.size()) throw std::out_of_range("Block " + std::to_string(block) + " gibt es nicht");
+        if (feldNummer > bloecke[block].letztes) {
+            throw std::runtime_error("Die interne Feldnummer " + std::to_string(feldNummer) +
+                                     " liegt nicht im Interval [" + std::to_string(bloecke[block].erstes) + "," +
+                                     std::to_string(bloecke[block].letztes) + "].");
+        }
+        if (const std::vector<std::size_t>* regeln = plan_.regelnDesFeldes(art, feldNummer)) {
+            rufe(owner, c, *regeln, index);
+        }
+    }
+
+private:
+    static constexpr ListeId kBereichsListen[] = {ListeVorsatzdat, ListeEUER, ListeAVEUER, ListeSZ,
+                                                  ListeSE,         ListeAVSE, ListeER,     ListeLuF};
+
+    static std::vector<FeldBlock> bloeckeFehler() { return {kFehlerBloecke.begin(), kFehlerBloecke.end()}; }
+    static std::vector<FeldBlock> bloeckeHinweis() { return {kHinweisBloecke.begin(), kHinweisBloecke.end()}; }
+
+    static std::vector<RegelBeschreibung> beschreibe(const std::vector<Zeile>& tabelle)
+    {
+        std::vector<RegelBeschreibung> b;
+        b.reserve(tabelle.size());
+        for (const Zeile& z : tabelle) b.push_back({z.name, z.art, z.feld});
+        return b;
+    }
+
+    // Every rule call is framed by the timing hooks, whether timing is on or
+    // not; an exception that leaves a rule leaves without its end hook.
+    void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln,
+              const std::vector<int32_t>& index) const
+    {
+        const int32_t erster = index.empty() ? 0 : index[0];
+        for (std::size_t i : regeln) {
+            const Zeile& z = tabelle_[i];
+            const std::string zeitName = std::string("mvk_") + z.name;
+            const auto start = c.beginRule(zeitName, erster);
+            (owner.*(z.operation))(c, index);
+            c.endRule(zeitName, erster, start);
+        }
+    }
+
+    std::vector<Zeile> tabelle_;
+    RegelPlan plan_;
+};
+
+// The checkers of a partial run. Each is bound to the rule class whose rules
+// it runs; the rule class hands out its rule set through regelSatz().
+template <class Controller, class Owner, uint32_t Art>
+class TVCheckArt : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
+public:
+    void setValidator(Owner* owner) { owner_ = owner; }
+
+    void checkFeld(Controller& c, int32_t feldNummer, const std::vector<int32_t>& index) override
+    {
+        gebunden().regelSatz().checkFeld(*owner_, c, Art, feldNummer, index);
+    }
+
+    void checkFeldBereich(std::size_t block, Controller& c, int32_t feldNummer, const std::vector<int32_t>& index)
+    {
+        gebunden().regelSatz().checkFeldBereich(*owner_, c, Art, block, feldNummer, index);
+    }
+
+private:
+    Owner& gebunden() const
+    {
+        if (owner_ == nullptr) throw std::logic_error("Der Pruefer der Teilvalidierung ist an keine Regelklasse gebunden");
+        return *owner_;
+    }
+
+    Owner* owner_ = nullptr;
+};
+
+// Checkers that run nothing: the information rules (the form has none) and
+// the preliminary pass that precedes the real checker for every field.
+template <class Controller, class Owner>
+class TVCheckLeer : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
+public:
+    void setValidator(Owner* owner) { owner_ = owner; }
+    void checkFeld(Controller&, int32_t, const std::vector<int32_t>&) override {}
+
+private:
+    Owner* owner_ = nullptr;
+};
+
+template <class Controller, class Owner>
+using TVCheckFehler = TVCheckArt<Controller, Owner, Fehler>;
+template <class Controller, class Owner>
+using TVCheckHinweis = TVCheckArt<Controller, Owner, Hinweis>;
+template <class Controller, class Owner>
+using TVCheckInfo = TVCheckLeer<Controller, Owner>;
+template <class Controller, class Owner>
+using TVCheckPreliminary = TVCheckLeer<Controller, Owner>;
+
+// All kinds: the error, hint and information checkers in this order; whoever
+// builds it binds the three one by one.
+template <class Controller, class Owner>
+class TVCheckAlle : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
+public:
+    void checkFeld(Controller& c, int32_t feldNummer, const std::vector<int32_t>& index) override
+    {
+        fehler.checkFeld(c, feldNummer, index);
+        hinweis.checkFeld(c, feldNummer, index);
+        info.checkFeld(c, feldNummer, index);
+    }
+
+    TVCheckFehler<Controller, Owner> fehler;
+    TVCheckHinweis<Controller, Owner> hinweis;
+    TVCheckInfo<Controller, Owner> info;
+};
+
+// The partial run: the checker of the rule kind, then two passes over the
+// fields in the map's order. The first pass looks every field number up, so
+// a field the metadata does not know stops the run before its first rule.
+template <class Controller, class Owner>
+void checkFelder(Owner& owner, Controller& c, int32_t regelart,
+                 const std::map<std::string, kavronrules_48_0::RtInternalIdentifier>& felder,
+                 const kavronrules_48_0::IMetaDataValidierung& meta)
+{
+    std::unique_ptr<kavronrules_48_0::ITeilValidierungCheckerFuer<Controller>> checker;
+    switch (regelart) {
+    case 0: {
+        auto f = std::make_unique<TVCheckFehler<Controller, Owner>>();
+        f->setValidator(&owner);
+        checker = std::move(f);
+        break;
+    }
+    case 1: {
+        auto h = std::make_unique<TVCheckHinweis<Controller, Owner>>();
+        h->setValidator(&owner);
+        checker = std::move(h);
+        break;
+    }
+    case 2: {
+        auto i = std::make_unique<TVCheckInfo<Controller, Owner>>();
+        i->setValidator(&owner);
+        checker = std::move(i);
+        break;
+    }
+    case 3: {
+        auto a = std::make_unique<TVCheckAlle<Controller, Owner>>();
+        a->fehler.setValidator(&owner);
+        a->hinweis.setValidator(&owner);
+        a->info.setValidator(&owner);
+        checker = std::move(a);
+        break;
+    }
+    default: throw std::runtime_error(regelartNichtUnterstuetzt(regelart));
+    }
+
+    TVCheckPreliminary<Controller, Owner> vorab;
+    vorab.setValidator(&owner);
+    for (const auto& [id, feld] : felder) {
+        vorab.checkFeld(c, meta.getValidierungsNummer(feld.getFeldId()), feld.getIndices());
+    }
+    for (const auto& [id, feld] : felder) {
+        checker->checkFeld(c, meta.getValidierungsNummer(feld.getFeldId()), feld.getIndices());
+    }
+}
+
+} // namespace tavik_77_2019
