@@ -423,6 +423,99 @@ ValidationResult& RuntimeController::firstIndicesHaveGap(ValidationResult& out, 
     return out;
 }
 
+ValidationResult& RuntimeController::zeilenNichtAufsteigend(ValidationResult& out, const IterationState& b,
+                                                            const Operanden& ops) const
+{
+    if (logger_->isDebugEnabled())
+        logger_->logInfo("zeilenNichtAufsteigend");
+    out = VR_FALSE;
+    const auto& i = b.getIndices();
+    if (i.size() < 3 || i[2] == 1)
+        return out;
+    ValidationResult present = VR_FALSE;
+    if (anyPresent(present, b, ops) == VR_FALSE)
+        return out;
+    const IterationState previous({i[0], i[1], i[2] - 1}, "");
+    for (const FieldTemplate& t : ops)
+        if (fieldState(BoundFieldTemplate(t, previous).firstIdentifier(), true) != FieldStateRegistry::Absent)
+            return out;
+    out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::usbNumbersHaveGap(ValidationResult& out, const std::string& area) const
+{
+    out = VR_FALSE;
+    if (!registry_->isAreaPresent(area) || hasLevelMask())
+        return out;
+    const auto& usbValues = registry_->getUsbIndexRegistry().getUsbValueMap();
+    std::set<int32_t> numbers;
+    for (const auto& [lfdNr, firsts] : *registry_->findArea(area))
+        if (const auto hit = usbValues.find(lfdNr); hit != usbValues.end())
+            numbers.insert(hit->second);
+    if (!numbers.empty() && *numbers.rbegin() != int32_t(numbers.size()))
+        out = VR_UNKNOWN;
+    return out;
+}
+
+bool RuntimeController::inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const
+{
+    if (!numeric)
+        return std::find(liste.begin(), liste.end(), value) != liste.end();
+    const RationalNumber n(value);
+    return std::any_of(liste.begin(), liste.end(), [&](const std::string& e) { return RationalNumber(e) == n; });
+}
+
+ValidationResult& RuntimeController::anyPresentInList(ValidationResult& out, const IterationState& b,
+                                                      const Operanden& ops, const std::vector<std::string>& liste) const
+{
+    out = VR_FALSE;
+    if (liste.empty() || ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored && inLiteralList(registry_->findValue(id), numeric, liste)) {
+            out = f ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, const IterationState& b,
+                                                         const Operanden& ops,
+                                                         const std::vector<std::string>& liste) const
+{
+    out = VR_FALSE;
+    if (ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    for (const FieldTemplate& t : ops) {
+        if (!t.isRepeatable()) {
+            const RtInternalIdentifier id = t.resolve(b);
+            if (fieldState(id, false) == FieldStateRegistry::Stored &&
+                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                out = VR_TRUE;
+                return out;
+            }
+            continue;
+        }
+        // Without the occurrence index: every occurrence up to the data's maxima.
+        BoundFieldTemplate bound(t, b);
+        clampPlain(bound);
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            if (fieldState(id, false) == FieldStateRegistry::Stored &&
+                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                out = t.getFilter() ? VR_UNKNOWN : VR_TRUE;
+                return out;
+            }
+        }
+    }
+    return out;
+}
+
 ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
                                                           const Operanden& ops) const
 {
@@ -948,6 +1041,47 @@ ZOPRationalNumber RuntimeController::getUsbCount() const
     if (hasLevelMask())
         return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(registry_->getUsbCount(), false, true, false, false);
+}
+
+template <typename Equal>
+ZOPRationalNumber RuntimeController::countEqual(const IterationState& b, const Operanden& ops, Equal equal) const
+{
+    int64_t count = 0;
+    bool larger = false, filteredCount = false;
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        if (bound.getCombinationCount() <= 0 && registry_->hasRestrictedOccurrences())
+            return ZOPRationalNumber::inaccessible();
+        larger = clampPrecise(bound) || larger;
+        larger = larger || t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Absent) {
+                larger = true;
+            } else if (equal(id)) {
+                ++count;
+                filteredCount = filteredCount || t.getFilter() != nullptr;
+            }
+        }
+    }
+    return ZOPRationalNumber(RationalNumber(count), false, larger || filteredCount, filteredCount, false);
+}
+
+ZOPRationalNumber RuntimeController::countEqualText(const std::string& text, const IterationState& b,
+                                                    const Operanden& ops) const
+{
+    return countEqual(b, ops, [&](const RtInternalIdentifier& id) { return registry_->findValue(id) == text; });
+}
+
+ZOPRationalNumber RuntimeController::countEqualNumber(const ZOPRationalNumber& number, const IterationState& b,
+                                                      const Operanden& ops) const
+{
+    return countEqual(b, ops, [&](const RtInternalIdentifier& id) {
+        return getNumberValue(id).getRationalNumber() == number.getRationalNumber();
+    });
 }
 
 ZOPRationalNumber RuntimeController::countFirstIndices(const std::string& area, int32_t lfdNr) const

@@ -90,6 +90,15 @@ public:
     ValidationResult& duplicateValues(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& lineIndicesContiguous(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& firstIndicesHaveGap(ValidationResult& out, const std::string& area, int32_t lfdNr) const;
+    ValidationResult& zeilenNichtAufsteigend(ValidationResult& out, const IterationState& b,
+                                             const Operanden& ops) const;
+    ValidationResult& usbNumbersHaveGap(ValidationResult& out, const std::string& area) const;
+    // Membership of present occurrences in a literal list: by number when the
+    // first operand's field has a number format, by text otherwise.
+    ValidationResult& anyPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                       const std::vector<std::string>& liste) const;
+    ValidationResult& anyPresentNotInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                          const std::vector<std::string>& liste) const;
     ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
     ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;
@@ -189,6 +198,9 @@ public:
     static ZOPDate minDate(const std::vector<ZOPDate>& werte);
     ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber getUsbCount() const;
+    ZOPRationalNumber countEqualText(const std::string& text, const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber countEqualNumber(const ZOPRationalNumber& number, const IterationState& b,
+                                       const Operanden& ops) const;
     ZOPRationalNumber countFirstIndices(const std::string& area, int32_t lfdNr) const;
     ZOPRationalNumber highestPresentIndex(const IterationState& b, const Operanden& ops) const;
 
@@ -202,6 +214,9 @@ private:
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
+    bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
+    template <typename Equal>
+    ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
 

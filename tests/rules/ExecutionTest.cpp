@@ -251,6 +251,18 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
     EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E112@-2@1@1-99")}), VR_UNKNOWN);
     EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentInList(r, b, {op("E110@-2@1@1-99")}, {"5"}), VR_TRUE);
+    EXPECT_EQ(h.controller->anyPresentInList(r, b, {op("E112@-2@1@1-99")}, {"C"}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A", "B"}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A"}), VR_TRUE);
+    // Line 2 of E110 is empty while line 3 is filled.
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 3}, ""), {op("E110@-2@1@e")}), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 1}, ""), {op("E110@-2@1@e")}), VR_FALSE);
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 2}, ""), {op("E112@-2@1@e")}), VR_FALSE);
+    const ZOPRationalNumber zweimalA = h.controller->countEqualText("A", b, {op("E112@-2@1@1-4")});
+    EXPECT_TRUE(zweimalA.getRationalNumber() == 2);
+    EXPECT_TRUE(zweimalA.mayBeLarger()); // line 4 is absent
+    EXPECT_TRUE(h.controller->countEqualNumber(ZOPRationalNumber("10"), b, {op("E110@-2@1@1-3")}).getRationalNumber() == 1);
 
     const ZahlenListe negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
     EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
@@ -375,6 +387,10 @@ TEST(ExecutionTest, UsbGuardAndAreas)
     EXPECT_EQ(gut.controller->areaPresent(r, "SE", 0, 3), VR_FALSE);
     EXPECT_EQ(gut.controller->areaPresent(r, "AV", 0, 0), VR_FALSE);
     EXPECT_EQ(gut.controller->areaAbsent(r, "AV", 1, 0, IterationState({}, ""), FieldTemplate()), VR_UNKNOWN);
+
+    EXPECT_EQ(gut.controller->usbNumbersHaveGap(r, "SE"), VR_UNKNOWN); // USB numbers 10 and 20
+    Harness lueckenlos({{"/SE/Allg/S201", {1, 1}, 1, "2"}, {"/SE/Allg/S201", {1, 1}, 2, "1"}}, true);
+    EXPECT_EQ(lueckenlos.controller->usbNumbersHaveGap(r, "SE"), VR_FALSE);
 
     Harness doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
     EXPECT_FALSE(doppelt.controller->checkUsbIndexFields());
