@@ -1,5 +1,6 @@
 #include "rules/RuntimeController.h"
 
+#include "rules/DatumBereich.h"
 #include "rules/FieldStateRegistry.h"
 #include "rules/FormatDefinitionDatum.h"
 #include "rules/IMetaDataValidierung.h"
@@ -705,8 +706,9 @@ ZOPDate RuntimeController::getDate(const IterationState& b, const FieldTemplate&
 
 ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
 {
+    // A date range is a date format too, but its text is two dates.
     const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(formatOf(id.getFeldId()));
-    if (!datum)
+    if (!datum || datum->getFormatArt() != 2)
         return ZOPDate::empty();
     const ZOPString s = getStringValue(id);
     if (s.isDefaultForAbsent() || s.isInaccessible())
@@ -717,6 +719,48 @@ ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
     if (datum->isTeilbekannt())
         ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
     return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool start) const
+{
+    const auto* bereich = dynamic_cast<const FormatDefinitionDatumBereich*>(formatOf(id.getFeldId()));
+    if (!bereich)
+        return ZOPDate::empty();
+    const ZOPString s = getStringValue(id);
+    if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    const std::string& text = s.getValue();
+    const std::size_t cut = bereich->getBereichTrenner().empty() ? std::string::npos
+                                                                  : text.find(bereich->getBereichTrenner());
+    if (cut == std::string::npos)
+        return ZOPDate::empty();
+    DatumText teil(start ? text.substr(0, cut) : text.substr(cut + bereich->getBereichTrenner().size()),
+                   bereich->getFormat());
+    return ZOPDate(parseDatumMitFormat(teil, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::getDateRangeStart(const RtInternalIdentifier& id) const { return dateRangePart(id, true); }
+ZOPDate RuntimeController::getDateRangeEnd(const RtInternalIdentifier& id) const { return dateRangePart(id, false); }
+
+ValidationResult& RuntimeController::dateRangesOverlap(ValidationResult& out, const IterationState& b,
+                                                       const Operanden& ops) const
+{
+    out = VR_FALSE;
+    std::vector<DatumBereich> seen;
+    bool filtered = false;
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored)
+            return true;
+        filtered = filtered || f;
+        DatumBereich range(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_);
+        if (range.ueberschneidetEinen(seen)) {
+            out = filtered ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        seen.push_back(std::move(range));
+        return true;
+    });
+    return out;
 }
 
 ZOPRationalNumber RuntimeController::getFirstIndex(const IterationState& b, const FieldTemplate& t) const

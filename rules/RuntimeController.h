@@ -134,6 +134,11 @@ public:
     ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
     ZOPDate getDate(const IterationState& b, const FieldTemplate& t) const;
     ZOPDate getDateValue(const RtInternalIdentifier& id) const;
+    // The two halves of a date-range field, completed at the start and at
+    // the end of their period.
+    ZOPDate getDateRangeStart(const RtInternalIdentifier& id) const;
+    ZOPDate getDateRangeEnd(const RtInternalIdentifier& id) const;
+    ValidationResult& dateRangesOverlap(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber getFirstIndex(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getLastIndex(const IterationState& b, const FieldTemplate& t) const;
     static ZOPString makeString(std::string text) { return ZOPString(std::move(text)); }
@@ -214,6 +219,7 @@ private:
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
+    ZOPDate dateRangePart(const RtInternalIdentifier& id, bool start) const;
     bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
     template <typename Equal>
     ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;

@@ -208,6 +208,29 @@ TEST(ExecutionTest, TextPartsAndDatesFromParts)
                     .isInaccessible());
 }
 
+TEST(ExecutionTest, DatesAndDateRanges)
+{
+    Harness h({{"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"},
+               {"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
+               {"/EUER/Posten/E121", {1, 2}, -2, "31.03.2019-30.06.2019"},
+               {"/EUER/Posten/E121", {1, 3}, -2, "01.07.2019-31.12.2019"}});
+    ASSERT_TRUE(h.sink.getEntries().empty()) << h.sink.getEntries()[0].text;
+    const ZOPDate d = h.controller->getDate(mainBinding(), op("E120@-2@1@1"));
+    EXPECT_EQ(d.getTime().date(), boost::gregorian::date(2019, 3, 15));
+    const ZOPDate fehlt = h.controller->getDate(mainBinding(), op("E120@-2@1@2"));
+    EXPECT_TRUE(fehlt.isDefaultForAbsent());
+    EXPECT_FALSE(fehlt.hasValue());
+    // A range field is not read as a single date.
+    EXPECT_FALSE(h.controller->getDate(mainBinding(), op("E121@-2@1@1")).hasValue());
+    const RtInternalIdentifier zweite("E121", {1, 2}, -2);
+    EXPECT_EQ(h.controller->getDateRangeStart(zweite).getTime().date(), boost::gregorian::date(2019, 3, 31));
+    EXPECT_EQ(h.controller->getDateRangeEnd(zweite).getTime().date(), boost::gregorian::date(2019, 6, 30));
+    ValidationResult r = 99;
+    // Ranges sharing one day overlap.
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@1-2")}), VR_TRUE);
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
+}
+
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
     Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
