@@ -3,6 +3,8 @@
 #include "rules/DatumBereich.h"
 #include "rules/FieldStateRegistry.h"
 #include "rules/FormatDefinitionDatum.h"
+#include "rules/FormatDefinitionString.h"
+#include "rules/FormatDefinitionVordefiniert.h"
 #include "rules/IMetaDataValidierung.h"
 #include "rules/Pattern.h"
 #include "rules/RuntimeUtils.h"
@@ -827,6 +829,99 @@ ZOPDate RuntimeController::makeDate(const ZOPRationalNumber& day, const ZOPRatio
     return ZOPDate(time, defaulted, false);
 }
 
+ZOPDate RuntimeController::dateOnly(const ZOPDate& d)
+{
+    if (!d.hasValue())
+        return d;
+    return ZOPDate(bpt::ptime(d.getTime().date()), d.isDefaultForAbsent(), d.isInaccessible());
+}
+
+namespace {
+
+bool exact(const ZOPRationalNumber& n) { return !n.isInaccessible() && !n.isDefaultForAbsent() && !n.isInvalid(); }
+
+} // namespace
+
+ZOPDate RuntimeController::makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
+                                    const ZOPRationalNumber& second)
+{
+    if (hour.isInaccessible() || minute.isInaccessible() || second.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = hour.isDefaultForAbsent() || minute.isDefaultForAbsent() || second.isDefaultForAbsent();
+    ZOPDate::Zeit time(bpt::not_a_date_time);
+    if (exact(hour) && exact(minute) && exact(second)) {
+        const int64_t h = hour.toInt(), m = minute.toInt(), s = second.toInt();
+        if (h >= 0 && m >= 0 && s >= 0 && h < 24 && m < 60 && s < 60)
+            time = makeUhrzeit(uint32_t(h), uint32_t(m), uint32_t(s));
+    }
+    return ZOPDate(time, defaulted, false);
+}
+
+ZOPDate RuntimeController::combineDateTime(const ZOPDate& date, const ZOPDate& time)
+{
+    if (date.isInaccessible() || time.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = date.isDefaultForAbsent() || time.isDefaultForAbsent();
+    ZOPDate::Zeit combined(bpt::not_a_date_time);
+    if (date.hasValue() && time.hasValue())
+        combined = makeDatumZeit(date.getTime(), time.getTime());
+    return ZOPDate(combined, defaulted, false);
+}
+
+ZOPDate RuntimeController::parseDate(const std::string& text, const std::string& pattern) const
+{
+    if (text.empty())
+        return ZOPDate::empty();
+    DatumText datum(text, pattern);
+    return ZOPDate(parseDatum(datum, int32_t(meta_->getVZJahr())));
+}
+
+ValidationResult& RuntimeController::validForPredefinedType(ValidationResult& out, const IterationState& b,
+                                                            const FieldTemplate& t, const std::string& type) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    out = VR_FALSE;
+    if (fieldState(id, false) != FieldStateRegistry::Stored)
+        return out;
+    const FormatDefinitionVordefiniert format(-1, -1, type);
+    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) == 0)
+        out = VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::invalidForPredefinedType(ValidationResult& out, const IterationState& b,
+                                                              const FieldTemplate& t, const std::string& type) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    out = VR_FALSE;
+    if (fieldState(id, false) != FieldStateRegistry::Stored)
+        return out;
+    const FormatDefinitionVordefiniert format(-1, -1, type);
+    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) != 0)
+        out = VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::valueInCategories(ValidationResult& out, const IterationState& b,
+                                                       const Operanden& ops,
+                                                       const std::vector<ZOPString>& categories) const
+{
+    out = VR_FALSE;
+    std::vector<std::string> werte;
+    for (const ZOPString& c : categories) {
+        if (c.isDefaultForAbsent() || c.isInaccessible() || c.getValue().empty())
+            return out;
+        werte.push_back(c.getValue());
+    }
+    const ZOPString value = getString(b, ops.at(0));
+    if (value.isDefaultForAbsent() || value.isInaccessible() || value.getValue().empty())
+        return out;
+    const auto* format = dynamic_cast<const FormatDefinitionString*>(formatOf(ops.at(0).getFeldId()));
+    if (format && format->getKategorieWerte(werte).count(value.getValue()))
+        out = VR_TRUE;
+    return out;
+}
+
 ZOPRationalNumber RuntimeController::quarterOf(const ZOPDate& d)
 {
     const ZOPRationalNumber m = monthOf(d);
@@ -1126,6 +1221,32 @@ ZOPRationalNumber RuntimeController::countEqualNumber(const ZOPRationalNumber& n
     return countEqual(b, ops, [&](const RtInternalIdentifier& id) {
         return getNumberValue(id).getRationalNumber() == number.getRationalNumber();
     });
+}
+
+ZOPRationalNumber RuntimeController::sumOfProducts(const IterationState& b, const Operanden& ops) const
+{
+    if (ops.empty())
+        return ZOPRationalNumber::zero();
+    std::vector<BoundFieldTemplate> bound;
+    bool marked = false;
+    for (const FieldTemplate& t : ops) {
+        bound.emplace_back(t, b);
+        marked = clampPrecise(bound.back()) || marked;
+        marked = marked || t.getFilter() != nullptr;
+    }
+    ZOPRationalNumber total = ZOPRationalNumber::zero();
+    auto first = bound.front().iterator();
+    auto last = bound.back().iterator();
+    while (first.hasNext() && last.hasNext()) {
+        const RtInternalIdentifier a = first.next();
+        const RtInternalIdentifier z = last.next();
+        if (!isAccessible(a, false) || !isAccessible(z, false))
+            return ZOPRationalNumber::inaccessible();
+        total = total.add(getStoredNumber(a).multiply(getStoredNumber(z)));
+    }
+    if (marked)
+        return ZOPRationalNumber(total.getRationalNumber(), total.isInaccessible(), true, true, false);
+    return total;
 }
 
 ZOPRationalNumber RuntimeController::countFirstIndices(const std::string& area, int32_t lfdNr) const

@@ -149,6 +149,50 @@ public:
     // The characters [from, to) read as a whole number when they are all
     // digits, else 0.
     ZOPRationalNumber substringAsNumber(const RtInternalIdentifier& id, int32_t from, int32_t to) const;
+    static ZOPRationalNumber hourOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Stunden); }
+    static ZOPRationalNumber minuteOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Minuten); }
+    static ZOPRationalNumber secondOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Sekunden); }
+    static ZOPDate addHours(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Stunden); }
+    static ZOPDate addMinutes(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Minuten); }
+    static ZOPDate addSeconds(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Sekunden); }
+    static ZOPRationalNumber hoursBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Stunden);
+    }
+    static ZOPRationalNumber minutesBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Minuten);
+    }
+    static ZOPRationalNumber secondsBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Sekunden);
+    }
+    ZOPRationalNumber roundOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).round(places);
+    }
+    ZOPRationalNumber roundUpOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).roundUp(places);
+    }
+    ZOPRationalNumber roundDownOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).roundDown(places);
+    }
+    ZOPRationalNumber absOperand(const IterationState& b, const FieldTemplate& t) const { return getNumber(b, t).abs(); }
+    static ZOPDate dateOnly(const ZOPDate& d);
+    static ZOPDate makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
+                            const ZOPRationalNumber& second);
+    static ZOPDate combineDateTime(const ZOPDate& date, const ZOPDate& time);
+    // An empty text gives no date.
+    ZOPDate parseDate(const std::string& text, const std::string& pattern) const;
+    ValidationResult& validForPredefinedType(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                             const std::string& type) const;
+    ValidationResult& invalidForPredefinedType(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                               const std::string& type) const;
+    ValidationResult& valueInCategories(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                        const std::vector<ZOPString>& categories) const;
+    ZOPRationalNumber sumOfProducts(const IterationState& b, const Operanden& ops) const;
     static ZOPDate makeDate(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
                             const ZOPRationalNumber& year);
 

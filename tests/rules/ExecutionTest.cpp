@@ -231,6 +231,29 @@ TEST(ExecutionTest, DatesAndDateRanges)
     EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
 }
 
+TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
+{
+    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"}, {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
+               {"/EUER/Posten/E110", {1, 1}, -2, "2,00"}, {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
+               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
+    ValidationResult r = 99;
+    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E102@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->invalidForPredefinedType(r, mainBinding(), op("E103@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E112@-2@1@1"), "IBAN"), VR_FALSE);
+
+    const ZOPRationalNumber p = h.controller->sumOfProducts(mainBinding(), {op("E110@-2@1@1-2"), op("E111@-2@1@1-2")});
+    EXPECT_TRUE(p.getRationalNumber() == 320) << p.getRationalNumber().toString();
+
+    const ZOPDate t = RuntimeController::makeTime(ZOPRationalNumber("13"), ZOPRationalNumber("5"), ZOPRationalNumber("0"));
+    EXPECT_EQ(t.getTime().time_of_day(), boost::posix_time::hours(13) + boost::posix_time::minutes(5));
+    EXPECT_FALSE(RuntimeController::makeTime(ZOPRationalNumber("24"), ZOPRationalNumber("0"), ZOPRationalNumber("0"))
+                     .hasValue());
+    const ZOPDate tag(boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1), boost::posix_time::hours(7)));
+    EXPECT_EQ(RuntimeController::dateOnly(tag).getTime(), boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1)));
+    EXPECT_EQ(h.controller->parseDate("01.05.2019", "dd.MM.yyyy").getTime().date(), boost::gregorian::date(2019, 5, 1));
+    EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
+}
+
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
     Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
