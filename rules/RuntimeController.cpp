@@ -723,6 +723,18 @@ ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
     return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
 }
 
+ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, bool start,
+                                             const std::string& pattern) const
+{
+    const ZOPString s = getStringValue(id);
+    if (s.isDefaultForAbsent() || s.isInaccessible())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    DatumText text(s.getValue(), pattern);
+    if (isJahrUnbekannt(text))
+        return ZOPDate::inaccessible();
+    return ZOPDate(parseDatumMitFormat(text, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+}
+
 ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool start) const
 {
     const auto* bereich = dynamic_cast<const FormatDefinitionDatumBereich*>(formatOf(id.getFeldId()));

@@ -134,6 +134,9 @@ public:
     ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
     ZOPDate getDate(const IterationState& b, const FieldTemplate& t) const;
     ZOPDate getDateValue(const RtInternalIdentifier& id) const;
+    // A date in a pattern the rule gives; partly known dates are completed
+    // at the start (start true) or the end of their period.
+    ZOPDate getDateWithFormat(const RtInternalIdentifier& id, bool start, const std::string& pattern) const;
     // The two halves of a date-range field, completed at the start and at
     // the end of their period.
     ZOPDate getDateRangeStart(const RtInternalIdentifier& id) const;

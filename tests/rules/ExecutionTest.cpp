@@ -252,6 +252,10 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
     EXPECT_EQ(RuntimeController::dateOnly(tag).getTime(), boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1)));
     EXPECT_EQ(h.controller->parseDate("01.05.2019", "dd.MM.yyyy").getTime().date(), boost::gregorian::date(2019, 5, 1));
     EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
+    Harness monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
+    const RtInternalIdentifier feld("E102", {1, 1}, -2);
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, true, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 1));
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, false, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 28));
 }
 
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
