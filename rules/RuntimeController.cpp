@@ -519,6 +519,38 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
     return out;
 }
 
+ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, const IterationState& b,
+                                                      const Operanden& ops, const std::vector<std::string>& liste) const
+{
+    out = VR_FALSE;
+    if (ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    bool unsure = false;
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        // An empty range says nothing unless the run may read the field at all.
+        if (bound.getCombinationCount() <= 0 && (hasLevelMask() && bound.isRestricted(*registry_, false)))
+            return out;
+        unsure = clampPrecise(bound) || unsure;
+        unsure = unsure || t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return out;
+            if (s == FieldStateRegistry::Absent) {
+                unsure = true;
+                continue;
+            }
+            if (!inLiteralList(registry_->findValue(id), numeric, liste))
+                return out;
+        }
+    }
+    out = unsure ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
 ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
                                                           const Operanden& ops) const
 {
@@ -777,6 +809,29 @@ ValidationResult& RuntimeController::dateRangesOverlap(ValidationResult& out, co
     return out;
 }
 
+ValidationResult& RuntimeController::dateRangeOverlapsAny(ValidationResult& out, const IterationState& b,
+                                                          const Operanden& a, const Operanden& others) const
+{
+    out = VR_FALSE;
+    if (a.empty())
+        return out;
+    const RtInternalIdentifier first =
+        a.front().isRepeatable() ? BoundFieldTemplate(a.front(), b).firstIdentifier() : a.front().resolve(b);
+    if (fieldState(first, false) != FieldStateRegistry::Stored)
+        return out;
+    const DatumBereich range(getDateRangeStart(first).getTime(), getDateRangeEnd(first).getTime(), *logger_);
+    walkOccurrences(b, others, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored)
+            return true;
+        if (range.ueberschneidet(DatumBereich(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_))) {
+            out = f ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
 ZOPRationalNumber RuntimeController::getFirstIndex(const IterationState& b, const FieldTemplate& t) const
 {
     const RtInternalIdentifier id = t.resolve(b);
@@ -853,6 +908,31 @@ namespace {
 bool exact(const ZOPRationalNumber& n) { return !n.isInaccessible() && !n.isDefaultForAbsent() && !n.isInvalid(); }
 
 } // namespace
+
+ZOPDate RuntimeController::timeOfDay(const ZOPDate& d)
+{
+    if (!d.hasValue())
+        return d;
+    const bpt::time_duration t = d.getTime().time_of_day();
+    return ZOPDate(makeUhrzeit(uint32_t(t.hours()), uint32_t(t.minutes()), uint32_t(t.seconds())),
+                   d.isDefaultForAbsent(), d.isInaccessible());
+}
+
+ZOPDate RuntimeController::makeDateFromCentury(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
+                                               const ZOPRationalNumber& century,
+                                               const ZOPRationalNumber& yearInCentury)
+{
+    if (day.isInaccessible() || month.isInaccessible() || century.isInaccessible() || yearInCentury.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = day.isDefaultForAbsent() || month.isDefaultForAbsent() || century.isDefaultForAbsent() ||
+                           yearInCentury.isDefaultForAbsent();
+    if (day.isInvalid() || month.isInvalid() || century.isInvalid() || yearInCentury.isInvalid() ||
+        yearInCentury.isDefaultForAbsent() || day.toInt() == 0 || month.toInt() == 0 || century.toInt() == 0)
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), defaulted, false);
+    const int64_t year = century.toInt() * 100 + yearInCentury.toInt();
+    const ZOPDate d = makeDate(day, month, ZOPRationalNumber(RationalNumber(year), false, false, false, false));
+    return ZOPDate(d.getTime(), defaulted, false);
+}
 
 ZOPDate RuntimeController::makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
                                     const ZOPRationalNumber& second)
@@ -1185,6 +1265,26 @@ ZOPRationalNumber RuntimeController::countPresent(const IterationState& b, const
     if (filteredCount)
         return ZOPRationalNumber(n, false, true, true, false);
     return ZOPRationalNumber(n, false, total > count, false, false);
+}
+
+ZOPRationalNumber RuntimeController::countPresentCursors(const IterationState& b,
+                                                         const std::map<FieldTemplate, Operanden>& cursors) const
+{
+    int64_t count = 0, total = 0;
+    for (const auto& [leading, operands] : cursors) {
+        OccurrenceCursor cursor(leading, operands, b);
+        if (hasLevelMask() && cursor.isRestricted(*registry_, false))
+            return ZOPRationalNumber::inaccessible();
+        total += std::max(0, cursor.getCombinationCount()) * int64_t(operands.size());
+        for (RtInternalIdentifier id = cursor.next(); !id.getFeldId().empty(); id = cursor.next()) {
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Stored)
+                ++count;
+        }
+    }
+    return ZOPRationalNumber(RationalNumber(count), false, total > count, false, false);
 }
 
 ZOPRationalNumber RuntimeController::getUsbCount() const

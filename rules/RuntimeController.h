@@ -11,6 +11,7 @@
 #include "rules/ZOPValue.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ public:
                                        const std::vector<std::string>& liste) const;
     ValidationResult& anyPresentNotInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
                                           const std::vector<std::string>& liste) const;
+    ValidationResult& allPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                       const std::vector<std::string>& liste) const;
     ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
     ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;
@@ -142,6 +145,8 @@ public:
     ZOPDate getDateRangeStart(const RtInternalIdentifier& id) const;
     ZOPDate getDateRangeEnd(const RtInternalIdentifier& id) const;
     ValidationResult& dateRangesOverlap(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& dateRangeOverlapsAny(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                           const Operanden& others) const;
     ZOPRationalNumber getFirstIndex(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getLastIndex(const IterationState& b, const FieldTemplate& t) const;
     static ZOPString makeString(std::string text) { return ZOPString(std::move(text)); }
@@ -184,6 +189,9 @@ public:
     }
     ZOPRationalNumber absOperand(const IterationState& b, const FieldTemplate& t) const { return getNumber(b, t).abs(); }
     static ZOPDate dateOnly(const ZOPDate& d);
+    static ZOPDate timeOfDay(const ZOPDate& d);
+    static ZOPDate makeDateFromCentury(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
+                                       const ZOPRationalNumber& century, const ZOPRationalNumber& yearInCentury);
     static ZOPDate makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
                             const ZOPRationalNumber& second);
     static ZOPDate combineDateTime(const ZOPDate& date, const ZOPDate& time);
@@ -249,6 +257,9 @@ public:
     static ZOPDate maxDate(const std::vector<ZOPDate>& werte);
     static ZOPDate minDate(const std::vector<ZOPDate>& werte);
     ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;
+    // One cursor per entry: the leading template and its operands.
+    ZOPRationalNumber countPresentCursors(const IterationState& b,
+                                          const std::map<FieldTemplate, Operanden>& cursors) const;
     ZOPRationalNumber getUsbCount() const;
     ZOPRationalNumber countEqualText(const std::string& text, const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber countEqualNumber(const ZOPRationalNumber& number, const IterationState& b,

@@ -229,6 +229,16 @@ TEST(ExecutionTest, DatesAndDateRanges)
     // Ranges sharing one day overlap.
     EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@1-2")}), VR_TRUE);
     EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@1")}, {op("E121@-2@1@2-3")}), VR_TRUE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@3")}, {op("E121@-2@1@1")}), VR_FALSE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@4")}, {op("E121@-2@1@1")}), VR_FALSE);
+
+    const ZOPDate d19 = RuntimeController::makeDateFromCentury(ZOPRationalNumber("1"), ZOPRationalNumber("7"),
+                                                               ZOPRationalNumber("19"), ZOPRationalNumber("99"));
+    EXPECT_EQ(d19.getTime().date(), boost::gregorian::date(1999, 7, 1));
+    EXPECT_FALSE(RuntimeController::makeDateFromCentury(ZOPRationalNumber("1"), ZOPRationalNumber("7"),
+                                                        ZOPRationalNumber("0"), ZOPRationalNumber("99"))
+                     .hasValue());
 }
 
 TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
@@ -250,6 +260,8 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
                      .hasValue());
     const ZOPDate tag(boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1), boost::posix_time::hours(7)));
     EXPECT_EQ(RuntimeController::dateOnly(tag).getTime(), boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1)));
+    EXPECT_EQ(RuntimeController::timeOfDay(tag).getTime(),
+              boost::posix_time::ptime(boost::gregorian::date(1970, 1, 1), boost::posix_time::hours(7)));
     EXPECT_EQ(h.controller->parseDate("01.05.2019", "dd.MM.yyyy").getTime().date(), boost::gregorian::date(2019, 5, 1));
     EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
     Harness monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
@@ -305,6 +317,13 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_EQ(h.controller->anyPresentInList(r, b, {op("E112@-2@1@1-99")}, {"C"}), VR_FALSE);
     EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A", "B"}), VR_FALSE);
     EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A"}), VR_TRUE);
+    EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E112@-2@1@1-3")}, {"A", "B"}), VR_TRUE);
+    EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E112@-2@1@1-3")}, {"A"}), VR_FALSE);
+    EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E110@-2@1@1-3")}, {"10", "5"}), VR_UNKNOWN); // line 2 absent
+    const ZOPRationalNumber cursors =
+        h.controller->countPresentCursors(b, {{op("E110@-2@1@1-3"), {op("E110@-2@1@1-99"), op("E112@-2@1@1-99")}}});
+    EXPECT_TRUE(cursors.getRationalNumber() == 5) << cursors.getRationalNumber().toString();
+    EXPECT_TRUE(cursors.mayBeLarger());
     // Line 2 of E110 is empty while line 3 is filled.
     EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 3}, ""), {op("E110@-2@1@e")}), VR_UNKNOWN);
     EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 1}, ""), {op("E110@-2@1@e")}), VR_FALSE);
