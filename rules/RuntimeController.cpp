@@ -551,6 +551,91 @@ ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, con
     return out;
 }
 
+namespace {
+
+struct KeyEntry {
+    bool present;
+    bool numeric;
+    RationalNumber number;
+    std::string text;
+};
+
+// TRUE, UNKNOWN (equal where present, some entries absent in both) or FALSE.
+ValidationResult compareKeys(const std::vector<KeyEntry>& a, const std::vector<KeyEntry>& b)
+{
+    if (a.size() != b.size())
+        return VR_FALSE;
+    bool someAbsent = false, somePresent = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].present != b[i].present)
+            return VR_FALSE;
+        if (!a[i].present) {
+            someAbsent = true;
+            continue;
+        }
+        somePresent = true;
+        const bool equal = a[i].numeric ? a[i].number == b[i].number : a[i].text == b[i].text;
+        if (!equal)
+            return VR_FALSE;
+    }
+    if (!somePresent)
+        return VR_FALSE;
+    return someAbsent ? VR_UNKNOWN : VR_TRUE;
+}
+
+} // namespace
+
+ValidationResult& RuntimeController::repetitionNotUnique(ValidationResult& out, const IterationState& b,
+                                                         const Operanden& ops, const std::vector<int32_t>& levels,
+                                                         RepetitionNotUniqueErrorCache& cache,
+                                                         bool useOccurrenceIndex) const
+{
+    if (!cache.isFilled()) {
+        std::vector<int32_t> lower = b.getIndices();
+        std::vector<int32_t> upper = b.getIndices();
+        for (int32_t level : levels) {
+            if (level < 0 || std::size_t(level) >= lower.size())
+                continue;
+            lower[std::size_t(level)] = 1;
+            upper[std::size_t(level)] = std::size_t(level) + 1 == lower.size() ? registry_->getMaxZeile()
+                                                                                : registry_->getMaxIndex(level);
+        }
+        RuleIterationContext context(lower, upper, useOccurrenceIndex ? &registry_->getOccurrenceIndex() : nullptr, -1);
+        std::vector<std::pair<std::vector<int32_t>, std::vector<KeyEntry>>> keys;
+        for (TemplateIterator it = context.iterator(); it.hasNext();) {
+            const IterationState s = it.next();
+            std::vector<KeyEntry> key;
+            bool usable = false;
+            for (const FieldTemplate& t : ops) {
+                const RtInternalIdentifier id = t.resolve(s);
+                const int32_t state = fieldState(id, false);
+                if (state == FieldStateRegistry::NotAccessible) {
+                    usable = false;
+                    key.clear();
+                    break;
+                }
+                const bool numeric = isNumberFormat(meta_->getUniqueName(id.getFeldId()), *meta_);
+                if (state == FieldStateRegistry::Stored) {
+                    const std::string& value = registry_->findValue(id);
+                    key.push_back({true, numeric, numeric ? RationalNumber(value) : RationalNumber(0), value});
+                    usable = true;
+                } else {
+                    key.push_back({false, numeric, RationalNumber(0), std::string()});
+                }
+            }
+            if (!usable)
+                continue;
+            for (const auto& [indices, earlier] : keys)
+                if (compareKeys(earlier, key) != VR_FALSE)
+                    cache.add(indices, s.getIndices());
+            keys.emplace_back(s.getIndices(), std::move(key));
+        }
+        cache.setFilled(true);
+    }
+    out = cache.contains(b.getIndices()) ? VR_TRUE : VR_FALSE;
+    return out;
+}
+
 ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
                                                           const Operanden& ops) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/BoundFieldTemplate.h"
+#include "rules/CheckCommand.h"
 #include "rules/Combiner.h"
 #include "rules/FieldTemplate.h"
 #include "rules/IterationState.h"
@@ -102,6 +103,11 @@ public:
                                           const std::vector<std::string>& liste) const;
     ValidationResult& allPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
                                        const std::vector<std::string>& liste) const;
+    // Whether the binding's value combination repeats another one over the
+    // levels listed; the caller's cache keeps the collisions for the run.
+    ValidationResult& repetitionNotUnique(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                          const std::vector<int32_t>& levels, RepetitionNotUniqueErrorCache& cache,
+                                          bool useOccurrenceIndex) const;
     ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
     ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;

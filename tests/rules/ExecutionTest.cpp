@@ -320,6 +320,13 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E112@-2@1@1-3")}, {"A", "B"}), VR_TRUE);
     EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E112@-2@1@1-3")}, {"A"}), VR_FALSE);
     EXPECT_EQ(h.controller->allPresentInList(r, b, {op("E110@-2@1@1-3")}, {"10", "5"}), VR_UNKNOWN); // line 2 absent
+    // Lines 1 and 3 of E112 both hold "A".
+    RepetitionNotUniqueErrorCache cache;
+    const Operanden zeile{op("E112@-2@1@e")};
+    EXPECT_EQ(h.controller->repetitionNotUnique(r, IterationState({-2, 1, 3}, ""), zeile, {2}, cache, false), VR_TRUE);
+    EXPECT_TRUE(cache.isFilled());
+    EXPECT_EQ(h.controller->repetitionNotUnique(r, IterationState({-2, 1, 2}, ""), zeile, {2}, cache, false), VR_FALSE);
+    EXPECT_EQ(h.controller->repetitionNotUnique(r, IterationState({-2, 1, 1}, ""), zeile, {2}, cache, false), VR_TRUE);
     const ZOPRationalNumber cursors =
         h.controller->countPresentCursors(b, {{op("E110@-2@1@1-3"), {op("E110@-2@1@1-99"), op("E112@-2@1@1-99")}}});
     EXPECT_TRUE(cursors.getRationalNumber() == 5) << cursors.getRationalNumber().toString();
