@@ -65,7 +65,7 @@ uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingReque
     // The print classes that the template names are registered with the
     // print library's object factory by the print support, which is not yet
     // part of the plug-in; printNutzdaten answers so.
-    return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), *request, *engine, nullptr, *services,
+    return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), request, engine, nullptr, services,
                                                    getDataProcessingInfo().getInfos(), vorlage, validator_, false,
                                                    false);
 }

@@ -8,6 +8,11 @@ namespace kavronrules_48_0 {
 
 std::string getFeldPfad(const FormatCheckContext& context)
 {
+    // Checks outside a run may come without data; the name still tells the
+    // field.
+    if (context.getDaten() == nullptr) {
+        return context.getIdentifier()->getName();
+    }
     return context.getDaten()->getPfad(*context.getIdentifier());
 }
 
@@ -15,7 +20,7 @@ int32_t reportContextFormalError(const std::string& errorKey, const std::string&
                                  const FormatCheckContext& context)
 {
     const std::string gefuellt = replaceAll(text, "<fieldName>", getFeldPfad(context));
-    if (!context.isUnterdrueckt()) {
+    if (!context.isUnterdrueckt() && context.getErgebnis() != nullptr) {
         context.getErgebnis()->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *context.getIdentifier(), gefuellt);
     }
     // A suppressed error still rejects the value.

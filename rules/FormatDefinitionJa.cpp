@@ -17,6 +17,18 @@ const std::string& wirksam(const std::string& wort, const std::string& eigener)
     return isNullString(wort) ? eigener : wort;
 }
 
+const std::string& wortWahr(const FormatCheckContext& context, const std::string& eigener)
+{
+    const DarstellungsInformationIntern* d = context.getDarstellung();
+    return d != nullptr ? wirksam(d->getWertWahr(), eigener) : eigener;
+}
+
+const std::string& wortFalsch(const FormatCheckContext& context, const std::string& eigener)
+{
+    const DarstellungsInformationIntern* d = context.getDarstellung();
+    return d != nullptr ? wirksam(d->getWertFalsch(), eigener) : eigener;
+}
+
 } // namespace
 
 FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
@@ -29,7 +41,7 @@ FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
 
 int32_t FormatDefinitionJa::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
 {
-    const std::string& ja = wirksam(context.getDarstellung()->getWertWahr(), wahrWert_);
+    const std::string& ja = wortWahr(context, wahrWert_);
     if (context.getWert() == ja) {
         return 0;
     }
@@ -76,8 +88,8 @@ FormatDefinitionJaNein::FormatDefinitionJaNein(const JaNeinFormatDaten& daten)
 
 int32_t FormatDefinitionJaNein::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
 {
-    const std::string& ja = wirksam(context.getDarstellung()->getWertWahr(), wahrWert_);
-    const std::string& nein = wirksam(context.getDarstellung()->getWertFalsch(), falschWert_);
+    const std::string& ja = wortWahr(context, wahrWert_);
+    const std::string& nein = wortFalsch(context, falschWert_);
     if (context.getWert() == ja || context.getWert() == nein) {
         return 0;
     }

@@ -254,9 +254,13 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     return std::nullopt;
 }
 
-int32_t FormatDefinitionZahl::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
+int32_t FormatDefinitionZahl::validate(FormatCheckContext& context, const IMetaDataValidierung* meta) const
 {
-    const std::optional<FormatBefund> befund = pruefe(context.getWert(), context.getDarstellung()->getDezimalTrenner());
+    // Without presentation settings the display form is the transfer form.
+    const DarstellungsInformationIntern* darstellung = context.getDarstellung();
+    const char sep = darstellung != nullptr ? darstellung->getDezimalTrenner()
+                                            : (meta != nullptr ? meta->getDezimaltrenner() : '.');
+    const std::optional<FormatBefund> befund = pruefe(context.getWert(), sep);
     if (!befund) {
         return 0;
     }

@@ -358,6 +358,71 @@ ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const
     return out;
 }
 
+ValidationResult& RuntimeController::duplicateValues(ValidationResult& out, const IterationState& b,
+                                                     const Operanden& ops) const
+{
+    out = VR_FALSE;
+    if (ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    std::vector<std::string> texts;
+    std::vector<RationalNumber> numbers;
+    bool filtered = false;
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored)
+            return true;
+        filtered = filtered || f;
+        const std::string& value = registry_->findValue(id);
+        bool seen = false;
+        if (numeric) {
+            const RationalNumber n(value);
+            seen = std::any_of(numbers.begin(), numbers.end(), [&](const RationalNumber& x) { return x == n; });
+            numbers.push_back(n);
+        } else {
+            seen = std::find(texts.begin(), texts.end(), value) != texts.end();
+            texts.push_back(value);
+        }
+        if (seen) {
+            out = filtered ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::lineIndicesContiguous(ValidationResult& out, const IterationState& b,
+                                                           const Operanden& ops) const
+{
+    std::set<int32_t> lines;
+    bool inaccessible = false;
+    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+        const int32_t s = fieldState(id, false);
+        if (s == FieldStateRegistry::NotAccessible) {
+            inaccessible = true;
+            return false;
+        }
+        if (s == FieldStateRegistry::Stored && id.getIndices().size() >= 2)
+            lines.insert(id.getIndices()[1]);
+        return true;
+    });
+    out = !inaccessible && !lines.empty() && *lines.rbegin() == int32_t(lines.size()) ? VR_UNKNOWN : VR_FALSE;
+    return out;
+}
+
+ValidationResult& RuntimeController::firstIndicesHaveGap(ValidationResult& out, const std::string& area,
+                                                         int32_t lfdNr) const
+{
+    out = VR_FALSE;
+    if (!registry_->isAreaPresent(area) || hasLevelMask())
+        return out;
+    const auto* records = registry_->findArea(area);
+    const auto hit = records->find(lfdNr);
+    if (hit != records->end() && !hit->second.empty() && *hit->second.rbegin() != int32_t(hit->second.size()))
+        out = VR_UNKNOWN;
+    return out;
+}
+
 ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
                                                           const Operanden& ops) const
 {
@@ -599,6 +664,30 @@ ZOPString RuntimeController::substring(const RtInternalIdentifier& id, int32_t f
         return ZOPString("", s.isDefaultForAbsent(), s.isInaccessible());
     return ZOPString(utf8Substring(s.getValue(), std::size_t(from), std::size_t(to - from)), s.isDefaultForAbsent(),
                      s.isInaccessible());
+}
+
+ZOPRationalNumber RuntimeController::substringAsNumber(const RtInternalIdentifier& id, int32_t from, int32_t to) const
+{
+    const ZOPString part = substring(id, from, to);
+    const std::string& text = part.getValue();
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    const RationalNumber n = digits ? RationalNumber(text) : RationalNumber(0);
+    return ZOPRationalNumber(n, part.isInaccessible(), part.isDefaultForAbsent(), false, false);
+}
+
+ZOPDate RuntimeController::makeDate(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
+                                    const ZOPRationalNumber& year)
+{
+    if (day.isInaccessible() || month.isInaccessible() || year.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = day.isDefaultForAbsent() || month.isDefaultForAbsent() || year.isDefaultForAbsent();
+    ZOPDate::Zeit time(bpt::not_a_date_time);
+    if (!day.isInvalid() && !month.isInvalid() && !year.isInvalid()) {
+        const int64_t d = day.toInt(), m = month.toInt(), y = year.toInt();
+        if (d > 0 && m > 0 && y > 0 && d <= 0xFFFF && m <= 0xFFFF && y <= 0xFFFF)
+            time = makeDatum(uint16_t(d), uint16_t(m), uint16_t(y));
+    }
+    return ZOPDate(time, defaulted, false);
 }
 
 ZOPRationalNumber RuntimeController::quarterOf(const ZOPDate& d)
@@ -859,6 +948,34 @@ ZOPRationalNumber RuntimeController::getUsbCount() const
     if (hasLevelMask())
         return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(registry_->getUsbCount(), false, true, false, false);
+}
+
+ZOPRationalNumber RuntimeController::countFirstIndices(const std::string& area, int32_t lfdNr) const
+{
+    if (hasLevelMask())
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(registry_->getOccurrenceSize(area, lfdNr), false, true, false, false);
+}
+
+ZOPRationalNumber RuntimeController::highestPresentIndex(const IterationState& b, const Operanden& ops) const
+{
+    int32_t highest = 0, reached = 0;
+    bool inaccessible = false;
+    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+        const int32_t last = id.getIndices().empty() ? 0 : id.getIndices().back();
+        reached = std::max(reached, last);
+        const int32_t s = fieldState(id, false);
+        if (s == FieldStateRegistry::NotAccessible) {
+            inaccessible = true;
+            return false;
+        }
+        if (s == FieldStateRegistry::Stored)
+            highest = std::max(highest, last);
+        return true;
+    });
+    if (inaccessible)
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(highest, false, reached > highest, false, false);
 }
 
 } // namespace kavronrules_48_0

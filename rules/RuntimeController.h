@@ -87,6 +87,9 @@ public:
     ValidationResult& anyAbsent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& presenceDiffers(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& severalPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& duplicateValues(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& lineIndicesContiguous(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
+    ValidationResult& firstIndicesHaveGap(ValidationResult& out, const std::string& area, int32_t lfdNr) const;
     ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
     ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;
@@ -129,6 +132,11 @@ public:
     ZOPDate now() const { return ZOPDate(runMoment_); }
     ZOPRationalNumber textLength(const RtInternalIdentifier& id) const;
     ZOPString substring(const RtInternalIdentifier& id, int32_t from, int32_t to) const;
+    // The characters [from, to) read as a whole number when they are all
+    // digits, else 0.
+    ZOPRationalNumber substringAsNumber(const RtInternalIdentifier& id, int32_t from, int32_t to) const;
+    static ZOPDate makeDate(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
+                            const ZOPRationalNumber& year);
 
     static ZOPRationalNumber round(const ZOPRationalNumber& n, int32_t places) { return n.round(places); }
     static ZOPRationalNumber roundUp(const ZOPRationalNumber& n, int32_t places) { return n.roundUp(places); }
@@ -181,6 +189,8 @@ public:
     static ZOPDate minDate(const std::vector<ZOPDate>& werte);
     ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber getUsbCount() const;
+    ZOPRationalNumber countFirstIndices(const std::string& area, int32_t lfdNr) const;
+    ZOPRationalNumber highestPresentIndex(const IterationState& b, const Operanden& ops) const;
 
 protected:
     ValidatorException makeValidatorException(const std::string& text) const;

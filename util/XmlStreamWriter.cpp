@@ -12,9 +12,12 @@ const char kNoOpenElement[] =
     "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
 
 // Appends text with the markup characters replaced; the common case of a
-// text that needs nothing replaced is appended in one piece.
+// text that needs nothing replaced is appended in one piece. White space that
+// a parser would normalise is written as a character reference, so that a
+// value read back is the value written: carriage returns everywhere, tabs
+// and line feeds in attribute values.
 void appendEscaped(std::string& out, const std::string& text, bool attribute) {
-    const char* special = attribute ? "&<>\"" : "&<>";
+    const char* special = attribute ? "&<>\"\t\n\r" : "&<>\r";
     std::size_t pos = text.find_first_of(special);
     if (pos == std::string::npos) {
         out += text;
@@ -27,6 +30,9 @@ void appendEscaped(std::string& out, const std::string& text, bool attribute) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
         default: out += "&quot;"; break;
         }
         start = pos + 1;

@@ -2,91 +2,66 @@
 
 #include "host/iface/HostServices.h"
 
-#include <stdexcept>
-
 namespace tavik::zop2 {
-
-FormatierungImpl::FormatierungImpl() = default;
-FormatierungImpl::~FormatierungImpl() = default;
-
-int32_t FormatierungImpl::getBezirkLaenge() const { return bezirkLaenge; }
-int32_t FormatierungImpl::getFinanzamtLaenge() const { return finanzamtLaenge; }
-int32_t FormatierungImpl::getLaenge3() const { return laenge3; }
-int32_t FormatierungImpl::getUnterscheidungsnummerLaenge() const { return unterscheidungsnummerLaenge; }
-const std::string& FormatierungImpl::getPraefix() const { return praefix; }
-const std::string& FormatierungImpl::getTrenner1() const { return trenner1; }
-const std::string& FormatierungImpl::getTrenner2() const { return trenner2; }
-const std::string& FormatierungImpl::getSuffix() const { return suffix; }
-
-PruefziffernverfahrenDefinitionImpl::PruefziffernverfahrenDefinitionImpl() = default;
-PruefziffernverfahrenDefinitionImpl::~PruefziffernverfahrenDefinitionImpl() = default;
-
-const std::string& PruefziffernverfahrenDefinitionImpl::getName() const { return name; }
-const std::vector<int32_t>& PruefziffernverfahrenDefinitionImpl::getFaktoren() const { return faktoren; }
-const std::vector<int32_t>& PruefziffernverfahrenDefinitionImpl::getSummanden() const { return summanden; }
-
-DefdatenSteuernummerImpl::DefdatenSteuernummerImpl(tavik::plugin2::iface::HostServices* hostServices)
-    : hostServices(hostServices)
-{
-}
-
-DefdatenSteuernummerImpl::~DefdatenSteuernummerImpl() = default;
 
 const kavronrules_48_0::IFormatierung& DefdatenSteuernummerImpl::getFormatierung(int32_t bundesland) const
 {
-    // The host's record is owned here and goes also when reading it throws.
-    const auto antwort = hostServices->getFormatierung(bundesland);
-    if (!antwort) {
-        throw std::runtime_error("Keine Formatierung der Steuernummer fuer Bundesland " + std::to_string(bundesland));
+    // The host's record is owned here and released on every way out.
+    std::unique_ptr<tavik::plugin2::iface::HostFormatierung> host = hostServices_->getFormatierung(bundesland);
+    FormatierungImpl neu;
+    if (host) {
+        neu.bezirkLaenge = host->getBezirkLaenge();
+        neu.finanzamtLaenge = host->getFinanzamtLaenge();
+        neu.laenge3 = host->getLaenge3();
+        neu.unterscheidungsnummerLaenge = host->getUnterscheidungsnummerLaenge();
+        neu.praefix = host->getPraefix();
+        neu.trenner1 = host->getTrenner1();
+        neu.trenner2 = host->getTrenner2();
+        neu.suffix = host->getSuffix();
     }
-    formatierung.bezirkLaenge = antwort->getBezirkLaenge();
-    formatierung.finanzamtLaenge = antwort->getFinanzamtLaenge();
-    formatierung.laenge3 = antwort->getLaenge3();
-    formatierung.unterscheidungsnummerLaenge = antwort->getUnterscheidungsnummerLaenge();
-    formatierung.praefix = antwort->getPraefix();
-    formatierung.trenner1 = antwort->getTrenner1();
-    formatierung.trenner2 = antwort->getTrenner2();
-    formatierung.suffix = antwort->getSuffix();
-    return formatierung;
+    formatierung_ = std::move(neu);
+    return formatierung_;
 }
 
 bool DefdatenSteuernummerImpl::isFinanzamtBekannt(int32_t finanzamtsnummer) const
 {
-    return hostServices->isFinanzamtBekannt(finanzamtsnummer);
+    return hostServices_->isFinanzamtBekannt(finanzamtsnummer);
 }
 
 const kavronrules_48_0::IPruefziffernverfahrenDefinition&
-DefdatenSteuernummerImpl::getPruefziffernverfahren(int32_t bundesland, int32_t finanzamtsnummer, int32_t bezirk) const
+DefdatenSteuernummerImpl::getPruefziffernverfahren(int32_t bundesland, int32_t a, int32_t b) const
 {
-    const auto antwort = hostServices->getPruefziffernverfahren(bundesland, finanzamtsnummer, bezirk);
-    if (!antwort) {
-        throw std::runtime_error("Kein Pruefziffernverfahren fuer Bundesland " + std::to_string(bundesland));
+    std::unique_ptr<tavik::plugin2::iface::HostPruefziffernverfahren> host =
+        hostServices_->getPruefziffernverfahren(bundesland, a, b);
+    PruefziffernverfahrenDefinitionImpl neu;
+    if (host) {
+        neu.name = host->getName();
+        neu.faktoren = host->getFaktoren();
+        neu.summanden = host->getSummanden();
     }
-    pruefziffernverfahren.name = antwort->getName();
-    pruefziffernverfahren.faktoren = antwort->getFaktoren();
-    pruefziffernverfahren.summanden = antwort->getSummanden();
-    return pruefziffernverfahren;
+    pruefziffernverfahren_ = std::move(neu);
+    return pruefziffernverfahren_;
 }
 
 std::string DefdatenSteuernummerImpl::getText(int32_t nummer) const
 {
-    return hostServices->getLandeskuerzel(nummer);
+    return hostServices_->getLandeskuerzel(nummer);
 }
 
 const std::vector<std::pair<std::string, std::string>>& DefdatenSteuernummerImpl::getMuster(int32_t bundesland) const
 {
-    muster = hostServices->getMuster(bundesland);
-    return muster;
+    muster_ = hostServices_->getMuster(bundesland);
+    return muster_;
 }
 
 bool DefdatenSteuernummerImpl::isLaenderkuerzelBekannt(const std::string& kuerzel) const
 {
-    return hostServices->isLaenderkuerzelBekannt(kuerzel);
+    return hostServices_->isLaenderkuerzelBekannt(kuerzel);
 }
 
 bool DefdatenSteuernummerImpl::isEWAzFinanzamtBekannt(int32_t finanzamtsnummer) const
 {
-    return hostServices->isEWAzFinanzamtBekannt(finanzamtsnummer);
+    return hostServices_->isEWAzFinanzamtBekannt(finanzamtsnummer);
 }
 
 } // namespace tavik::zop2

@@ -6,9 +6,9 @@
 #include "host/iface/ProgressReporter.h"
 #include "rules/IMetaDatenartVZApp.h"
 #include "rules/IMetaFeld.h"
+#include "util/Conversions.h"
 
 #include <boost/any.hpp>
-#include <boost/lexical_cast.hpp>
 
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -16,6 +16,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -478,13 +479,13 @@ void ErklHandler::storeFeld()
     int32_t lfdNr = 0;
     int32_t index = 0;
     try {
-        lfdNr = boost::lexical_cast<int32_t>(slotLfdNr);
-    } catch (const boost::bad_lexical_cast&) {
+        lfdNr = tavik::util::toInt(slotLfdNr);
+    } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + slotNr + " nicht numerisch");
     }
     try {
-        index = boost::lexical_cast<int32_t>(slotIndex);
-    } catch (const boost::bad_lexical_cast&) {
+        index = tavik::util::toInt(slotIndex);
+    } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + slotNr + " nicht numerisch");
     }
 
@@ -492,38 +493,26 @@ void ErklHandler::storeFeld()
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
     if (!slotUsb.empty()) {
         try {
-            usbNummer = boost::lexical_cast<int32_t>(slotUsb);
+            usbNummer = tavik::util::toLong(slotUsb);
             if (usbNummer == -2) {
                 usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
             } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
                 usbUnlesbar = true;
                 usbNummer = ZOPIdentifier::KEIN_USB;
             }
-        } catch (const boost::bad_lexical_cast&) {
+        } catch (const std::bad_cast&) {
             usbUnlesbar = true;
             usbNummer = ZOPIdentifier::KEIN_USB;
         }
     }
 
-    std::string name = slotNr;
-    const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-    if (meta != nullptr) {
-        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(slotNr)});
-        if (!antwort.empty()) {
-            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-        }
-    }
-    if (metaFeld == nullptr) {
+    const FeldName& feldName = nameZu(slotNr);
+    if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + slotNr + " unbekannt");
-    } else {
-        const boost::any& pfad = metaFeld->getWert("PfadName");
-        const std::string* pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
-        if (pfadName == nullptr || pfadName->empty()) {
-            meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
-        } else {
-            name = *pfadName;
-        }
+    } else if (feldName.art == FeldName::OHNE_PFAD) {
+        meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }
+    std::string name = feldName.name;
 
     const ZOPIdentifier id(std::move(name), {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
@@ -535,6 +524,32 @@ void ErklHandler::storeFeld()
     if (!slotAlias.empty()) {
         daten.addPrivateKennnummer(id, slotAlias);
     }
+}
+
+const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
+{
+    const auto bekannt = feldNamen.find(nr);
+    if (bekannt != feldNamen.end()) {
+        return bekannt->second;
+    }
+    FeldName feldName{nr, FeldName::UNBEKANNT};
+    const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
+    if (meta != nullptr) {
+        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
+        if (!antwort.empty()) {
+            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+        }
+    }
+    if (metaFeld != nullptr) {
+        const boost::any& pfad = metaFeld->getWert("PfadName");
+        const std::string* pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+        if (pfadName == nullptr || pfadName->empty()) {
+            feldName.art = FeldName::OHNE_PFAD;
+        } else {
+            feldName = {*pfadName, FeldName::BEKANNT};
+        }
+    }
+    return feldNamen.emplace(nr, std::move(feldName)).first->second;
 }
 
 std::string ErklHandler::position() const

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
@@ -97,6 +98,16 @@ protected:
     // "TeleNummer" as a value element.
     bool startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert);
 
+    // The identifier name of a delivered field number, and whether the
+    // metadata knows it. The metadata does not change during a parse, so
+    // each number is looked up once.
+    struct FeldName {
+        enum Art { BEKANNT, UNBEKANNT, OHNE_PFAD };
+        std::string name;
+        Art art;
+    };
+    const FeldName& nameZu(const std::string& nr);
+
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
 
@@ -135,6 +146,8 @@ protected:
     std::string slotUsb;
     std::string slotWert;
     std::string slotAlias;
+
+    std::unordered_map<std::string, FeldName> feldNamen;
 };
 
 } // namespace tavik::zop2

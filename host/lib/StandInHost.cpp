@@ -37,8 +37,10 @@ std::optional<int> settingNumber(HostLogService& log, const std::string& name, c
 
 StandInHost& StandInHost::instance()
 {
-    static StandInHost host;
-    return host;
+    // Never destroyed: a plug-in's own statics may still log while the
+    // process ends, after the host's statics would otherwise be gone.
+    static StandInHost* const host = new StandInHost();
+    return *host;
 }
 
 int settingNumberOr(const std::string& text, const std::string& name, int fallback)

@@ -133,10 +133,11 @@ TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutEr
         if (c.fehlerVorher) lauf.result.addNutzdatenFehler("T1", 10010);
         AnreichernErklOrdnungsbegriff step(std::make_unique<FesterSchluessel>(c.schluessel), false);
         EXPECT_EQ(lauf.run(step), c.code);
-        if (c.gemeldet == nullptr)
+        if (c.gemeldet == nullptr) {
             EXPECT_EQ(lauf.result.ordnungsbegriff.count("T1"), 0u);
-        else
+        } else {
             EXPECT_EQ(lauf.result.ordnungsbegriff["T1"], c.gemeldet);
+        }
         EXPECT_EQ(lauf.erkl.getStNr(), c.stnr);
     }
 }

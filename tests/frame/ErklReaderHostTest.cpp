@@ -99,11 +99,48 @@ TEST_F(TestWarnungen, ElementsAndAttributesOutOfPlace)
           "Unbekanntes Element Tief in Kennzahl wird ignoriert", "Unbekanntes Element Neben in Feld wird ignoriert",
           "Unbekanntes Element Lose in Jahressteuer wird ignoriert"}},
         {"TeleNummer of an NDS delivery", Dialekt::NDS, erklaerung("", "<TeleNummer>Q7x</TeleNummer>"), {}},
+        // Elements named "Feld" that are not field values of the dialect
+        // are warned where they stand (or pass in the envelope) and never
+        // end reading as a field without attributes.
+        {"Feld outside the declaration", Dialekt::EDS,
+         "<Kavron><TransferHeader><Feld/></TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>"
+         "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
+         {"Unbekanntes Element : Feld wird ignoriert", "Unbekanntes Element Feld in Nutzdaten wird ignoriert"}},
+        {"Feld in the header data", Dialekt::NDS, erklaerung("", "<Feld/>"),
+         {"Unbekanntes Element Feld in Vorsatz wird ignoriert"}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
         EXPECT_EQ(warnungen(fall.xml, fall.dialekt), fall.erwartet);
     }
+}
+
+TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
+{
+    tavik::testing::MetaDatenartFake meta(tavik::testing::beispielFelder());
+    meta.hinzufuegen({"", "C", false, "6000098"});
+    tavik::host::LogCapture mitschnitt;
+    const auto gelesen = tavik::testing::lese(
+        erklaerung("<Feld nr=\"6000098\" lfdNr=\"1\" index=\"1\" wert=\"a\"/>"
+                   "<Feld nr=\"6999999\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"),
+        Dialekt::EDS, &meta);
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6000098", {1, 1})), "a");
+    EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6999999", {1, 1})), "b");
+    std::vector<std::string> texte;
+    for (const auto& text : mitschnitt.texts()) {
+        if (text.rfind("Zeile ", 0) == 0) {
+            texte.push_back(text.substr(text.find("): ") + 3));
+        }
+    }
+    EXPECT_EQ(texte, (std::vector<std::string>{"Feldwert-Typ vom Feld 6000098 unbekannt", "Feld 6999999 unbekannt"}));
+
+    // The metadata answering in an unexpected type ends reading.
+    meta.setFalscherTyp(true);
+    EXPECT_EQ(tavik::testing::lese(erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"),
+                                   Dialekt::EDS, &meta)
+                  .code,
+              610301006u);
 }
 
 TEST_F(TestWarnungen, WarningsCarryThePosition)

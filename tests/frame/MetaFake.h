@@ -40,9 +40,10 @@ private:
 
 class MetaFeldFake : public kavronrules_48_0::IMetaFeld {
 public:
-    MetaFeldFake(const std::string& pfad, const std::string& formatKennzeichen, bool transient)
+    MetaFeldFake(const std::string& pfad, const std::string& formatKennzeichen, bool transient,
+                 const std::string& uniqueName = std::string())
     {
-        name = pfad.substr(pfad.rfind('/') + 1);
+        name = uniqueName.empty() ? pfad.substr(pfad.rfind('/') + 1) : uniqueName;
         entity.setze("Name", name);
         entity.setze("PfadName", pfad);
         if (!formatKennzeichen.empty()) {
@@ -103,9 +104,18 @@ private:
 };
 
 struct FeldDefinition {
+    FeldDefinition(std::string pfad, std::string formatKennzeichen, bool transient = false,
+                   std::string uniqueName = std::string())
+        : pfad(std::move(pfad)), formatKennzeichen(std::move(formatKennzeichen)), transient(transient),
+          uniqueName(std::move(uniqueName))
+    {
+    }
+
     std::string pfad;
     std::string formatKennzeichen;
-    bool transient = false;
+    bool transient;
+    // Only for a field without path, which the path cannot name.
+    std::string uniqueName;
 };
 
 class MetaDatenartFake : public kavronrules_48_0::IMetaDatenartVZApp {
@@ -126,7 +136,8 @@ public:
 
     void hinzufuegen(const FeldDefinition& definition)
     {
-        auto feld = std::make_unique<MetaFeldFake>(definition.pfad, definition.formatKennzeichen, definition.transient);
+        auto feld = std::make_unique<MetaFeldFake>(definition.pfad, definition.formatKennzeichen, definition.transient,
+                                                   definition.uniqueName);
         nachPfad[definition.pfad] = feld.get();
         nachName[feld->getName()] = feld.get();
         this->felder.push_back(std::move(feld));

@@ -80,5 +80,21 @@ TEST(RoundTrip, EverySampleKeepsItsValues)
     EXPECT_GE(beispiele, 3);
 }
 
+// Tabs and line breaks inside a value are kept: the attribute they travel in
+// would otherwise be normalised to blanks on reading.
+TEST(RoundTrip, WhiteSpaceInsideAValueSurvives)
+{
+    const auto original = tavik::testing::leseEds(tavik::testing::erklaerung(
+        "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"Muster&#9;mann&#13;&#10;GmbH\"/>"));
+    ASSERT_EQ(original.code, 0u) << original.meldung;
+    const auto zurueck = tavik::testing::leseNds(alsNds(*original.daten));
+    ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
+    bool gefunden = false;
+    for (const auto& [id, wert] : zurueck.daten->getFeldwertMap()) {
+        gefunden = gefunden || wert == "Muster\tmann\r\nGmbH";
+    }
+    EXPECT_TRUE(gefunden);
+}
+
 } // namespace
 } // namespace tavik::zop2

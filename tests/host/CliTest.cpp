@@ -181,6 +181,11 @@ TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
         const Ergebnis r = run(c.args);
         EXPECT_NE(r.out.find(c.seen), std::string::npos) << testing::PrintToString(c.args) << "\n" << r.out;
     }
+    // The sample settings file of the stand-in reads without a complaint.
+    const Ergebnis sample = run({"check", d, "--settings", TAVIK_SOURCE_DIR "/host/data/tavik-host.conf"});
+    EXPECT_EQ(sample.status, 0);
+    EXPECT_EQ(sample.err, "[ERROR] fixture error\n");
+
     const Ergebnis bad = run({"check", d, "--settings", file("b.conf", "a=1\nkaputt\n")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("Zeile 2"), std::string::npos) << bad.err;

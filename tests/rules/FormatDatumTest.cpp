@@ -75,6 +75,24 @@ TEST(FormatDatum, PresentationSettings)
     EXPECT_EQ(pruefe(format, "1.2.2019", kurz).rueckgabe, 0);
     EXPECT_EQ(konvertiere(format, "1.2.2019", false, kurz), "01.02.2019");
 
+    const Einstellungen jahrZuerst = {
+        {"DatumTrenner", "-"}, {"DatumBereichTrenner", "/"}, {"DatumReihenfolge", "JMT"}};
+    EXPECT_EQ(pruefe(format, "2019-02-01", jahrZuerst).rueckgabe, 0);
+    EXPECT_EQ(pruefe(format, "2019-02-30", jahrZuerst).key(), "datumFormatFalsch");
+    EXPECT_EQ(konvertiere(format, "01.02.2019", true, jahrZuerst), "2019-02-01");
+
+    // A day-month value may end with the dot when the display order begins
+    // with the day.
+    const FormatDefinitionDatum tagMonat(kTagMonat);
+    const Einstellungen tagZuerst = {{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}};
+    EXPECT_EQ(pruefe(tagMonat, "28.02", tagZuerst).rueckgabe, 0);
+    EXPECT_EQ(pruefe(tagMonat, "28.02.", tagZuerst).rueckgabe, 0);
+    EXPECT_EQ(pruefe(tagMonat, "29.02", tagZuerst).key(), "datumFormatFalsch");
+    const Einstellungen monatZuerst = {
+        {"DatumTrenner", "."}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"}};
+    EXPECT_EQ(pruefe(tagMonat, "02.28", monatZuerst).rueckgabe, 0);
+    EXPECT_EQ(pruefe(tagMonat, "02.28.", monatZuerst).key(), "datumFormatFalsch");
+
     // Partially known dates keep their placeholders through the conversion.
     const FormatDefinitionDatum teil(kJahrOptional);
     EXPECT_EQ(konvertiere(teil, "00.00.2019", true, kAmerikanisch), "00/00/2019");

@@ -1,5 +1,8 @@
 #include "FormatTestHilfen.h"
 
+#include "rules/FormatDefinitionJa.h"
+#include "rules/FormatDefinitionZahl.h"
+
 #include "rules/FormatDefinitionDatum.h"
 #include "rules/FormatDefinitionJa.h"
 #include "rules/FormatDefinitionString.h"
@@ -38,3 +41,25 @@ TEST(FormatKontext, ReportingThroughTheContext)
     EXPECT_EQ(sink.befunde.size(), 2u);
 }
 
+
+// Without presentation settings or data a format still checks: the display
+// form is the transfer form and the field is named by its identifier.
+TEST(FormatKontext, WithoutSettingsOrData)
+{
+    const TestIdentifier id("/A/F");
+    SammelErgebnis sink;
+    const JahrMeta meta(2019, '.');
+    const FormatDefinitionZahl betrag({false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""});
+    FormatCheckContext punkt(std::string("1.50"), &id, &sink, false, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(betrag.validate(punkt, &meta), 0);
+    FormatCheckContext komma(std::string("1,50"), &id, &sink, false, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(betrag.validate(komma, &meta), 1);
+    ASSERT_EQ(sink.befunde.size(), 1u);
+    EXPECT_NE(sink.befunde[0].text.find("'$/A/F$'"), std::string::npos) << sink.befunde[0].text;
+
+    const FormatDefinitionJaNein jaNein(JaNeinFormatDaten{"1", "2"});
+    FormatCheckContext zwei(std::string("2"), &id, nullptr, false, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(jaNein.validate(zwei, nullptr), 0);
+    FormatCheckContext drei(std::string("3"), &id, nullptr, false, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(jaNein.validate(drei, nullptr), 1);
+}

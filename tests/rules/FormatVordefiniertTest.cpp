@@ -144,3 +144,23 @@ TEST(FormatVordefiniert, UnknownTypeFailsAtFirstCheckOnly)
     EXPECT_EQ(konvertiere(fax, "1", true, {{"KonvertiereSteuernummer", "j"}}), "1");
     EXPECT_EQ(fax.compare("abc", "ABD"), -1);
 }
+
+// With the real verifiers: the number a verifier returns selects the
+// catalogue text under the type's key.
+TEST(FormatVordefiniert, RealVerifiersThroughTheCatalogue)
+{
+    const FormatDefinitionVordefiniert iban(0, 34, "IBAN");
+    EXPECT_EQ(pruefe(iban, "DE02120300000000202051").rueckgabe, 0);
+    Ergebnis e = pruefe(iban, "DE02 1203 0000 0000 2020 51");
+    EXPECT_EQ(e.key(), "ungueltigeIBAN");
+    EXPECT_EQ(e.text(), "Feld '$/[]/F[1]$': Ungültige IBAN: IBAN muss aus zweistelligem Ländercode gefolgt von "
+                        "zweistelliger Prüfziffer gefolgt von der Basic Bank Account Number bestehen. Achten Sie "
+                        "auch darauf, keine Leerzeichen einzugeben.");
+    e = pruefe(iban, "DE03120300000000202051");
+    EXPECT_EQ(e.text(), "Feld '$/[]/F[1]$': Ungültige IBAN: Die Prüfziffernberechnung zur angegebenen IBAN führt "
+                        "zu einer abweichenden Prüfziffer.");
+
+    const FormatDefinitionVordefiniert bic(8, 11, "BIC");
+    EXPECT_EQ(pruefe(bic, "usbkus44").key(), "ungueltigeBIC");
+    EXPECT_EQ(pruefe(FormatDefinitionVordefiniert(4, 4, "Bundesfinanzamtsnummer"), "123").rueckgabe, 0);
+}

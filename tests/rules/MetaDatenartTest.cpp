@@ -6,7 +6,10 @@
 #include "rules/MetaDatenartVZApp.h"
 #include "rules/MetaFeld.h"
 
+#include "rules/ITableCache.h"
+
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <functional>
 #include <memory>
@@ -337,4 +340,36 @@ TEST(MetaDatenartKopf, CatalogueOfTheFormsSize)
     EXPECT_EQ(app.getMetaFeldNachNummer(1155), nullptr);
     EXPECT_EQ(app.getMetaDataValidierung()->getMaxZeile("6000001"), 99);
     EXPECT_EQ(app.getMetaFeldNachNummer(0)->getSbKzWert({1, 1}, ""), "6000302");
+}
+
+// Kind 9 takes its table from the cache that the generated code hands over.
+TEST(MetaDatenartKopf, TableEnumerationThroughTheCache)
+{
+    const std::string csv = "Code;Code_Display;Code.Zone\nDE;Deutschland;EU\nCH;Schweiz;EFTA\n";
+    uLongf groesse = compressBound(csv.size());
+    std::vector<unsigned char> daten(groesse);
+    ASSERT_EQ(compress(daten.data(), &groesse, reinterpret_cast<const Bytef*>(csv.data()), csv.size()), Z_OK);
+    const TabellenBeschreibung tabellen[] = {
+        {"Laender", static_cast<uint32_t>(csv.size()), static_cast<uint32_t>(groesse), daten.data()},
+        {nullptr, 0, 0, nullptr}};
+    ITableCache cache(tabellen);
+
+    const TabellenEnumerationFormatDaten land = {"", "Laender", "Code", nullptr};
+    const FeldKatalogEintrag zeilen[] = {
+        {0, "land", "/EUER/land", 1, FORMAT_TABELLEN_ENUMERATION, &land, "C", "", "", false, "1", false, false,
+         nullptr, false, -1, 0, nullptr, 0, nullptr, nullptr},
+        {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr, false, false, nullptr, false, 0,
+         0, nullptr, 0, nullptr, nullptr}};
+    const FeldKatalog katalog[] = {zeilen, nullptr};
+
+    const MetaDatenartVZApp app(&kKopf, katalog, kBaum, &cache);
+    const IMetaDataValidierung& sicht = *app.getMetaDataValidierung();
+    EXPECT_EQ(projectValue(sicht, "land", "CH", "Zone"), "EFTA");
+    DarstellungsInformation anzeige;
+    anzeige.setWert("KonvertiereEnumerationen", "j");
+    EXPECT_EQ(app.getMetaFeldNachUniqueName("land")->convert("DE", &anzeige, true, nullptr), "Deutschland");
+
+    // Without a cache the data kind refuses to build such a field.
+    EXPECT_NE(fehlerText([&] { MetaDatenartVZApp ohne(&kKopf, katalog, kBaum, nullptr); }).find("ITableCache"),
+              std::string::npos);
 }

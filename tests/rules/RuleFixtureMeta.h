@@ -17,6 +17,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -171,7 +172,9 @@ public:
     FixText enumeration{"Enumeration"};
     FixText idNummer{"IDNr", true};
 
-    explicit FixtureMeta(bool usbIndexFields = false)
+    // extraListFields adds amount lists L0, L1, ... of 99 lines each, for
+    // declarations of many values.
+    explicit FixtureMeta(bool usbIndexFields = false, int extraListFields = 0)
     {
         const FeldZeile zeilen[] = {
             {"E100", "/EUER/Allg/E100", {1, 1}, -2, &betrag, false},
@@ -181,12 +184,20 @@ public:
             {"E104", "/EUER/Allg/E104", {1, 1}, -2, &idNummer, false},
             {"E105", "/EUER/Allg/E105", {1, 1}, -2, &ungeprueft, false},
             {"E110", "/EUER/Posten/E110", {1, 99}, -2, &betrag, false},
+            {"E111", "/EUER/Posten/E111", {1, 99}, -2, &betragOhneMinus, false},
+            {"E112", "/EUER/Posten/E112", {1, 99}, -2, &text, false},
             {"S200", "/SE/Allg/S200", {1, 1}, 3, &betrag, false},
             {"S201", "/SE/Allg/S201", {1, 1}, 3, &text, false},
             {"WArt", "/AV/WG/WArt", {1, 5, 1}, -2, &artMitDefault, true},
             {"WBetrag", "/AV/WG/WBetrag", {1, 5, 1}, -2, &betrag, false},
         };
-        for (const auto& z : zeilen) {
+        std::vector<FeldZeile> alle(std::begin(zeilen), std::end(zeilen));
+        for (int k = 0; k < extraListFields; ++k) {
+            const std::string& unique = namen_.emplace_back("L" + std::to_string(k));
+            const std::string& pfad = namen_.emplace_back("/EUER/Posten/" + unique);
+            alle.push_back({unique.c_str(), pfad.c_str(), {1, 99}, -2, &betrag, false});
+        }
+        for (const auto& z : alle) {
             felder_.emplace(z.unique, z);
             uniqueByPfad_[z.pfad] = z.unique;
             metaFelder_[z.unique] = std::make_unique<FixFeld>(z.unique, z.pfad);
@@ -304,6 +315,7 @@ private:
         return hit->second;
     }
 
+    std::deque<std::string> namen_;
     std::map<std::string, FeldZeile> felder_;
     std::map<std::string, std::string> uniqueByPfad_;
     std::map<std::string, std::unique_ptr<FixFeld>> metaFelder_;

@@ -118,11 +118,12 @@ TEST(XmlStreamWriter, ElementForms) {
 TEST(XmlStreamWriter, EscapingAndDefusedSequences) {
     std::string out = written(false, [](XmlStreamWriter& w) {
         w.writeStartElement("a");
-        w.writeAttribute("k", "<&>\"'\t");
-        w.writeCharacters("<&>\"'");
+        w.writeAttribute("k", "<&>\"'\t\n\r");
+        w.writeCharacters("<&>\"'\t\n\r");
         w.writeEndElement();
     });
-    EXPECT_EQ(out, "<a k=\"&lt;&amp;&gt;&quot;'\t\">&lt;&amp;&gt;\"'</a>");
+    // White space that a parser normalises goes out as character references.
+    EXPECT_EQ(out, "<a k=\"&lt;&amp;&gt;&quot;'&#9;&#10;&#13;\">&lt;&amp;&gt;\"'\t\n&#13;</a>");
 
     struct Case {
         std::function<void(XmlStreamWriter&)> calls;

@@ -67,9 +67,9 @@ bool getPageDescription(tavik::plugin2::iface::HostContext*, const unsigned char
     return false;
 }
 
-uint32_t printNutzdaten(tavik::plugin2::iface::HostContext*, tavik::plugin2::iface::ProcessingRequest&,
-                        tavik::plugin2::iface::PrintEngine&, tavik::print2::ObjectFactory*,
-                        tavik::plugin2::iface::HostServices&, const ProcessingInformation&, const std::string&,
+uint32_t printNutzdaten(tavik::plugin2::iface::HostContext*, tavik::plugin2::iface::ProcessingRequest*,
+                        tavik::plugin2::iface::PrintEngine*, tavik::print2::ObjectFactory*,
+                        tavik::plugin2::iface::HostServices*, const ProcessingInformation&, const std::string&,
                         const kavronrules_48_0::IERValidator*, bool, bool)
 {
     writeLog(4, "Der Druck ist in dieser Version des Plug-ins noch nicht enthalten");

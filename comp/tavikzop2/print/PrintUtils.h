@@ -45,9 +45,9 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
 // The print support (print data, conditions, attendants) is not yet part of
 // the plug-in: this answers the general error 610001001 after a log line.
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context,
-                        tavik::plugin2::iface::ProcessingRequest& request,
-                        tavik::plugin2::iface::PrintEngine& engine, tavik::print2::ObjectFactory* factory,
-                        tavik::plugin2::iface::HostServices& services, const ProcessingInformation& infos,
+                        tavik::plugin2::iface::ProcessingRequest* request,
+                        tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
+                        tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
                         const std::string& vorlage, const kavronrules_48_0::IERValidator* validator,
                         bool nurErsterBlock, bool engineFlag);
 

@@ -1,0 +1,195 @@
+// The form's whole chain over one request, run through the data
+// processing service as the host calls it.
+#include "FakeHost.h"
+#include "TestMeta.h"
+
+#include "comp/tavikzop2/ResultCodes.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/EUERProcessingSteps.h"
+#include "form/PluginEntry.h"
+#include "host/lib/HostLogService.h"
+#include "host/lib/StandInHost.h"
+#include "rules/IErgebnis.h"
+#include "rules/IERValidator.h"
+#include "rules/RtIdentifier.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavik::zop2;
+
+namespace {
+
+// The fields the chain itself names, and a validator over them that
+// reports a set number of errors.
+struct FormMeta {
+    testmeta::Meta meta;
+    FormMeta()
+    {
+        meta.set("eXMLSchemaSpecificationVersion", std::string("1.3"));
+        for (const char* nr : {"6000021", "6000026", "6000027", "6000017"})
+            meta.feld(nr, std::string("/EUER/AnlEUER801/") + nr);
+        meta.feld("Bundesfinanzamtsnummer", "/EUER/Allgemein/Bundesfinanzamtsnummer");
+        for (int i = 70; i <= 76; ++i) meta.feld("01000" + std::to_string(i), "/ESt1A/Rueck/01000" + std::to_string(i));
+    }
+};
+
+class Validator : public kavronrules_48_0::IERValidator {
+public:
+    explicit Validator(testmeta::Meta& meta) : meta_(meta) {}
+    void checkAll(kavronrules_48_0::IDaten*, const std::map<std::string, kavronrules_48_0::IApplikationsBed*>&,
+                  kavronrules_48_0::IErgebnis* ergebnis, const kavronrules_48_0::ValidierungsModus&,
+                  kavronrules_48_0::ILogger*) const override
+    {
+        const kavronrules_48_0::RtExternalIdentifier id("/EUER/AnlEUER801/6000017", {1, 1}, -2);
+        for (int i = 0; i < fehler; ++i) ergebnis->addFehler("/EUER/R", "600044", id, "Fehler");
+    }
+    void check(kavronrules_48_0::IDaten*, const std::set<kavronrules_48_0::IIdentifier*>&,
+               const std::map<std::string, kavronrules_48_0::IApplikationsBed*>&, kavronrules_48_0::IErgebnis*,
+               const kavronrules_48_0::ValidierungsModus&, kavronrules_48_0::ILogger*) const override
+    {
+    }
+    kavronrules_48_0::IMetaDatenartVZApp* getMeta() const override { return &meta_; }
+    boost::any getWert(const std::string&) const override { return {}; }
+    int fehler = 0;
+
+private:
+    testmeta::Meta& meta_;
+};
+
+void gueltig(ZOPErklDaten& erkl)
+{
+    erkl.setVersion("2");
+    erkl.setCopyright("Beispielsteuer");
+    erkl.setBescheid("nein");
+    erkl.setOrdNrArt("S");
+    erkl.setStNr("9198012345670");
+    erkl.setZeitraum("2019");
+    erkl.setEmpfaengerId("F");
+    erkl.setEmpfaenger("9198");
+    erkl.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000026", false), "9198012345670");
+}
+
+struct Lauf {
+    FormMeta form;
+    Validator validator{form.meta};
+    fake::Request request;
+    fake::Result result;
+    fake::Services services;
+
+    Lauf() { StandInHost().reset(); }
+    ~Lauf() { StandInHost().reset(); }
+    static tavik::host::StandInHost& StandInHost() { return tavik::host::StandInHost::instance(); }
+
+    uint32_t process()
+    {
+        tavik::euer::EUERDataProcessingService service(&validator, nullptr, 0, 0,
+                                                       tavik::euer::getProcessingInformation(), nullptr);
+        return service.process(&request, &services, &result);
+    }
+};
+
+} // namespace
+
+TEST(EUERChain, ValidDeclarationRunsEveryStepAndIsEnriched)
+{
+    Lauf lauf;
+    ZOPErklDaten& erkl = lauf.request.addErkl("T1");
+    gueltig(erkl);
+    tavik::host::LogCapture log;
+    EXPECT_EQ(lauf.process(), code::kOk);
+    EXPECT_TRUE(lauf.result.nutzdatenFehler.empty());
+
+    std::vector<std::string> composites;
+    for (const auto& t : log.texts())
+        if (t.rfind("Beginne Verarbeitung von ", 0) == 0) composites.push_back(t.substr(25));
+    const std::vector<std::string> erwartet{"EUER-Verarbeitung", "Allgemeiner Vorsatz-Check",
+                                            "Spezielle Vorsatz-Checks fuer die EUER", "Anreicherungen für die EUER"};
+    EXPECT_EQ(composites, erwartet);
+    EXPECT_EQ(log.texts().back(), "Beende Verarbeitung von EUER-Verarbeitung");
+
+    EXPECT_EQ(erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false)), "9198");
+    EXPECT_EQ(erkl.getTeleNummer().size(), 3u);
+    EXPECT_EQ(erkl.getWert(ZOPIdentifier("/ESt1A/Rueck/0100070", false)), erkl.getTeleNummer());
+    EXPECT_EQ(erkl.getWert(ZOPIdentifier("/ESt1A/Rueck/0100076", false)), "2");
+    EXPECT_EQ(erkl.getWert(ZOPIdentifier("/EUER/AnlEUER801/6000027", false)), "980/234/5670");
+    EXPECT_EQ(lauf.result.teleNummer["T1"], erkl.getTeleNummer());
+    EXPECT_EQ(lauf.result.ordnungsbegriff.count("T1"), 1u);
+    EXPECT_EQ(lauf.request.environment.descriptor.empfaenger, "BY");
+    EXPECT_EQ(lauf.request.environment.descriptor.empfaengerId, "L");
+}
+
+TEST(EUERChain, ErrorsOfTheValidatorStillGetTheEnrichments)
+{
+    Lauf lauf;
+    lauf.validator.fehler = 2;
+    ZOPErklDaten& erkl = lauf.request.addErkl("T1");
+    gueltig(erkl);
+    EXPECT_EQ(lauf.process(), code::kFehlerGemeldet);
+    EXPECT_EQ(lauf.result.fehler.size(), 2u);
+    EXPECT_EQ(erkl.getTeleNummer().size(), 3u);
+    EXPECT_EQ(lauf.request.environment.descriptor.empfaengerId, "L");
+}
+
+TEST(EUERChain, FaultyHeaderDataGiveDeliveryErrorsAndProcessingGoesOn)
+{
+    Lauf lauf;
+    ZOPErklDaten& erkl = lauf.request.addErkl("T1");
+    gueltig(erkl);
+    erkl.setVersion("");
+    erkl.setCopyright(std::string(51, 'c'));
+    EXPECT_EQ(lauf.process(), code::kFehlerGemeldet);
+    EXPECT_EQ(lauf.result.nummern(), (std::vector<int32_t>{10421, 10432, 10411}));
+    EXPECT_EQ(erkl.getTeleNummer().size(), 3u);
+}
+
+TEST(EUERChain, EmptyDeliveryStopsAtTheFirstStep)
+{
+    Lauf lauf;
+    lauf.request.nutzdaten = std::make_unique<ZOPNutzdatenListe>();
+    EXPECT_EQ(lauf.process(), code::kKeineDaten);
+    EXPECT_EQ(lauf.request.environment.descriptor.empfaengerId, "");
+
+    Lauf zwei;
+    gueltig(zwei.request.addErkl("T1"));
+    gueltig(zwei.request.addErkl("T2"));
+    EXPECT_EQ(zwei.process(), code::kMehrereNutzdatenbloecke);
+}
+
+TEST(EUERChain, InsertedFieldStopsTheBlockBeforeTheValidator)
+{
+    Lauf lauf;
+    lauf.form.meta.feld("6000099", "/EUER/AnlEUER801/6000099").set("EingefuegtKennzeichen", std::string("J"));
+    lauf.validator.fehler = 1;
+    ZOPErklDaten& erkl = lauf.request.addErkl("T1");
+    gueltig(erkl);
+    erkl.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000099", false), "1");
+    EXPECT_EQ(lauf.process(), code::kEingefuegtesFeld);
+    EXPECT_TRUE(lauf.result.fehler.empty());
+    EXPECT_TRUE(erkl.getTeleNummer().empty());
+}
+
+TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)
+{
+    Lauf lauf;
+    gueltig(lauf.request.addErkl("T1"));
+    gueltig(lauf.request.addErkl("T2"));
+    tavik::euer::EUERDataProcessingService service(&lauf.validator, nullptr, 0, 0,
+                                                   tavik::euer::getProcessingInformation(), nullptr);
+    EXPECT_EQ(service.writeNds(&lauf.request), code::kAllgemeinerFehler);
+    EXPECT_EQ(lauf.request.resultXml, "");
+    // The print support is not yet part of the plug-in.
+    EXPECT_EQ(service.print(&lauf.request, &lauf.services, nullptr), code::kAllgemeinerFehler);
+    EXPECT_EQ(service.getDataProcessingInfoConst().getInfos(), tavik::euer::getProcessingInformation());
+}
+
+TEST(EUERChain, CountsItsSteps)
+{
+    FormMeta form;
+    Validator validator(form.meta);
+    tavik::euer::EUERProcessingSteps steps(&validator, "EUER", DataProcessingInfo({}));
+    EXPECT_EQ(steps.countSteps("class tavik::zop2::LoopNutzdaten"), 1u);
+    EXPECT_EQ(steps.countSteps("class tavik::zop2::ErklProcessingStepAdapter"), 2u);
+    EXPECT_EQ(steps.countSteps("class tavik::zop2::ZopValidator"), 1u);
+    EXPECT_EQ(steps.countSteps("class tavik::zop2::CheckSteuerungszeichen"), 2u);
+    EXPECT_EQ(steps.countSteps("class tavik::euer::EUERProcessingSteps"), 0u);
+}

@@ -1,0 +1,206 @@
+// Checks of the whole transfer: number of blocks, duplicate tickets and
+// the write access of the print's PDF files.
+#include "FakeHost.h"
+
+#include "comp/tavikzop2/DataProcessingInfo.h"
+#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/TransferChecks.h"
+#include "host/iface/FactoryFunc.h"
+#include "host/lib/HostLogService.h"
+#include "host/lib/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace tavik::zop2;
+namespace fs = std::filesystem;
+
+namespace {
+
+fake::Request mitBloecken(std::initializer_list<const char*> tickets)
+{
+    fake::Request request;
+    request.nutzdaten = std::make_unique<ZOPNutzdatenListe>();
+    for (const char* t : tickets) request.addErkl(t);
+    return request;
+}
+
+uint32_t run(IProcessingStep& step, fake::Request& request, fake::Result& result)
+{
+    return step.run(request, StepContext(nullptr, nullptr), result);
+}
+
+// A directory of its own for each test, removed afterwards.
+class TempDir {
+public:
+    TempDir() : pfad_(fs::temp_directory_path() / ("frame-pdf-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+    {
+        fs::create_directories(pfad_);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::permissions(pfad_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(pfad_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (pfad_ / name).string(); }
+    std::size_t anzahl() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(pfad_), {})); }
+
+private:
+    fs::path pfad_;
+};
+
+} // namespace
+
+TEST(CheckMaxNumSammeldaten, LimitAndErrorNumber)
+{
+    struct Case {
+        const char* erlaubt;  // null: no "allowMultipleData"
+        int32_t fehlernummer;
+        std::size_t bloecke;
+        uint32_t code;
+        std::vector<std::pair<std::string, int32_t>> fehler;
+    } cases[] = {
+        {nullptr, 0, 1, code::kOk, {}},
+        {nullptr, 0, 2, code::kMehrereNutzdatenbloecke, {}},
+        {nullptr, 0, 0, code::kKeineDaten, {}},
+        {"3", 7, 3, code::kOk, {}},
+        {"3", 7, 4, code::kFehlerGemeldet, {{"T4", 7}}},
+        {"3", 0, 4, code::kZuVieleNutzdatenbloecke, {}},
+    };
+    for (const auto& c : cases) {
+        ProcessingInformation infos;
+        if (c.erlaubt != nullptr) infos.emplace_back("allowMultipleData", c.erlaubt);
+        CheckMaxNumSammeldaten step(DataProcessingInfo(infos), c.fehlernummer);
+        fake::Request request = mitBloecken({});
+        for (std::size_t i = 1; i <= c.bloecke; ++i) request.addErkl("T" + std::to_string(i));
+        fake::Result result;
+        EXPECT_EQ(run(step, request, result), c.code) << c.bloecke;
+        EXPECT_EQ(result.nutzdatenFehler, c.fehler);
+    }
+    CheckMaxNumSammeldaten step(DataProcessingInfo({}), 0);
+    fake::Request ohneListe;
+    fake::Result result;
+    EXPECT_EQ(run(step, ohneListe, result), code::kInkonsistenterZustand);
+}
+
+TEST(CheckNutzdatenTickets, ExactTicketsMustDiffer)
+{
+    CheckNutzdatenTickets step;
+    fake::Result result;
+    auto verschieden = mitBloecken({"T1", "T1 ", "t1"});
+    EXPECT_EQ(run(step, verschieden, result), code::kOk);
+    auto doppelt = mitBloecken({"T1", "T2", "T1"});
+    tavik::host::LogCapture log;
+    EXPECT_EQ(run(step, doppelt, result), code::kTicketMehrfach);
+    EXPECT_TRUE(log.contains("Nutzdatenticket T1 kommt mehrfach vor"));
+    auto leer = mitBloecken({});
+    EXPECT_EQ(run(step, leer, result), code::kKeineDaten);
+    EXPECT_TRUE(result.nutzdatenFehler.empty());
+}
+
+TEST(CheckPrintWriteAccess, NothingToCheckWithoutAPdfFile)
+{
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    fake::Request ohneDruck;
+    EXPECT_EQ(run(step, ohneDruck, result), code::kOk);
+    fake::Request imSpeicher;
+    imSpeicher.environment.druck = true;
+    imSpeicher.environment.pdfBuffer = 1;
+    EXPECT_EQ(run(step, imSpeicher, result), code::kOk);
+    fake::Request ohneListe;
+    ohneListe.environment.druck = true;
+    EXPECT_EQ(run(step, ohneListe, result), code::kInkonsistenterZustand);
+}
+
+TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
+{
+    TempDir dir;
+    CheckPrintWriteAccess step;
+    fake::Result result;
+
+    fake::Request eins = mitBloecken({"T1"});
+    eins.environment.druck = true;
+    eins.environment.pdf = dir / "a.pdf";
+    EXPECT_EQ(run(step, eins, result), code::kOk);
+    EXPECT_EQ(dir.anzahl(), 0u);  // the probe file is gone again
+
+    // An existing file stays, content and all.
+    { std::ofstream(dir / "b_T2.pdf") << "alt"; }
+    fake::Request zwei = mitBloecken({"T1", "T2"});
+    zwei.environment.druck = true;
+    zwei.environment.pdf = dir / "b.pdf";
+    EXPECT_EQ(run(step, zwei, result), code::kOk);
+    EXPECT_EQ(dir.anzahl(), 1u);
+    std::ifstream alt(dir / "b_T2.pdf");
+    std::string inhalt;
+    alt >> inhalt;
+    EXPECT_EQ(inhalt, "alt");
+}
+
+TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    TempDir dir;
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    const std::string datei = dir / "nurlesen.pdf";
+    { std::ofstream(datei) << "x"; }
+    fs::permissions(datei, fs::perms::owner_read, fs::perm_options::replace);
+    fake::Request request = mitBloecken({"T1"});
+    request.environment.druck = true;
+    request.environment.pdf = datei;
+    tavik::host::LogCapture log;
+    EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
+    EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + datei));
+}
+
+TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
+{
+    // A directory exists but is no file to write into, whoever runs the test.
+    TempDir dir;
+    fs::create_directories(dir / "verzeichnis.pdf");
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    fake::Request request = mitBloecken({"T1"});
+    request.environment.druck = true;
+    request.environment.pdf = dir / "verzeichnis.pdf";
+    tavik::host::LogCapture log;
+    EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
+    EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + (dir / "verzeichnis.pdf")));
+    EXPECT_TRUE(fs::is_directory(dir / "verzeichnis.pdf"));
+}
+
+TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
+{
+    TempDir dir;
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    fake::Request request = mitBloecken({"T1", "../../T2"});
+    request.environment.druck = true;
+    request.environment.pdf = dir / "%t.pdf";
+    tavik::host::LogCapture log;
+    EXPECT_EQ(run(step, request, result), code::kKeineDaten);
+    EXPECT_TRUE(log.contains("Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"));
+    EXPECT_EQ(dir.anzahl(), 0u);
+}
+
+TEST(CheckPrintWriteAccess, MissingFileSystemService)
+{
+    auto& host = tavik::host::StandInHost::instance();
+    host.reset();
+    host.setServiceOffered(tavik::plugin2::iface::kServiceFileSystem, false);
+    CheckPrintWriteAccess step;
+    fake::Result result;
+    fake::Request request = mitBloecken({"T1"});
+    request.environment.druck = true;
+    request.environment.pdf = "/tmp/x.pdf";
+    EXPECT_EQ(run(step, request, result), code::kKeineDaten);
+    host.reset();
+}

@@ -1,0 +1,140 @@
+// The result adapter: what reaches the host's result collector for a
+// finding, and the context list of index fields along the field's path.
+#include "FakeHost.h"
+#include "TestMeta.h"
+
+#include "comp/tavikzop2/ZopErgebnisAdapter.h"
+#include "rules/RtIdentifier.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavik::zop2;
+using kavronrules_48_0::RtExternalIdentifier;
+
+namespace {
+
+// /AVEUER (index field "Art", SValue "Gebaeude") holds /AVEUER/Gut (index
+// field "Bezeichnung") holds the field 6100101 at line 12.
+struct Aufbau {
+    testmeta::Meta meta;
+    Aufbau()
+    {
+        auto& av = meta.container("AVEUER", "/AVEUER");
+        auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
+        auto& art = meta.feld("6100001", "/AVEUER/Art", &av);
+        art.set("Name", std::string("Art")).set("SValue", std::string("Gebaeude"));
+        av.addIndexFeld(&art);
+        auto& bez = meta.feld("6100002", "/AVEUER/Gut/Bezeichnung", &gut);
+        bez.set("Name", std::string("Bezeichnung"));
+        gut.addIndexFeld(&bez);
+        meta.feld("6100101", "/AVEUER/Gut/6100101", &gut).set("VordruckZeilennummer", std::string("12"));
+        meta.feld("6100102", "/AVEUER/Gut/6100102", &gut).set("VordruckZeilennummer", std::string("0"));
+    }
+};
+
+struct Lauf {
+    Aufbau aufbau;
+    fake::Request request;
+    fake::Result result;
+    ZOPErklDaten& erkl = request.addErkl("T9");
+    std::unique_ptr<ZopErgebnisAdapter> adapter;
+
+    explicit Lauf(bool testfall = false)
+    {
+        request.environment.testfall = testfall;
+        adapter = std::make_unique<ZopErgebnisAdapter>(*request.getEnvironment(), erkl, aufbau.meta, result);
+    }
+};
+
+} // namespace
+
+TEST(ZopErgebnisAdapter, FillsTheEntryOfAFinding)
+{
+    Lauf lauf;
+    const RtExternalIdentifier id("/AVEUER/Gut/6100101", {3, 7}, 4);
+    lauf.erkl.addPrivateKennnummer(id, "K-1");
+    // Each index field is read at the finding's occurrence, in the first row.
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Art", {3, 1}), "Maschine");
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Gut/Bezeichnung", {3, 1}), "Drehbank");
+    lauf.adapter->addFehler("/AVEUER/Regel_1", "6100500", id, "Text");
+    ASSERT_EQ(lauf.result.fehler.size(), 1u);
+    const auto& e = lauf.result.fehler[0];
+    EXPECT_EQ(e.ticket, "T9");
+    EXPECT_EQ(e.feldkennung, "6100101");
+    EXPECT_EQ(e.index, "7");
+    EXPECT_EQ(e.lfdNr, "3");
+    EXPECT_EQ(e.usb, "4");
+    EXPECT_EQ(e.kennnummer, "K-1");
+    EXPECT_EQ(e.zeile, "12");
+    EXPECT_EQ(e.kategorie, "/AVEUER/Regel_1");
+    EXPECT_EQ(e.schluessel, "6100500");
+    EXPECT_EQ(e.text, "Text");
+    const Kontext erwartet{{"Art", "Maschine"}, {"Bezeichnung", "Drehbank"}};
+    EXPECT_EQ(e.kontext, erwartet);
+    EXPECT_EQ(lauf.adapter->getAnzahlFehler(), 1u);
+}
+
+TEST(ZopErgebnisAdapter, IndicesUsbAndLineNumberEdgeCases)
+{
+    Lauf lauf;
+    lauf.adapter->addHinweis("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100102", {-5}, -2), "t");
+    lauf.adapter->addHinweis("k", "2", RtExternalIdentifier("/AVEUER/Gut/6100101", {1, 1}, INT32_MIN), "t");
+    ASSERT_EQ(lauf.result.hinweise.size(), 2u);
+    const auto& a = lauf.result.hinweise[0];
+    EXPECT_EQ(a.index, "-5");
+    EXPECT_EQ(a.lfdNr, "0");
+    EXPECT_EQ(a.usb, "");  // -2: no Untersachbereich
+    EXPECT_EQ(a.zeile, "");  // "0": no line on the paper form
+    EXPECT_EQ(lauf.result.hinweise[1].usb, "-2");  // a delivered -2
+    EXPECT_EQ(lauf.adapter->getAnzahlHinweise(), 2);
+    EXPECT_EQ(lauf.adapter->getAnzahlFehler(), 0u);
+}
+
+TEST(ZopErgebnisAdapter, UnsetIndexFieldTakesItsDefaultAndAFieldWithoutContainersNone)
+{
+    Lauf lauf;
+    lauf.adapter->addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {2, 5}, -2), "t");
+    lauf.adapter->addFehler("k", "2", RtExternalIdentifier("6000027", {1, 1}, -2), "t");
+    lauf.adapter->addFehler("k", "3", RtExternalIdentifier("/Unbekannt/X", {1, 1}, -2), "t");
+    ASSERT_EQ(lauf.result.fehler.size(), 3u);
+    EXPECT_EQ(lauf.result.fehler[0].kontext, (Kontext{{"Art", "Gebaeude"}}));
+    EXPECT_TRUE(lauf.result.fehler[1].kontext.empty());
+    EXPECT_EQ(lauf.result.fehler[1].feldkennung, "6000027");
+    EXPECT_TRUE(lauf.result.fehler[2].kontext.empty());
+}
+
+TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)
+{
+    // The index field's path has three parts, the finding one index only:
+    // the walk takes the one there is instead of reading past the end.
+    Lauf lauf;
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Gut/Bezeichnung", std::vector<int32_t>{1}), "kurz");
+    lauf.adapter->addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {4}, -2), "t");
+    ASSERT_EQ(lauf.result.fehler.size(), 1u);
+    EXPECT_EQ(lauf.result.fehler[0].kontext, (Kontext{{"Art", "Gebaeude"}, {"Bezeichnung", "kurz"}}));
+}
+
+TEST(ZopErgebnisAdapter, InfosAndTheTestIdErrorOfATestCaseAreDropped)
+{
+    Lauf testfall(true);
+    const RtExternalIdentifier id("/AVEUER/Gut/6100101", {1, 1}, -2);
+    testfall.adapter->addInfo("k", "1", id, "t");
+    testfall.adapter->addFehler("formalePruefung", "testIDNummer", id, "t");
+    testfall.adapter->addHinweis("formalePruefung", "testIDNummer", id, "t");
+    EXPECT_TRUE(testfall.result.fehler.empty());
+    EXPECT_EQ(testfall.result.hinweise.size(), 1u);
+    EXPECT_EQ(testfall.adapter->getAnzahlFehler(), 0u);
+
+    Lauf echtfall(false);
+    echtfall.adapter->addFehler("formalePruefung", "testIDNummer", id, "t");
+    EXPECT_EQ(echtfall.result.fehler.size(), 1u);
+}
+
+TEST(ZopErgebnisAdapter, A12DVWritesThePathWithIndices)
+{
+    Lauf lauf;
+    lauf.aufbau.meta.set("A12DV", true);
+    ZopErgebnisAdapter adapter(*lauf.request.getEnvironment(), lauf.erkl, lauf.aufbau.meta, lauf.result);
+    adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {3, 7}, -2), "t");
+    EXPECT_EQ(lauf.result.fehler.at(0).feldkennung, "/AVEUER[3]/Gut[*]/6100101[7]");
+}

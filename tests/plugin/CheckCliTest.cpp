@@ -1,0 +1,63 @@
+// tavik-host check over the real plug-in: the frame's checks and
+// enrichments of the header data, end to end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
+const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
+const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
+
+struct Ausgabe {
+    int status = -1;
+    std::string text;
+};
+
+Ausgabe check(const std::string& datei, const std::string& optionen)
+{
+    const std::string befehl =
+        "'" + kProgram + "' --plugin '" + kPlugin + "' check --json " + optionen + " '" + kDaten + datei + "' 2>/dev/null";
+    Ausgabe a;
+    FILE* pipe = ::popen(befehl.c_str(), "r");
+    if (pipe == nullptr) return a;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) a.text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return a;
+}
+
+} // namespace
+
+TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
+{
+    if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
+        GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    }
+    struct Case {
+        const char* datei;
+        const char* optionen;
+        int status;
+        std::vector<std::string> enthalten;
+    } cases[] = {
+        {"gueltig-eds.xml", "", 0, {"\"code\":0,", "\"deliveryErrors\":[]", "\"empfaengerId\":\"L\"", "\"ordnungsbegriff\":\"\""}},
+        // No version (10421, 10432), a Copyright of 57 characters (10411),
+        // "internet" in lower case (10150).
+        {"vorsatzfehler-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[10421,10432,10411,10150]"}},
+        // A new case gets an order key only when it is transmitted.
+        {"neuaufnahme-eds.xml", "--transmission", 0, {"\"code\":0,", "\"ordnungsbegriff\":\"9198SFTW19"}},
+        {"neuaufnahme-eds.xml", "", 0, {"\"ordnungsbegriff\":\"\""}},
+    };
+    for (const auto& c : cases) {
+        const Ausgabe a = check(c.datei, c.optionen);
+        EXPECT_EQ(a.status, c.status) << c.datei << "\n" << a.text;
+        for (const auto& s : c.enthalten) EXPECT_NE(a.text.find(s), std::string::npos) << c.datei << ": " << s << "\n" << a.text;
+        EXPECT_NE(a.text.find("\"teleNummer\":\""), std::string::npos) << a.text;
+    }
+}

@@ -1,0 +1,381 @@
+#include "RuleRunHarness.h"
+
+#include "rules/IApplikationsBed.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavronrules_48_0;
+using namespace rulefixture;
+
+namespace {
+
+const char* name(ValidationResult r)
+{
+    static const char* const names[] = {"TRUE", "UNKNOWN", "FALSE"};
+    return r < 3 ? names[r] : "?";
+}
+
+// E100 stored, E101 absent, E102 refused by the formal check.
+Harness& dreiZustaende()
+{
+    static Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/EUER/Allg/E102", {1, 1}, -2, ""}});
+    return h;
+}
+
+} // namespace
+
+TEST(ExecutionTest, KleeneCombinations)
+{
+    const ValidationResult T = VR_TRUE, U = VR_UNKNOWN, F = VR_FALSE;
+    const ValidationResult orTable[3][3] = {{T, T, T}, {T, U, U}, {T, U, F}};
+    const ValidationResult andTable[3][3] = {{T, U, F}, {U, U, F}, {F, F, F}};
+    for (ValidationResult a = 0; a < 3; ++a)
+        for (ValidationResult b = 0; b < 3; ++b) {
+            EXPECT_EQ(combineOr(a, b), orTable[a][b]) << a << " or " << b;
+            EXPECT_EQ(combineAnd(a, b), andTable[a][b]) << a << " and " << b;
+        }
+    EXPECT_THROW(combineAnd(T, 3), std::invalid_argument);
+    EXPECT_EQ(combineOr(7, F), 7u); // the first operand passes through unchanged
+}
+
+TEST(ExecutionTest, PresenceTestsOverTheThreeFieldStates)
+{
+    Harness& h = dreiZustaende();
+    const FieldTemplate stored = op("E100@-2@1@1"), absent = op("E101@-2@1@1"), refused = op("E102@-2@1@1");
+    using Test = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&,
+                                                          const Operanden&) const;
+    struct Fall {
+        const char* test;
+        Test fn;
+        Operanden ops;
+        ValidationResult want;
+    };
+    const Fall faelle[] = {
+        {"allPresent", &RuntimeController::allPresent, {}, VR_TRUE},
+        {"allPresent", &RuntimeController::allPresent, {stored}, VR_TRUE},
+        {"allPresent", &RuntimeController::allPresent, {stored, absent}, VR_FALSE},
+        {"allPresent", &RuntimeController::allPresent, {refused}, VR_FALSE},
+        {"anyPresent", &RuntimeController::anyPresent, {}, VR_FALSE},
+        {"anyPresent", &RuntimeController::anyPresent, {absent, stored}, VR_TRUE},
+        {"anyPresent", &RuntimeController::anyPresent, {absent, refused}, VR_FALSE},
+        {"allAbsent", &RuntimeController::allAbsent, {}, VR_UNKNOWN},
+        {"allAbsent", &RuntimeController::allAbsent, {absent}, VR_UNKNOWN},
+        {"allAbsent", &RuntimeController::allAbsent, {absent, stored}, VR_FALSE},
+        {"allAbsent", &RuntimeController::allAbsent, {refused}, VR_FALSE},
+        {"anyAbsent", &RuntimeController::anyAbsent, {}, VR_FALSE},
+        {"anyAbsent", &RuntimeController::anyAbsent, {stored, absent}, VR_UNKNOWN},
+        {"anyAbsent", &RuntimeController::anyAbsent, {stored, refused}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {stored, absent}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {stored, refused}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {absent, refused, absent}, VR_FALSE},
+    };
+    for (const auto& f : faelle) {
+        ValidationResult r = 99;
+        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.ops)), name(f.want))
+            << f.test << " over " << f.ops.size() << " operands";
+    }
+}
+
+TEST(ExecutionTest, RangesWalkAllLinesOrOnlyThoseInTheData)
+{
+    std::vector<Wert> werte;
+    for (int32_t line = 1; line <= 3; ++line)
+        werte.push_back({"/EUER/Posten/E110", {1, line}, -2, "1,00"});
+    Harness h(werte);
+    ValidationResult r = 99;
+    // Every line up to 99 must be there for allPresent; anyPresent stops at
+    // the data's last line.
+    EXPECT_EQ(h.controller->allPresent(r, mainBinding(), {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->allPresent(r, mainBinding(), {op("E110@-2@1@1-3")}), VR_TRUE);
+    EXPECT_EQ(h.controller->anyPresent(r, mainBinding(), {op("E110@-2@1@1-99")}), VR_TRUE);
+    EXPECT_EQ(h.controller->allAbsent(r, mainBinding(), {op("E111@-2@1@1-99")}), VR_UNKNOWN);
+}
+
+TEST(ExecutionTest, NumberComparisonsWithBoundFlags)
+{
+    const auto n = [](const char* v, bool larger = false, bool smaller = false) {
+        return ZOPRationalNumber(RationalNumber(v), false, larger, smaller, false);
+    };
+    struct Fall {
+        int32_t code;
+        ZOPRationalNumber a, b;
+        ValidationResult want;
+    };
+    const Fall faelle[] = {
+        {3, n("0", true), n("0"), VR_UNKNOWN},
+        {0, n("0", true), n("0"), VR_FALSE},
+        {1, n("5", true), n("7"), VR_UNKNOWN},
+        {1, n("7", true), n("5"), VR_TRUE},
+        {8, n("100"), n("110"), VR_FALSE},
+        {8, n("100"), n("110.01"), VR_TRUE},
+        {11, n("3", false, true), n("1"), VR_UNKNOWN},
+        {4, n("5"), n("5", true), VR_UNKNOWN},
+        {5, n("5"), n("5"), VR_TRUE},
+        {2, n("4", true), n("5"), VR_UNKNOWN},
+        {3, ZOPRationalNumber::invalid(), ZOPRationalNumber::invalid(), VR_FALSE},
+        {3, ZOPRationalNumber::inaccessible(), ZOPRationalNumber::inaccessible(), VR_FALSE},
+        {6, ZOPRationalNumber::inaccessible(), n("1"), VR_FALSE},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(name(compareNumbersImpl(f.code, f.a, f.b)), name(f.want))
+            << f.code << " " << f.a.getRationalNumber().toString() << " " << f.b.getRationalNumber().toString();
+    try {
+        compareNumbersImpl(6, n("1"), n("2"));
+        FAIL() << "code 6 must raise";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <6>");
+    }
+}
+
+TEST(ExecutionTest, StringDateAndPatternComparisons)
+{
+    Harness& h = dreiZustaende();
+    ValidationResult r = 99;
+    const int32_t gleich = 3, ungleich = 1, groesser = 0, keinTreffer = 12;
+    EXPECT_EQ(h.controller->compareStringFields(r, gleich, ZOPString("a"), ZOPString("a")), VR_TRUE);
+    EXPECT_EQ(h.controller->compareStringFields(r, ungleich, ZOPString::absent(), ZOPString("a")), VR_FALSE);
+    EXPECT_EQ(h.controller->compareStringFieldWithLiteral(r, ungleich, ZOPString("a"), "b"), VR_TRUE);
+    EXPECT_THROW(compareStrings(groesser, "a", "b"), std::runtime_error);
+    EXPECT_FALSE(compareStrings(groesser, "", "b"));
+    EXPECT_THROW(compareStrings(9, "a", "b"), std::runtime_error);
+
+    EXPECT_EQ(h.controller->matchesRegex(r, ungleich, ZOPString("123"), "[0-9]{2}"), VR_FALSE);
+    EXPECT_EQ(h.controller->matchesRegex(r, keinTreffer, ZOPString("123"), "[0-9]{2}"), VR_TRUE);
+    EXPECT_EQ(h.controller->matchesRegex(r, keinTreffer, ZOPString::absent(), "[0-9]{2}"), VR_FALSE);
+
+    const ZOPDate d1(boost::posix_time::ptime(boost::gregorian::date(2019, 1, 1)));
+    const ZOPDate d2(boost::posix_time::ptime(boost::gregorian::date(2019, 6, 1)));
+    EXPECT_EQ(h.controller->compareDates(r, 2, d1, d2), VR_TRUE);
+    EXPECT_EQ(h.controller->compareDates(r, 2, d1.asDefaultForAbsent(), d2), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->compareDates(r, 2, d1, ZOPDate::absent()), VR_FALSE);
+    // The code is checked before the flags, but only when both dates are there.
+    EXPECT_THROW(h.controller->compareDates(r, 7, d1, ZOPDate(d2.getTime(), false, true)), std::runtime_error);
+    EXPECT_EQ(h.controller->compareDates(r, 7, d1, ZOPDate::absent()), VR_FALSE);
+}
+
+TEST(ExecutionTest, ValueAccessOverFieldStates)
+{
+    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "0,00"}, {"/EUER/Allg/E102", {1, 1}, -2, "Text"},
+               {"/EUER/Allg/E101", {1, 1}, -2, "x"}});
+    const ZOPRationalNumber null = h.controller->getNumber(mainBinding(), op("E100@-2@1@1"));
+    EXPECT_TRUE(null.getRationalNumber() == 0);
+    EXPECT_FALSE(null.isDefaultForAbsent());
+    EXPECT_TRUE(null.hasValue());
+    const ZOPRationalNumber fehlt = h.controller->getNumber(mainBinding(), op("E111@-2@1@1"));
+    EXPECT_TRUE(fehlt.mayBeLarger());
+    EXPECT_FALSE(fehlt.mayBeSmaller()); // the format allows no sign
+    EXPECT_FALSE(fehlt.hasValue());
+    EXPECT_TRUE(h.controller->getNumber(mainBinding(), op("E101@-2@1@1")).isInaccessible());
+    EXPECT_EQ(h.controller->getString(mainBinding(), op("E102@-2@1@1")).getValue(), "Text");
+    EXPECT_TRUE(h.controller->getString(mainBinding(), op("E112@-2@1@1")).isDefaultForAbsent());
+    const RtInternalIdentifier text("E102", {1, 1}, -2);
+    EXPECT_EQ(h.controller->substring(text, 1, 3).getValue(), "ex");
+    EXPECT_EQ(h.controller->substring(text, 1, 9).getValue(), "");
+    EXPECT_TRUE(h.controller->textLength(text).getRationalNumber() == 4);
+
+    ValidationResult r = 99;
+    const StringListe liste{ZOPString("Text"), ZOPString("Bild")};
+    EXPECT_EQ(h.controller->inList(r, mainBinding(), op("E102@-2@1@1"), liste), VR_TRUE);
+    EXPECT_EQ(h.controller->notInList(r, mainBinding(), op("E112@-2@1@1"), liste), VR_FALSE);
+    EXPECT_TRUE(RuntimeController::quarterOf(ZOPDate(boost::posix_time::ptime(boost::gregorian::date(2019, 9, 30))))
+                    .getRationalNumber() == 3);
+    EXPECT_TRUE(RuntimeController::quarterOf(ZOPDate(boost::posix_time::ptime(boost::gregorian::date(2019, 10, 1))))
+                    .getRationalNumber() == 4);
+}
+
+TEST(ExecutionTest, TextPartsAndDatesFromParts)
+{
+    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "2019-12"}, {"/EUER/Posten/E112", {1, 1}, -2, "20a9"}});
+    const auto zahl = [&](const char* feld, int32_t von, int32_t bis) {
+        return h.controller->substringAsNumber(RtInternalIdentifier(feld, {1, 1}, -2), von, bis);
+    };
+    EXPECT_TRUE(zahl("E102", 0, 4).getRationalNumber() == 2019);
+    EXPECT_TRUE(zahl("E112", 0, 4).getRationalNumber() == 0);
+    EXPECT_TRUE(zahl("E102", 0, 9).getRationalNumber() == 0); // beyond the end
+    const ZOPRationalNumber fehlt = zahl("E111", 0, 4);
+    EXPECT_TRUE(fehlt.mayBeLarger());
+    EXPECT_FALSE(fehlt.mayBeSmaller());
+
+    const ZOPDate d = RuntimeController::makeDate(ZOPRationalNumber("29"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"));
+    EXPECT_FALSE(d.hasValue());
+    EXPECT_EQ(RuntimeController::makeDate(ZOPRationalNumber("28"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"))
+                  .getTime()
+                  .date(),
+              boost::gregorian::date(2019, 2, 28));
+    EXPECT_TRUE(RuntimeController::makeDate(ZOPRationalNumber::inaccessible(), ZOPRationalNumber("2"),
+                                            ZOPRationalNumber("2019"))
+                    .isInaccessible());
+}
+
+TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
+{
+    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
+               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E111", {1, 3}, -2, "5,00"},
+               {"/EUER/Posten/E112", {1, 1}, -2, "A"}, {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+               {"/EUER/Posten/E112", {1, 3}, -2, "A"}, {"/EUER/Allg/E100", {1, 1}, -2, "-5,00"},
+               {"/EUER/Allg/E101", {1, 1}, -2, "0,00"}});
+    struct Fall {
+        const char* was;
+        ZOPRationalNumber got;
+        const char* value;
+        bool larger, smaller;
+    };
+    const IterationState& b = mainBinding();
+    const Fall faelle[] = {
+        {"sum without sign", h.controller->sum(b, {op("E111@-2@1@1-99")}), "15", true, false},
+        {"sum with sign", h.controller->sum(b, {op("E110@-2@1@1-99")}), "15", true, true},
+        {"sum of present lines", h.controller->sum(b, {op("E110@-2@1@1")}), "10", false, false},
+        {"sum of nothing", h.controller->sum(b, {op("E110@-2@1@2")}), "0", true, true},
+        {"sum with a delivered zero", h.controller->sum(b, {op("E100@-2@1@1"), op("E101@-2@1@1")}), "-5", false, false},
+        {"largest of 10, absent, 5", h.controller->maxOperands(b, {op("E110@-2@1@1-3")}), "10", true, false},
+        {"smallest of 10, absent, 5", h.controller->minOperands(b, {op("E110@-2@1@1-3")}), "5", false, true},
+        // Folding from the first value: a negative maximum stays negative.
+        {"largest of -5 alone", h.controller->maxOperands(b, {op("E100@-2@1@1")}), "-5", false, false},
+        {"smallest of 5 and 10", h.controller->minOperands(b, {op("E110@-2@1@1"), op("E110@-2@1@3")}), "5", false, false},
+        {"distinct texts", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-3")}), "2", false, false},
+        {"distinct texts and a gap", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-4")}), "2", true, false},
+        {"present count", h.controller->countPresent(b, {op("E110@-2@1@1-5")}), "2", true, false},
+        {"highest present line", h.controller->highestPresentIndex(b, {op("E110@-2@1@1-5")}), "3", true, false},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_TRUE(f.got.getRationalNumber() == RationalNumber(f.value))
+            << f.was << ": " << f.got.getRationalNumber().toString();
+        EXPECT_EQ(f.got.mayBeLarger(), f.larger) << f.was;
+        EXPECT_EQ(f.got.mayBeSmaller(), f.smaller) << f.was;
+        EXPECT_FALSE(f.got.isInaccessible()) << f.was;
+    }
+    EXPECT_EQ(h.controller->firstString(b, {op("E112@-2@1@4"), op("E112@-2@1@2")}).getValue(), "B");
+    ValidationResult r = 99;
+    EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E112@-2@1@1-99")}), VR_TRUE);
+    EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E112@-2@1@1-99")}), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
+
+    const ZahlenListe negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
+    EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
+    const ZahlenListe positiv{ZOPRationalNumber("5"), ZOPRationalNumber("3")};
+    EXPECT_TRUE(RuntimeController::min(positiv).getRationalNumber() == RationalNumber("3"));
+    EXPECT_TRUE(RuntimeController::max({}).getRationalNumber() == 0);
+
+    // A refused line makes the whole aggregate unreadable.
+    Harness refused({{"/EUER/Posten/E110", {1, 1}, -2, "x"}, {"/EUER/Posten/E110", {1, 2}, -2, "1,00"}});
+    EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@1-99")}).isInaccessible());
+    EXPECT_EQ(refused.controller->compareNumbers(r, 3, refused.controller->sum(b, {op("E110@-2@1@1-99")}),
+                                                 ZOPRationalNumber("0")),
+              VR_FALSE);
+}
+
+TEST(ExecutionTest, MessagePlaceholders)
+{
+    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/SE/Allg/S200", {1, 1}, 2, "1,00"}});
+    const IterationState zeile({-2, 2, 5}, "");
+    const std::string pfad = h.daten.getPfad(RtExternalIdentifier("/EUER/Allg/E100", {1, 1}, -2));
+    struct Fall {
+        const char* message;
+        std::string want;
+    };
+    const Fall faelle[] = {
+        {"ohne Platzhalter", "ohne Platzhalter"},
+        {"a$$b", "a$b"},
+        {"$#3+1$", "6"},
+        {"$#3-7$", "0"},
+        {"$#0$", "2"},
+        {"$#LfdNr.AnlageNBez$", "Ehefrau/Person B"},
+        {"Feld $E100@-2@1@1$ fehlt", "Feld $" + pfad + "$ fehlt"},
+        {"$E100@-2@1@1.Wert$ / $E101@-2@1@1.Wert$", "5,00 / 0,00"},
+        {"[$E101@-2@1@1->Text$]", "[]"},
+        // Tokens that name no field are copied as they stood.
+        {"Kosten von $5 und $6 Euro", "Kosten von $5 und $6 Euro"},
+        {"Fehler in $Unbekannt@-2@1@1$", "Fehler in $Unbekannt@-2@1@1$"},
+        {"a$5", "a$5"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(h.controller->expandMessage(f.message, zeile), f.want) << f.message;
+
+    const IterationState usb({1, 1, 1}, "");
+    EXPECT_EQ(h.controller->expandMessage("a$ #Usb $", usb), "a2");
+    EXPECT_EQ(h.controller->expandMessage("a$#Usb", usb), "a2");
+}
+
+TEST(ExecutionTest, ReportingByRuleKindAndOccurrence)
+{
+    Harness h({{"/SE/Allg/S200", {1, 1}, 3, "1,00"}});
+    const IterationState binding({1, 1, 1}, "");
+    h.controller->report("S200", binding, "1", "vor jeder Regel");
+    h.controller->setCurrentRule("/SE/Allg/SE_1", 1, true);
+    h.controller->report("S200", binding, "2", "Hinweis");
+    h.controller->setCurrentRule("/SE/Allg/SE_2", 2, false);
+    h.controller->report(op("S200@e@1@1"), binding, "3", "Info");
+    h.controller->setCurrentRule("/SE/Allg/SE_3", 3, true);
+    h.controller->reportException("S200", binding, "4", std::runtime_error("kaputt $x$"));
+
+    const auto e = h.sink.getEntries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].art, ErgebnisEintrag::Fehler);
+    EXPECT_EQ(e[0].kategorie, "");
+    EXPECT_EQ(e[1].art, ErgebnisEintrag::Hinweis);
+    EXPECT_EQ(e[1].feld.getLfdNr(), 3); // the delivered occurrence
+    EXPECT_EQ(e[1].feld.getFeldId(), "/SE/Allg/S200");
+    EXPECT_EQ(e[2].art, ErgebnisEintrag::Info);
+    EXPECT_EQ(e[2].feld.getLfdNr(), 1); // the binding's occurrence
+    EXPECT_EQ(e[3].art, ErgebnisEintrag::Info);
+    EXPECT_EQ(e[3].text, "Es trat ein Fehler beim Auswerten der Datenprüfung auf: kaputt $x$");
+}
+
+TEST(ExecutionTest, ApplicationConditions)
+{
+    struct Bed : IApplikationsBed {
+        bool antwort = true;
+        bool wirft = false;
+        std::size_t requested = 99;
+        bool evaluate(IDaten*, const RtExternalIdentifier&, const std::set<IIdentifier*>& r,
+                      const std::set<RtExternalIdentifier>&, ILogger*) override
+        {
+            requested = r.size();
+            if (wirft)
+                throw std::logic_error("innen");
+            return antwort;
+        }
+    } bed;
+    Harness h({});
+    h.registry().setApplikationsbedingungen({{"Bescheid_gewuenscht", &bed}});
+    h.controller->setCurrentRule("/EUER/R", 0, false);
+    const RtInternalIdentifier id("E100", {1, 1}, -2);
+    ValidationResult r = 99;
+    EXPECT_EQ(h.controller->applikationsbedingung(r, "Bescheid_gewuenscht", id), VR_TRUE);
+    EXPECT_EQ(bed.requested, 0u);
+    bed.antwort = false;
+    EXPECT_EQ(h.controller->applikationsbedingung(r, "Bescheid_gewuenscht", id), VR_FALSE);
+    try {
+        h.controller->applikationsbedingung(r, "Fehlt", id);
+        FAIL();
+    } catch (const ValidatorException& e) {
+        EXPECT_STREQ(e.what(), "Applikationsbedingung 'Fehlt' für Regel '/EUER/R' fehlt");
+        EXPECT_EQ(e.getDatenart(), "77");
+    }
+    bed.wirft = true;
+    try {
+        h.controller->applikationsbedingung(r, "Bescheid_gewuenscht", id);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Applikationsbedingung 'Bescheid_gewuenscht' in Regel '/EUER/R' wirft Exception: 'innen'.");
+    }
+}
+
+TEST(ExecutionTest, UsbGuardAndAreas)
+{
+    Harness gut({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "20"}}, true);
+    EXPECT_TRUE(gut.controller->checkUsbIndexFields());
+    ValidationResult r = 99;
+    EXPECT_EQ(gut.controller->areaPresent(r, "SE", 0, 0), VR_TRUE);
+    EXPECT_EQ(gut.controller->areaPresent(r, "SE", 1, 0), VR_TRUE);
+    EXPECT_EQ(gut.controller->areaPresent(r, "SE", 2, 0), VR_FALSE);
+    EXPECT_EQ(gut.controller->areaPresent(r, "SE", 0, 2), VR_TRUE);
+    EXPECT_EQ(gut.controller->areaPresent(r, "SE", 0, 3), VR_FALSE);
+    EXPECT_EQ(gut.controller->areaPresent(r, "AV", 0, 0), VR_FALSE);
+    EXPECT_EQ(gut.controller->areaAbsent(r, "AV", 1, 0, IterationState({}, ""), FieldTemplate()), VR_UNKNOWN);
+
+    Harness doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
+    EXPECT_FALSE(doppelt.controller->checkUsbIndexFields());
+}
