@@ -1,7 +1,10 @@
 #include "rules/RuntimeController.h"
 
+#include "rules/DatumBereich.h"
 #include "rules/FieldStateRegistry.h"
 #include "rules/FormatDefinitionDatum.h"
+#include "rules/FormatDefinitionString.h"
+#include "rules/FormatDefinitionVordefiniert.h"
 #include "rules/IMetaDataValidierung.h"
 #include "rules/Pattern.h"
 #include "rules/RuntimeUtils.h"
@@ -423,6 +426,99 @@ ValidationResult& RuntimeController::firstIndicesHaveGap(ValidationResult& out, 
     return out;
 }
 
+ValidationResult& RuntimeController::zeilenNichtAufsteigend(ValidationResult& out, const IterationState& b,
+                                                            const Operanden& ops) const
+{
+    if (logger_->isDebugEnabled())
+        logger_->logInfo("zeilenNichtAufsteigend");
+    out = VR_FALSE;
+    const auto& i = b.getIndices();
+    if (i.size() < 3 || i[2] == 1)
+        return out;
+    ValidationResult present = VR_FALSE;
+    if (anyPresent(present, b, ops) == VR_FALSE)
+        return out;
+    const IterationState previous({i[0], i[1], i[2] - 1}, "");
+    for (const FieldTemplate& t : ops)
+        if (fieldState(BoundFieldTemplate(t, previous).firstIdentifier(), true) != FieldStateRegistry::Absent)
+            return out;
+    out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::usbNumbersHaveGap(ValidationResult& out, const std::string& area) const
+{
+    out = VR_FALSE;
+    if (!registry_->isAreaPresent(area) || hasLevelMask())
+        return out;
+    const auto& usbValues = registry_->getUsbIndexRegistry().getUsbValueMap();
+    std::set<int32_t> numbers;
+    for (const auto& [lfdNr, firsts] : *registry_->findArea(area))
+        if (const auto hit = usbValues.find(lfdNr); hit != usbValues.end())
+            numbers.insert(hit->second);
+    if (!numbers.empty() && *numbers.rbegin() != int32_t(numbers.size()))
+        out = VR_UNKNOWN;
+    return out;
+}
+
+bool RuntimeController::inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const
+{
+    if (!numeric)
+        return std::find(liste.begin(), liste.end(), value) != liste.end();
+    const RationalNumber n(value);
+    return std::any_of(liste.begin(), liste.end(), [&](const std::string& e) { return RationalNumber(e) == n; });
+}
+
+ValidationResult& RuntimeController::anyPresentInList(ValidationResult& out, const IterationState& b,
+                                                      const Operanden& ops, const std::vector<std::string>& liste) const
+{
+    out = VR_FALSE;
+    if (liste.empty() || ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored && inLiteralList(registry_->findValue(id), numeric, liste)) {
+            out = f ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, const IterationState& b,
+                                                         const Operanden& ops,
+                                                         const std::vector<std::string>& liste) const
+{
+    out = VR_FALSE;
+    if (ops.empty())
+        return out;
+    const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
+    for (const FieldTemplate& t : ops) {
+        if (!t.isRepeatable()) {
+            const RtInternalIdentifier id = t.resolve(b);
+            if (fieldState(id, false) == FieldStateRegistry::Stored &&
+                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                out = VR_TRUE;
+                return out;
+            }
+            continue;
+        }
+        // Without the occurrence index: every occurrence up to the data's maxima.
+        BoundFieldTemplate bound(t, b);
+        clampPlain(bound);
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            if (fieldState(id, false) == FieldStateRegistry::Stored &&
+                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                out = t.getFilter() ? VR_UNKNOWN : VR_TRUE;
+                return out;
+            }
+        }
+    }
+    return out;
+}
+
 ValidationResult& RuntimeController::notExactlyOnePresent(ValidationResult& out, const IterationState& b,
                                                           const Operanden& ops) const
 {
@@ -612,8 +708,9 @@ ZOPDate RuntimeController::getDate(const IterationState& b, const FieldTemplate&
 
 ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
 {
+    // A date range is a date format too, but its text is two dates.
     const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(formatOf(id.getFeldId()));
-    if (!datum)
+    if (!datum || datum->getFormatArt() != 2)
         return ZOPDate::empty();
     const ZOPString s = getStringValue(id);
     if (s.isDefaultForAbsent() || s.isInaccessible())
@@ -624,6 +721,60 @@ ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
     if (datum->isTeilbekannt())
         ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
     return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, bool start,
+                                             const std::string& pattern) const
+{
+    const ZOPString s = getStringValue(id);
+    if (s.isDefaultForAbsent() || s.isInaccessible())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    DatumText text(s.getValue(), pattern);
+    if (isJahrUnbekannt(text))
+        return ZOPDate::inaccessible();
+    return ZOPDate(parseDatumMitFormat(text, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool start) const
+{
+    const auto* bereich = dynamic_cast<const FormatDefinitionDatumBereich*>(formatOf(id.getFeldId()));
+    if (!bereich)
+        return ZOPDate::empty();
+    const ZOPString s = getStringValue(id);
+    if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    const std::string& text = s.getValue();
+    const std::size_t cut = bereich->getBereichTrenner().empty() ? std::string::npos
+                                                                  : text.find(bereich->getBereichTrenner());
+    if (cut == std::string::npos)
+        return ZOPDate::empty();
+    DatumText teil(start ? text.substr(0, cut) : text.substr(cut + bereich->getBereichTrenner().size()),
+                   bereich->getFormat());
+    return ZOPDate(parseDatumMitFormat(teil, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::getDateRangeStart(const RtInternalIdentifier& id) const { return dateRangePart(id, true); }
+ZOPDate RuntimeController::getDateRangeEnd(const RtInternalIdentifier& id) const { return dateRangePart(id, false); }
+
+ValidationResult& RuntimeController::dateRangesOverlap(ValidationResult& out, const IterationState& b,
+                                                       const Operanden& ops) const
+{
+    out = VR_FALSE;
+    std::vector<DatumBereich> seen;
+    bool filtered = false;
+    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored)
+            return true;
+        filtered = filtered || f;
+        DatumBereich range(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_);
+        if (range.ueberschneidetEinen(seen)) {
+            out = filtered ? VR_UNKNOWN : VR_TRUE;
+            return false;
+        }
+        seen.push_back(std::move(range));
+        return true;
+    });
+    return out;
 }
 
 ZOPRationalNumber RuntimeController::getFirstIndex(const IterationState& b, const FieldTemplate& t) const
@@ -688,6 +839,99 @@ ZOPDate RuntimeController::makeDate(const ZOPRationalNumber& day, const ZOPRatio
             time = makeDatum(uint16_t(d), uint16_t(m), uint16_t(y));
     }
     return ZOPDate(time, defaulted, false);
+}
+
+ZOPDate RuntimeController::dateOnly(const ZOPDate& d)
+{
+    if (!d.hasValue())
+        return d;
+    return ZOPDate(bpt::ptime(d.getTime().date()), d.isDefaultForAbsent(), d.isInaccessible());
+}
+
+namespace {
+
+bool exact(const ZOPRationalNumber& n) { return !n.isInaccessible() && !n.isDefaultForAbsent() && !n.isInvalid(); }
+
+} // namespace
+
+ZOPDate RuntimeController::makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
+                                    const ZOPRationalNumber& second)
+{
+    if (hour.isInaccessible() || minute.isInaccessible() || second.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = hour.isDefaultForAbsent() || minute.isDefaultForAbsent() || second.isDefaultForAbsent();
+    ZOPDate::Zeit time(bpt::not_a_date_time);
+    if (exact(hour) && exact(minute) && exact(second)) {
+        const int64_t h = hour.toInt(), m = minute.toInt(), s = second.toInt();
+        if (h >= 0 && m >= 0 && s >= 0 && h < 24 && m < 60 && s < 60)
+            time = makeUhrzeit(uint32_t(h), uint32_t(m), uint32_t(s));
+    }
+    return ZOPDate(time, defaulted, false);
+}
+
+ZOPDate RuntimeController::combineDateTime(const ZOPDate& date, const ZOPDate& time)
+{
+    if (date.isInaccessible() || time.isInaccessible())
+        return ZOPDate::inaccessible();
+    const bool defaulted = date.isDefaultForAbsent() || time.isDefaultForAbsent();
+    ZOPDate::Zeit combined(bpt::not_a_date_time);
+    if (date.hasValue() && time.hasValue())
+        combined = makeDatumZeit(date.getTime(), time.getTime());
+    return ZOPDate(combined, defaulted, false);
+}
+
+ZOPDate RuntimeController::parseDate(const std::string& text, const std::string& pattern) const
+{
+    if (text.empty())
+        return ZOPDate::empty();
+    DatumText datum(text, pattern);
+    return ZOPDate(parseDatum(datum, int32_t(meta_->getVZJahr())));
+}
+
+ValidationResult& RuntimeController::validForPredefinedType(ValidationResult& out, const IterationState& b,
+                                                            const FieldTemplate& t, const std::string& type) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    out = VR_FALSE;
+    if (fieldState(id, false) != FieldStateRegistry::Stored)
+        return out;
+    const FormatDefinitionVordefiniert format(-1, -1, type);
+    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) == 0)
+        out = VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::invalidForPredefinedType(ValidationResult& out, const IterationState& b,
+                                                              const FieldTemplate& t, const std::string& type) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    out = VR_FALSE;
+    if (fieldState(id, false) != FieldStateRegistry::Stored)
+        return out;
+    const FormatDefinitionVordefiniert format(-1, -1, type);
+    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) != 0)
+        out = VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::valueInCategories(ValidationResult& out, const IterationState& b,
+                                                       const Operanden& ops,
+                                                       const std::vector<ZOPString>& categories) const
+{
+    out = VR_FALSE;
+    std::vector<std::string> werte;
+    for (const ZOPString& c : categories) {
+        if (c.isDefaultForAbsent() || c.isInaccessible() || c.getValue().empty())
+            return out;
+        werte.push_back(c.getValue());
+    }
+    const ZOPString value = getString(b, ops.at(0));
+    if (value.isDefaultForAbsent() || value.isInaccessible() || value.getValue().empty())
+        return out;
+    const auto* format = dynamic_cast<const FormatDefinitionString*>(formatOf(ops.at(0).getFeldId()));
+    if (format && format->getKategorieWerte(werte).count(value.getValue()))
+        out = VR_TRUE;
+    return out;
 }
 
 ZOPRationalNumber RuntimeController::quarterOf(const ZOPDate& d)
@@ -948,6 +1192,73 @@ ZOPRationalNumber RuntimeController::getUsbCount() const
     if (hasLevelMask())
         return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(registry_->getUsbCount(), false, true, false, false);
+}
+
+template <typename Equal>
+ZOPRationalNumber RuntimeController::countEqual(const IterationState& b, const Operanden& ops, Equal equal) const
+{
+    int64_t count = 0;
+    bool larger = false, filteredCount = false;
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        if (bound.getCombinationCount() <= 0 && registry_->hasRestrictedOccurrences())
+            return ZOPRationalNumber::inaccessible();
+        larger = clampPrecise(bound) || larger;
+        larger = larger || t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Absent) {
+                larger = true;
+            } else if (equal(id)) {
+                ++count;
+                filteredCount = filteredCount || t.getFilter() != nullptr;
+            }
+        }
+    }
+    return ZOPRationalNumber(RationalNumber(count), false, larger || filteredCount, filteredCount, false);
+}
+
+ZOPRationalNumber RuntimeController::countEqualText(const std::string& text, const IterationState& b,
+                                                    const Operanden& ops) const
+{
+    return countEqual(b, ops, [&](const RtInternalIdentifier& id) { return registry_->findValue(id) == text; });
+}
+
+ZOPRationalNumber RuntimeController::countEqualNumber(const ZOPRationalNumber& number, const IterationState& b,
+                                                      const Operanden& ops) const
+{
+    return countEqual(b, ops, [&](const RtInternalIdentifier& id) {
+        return getNumberValue(id).getRationalNumber() == number.getRationalNumber();
+    });
+}
+
+ZOPRationalNumber RuntimeController::sumOfProducts(const IterationState& b, const Operanden& ops) const
+{
+    if (ops.empty())
+        return ZOPRationalNumber::zero();
+    std::vector<BoundFieldTemplate> bound;
+    bool marked = false;
+    for (const FieldTemplate& t : ops) {
+        bound.emplace_back(t, b);
+        marked = clampPrecise(bound.back()) || marked;
+        marked = marked || t.getFilter() != nullptr;
+    }
+    ZOPRationalNumber total = ZOPRationalNumber::zero();
+    auto first = bound.front().iterator();
+    auto last = bound.back().iterator();
+    while (first.hasNext() && last.hasNext()) {
+        const RtInternalIdentifier a = first.next();
+        const RtInternalIdentifier z = last.next();
+        if (!isAccessible(a, false) || !isAccessible(z, false))
+            return ZOPRationalNumber::inaccessible();
+        total = total.add(getStoredNumber(a).multiply(getStoredNumber(z)));
+    }
+    if (marked)
+        return ZOPRationalNumber(total.getRationalNumber(), total.isInaccessible(), true, true, false);
+    return total;
 }
 
 ZOPRationalNumber RuntimeController::countFirstIndices(const std::string& area, int32_t lfdNr) const

@@ -90,6 +90,15 @@ public:
     ValidationResult& duplicateValues(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& lineIndicesContiguous(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& firstIndicesHaveGap(ValidationResult& out, const std::string& area, int32_t lfdNr) const;
+    ValidationResult& zeilenNichtAufsteigend(ValidationResult& out, const IterationState& b,
+                                             const Operanden& ops) const;
+    ValidationResult& usbNumbersHaveGap(ValidationResult& out, const std::string& area) const;
+    // Membership of present occurrences in a literal list: by number when the
+    // first operand's field has a number format, by text otherwise.
+    ValidationResult& anyPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                       const std::vector<std::string>& liste) const;
+    ValidationResult& anyPresentNotInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                          const std::vector<std::string>& liste) const;
     ValidationResult& notExactlyOnePresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ValidationResult& valuePresent(ValidationResult& out, const ZOPValue& value) const;
     ValidationResult& valueAbsent(ValidationResult& out, const ZOPValue& value) const;
@@ -125,6 +134,14 @@ public:
     ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
     ZOPDate getDate(const IterationState& b, const FieldTemplate& t) const;
     ZOPDate getDateValue(const RtInternalIdentifier& id) const;
+    // A date in a pattern the rule gives; partly known dates are completed
+    // at the start (start true) or the end of their period.
+    ZOPDate getDateWithFormat(const RtInternalIdentifier& id, bool start, const std::string& pattern) const;
+    // The two halves of a date-range field, completed at the start and at
+    // the end of their period.
+    ZOPDate getDateRangeStart(const RtInternalIdentifier& id) const;
+    ZOPDate getDateRangeEnd(const RtInternalIdentifier& id) const;
+    ValidationResult& dateRangesOverlap(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber getFirstIndex(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getLastIndex(const IterationState& b, const FieldTemplate& t) const;
     static ZOPString makeString(std::string text) { return ZOPString(std::move(text)); }
@@ -135,6 +152,50 @@ public:
     // The characters [from, to) read as a whole number when they are all
     // digits, else 0.
     ZOPRationalNumber substringAsNumber(const RtInternalIdentifier& id, int32_t from, int32_t to) const;
+    static ZOPRationalNumber hourOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Stunden); }
+    static ZOPRationalNumber minuteOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Minuten); }
+    static ZOPRationalNumber secondOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Sekunden); }
+    static ZOPDate addHours(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Stunden); }
+    static ZOPDate addMinutes(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Minuten); }
+    static ZOPDate addSeconds(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Sekunden); }
+    static ZOPRationalNumber hoursBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Stunden);
+    }
+    static ZOPRationalNumber minutesBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Minuten);
+    }
+    static ZOPRationalNumber secondsBetween(const ZOPDate& a, const ZOPDate& b)
+    {
+        return ZOPRationalNumber(a, b, ZOPRationalNumber::Sekunden);
+    }
+    ZOPRationalNumber roundOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).round(places);
+    }
+    ZOPRationalNumber roundUpOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).roundUp(places);
+    }
+    ZOPRationalNumber roundDownOperand(const IterationState& b, const FieldTemplate& t, int32_t places) const
+    {
+        return getNumber(b, t).roundDown(places);
+    }
+    ZOPRationalNumber absOperand(const IterationState& b, const FieldTemplate& t) const { return getNumber(b, t).abs(); }
+    static ZOPDate dateOnly(const ZOPDate& d);
+    static ZOPDate makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
+                            const ZOPRationalNumber& second);
+    static ZOPDate combineDateTime(const ZOPDate& date, const ZOPDate& time);
+    // An empty text gives no date.
+    ZOPDate parseDate(const std::string& text, const std::string& pattern) const;
+    ValidationResult& validForPredefinedType(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                             const std::string& type) const;
+    ValidationResult& invalidForPredefinedType(ValidationResult& out, const IterationState& b, const FieldTemplate& t,
+                                               const std::string& type) const;
+    ValidationResult& valueInCategories(ValidationResult& out, const IterationState& b, const Operanden& ops,
+                                        const std::vector<ZOPString>& categories) const;
+    ZOPRationalNumber sumOfProducts(const IterationState& b, const Operanden& ops) const;
     static ZOPDate makeDate(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
                             const ZOPRationalNumber& year);
 
@@ -189,6 +250,9 @@ public:
     static ZOPDate minDate(const std::vector<ZOPDate>& werte);
     ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber getUsbCount() const;
+    ZOPRationalNumber countEqualText(const std::string& text, const IterationState& b, const Operanden& ops) const;
+    ZOPRationalNumber countEqualNumber(const ZOPRationalNumber& number, const IterationState& b,
+                                       const Operanden& ops) const;
     ZOPRationalNumber countFirstIndices(const std::string& area, int32_t lfdNr) const;
     ZOPRationalNumber highestPresentIndex(const IterationState& b, const Operanden& ops) const;
 
@@ -202,6 +266,10 @@ private:
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
+    ZOPDate dateRangePart(const RtInternalIdentifier& id, bool start) const;
+    bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
+    template <typename Equal>
+    ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
 

@@ -208,6 +208,56 @@ TEST(ExecutionTest, TextPartsAndDatesFromParts)
                     .isInaccessible());
 }
 
+TEST(ExecutionTest, DatesAndDateRanges)
+{
+    Harness h({{"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"},
+               {"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
+               {"/EUER/Posten/E121", {1, 2}, -2, "31.03.2019-30.06.2019"},
+               {"/EUER/Posten/E121", {1, 3}, -2, "01.07.2019-31.12.2019"}});
+    ASSERT_TRUE(h.sink.getEntries().empty()) << h.sink.getEntries()[0].text;
+    const ZOPDate d = h.controller->getDate(mainBinding(), op("E120@-2@1@1"));
+    EXPECT_EQ(d.getTime().date(), boost::gregorian::date(2019, 3, 15));
+    const ZOPDate fehlt = h.controller->getDate(mainBinding(), op("E120@-2@1@2"));
+    EXPECT_TRUE(fehlt.isDefaultForAbsent());
+    EXPECT_FALSE(fehlt.hasValue());
+    // A range field is not read as a single date.
+    EXPECT_FALSE(h.controller->getDate(mainBinding(), op("E121@-2@1@1")).hasValue());
+    const RtInternalIdentifier zweite("E121", {1, 2}, -2);
+    EXPECT_EQ(h.controller->getDateRangeStart(zweite).getTime().date(), boost::gregorian::date(2019, 3, 31));
+    EXPECT_EQ(h.controller->getDateRangeEnd(zweite).getTime().date(), boost::gregorian::date(2019, 6, 30));
+    ValidationResult r = 99;
+    // Ranges sharing one day overlap.
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@1-2")}), VR_TRUE);
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
+}
+
+TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
+{
+    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"}, {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
+               {"/EUER/Posten/E110", {1, 1}, -2, "2,00"}, {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
+               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
+    ValidationResult r = 99;
+    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E102@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->invalidForPredefinedType(r, mainBinding(), op("E103@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E112@-2@1@1"), "IBAN"), VR_FALSE);
+
+    const ZOPRationalNumber p = h.controller->sumOfProducts(mainBinding(), {op("E110@-2@1@1-2"), op("E111@-2@1@1-2")});
+    EXPECT_TRUE(p.getRationalNumber() == 320) << p.getRationalNumber().toString();
+
+    const ZOPDate t = RuntimeController::makeTime(ZOPRationalNumber("13"), ZOPRationalNumber("5"), ZOPRationalNumber("0"));
+    EXPECT_EQ(t.getTime().time_of_day(), boost::posix_time::hours(13) + boost::posix_time::minutes(5));
+    EXPECT_FALSE(RuntimeController::makeTime(ZOPRationalNumber("24"), ZOPRationalNumber("0"), ZOPRationalNumber("0"))
+                     .hasValue());
+    const ZOPDate tag(boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1), boost::posix_time::hours(7)));
+    EXPECT_EQ(RuntimeController::dateOnly(tag).getTime(), boost::posix_time::ptime(boost::gregorian::date(2019, 5, 1)));
+    EXPECT_EQ(h.controller->parseDate("01.05.2019", "dd.MM.yyyy").getTime().date(), boost::gregorian::date(2019, 5, 1));
+    EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
+    Harness monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
+    const RtInternalIdentifier feld("E102", {1, 1}, -2);
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, true, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 1));
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, false, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 28));
+}
+
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
     Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
@@ -251,6 +301,18 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_EQ(h.controller->duplicateValues(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
     EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E112@-2@1@1-99")}), VR_UNKNOWN);
     EXPECT_EQ(h.controller->lineIndicesContiguous(r, b, {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentInList(r, b, {op("E110@-2@1@1-99")}, {"5"}), VR_TRUE);
+    EXPECT_EQ(h.controller->anyPresentInList(r, b, {op("E112@-2@1@1-99")}, {"C"}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A", "B"}), VR_FALSE);
+    EXPECT_EQ(h.controller->anyPresentNotInList(r, b, {op("E112@-2@1@1-99")}, {"A"}), VR_TRUE);
+    // Line 2 of E110 is empty while line 3 is filled.
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 3}, ""), {op("E110@-2@1@e")}), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 1}, ""), {op("E110@-2@1@e")}), VR_FALSE);
+    EXPECT_EQ(h.controller->zeilenNichtAufsteigend(r, IterationState({-2, 1, 2}, ""), {op("E112@-2@1@e")}), VR_FALSE);
+    const ZOPRationalNumber zweimalA = h.controller->countEqualText("A", b, {op("E112@-2@1@1-4")});
+    EXPECT_TRUE(zweimalA.getRationalNumber() == 2);
+    EXPECT_TRUE(zweimalA.mayBeLarger()); // line 4 is absent
+    EXPECT_TRUE(h.controller->countEqualNumber(ZOPRationalNumber("10"), b, {op("E110@-2@1@1-3")}).getRationalNumber() == 1);
 
     const ZahlenListe negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
     EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
@@ -376,6 +438,32 @@ TEST(ExecutionTest, UsbGuardAndAreas)
     EXPECT_EQ(gut.controller->areaPresent(r, "AV", 0, 0), VR_FALSE);
     EXPECT_EQ(gut.controller->areaAbsent(r, "AV", 1, 0, IterationState({}, ""), FieldTemplate()), VR_UNKNOWN);
 
+    EXPECT_EQ(gut.controller->usbNumbersHaveGap(r, "SE"), VR_UNKNOWN); // USB numbers 10 and 20
+    Harness lueckenlos({{"/SE/Allg/S201", {1, 1}, 1, "2"}, {"/SE/Allg/S201", {1, 1}, 2, "1"}}, true);
+    EXPECT_EQ(lueckenlos.controller->usbNumbersHaveGap(r, "SE"), VR_FALSE);
+
     Harness doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
     EXPECT_FALSE(doppelt.controller->checkUsbIndexFields());
+}
+
+TEST(ExecutionTest, LevelMaskOfPartialRuns)
+{
+    const auto mask = [](std::set<RtInternalIdentifier> relevant) {
+        Harness h({{"/SE/Allg/S200", {1, 1}, 1, "1,00"}});
+        EXPECT_FALSE(h.controller->hasLevelMask()); // a full run
+        h.registry().setRelevantSet(std::move(relevant));
+        h.controller->prepareLevelMask();
+        EXPECT_TRUE(h.registry().isPartialRun());
+        return h.controller->getLevelMask().bits();
+    };
+    // Never fewer than three flags.
+    EXPECT_EQ(mask({RtInternalIdentifier("E100", {1, 1}, -2)}), (std::vector<bool>{true, true, true}));
+    // A concrete line of a list restricts the line level; index 0 does not.
+    EXPECT_EQ(mask({RtInternalIdentifier("E110", {1, 4}, -2)}), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(mask({RtInternalIdentifier("E110", {0, 0}, -2)}), (std::vector<bool>{true, true, true}));
+    // An occurrence of an area that has occurrences restricts level 0.
+    EXPECT_EQ(mask({RtInternalIdentifier("S200", {0, 0}, 1)}), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(mask({RtInternalIdentifier("S200", {0, 0}, 0)}), (std::vector<bool>{true, true, true}));
+    // The index level of a container row.
+    EXPECT_EQ(mask({RtInternalIdentifier("WBetrag", {1, 3, 1}, -2)}), (std::vector<bool>{true, true, false, true}));
 }

@@ -5,6 +5,7 @@
 // three occurrences, and an asset list whose rows carry an index field.
 
 #include "rules/FormatCheckContext.h"
+#include "rules/FormatDefinitionDatum.h"
 #include "rules/FormatDefinitionString.h"
 #include "rules/FormatDefinitionZahl.h"
 #include "rules/MetaTabellen.h"
@@ -167,6 +168,8 @@ public:
     FormatDefinitionZahl betrag{ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""}};
     FormatDefinitionZahl betragOhneMinus{ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""}};
     FixZahl artMitDefault{false, "1"};
+    FormatDefinitionDatum datum{DatumFormatDaten{"dd.MM.yyyy", false, 0}};
+    FormatDefinitionDatumBereich zeitraum{DatumBereichFormatDaten{"dd.MM.yyyy", false, 0, "-", 0}};
     FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
     FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
     FixText enumeration{"Enumeration"};
@@ -186,6 +189,8 @@ public:
             {"E110", "/EUER/Posten/E110", {1, 99}, -2, &betrag, false},
             {"E111", "/EUER/Posten/E111", {1, 99}, -2, &betragOhneMinus, false},
             {"E112", "/EUER/Posten/E112", {1, 99}, -2, &text, false},
+            {"E120", "/EUER/Allg/E120", {1, 1}, -2, &datum, false},
+            {"E121", "/EUER/Posten/E121", {1, 99}, -2, &zeitraum, false},
             {"S200", "/SE/Allg/S200", {1, 1}, 3, &betrag, false},
             {"S201", "/SE/Allg/S201", {1, 1}, 3, &text, false},
             {"WArt", "/AV/WG/WArt", {1, 5, 1}, -2, &artMitDefault, true},
