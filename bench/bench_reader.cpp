@@ -3,19 +3,12 @@
 // and the heap the read data block holds per field (which stays flat as the
 // declarations grow: memory grows linearly with the fields).
 
+#include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklSteuerWriter.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/XercesPlattform.h"
 #include "tests/frame/LeseHilfe.h"
 
 #include <benchmark/benchmark.h>
-
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 #include <malloc.h>
 
@@ -67,23 +60,7 @@ BENCHMARK(BM_ReadEds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 
 void BM_BareSaxParse(benchmark::State& state)
 {
-    const std::string xml = erklaerungMit(state.range(0));
-    tavik::zop2::XercesPlattform::sicherstellen();
-    xercesc::DefaultHandler leer;
-    for (auto _ : state) {
-        std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        parser->setContentHandler(&leer);
-        parser->setErrorHandler(&leer);
-        const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "bench",
-                                                false);
-        parser->parse(quelle);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    tavik::bench::leererSaxParse(state, erklaerungMit(state.range(0)));
 }
 BENCHMARK(BM_BareSaxParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

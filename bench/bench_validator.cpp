@@ -2,8 +2,8 @@
 // validator, over the sample declarations and over a generated declaration
 // of 10,000 values, beside a bare SAX parse of the same bytes.
 
+#include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/XercesPlattform.h"
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/ZOPErklDaten.h"
 #include "rules/ErgebnisFacade.h"
@@ -13,12 +13,6 @@
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <benchmark/benchmark.h>
-
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 #include <fstream>
 #include <memory>
@@ -119,22 +113,7 @@ BENCHMARK(BM_ReadAndCheckGenerated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 void BM_BareSaxParse(benchmark::State& state)
 {
-    const std::string xml = erklaerungMit(state.range(0));
-    tavik::zop2::XercesPlattform::sicherstellen();
-    xercesc::DefaultHandler leer;
-    for (auto _ : state) {
-        std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        parser->setContentHandler(&leer);
-        parser->setErrorHandler(&leer);
-        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "bench");
-        parser->parse(quelle);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    tavik::bench::leererSaxParse(state, erklaerungMit(state.range(0)));
 }
 BENCHMARK(BM_BareSaxParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

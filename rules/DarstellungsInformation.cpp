@@ -29,6 +29,21 @@ std::string formatiereUm(DatumText text, const std::string& ziel, int32_t jahr)
     return formatiereDatum(parseDatumText(text), ziel);
 }
 
+// Reformats `wert` from pattern `von` to `nach`. Unknown parts of a partly
+// known date are set aside first and put back into the result.
+std::string formatiereUmMitUnbekannten(const std::string& wert, const std::string& von, const std::string& nach,
+                                       bool teilbekannt, int32_t jahr)
+{
+    DatumText text(wert, von);
+    Ersetzungsliste ersetzt;
+    if (teilbekannt) {
+        ersetzeUnbekannte(text, ersetzt);
+    }
+    DatumText ergebnis(formatiereUm(text, nach, jahr), nach);
+    setzeUnbekannteZurueck(ergebnis, ersetzt);
+    return ergebnis.value;
+}
+
 } // namespace
 
 // ---- DarstellungsInformation ----
@@ -158,28 +173,13 @@ bool DatumsDarstellung::isSchlussTrennerZulaessig(const std::string& muster) con
 std::string DatumsDarstellung::zuTransfer(const std::string& wert, const std::string& muster, bool teilbekannt,
                                           int32_t jahr) const
 {
-    DatumText text(wert, getDatumFormat(muster));
-    Ersetzungsliste ersetzt;
-    if (teilbekannt) {
-        ersetzeUnbekannte(text, ersetzt);
-    }
-    DatumText ergebnis(formatiereUm(text, muster, jahr), muster);
-    setzeUnbekannteZurueck(ergebnis, ersetzt);
-    return ergebnis.value;
+    return formatiereUmMitUnbekannten(wert, getDatumFormat(muster), muster, teilbekannt, jahr);
 }
 
 std::string DatumsDarstellung::zuDarstellung(const std::string& wert, const std::string& muster, bool teilbekannt,
                                              int32_t jahr) const
 {
-    std::string darstellung = getDatumFormat(muster);
-    DatumText text(wert, muster);
-    Ersetzungsliste ersetzt;
-    if (teilbekannt) {
-        ersetzeUnbekannte(text, ersetzt);
-    }
-    DatumText ergebnis(formatiereUm(text, darstellung, jahr), darstellung);
-    setzeUnbekannteZurueck(ergebnis, ersetzt);
-    return ergebnis.value;
+    return formatiereUmMitUnbekannten(wert, muster, getDatumFormat(muster), teilbekannt, jahr);
 }
 
 std::string DatumsDarstellung::konvertiereDatumZuDarstellung(const std::string& wert, const std::string& muster,

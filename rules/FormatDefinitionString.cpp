@@ -232,17 +232,22 @@ int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMet
         return reportContextFormalError("stringMitNewline",
                                         getFormalerFehlertext(IFormaleFehlerConstants::STRING_MIT_NEWLINE), context);
     }
-    const auto n = static_cast<int64_t>(utf8Length(v));
-    if (pruefMinLaenge_ >= 1 && n < pruefMinLaenge_) {
+    return pruefeTextLaenge(context, pruefMinLaenge_, pruefMaxLaenge_);
+}
+
+int32_t pruefeTextLaenge(const FormatCheckContext& context, int32_t minLaenge, int32_t maxLaenge)
+{
+    const auto n = static_cast<int64_t>(utf8Length(context.getWert()));
+    if (minLaenge >= 1 && n < minLaenge) {
         return reportContextFormalError("stringZuKurz",
                                         replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STRING_ZU_KURZ),
-                                                   "<minLength>", std::to_string(pruefMinLaenge_)),
+                                                   "<minLength>", std::to_string(minLaenge)),
                                         context);
     }
-    if (pruefMaxLaenge_ >= 1 && n > pruefMaxLaenge_) {
+    if (maxLaenge >= 1 && n > maxLaenge) {
         return reportContextFormalError("stringZuLang",
                                         replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STRING_ZU_LANG),
-                                                   "<maxLength>", std::to_string(pruefMaxLaenge_)),
+                                                   "<maxLength>", std::to_string(maxLaenge)),
                                         context);
     }
     return 0;

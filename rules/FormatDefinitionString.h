@@ -21,6 +21,13 @@ struct Fnv1aHash {
 // -1, 0 or 1 by bytes upper-cased in the global locale.
 int32_t vergleicheOhneGrossKlein(const std::string& a, const std::string& b);
 
+class FormatCheckContext;
+
+// The length of the context's value in characters against bounds below 1
+// meaning none; reports "stringZuKurz" or "stringZuLang" with the bound
+// filled into the text, else answers 0.
+int32_t pruefeTextLaenge(const FormatCheckContext& context, int32_t minLaenge, int32_t maxLaenge);
+
 // Free texts and the three kinds of enumeration: closed (from the record's
 // list or from a table of the table cache) and open.
 class FormatDefinitionString : public IFormatDefinition {

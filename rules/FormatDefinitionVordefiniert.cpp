@@ -71,19 +71,7 @@ int32_t FormatDefinitionVordefiniert::validate(FormatCheckContext& context, cons
         return reportContextFormalError(key, getFehlertextZuFehlerId(key, fehlerId), kopie);
     }
     if (typName_ == "EMail") {
-        const auto n = static_cast<int64_t>(utf8Length(kopie.getWert()));
-        if (minLaenge_ >= 1 && n < minLaenge_) {
-            return reportContextFormalError("stringZuKurz",
-                                            replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STRING_ZU_KURZ),
-                                                       "<minLength>", std::to_string(minLaenge_)),
-                                            kopie);
-        }
-        if (maxLaenge_ >= 1 && n > maxLaenge_) {
-            return reportContextFormalError("stringZuLang",
-                                            replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STRING_ZU_LANG),
-                                                       "<maxLength>", std::to_string(maxLaenge_)),
-                                            kopie);
-        }
+        return pruefeTextLaenge(kopie, minLaenge_, maxLaenge_);
     }
     return 0;
 }

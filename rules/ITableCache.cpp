@@ -1,5 +1,7 @@
 #include "rules/ITableCache.h"
 
+#include "rules/StringHelpers.h"
+
 #include <zlib.h>
 
 #include <stdexcept>
@@ -7,18 +9,6 @@
 namespace kavronrules_48_0 {
 
 namespace {
-
-const char* const kLeerraum = " \t\n\v\f\r";
-
-std::string trimme(const std::string& s)
-{
-    const std::size_t anfang = s.find_first_not_of(kLeerraum);
-    if (anfang == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t ende = s.find_last_not_of(kLeerraum);
-    return s.substr(anfang, ende - anfang + 1);
-}
 
 // No quoting: every ";" separates, and a trailing ";" leaves an empty cell.
 std::vector<std::string> teileZeile(const std::string& zeile)
@@ -28,10 +18,10 @@ std::vector<std::string> teileZeile(const std::string& zeile)
     while (true) {
         const std::size_t pos = zeile.find(';', start);
         if (pos == std::string::npos) {
-            zellen.push_back(trimme(zeile.substr(start)));
+            zellen.push_back(trimWhitespace(zeile.substr(start)));
             return zellen;
         }
-        zellen.push_back(trimme(zeile.substr(start, pos - start)));
+        zellen.push_back(trimWhitespace(zeile.substr(start, pos - start)));
         start = pos + 1;
     }
 }

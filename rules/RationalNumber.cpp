@@ -54,6 +54,18 @@ uint64_t ggt(int64_t a, int64_t b) { return ggt(betrag(a), betrag(b)); }
 // 2^62, so it fits even when v is the smallest 64-bit value.
 int64_t teile(int64_t v, uint64_t g) { return int64_t(Int128(v) / Int128(g)); }
 
+// Cancels the common divisor of a numerator of one factor and a denominator
+// of the other before they are multiplied, so that the products stay in range
+// wherever the reduced result fits.
+void kuerzeKreuzweise(int64_t& a, int64_t& b)
+{
+    uint64_t g = ggt(a, b);
+    if (g > 1) {
+        a = teile(a, g);
+        b = teile(b, g);
+    }
+}
+
 } // namespace
 
 RationalNumber::RationalNumber() { setze(0, 1, true, false); }
@@ -262,18 +274,10 @@ RationalNumber RationalNumber::operator*(const RationalNumber& b) const
     x.kuerze(false);
     y.kuerze(false);
     if (y.Nenner != 1) {
-        uint64_t g = ggt(x.Zaehler, y.Nenner);
-        if (g > 1) {
-            x.Zaehler = teile(x.Zaehler, g);
-            y.Nenner = teile(y.Nenner, g);
-        }
+        kuerzeKreuzweise(x.Zaehler, y.Nenner);
     }
     if (x.Nenner != 1) {
-        uint64_t g = ggt(y.Zaehler, x.Nenner);
-        if (g > 1) {
-            y.Zaehler = teile(y.Zaehler, g);
-            x.Nenner = teile(x.Nenner, g);
-        }
+        kuerzeKreuzweise(y.Zaehler, x.Nenner);
     }
     Int128 z = Int128(x.Zaehler) * Int128(y.Zaehler);
     Int128 n = Int128(x.Nenner) * Int128(y.Nenner);
@@ -296,18 +300,10 @@ RationalNumber RationalNumber::operator/(const RationalNumber& b) const
     x.kuerze(false);
     y.kuerze(false);
     if (y.Zaehler != 1) {
-        uint64_t g = ggt(x.Zaehler, y.Zaehler);
-        if (g > 1) {
-            x.Zaehler = teile(x.Zaehler, g);
-            y.Zaehler = teile(y.Zaehler, g);
-        }
+        kuerzeKreuzweise(x.Zaehler, y.Zaehler);
     }
     if (x.Nenner != 1) {
-        uint64_t g = ggt(y.Nenner, x.Nenner);
-        if (g > 1) {
-            y.Nenner = teile(y.Nenner, g);
-            x.Nenner = teile(x.Nenner, g);
-        }
+        kuerzeKreuzweise(y.Nenner, x.Nenner);
     }
     Int128 z = Int128(x.Zaehler) * Int128(y.Nenner);
     Int128 n = Int128(x.Nenner) * Int128(y.Zaehler);

@@ -12,12 +12,16 @@ and writes validator/generiert/*.cpp. The output is committed; run this script
 again after editing a source (it checks the sources' invariants first and
 stops on the first broken one).
 
-usage: tools/gen_validator_tables.py [repository root]
+usage: tools/gen_validator_tables.py [--check] [repository root]
+  --check  write nothing; exit 1 when the committed output differs from what
+           the sources give
 """
 import os
 import sys
 
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
+ARGS = [a for a in sys.argv[1:] if a != '--check']
+CHECK = '--check' in sys.argv[1:]
+ROOT = ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), '..')
 DATA = os.path.join(ROOT, 'validator', 'data')
 OUT = os.path.join(ROOT, 'validator', 'generiert')
 
@@ -151,7 +155,10 @@ def read_katalog(formate):
 def read_baum():
     rows = []
     for n, l in lines('regelgruppen.txt'):
-        pfad, mi, mu = l.split('\t')
+        cols = l.split('\t')
+        if len(cols) != 3:
+            fail('regelgruppen.txt:%d: %d columns' % (n, len(cols)))
+        pfad, mi, mu = cols
         parent = pfad.rsplit('/', 1)[0]
         if parent and parent not in [r[0] for r in rows]:
             fail('regelgruppen.txt:%d: parent of %s not before it' % (n, pfad))
@@ -223,7 +230,10 @@ def read_listen(baum):
             continue
         if not listen:
             fail('regellisten.txt:%d: group outside a list' % n)
-        gruppe, namen = l.split('\t')
+        cols = l.split('\t')
+        if len(cols) != 2:
+            fail('regellisten.txt:%d: %d columns' % (n, len(cols)))
+        gruppe, namen = cols
         if gruppe not in pfade:
             fail('regellisten.txt:%d: group %s is not in the tree' % (n, gruppe))
         listen[-1][1].append((gruppe, namen.split(' ')))
@@ -259,7 +269,10 @@ def gen_listen(listen, baum):
     o.append('namespace {\n\n')
     folgen = []
     for n, l in lines('feldregeln_reihenfolge.txt'):
-        nr, name, regeln = l.split('\t')
+        cols = l.split('\t')
+        if len(cols) != 3:
+            fail('feldregeln_reihenfolge.txt:%d: %d columns' % (n, len(cols)))
+        nr, name, regeln = cols
         folgen.append((int(nr), name, regeln.split(' ')))
         o.append('const char* const folge_%s[] = {%s};\n' % (nr, ', '.join(c(r) for r in regeln.split(' '))))
     o.append('\n} // namespace\n\n')
@@ -271,6 +284,9 @@ def gen_listen(listen, baum):
     return ''.join(o)
 
 
+VERALTET = []
+
+
 def write(name, text):
     path = os.path.join(OUT, name)
     old = None
@@ -278,6 +294,9 @@ def write(name, text):
         with open(path, encoding='utf-8') as f:
             old = f.read()
     if old != text:
+        if CHECK:
+            VERALTET.append(name)
+            return
         with open(path, 'w', encoding='utf-8') as f:
             f.write(text)
 
@@ -287,9 +306,12 @@ def main():
     baum = read_baum()
     rows = read_katalog(formate)
     listen = read_listen(baum)
-    os.makedirs(OUT, exist_ok=True)
+    if not CHECK:
+        os.makedirs(OUT, exist_ok=True)
     write('FeldKatalog_tavik_77_2019.cpp', gen_katalog(formate, order, rows, baum))
     write('Regellisten_tavik_77_2019.cpp', gen_listen(listen, baum))
+    if VERALTET:
+        sys.exit('gen_validator_tables: out of date: ' + ', '.join(VERALTET))
 
 
 if __name__ == '__main__':

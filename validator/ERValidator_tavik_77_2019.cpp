@@ -7,8 +7,6 @@
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/R_tavik_77_2019.h"
 
-#include <boost/thread/once.hpp>
-
 #include <exception>
 #include <set>
 
@@ -25,25 +23,22 @@ namespace {
 
 } // namespace
 
-ERValidator_tavik_77_2019::ERValidator_tavik_77_2019()
-    : initFlag_(BOOST_ONCE_INIT)
-{
-}
+ERValidator_tavik_77_2019::ERValidator_tavik_77_2019() = default;
 
 // The metadata belongs to the process; only the rule object is the validator's.
 ERValidator_tavik_77_2019::~ERValidator_tavik_77_2019() = default;
 
 void ERValidator_tavik_77_2019::lazyInit() const
 {
-    // boost::call_once leaves the flag unset when the initialisation throws,
-    // so the next request runs it again.
-    boost::call_once(initFlag_, [this] {
-        auto* meta = dynamic_cast<Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
-        auto regeln = std::make_unique<R_tavik_77_2019>(meta);
-        validierung_ = meta->getMetaDataValidierung();
-        regeln_ = std::move(regeln);
-        meta_ = meta;
-    });
+    if (initialisiert_.load(std::memory_order_acquire)) return;
+    const std::lock_guard<std::mutex> sperre(initMutex_);
+    if (initialisiert_.load(std::memory_order_relaxed)) return;
+    auto* meta = dynamic_cast<Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+    auto regeln = std::make_unique<R_tavik_77_2019>(meta);
+    validierung_ = meta->getMetaDataValidierung();
+    regeln_ = std::move(regeln);
+    meta_ = meta;
+    initialisiert_.store(true, std::memory_order_release);
 }
 
 void ERValidator_tavik_77_2019::fuehreAus(ILogger* logger, IErgebnis* ergebnis, const char* operation,

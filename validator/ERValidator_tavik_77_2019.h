@@ -2,10 +2,10 @@
 
 #include "rules/IERValidator.h"
 
-#include <boost/thread/once.hpp>
-
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // The two creation exports must be visible in the plug-in although the
@@ -51,14 +51,18 @@ public:
     boost::any getWert(const std::string& key) const override;
 
     // Whether the one-time initialisation has completed.
-    bool isInitialisiert() const { return meta_ != nullptr; }
+    bool isInitialisiert() const { return initialisiert_.load(std::memory_order_acquire); }
 
 private:
     void lazyInit() const;
     void fuehreAus(kavronrules_48_0::ILogger* logger, kavronrules_48_0::IErgebnis* ergebnis, const char* operation,
                    const std::function<void()>& lauf) const;
 
-    mutable boost::once_flag initFlag_;
+    // The one-time initialisation: the first caller builds under the mutex,
+    // callers arriving meanwhile wait for it; a failure leaves the flag
+    // unset so that the next request tries again.
+    mutable std::mutex initMutex_;
+    mutable std::atomic<bool> initialisiert_{false};
     mutable Meta_tavik_77_2019* meta_ = nullptr;
     mutable kavronrules_48_0::IMetaDataValidierung* validierung_ = nullptr;
     mutable std::unique_ptr<R_tavik_77_2019> regeln_;

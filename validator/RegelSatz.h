@@ -134,8 +134,16 @@ private:
     static constexpr ListeId kBereichsListen[] = {ListeVorsatzdat, ListeEUER, ListeAVEUER, ListeSZ,
                                                   ListeSE,         ListeAVSE, ListeER,     ListeLuF};
 
-    static std::vector<FeldBlock> bloeckeFehler() { return {kFehlerBloecke.begin(), kFehlerBloecke.end()}; }
-    static std::vector<FeldBlock> bloeckeHinweis() { return {kHinweisBloecke.begin(), kHinweisBloecke.end()}; }
+    static const std::vector<FeldBlock>& bloeckeFehler()
+    {
+        static const std::vector<FeldBlock> bloecke(kFehlerBloecke.begin(), kFehlerBloecke.end());
+        return bloecke;
+    }
+    static const std::vector<FeldBlock>& bloeckeHinweis()
+    {
+        static const std::vector<FeldBlock> bloecke(kHinweisBloecke.begin(), kHinweisBloecke.end());
+        return bloecke;
+    }
 
     static std::vector<RegelBeschreibung> beschreibe(const std::vector<Zeile>& tabelle)
     {

@@ -7,18 +7,41 @@ namespace tavik::zop2 {
 
 namespace n = xmlnamen;
 
-namespace {
+bool ErklHandler::feldattributGemeinsam(const std::string& name, const xercesc::Attributes& attrs, XMLSize_t i,
+                                        Pflichtattribute& gesehen)
+{
+    if (name == n::index) {
+        slotIndex = toString(attrs.getValue(i));
+        ++gesehen.index;
+    } else if (name == n::nr) {
+        slotNr = toString(attrs.getValue(i));
+        ++gesehen.nr;
+    } else if (name == n::wert) {
+        slotWert = toString(attrs.getValue(i));
+        ++gesehen.wert;
+    } else if (name == n::alias) {
+        slotAlias = toString(attrs.getValue(i));
+    } else {
+        return false;
+    }
+    return true;
+}
 
-// How often each required field attribute was seen. A local name can occur
-// twice under two namespace prefixes; that counts as not given once.
-struct Pflichtattribute {
-    int index = 0;
-    int lfdNr = 0;
-    int nr = 0;
-    int wert = 0;
-};
-
-} // namespace
+void ErklHandler::pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr)
+{
+    if (gesehen.index != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
+    }
+    if (mitLfdNr && gesehen.lfdNr != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut lfdNr.");
+    }
+    if (gesehen.nr != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
+    }
+    if (gesehen.wert != 1) {
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
+    }
+}
 
 bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 {
@@ -61,36 +84,17 @@ void ErklEdsHandler::attributeFeld(const std::string&, const xercesc::Attributes
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::index) {
-            slotIndex = toString(attrs.getValue(i));
-            ++gesehen.index;
-        } else if (name == n::lfdNr) {
+        if (feldattributGemeinsam(name, attrs, i, gesehen)) {
+            continue;
+        }
+        if (name == n::lfdNr) {
             slotLfdNr = toString(attrs.getValue(i));
             ++gesehen.lfdNr;
-        } else if (name == n::nr) {
-            slotNr = toString(attrs.getValue(i));
-            ++gesehen.nr;
-        } else if (name == n::wert) {
-            slotWert = toString(attrs.getValue(i));
-            ++gesehen.wert;
-        } else if (name == n::alias) {
-            slotAlias = toString(attrs.getValue(i));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung("Unbekanntes Feldattribut " + name + "  wird ignoriert");
         }
     }
-    if (gesehen.index != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
-    }
-    if (gesehen.lfdNr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut lfdNr.");
-    }
-    if (gesehen.nr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
-    }
-    if (gesehen.wert != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
-    }
+    pruefePflichtattribute(gesehen, true);
 }
 
 bool ErklEdsHandler::endFeldElement(const std::string&)
@@ -182,32 +186,13 @@ void ErklNdsHandler::attributeFeld(const std::string&, const xercesc::Attributes
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::index) {
-            slotIndex = toString(attrs.getValue(i));
-            ++gesehen.index;
-        } else if (name == n::nr) {
-            slotNr = toString(attrs.getValue(i));
-            ++gesehen.nr;
-        } else if (name == n::wert) {
-            slotWert = toString(attrs.getValue(i));
-            ++gesehen.wert;
-        } else if (name == n::alias) {
-            // The NDS writer carries a private Kennnummer here, so that it
-            // survives writing and reading back.
-            slotAlias = toString(attrs.getValue(i));
-        } else if (name != n::format && !istXsi(attrs, i)) {
+        // "alias" is among the shared ones: the NDS writer carries a private
+        // Kennnummer there, so that it survives writing and reading back.
+        if (!feldattributGemeinsam(name, attrs, i, gesehen) && name != n::format && !istXsi(attrs, i)) {
             writeLog(3, "Unbekanntes Feldattribut " + name + " wird ignoriert");
         }
     }
-    if (gesehen.index != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
-    }
-    if (gesehen.nr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
-    }
-    if (gesehen.wert != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
-    }
+    pruefePflichtattribute(gesehen, false);
 }
 
 void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)

@@ -98,6 +98,22 @@ protected:
     // "TeleNummer" as a value element.
     bool startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert);
 
+    // How often each required field attribute was seen. A local name can occur
+    // twice under two namespace prefixes; that counts as not given once.
+    struct Pflichtattribute {
+        int index = 0;
+        int lfdNr = 0;
+        int nr = 0;
+        int wert = 0;
+    };
+    // The field attributes both dialects read alike (index, nr, wert, alias);
+    // false leaves any other name to the dialect.
+    bool feldattributGemeinsam(const std::string& name, const xercesc::Attributes& attrs, XMLSize_t i,
+                               Pflichtattribute& gesehen);
+    // Fails on the first required attribute not given exactly once; lfdNr
+    // counts only where the dialect carries it on the field itself.
+    void pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr);
+
     // The identifier name of a delivered field number, and whether the
     // metadata knows it. The metadata does not change during a parse, so
     // each number is looked up once.

@@ -1,6 +1,6 @@
 // Enrichments: recipient as a field, TeleNummer, print tax number, order
 // key, the ESt1A fields and the transfer's recipient.
-#include "FakeHost.h"
+#include "StepLauf.h"
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/Anreicherungen.h"
@@ -14,19 +14,7 @@ using namespace tavik::zop2;
 
 namespace {
 
-struct Lauf {
-    fake::Request request;
-    fake::Result result;
-    fake::Services services;
-    StepContext context{nullptr, &services};
-    ZOPErklDaten& erkl = request.addErkl("T1");
-
-    template <class Step>
-    uint32_t run(Step& step)
-    {
-        return step.run(*request.getEnvironment(), erkl, context, result);
-    }
-};
+using Lauf = fake::StepLauf;
 
 // A builder that answers a fixed key.
 class FesterSchluessel : public IErklOrdnungsbegriff {

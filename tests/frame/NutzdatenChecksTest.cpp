@@ -1,6 +1,6 @@
 // Checks of one data block: authentication field, Zusatz/Info texts,
 // unreadable Untersachbereiche, inserted marks and the recipient.
-#include "FakeHost.h"
+#include "StepLauf.h"
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/DataProcessingInfo.h"
@@ -14,19 +14,7 @@ using namespace tavik::zop2;
 
 namespace {
 
-struct Lauf {
-    fake::Request request;
-    fake::Result result;
-    fake::Services services;
-    StepContext context{nullptr, &services};
-    ZOPErklDaten& erkl = request.addErkl("T1");
-
-    template <class Step>
-    uint32_t run(Step& step)
-    {
-        return step.run(*request.getEnvironment(), erkl, context, result);
-    }
-};
+using Lauf = fake::StepLauf;
 
 } // namespace
 

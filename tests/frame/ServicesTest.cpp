@@ -1,5 +1,6 @@
 // The service objects handed to the host: their base, the processing
 // information, the schema resolver and the selection lists.
+#include "Entpacke.h"
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/BaseResolverService.h"
@@ -10,7 +11,6 @@
 #include "host/lib/HostLogService.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace tavik::zop2;
 
@@ -25,15 +25,7 @@ private:
     int& geloescht_;
 };
 
-std::string entpacke(const unsigned char* daten, uint64_t gepackt, uint64_t entpackt)
-{
-    std::string text(entpackt, '\0');
-    uLongf laenge = static_cast<uLongf>(entpackt);
-    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &laenge, daten, static_cast<uLong>(gepackt)) != Z_OK)
-        return {};
-    text.resize(laenge);
-    return text;
-}
+using tavik::testing::entpacke;
 
 BaseResolverService* resolver()
 {

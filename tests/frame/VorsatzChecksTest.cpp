@@ -1,6 +1,6 @@
 // The header checks of a declaration: version, Copyright, return
 // transmission, and the composite that runs them.
-#include "FakeHost.h"
+#include "StepLauf.h"
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/ResultCodes.h"
@@ -23,25 +23,19 @@ void gueltig(ZOPErklDaten& erkl)
     erkl.setBescheid("nein");
 }
 
-struct Lauf {
-    fake::Request request;
-    fake::Result result;
-    fake::Services services;
-    StepContext context{nullptr, &services};
-    ZOPErklDaten& erkl = request.addErkl("T1");
-
+struct Lauf : fake::StepLauf {
     Lauf() { gueltig(erkl); }
 
     uint32_t vorsatz()
     {
         testmeta::Meta meta;
         CheckVorsatz step(meta);
-        return step.run(*request.getEnvironment(), erkl, context, result);
+        return run(step);
     }
     uint32_t rueck()
     {
         CheckRueckuebermittlung step;
-        return step.run(*request.getEnvironment(), erkl, context, result);
+        return run(step);
     }
 };
 

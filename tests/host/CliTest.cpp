@@ -1,6 +1,10 @@
 // tavik-host run as a program, over the fixture plug-in that the host's
 // build makes for these tests.
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
+
+#include <dirent.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +290,64 @@ TEST_F(CliTest, FormPluginThroughItsExports)
         const Ergebnis schema = run({"schema", name}, false);
         EXPECT_EQ(schema.status, 0) << name << schema.err;
         EXPECT_EQ(schema.out.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+int statusFor(unsigned long code)
+{
+    return code == 0 || code == 610001003ul ? 0 : code == 610001002ul ? 1 : 2;
+}
+
+std::vector<std::string> declarations(const std::string& dir)
+{
+    std::vector<std::string> files;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0) {
+                files.push_back(dir + "/" + name);
+            }
+        }
+        ::closedir(d);
+    }
+    return files;
+}
+
+// Whatever the form plug-in finds in the sample declarations, tavik-host
+// reports it as one valid JSON object whose code decides the exit status.
+TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
+{
+    if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
+        GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    }
+    auto files = declarations(TAVIK_SOURCE_DIR "/examples");
+    const auto faulty = declarations(TAVIK_SOURCE_DIR "/examples/faulty");
+    files.insert(files.end(), faulty.begin(), faulty.end());
+    ASSERT_FALSE(files.empty());
+    for (const auto& path : files) {
+        std::vector<std::string> args = {"--json", "check", path, "--all"};
+        if (path.find("-nds") != std::string::npos) {
+            args.push_back("--nds");
+        }
+        const Ergebnis r = run(args, false);
+        if (r.out.empty()) {
+            // The plug-in failed outside a result code; the message says why.
+            EXPECT_EQ(r.status, 2) << path;
+            EXPECT_NE(r.err.find("tavik-host: "), std::string::npos) << path;
+            continue;
+        }
+        boost::property_tree::ptree json;
+        std::istringstream in(r.out);
+        ASSERT_NO_THROW(boost::property_tree::read_json(in, json)) << path << "\n" << r.out;
+        const auto code = json.get<unsigned long>("code");
+        EXPECT_EQ(r.status, statusFor(code)) << path;
+        EXPECT_TRUE(json.get_child_optional("deliveryErrors")) << path;
+        EXPECT_TRUE(json.get_child_optional("findings")) << path;
+        EXPECT_TRUE(json.get_child_optional("ordnungsbegriff")) << path;
     }
 }
 

@@ -3,9 +3,9 @@
 #include "PluginLoader.h"
 
 #include "host/iface/PluginEntry.h"
+#include "tests/frame/Entpacke.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,15 +43,7 @@ public:
 
 class TestKontext : public HostContext {};
 
-std::string entpacke(const unsigned char* daten, uint64_t gepackt, uint64_t entpackt)
-{
-    std::string text(entpackt, '\0');
-    uLongf laenge = static_cast<uLongf>(entpackt);
-    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &laenge, daten, static_cast<uLong>(gepackt)) != Z_OK)
-        return {};
-    text.resize(laenge);
-    return text;
-}
+using tavik::testing::entpacke;
 
 } // namespace
 

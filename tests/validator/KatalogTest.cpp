@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -267,4 +268,11 @@ TEST(MetaTavik77, AllowedCharacters)
     for (char16_t c : {u'\t', u'\u007F', u'\u00A0', u'\u00A4', u'\u00A9', u'\u00AD', u'\u00B6', u'\u00B7'}) {
         EXPECT_EQ(z.count(c), 0u) << int(c);
     }
+}
+
+TEST(FeldKatalog, GeneratedTablesMatchTheirSources)
+{
+    const std::string befehl = "python3 '" TAVIK_SOURCE_DIR "/tools/gen_validator_tables.py' --check '" TAVIK_SOURCE_DIR
+                               "' 2>&1";
+    EXPECT_EQ(std::system(befehl.c_str()), 0) << "run tools/gen_validator_tables.py after editing validator/data/";
 }

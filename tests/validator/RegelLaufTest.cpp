@@ -1,0 +1,157 @@
+// The engine of the rule class in a real run of the runtime: a rule set of
+// the test, written as the generated rules are (current rule, binding,
+// report), dispatched by the form's lists through the runtime's controller;
+// the order shows in the timing lines and in the findings.
+
+#include "rules/DatenImpl.h"
+#include "rules/ErgebnisFacade.h"
+#include "rules/ILogger.h"
+#include "rules/IValidatorIntern.h"
+#include "rules/IterationState.h"
+#include "rules/MainValidatorController.h"
+#include "rules/ValidationCommand.h"
+#include "rules/ValidierungsModus.h"
+#include "validator/Meta_tavik_77_2019.h"
+#include "validator/RegelSatz.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kavronrules_48_0;
+using namespace tavik_77_2019;
+
+namespace {
+
+class Regelwerk : public IValidatorIntern {
+public:
+    using Satz = RegelSatz<MainValidatorController, Regelwerk>;
+
+    Regelwerk()
+        : satz_({{"Euer_600044", Fehler, "6000017", &Regelwerk::Euer_600044},
+                 {"Euer_600013", Fehler, "6000016", &Regelwerk::Euer_600013},
+                 {"Euer_600272", Hinweis, "6000601", &Regelwerk::Euer_600272},
+                 {"Regel_670050", Fehler, "6700401", &Regelwerk::Regel_670050}},
+                *meta())
+    {
+    }
+
+    static IMetaDataValidierung* meta()
+    {
+        return dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance())->getMetaDataValidierung();
+    }
+
+    const Satz& regelSatz() const { return satz_; }
+
+    void init(RuntimeController&) override {}
+    void runRules(RuntimeController& c, const ValidierungsModus& m) override
+    {
+        satz_.alleRegeln(*this, dynamic_cast<MainValidatorController&>(c), static_cast<int32_t>(m.getRegelart()));
+    }
+    void runPartial(RuntimeController& c, const ValidierungsModus& m,
+                    const std::map<std::string, RtInternalIdentifier>& felder) override
+    {
+        checkFelder(*this, dynamic_cast<MainValidatorController&>(c), static_cast<int32_t>(m.getRegelart()), felder,
+                    *meta());
+    }
+
+private:
+    static void melde(MainValidatorController& c, const char* pfad, uint32_t art, const char* feld, const char* nummer)
+    {
+        c.setCurrentRule(pfad, art, false);
+        c.report(feld, IterationState({-2, 1, 1}, ""), nummer, std::string("Befund ") + nummer);
+    }
+    void Euer_600044(MainValidatorController& c, const std::vector<int32_t>&)
+    {
+        melde(c, "/EUER/Signatur/Euer_600044", Fehler, "6000017", "600044");
+    }
+    void Euer_600013(MainValidatorController& c, const std::vector<int32_t>&)
+    {
+        melde(c, "/EUER/AnlEUER801/Allgemeine_Angaben/Euer_600013", Fehler, "6000016", "600013");
+    }
+    void Euer_600272(MainValidatorController& c, const std::vector<int32_t>&)
+    {
+        melde(c, "/EUER/AnlEUER801/Gewinnermittlung_Betriebseinnahmen/Euer_600272", Hinweis, "6000601", "600272");
+    }
+    void Regel_670050(MainValidatorController& c, const std::vector<int32_t>&)
+    {
+        melde(c, "/LuF/Allgemeine_Angaben/Regel_670050", Fehler, "6700401", "670050");
+    }
+
+    Satz satz_;
+};
+
+class ZeitLogger : public LoggerImpl {
+public:
+    bool isRuleTraced() const override { return true; }
+    void logDebug(const std::string& text) override
+    {
+        if (text.rfind("mvk_", 0) == 0) zeiten.push_back(text.substr(0, text.find(':')));
+    }
+    std::vector<std::string> zeiten;
+};
+
+struct Lauf {
+    std::vector<std::string> zeiten;
+    std::vector<std::string> befunde;
+};
+
+// The values are formally right for their fields, so every field reaches
+// the registry.
+Lauf laufe(uint32_t regelart, const std::vector<std::pair<const char*, const char*>>& werte,
+           const std::set<IIdentifier*>* teil = nullptr)
+{
+    DatenImpl daten;
+    for (const auto& [pfad, wert] : werte) daten.addWert(RtExternalIdentifier(pfad, {1, 1}, -2), wert);
+    Regelwerk regeln;
+    ErgebnisFacade sink;
+    ZeitLogger logger;
+    ValidierungsModus modus;
+    modus.regelart = regelart;
+    ValidationCommand command(&regeln, modus, Regelwerk::meta(), &logger);
+    if (teil != nullptr) {
+        command.validatePartially(&daten, *teil, {}, &sink);
+    } else {
+        command.validate(&daten, {}, &sink);
+    }
+    Lauf l;
+    l.zeiten = logger.zeiten;
+    for (const auto& e : sink.getEntries()) l.befunde.push_back(e.regelId + "@" + e.feld.getFeldId());
+    return l;
+}
+
+} // namespace
+
+TEST(RegelLauf, AreasPresentAndKindsDecideTheRulesThatRun)
+{
+    // Only the main form is present: the global rule with index 0, then the
+    // EUER rule with index 1; LuF is absent.
+    const Lauf fehler = laufe(0, {{"/EUER/AnlEUER801/6000016", "Name"}});
+    EXPECT_EQ(fehler.zeiten, (std::vector<std::string>{"mvk_Euer_600044(0)", "mvk_Euer_600013"}));
+    EXPECT_EQ(fehler.befunde.size(), 2u);
+
+    const Lauf alle = laufe(3, {{"/EUER/AnlEUER801/6000016", "Name"}, {"/LuF/Allgemeine_Angaben/6700401", "1"}});
+    EXPECT_EQ(alle.zeiten, (std::vector<std::string>{"mvk_Euer_600044(0)", "mvk_Euer_600013", "mvk_Euer_600272",
+                                                     "mvk_Regel_670050"}));
+
+    const Lauf hinweise = laufe(1, {{"/EUER/AnlEUER801/6000016", "Name"}});
+    EXPECT_EQ(hinweise.zeiten, (std::vector<std::string>{"mvk_Euer_600272"}));
+    EXPECT_EQ(hinweise.befunde.size(), 1u);
+
+    const Lauf leer = laufe(0, {});
+    EXPECT_EQ(leer.zeiten, (std::vector<std::string>{"mvk_Euer_600044(0)"}));
+}
+
+TEST(RegelLauf, PartialRunRunsTheRulesOfTheRequestedField)
+{
+    RtExternalIdentifier gefragt("/EUER/AnlEUER801/6000601", {1, 1}, -2);
+    const std::set<IIdentifier*> teil{&gefragt};
+    const Lauf l = laufe(3, {{"/EUER/AnlEUER801/6000601", "1,00"}, {"/EUER/AnlEUER801/6000016", "Name"}}, &teil);
+    EXPECT_EQ(l.zeiten, (std::vector<std::string>{"mvk_Euer_600272"}));
+    ASSERT_EQ(l.befunde.size(), 1u);
+    EXPECT_EQ(l.befunde[0].rfind("600272@", 0), 0u) << l.befunde[0];
+}
