@@ -14,7 +14,6 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
-#include <sstream>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -23,15 +22,6 @@ namespace tavik::zop2 {
 namespace n = xmlnamen;
 
 namespace {
-
-template <typename Zahl>
-std::string dezimal(Zahl zahl)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << zahl;
-    return text.str();
-}
 
 bool istEinerVon(const std::string& name, std::initializer_list<const std::string*> namen)
 {
@@ -196,9 +186,9 @@ void ErklHandler::error(const xercesc::SAXParseException& exc)
 void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
 {
     fehlerCode = READER_STRUKTURFEHLER;
-    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + dezimal(exc.getLineNumber()) + " (Spalte " +
-                                                     dezimal(exc.getColumnNumber()) + ") : " +
-                                                     toString(exc.getMessage()));
+    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) +
+                                                     " (Spalte " + tavik::util::toString(exc.getColumnNumber()) +
+                                                     ") : " + toString(exc.getMessage()));
 }
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
@@ -557,7 +547,8 @@ std::string ErklHandler::position() const
     if (locator == nullptr) {
         return "Zeile 0 (Spalte 0)";
     }
-    return "Zeile " + dezimal(locator->getLineNumber()) + " (Spalte " + dezimal(locator->getColumnNumber()) + ")";
+    return "Zeile " + tavik::util::toString(locator->getLineNumber()) + " (Spalte " +
+           tavik::util::toString(locator->getColumnNumber()) + ")";
 }
 
 void ErklHandler::meldeWarnung(const std::string& text)
