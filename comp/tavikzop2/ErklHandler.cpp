@@ -16,6 +16,7 @@
 
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace tavik::zop2 {
 
@@ -128,29 +129,26 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 
     if (endName == n::DatenTeil) {
         blockEnde = vorigeEndPosition;
-    } else if (endName == n::Nutzdatenblock) {
-        nutzdatenblock.drin = false;
-        return;
-    } else if (endName == n::Nutzdaten) {
-        nutzdaten.drin = false;
-        return;
-    } else if (endName == n::NutzdatenHeader) {
-        nutzdatenHeader.drin = false;
-        return;
-    } else if (endName == n::Hersteller) {
-        hersteller.drin = false;
-        return;
-    } else if (endName == n::Jahressteuererklaerung) {
-        jahressteuererklaerung.drin = false;
-        return;
-    } else if (endName == n::Vorsatz) {
-        vorsatz.drin = false;
-        return;
-    } else if (endName == n::Rueckuebermittlung) {
-        rueckuebermittlung.drin = false;
-        return;
-    } else if (endFeldElement(text)) {
-        return;
+    } else {
+        // Leaving one of these only closes it; its text is not a value.
+        const std::pair<const std::string&, ElementZustand&> bereiche[] = {
+            {n::Nutzdatenblock, nutzdatenblock},
+            {n::Nutzdaten, nutzdaten},
+            {n::NutzdatenHeader, nutzdatenHeader},
+            {n::Hersteller, hersteller},
+            {n::Jahressteuererklaerung, jahressteuererklaerung},
+            {n::Vorsatz, vorsatz},
+            {n::Rueckuebermittlung, rueckuebermittlung},
+        };
+        for (const auto& [name, zustand] : bereiche) {
+            if (endName == name) {
+                zustand.drin = false;
+                return;
+            }
+        }
+        if (endFeldElement(text)) {
+            return;
+        }
     }
 
     if (nutzdatenHeader.drin) {
