@@ -9,6 +9,7 @@
 #include "rules/ErgebnisFacade.h"
 #include "rules/ILogger.h"
 #include "rules/ValidierungsModus.h"
+#include "tests/frame/LeseHilfe.h"
 #include "validator/ERValidator_tavik_77_2019.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
@@ -62,13 +63,7 @@ std::string erklaerungMit(int64_t anzahl)
             }
         }
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<Kavron xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"><TransferHeader/><DatenTeil>"
-           "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>T1</NutzdatenTicket>"
-           "<Empfaenger id=\"F\">9198</Empfaenger></NutzdatenHeader><Nutzdaten>"
-           "<Jahressteuererklaerung version=\"2\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">"
-           "<Zeitraum>2019</Zeitraum></Vorsatz>" +
-           felder + "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
 }
 
 void leseUndPruefe(benchmark::State& state, const std::string& xml)

@@ -255,14 +255,8 @@ int32_t pruefeTextLaenge(const FormatCheckContext& context, int32_t minLaenge, i
 
 const boost::any& FormatDefinitionString::getProperty(const std::string& key) const
 {
-    if (key == "Feldtyp") {
-        return feldtypMeta_;
-    }
-    if (key == "MinLaenge") {
-        return minLaengeMeta_;
-    }
-    if (key == "MaxLaenge") {
-        return maxLaengeMeta_;
+    if (const boost::any* wert = feldtypUndLaengen(key, feldtypMeta_, minLaengeMeta_, maxLaengeMeta_)) {
+        return *wert;
     }
     if (key == "Fehlertext") {
         return fehlertextMeta_;

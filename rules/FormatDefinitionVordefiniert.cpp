@@ -90,16 +90,8 @@ int32_t FormatDefinitionVordefiniert::checkValue(const std::string& value, const
 
 const boost::any& FormatDefinitionVordefiniert::getProperty(const std::string& key) const
 {
-    if (key == "Feldtyp") {
-        return feldtyp_;
-    }
-    if (key == "MinLaenge") {
-        return minLaengeMeta_;
-    }
-    if (key == "MaxLaenge") {
-        return maxLaengeMeta_;
-    }
-    return leer_;
+    const boost::any* wert = feldtypUndLaengen(key, feldtyp_, minLaengeMeta_, maxLaengeMeta_);
+    return wert != nullptr ? *wert : leer_;
 }
 
 std::string FormatDefinitionVordefiniert::convert(const std::string& value,

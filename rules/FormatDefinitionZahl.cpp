@@ -269,14 +269,8 @@ int32_t FormatDefinitionZahl::validate(FormatCheckContext& context, const IMetaD
 
 const boost::any& FormatDefinitionZahl::getProperty(const std::string& key) const
 {
-    if (key == "Feldtyp") {
-        return feldtyp_;
-    }
-    if (key == "MinLaenge") {
-        return minLaengeMeta_;
-    }
-    if (key == "MaxLaenge") {
-        return maxLaengeMeta_;
+    if (const boost::any* wert = feldtypUndLaengen(key, feldtyp_, minLaengeMeta_, maxLaengeMeta_)) {
+        return *wert;
     }
     if (key == "Nachkommastellen") {
         return nachkommastellenMeta_;

@@ -50,4 +50,21 @@ public:
     virtual int32_t compare(const std::string& a, const std::string& b) const = 0;
 };
 
+// The properties that number, text and predefined formats answer alike
+// ("Feldtyp", "MinLaenge", "MaxLaenge"); null for any other key.
+inline const boost::any* feldtypUndLaengen(const std::string& key, const boost::any& feldtyp,
+                                           const boost::any& minLaenge, const boost::any& maxLaenge)
+{
+    if (key == "Feldtyp") {
+        return &feldtyp;
+    }
+    if (key == "MinLaenge") {
+        return &minLaenge;
+    }
+    if (key == "MaxLaenge") {
+        return &maxLaenge;
+    }
+    return nullptr;
+}
+
 } // namespace kavronrules_48_0

@@ -210,7 +210,7 @@ void RationalNumber::parse(const char* text, std::size_t length)
     kuerze(false);
 }
 
-RationalNumber RationalNumber::operator+(const RationalNumber& b) const
+RationalNumber RationalNumber::summe(const RationalNumber& b, bool minus) const
 {
     if (WertUngueltig || b.WertUngueltig) {
         return ungueltigesErgebnis();
@@ -218,7 +218,9 @@ RationalNumber RationalNumber::operator+(const RationalNumber& b) const
     RationalNumber r;
     if (Nenner == b.Nenner) {
         int64_t z;
-        if (__builtin_add_overflow(Zaehler, b.Zaehler, &z)) {
+        const bool ueberlauf = minus ? __builtin_sub_overflow(Zaehler, b.Zaehler, &z)
+                                     : __builtin_add_overflow(Zaehler, b.Zaehler, &z);
+        if (ueberlauf) {
             return ungueltigesErgebnis();
         }
         r.setze(z, Nenner, false, false);
@@ -226,7 +228,9 @@ RationalNumber RationalNumber::operator+(const RationalNumber& b) const
         uint64_t g = ggt(Nenner, b.Nenner);
         Int128 a1 = Int128(Nenner) / Int128(g);
         Int128 b1 = Int128(b.Nenner) / Int128(g);
-        Int128 z = Int128(Zaehler) * b1 + Int128(b.Zaehler) * a1;
+        const Int128 links = Int128(Zaehler) * b1;
+        const Int128 rechts = Int128(b.Zaehler) * a1;
+        Int128 z = minus ? links - rechts : links + rechts;
         Int128 n = a1 * Int128(b.Nenner);
         if (!passt(z) || n > Int128(kMax)) {
             return ungueltigesErgebnis();
@@ -237,31 +241,14 @@ RationalNumber RationalNumber::operator+(const RationalNumber& b) const
     return r;
 }
 
+RationalNumber RationalNumber::operator+(const RationalNumber& b) const
+{
+    return summe(b, false);
+}
+
 RationalNumber RationalNumber::operator-(const RationalNumber& b) const
 {
-    if (WertUngueltig || b.WertUngueltig) {
-        return ungueltigesErgebnis();
-    }
-    RationalNumber r;
-    if (Nenner == b.Nenner) {
-        int64_t z;
-        if (__builtin_sub_overflow(Zaehler, b.Zaehler, &z)) {
-            return ungueltigesErgebnis();
-        }
-        r.setze(z, Nenner, false, false);
-    } else {
-        uint64_t g = ggt(Nenner, b.Nenner);
-        Int128 a1 = Int128(Nenner) / Int128(g);
-        Int128 b1 = Int128(b.Nenner) / Int128(g);
-        Int128 z = Int128(Zaehler) * b1 - Int128(b.Zaehler) * a1;
-        Int128 n = a1 * Int128(b.Nenner);
-        if (!passt(z) || n > Int128(kMax)) {
-            return ungueltigesErgebnis();
-        }
-        r.setze(int64_t(z), int64_t(n), false, false);
-    }
-    r.kuerze(true);
-    return r;
+    return summe(b, true);
 }
 
 RationalNumber RationalNumber::operator*(const RationalNumber& b) const

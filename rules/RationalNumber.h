@@ -92,6 +92,8 @@ private:
     void setze(int64_t zaehler, int64_t nenner, bool gekuerzt, bool ungueltig);
     void kuerze(bool erzwingen);
     RationalNumber ungueltigesErgebnis() const;
+    // The sum, or with `minus` the difference, over the common denominator.
+    RationalNumber summe(const RationalNumber& b, bool minus) const;
     void parse(const char* text, std::size_t length);
 
     int64_t Zaehler;

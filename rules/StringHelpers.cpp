@@ -1,5 +1,7 @@
 #include "rules/StringHelpers.h"
 
+#include "util/TextFunctions.h"
+
 #include <boost/lexical_cast.hpp>
 
 #include <cstdlib>
@@ -51,27 +53,12 @@ std::vector<int32_t> parseIndexList(const std::string& text)
 
 std::size_t countChar(const std::string& text, char zeichen)
 {
-    std::size_t n = 0;
-    for (char c : text) {
-        if (c == zeichen) {
-            ++n;
-        }
-    }
-    return n;
+    return tavik::util::countOccurrences(text, zeichen);
 }
 
-bool startsWith(const std::string& text, const std::string& praefix)
-{
-    return text.compare(0, praefix.size(), praefix) == 0 && text.size() >= praefix.size();
-}
+bool startsWith(const std::string& text, const std::string& praefix) { return tavik::util::startsWith(text, praefix); }
 
-bool endsWith(const std::string& text, const std::string& suffix)
-{
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    return text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
+bool endsWith(const std::string& text, const std::string& suffix) { return tavik::util::endsWith(text, suffix); }
 
 bool startsWithBlank(const std::string& text) { return !text.empty() && (text.front() == ' ' || text.front() == '\t'); }
 
@@ -139,21 +126,7 @@ std::string replaceChars(const std::string& text, const std::string& zeichen, co
 
 std::string replaceAll(const std::string& text, const std::string& suche, const std::string& ersatz)
 {
-    if (suche.empty()) {
-        return text;
-    }
-    std::string ergebnis;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t pos = text.find(suche, start);
-        if (pos == std::string::npos) {
-            ergebnis.append(text, start, std::string::npos);
-            return ergebnis;
-        }
-        ergebnis.append(text, start, pos - start);
-        ergebnis += ersatz;
-        start = pos + suche.size();
-    }
+    return tavik::util::replaceAll(text, suche, ersatz);
 }
 
 std::string toLowerClassic(const std::string& text)

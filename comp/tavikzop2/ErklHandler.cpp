@@ -14,24 +14,15 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
-#include <sstream>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace tavik::zop2 {
 
 namespace n = xmlnamen;
 
 namespace {
-
-template <typename Zahl>
-std::string dezimal(Zahl zahl)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << zahl;
-    return text.str();
-}
 
 bool istEinerVon(const std::string& name, std::initializer_list<const std::string*> namen)
 {
@@ -138,29 +129,26 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 
     if (endName == n::DatenTeil) {
         blockEnde = vorigeEndPosition;
-    } else if (endName == n::Nutzdatenblock) {
-        nutzdatenblock.drin = false;
-        return;
-    } else if (endName == n::Nutzdaten) {
-        nutzdaten.drin = false;
-        return;
-    } else if (endName == n::NutzdatenHeader) {
-        nutzdatenHeader.drin = false;
-        return;
-    } else if (endName == n::Hersteller) {
-        hersteller.drin = false;
-        return;
-    } else if (endName == n::Jahressteuererklaerung) {
-        jahressteuererklaerung.drin = false;
-        return;
-    } else if (endName == n::Vorsatz) {
-        vorsatz.drin = false;
-        return;
-    } else if (endName == n::Rueckuebermittlung) {
-        rueckuebermittlung.drin = false;
-        return;
-    } else if (endFeldElement(text)) {
-        return;
+    } else {
+        // Leaving one of these only closes it; its text is not a value.
+        const std::pair<const std::string&, ElementZustand&> bereiche[] = {
+            {n::Nutzdatenblock, nutzdatenblock},
+            {n::Nutzdaten, nutzdaten},
+            {n::NutzdatenHeader, nutzdatenHeader},
+            {n::Hersteller, hersteller},
+            {n::Jahressteuererklaerung, jahressteuererklaerung},
+            {n::Vorsatz, vorsatz},
+            {n::Rueckuebermittlung, rueckuebermittlung},
+        };
+        for (const auto& [name, zustand] : bereiche) {
+            if (endName == name) {
+                zustand.drin = false;
+                return;
+            }
+        }
+        if (endFeldElement(text)) {
+            return;
+        }
     }
 
     if (nutzdatenHeader.drin) {
@@ -196,9 +184,9 @@ void ErklHandler::error(const xercesc::SAXParseException& exc)
 void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
 {
     fehlerCode = READER_STRUKTURFEHLER;
-    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + dezimal(exc.getLineNumber()) + " (Spalte " +
-                                                     dezimal(exc.getColumnNumber()) + ") : " +
-                                                     toString(exc.getMessage()));
+    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) +
+                                                     " (Spalte " + tavik::util::toString(exc.getColumnNumber()) +
+                                                     ") : " + toString(exc.getMessage()));
 }
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
@@ -557,7 +545,8 @@ std::string ErklHandler::position() const
     if (locator == nullptr) {
         return "Zeile 0 (Spalte 0)";
     }
-    return "Zeile " + dezimal(locator->getLineNumber()) + " (Spalte " + dezimal(locator->getColumnNumber()) + ")";
+    return "Zeile " + tavik::util::toString(locator->getLineNumber()) + " (Spalte " +
+           tavik::util::toString(locator->getColumnNumber()) + ")";
 }
 
 void ErklHandler::meldeWarnung(const std::string& text)

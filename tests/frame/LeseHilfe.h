@@ -97,15 +97,16 @@ inline std::string dateiInhalt(const std::string& pfad)
 
 // A declaration with the given content of "Jahressteuererklaerung" (after
 // the "Vorsatz") inside a complete envelope.
-inline std::string erklaerung(const std::string& felder, const std::string& vorsatz = "<Zeitraum>2019</Zeitraum>")
+inline std::string erklaerung(const std::string& felder, const std::string& vorsatz = "<Zeitraum>2019</Zeitraum>",
+                              const std::string& version = "1")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Kavron xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"><TransferHeader/><DatenTeil>"
            "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>T1</NutzdatenTicket>"
            "<Empfaenger id=\"F\">9198</Empfaenger></NutzdatenHeader><Nutzdaten>"
-           "<Jahressteuererklaerung version=\"1\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">" +
-           vorsatz + "</Vorsatz>" + felder +
-           "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+           "<Jahressteuererklaerung version=\"" +
+           version + "\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">" + vorsatz + "</Vorsatz>" +
+           felder + "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
 }
 
 } // namespace tavik::testing

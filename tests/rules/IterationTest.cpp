@@ -1,3 +1,4 @@
+#include "RegistryFixture.h"
 #include "RuleFixtureMeta.h"
 
 #include "rules/BoundFieldTemplate.h"
@@ -35,12 +36,7 @@ struct Keine : IIterationFilter {
     bool accepts(const IterationState&) const override { return false; }
 };
 
-struct IterationFixture : ::testing::Test {
-    FixtureMeta meta;
-    ValidierungsModus modus;
-    DarstellungsInformationIntern darstellung{',', DarstellungsInformation(), 2019};
-    FieldStateRegistry registry{meta, modus, darstellung};
-};
+struct IterationFixture : rulefixture::RegistryFixture {};
 
 } // namespace
 

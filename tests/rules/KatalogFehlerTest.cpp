@@ -1,3 +1,5 @@
+#include "FehlerText.h"
+
 #include "rules/DefaultFehlerLookup.h"
 
 #include <boost/property_tree/json_parser.hpp>
@@ -15,15 +17,8 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-std::string fehlerText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<kein Fehler>";
-}
+// Only a std::runtime_error counts as the expected failure.
+constexpr auto fehlerText = &testhilfe::fehlerTextVon<std::runtime_error>;
 
 } // namespace
 

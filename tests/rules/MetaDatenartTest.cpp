@@ -1,3 +1,4 @@
+#include "FehlerText.h"
 #include "MetaFixture.h"
 
 #include "rules/DarstellungsInformation.h"
@@ -19,15 +20,7 @@ using namespace metafixture;
 
 namespace {
 
-std::string fehlerText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<kein Fehler>";
-}
+using testhilfe::fehlerText;
 
 class MetaDatenart : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "FehlerText.h"
 #include "MetaFixture.h"
 
 #include "rules/DarstellungsInformation.h"
@@ -14,6 +15,9 @@ using namespace kavronrules_48_0;
 using namespace metafixture;
 
 namespace {
+
+// Only a FormalUngueltigException counts as the expected failure.
+constexpr auto fehlerText = &testhilfe::fehlerTextVon<FormalUngueltigException>;
 
 // Display form "21/815/08150", transfer form "2181508150"; anything else
 // fails to convert.
@@ -52,16 +56,6 @@ protected:
     SchraegstrichVerifier steuernummer;
     FeldtypVordefiniertErsatz ersatz;
 };
-
-std::string fehlerText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const FormalUngueltigException& e) {
-        return e.what();
-    }
-    return "<kein Fehler>";
-}
 
 } // namespace
 

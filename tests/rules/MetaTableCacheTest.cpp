@@ -1,3 +1,5 @@
+#include "FehlerText.h"
+
 #include "rules/ITableCache.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +31,7 @@ TabellenBeschreibung beschreibe(const Gepackt& g)
     return {g.name.c_str(), g.laenge, static_cast<uint32_t>(g.daten.size()), g.daten.data()};
 }
 
-std::string fehlerText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<kein Fehler>";
-}
+using testhilfe::fehlerText;
 
 } // namespace
 

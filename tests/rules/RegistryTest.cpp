@@ -1,3 +1,4 @@
+#include "RegistryFixture.h"
 #include "RuleFixtureMeta.h"
 
 #include "rules/DarstellungsInformation.h"
@@ -9,6 +10,7 @@
 
 using namespace kavronrules_48_0;
 using rulefixture::FixtureMeta;
+using rulefixture::RegistryFixture;
 
 namespace {
 
@@ -16,13 +18,6 @@ RtInternalIdentifier id(const char* feld, std::vector<int32_t> indices, int32_t 
 {
     return RtInternalIdentifier(feld, std::move(indices), lfdNr);
 }
-
-struct RegistryFixture : ::testing::Test {
-    FixtureMeta meta;
-    ValidierungsModus modus;
-    DarstellungsInformationIntern darstellung{',', DarstellungsInformation(), 2019};
-    FieldStateRegistry registry{meta, modus, darstellung};
-};
 
 } // namespace
 

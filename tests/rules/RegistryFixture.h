@@ -1,0 +1,23 @@
+#pragma once
+
+#include "RuleFixtureMeta.h"
+
+#include "rules/DarstellungsInformation.h"
+#include "rules/FieldStateRegistry.h"
+#include "rules/ValidierungsModus.h"
+
+#include <gtest/gtest.h>
+
+namespace rulefixture {
+
+// A field-state registry over the fixture's metadata, with the default run
+// mode and "," as the decimal separator.
+struct RegistryFixture : ::testing::Test {
+    FixtureMeta meta;
+    kavronrules_48_0::ValidierungsModus modus;
+    kavronrules_48_0::DarstellungsInformationIntern darstellung{',', kavronrules_48_0::DarstellungsInformation(),
+                                                                2019};
+    kavronrules_48_0::FieldStateRegistry registry{meta, modus, darstellung};
+};
+
+} // namespace rulefixture
