@@ -519,6 +519,37 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
     return out;
 }
 
+// Reads every occurrence of the operands with the levels of the level mask
+// lowered to the data. Lowered levels, filters and absent occurrences raise
+// unsure; an inaccessible occurrence or an empty range the run may not read
+// ends the walk with false, as does present(value) answering false.
+template <typename Present>
+bool RuntimeController::walkReadable(const IterationState& b, const Operanden& ops, bool& unsure,
+                                     Present present) const
+{
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        // An empty range says nothing unless the run may read the field at all.
+        if (bound.getCombinationCount() <= 0 && (hasLevelMask() && bound.isRestricted(*registry_, false)))
+            return false;
+        unsure = clampPrecise(bound) || unsure;
+        unsure = unsure || t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return false;
+            if (s == FieldStateRegistry::Absent) {
+                unsure = true;
+                continue;
+            }
+            if (!present(registry_->findValue(id)))
+                return false;
+        }
+    }
+    return true;
+}
+
 ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, const IterationState& b,
                                                       const Operanden& ops, const std::vector<std::string>& liste) const
 {
@@ -527,27 +558,65 @@ ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, con
         return out;
     const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
     bool unsure = false;
-    for (const FieldTemplate& t : ops) {
-        BoundFieldTemplate bound(t, b);
-        // An empty range says nothing unless the run may read the field at all.
-        if (bound.getCombinationCount() <= 0 && (hasLevelMask() && bound.isRestricted(*registry_, false)))
-            return out;
-        unsure = clampPrecise(bound) || unsure;
-        unsure = unsure || t.getFilter() != nullptr;
-        for (auto it = bound.iterator(); it.hasNext();) {
-            const RtInternalIdentifier id = it.next();
-            const int32_t s = fieldState(id, false);
-            if (s == FieldStateRegistry::NotAccessible)
-                return out;
-            if (s == FieldStateRegistry::Absent) {
-                unsure = true;
-                continue;
-            }
-            if (!inLiteralList(registry_->findValue(id), numeric, liste))
-                return out;
-        }
-    }
+    if (!walkReadable(b, ops, unsure,
+                      [&](const std::string& value) { return inLiteralList(value, numeric, liste); }))
+        return out;
     out = unsure ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentInListOf(ValidationResult& out, const IterationState& b,
+                                                        const Operanden& a, const Operanden& others) const
+{
+    std::vector<std::string> liste;
+    walkOccurrences(b, others, Clamped, [&](const RtInternalIdentifier& id, bool) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored)
+            liste.push_back(registry_->findValue(id));
+        return true;
+    });
+    anyPresentInList(out, b, a, liste);
+    const bool filtered = std::any_of(others.begin(), others.end(), [](const FieldTemplate& t) {
+        return t.isRepeatable() && t.getFilter() != nullptr;
+    });
+    if (out == VR_TRUE && filtered)
+        out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentNotInListOf(ValidationResult& out, const IterationState& b,
+                                                           const Operanden& a, const Operanden& others) const
+{
+    out = VR_FALSE;
+    ValidationResult present = VR_FALSE;
+    if (anyPresent(present, b, a) == VR_FALSE)
+        return out;
+    std::vector<std::string> liste;
+    bool unsure = false;
+    if (!walkReadable(b, others, unsure, [&](const std::string& value) {
+            liste.push_back(value);
+            return true;
+        }))
+        return out;
+    anyPresentNotInList(out, b, a, liste);
+    if (out == VR_TRUE && unsure)
+        out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::allPresentInListOf(ValidationResult& out, const IterationState& b,
+                                                        const Operanden& a, const Operanden& others) const
+{
+    out = VR_FALSE;
+    std::vector<std::string> liste;
+    bool unsure = false;
+    if (!walkReadable(b, others, unsure, [&](const std::string& value) {
+            liste.push_back(value);
+            return true;
+        }))
+        return out;
+    allPresentInList(out, b, a, liste);
+    if (out == VR_TRUE && unsure)
+        out = VR_UNKNOWN;
     return out;
 }
 

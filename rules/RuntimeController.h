@@ -103,6 +103,14 @@ public:
                                           const std::vector<std::string>& liste) const;
     ValidationResult& allPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
                                        const std::vector<std::string>& liste) const;
+    // The same over the list of the values present in the occurrences of
+    // the second operand list.
+    ValidationResult& anyPresentInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                         const Operanden& others) const;
+    ValidationResult& anyPresentNotInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                            const Operanden& others) const;
+    ValidationResult& allPresentInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                         const Operanden& others) const;
     // Whether the binding's value combination repeats another one over the
     // levels listed; the caller's cache keeps the collisions for the run.
     ValidationResult& repetitionNotUnique(ValidationResult& out, const IterationState& b, const Operanden& ops,
@@ -287,6 +295,8 @@ private:
     bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
     template <typename Equal>
     ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;
+    template <typename Present>
+    bool walkReadable(const IterationState& b, const Operanden& ops, bool& unsure, Present present) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
 
