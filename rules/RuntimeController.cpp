@@ -737,9 +737,29 @@ ValidationResult& RuntimeController::areaPresent(ValidationResult& out, const st
     return areaPresentInRange(out, area, firstIndex, lfdNr, IterationState({}, ""), FieldTemplate());
 }
 
+int32_t RuntimeController::resolveAreaOccurrence(const std::string& area, int32_t firstIndex, const IterationState& b,
+                                                 const FieldTemplate& t) const
+{
+    if (firstIndex == kIndexNachName) {
+        if (b.getName().empty())
+            return firstIndex;
+        return registry_->lookupAggregate(area, b.getName());
+    }
+    if (firstIndex == kIndexSemantisch) {
+        const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
+        if (!semantic || semantic->getKind() == SemanticIndexSpec::Plain)
+            return firstIndex;
+        const SemanticIndexSpec spec = semantic->resolveSpec(b);
+        if (spec.isPlain())
+            return firstIndex;
+        return registry_->lookupAggregate(area, registry_->resolveSpec(spec));
+    }
+    return firstIndex;
+}
+
 ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, const std::string& area,
-                                                        int32_t firstIndex, int32_t lfdNr, const IterationState&,
-                                                        const FieldTemplate&) const
+                                                        int32_t firstIndex, int32_t lfdNr, const IterationState& b,
+                                                        const FieldTemplate& t) const
 {
     out = VR_FALSE;
     if (!registry_->isAreaPresent(area))
@@ -753,7 +773,8 @@ ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, c
         return out;
     if (lfdNr != 0) {
         const auto hit = records->find(lfdNr);
-        if (hit != records->end() && (firstIndex == 0 || hit->second.count(firstIndex)))
+        if (hit != records->end() &&
+            (firstIndex == 0 || hit->second.count(resolveAreaOccurrence(area, firstIndex, b, t))))
             out = VR_TRUE;
         return out;
     }
@@ -774,7 +795,7 @@ ValidationResult& RuntimeController::areaAbsent(ValidationResult& out, const std
     ValidationResult present = VR_FALSE;
     if (areaPresentInRange(present, area, firstIndex, lfdNr, b, t) != VR_FALSE)
         return out;
-    const RtInternalIdentifier id("/" + area, {firstIndex}, lfdNr);
+    const RtInternalIdentifier id("/" + area, {resolveAreaOccurrence(area, firstIndex, b, t)}, lfdNr);
     out = isAccessible(id, true) ? VR_UNKNOWN : VR_FALSE;
     return out;
 }

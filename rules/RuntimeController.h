@@ -292,6 +292,10 @@ private:
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
     ZOPDate dateRangePart(const RtInternalIdentifier& id, bool start) const;
+    // The first index an area test means: -6 the row named by the binding,
+    // -4 the row named by the template's semantic index; others unchanged.
+    int32_t resolveAreaOccurrence(const std::string& area, int32_t firstIndex, const IterationState& b,
+                                  const FieldTemplate& t) const;
     bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
     template <typename Equal>
     ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;
