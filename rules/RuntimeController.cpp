@@ -950,14 +950,20 @@ ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool st
     const ZOPString s = getStringValue(id);
     if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
-    const std::string& text = s.getValue();
-    const std::size_t cut = bereich->getBereichTrenner().empty() ? std::string::npos
-                                                                  : text.find(bereich->getBereichTrenner());
-    if (cut == std::string::npos)
-        return ZOPDate::empty();
-    DatumText teil(start ? text.substr(0, cut) : text.substr(cut + bereich->getBereichTrenner().size()),
-                   bereich->getFormat());
-    return ZOPDate(parseDatumMitFormat(teil, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+    const DatumsDarstellung& darstellung = registry_->getDarstellung().getDatumsDarstellung();
+    // With optional leading zeros a half may carry a one-digit day or month;
+    // the short pattern reads both forms.
+    const std::string muster =
+        darstellung.isNullenOptional() ? kurzesFormat(bereich->getFormat()) : bereich->getFormat();
+    const DatumErgaenzungsModus& modus = DatumErgaenzungsModus::fromAnfang(start);
+    // The split also gives day-month halves their years, so that a range
+    // across the turn of the year ends in the following one.
+    std::vector<DatumText> haelften =
+        splitDatumBereich(s.getValue(), bereich->getBereichTrenner(), muster,
+                          darstellung.isSchlussTrennerZulaessig(bereich->getFormat()), int32_t(meta_->getVZJahr()),
+                          bereich->getJahreswechsel());
+    DatumText& teil = haelften[std::size_t(modus.getWert())];
+    return ZOPDate(parseDatumMitFormat(teil, modus, int32_t(meta_->getVZJahr())));
 }
 
 ZOPDate RuntimeController::getDateRangeStart(const RtInternalIdentifier& id) const { return dateRangePart(id, true); }

@@ -171,6 +171,9 @@ public:
     FixZahl artMitDefault{false, "1"};
     FormatDefinitionDatum datum{DatumFormatDaten{"dd.MM.yyyy", false, 0}};
     FormatDefinitionDatumBereich zeitraum{DatumBereichFormatDaten{"dd.MM.yyyy", false, 0, "-", 0}};
+    // Day-month ranges that may cross the turn of the year, and month ranges.
+    FormatDefinitionDatumBereich jahreswechsel{DatumBereichFormatDaten{"dd.MM", false, 0, "-", 1}};
+    FormatDefinitionDatumBereich monate{DatumBereichFormatDaten{"MM.yyyy", false, 0, "-", 0}};
     FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
     FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
     FixText enumeration{"Enumeration"};
@@ -192,6 +195,8 @@ public:
             {"E112", "/EUER/Posten/E112", {1, 99}, -2, &text, false},
             {"E120", "/EUER/Allg/E120", {1, 1}, -2, &datum, false},
             {"E121", "/EUER/Posten/E121", {1, 99}, -2, &zeitraum, false},
+            {"E122", "/EUER/Posten/E122", {1, 99}, -2, &jahreswechsel, false},
+            {"E123", "/EUER/Posten/E123", {1, 99}, -2, &monate, false},
             {"S200", "/SE/Allg/S200", {1, 1}, 3, &betrag, false},
             {"S201", "/SE/Allg/S201", {1, 1}, 3, &text, false},
             {"WArt", "/AV/WG/WArt", {1, 5, 1}, -2, &artMitDefault, true},
