@@ -475,12 +475,25 @@ RtInternalIdentifier FieldStateRegistry::resolveSemanticIndex(const RtInternalId
     const auto semantic = std::find(indices.begin(), indices.end(), kIndexSemantisch);
     if (semantic == indices.end())
         return id;
-    const std::string value = spec.isIdentifier() && spec.getIdentifier() ? findValue(*spec.getIdentifier())
-                                                                           : spec.getValue();
+    const std::string value = resolveSpec(spec);
     const std::size_t p = std::size_t(semantic - indices.begin());
     const std::string container = pathPrefix(meta_.getPfadName(id.getFeldId()), uint32_t(p));
     const std::vector<int32_t> prefix(indices.begin(), semantic);
     return id.withIndex(p, indexRecords_.findRowByValue(container, prefix, value));
+}
+
+std::string FieldStateRegistry::resolveSpec(const SemanticIndexSpec& spec) const
+{
+    if (spec.isIdentifier())
+        return spec.getIdentifier() ? findValue(*spec.getIdentifier()) : std::string();
+    return spec.getValue();
+}
+
+int32_t FieldStateRegistry::lookupAggregate(const std::string& area, const std::string& name) const
+{
+    // The first index is the row of the area's top container, so its index
+    // values are recorded under "/" + area with an empty prefix.
+    return indexRecords_.findRowByValue("/" + area, {}, name);
 }
 
 } // namespace kavronrules_48_0

@@ -136,6 +136,12 @@ public:
     RtInternalIdentifier toInternalIdentifier(const IIdentifier& external) const;
     RtExternalIdentifier toExternalIdentifier(const RtInternalIdentifier& id) const;
     RtInternalIdentifier resolveSemanticIndex(const RtInternalIdentifier& id) const;
+    // The name a semantic index stands for: the stored value of the field it
+    // refers to, or its explicit text; empty for a plain spec.
+    std::string resolveSpec(const SemanticIndexSpec& spec) const;
+    // The first index of the area's row whose index field holds the name
+    // (the rows by index value of the area's own container), -5 when none.
+    int32_t lookupAggregate(const std::string& area, const std::string& name) const;
 
     UsbIndexRegistry& getUsbIndexRegistry() { return usb_; }
     const UsbIndexRegistry& getUsbIndexRegistry() const { return usb_; }

@@ -519,6 +519,37 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
     return out;
 }
 
+// Reads every occurrence of the operands with the levels of the level mask
+// lowered to the data. Lowered levels, filters and absent occurrences raise
+// unsure; an inaccessible occurrence or an empty range the run may not read
+// ends the walk with false, as does present(value) answering false.
+template <typename Present>
+bool RuntimeController::walkReadable(const IterationState& b, const Operanden& ops, bool& unsure,
+                                     Present present) const
+{
+    for (const FieldTemplate& t : ops) {
+        BoundFieldTemplate bound(t, b);
+        // An empty range says nothing unless the run may read the field at all.
+        if (bound.getCombinationCount() <= 0 && (hasLevelMask() && bound.isRestricted(*registry_, false)))
+            return false;
+        unsure = clampPrecise(bound) || unsure;
+        unsure = unsure || t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const RtInternalIdentifier id = it.next();
+            const int32_t s = fieldState(id, false);
+            if (s == FieldStateRegistry::NotAccessible)
+                return false;
+            if (s == FieldStateRegistry::Absent) {
+                unsure = true;
+                continue;
+            }
+            if (!present(registry_->findValue(id)))
+                return false;
+        }
+    }
+    return true;
+}
+
 ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, const IterationState& b,
                                                       const Operanden& ops, const std::vector<std::string>& liste) const
 {
@@ -527,27 +558,65 @@ ValidationResult& RuntimeController::allPresentInList(ValidationResult& out, con
         return out;
     const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
     bool unsure = false;
-    for (const FieldTemplate& t : ops) {
-        BoundFieldTemplate bound(t, b);
-        // An empty range says nothing unless the run may read the field at all.
-        if (bound.getCombinationCount() <= 0 && (hasLevelMask() && bound.isRestricted(*registry_, false)))
-            return out;
-        unsure = clampPrecise(bound) || unsure;
-        unsure = unsure || t.getFilter() != nullptr;
-        for (auto it = bound.iterator(); it.hasNext();) {
-            const RtInternalIdentifier id = it.next();
-            const int32_t s = fieldState(id, false);
-            if (s == FieldStateRegistry::NotAccessible)
-                return out;
-            if (s == FieldStateRegistry::Absent) {
-                unsure = true;
-                continue;
-            }
-            if (!inLiteralList(registry_->findValue(id), numeric, liste))
-                return out;
-        }
-    }
+    if (!walkReadable(b, ops, unsure,
+                      [&](const std::string& value) { return inLiteralList(value, numeric, liste); }))
+        return out;
     out = unsure ? VR_UNKNOWN : VR_TRUE;
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentInListOf(ValidationResult& out, const IterationState& b,
+                                                        const Operanden& a, const Operanden& others) const
+{
+    std::vector<std::string> liste;
+    walkOccurrences(b, others, Clamped, [&](const RtInternalIdentifier& id, bool) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored)
+            liste.push_back(registry_->findValue(id));
+        return true;
+    });
+    anyPresentInList(out, b, a, liste);
+    const bool filtered = std::any_of(others.begin(), others.end(), [](const FieldTemplate& t) {
+        return t.isRepeatable() && t.getFilter() != nullptr;
+    });
+    if (out == VR_TRUE && filtered)
+        out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::anyPresentNotInListOf(ValidationResult& out, const IterationState& b,
+                                                           const Operanden& a, const Operanden& others) const
+{
+    out = VR_FALSE;
+    ValidationResult present = VR_FALSE;
+    if (anyPresent(present, b, a) == VR_FALSE)
+        return out;
+    std::vector<std::string> liste;
+    bool unsure = false;
+    if (!walkReadable(b, others, unsure, [&](const std::string& value) {
+            liste.push_back(value);
+            return true;
+        }))
+        return out;
+    anyPresentNotInList(out, b, a, liste);
+    if (out == VR_TRUE && unsure)
+        out = VR_UNKNOWN;
+    return out;
+}
+
+ValidationResult& RuntimeController::allPresentInListOf(ValidationResult& out, const IterationState& b,
+                                                        const Operanden& a, const Operanden& others) const
+{
+    out = VR_FALSE;
+    std::vector<std::string> liste;
+    bool unsure = false;
+    if (!walkReadable(b, others, unsure, [&](const std::string& value) {
+            liste.push_back(value);
+            return true;
+        }))
+        return out;
+    allPresentInList(out, b, a, liste);
+    if (out == VR_TRUE && unsure)
+        out = VR_UNKNOWN;
     return out;
 }
 
@@ -668,9 +737,29 @@ ValidationResult& RuntimeController::areaPresent(ValidationResult& out, const st
     return areaPresentInRange(out, area, firstIndex, lfdNr, IterationState({}, ""), FieldTemplate());
 }
 
+int32_t RuntimeController::resolveAreaOccurrence(const std::string& area, int32_t firstIndex, const IterationState& b,
+                                                 const FieldTemplate& t) const
+{
+    if (firstIndex == kIndexNachName) {
+        if (b.getName().empty())
+            return firstIndex;
+        return registry_->lookupAggregate(area, b.getName());
+    }
+    if (firstIndex == kIndexSemantisch) {
+        const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
+        if (!semantic || semantic->getKind() == SemanticIndexSpec::Plain)
+            return firstIndex;
+        const SemanticIndexSpec spec = semantic->resolveSpec(b);
+        if (spec.isPlain())
+            return firstIndex;
+        return registry_->lookupAggregate(area, registry_->resolveSpec(spec));
+    }
+    return firstIndex;
+}
+
 ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, const std::string& area,
-                                                        int32_t firstIndex, int32_t lfdNr, const IterationState&,
-                                                        const FieldTemplate&) const
+                                                        int32_t firstIndex, int32_t lfdNr, const IterationState& b,
+                                                        const FieldTemplate& t) const
 {
     out = VR_FALSE;
     if (!registry_->isAreaPresent(area))
@@ -684,7 +773,8 @@ ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, c
         return out;
     if (lfdNr != 0) {
         const auto hit = records->find(lfdNr);
-        if (hit != records->end() && (firstIndex == 0 || hit->second.count(firstIndex)))
+        if (hit != records->end() &&
+            (firstIndex == 0 || hit->second.count(resolveAreaOccurrence(area, firstIndex, b, t))))
             out = VR_TRUE;
         return out;
     }
@@ -705,7 +795,7 @@ ValidationResult& RuntimeController::areaAbsent(ValidationResult& out, const std
     ValidationResult present = VR_FALSE;
     if (areaPresentInRange(present, area, firstIndex, lfdNr, b, t) != VR_FALSE)
         return out;
-    const RtInternalIdentifier id("/" + area, {firstIndex}, lfdNr);
+    const RtInternalIdentifier id("/" + area, {resolveAreaOccurrence(area, firstIndex, b, t)}, lfdNr);
     out = isAccessible(id, true) ? VR_UNKNOWN : VR_FALSE;
     return out;
 }
@@ -860,14 +950,20 @@ ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool st
     const ZOPString s = getStringValue(id);
     if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
-    const std::string& text = s.getValue();
-    const std::size_t cut = bereich->getBereichTrenner().empty() ? std::string::npos
-                                                                  : text.find(bereich->getBereichTrenner());
-    if (cut == std::string::npos)
-        return ZOPDate::empty();
-    DatumText teil(start ? text.substr(0, cut) : text.substr(cut + bereich->getBereichTrenner().size()),
-                   bereich->getFormat());
-    return ZOPDate(parseDatumMitFormat(teil, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+    const DatumsDarstellung& darstellung = registry_->getDarstellung().getDatumsDarstellung();
+    // With optional leading zeros a half may carry a one-digit day or month;
+    // the short pattern reads both forms.
+    const std::string muster =
+        darstellung.isNullenOptional() ? kurzesFormat(bereich->getFormat()) : bereich->getFormat();
+    const DatumErgaenzungsModus& modus = DatumErgaenzungsModus::fromAnfang(start);
+    // The split also gives day-month halves their years, so that a range
+    // across the turn of the year ends in the following one.
+    std::vector<DatumText> haelften =
+        splitDatumBereich(s.getValue(), bereich->getBereichTrenner(), muster,
+                          darstellung.isSchlussTrennerZulaessig(bereich->getFormat()), int32_t(meta_->getVZJahr()),
+                          bereich->getJahreswechsel());
+    DatumText& teil = haelften[std::size_t(modus.getWert())];
+    return ZOPDate(parseDatumMitFormat(teil, modus, int32_t(meta_->getVZJahr())));
 }
 
 ZOPDate RuntimeController::getDateRangeStart(const RtInternalIdentifier& id) const { return dateRangePart(id, true); }

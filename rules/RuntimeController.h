@@ -103,6 +103,14 @@ public:
                                           const std::vector<std::string>& liste) const;
     ValidationResult& allPresentInList(ValidationResult& out, const IterationState& b, const Operanden& ops,
                                        const std::vector<std::string>& liste) const;
+    // The same over the list of the values present in the occurrences of
+    // the second operand list.
+    ValidationResult& anyPresentInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                         const Operanden& others) const;
+    ValidationResult& anyPresentNotInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                            const Operanden& others) const;
+    ValidationResult& allPresentInListOf(ValidationResult& out, const IterationState& b, const Operanden& a,
+                                         const Operanden& others) const;
     // Whether the binding's value combination repeats another one over the
     // levels listed; the caller's cache keeps the collisions for the run.
     ValidationResult& repetitionNotUnique(ValidationResult& out, const IterationState& b, const Operanden& ops,
@@ -284,9 +292,15 @@ private:
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
     ZOPDate dateRangePart(const RtInternalIdentifier& id, bool start) const;
+    // The first index an area test means: -6 the row named by the binding,
+    // -4 the row named by the template's semantic index; others unchanged.
+    int32_t resolveAreaOccurrence(const std::string& area, int32_t firstIndex, const IterationState& b,
+                                  const FieldTemplate& t) const;
     bool inLiteralList(const std::string& value, bool numeric, const std::vector<std::string>& liste) const;
     template <typename Equal>
     ZOPRationalNumber countEqual(const IterationState& b, const Operanden& ops, Equal equal) const;
+    template <typename Present>
+    bool walkReadable(const IterationState& b, const Operanden& ops, bool& unsure, Present present) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
 

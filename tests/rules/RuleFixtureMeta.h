@@ -2,7 +2,8 @@
 
 // A small data kind for the tests of the registry, the formal check and the
 // rule run: a main-form area without occurrences, an annex area with up to
-// three occurrences, and an asset list whose rows carry an index field.
+// three occurrences, an asset list whose rows carry an index field, and an
+// area whose first index is named by an index field.
 
 #include "rules/FormatCheckContext.h"
 #include "rules/FormatDefinitionDatum.h"
@@ -170,6 +171,9 @@ public:
     FixZahl artMitDefault{false, "1"};
     FormatDefinitionDatum datum{DatumFormatDaten{"dd.MM.yyyy", false, 0}};
     FormatDefinitionDatumBereich zeitraum{DatumBereichFormatDaten{"dd.MM.yyyy", false, 0, "-", 0}};
+    // Day-month ranges that may cross the turn of the year, and month ranges.
+    FormatDefinitionDatumBereich jahreswechsel{DatumBereichFormatDaten{"dd.MM", false, 0, "-", 1}};
+    FormatDefinitionDatumBereich monate{DatumBereichFormatDaten{"MM.yyyy", false, 0, "-", 0}};
     FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
     FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
     FixText enumeration{"Enumeration"};
@@ -191,10 +195,14 @@ public:
             {"E112", "/EUER/Posten/E112", {1, 99}, -2, &text, false},
             {"E120", "/EUER/Allg/E120", {1, 1}, -2, &datum, false},
             {"E121", "/EUER/Posten/E121", {1, 99}, -2, &zeitraum, false},
+            {"E122", "/EUER/Posten/E122", {1, 99}, -2, &jahreswechsel, false},
+            {"E123", "/EUER/Posten/E123", {1, 99}, -2, &monate, false},
             {"S200", "/SE/Allg/S200", {1, 1}, 3, &betrag, false},
             {"S201", "/SE/Allg/S201", {1, 1}, 3, &text, false},
             {"WArt", "/AV/WG/WArt", {1, 5, 1}, -2, &artMitDefault, true},
             {"WBetrag", "/AV/WG/WBetrag", {1, 5, 1}, -2, &betrag, false},
+            {"ZArt", "/ZA/ZArt", {5, 1}, -2, &text, true},
+            {"ZBetrag", "/ZA/ZBetrag", {5, 1}, -2, &betrag, false},
         };
         std::vector<FeldZeile> alle(std::begin(zeilen), std::end(zeilen));
         for (int k = 0; k < extraListFields; ++k) {
@@ -207,9 +215,11 @@ public:
             uniqueByPfad_[z.pfad] = z.unique;
             metaFelder_[z.unique] = std::make_unique<FixFeld>(z.unique, z.pfad);
         }
-        for (const char* c : {"/EUER", "/EUER/Allg", "/EUER/Posten", "/SE", "/SE/Allg", "/AV", "/AV/WG"})
+        for (const char* c : {"/EUER", "/EUER/Allg", "/EUER/Posten", "/SE", "/SE/Allg", "/AV", "/AV/WG", "/ZA"})
             containers_.insert(c);
         indexFields_["/AV/WG"] = {metaFelder_.at("WArt").get()};
+        // The rows of area ZA are named by ZArt, directly under the area.
+        indexFields_["/ZA"] = {metaFelder_.at("ZArt").get()};
         if (usbIndexFields)
             usbNames_ = {"S201"};
         for (char16_t ch = 0x20; ch < 0x7f; ++ch)

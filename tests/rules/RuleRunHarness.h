@@ -33,8 +33,11 @@ struct Harness {
     std::unique_ptr<CheckCommand> command;
     std::unique_ptr<MainValidatorController> controller;
 
-    explicit Harness(const std::vector<Wert>& werte, bool usbIndexFields = false) : meta(usbIndexFields)
+    explicit Harness(const std::vector<Wert>& werte, bool usbIndexFields = false,
+                     const DarstellungsInformation& darstellung = {})
+        : meta(usbIndexFields)
     {
+        modus.darstellungsInformation = darstellung;
         for (const auto& w : werte)
             daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
         command = std::make_unique<CheckCommand>(nullptr, modus, &meta, &logger);
