@@ -5,6 +5,7 @@
 #include "rules/IMetaDatenartVZApp.h"
 #include "rules/IMetaFeld.h"
 #include "rules/MetaDatenartVZApp.h"
+#include "rules/MetaFeld.h"
 #include "rules/FormatDefinitionString.h"
 #include "rules/FormatDefinitionZahl.h"
 
@@ -17,7 +18,8 @@ MetaDataValidierungIntern::MetaDataValidierungIntern(const IMetaDatenartVZApp* d
                                                      uint32_t vzJahr, const boost::posix_time::ptime& stichtag,
                                                      const std::map<std::string, int>& maxUsb,
                                                      const std::map<std::string, int>& maxZeile)
-    : datenart_(datenart), dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
+    : datenart_(datenart), eigeneDatenart_(dynamic_cast<const MetaDatenartVZApp*>(datenart)),
+      dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
       stichtag_(stichtag), maxUsb_(maxUsb), maxZeile_(maxZeile)
 {
 }
@@ -31,11 +33,17 @@ void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char
 
 const IMetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const
 {
+    if (eigeneDatenart_ != nullptr) {
+        return eigeneDatenart_->findeFeld(name);
+    }
     return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeld", {boost::any(name)}));
 }
 
 const IMetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const
 {
+    if (eigeneDatenart_ != nullptr) {
+        return eigeneDatenart_->findeFeldEindeutig(name);
+    }
     return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeldEindeutig", {boost::any(name)}));
 }
 

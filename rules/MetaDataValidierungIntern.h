@@ -8,6 +8,7 @@ namespace kavronrules_48_0 {
 
 class IMetaContainer;
 class IMetaDatenartVZApp;
+class MetaDatenartVZApp;
 
 // The typed view over a data kind's string-keyed metadata. The tables it
 // refers to belong to the data kind, which owns the view.
@@ -61,6 +62,10 @@ private:
     const std::string& text(const std::string& key) const;
 
     const IMetaDatenartVZApp* datenart_;
+    // The runtime's own data kind, when it is one: field lookups, which the
+    // formal check makes several times per value, then skip the string-keyed
+    // parameter interface.
+    const MetaDatenartVZApp* eigeneDatenart_;
     char dezimaltrenner_;
     std::unordered_set<char16_t> erlaubteZeichen_;
     const std::vector<std::string>& usbIndexFeldNamen_;

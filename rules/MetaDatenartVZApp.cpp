@@ -206,21 +206,14 @@ const boost::any& MetaDatenartVZApp::getWert(const std::string& key) const
 boost::any MetaDatenartVZApp::getWertParams(const std::string& key, const std::vector<boost::any>& params) const
 {
     if (key == KEY_MetaFeld) {
-        const std::string name = leseText(params, "std::string als Feldpfad");
-        const MetaFeld* feld =
-            !name.empty() && name[0] == '/' ? getMetaFeldNachPfad(name) : getMetaFeldNachUniqueName(name);
-        return static_cast<const IMetaFeld*>(feld);
+        return static_cast<const IMetaFeld*>(findeFeld(leseText(params, "std::string als Feldpfad")));
     }
     if (key == KEY_MetaContainer) {
         const std::string pfad = leseText(params, "std::string als Pfadname");
         return static_cast<const IMetaContainer*>(getMetaContainer(pfad));
     }
     if (key == KEY_MetaFeldUnique) {
-        const std::string name = leseText(params, "std::string als UniqueName");
-        auto pfad = pfadNachUniqueName_.find(name);
-        const MetaFeld* feld =
-            pfad != pfadNachUniqueName_.end() ? getMetaFeldNachPfad(pfad->second) : getMetaFeldNachUniqueName(name);
-        return static_cast<const IMetaFeld*>(feld);
+        return static_cast<const IMetaFeld*>(findeFeldEindeutig(leseText(params, "std::string als UniqueName")));
     }
     if (key == KEY_Annotation) {
         return entity_.getAnnotationWert(KEY_Annotation, params);
@@ -260,6 +253,17 @@ const ITableCache& MetaDatenartVZApp::getTableCache() const
                                  "not provided any ITableCache. This should not happen.");
     }
     return *tableCache_;
+}
+
+const MetaFeld* MetaDatenartVZApp::findeFeld(const std::string& name) const
+{
+    return !name.empty() && name[0] == '/' ? getMetaFeldNachPfad(name) : getMetaFeldNachUniqueName(name);
+}
+
+const MetaFeld* MetaDatenartVZApp::findeFeldEindeutig(const std::string& name) const
+{
+    auto pfad = pfadNachUniqueName_.find(name);
+    return pfad != pfadNachUniqueName_.end() ? getMetaFeldNachPfad(pfad->second) : getMetaFeldNachUniqueName(name);
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachPfad(const std::string& pfad) const

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kavronrules_48_0 {
@@ -46,6 +47,12 @@ public:
     // Raises std::runtime_error when the generated code gave none.
     const ITableCache& getTableCache() const;
 
+    // The field a name stands for: a path ("/...") or a unique name, as the
+    // key "MetaFeld" answers it.
+    const MetaFeld* findeFeld(const std::string& name) const;
+    // The field of a unique name, through its path where the name has one,
+    // as the key "MetaFeldEindeutig" answers it.
+    const MetaFeld* findeFeldEindeutig(const std::string& name) const;
     const MetaFeld* getMetaFeldNachPfad(const std::string& pfad) const;
     const MetaFeld* getMetaFeldNachUniqueName(const std::string& name) const;
     const MetaFeld* getMetaFeldNachNummer(int nummer) const;
@@ -63,10 +70,10 @@ private:
     std::map<std::string, MetaContainer*> datenbereicheNachName_;
     bool hatIndexFelder_ = false;
     std::vector<std::string> usbIndexFeldNamen_;
-    std::map<int, MetaFeld*> felderNachNummer_;
-    std::map<std::string, std::unique_ptr<MetaFeld>> felderNachPfad_;
-    std::map<std::string, MetaFeld*> felderNachUniqueName_;
-    std::map<std::string, std::string> pfadNachUniqueName_;
+    std::unordered_map<int, MetaFeld*> felderNachNummer_;
+    std::unordered_map<std::string, std::unique_ptr<MetaFeld>> felderNachPfad_;
+    std::unordered_map<std::string, MetaFeld*> felderNachUniqueName_;
+    std::unordered_map<std::string, std::string> pfadNachUniqueName_;
     boost::posix_time::ptime stichtag_;
     std::map<std::string, int> maxUsb_;
     std::map<std::string, int> maxZeile_;

@@ -30,11 +30,16 @@ const boost::any& MetaEntity::leererWert()
 
 const boost::any& MetaEntity::getWert(const std::string& key) const
 {
+    // A stored value's key was accepted when it was set; only a miss needs
+    // the check against the accepted keys.
+    auto it = werte_.find(key);
+    if (it != werte_.end()) {
+        return it->second;
+    }
     if (schluessel_.count(key) == 0) {
         throw SchluesselNichtDefiniertException(key, this);
     }
-    auto it = werte_.find(key);
-    return it == werte_.end() ? leererWert() : it->second;
+    return leererWert();
 }
 
 void MetaEntity::setWert(const std::string& key, const boost::any& wert)

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kavronrules_48_0 {
@@ -50,7 +51,7 @@ public:
 
 private:
     std::set<std::string> schluessel_;
-    std::map<std::string, boost::any> werte_;
+    std::unordered_map<std::string, boost::any> werte_;
 };
 
 } // namespace kavronrules_48_0
