@@ -159,15 +159,7 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
 {
-    const auto group = groups.find(id.getFeldId());
-    if (group == groups.end())
-        return false;
-    if (group->second.count(id))
-        return true;
-    for (const auto& pattern : group->second)
-        if (matchesWildcard(pattern, id))
-            return true;
-    return false;
+    return matchesAnyPattern(groups, id);
 }
 
 void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, IErgebnis* sink)

@@ -274,28 +274,9 @@ bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict)
     return ancestors_.count(id) ? strict : false;
 }
 
-namespace {
-
-bool containsMatching(const std::map<std::string, std::set<RtInternalIdentifier>>& byField,
-                      const RtInternalIdentifier& id)
-{
-    const auto group = byField.find(id.getFeldId());
-    if (group == byField.end())
-        return false;
-    if (group->second.count(id))
-        return true;
-    // Requested identifiers may hold 0 for "every index" on a level.
-    for (const auto& pattern : group->second)
-        if (matchesWildcard(pattern, id))
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool FieldStateRegistry::isRelevantIdentifier(const RtInternalIdentifier& id) const
 {
-    return containsMatching(relevantIds_, id);
+    return matchesAnyPattern(relevantIds_, id);
 }
 
 const std::set<RtInternalIdentifier>* FieldStateRegistry::relevantPatternsOf(const std::string& feldId) const
@@ -316,7 +297,7 @@ bool FieldStateRegistry::knowsIndexValues(const RtInternalIdentifier& indexField
 
 bool FieldStateRegistry::isRelevantContainer(const RtInternalIdentifier& id) const
 {
-    return containsMatching(relevantContainers_, id);
+    return matchesAnyPattern(relevantContainers_, id);
 }
 
 bool FieldStateRegistry::isAccessible(const RtInternalIdentifier& id, bool strict) const

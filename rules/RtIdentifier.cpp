@@ -389,4 +389,17 @@ bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdenti
     return deckt(pattern, identifier, &maxIndices);
 }
 
+bool matchesAnyPattern(const IdentifierPatterns& patterns, const RtInternalIdentifier& identifier)
+{
+    const auto group = patterns.find(identifier.getFeldId());
+    if (group == patterns.end())
+        return false;
+    if (group->second.count(identifier))
+        return true;
+    for (const auto& pattern : group->second)
+        if (matchesWildcard(pattern, identifier))
+            return true;
+    return false;
+}
+
 } // namespace kavronrules_48_0

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,13 @@ bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdenti
 // identifiers' indices.
 bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdentifier& identifier,
                      const std::vector<long>& maxIndices);
+
+// Pattern identifiers grouped by field id, as the partial run keeps the
+// identifiers it was asked for.
+using IdentifierPatterns = std::map<std::string, std::set<RtInternalIdentifier>>;
+// Whether a pattern of the identifier's field is the identifier itself or
+// covers it (0 = any index).
+bool matchesAnyPattern(const IdentifierPatterns& patterns, const RtInternalIdentifier& identifier);
 
 } // namespace kavronrules_48_0
 
