@@ -2,10 +2,10 @@
 // the field it reports on (a rule of the global pass too), and a per-line rule
 // for the requested line alone.
 
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
 
 #include <gtest/gtest.h>
