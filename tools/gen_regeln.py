@@ -109,6 +109,9 @@ def tokens(text, fehler):
                 fehler('malformed operand "%s" (levels O@A@B, B a number or lo..hi)' % rest.split()[0])
             fehler('cannot read "%s"' % rest[:20])
         art = m.lastgroup
+        if art == 'op' and re.match(r'-[0-9]', text[m.end():m.end() + 2]):
+            fehler('malformed operand "%s%s": a range of lines is written lo..hi, not lo-hi'
+                   % (m.group(art), re.match(r'-[0-9]+', text[m.end():]).group(0)))
         out.append(Tok(art, m.group(art)))
         pos = m.end()
     return out
@@ -1084,10 +1087,12 @@ class Erzeuger:
         return körper
 
     def cpp(self):
-        körper = self.erzeuge()
         r = self.r
         nummer = r.nr[0] if r.nr else nummer_im_namen(r.name)
         self.nummer = nummer
+        if nummer is None:
+            self.fehler('its name ends in no number; give "nr"')
+        körper = self.erzeuge()
         keep = self.pfad.startswith(('/SE/', '/AVSE/', '/ER/'))
         liniert = self.form_ in ('line', 'occline')
         aus = []
@@ -1186,8 +1191,6 @@ def erzeuge_alle(root, quellordner):
         pfad = gruppe + '/' + r.name
         e = Erzeuger(form, r, art, pfad)
         code = e.cpp()
-        if e.nummer is None:
-            raise QuellFehler(r.datei, r.zeile, 'rule %s: its name ends in no number; give "nr"' % r.name)
         if e.nummer in nummern:
             o = nummern[e.nummer]
             raise QuellFehler(r.datei, r.zeile, 'rule number %s is also that of %s (%s:%d)'
