@@ -353,6 +353,8 @@ _w('minDate', ['DL'], 'D', statisch=True)
 _w('maxDate', ['DL'], 'D', statisch=True)
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}
+RESERVIERT = ('VZ', 'today', 'occ', 'either', 'rightfirst', 'val', 'true', 'false', 'empty', 'toIdentifier', 'rule',
+              'nr', 'bind', 'let', 'report', 'msg', 'end', 'default', 'line', 'occline', 'family', 'use')
 VERGLEICH = {'>': 0, '!=': 1, '<': 2, '==': 3, '>=': 4, '<=': 5}
 NAME_TYP = {'N': 'number', 'D': 'date', 'Z': 'string value', 'S': 'text literal'}
 
@@ -477,6 +479,10 @@ class Quellen:
                         raise QuellFehler(rel, nr, 'only the last parameter may take the rest ("%s")' % p)
                 if len(set(p.rstrip('.') for p in params)) != len(params):
                     raise QuellFehler(rel, nr, 'a parameter name stands twice')
+                for p in params:
+                    w = p.rstrip('.')
+                    if w in TESTS or w in WERTE or w in RESERVIERT or w in Formdaten.PARTNER:
+                        raise QuellFehler(rel, nr, 'parameter name "%s" is a built-in, area or reserved word' % w)
                 f = Familie(m.group(1), params, rel, nr)
                 i += 1
                 while i < n and zeilen[i].strip() != 'end':
@@ -995,7 +1001,7 @@ class Erzeuger:
         for alias, (toks, ort) in r.lets.items():
             if alias in self.form.felder:
                 self.fehler('alias %s is a field id' % alias, ort)
-            if alias in ('VZ', 'today', 'occ', 'either', 'rightfirst', 'val', 'true', 'false'):
+            if alias in RESERVIERT or alias in TESTS or alias in WERTE:
                 self.fehler('alias %s is a reserved word' % alias, ort)
             for t in toks:
                 if t.art == 'op':

@@ -127,6 +127,7 @@ class FehlerhafteQuellen(unittest.TestCase):
             ('rule Euer_600035 FAM 6000016@-2@1@1\nmsg M\n', 'unknown family FAM', 1),
             ('family FAM(T)\n? allAbsent(T)\nreport T\nend\n\nrule Euer_600035 FAM 6000016@-2@1@1 6000017@-2@1@1\nmsg M\n', 'takes 1 argument', 6),
             ('use familien/a.regeln\nuse familien/b.regeln\n', 'family FAM is defined twice', 2),
+            ('family FAM(SE)\n? allAbsent(SE)\nreport SE\nend\n', 'is a built-in, area or reserved word', 1),
             ('rule Euer_600035\nbind occ SE\n? allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg M\n', None, None),
         ]
         fam = {'a.regeln': '# a\nfamily FAM(T)\n? allAbsent(T)\nreport T\nend\n',
