@@ -44,7 +44,7 @@ inline std::vector<FeldDefinition> beispielFelder()
     dazu("/SE/SE_Beteiligter", {{"6300001", "C"}, {"6300002", "A"}, {"6300003", "C"}, {"6300004", "I"}});
     dazu("/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen", {{"6300010", "P"}});
     dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben", {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}});
-    dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}});
+    dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}, {"6500003", "C"}});
     dazu("/AVSE/AnlAVSE851", {{"6507011", "C"}, {"6507012", "%"}, {"6507013", "%"}});
     dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}});
     dazu("/ER/Mehrbetraege/Gebaeude", {{"6607031", "C"}, {"6607032", "%"}, {"6607033", "%"}});
