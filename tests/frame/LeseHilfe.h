@@ -46,10 +46,13 @@ inline std::vector<FeldDefinition> beispielFelder()
     dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben", {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}});
     dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}, {"6500003", "C"}});
     dazu("/AVSE/AnlAVSE851", {{"6507011", "C"}, {"6507012", "%"}, {"6507013", "%"}});
-    dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}});
-    dazu("/ER/Mehrbetraege/Gebaeude", {{"6607031", "C"}, {"6607032", "%"}, {"6607033", "%"}});
+    dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}, {"6600003", "C"}});
+    dazu("/ER/Mehrbetraege/Gebaeude",
+         {{"6607031", "C"}, {"6607032", "%"}, {"6607033", "%"}, {"6607036", "%"}, {"6607037", "%"}});
     dazu("/ER/Mehrbetraege/Gesamtsumme", {{"6600810", "P"}});
-    dazu("/ER/Gewinn_Verlust", {{"6600830", "P"}});
+    dazu("/ER/Minderbetraege/Kraftfahrzeuge", {{"6607310", "C"}, {"6607326", "%"}, {"6607327", "%"}});
+    dazu("/ER/Minderbetraege/Gesamtsumme", {{"6600820", "P"}});
+    dazu("/ER/Gewinn_Verlust", {{"6600830", "P"}, {"6600889", "P"}});
     return felder;
 }
 
