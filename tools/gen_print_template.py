@@ -57,6 +57,13 @@ BLOCK_TITLES = {
     "/ER/Gewinn_Verlust": "Gewinn oder Verlust",
 }
 
+# Words of container names written with their umlauts.
+WORDS = {
+    "Mehrbetraege": "Mehrbeträge", "Minderbetraege": "Minderbeträge", "Gebaeude": "Gebäude",
+    "Bueroausstattung": "Büroausstattung", "Ruecklagen": "Rücklagen", "Umlaufvermoegen": "Umlaufvermögen",
+    "WG": "Wirtschaftsgüter", "Richtbetraege": "Richtbeträge", "fuer": "für",
+}
+
 # Field attributes that the formatters read through the field's variables.
 FIELD_ATTRIBUTES = {
     "6000019": {"jaWert": "1"},
@@ -85,7 +92,7 @@ def block_title(path):
     if path in BLOCK_TITLES:
         return BLOCK_TITLES[path]
     parts = path.strip("/").split("/")[1:]
-    return " – ".join(p.replace("_", " ") for p in parts)
+    return " – ".join(" ".join(WORDS.get(w, w) for w in p.split("_")) for p in parts)
 
 
 def layout(kind, has_kennzahl):

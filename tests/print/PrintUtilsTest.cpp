@@ -174,3 +174,62 @@ TEST(PrintRun, FileNamesKeepTheirText)
     EXPECT_FALSE(isAscii("Süd"));
     EXPECT_EQ(utf8ToCodepage("Süd"), "Süd");
 }
+
+#include "comp/tavikzop2/print/Bedingungen.h"
+#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/EUERDruck.h"
+#include "host/print/Components.h"
+
+namespace {
+
+// Looks at the factory the print operation hands over.
+struct FactoryEngine : iface::PrintEngine {
+    int run(iface::ProcessingRequest*, iface::IPrintDaten*, tavik::print2::ObjectFactory* f, const iface::KeyValueList&,
+            const std::string& vorlage, bool, void*, bool) override
+    {
+        ++laeufe;
+        vorlageGross = vorlage.size() > 1000;
+        namen = f->getClassNames();
+        const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
+        verschieden = a && b && a.get() != b.get();
+        typenPassen = dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
+                      dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) != nullptr &&
+                      dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
+                      dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(
+                          f->create("EUERGenericIteratorAttendant").get()) != nullptr;
+        return 0;
+    }
+    int laeufe = 0;
+    bool vorlageGross = false, verschieden = false, typenPassen = false;
+    std::vector<std::string> namen;
+};
+
+} // namespace
+
+TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
+{
+    tavik::host::Request request;
+    bloecke(request, {"T1"});
+    // A service owns the context it is made with.
+    tavik::euer::EUERDataProcessingService service(tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0],
+                                                   tavik::euer::kDruckvorlageGepackt[0],
+                                                   tavik::euer::kDruckvorlageEntpackt[0],
+                                                   tavik::euer::getProcessingInformation(),
+                                                   new tavik::host::StandInContext);
+    FactoryEngine engine;
+    EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
+    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_TRUE(engine.vorlageGross);
+    EXPECT_EQ(engine.namen.size(), 15u);
+    EXPECT_TRUE(engine.verschieden);
+    EXPECT_TRUE(engine.typenPassen);
+
+    // A template that does not unpack is not handed to the engine.
+    const unsigned char kaputt[] = {0x78, 0x9c, 0x01, 0x02, 0x03};
+    tavik::euer::EUERDataProcessingService kaputtService(tavik::euer::getValidator(), kaputt, sizeof kaputt, 100,
+                                                         tavik::euer::getProcessingInformation(),
+                                                         new tavik::host::StandInContext);
+    EXPECT_EQ(kaputtService.print(&request, nullptr, &engine), 610001001u);
+    EXPECT_EQ(engine.laeufe, 1);
+}
