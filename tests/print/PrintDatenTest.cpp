@@ -4,7 +4,7 @@
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "form/PluginEntry.h"
 #include "host/lib/HostLogService.h"
-#include "rules/IERValidator.h"
+#include "rules/iface/IERValidator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "comp/tavikzop2/print/PrintDaten.h"
 
 #include "comp/tavikzop2/HostLog.h"
-#include "rules/FormalUngueltigException.h"
-#include "rules/IERValidator.h"
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/IMetaFeld.h"
+#include "rules/meta/FormalUngueltigException.h"
+#include "rules/iface/IERValidator.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
 
 #include <boost/any.hpp>
 

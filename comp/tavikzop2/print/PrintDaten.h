@@ -3,7 +3,7 @@
 #include "comp/tavikzop2/ZOPDaten.h"
 #include "host/iface/IPrintDaten.h"
 #include "host/print/BaseObject.h"
-#include "rules/DarstellungsInformation.h"
+#include "rules/value/DarstellungsInformation.h"
 
 #include <cstdint>
 #include <map>

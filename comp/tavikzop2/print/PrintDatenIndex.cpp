@@ -1,8 +1,8 @@
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
-#include "rules/IMetaContainer.h"
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/IMetaFeld.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
 #include "util/Conversions.h"
 
 #include <boost/any.hpp>
