@@ -120,7 +120,9 @@ TEST(Bedingungen, MziTestsAndTheirLogLines)
         tavik::host::LogCapture log;
         EXPECT_EQ(pruefe<Bedingung_hatMZI_1>(z), c.erwartet) << c.mzi;
         EXPECT_EQ(log.contains("Mzi ist 1") || log.contains("kein Mzi"), c.zeile != nullptr) << c.mzi;
-        if (c.zeile != nullptr) EXPECT_TRUE(log.contains(c.zeile));
+        if (c.zeile != nullptr) {
+            EXPECT_TRUE(log.contains(c.zeile));
+        }
     }
 }
 

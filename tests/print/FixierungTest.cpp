@@ -117,7 +117,9 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
         tavik::host::LogCapture log;
         BaseFixation2().exportOperatingMode(&l.zustand().state, l.zustand().global);
         EXPECT_EQ(l.zustand().text("export.tavikprint.betriebsmodus"), c.text);
-        if (c.zeile != nullptr) EXPECT_TRUE(log.contains(c.zeile)) << c.zeile;
+        if (c.zeile != nullptr) {
+            EXPECT_TRUE(log.contains(c.zeile)) << c.zeile;
+        }
     }
     Lauf l;
     l.zustand().global->setStringVariable("export.tavikprint.betriebsmodus", "server");
@@ -217,10 +219,12 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
         tavik::host::LogCapture log;
         BaseFixation2().exportSteuernamen(l.zustand().service, &l.fix, &l.exp);
         EXPECT_EQ(l.exp.hasVariable("export.steuernamen"), c.erwartet != nullptr);
-        if (c.erwartet != nullptr) EXPECT_EQ(l.ex("export.steuernamen"), c.erwartet);
-        if (c.erwartet == nullptr)
+        if (c.erwartet != nullptr) {
+            EXPECT_EQ(l.ex("export.steuernamen"), c.erwartet);
+        } else {
             EXPECT_TRUE(log.contains("Name(n) fuer Steuerpflichtige(r) nicht exportierbar! Entweder >6000016< oder "
                                      ">6000011< muss im Nutzdatensatz vorhanden sein."));
+        }
     }
 }
 

@@ -112,7 +112,7 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
 
 TEST(PrintRun, UnreadableTemplatePathFallsBackToTheEmbeddedTemplate)
 {
-    for (const std::string pfad : {std::string("/nicht/da.xml"), std::filesystem::temp_directory_path().string()}) {
+    for (const std::string& pfad : {std::string("/nicht/da.xml"), std::filesystem::temp_directory_path().string()}) {
         Einstellung e(pfad);
         std::string text;
         tavik::host::LogCapture log;
