@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -26,6 +27,18 @@ Schrift schriftFuer(const std::string& name)
     if (name == "hinweis") return {"DejaVu Sans Bold 10", 0.75, 0, 0};
     return {"DejaVu Sans 9", 0, 0, 0};
 }
+
+// Pango, cairo and fontconfig keep font caches for the whole process; they
+// are given back when it ends, so that a leak checker sees only our own
+// memory. Made with the first document, after the libraries' own state.
+struct Aufraeumer {
+    ~Aufraeumer()
+    {
+        pango_cairo_font_map_set_default(nullptr);
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
 
 } // namespace
 
@@ -53,6 +66,7 @@ struct PdfDokument::Impl {
 
 PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : impl_(std::make_unique<Impl>())
 {
+    static Aufraeumer aufraeumer;
     impl_->surface = cairo_pdf_surface_create(pfad.c_str(), kBreite * kPunktProMm, kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
