@@ -7,6 +7,7 @@
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
+#include "host/print/PdfPrintEngine.h"
 
 #include <zlib.h>
 
@@ -249,6 +250,81 @@ int runWriteNds(const Options& o, std::ostream& out)
         throw CliError{"cannot write " + o.output};
     }
     return 0;
+}
+
+namespace {
+
+// What the stand-in tells a print: the delivery as the options describe
+// it, and the host settings "host.print.*" for the rest.
+void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine)
+{
+    Settings& settings = StandInHost::instance().settings();
+    auto setting = [&settings](const char* name, const std::string& fallback) {
+        const auto value = settings.find(name);
+        return value ? *value : fallback;
+    };
+    env.printRequested = true;
+    env.pdfDateiname = o.output;
+    env.vorschau = o.preview;
+    env.testfall = o.testCase;
+    env.transmission.authenticated = o.authenticated;
+    env.fusstext = setting("host.print.fusstext", "");
+    auto& t = env.transmissionInfo;
+    t.authentifiziert = o.authenticated;
+    t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
+    t.testmerker = o.testCase ? "700000000" : "";
+    t.hersteller = setting("host.transmission.kennung", "");
+    t.namePart = setting("host.print.namensteil", "_");
+    t.uebermittlungszeitpunkt = setting("host.print.uebermittlungszeitpunkt", "");
+    t.hashcode = setting("host.print.hashcode", "");
+    engine.setDruckmodus(o.debug ? 3 : o.preview ? 1 : 2);
+    engine.setBetriebsmodus(setting("host.print.betriebsmodus", "2"));
+}
+
+void printPrintResult(std::ostream& out, uint32_t code, const PdfPrintEngine& engine, bool json)
+{
+    const auto& ergebnisse = engine.getErgebnisse();
+    if (json) {
+        out << "{\"code\":" << code;
+        if (!ergebnisse.empty()) {
+            const auto& e = ergebnisse.front();
+            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
+                << ",\"variables\":{";
+            bool first = true;
+            for (const auto& [name, value] : e.variablen) {
+                out << (first ? "" : ",") << jsonString(name) << ":" << jsonString(value);
+                first = false;
+            }
+            out << "}";
+        }
+        out << "}\n";
+        return;
+    }
+    out << "code " << code << "\n";
+    for (const auto& e : ergebnisse) {
+        if (!e.pdfPfad.empty()) out << "PDF " << e.pdfPfad << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
+        const auto modus = e.variablen.find("export.druckmodus");
+        if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
+    }
+}
+
+} // namespace
+
+int runPrint(const Options& o, std::ostream& out)
+{
+    Request request(readFile(o.arguments.at(0)));
+    PdfPrintEngine engine;
+    setUpPrint(o, request.environment(), engine);
+    const auto services = hostServices();
+
+    Plugin plugin(pluginPath(o));
+    auto service = dataProcessingService(plugin);
+    uint32_t code = readDeclaration(*service, request, o.nds);
+    if (code == 0) {
+        code = service->print(&request, services.get(), &engine);
+    }
+    printPrintResult(out, code, engine, o.json);
+    return exitStatusFor(code);
 }
 
 int runInfo(const Options& o, std::ostream& out)

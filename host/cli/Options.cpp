@@ -6,19 +6,24 @@ namespace tavik::host::cli {
 
 namespace {
 
-const std::set<std::string> kCommands = {"check", "write-nds", "info", "schema", "selectlist"};
+const std::set<std::string> kCommands = {"check", "write-nds", "print", "info", "schema", "selectlist"};
 
 // Which options a command accepts beyond the global ones.
 bool accepts(const std::string& command, const std::string& option)
 {
     if (option == "--nds") {
-        return command == "check" || command == "write-nds";
+        return command == "check" || command == "write-nds" || command == "print";
     }
     if (option == "-o") {
-        return command == "write-nds";
+        return command == "write-nds" || command == "print";
     }
-    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--test-case" ||
-        option == "--transmission" || option == "--authenticated") {
+    if (option == "--test-case" || option == "--authenticated") {
+        return command == "check" || command == "print";
+    }
+    if (option == "--preview" || option == "--debug") {
+        return command == "print";
+    }
+    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--transmission") {
         return command == "check";
     }
     return false;
@@ -46,6 +51,16 @@ const char* usageText()
            "  write-nds FILE [--nds] [-o OUT]\n"
            "      read the declaration and write it back in the NDS dialect (to OUT or\n"
            "      to standard output)\n"
+           "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
+           "             [--test-case]\n"
+           "      read the declaration and print it as a PDF: OUT is the file, a folder\n"
+           "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
+           "      for the NutzdatenTicket when there are several data blocks; without -o\n"
+           "      the name the print chooses, in the current folder. --preview and\n"
+           "      --debug choose the print mode (default: the live print); --authenticated\n"
+           "      and --test-case describe the transmission. With --json the print\n"
+           "      variables (export variables, print mode and notice, file name).\n"
+           "      exit status as for check\n"
            "  info\n"
            "      versions, types, the registered services with their properties, the\n"
            "      processing information and the schema names\n"
@@ -62,7 +77,7 @@ const char* usageText()
            "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
            "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
            "  --log-file FILE     write the log lines to FILE instead of standard error\n"
-           "  --json              print the result of check as one JSON object\n"
+           "  --json              print the result of check or print as one JSON object\n"
            "  --help, --version\n";
 }
 
@@ -120,6 +135,10 @@ Options parseOptions(const std::vector<std::string>& args)
                 o.transmission = true;
             } else if (a == "--authenticated") {
                 o.authenticated = true;
+            } else if (a == "--preview") {
+                o.preview = true;
+            } else if (a == "--debug") {
+                o.debug = true;
             } else {
                 throw UsageError{"unknown option " + a};
             }
@@ -147,7 +166,10 @@ Options parseOptions(const std::vector<std::string>& args)
     if (o.hints && o.all) {
         throw UsageError{"--hints and --all exclude each other"};
     }
-    const std::size_t needed = (o.command == "check" || o.command == "write-nds") ? 1 : 0;
+    if (o.preview && o.debug) {
+        throw UsageError{"--preview and --debug exclude each other"};
+    }
+    const std::size_t needed = (o.command == "check" || o.command == "write-nds" || o.command == "print") ? 1 : 0;
     const std::size_t allowed = o.command == "info" ? 0 : 1;
     if (o.arguments.size() < needed) {
         throw UsageError{o.command + " needs a file"};

@@ -105,6 +105,10 @@ TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
         {"check", "a.xml", "--unbekannt"},
         {"info", "zuviel"},
         {"write-nds", "a.xml", "-o"},
+        {"print"},
+        {"print", "a.xml", "--preview", "--debug"},
+        {"print", "a.xml", "--hints"},
+        {"check", "a.xml", "--preview"},
     };
     for (const auto& args : cases) {
         const Ergebnis r = run(args);
