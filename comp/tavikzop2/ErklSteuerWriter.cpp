@@ -313,7 +313,11 @@ const kavronrules_48_0::IMetaFeld* ErklSteuerWriter::findeMetaFeld(const kavronr
 {
     const boost::any antwort = meta.getWertParams("MetaFeld", {boost::any(getFeldkennung(id))});
     const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-    if (feld == nullptr) {
+    // The field number is the last part of the stored name; it only stands
+    // for the field when the whole name is that field's path. An unknown
+    // field delivered as "x/6002302" would otherwise be written as 6002302.
+    const boost::any pfad = feld == nullptr ? boost::any() : feld->getWert("PfadName");
+    if (feld == nullptr || pfad.empty() || boost::any_cast<const std::string&>(pfad) != id.getName()) {
         throw std::runtime_error("Metainformationen für Feld \"" + id.getName() + "\" nicht gefunden");
     }
     return feld;

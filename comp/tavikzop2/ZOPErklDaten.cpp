@@ -29,7 +29,22 @@ void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
 
 std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
-    return formatFeldText(id);
+    return formatFeldText(id, feldkennung(id));
+}
+
+void ZOPErklDaten::addUnbekanntesFeld(const std::string& name)
+{
+    unbekannteFelder.insert(name);
+}
+
+bool ZOPErklDaten::istUnbekannt(const std::string& name) const
+{
+    return unbekannteFelder.count(name) != 0;
+}
+
+std::string ZOPErklDaten::feldkennung(const kavronrules_48_0::IIdentifier& id) const
+{
+    return istUnbekannt(id.getName()) ? id.getName() : getFeldkennung(id);
 }
 
 void ZOPErklDaten::dump() const
