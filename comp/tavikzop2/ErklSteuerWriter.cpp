@@ -191,12 +191,20 @@ void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten
     writer.writeOptionalTextElement(n::StNr, block.getStNr());
     writer.writeOptionalTextElement(n::ID, block.getID());
     writer.writeOptionalTextElement(n::IDEhefrau, block.getIDEhefrau());
-    writer.writeTextElement(n::Zeitraum, block.getZeitraum());
+    // A header value the declaration does not hold stays out: an empty
+    // element would read back as an empty value, which the check refuses
+    // where it would have asked for the missing one.
+    const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeTextElement(name, wert);
+        }
+    };
+    wennGegeben(n::Zeitraum, block.getZeitraum());
     schreibeErstellung(ns, block, writer);
-    writer.writeTextElement(n::AbsName, block.getAbsName());
-    writer.writeTextElement(n::AbsStr, block.getAbsStr());
-    writer.writeTextElement(n::AbsPlz, block.getAbsPlz());
-    writer.writeTextElement(n::AbsOrt, block.getAbsOrt());
+    wennGegeben(n::AbsName, block.getAbsName());
+    wennGegeben(n::AbsStr, block.getAbsStr());
+    wennGegeben(n::AbsPlz, block.getAbsPlz());
+    wennGegeben(n::AbsOrt, block.getAbsOrt());
     writer.writeTextElement(n::Copyright, block.getCopyright());
     writer.writeTextElement(n::TeleNummer, block.getTeleNummer());
     // The return-transmission data travel back too, so that a declaration

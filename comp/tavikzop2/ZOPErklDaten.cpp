@@ -22,6 +22,11 @@ std::string ZOPErklDaten::vorsatzWert(const char* name) const
     return getWert(static_cast<const kavronrules_48_0::IIdentifier&>(ZOPIdentifier(vorsatzPfad(name), false)));
 }
 
+bool ZOPErklDaten::hatVorsatzWert(const std::string& name) const
+{
+    return hasWert(ZOPIdentifier(vorsatzPfad(name), false));
+}
+
 void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
 {
     addWert(ZOPIdentifier(vorsatzPfad(name), false), wert);

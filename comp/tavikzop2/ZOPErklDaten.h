@@ -97,6 +97,10 @@ public:
     // field, the field number (last part of the path) of a known one.
     std::string feldkennung(const kavronrules_48_0::IIdentifier& id) const;
 
+    // Whether the declaration holds the header value of that name (an empty
+    // one counts).
+    bool hatVorsatzWert(const std::string& name) const;
+
     // The path of a header pseudo-field, "/Vorsatzdat/Vorsatzdaten/" + name.
     static std::string vorsatzPfad(const std::string& name);
 
