@@ -184,16 +184,21 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
 
 void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten& block, XmlStreamWriter& writer)
 {
+    // A header value the declaration does not hold stays out: an empty
+    // attribute or element would read back as an empty value, which the
+    // check refuses where it would have asked for the missing one.
     writer.writeStartElement(n::Vorsatz);
-    writer.writeAttribute(n::ordNrArt, block.getOrdNrArt());
-    writer.writeAttribute(n::unterfallart, block.getUnterfallart());
-    writer.writeAttribute(n::vorgang, block.getVorgang());
+    const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeAttribute(name, wert);
+        }
+    };
+    attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
+    attributWennGegeben(n::unterfallart, block.getUnterfallart());
+    attributWennGegeben(n::vorgang, block.getVorgang());
     writer.writeOptionalTextElement(n::StNr, block.getStNr());
     writer.writeOptionalTextElement(n::ID, block.getID());
     writer.writeOptionalTextElement(n::IDEhefrau, block.getIDEhefrau());
-    // A header value the declaration does not hold stays out: an empty
-    // element would read back as an empty value, which the check refuses
-    // where it would have asked for the missing one.
     const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
         if (block.hatVorsatzWert(name)) {
             writer.writeTextElement(name, wert);

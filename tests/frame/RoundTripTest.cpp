@@ -81,15 +81,18 @@ TEST(RoundTrip, EverySampleKeepsItsValues)
     EXPECT_GE(beispiele, 3);
 }
 
-// A header without sender or period comes back without them, not with empty
+// A header without sender, period or kind of order number comes back without them, not with empty
 // values that the check would refuse in place of the missing ones.
 TEST(RoundTrip, AbsentHeaderValuesStayAbsent)
 {
-    const auto original = tavik::testing::leseEds(tavik::testing::erklaerung("", "<AbsOrt></AbsOrt>"));
+    std::string xml = tavik::testing::erklaerung("", "<AbsOrt></AbsOrt>");
+    xml.replace(xml.find(" ordNrArt=\"S\""), 13, "");
+    const auto original = tavik::testing::leseEds(xml);
     ASSERT_EQ(original.code, 0u) << original.meldung;
     const std::string nds = alsNds(*original.daten);
-    EXPECT_EQ(nds.find("AbsName"), std::string::npos) << nds;
-    EXPECT_EQ(nds.find("Zeitraum"), std::string::npos) << nds;
+    for (const char* fehlt : {"AbsName", "Zeitraum", "ordNrArt"}) {
+        EXPECT_EQ(nds.find(fehlt), std::string::npos) << fehlt << "\n" << nds;
+    }
     const auto zurueck = tavik::testing::leseNds(nds);
     ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
     vergleiche(*original.daten, *zurueck.daten);
