@@ -1,5 +1,6 @@
 #include "host/cli/Options.h"
 
+#include <cctype>
 #include <set>
 
 namespace tavik::host::cli {
@@ -7,6 +8,25 @@ namespace tavik::host::cli {
 namespace {
 
 const std::set<std::string> kCommands = {"check", "write-nds", "print", "info", "schema", "selectlist"};
+
+// FIELD or FIELD@O@A@B: a field id of letters, digits and "_", then three
+// whole numbers (a leading "-" allowed).
+bool isFieldOccurrence(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+    if (i == 0) return false;
+    if (i == s.size()) return true;
+    for (int level = 0; level < 3; ++level) {
+        if (i >= s.size() || s[i] != '@') return false;
+        ++i;
+        if (i < s.size() && s[i] == '-') ++i;
+        const std::size_t digits = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == digits || i - digits > 4) return false;
+    }
+    return i == s.size();
+}
 
 // Which options a command accepts beyond the global ones.
 bool accepts(const std::string& command, const std::string& option)
@@ -23,7 +43,8 @@ bool accepts(const std::string& command, const std::string& option)
     if (option == "--preview" || option == "--debug") {
         return command == "print";
     }
-    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--transmission") {
+    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--transmission" ||
+        option == "--field") {
         return command == "check";
     }
     return false;
@@ -40,7 +61,7 @@ const char* usageText()
            "\n"
            "commands:\n"
            "  check FILE [--nds] [--hints | --all] [--first-page] [--test-case]\n"
-           "             [--transmission] [--authenticated]\n"
+           "             [--transmission] [--authenticated] [--field ID]...\n"
            "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
            "      result code, the delivery errors, every finding, the TeleNummer and the\n"
            "      order key. Without an option the error rules and the formal check run.\n"
@@ -50,7 +71,13 @@ const char* usageText()
            "      implies --transmission). --first-page checks the first-page fields\n"
            "      only; --test-case marks a test case; --transmission and --authenticated\n"
            "      describe the delivery. FILE must be a regular file of at most\n"
-           "      host.eingabe.maxbytes bytes (a setting; default 1 GiB).\n"
+           "      host.eingabe.maxbytes bytes (a setting; default 1 GiB). --field ID\n"
+           "      (repeatable) runs the partial check of the rules of that field\n"
+           "      occurrence only: ID is the field id as in the catalogue (\"6000103\",\n"
+           "      \"AbsName\"), alone (every occurrence and line) or as FIELD@O@A@B with the\n"
+           "      occurrence O (the partner number, -2 for none), the running number A and\n"
+           "      the index (line) B; 0 on a level stands for every value of it\n"
+           "      (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
            "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"
            "  write-nds FILE [--nds] [-o OUT]\n"
            "      read the declaration and write it back in the NDS dialect (to OUT or\n"
@@ -139,6 +166,12 @@ Options parseOptions(const std::vector<std::string>& args)
                 o.transmission = true;
             } else if (a == "--authenticated") {
                 o.authenticated = true;
+            } else if (a == "--field") {
+                const std::string& s = value(i);
+                if (!isFieldOccurrence(s)) {
+                    throw UsageError{"--field needs FIELD or FIELD@O@A@B, not '" + s + "'"};
+                }
+                o.fields.push_back(s);
             } else if (a == "--preview") {
                 o.preview = true;
             } else if (a == "--debug") {
@@ -169,6 +202,9 @@ Options parseOptions(const std::vector<std::string>& args)
     }
     if (o.hints && o.all) {
         throw UsageError{"--hints and --all exclude each other"};
+    }
+    if (!o.fields.empty() && o.firstPage) {
+        throw UsageError{"--field and --first-page exclude each other"};
     }
     if (o.preview && o.debug) {
         throw UsageError{"--preview and --debug exclude each other"};
