@@ -4,7 +4,10 @@
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/StepContext.h"
 #include "comp/tavikzop2/print/PrintUtils.h"
+#include "form/EUERDruck.h"
 #include "form/EUERProcessingSteps.h"
+#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/ResultCodes.h"
 #include "host/iface/ProcessingDescriptor.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
@@ -60,12 +63,15 @@ uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingReque
                                           tavik::plugin2::iface::PrintEngine* engine)
 {
     std::string vorlage;
-    tavik::zop2::PrintUtils::getPageDescription(getHostContext(), druckvorlage_, druckvorlageGepackt_,
-                                                druckvorlageEntpackt_, vorlage);
-    // The print classes that the template names are registered with the
-    // print library's object factory by the print support, which is not yet
-    // part of the plug-in; printNutzdaten answers so.
-    return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), request, engine, nullptr, services,
+    if (!tavik::zop2::PrintUtils::getPageDescription(getHostContext(), druckvorlage_, druckvorlageGepackt_,
+                                                     druckvorlageEntpackt_, vorlage)) {
+        // A template that does not unpack would hand the engine zero bytes.
+        tavik::zop2::writeLog(4, "Die eingebaute Druckvorlage kann nicht entpackt werden");
+        return tavik::zop2::code::kAllgemeinerFehler;
+    }
+    tavik::print2::ObjectFactory factory;
+    registriereDruckklassen(factory);
+    return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), request, engine, &factory, services,
                                                    getDataProcessingInfo().getInfos(), vorlage, validator_, false,
                                                    false);
 }

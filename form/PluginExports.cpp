@@ -7,6 +7,7 @@
 #include "comp/tavikzop2/ProcessingInfoService.h"
 #include "comp/tavikzop2/SelectListService.h"
 #include "form/EUERDataProcessingService.h"
+#include "form/EmbeddedDruckvorlage.h"
 #include "form/EmbeddedSchemas.h"
 #include "form/PluginEntry.h"
 #include "host/iface/PluginRegistry.h"
@@ -26,9 +27,9 @@ TAVIK_PLUGIN_EXPORT void tavik_plugin_get_types(std::vector<int>& types)
 
 TAVIK_PLUGIN_EXPORT IKavronDataProcessingService* tavik_plugin_get_dataprocessing_service_euer(HostContext* context)
 {
-    // The print template is part of the print support, which the plug-in
-    // does not carry yet.
-    return new tavik::euer::EUERDataProcessingService(tavik::euer::getValidator(), nullptr, 0, 0,
+    return new tavik::euer::EUERDataProcessingService(tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0],
+                                                      tavik::euer::kDruckvorlageGepackt[0],
+                                                      tavik::euer::kDruckvorlageEntpackt[0],
                                                       tavik::euer::getProcessingInformation(), context);
 }
 

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds the reader's fuzz target with clang in build-fuzz and runs it for a
-# bounded time (FUZZ_SECONDS, default 60) on a corpus seeded from examples/.
-# Exits nonzero when the target finds a crash, a leak or undefined behaviour.
+# Builds the fuzz targets with clang in build-fuzz and runs each for a bounded
+# time on a corpus seeded from examples/ (and, for the whole check, the
+# golden declarations of tests/golden/).
+#   FUZZ_SECONDS  seconds per target (default 60)
+#   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check")
+#   FUZZ_WORKERS  parallel workers per target (default 1; libFuzzer -fork)
+# Exits nonzero when a target finds a crash, a leak, undefined behaviour or
+# a broken invariant.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
+targets="${FUZZ_TARGETS:-fuzz_reader fuzz_check}"
+workers="${FUZZ_WORKERS:-1}"
 
 "$root/tools/setup-deps.sh"
 if [ ! -f "$dir/build.ninja" ]; then
@@ -13,14 +20,27 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DTAVIK_FUZZ=ON -DTAVIK_TESTS=OFF -DTAVIK_BENCH=OFF -DTAVIK_SANITIZE=ON \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 fi
-cmake --build "$dir" -j "$(nproc)" --target fuzz_reader
+# shellcheck disable=SC2086
+cmake --build "$dir" -j "$(nproc)" --target $targets
 
-corpus="$dir/corpus-reader"
-mkdir -p "$corpus"
-find "$root/examples" -name '*.xml' -exec cp {} "$corpus/" \;
-
-cd "$dir"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$dir/bin/fuzz_reader" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
-    -close_fd_mask=3 "$corpus"
+for target in $targets; do
+  corpus="$dir/corpus-${target#fuzz_}"
+  mkdir -p "$corpus"
+  find "$root/examples" -name '*.xml' -exec cp {} "$corpus/" \;
+  if [ "$target" = fuzz_check ] && [ -d "$root/tests/golden" ]; then
+    # Golden declarations of different folders may share a file name.
+    find "$root/tests/golden" -name '*.xml' | while read -r f; do
+      cp "$f" "$corpus/$(echo "${f#"$root"/tests/golden/}" | tr / _)"
+    done
+  fi
+  fork=()
+  if [ "$workers" -gt 1 ]; then
+    fork=(-fork="$workers" -ignore_crashes=0)
+  fi
+  echo "== $target for ${seconds} s"
+  (cd "$dir" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$dir/bin/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+        -close_fd_mask=3 "${fork[@]}" "$corpus")
+done

@@ -9,6 +9,7 @@ packages=(
   libboost-system-dev libboost-iostreams-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev libxml2-utils
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core poppler-utils
 )
 
 missing=()

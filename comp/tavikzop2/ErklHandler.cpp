@@ -14,6 +14,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -87,6 +88,17 @@ int ErklHandler::enterElement(const std::string& name, ElementZustand& zustand, 
     return 0;
 }
 
+void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
+{
+    const uint64_t laenge = xercesc::XMLString::stringLen(value);
+    const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
+    if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
+        meldeFehler(READER_STRUKTURFEHLER, "Eine interne Entität mit " + std::to_string(laenge) +
+                                               " Zeichen könnte das Dokument auf mehr als " +
+                                               std::to_string(grenze) + " Zeichen anwachsen lassen.");
+    }
+}
+
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
     textPuffer += toString(chars, length);
@@ -94,6 +106,10 @@ void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
 {
+    if (++tiefe > READER_MAX_TIEFE) {
+        meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
+                                               " Ebenen verschachtelt.");
+    }
     vorigeStartPosition = startPosition;
     startPosition = parser.getSrcOffset();
     startName = toString(localname);
@@ -121,6 +137,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
 
 void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 {
+    --tiefe;
     vorigeEndPosition = endPosition;
     endPosition = parser.getSrcOffset();
     endName = toString(localname);
@@ -497,6 +514,7 @@ void ErklHandler::storeFeld()
     const FeldName& feldName = nameZu(slotNr);
     if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + slotNr + " unbekannt");
+        daten.addUnbekanntesFeld(feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
         meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }

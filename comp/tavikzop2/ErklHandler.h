@@ -27,6 +27,17 @@ inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
 inline constexpr uint32_t READER_ZWEITE_NUTZDATEN = 610301109;
 inline constexpr uint32_t READER_ZWEITER_NUTZDATENBLOCK = 610301110;
 
+// A declaration nests a handful of levels; the parser's prefix lookup costs
+// time in proportion to the depth at every element, so a document nested
+// deeper than this is refused.
+inline constexpr int32_t READER_MAX_TIEFE = 256;
+// How many expansions of internal entities a document may make in all.
+inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
+// The most characters the expansions of internal entities may add: a fixed
+// floor, or a multiple of the document's size when that is larger.
+inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
+inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
+
 // SAX2 content and error handler that turns a declaration document into a
 // ZOPErklDaten: it tracks the structural elements, collects element texts,
 // remembers source offsets for the data block's range and reports warnings
@@ -52,6 +63,11 @@ public:
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
     void setDocumentLocator(const xercesc::Locator* locator) override;
+    // Every expansion of an internal entity adds at most the longest
+    // declared replacement text, and the security manager caps the number of
+    // expansions: a declaration whose worst case exceeds the bound is
+    // refused before the parser expands anything.
+    void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
     void warning(const xercesc::SAXParseException& exc) override;
     void error(const xercesc::SAXParseException& exc) override;
     void fatalError(const xercesc::SAXParseException& exc) override;
@@ -164,6 +180,8 @@ protected:
     std::string slotAlias;
 
     std::unordered_map<std::string, FeldName> feldNamen;
+
+    int32_t tiefe = 0;
 };
 
 } // namespace tavik::zop2

@@ -184,19 +184,32 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
 
 void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten& block, XmlStreamWriter& writer)
 {
+    // A header value the declaration does not hold stays out: an empty
+    // attribute or element would read back as an empty value, which the
+    // check refuses where it would have asked for the missing one.
     writer.writeStartElement(n::Vorsatz);
-    writer.writeAttribute(n::ordNrArt, block.getOrdNrArt());
-    writer.writeAttribute(n::unterfallart, block.getUnterfallart());
-    writer.writeAttribute(n::vorgang, block.getVorgang());
+    const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeAttribute(name, wert);
+        }
+    };
+    attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
+    attributWennGegeben(n::unterfallart, block.getUnterfallart());
+    attributWennGegeben(n::vorgang, block.getVorgang());
     writer.writeOptionalTextElement(n::StNr, block.getStNr());
     writer.writeOptionalTextElement(n::ID, block.getID());
     writer.writeOptionalTextElement(n::IDEhefrau, block.getIDEhefrau());
-    writer.writeTextElement(n::Zeitraum, block.getZeitraum());
+    const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeTextElement(name, wert);
+        }
+    };
+    wennGegeben(n::Zeitraum, block.getZeitraum());
     schreibeErstellung(ns, block, writer);
-    writer.writeTextElement(n::AbsName, block.getAbsName());
-    writer.writeTextElement(n::AbsStr, block.getAbsStr());
-    writer.writeTextElement(n::AbsPlz, block.getAbsPlz());
-    writer.writeTextElement(n::AbsOrt, block.getAbsOrt());
+    wennGegeben(n::AbsName, block.getAbsName());
+    wennGegeben(n::AbsStr, block.getAbsStr());
+    wennGegeben(n::AbsPlz, block.getAbsPlz());
+    wennGegeben(n::AbsOrt, block.getAbsOrt());
     writer.writeTextElement(n::Copyright, block.getCopyright());
     writer.writeTextElement(n::TeleNummer, block.getTeleNummer());
     // The return-transmission data travel back too, so that a declaration
@@ -313,7 +326,11 @@ const kavronrules_48_0::IMetaFeld* ErklSteuerWriter::findeMetaFeld(const kavronr
 {
     const boost::any antwort = meta.getWertParams("MetaFeld", {boost::any(getFeldkennung(id))});
     const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-    if (feld == nullptr) {
+    // The field number is the last part of the stored name; it only stands
+    // for the field when the whole name is that field's path. An unknown
+    // field delivered as "x/6002302" would otherwise be written as 6002302.
+    const boost::any pfad = feld == nullptr ? boost::any() : feld->getWert("PfadName");
+    if (feld == nullptr || pfad.empty() || boost::any_cast<const std::string&>(pfad) != id.getName()) {
         throw std::runtime_error("Metainformationen für Feld \"" + id.getName() + "\" nicht gefunden");
     }
     return feld;

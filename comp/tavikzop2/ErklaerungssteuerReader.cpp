@@ -77,7 +77,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         // A declaration is self-contained: no external entity is fetched,
         // and internal entities may not multiply beyond a small bound.
         xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(ENTITY_EXPANSION_LIMIT);
+        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
         std::unique_ptr<xercesc::SAX2XMLReader> parser(
             xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
         std::unique_ptr<ErklHandler> handler =
@@ -94,6 +94,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
 
         parser->setContentHandler(handler.get());
         parser->setErrorHandler(handler.get());
+        parser->setDeclarationHandler(handler.get());
 
         const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
                                                 "EDS (in memory)", false);

@@ -23,10 +23,6 @@ class ErklaerungssteuerReader {
 public:
     enum class Dialekt { EDS, NDS };
 
-    // Internal entity expansions allowed per document; a declaration needs
-    // none, a nest of entities must not blow up the memory.
-    static constexpr unsigned ENTITY_EXPANSION_LIMIT = 100;
-
     explicit ErklaerungssteuerReader(tavik::plugin2::iface::HostContext* hostContext);
     ErklaerungssteuerReader(const ErklaerungssteuerReader&) = delete;
     ErklaerungssteuerReader& operator=(const ErklaerungssteuerReader&) = delete;

@@ -60,7 +60,7 @@ uint32_t CheckNotParsableUntersachbereiche::run(ProcessingEnvironment&, ZOPDaten
         std::string text = "Für das Feld '$%1$' wurde kein oder ein ungültiger USB angegeben.";
         text = tavik::util::replaceAll(text, "%1", erkl->getPfad(id) + "@" + usb);
         const auto& indices = id.getIndices();
-        result.addFehler(erkl->getNutzdatenTicket(), getFeldkennung(id), tavik::util::toString(indices.back()),
+        result.addFehler(erkl->getNutzdatenTicket(), erkl->feldkennung(id), tavik::util::toString(indices.back()),
                          tavik::util::toString(indices.front()), "", {}, usb, erkl->getPrivateKennnummer(id),
                          "formalePruefung", "keinUsbAngegeben", text);
         gemeldet = true;

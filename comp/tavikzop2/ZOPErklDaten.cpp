@@ -22,6 +22,11 @@ std::string ZOPErklDaten::vorsatzWert(const char* name) const
     return getWert(static_cast<const kavronrules_48_0::IIdentifier&>(ZOPIdentifier(vorsatzPfad(name), false)));
 }
 
+bool ZOPErklDaten::hatVorsatzWert(const std::string& name) const
+{
+    return hasWert(ZOPIdentifier(vorsatzPfad(name), false));
+}
+
 void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
 {
     addWert(ZOPIdentifier(vorsatzPfad(name), false), wert);
@@ -29,7 +34,22 @@ void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
 
 std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
-    return formatFeldText(id);
+    return formatFeldText(id, feldkennung(id));
+}
+
+void ZOPErklDaten::addUnbekanntesFeld(const std::string& name)
+{
+    unbekannteFelder.insert(name);
+}
+
+bool ZOPErklDaten::istUnbekannt(const std::string& name) const
+{
+    return unbekannteFelder.count(name) != 0;
+}
+
+std::string ZOPErklDaten::feldkennung(const kavronrules_48_0::IIdentifier& id) const
+{
+    return istUnbekannt(id.getName()) ? id.getName() : getFeldkennung(id);
 }
 
 void ZOPErklDaten::dump() const

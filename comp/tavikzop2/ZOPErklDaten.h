@@ -3,6 +3,7 @@
 #include "comp/tavikzop2/ZOPDaten.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +88,19 @@ public:
     const std::multimap<ZOPIdentifier, std::string>& getFelderOhneUsb() const;
     void addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const std::string& usbText);
 
+    // Field numbers the catalogue does not know are stored under the text
+    // as delivered. Their findings name that text, and they cannot be
+    // written back: a value is never written under another field's number.
+    void addUnbekanntesFeld(const std::string& name);
+    bool istUnbekannt(const std::string& name) const;
+    // The field key a finding names: the delivered text of an unknown
+    // field, the field number (last part of the path) of a known one.
+    std::string feldkennung(const kavronrules_48_0::IIdentifier& id) const;
+
+    // Whether the declaration holds the header value of that name (an empty
+    // one counts).
+    bool hatVorsatzWert(const std::string& name) const;
+
     // The path of a header pseudo-field, "/Vorsatzdat/Vorsatzdaten/" + name.
     static std::string vorsatzPfad(const std::string& name);
 
@@ -103,6 +117,7 @@ private:
     std::string version;
     FeldwertMap privateKennnummern;
     std::multimap<ZOPIdentifier, std::string> felderOhneUsb;
+    std::set<std::string> unbekannteFelder;
 };
 
 } // namespace tavik::zop2

@@ -174,8 +174,13 @@ std::string formatPfadMitIndizes(const kavronrules_48_0::IIdentifier& id)
 
 std::string formatFeldText(const kavronrules_48_0::IIdentifier& id)
 {
+    return formatFeldText(id, getFeldkennung(id));
+}
+
+std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, const std::string& feldkennung)
+{
     const auto& indices = id.getIndices();
-    std::string text = getFeldkennung(id) + "/";
+    std::string text = feldkennung + "/";
     if (!indices.empty()) {
         text += std::to_string(indices.front()) + "." + std::to_string(indices.back());
     }

@@ -71,6 +71,8 @@ std::string formatPfadMitIndizes(const kavronrules_48_0::IIdentifier& id);
 
 // Short text for messages: Feldkennung/first.last and @usb when there is one.
 std::string formatFeldText(const kavronrules_48_0::IIdentifier& id);
+// The same with the field key given (the delivered text of an unknown field).
+std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, const std::string& feldkennung);
 
 } // namespace tavik::zop2
 

@@ -96,7 +96,9 @@ void ZopErgebnisAdapter::fuelleEintrag(tavik::plugin2::iface::ResultEintrag& ein
                                        const std::string& text) const
 {
     eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
-    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : getFeldkennung(id));
+    const auto* erkl = dynamic_cast<const ZOPErklDaten*>(daten_);
+    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id)
+                                     : erkl != nullptr ? erkl->feldkennung(id) : getFeldkennung(id));
     const auto& indices = id.getIndices();
     eintrag.setIndex(tavik::util::toString(indices.back()));
     eintrag.setLfdNr(indices.front() == -5 ? std::string("0") : tavik::util::toString(indices.front()));
@@ -105,7 +107,7 @@ void ZopErgebnisAdapter::fuelleEintrag(tavik::plugin2::iface::ResultEintrag& ein
         const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
         eintrag.setUsb(tavik::util::toString(usb));
     }
-    if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(daten_))
+    if (erkl != nullptr)
         eintrag.setPrivateKennnummer(erkl->getPrivateKennnummer(id));
 
     const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(id.getName())});

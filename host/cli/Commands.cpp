@@ -7,9 +7,15 @@
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
+#include "host/print/PdfPrintEngine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -28,15 +34,74 @@ constexpr uint32_t kFehler = 610001002u;
 // Schemas larger than this are refused rather than unpacked.
 constexpr uint64_t kMaxSchemaSize = 256u << 20;
 
+// Declarations larger than this are refused before a byte is read (setting
+// "host.eingabe.maxbytes"); the default leaves room for any real declaration.
+constexpr uint64_t kDefaultMaxInputSize = 1ull << 30;
+
+uint64_t maxInputSize()
+{
+    const auto text = StandInHost::instance().settings().find(kSettingMaxInputSize);
+    if (!text) {
+        return kDefaultMaxInputSize;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text->c_str(), &end, 10);
+    if (text->empty() || *end != '\0' || errno != 0 || (*text)[0] == '-') {
+        throw CliError{std::string("invalid setting ") + kSettingMaxInputSize + ": " + *text};
+    }
+    return value;
+}
+
+// Reads a declaration. Only a regular file is read: a directory, a device or
+// a FIFO is refused at once (opened without blocking, so a FIFO without
+// writer cannot stall the command), and so is a file above the size limit.
 std::string readFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const uint64_t limit = maxInputSize();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         throw CliError{"cannot read " + path};
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw CliError{"cannot read " + path};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw CliError{"not a regular file: " + path};
+    }
+    const auto tooLarge = [&] {
+        return CliError{"file too large: " + path + " (more than " + std::to_string(limit) + " bytes; setting " +
+                        kSettingMaxInputSize + ")"};
+    };
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        throw tooLarge();
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw CliError{"cannot read " + path};
+        }
+        if (n == 0) {
+            break;
+        }
+        // The file may grow while it is read.
+        if (content.size() + static_cast<size_t>(n) > limit) {
+            throw tooLarge();
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    return content;
 }
 
 std::string pluginPath(const Options& o)
@@ -256,6 +321,81 @@ int runWriteNds(const Options& o, std::ostream& out)
         throw CliError{"cannot write " + o.output};
     }
     return 0;
+}
+
+namespace {
+
+// What the stand-in tells a print: the delivery as the options describe
+// it, and the host settings "host.print.*" for the rest.
+void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine)
+{
+    Settings& settings = StandInHost::instance().settings();
+    auto setting = [&settings](const char* name, const std::string& fallback) {
+        const auto value = settings.find(name);
+        return value ? *value : fallback;
+    };
+    env.printRequested = true;
+    env.pdfDateiname = o.output;
+    env.vorschau = o.preview;
+    env.testfall = o.testCase;
+    env.transmission.authenticated = o.authenticated;
+    env.fusstext = setting("host.print.fusstext", "");
+    auto& t = env.transmissionInfo;
+    t.authentifiziert = o.authenticated;
+    t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
+    t.testmerker = o.testCase ? "700000000" : "";
+    t.hersteller = setting("host.transmission.kennung", "");
+    t.namePart = setting("host.print.namensteil", "_");
+    t.uebermittlungszeitpunkt = setting("host.print.uebermittlungszeitpunkt", "");
+    t.hashcode = setting("host.print.hashcode", "");
+    engine.setDruckmodus(o.debug ? 3 : o.preview ? 1 : 2);
+    engine.setBetriebsmodus(setting("host.print.betriebsmodus", "2"));
+}
+
+void printPrintResult(std::ostream& out, uint32_t code, const PdfPrintEngine& engine, bool json)
+{
+    const auto& ergebnisse = engine.getErgebnisse();
+    if (json) {
+        out << "{\"code\":" << code;
+        if (!ergebnisse.empty()) {
+            const auto& e = ergebnisse.front();
+            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
+                << ",\"variables\":{";
+            bool first = true;
+            for (const auto& [name, value] : e.variablen) {
+                out << (first ? "" : ",") << jsonString(name) << ":" << jsonString(value);
+                first = false;
+            }
+            out << "}";
+        }
+        out << "}\n";
+        return;
+    }
+    out << "code " << code << "\n";
+    for (const auto& e : ergebnisse) {
+        if (!e.pdfPfad.empty()) out << "PDF " << e.pdfPfad << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
+        const auto modus = e.variablen.find("export.druckmodus");
+        if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
+    }
+}
+
+} // namespace
+
+int runPrint(const Options& o, std::ostream& out)
+{
+    Request request(readFile(o.arguments.at(0)));
+    PdfPrintEngine engine;
+    setUpPrint(o, request.environment(), engine);
+    const auto services = hostServices();
+
+    Plugin plugin(pluginPath(o));
+    auto service = dataProcessingService(plugin);
+    uint32_t code = readDeclaration(*service, request, o.nds);
+    if (code == 0) {
+        code = service->print(&request, services.get(), &engine);
+    }
+    printPrintResult(out, code, engine, o.json);
+    return exitStatusFor(code);
 }
 
 int runInfo(const Options& o, std::ostream& out)

@@ -23,6 +23,7 @@ void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& r
 // input throw CliError.
 int runCheck(const Options& options, std::ostream& out);
 int runWriteNds(const Options& options, std::ostream& out);
+int runPrint(const Options& options, std::ostream& out);
 int runInfo(const Options& options, std::ostream& out);
 int runSchema(const Options& options, std::ostream& out);
 int runSelectList(const Options& options, std::ostream& out);

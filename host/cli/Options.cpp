@@ -7,7 +7,7 @@ namespace tavik::host::cli {
 
 namespace {
 
-const std::set<std::string> kCommands = {"check", "write-nds", "info", "schema", "selectlist"};
+const std::set<std::string> kCommands = {"check", "write-nds", "print", "info", "schema", "selectlist"};
 
 // FIELD or FIELD@O@A@B: a field id of letters, digits and "_", then three
 // whole numbers (a leading "-" allowed).
@@ -32,14 +32,19 @@ bool isFieldOccurrence(const std::string& s)
 bool accepts(const std::string& command, const std::string& option)
 {
     if (option == "--nds") {
-        return command == "check" || command == "write-nds";
+        return command == "check" || command == "write-nds" || command == "print";
     }
     if (option == "-o") {
-        return command == "write-nds";
+        return command == "write-nds" || command == "print";
     }
-    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--test-case" ||
-        option == "--field" ||
-        option == "--transmission" || option == "--authenticated") {
+    if (option == "--test-case" || option == "--authenticated") {
+        return command == "check" || command == "print";
+    }
+    if (option == "--preview" || option == "--debug") {
+        return command == "print";
+    }
+    if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--transmission" ||
+        option == "--field") {
         return command == "check";
     }
     return false;
@@ -59,19 +64,34 @@ const char* usageText()
            "             [--transmission] [--authenticated] [--field ID]...\n"
            "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
            "      result code, the delivery errors, every finding, the TeleNummer and the\n"
-           "      order key. --hints runs the hint rules as well, --all every kind of rule\n"
-           "      (it implies --transmission); --first-page checks the first-page fields\n"
+           "      order key. Without an option the error rules and the formal check run.\n"
+           "      --hints runs the hint rules only, without the formal check and its\n"
+           "      findings (a declaration with formal errors answers 0 under --hints);\n"
+           "      --all runs everything: the formal check and every kind of rule (it\n"
+           "      implies --transmission). --first-page checks the first-page fields\n"
            "      only; --test-case marks a test case; --transmission and --authenticated\n"
-           "      describe the delivery. --field ID (repeatable) runs the partial check of\n"
-           "      the rules of that field occurrence only: ID is the field id as in the\n"
-           "      catalogue (\"6000103\", \"AbsName\"), alone (every occurrence and line) or\n"
-           "      as FIELD@O@A@B with the occurrence O (the partner number, -2 for none),\n"
-           "      the running number A and the index (line) B; 0 on a level stands for\n"
-           "      every value of it (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
+           "      describe the delivery. FILE must be a regular file of at most\n"
+           "      host.eingabe.maxbytes bytes (a setting; default 1 GiB). --field ID\n"
+           "      (repeatable) runs the partial check of the rules of that field\n"
+           "      occurrence only: ID is the field id as in the catalogue (\"6000103\",\n"
+           "      \"AbsName\"), alone (every occurrence and line) or as FIELD@O@A@B with the\n"
+           "      occurrence O (the partner number, -2 for none), the running number A and\n"
+           "      the index (line) B; 0 on a level stands for every value of it\n"
+           "      (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
            "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"
            "  write-nds FILE [--nds] [-o OUT]\n"
            "      read the declaration and write it back in the NDS dialect (to OUT or\n"
            "      to standard output)\n"
+           "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
+           "             [--test-case]\n"
+           "      read the declaration and print it as a PDF: OUT is the file, a folder\n"
+           "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
+           "      for the NutzdatenTicket when there are several data blocks; without -o\n"
+           "      the name the print chooses, in the current folder. --preview and\n"
+           "      --debug choose the print mode (default: the live print); --authenticated\n"
+           "      and --test-case describe the transmission. With --json the print\n"
+           "      variables (export variables, print mode and notice, file name).\n"
+           "      exit status as for check\n"
            "  info\n"
            "      versions, types, the registered services with their properties, the\n"
            "      processing information and the schema names\n"
@@ -88,7 +108,7 @@ const char* usageText()
            "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
            "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
            "  --log-file FILE     write the log lines to FILE instead of standard error\n"
-           "  --json              print the result of check as one JSON object\n"
+           "  --json              print the result of check or print as one JSON object\n"
            "  --help, --version\n";
 }
 
@@ -152,6 +172,10 @@ Options parseOptions(const std::vector<std::string>& args)
                     throw UsageError{"--field needs FIELD or FIELD@O@A@B, not '" + s + "'"};
                 }
                 o.fields.push_back(s);
+            } else if (a == "--preview") {
+                o.preview = true;
+            } else if (a == "--debug") {
+                o.debug = true;
             } else {
                 throw UsageError{"unknown option " + a};
             }
@@ -182,7 +206,10 @@ Options parseOptions(const std::vector<std::string>& args)
     if (!o.fields.empty() && o.firstPage) {
         throw UsageError{"--field and --first-page exclude each other"};
     }
-    const std::size_t needed = (o.command == "check" || o.command == "write-nds") ? 1 : 0;
+    if (o.preview && o.debug) {
+        throw UsageError{"--preview and --debug exclude each other"};
+    }
+    const std::size_t needed = (o.command == "check" || o.command == "write-nds" || o.command == "print") ? 1 : 0;
     const std::size_t allowed = o.command == "info" ? 0 : 1;
     if (o.arguments.size() < needed) {
         throw UsageError{o.command + " needs a file"};

@@ -8,7 +8,7 @@ namespace tavik::host::cli {
 
 // The command line of tavik-host, as parsed.
 struct Options {
-    std::string command; // check, write-nds, info, schema, selectlist; empty with --help/--version
+    std::string command; // check, write-nds, print, info, schema, selectlist; empty with --help/--version
     std::vector<std::string> arguments;
 
     std::string pluginPath; // empty: the plug-in beside the program
@@ -20,9 +20,9 @@ struct Options {
     bool help = false;
     bool version = false;
 
-    // check, write-nds
+    // check, write-nds, print
     bool nds = false;
-    // check
+    // check (and print: --test-case, --authenticated)
     bool hints = false;
     bool all = false;
     bool firstPage = false;
@@ -31,8 +31,11 @@ struct Options {
     bool authenticated = false;
     // --field: the field occurrences of a partial check, as written.
     std::vector<std::string> fields;
-    // write-nds
+    // write-nds, print
     std::string output;
+    // print
+    bool preview = false;
+    bool debug = false;
 };
 
 // Parses argv[1..]. Throws UsageError for an unknown command or option, a

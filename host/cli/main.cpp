@@ -36,6 +36,9 @@ int run(const Options& o)
     if (o.command == "write-nds") {
         return runWriteNds(o, std::cout);
     }
+    if (o.command == "print") {
+        return runPrint(o, std::cout);
+    }
     if (o.command == "info") {
         return runInfo(o, std::cout);
     }

@@ -62,6 +62,28 @@ public:
     // Whether a tax office number of an Einheitswert-Aktenzeichen exists.
     virtual bool isEWAzFinanzamtBekannt(int32_t finanzamtsnummer) = 0;
 
+    // The print's questions; 0 means success. A host without them answers
+    // 1 and leaves the out texts alone.
+    virtual int convertToDrucksteuernummer(const std::string& steuernummer, std::string& drucksteuernummer)
+    {
+        return getDrucksteuernummer(steuernummer, drucksteuernummer);
+    }
+    // The tax office's name in two parts and three further texts (street,
+    // postcode, town); the flag is reserved and passed as false.
+    virtual int getFinanzamtDaten(const std::string& finanzamtsnummer, std::string& name1, std::string& name2,
+                                  std::string& strasse, std::string& plz, std::string& ort, bool reserviert)
+    {
+        (void)finanzamtsnummer, (void)name1, (void)name2, (void)strasse, (void)plz, (void)ort, (void)reserviert;
+        return 1;
+    }
+    // The notice form of an Einheitswert-Aktenzeichen (the unit-value file
+    // reference).
+    virtual int convertToBescheidEWAz(const std::string& aktenzeichen, std::string& bescheidForm)
+    {
+        (void)aktenzeichen, (void)bescheidForm;
+        return 1;
+    }
+
 protected:
     virtual ~HostServices() = default;
 };

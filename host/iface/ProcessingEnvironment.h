@@ -2,6 +2,7 @@
 
 #include "host/iface/ProcessingDescriptor.h"
 #include "host/iface/Transmission.h"
+#include "host/iface/TransmissionInfo.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,18 @@ public:
     // Non-zero when the PDF goes to a document in memory instead of a file.
     virtual std::uintptr_t getPdfBuffer() const = 0;
     virtual bool isTestfall() const = 0;
+
+    // What a print asks besides. A host that does not print keeps these
+    // answers: no transmission info, no preview, the whole form, the PDF
+    // path above, no footer, a PDF file of its own.
+    virtual TransmissionInfo* getTransmissionInfo() { return nullptr; }
+    virtual bool isOhneDokumenttyp() const { return false; }
+    virtual bool isVorschau() const { return false; }
+    virtual bool isErsteSeiteDruck() const { return false; }
+    virtual std::string getPdfDateipfad() const { return getPdfDateiname(); }
+    virtual std::string getFusstext() const { return {}; }
+    // Not zero: no PDF file of its own (the print goes to a document).
+    virtual int isOhnePdfDatei() const { return getPdfBuffer() != 0 ? 1 : 0; }
 
 protected:
     virtual ~ProcessingEnvironment() = default;

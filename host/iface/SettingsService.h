@@ -10,6 +10,9 @@ namespace tavik::plugin2::iface {
 // host owns the object; the plug-in never deletes it.
 class SettingsService {
 public:
+    // The answer for a name without setting.
+    static constexpr uint32_t kNichtGesetzt = 1;
+
     virtual uint32_t getString(const std::string& name, std::string& value) = 0;
     virtual uint32_t getBool(const std::string& name, bool& value) = 0;
 

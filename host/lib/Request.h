@@ -23,6 +23,26 @@ public:
     std::string vorgang = "send-Auth";
 };
 
+// What the stand-in tells a print of its transmission.
+class StandInTransmissionInfo : public tavik::plugin2::iface::TransmissionInfo {
+public:
+    std::string getNamePart() const override { return namePart; }
+    std::string getUebermittlungszeitpunkt() const override { return uebermittlungszeitpunkt; }
+    std::string getHersteller() const override { return hersteller; }
+    std::string getTestmerker() const override { return testmerker; }
+    std::string getHashcode() const override { return hashcode; }
+    std::string getVersandart() const override { return versandart; }
+    bool istAuthentifiziert() const override { return authentifiziert; }
+
+    std::string namePart = "_";
+    std::string uebermittlungszeitpunkt;
+    std::string hersteller;
+    std::string testmerker;
+    std::string hashcode;
+    std::string versandart = "send-NoSig";
+    bool authentifiziert = false;
+};
+
 class StandInDescriptor : public tavik::plugin2::iface::ProcessingDescriptor {
 public:
     std::string getName() const override { return name; }
@@ -47,8 +67,15 @@ public:
     std::string getPdfDateiname() const override { return pdfDateiname; }
     std::uintptr_t getPdfBuffer() const override { return pdfBuffer; }
     bool isTestfall() const override { return testfall; }
+    tavik::plugin2::iface::TransmissionInfo* getTransmissionInfo() override { return &transmissionInfo; }
+    bool isVorschau() const override { return vorschau; }
+    std::string getPdfDateipfad() const override { return pdfDateiname; }
+    std::string getFusstext() const override { return fusstext; }
 
     StandInDescriptor descriptor;
+    StandInTransmissionInfo transmissionInfo;
+    bool vorschau = false;
+    std::string fusstext;
     StandInTransmission transmission;
     bool uebermittlung = false;
     bool printRequested = false;

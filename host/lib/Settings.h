@@ -14,8 +14,8 @@ namespace tavik::host {
 // key=value file and from command-line options ("KEY=VALUE").
 class Settings : public tavik::plugin2::iface::SettingsService {
 public:
-    // Answers of the reads besides 0 (read).
-    static constexpr uint32_t kNichtGesetzt = 1; // no such setting
+    // Answers of the reads besides 0 (read) and kNichtGesetzt (no such
+    // setting, the interface's).
     static constexpr uint32_t kKeinWahrheitswert = 2; // getBool of a text that is no truth value
 
     Settings() = default;

@@ -93,13 +93,16 @@ ProgressReporterImpl::Sink StandInHost::progressSink()
 void StandInHost::recordKeyCheck(const std::string& schluessel)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (checkedKeys_.size() == kMaxCheckedKeys) {
+        checkedKeys_.pop_front();
+    }
     checkedKeys_.push_back(schluessel);
 }
 
 std::vector<std::string> StandInHost::checkedKeys()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return checkedKeys_;
+    return {checkedKeys_.begin(), checkedKeys_.end()};
 }
 
 void StandInHost::reset()

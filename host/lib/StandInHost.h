@@ -4,6 +4,7 @@
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Settings.h"
 
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@ inline constexpr const char* kSettingSchluesselCheckAntwort = "host.schluesselch
 inline constexpr const char* kSettingHerstellerAntwort = "host.hersteller.antwort";
 // Comma-separated numbers of services the host does not offer, e.g. "6,7".
 inline constexpr const char* kSettingDiensteAus = "host.dienste.aus";
+// The largest declaration file the command-line host reads, in bytes.
+inline constexpr const char* kSettingMaxInputSize = "host.eingabe.maxbytes";
 
 // A setting's text as a whole number, or the fallback (with a warning in
 // the host log) when it is none.
@@ -40,7 +43,10 @@ public:
     // A new sink for one reporter; the stderr sink unless one was set.
     ProgressReporterImpl::Sink progressSink();
 
-    // The decoded keys the key check was asked about, oldest first.
+    // The decoded keys the key check was asked about, oldest first: the
+    // last kMaxCheckedKeys of them, so a long-running host holds a bounded
+    // record however many declarations it checks.
+    static constexpr std::size_t kMaxCheckedKeys = 16;
     void recordKeyCheck(const std::string& schluessel);
     std::vector<std::string> checkedKeys();
 
@@ -56,7 +62,7 @@ private:
     HostLogService log_;
     std::set<int> notOffered_;
     ProgressReporterImpl::Sink progressSink_;
-    std::vector<std::string> checkedKeys_;
+    std::deque<std::string> checkedKeys_;
 };
 
 } // namespace tavik::host

@@ -66,6 +66,38 @@ int StandInHostServices::getDrucksteuernummer(const std::string& steuernummer, s
     return 0;
 }
 
+namespace {
+
+bool nurZiffern(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+} // namespace
+
+int StandInHostServices::getFinanzamtDaten(const std::string& finanzamtsnummer, std::string& name1, std::string& name2,
+                                           std::string& strasse, std::string& plz, std::string& ort, bool)
+{
+    if (finanzamtsnummer.size() != 4 || !nurZiffern(finanzamtsnummer)) return 1;
+    const auto it = daten_.finanzaemter.find(std::stoi(finanzamtsnummer));
+    if (it == daten_.finanzaemter.end()) return 1;
+    name1 = it->second;
+    name2.clear();
+    strasse.clear();
+    plz.clear();
+    ort.clear();
+    return 0;
+}
+
+int StandInHostServices::convertToBescheidEWAz(const std::string& aktenzeichen, std::string& bescheidForm)
+{
+    if (aktenzeichen.size() < 5 || aktenzeichen.size() > 20 || !nurZiffern(aktenzeichen) ||
+        !isEWAzFinanzamtBekannt(std::stoi(aktenzeichen.substr(0, 4))))
+        return 1;
+    bescheidForm = aktenzeichen.substr(0, 4) + "/" + aktenzeichen.substr(4);
+    return 0;
+}
+
 bool StandInHostServices::isFinanzamtBekannt(int32_t finanzamtsnummer)
 {
     return daten_.finanzaemter.count(finanzamtsnummer) != 0;

@@ -28,6 +28,13 @@ public:
     bool isLaenderkuerzelBekannt(const std::string& kuerzel) override;
     std::set<std::string> getTeleNummerAusschluesse() override;
     bool isEWAzFinanzamtBekannt(int32_t finanzamtsnummer) override;
+    // 0 and the office's name (name1; name2 and the address stay empty) for
+    // a known four-digit tax office number; 1 otherwise.
+    int getFinanzamtDaten(const std::string& finanzamtsnummer, std::string& name1, std::string& name2,
+                          std::string& strasse, std::string& plz, std::string& ort, bool reserviert) override;
+    // 0 and "FFFF/rest" for an Aktenzeichen of digits whose first four name
+    // a tax office that keeps Einheitswert-Aktenzeichen; 1 otherwise.
+    int convertToBescheidEWAz(const std::string& aktenzeichen, std::string& bescheidForm) override;
 
     const Steuerdaten& getDaten() const { return daten_; }
 

@@ -177,7 +177,7 @@ TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)
                                                    tavik::euer::getProcessingInformation(), nullptr);
     EXPECT_EQ(service.writeNds(&lauf.request), code::kAllgemeinerFehler);
     EXPECT_EQ(lauf.request.resultXml, "");
-    // The print support is not yet part of the plug-in.
+    // Without an embedded template there is nothing to print from.
     EXPECT_EQ(service.print(&lauf.request, &lauf.services, nullptr), code::kAllgemeinerFehler);
     EXPECT_EQ(service.getDataProcessingInfoConst().getInfos(), tavik::euer::getProcessingInformation());
 }

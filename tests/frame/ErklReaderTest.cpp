@@ -148,6 +148,45 @@ TEST(ErklReader, EntitiesCannotBlowUpOrReachOutside)
     EXPECT_EQ(aussen.daten->getAbsName(), "");
 }
 
+// The parser's cost grows with the square of the nesting depth, so depth is
+// bounded; a declaration nests a handful of levels.
+TEST(ErklReader, DeepNestingEndsReadingWithLineAndColumn)
+{
+    const auto verschachtelt = [](int tiefe) {
+        std::string xml = "<?xml version=\"1.0\"?>\n";
+        for (int i = 0; i < tiefe; ++i) xml += "<a>";
+        for (int i = 0; i < tiefe; ++i) xml += "</a>";
+        return xml;
+    };
+    EXPECT_EQ(leseEds(verschachtelt(256)).meldung.find("verschachtelt"), std::string::npos);
+
+    const auto tief = leseEds(verschachtelt(100000));
+    EXPECT_EQ(tief.code, 610301006u);
+    EXPECT_EQ(tief.meldung.rfind("XML Reader: Zeile 2 (Spalte ", 0), 0u) << tief.meldung;
+    EXPECT_NE(tief.meldung.find("tiefer als 256 Ebenen verschachtelt"), std::string::npos) << tief.meldung;
+    // The limit leaves real declarations alone.
+    EXPECT_EQ(leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code, 0u);
+}
+
+// The count of expansions is bounded; so is their size: a large entity is
+// refused at its declaration, before the parser expands it.
+TEST(ErklReader, LargeInternalEntitiesAreRefusedBeforeExpansion)
+{
+    const std::string gross(200000, 'x');
+    const auto gelesen = leseEds("<!DOCTYPE x [<!ENTITY g \"" + gross + "\">]>" +
+                                 erklaerung("", "<AbsName>&g;&g;&g;</AbsName>").substr(39));
+    EXPECT_EQ(gelesen.code, 610301006u);
+    EXPECT_NE(gelesen.meldung.find("Entität mit 200000 Zeichen"), std::string::npos) << gelesen.meldung;
+    EXPECT_EQ(gelesen.daten->getAbsName(), "");
+
+    // Up to the bound an entity is still expanded.
+    const std::string klein(10000, 'y');
+    const auto erlaubt = leseEds("<!DOCTYPE x [<!ENTITY k \"" + klein + "\">]>" +
+                                 erklaerung("", "<AbsName>&k;</AbsName>").substr(39));
+    EXPECT_EQ(erlaubt.code, 0u) << erlaubt.meldung;
+    EXPECT_EQ(erlaubt.daten->getAbsName(), klein);
+}
+
 TEST(ErklReader, HeaderAndDataHeader)
 {
     const std::string xml =

@@ -79,9 +79,6 @@ TEST(ErklSteuerWriter, WritesTheNdsDialect)
               "\t\t\t\t<Erstelldatum>20200315</Erstelldatum>\r\n"
               "\t\t\t\t<Erstellzeit>101530</Erstellzeit>\r\n"
               "\t\t\t\t<AbsName>Erika &amp; Max</AbsName>\r\n"
-              "\t\t\t\t<AbsStr/>\r\n"
-              "\t\t\t\t<AbsPlz/>\r\n"
-              "\t\t\t\t<AbsOrt/>\r\n"
               "\t\t\t\t<Copyright/>\r\n"
               "\t\t\t\t<TeleNummer/>\r\n"
               "\t\t\t</Vorsatz>\r\n"
@@ -184,9 +181,16 @@ TEST(ErklSteuerWriter, FailuresGiveTheWriterCode)
     EXPECT_EQ(ohneTransient.code, 0u);
     EXPECT_EQ(ohneTransient.text.find("nie"), std::string::npos);
 
-    ZOPErklDaten unbekannt = kopf();
-    unbekannt.addWert(ZOPIdentifier("6999999", {1, 1}), "1");
-    EXPECT_EQ(schreibe(unbekannt).code, 610301001u);
+    // An unknown field is never written under a known field's number, not
+    // even when its delivered text ends in one.
+    for (const char* name : {"6999999", "x/6002302", "/EUER/x/6002302", "/EUER/AnlEUER801/6002302"}) {
+        SCOPED_TRACE(name);
+        ZOPErklDaten unbekannt = kopf();
+        unbekannt.addWert(ZOPIdentifier(name, {1, 1}), "1");
+        const auto ergebnis = schreibe(unbekannt);
+        EXPECT_EQ(ergebnis.code, 610301001u);
+        EXPECT_EQ(ergebnis.text.find("6002302"), std::string::npos);
+    }
 
     ZOPErklDaten dreiIndices = kopf();
     dreiIndices.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1, 1}), "1");

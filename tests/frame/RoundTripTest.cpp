@@ -28,12 +28,13 @@ void vergleiche(const ZOPErklDaten& vorher, const ZOPErklDaten& nachher)
         ASSERT_TRUE(nachher.hasWert(id));
         EXPECT_EQ(nachher.getWert(id), wert);
     }
-    // Writing fills in the header elements that are always written; they
-    // come back empty.
+    // Nothing is added but the creation date and time, which are always
+    // written.
     for (const auto& [id, wert] : nachher.getFeldwertMap()) {
         if (!vorher.hasWert(id)) {
-            EXPECT_EQ(wert, "") << formatFeldText(id);
-            EXPECT_EQ(id.getName().rfind("/Vorsatzdat/Vorsatzdaten/", 0), 0u);
+            EXPECT_TRUE(id.getName() == ZOPErklDaten::vorsatzPfad("Erstelldatum") ||
+                        id.getName() == ZOPErklDaten::vorsatzPfad("Erstellzeit"))
+                << formatFeldText(id) << " = '" << wert << "'";
         }
     }
     EXPECT_EQ(nachher.getPrivateKennnummern(), vorher.getPrivateKennnummern());
@@ -78,6 +79,25 @@ TEST(RoundTrip, EverySampleKeepsItsValues)
         EXPECT_EQ(alsNds(*zurueck.daten), nds);
     }
     EXPECT_GE(beispiele, 3);
+}
+
+// A header without sender, period or kind of order number comes back without them, not with empty
+// values that the check would refuse in place of the missing ones.
+TEST(RoundTrip, AbsentHeaderValuesStayAbsent)
+{
+    std::string xml = tavik::testing::erklaerung("", "<AbsOrt></AbsOrt>");
+    xml.replace(xml.find(" ordNrArt=\"S\""), 13, "");
+    const auto original = tavik::testing::leseEds(xml);
+    ASSERT_EQ(original.code, 0u) << original.meldung;
+    const std::string nds = alsNds(*original.daten);
+    for (const char* fehlt : {"AbsName", "Zeitraum", "ordNrArt"}) {
+        EXPECT_EQ(nds.find(fehlt), std::string::npos) << fehlt << "\n" << nds;
+    }
+    const auto zurueck = tavik::testing::leseNds(nds);
+    ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
+    vergleiche(*original.daten, *zurueck.daten);
+    EXPECT_TRUE(zurueck.daten->hatVorsatzWert("AbsOrt"));
+    EXPECT_FALSE(zurueck.daten->hatVorsatzWert("AbsName"));
 }
 
 // Tabs and line breaks inside a value are kept: the attribute they travel in

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the declaration reader in both dialects. Whatever
+// Feeds arbitrary bytes to the declaration reader in both dialects, over a
+// small test catalogue and over the form's real field catalogue. Whatever
 // the input, reading ends with a result code, the data block's range lies
 // inside the input, and a declaration that was read can be written as NDS
 // and read again.
@@ -6,6 +7,7 @@
 #include "comp/tavikzop2/ErklSteuerWriter.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "tests/frame/LeseHilfe.h"
+#include "validator/Meta_tavik_77_2019.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +24,9 @@ void pruefe(bool bedingung)
     }
 }
 
-void lese(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
+void lese(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt,
+          const kavronrules_48_0::IMetaDatenartVZApp& meta)
 {
-    const auto& meta = tavik::testing::beispielMeta();
     tavik::zop2::ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
     const uint32_t code = reader.readErklXmlDaten(daten, dialekt, xml, &meta);
@@ -48,7 +50,11 @@ void lese(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string xml(reinterpret_cast<const char*>(data), size);
-    lese(xml, ErklaerungssteuerReader::Dialekt::EDS);
-    lese(xml, ErklaerungssteuerReader::Dialekt::NDS);
+    const kavronrules_48_0::IMetaDatenartVZApp* metas[] = {&tavik::testing::beispielMeta(),
+                                                           tavik_77_2019::Meta_tavik_77_2019::getInstance()};
+    for (const auto* meta : metas) {
+        lese(xml, ErklaerungssteuerReader::Dialekt::EDS, *meta);
+        lese(xml, ErklaerungssteuerReader::Dialekt::NDS, *meta);
+    }
     return 0;
 }

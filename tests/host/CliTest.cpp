@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,28 @@ protected:
     std::vector<std::string> made_;
 };
 
+// Only regular files are read, and none above the size limit: a directory,
+// an endless device or a FIFO without writer is refused at once.
+TEST_F(CliTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const std::string fifo = dir_ + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    made_.push_back(fifo);
+    for (const std::string& pfad : {std::string("/tmp"), std::string("/dev/zero"), fifo}) {
+        for (const char* befehl : {"check", "write-nds"}) {
+            const Ergebnis r = run({befehl, pfad});
+            EXPECT_EQ(r.status, 2) << befehl << " " << pfad;
+            EXPECT_NE(r.err.find("not a regular file: " + pfad), std::string::npos) << r.err;
+        }
+    }
+    const std::string klein = file("klein.xml", "0123456789");
+    const Ergebnis zuGross = run({"--set", "host.eingabe.maxbytes=9", "check", klein});
+    EXPECT_EQ(zuGross.status, 2);
+    EXPECT_NE(zuGross.err.find("file too large: " + klein), std::string::npos) << zuGross.err;
+    EXPECT_EQ(run({"--set", "host.eingabe.maxbytes=zehn", "check", klein}).status, 2);
+    EXPECT_EQ(run({"check", dir_ + "fehlt.xml"}).status, 2);
+}
+
 TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -111,6 +134,10 @@ TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
         {"check", "a.xml", "--field", "@-2@1@1"},
         {"check", "a.xml", "--field", "6000103", "--first-page"},
         {"write-nds", "a.xml", "--field", "6000103"},
+        {"print"},
+        {"print", "a.xml", "--preview", "--debug"},
+        {"print", "a.xml", "--hints"},
+        {"check", "a.xml", "--preview"},
     };
     for (const auto& args : cases) {
         const Ergebnis r = run(args);

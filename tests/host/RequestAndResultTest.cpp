@@ -1,4 +1,3 @@
-#include "host/lib/NoPrintEngine.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
@@ -90,16 +89,6 @@ TEST(ResultCollector, KeepsCopiesInOrderAndKnowsWhenErrorsWereRecorded)
     ResultCollector nurLieferfehler;
     nurLieferfehler.addNutzdatenFehler("T1", 10421);
     EXPECT_NE(nurLieferfehler.hasFehler(), 0u);
-}
-
-TEST(NoPrintEngine, SaysThatNothingIsPrinted)
-{
-    tavik::host::LogCapture capture;
-    tavik::host::NoPrintEngine engine;
-    Request r;
-    EXPECT_EQ(engine.run(&r, nullptr, nullptr, {}, "<?xml?>", false, nullptr, false), 610001001);
-    ASSERT_EQ(capture.lines().size(), 1u);
-    EXPECT_EQ(capture.lines()[0].first, 4);
 }
 
 } // namespace

@@ -80,6 +80,19 @@ TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
     EXPECT_EQ(tolerant->pruefeSchluessel("k"), 0);
 }
 
+// A host that checks declarations without end keeps only the newest keys.
+TEST_F(StandInHostTest, KeyCheckRecordStaysBounded)
+{
+    std::unique_ptr<iface::SchluesselCheck> check(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
+    for (int i = 0; i < 1000; ++i) {
+        check->pruefeSchluessel("k" + std::to_string(i));
+    }
+    const std::vector<std::string> keys = StandInHost::instance().checkedKeys();
+    ASSERT_EQ(keys.size(), StandInHost::kMaxCheckedKeys);
+    EXPECT_EQ(keys.front(), "k" + std::to_string(1000 - StandInHost::kMaxCheckedKeys));
+    EXPECT_EQ(keys.back(), "k999");
+}
+
 TEST_F(StandInHostTest, ProgressGoesToTheSink)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> reports;

@@ -2,6 +2,17 @@
 
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/print/PrintDaten.h"
+#include "host/iface/FactoryFunc.h"
+#include "host/iface/PrintEngine.h"
+#include "host/iface/ProcessingEnvironment.h"
+#include "host/iface/ProcessingRequest.h"
+#include "util/Path.h"
+
+#include <zlib.h>
+
+#include <memory>
 
 namespace tavik::zop2::PrintUtils {
 
@@ -59,21 +70,129 @@ std::string getPdfDateiname(tavik::plugin2::iface::HostContext*, const std::stri
     return verzeichnis + datei + "_" + ticket + endung;
 }
 
-bool getPageDescription(tavik::plugin2::iface::HostContext*, const unsigned char*, uint64_t, uint64_t,
-                        std::string& vorlage)
+bool isAscii(const std::string& text)
 {
-    vorlage.clear();
-    writeLog(4, "Die Druckvorlage ist in dieser Version des Plug-ins noch nicht enthalten");
-    return false;
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
 }
 
-uint32_t printNutzdaten(tavik::plugin2::iface::HostContext*, tavik::plugin2::iface::ProcessingRequest*,
-                        tavik::plugin2::iface::PrintEngine*, tavik::print2::ObjectFactory*,
-                        tavik::plugin2::iface::HostServices*, const ProcessingInformation&, const std::string&,
-                        const kavronrules_48_0::IERValidator*, bool, bool)
+std::string utf8ToCodepage(const std::string& text)
 {
-    writeLog(4, "Der Druck ist in dieser Version des Plug-ins noch nicht enthalten");
-    return code::kAllgemeinerFehler;
+    return text;
+}
+
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten, uint64_t gepackt,
+                        uint64_t entpackt, std::string& vorlage)
+{
+    namespace iface = tavik::plugin2::iface;
+    vorlage.clear();
+    iface::SettingsService* settings = nullptr;
+    const auto factory = iface::getFactory<iface::kServiceSettings>();
+    if (factory == nullptr)
+        writeLog(4, "Factory fuer Tavik-Einstellungen koennen nicht instanziiert werden");
+    else
+        settings = factory(context);
+    if (settings == nullptr) {
+        writeLog(4, "Kann Objekt fuer Tavik-Einstellungen nicht instanziieren");
+    } else {
+        // 1 is the host's answer for a setting that is not there: the normal
+        // case, which leads to the embedded template without a complaint.
+        const uint32_t antwort = settings->getString(kSettingDruckvorlage, vorlage);
+        if (antwort != 0 && antwort != iface::SettingsService::kNichtGesetzt)
+            writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
+        if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {
+            // A path: only the content of a readable file may become the
+            // template, never the path text itself.
+            const std::string pfad = vorlage;
+            bool gelesen = false;
+            const auto fsFactory = iface::getFactory<iface::kServiceFileSystem>();
+            std::unique_ptr<iface::IFileSystemObject> fs(fsFactory != nullptr ? fsFactory(context) : nullptr);
+            if (!fs) {
+                writeLog(4, "Interner Fehler: Die Klasse 'IFileSystemObject' konnte nicht instanziiert werden");
+            } else {
+                fs->setPath(pfad);
+                if (tavik::util::Path(fs->getPfad()).getFileType() == tavik::util::Path::kFile) {
+                    writeLog(2, "Die in den Einstellungen uebergebene Druckvorlage enthaelt keine XML-Praeambel. "
+                                "Interpretiere sie als Dateipfad.");
+                    std::string inhalt;
+                    gelesen = fs->leseDatei(inhalt);
+                    if (gelesen)
+                        vorlage = inhalt;
+                    else
+                        writeLog(4, "Die Druckvorlage \"" + fs->getPfad() + "\" konnte nicht gelesen werden");
+                }
+            }
+            if (!gelesen) {
+                writeLog(3, "Die Druckvorlage \"" + pfad +
+                                "\" aus den Einstellungen ist nicht lesbar: es wird die eingebaute verwendet");
+                vorlage.clear();
+            }
+        }
+    }
+    if (!vorlage.empty()) {
+        writeLog(2, "tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet");
+        return true;
+    }
+    if (daten == nullptr || entpackt > UINT32_MAX || gepackt > UINT32_MAX) return false;
+    vorlage.assign(static_cast<std::size_t>(entpackt), '\0');
+    uLongf laenge = static_cast<uLongf>(entpackt);
+    const int z = ::uncompress(reinterpret_cast<Bytef*>(vorlage.data()), &laenge, daten, static_cast<uLong>(gepackt));
+    return z == Z_OK && laenge == entpackt;
+}
+
+uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::ProcessingRequest* request,
+                        tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
+                        tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
+                        const std::string& vorlage, const kavronrules_48_0::IERValidator* validator,
+                        bool nurErsterBlock, bool engineFlag)
+{
+    namespace iface = tavik::plugin2::iface;
+    auto* liste = request != nullptr ? dynamic_cast<ZOPNutzdatenListe*>(request->getNutzdaten()) : nullptr;
+    if (liste == nullptr || engine == nullptr) {
+        writeLog(4, "Keine Nutzdaten vorhanden");
+        return code::kAllgemeinerFehler;
+    }
+    std::size_t n = liste->size();
+    if (nurErsterBlock && n >= 2) {
+        writeLog(2, "Druck erfolgt nur fuer den ersten von ", n, " Nutzdatenbloecken");
+        n = 1;
+    }
+    writeLog(2, "Beginne PDF-Erstellung von ", n, " Nutzdatenbloecken");
+    iface::KeyValueList kv(infos.begin(), infos.end());
+    for (std::size_t i = 0; i < n; ++i) {
+        ZOPDaten* block = liste->at(i);
+        iface::ProcessingEnvironment* env = request->getEnvironment();
+        const std::string name = utf8ToCodepage(block->getNutzdatenTicket());
+        const std::string pfad = env != nullptr ? env->getPdfDateipfad() : std::string();
+        const bool ohneDatei = env != nullptr && env->isOhnePdfDatei() != 0;
+        const std::string pdfName = getPdfDateiname(context, pfad, name, ohneDatei, n > 1);
+        if (pdfName.empty() && !pfad.empty()) {
+            writeLog(4, "Vollstaendiger PDF-Dateiname kann nicht bestimmt werden");
+            return code::kKeineDaten;
+        }
+        auto printDaten = std::make_unique<PrintDaten>(block, static_cast<uint32_t>(i), static_cast<uint32_t>(n),
+                                                       validator, env, pdfName, services);
+        int ergebnis = 0;
+        try {
+            writeLog(1, "Beginn PDF-Erstellung des ", i, "-ten Nutzdatenblocks");
+            ergebnis = engine->run(request, printDaten.get(), factory, kv, vorlage, n > 1, nullptr, engineFlag);
+        } catch (const std::exception& e) {
+            writeLog(4, std::string("Es wurde eine Ausnahme beim Druck erzeugt und gefangen: ") + e.what());
+            printDaten.reset();
+            writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
+            return code::kAllgemeinerFehler;
+        }
+        if (ergebnis != 0) {
+            writeLog(4, "Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = ", ergebnis);
+            printDaten.reset();
+            writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
+            return static_cast<uint32_t>(ergebnis);
+        }
+        writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
+    }
+    writeLog(2, "Beende PDF-Erstellung: Keine Fehler");
+    return 0;
 }
 
 } // namespace tavik::zop2::PrintUtils

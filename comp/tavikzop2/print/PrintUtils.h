@@ -35,20 +35,31 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket);
 std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const std::string& pdfPfad,
                             const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
 
-// The print template: the host's template setting when given, else the
-// embedded one. The print support is not yet part of the plug-in, so
-// without a setting the answer is false and the text stays empty.
+// The name of the host setting that names an external print template (its
+// XML, or the path of a file holding it).
+inline constexpr const char* kSettingDruckvorlage = "tavik.druckvorlage";
+
+// The print template: the host's template setting when given (as XML or as
+// the path of a readable file), else the embedded one, unpacked. A setting
+// that is neither leads to the embedded template. False only when the
+// embedded template does not unpack.
 bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten,
                         uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
 
-// Prints every data block of the request through the host's print engine.
-// The print support (print data, conditions, attendants) is not yet part of
-// the plug-in: this answers the general error 610001001 after a log line.
+// Prints every data block of the request through the host's print engine:
+// 0, the first code an engine run answered, or 610001001 when the request
+// holds no data blocks of this plug-in or a run threw.
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context,
                         tavik::plugin2::iface::ProcessingRequest* request,
                         tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
                         tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
                         const std::string& vorlage, const kavronrules_48_0::IERValidator* validator,
                         bool nurErsterBlock, bool engineFlag);
+
+// True when no byte is 0x80 or above.
+bool isAscii(const std::string& text);
+// The text in the encoding of the platform's file names. This platform
+// names files in UTF-8 bytes: the text comes back unchanged.
+std::string utf8ToCodepage(const std::string& text);
 
 } // namespace tavik::zop2::PrintUtils

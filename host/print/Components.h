@@ -1,0 +1,357 @@
+#pragma once
+
+#include "host/print/BaseObject.h"
+#include "host/print/Variables.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/iface/IPrintDatenIterator.h"
+
+namespace tavik::plugin2::iface {
+class IPrintDaten;
+} // namespace tavik::plugin2::iface
+
+namespace tavik::print2 {
+
+// Makes the objects of one class for the engine.
+class ObjectAllocatorBase {
+public:
+    virtual ~ObjectAllocatorBase() = default;
+    virtual BaseObject* create() = 0;
+    virtual BaseObject* initInstance(BaseObject* object) { return object; }
+};
+
+// Class names to allocators. It owns the allocators it is given.
+class ObjectFactory {
+public:
+    ObjectFactory() = default;
+    ObjectFactory(const ObjectFactory&) = delete;
+    ObjectFactory& operator=(const ObjectFactory&) = delete;
+    ~ObjectFactory();
+
+    // A second registration of a name replaces the first.
+    void registerAllocator(const std::string& className, ObjectAllocatorBase* allocator);
+    bool hasClass(const std::string& className) const;
+    // A new object of the class, or null for a name without allocator.
+    BaseIntrusivePtr<BaseObject> create(const std::string& className) const;
+    std::vector<std::string> getClassNames() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ObjectAllocatorBase>> allocators_;
+};
+
+// One "komponente" of a template: its name, its variables, its id.
+class XMLConfigComponent : public BaseObject {
+public:
+    XMLConfigComponent() = default;
+    ~XMLConfigComponent() override;
+    void dump(std::ostream& out) const override;
+    virtual std::string getName() const;
+    virtual int32_t getId() const;
+    virtual void setName(const std::string& name);
+    virtual void setVariables(const BaseIntrusivePtr<SimplyTypedMap>& variables);
+    // The first call makes an empty map and keeps it.
+    virtual void getVariables(BaseIntrusivePtr<SimplyTypedMap>& out);
+    virtual void setId(int32_t id);
+
+private:
+    std::string name_;
+    BaseIntrusivePtr<SimplyTypedMap> variables_;
+    int32_t id_ = 0;
+};
+
+class FormatState;
+class DataField;
+class FormatTemplateInstanceAbstract;
+
+// Makes the engine's data fields; an attendant holds one.
+class DataItemDataFieldFactory : public BaseObject {};
+
+// A pair of texts that some events carry.
+using TextRecord = std::pair<std::string, std::string>;
+
+// What an attendant of the template renderer is told while the engine
+// walks the running data. Every hook does nothing by default.
+class IteratorAttendant : public XMLConfigComponent {
+public:
+    ~IteratorAttendant() override;
+    virtual void init();
+    virtual void beginLaufdaten(FormatState* state);
+    virtual void beginBlock(FormatState* state);
+    virtual void endBlock(FormatState* state);
+    virtual void beginFeld(FormatState* state, FormatTemplateInstanceAbstract* instance,
+                           const BaseIntrusivePtr<DataField>& field);
+    virtual void endFeld(FormatState* state, FormatTemplateInstanceAbstract* instance,
+                         const BaseIntrusivePtr<DataField>& field);
+    virtual void beginSeite(FormatState* state, int32_t seite);
+    virtual void endSeite(FormatState* state, int32_t seite);
+    virtual void beginZeile(FormatState* state);
+    virtual void endZeile(FormatState* state);
+    virtual void beginVordruck(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t nummer);
+    virtual void endVordruck(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t nummer);
+    virtual void beginUntersachbereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t usb);
+    virtual void endUntersachbereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t usb);
+    virtual void beginMziBereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t mzi);
+    virtual void endMziBereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t mzi);
+    virtual void onVariable(FormatState* state, TextRecord record);
+    virtual void onText(FormatState* state, TextRecord record);
+    virtual void beginSeitenkopf(FormatState* state);
+    virtual void endSeitenkopf(FormatState* state);
+    virtual void beginSeitenfuss(FormatState* state);
+    virtual void endSeitenfuss(FormatState* state);
+    virtual void onObjekt(FormatState* state, BaseIntrusivePtr<BaseObject> object);
+
+protected:
+    BaseIntrusivePtr<DataItemDataFieldFactory> dataFieldFactory_{new DataItemDataFieldFactory};
+};
+
+// A template instance the renderer walks: a form ("vordruck") by name.
+class FormatTemplateInstanceAbstract : public BaseObject {
+public:
+    explicit FormatTemplateInstanceAbstract(std::string name) : name_(std::move(name)) {}
+    virtual const std::string& getTemplate() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// A condition ("bedingung") of the template.
+class FormatConditionalAssignmentPredicate : public BaseObject {
+public:
+    ~FormatConditionalAssignmentPredicate() override;
+    virtual bool evaluate(FormatState* state) = 0;
+    // False (and out untouched) for a parameter that was not given.
+    virtual bool getParameter(const std::string& name, std::string& out) const;
+    virtual void setParameters(const std::map<std::string, std::string>& parameters);
+
+private:
+    std::map<std::string, std::string> parameters_;
+};
+
+class DataSetServiceTavikDataImpl;
+
+// A fixation class of the template: it runs once per print and fills the
+// export variables that the engine copies into the print state.
+class FormatFixationExternalClass : public BaseObject {
+public:
+    ~FormatFixationExternalClass() override;
+    virtual void evaluate(FormatState* state, std::list<std::string> liste, SimplyTypedMap* fixierungsVariablen,
+                          SimplyTypedMap* exportVariablen) = 0;
+    virtual void postEvaluate(FormatState* state);
+    // Publishes the value of the field with that number under the name,
+    // with the prefix before it. A missing field is logged unless optional.
+    virtual bool exportDataField(FormatState* state, const std::string& feldId, SimplyTypedMap* exportVariablen,
+                                 const std::string& variablenName, bool optional, const std::string& prefix);
+
+    bool getVariables(FormatState* state, int scope, BaseIntrusivePtr<FormatStateVariables>& out) const;
+    std::shared_ptr<DataSetServiceTavikDataImpl> getDataSetService(FormatState* state) const;
+};
+
+// A property of a data item, as the property iterator yields it.
+struct DataItemProperty {
+    enum Typ : int { TEXT = 1, INT = 2, UNSIGNED = 3 };
+    std::string name;
+    int typ = TEXT;
+    std::string text;
+    uint32_t unsignedWert = 0;
+    int32_t signedWert = 0;
+};
+
+// The properties of one data item, in the order they were added.
+class DataItemProperties : public BaseObject {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(const std::vector<DataItemProperty>& list) : list_(&list) {}
+        bool hasNext() const { return pos_ < list_->size(); }
+        const DataItemProperty& next() { return (*list_)[pos_++]; }
+
+    private:
+        const std::vector<DataItemProperty>* list_;
+        std::size_t pos_ = 0;
+    };
+
+    void add(DataItemProperty property);
+    bool findProperty(const std::string& name, DataItemProperty& out) const;
+    std::unique_ptr<Iterator> getIterator() const { return std::make_unique<Iterator>(list_); }
+
+private:
+    std::vector<DataItemProperty> list_;
+};
+
+// The names of the data items' properties.
+struct DataItemSetTavikData2 {
+    static const std::string& getPropertyFeldkennung();
+    static const std::string& getPropertyKennzahl();
+    static const std::string& getPropertyKennzahl_ignoriert();
+    static const std::string& getPropertyLfdnr_vordruck();
+    static const std::string& getPropertyMzi();
+    static const std::string& getPropertySachbereich();
+    static const std::string& getPropertySonderdruck();
+    static const std::string& getPropertyUntersachbereich();
+    static const std::string& getPropertyWert();
+    static const std::string& getPropertyWertlaenge();
+    static const std::string& getPropertyFormat();
+    static const std::string& getPropertyAnzahlnachkommastellen();
+    // A prefix: "Index." followed by the level, from 1.
+    static const std::string& getPropertyIndex();
+    static const std::string& getPropertyFeldformat();
+    static const std::string& getPropertyErste_seite_feld();
+    static const std::string& getPropertyReferenzId();
+};
+
+// One field value of the printed block, as the template's classes see it.
+class DataField : public BaseObject {
+public:
+    virtual std::string getFeldkennung() const = 0;
+    virtual std::string getWert() const = 0;
+    virtual std::string getFormat() const = 0;
+    virtual std::string getSachbereich() const = 0;
+    virtual std::string getKennzahl() const = 0;
+    virtual int32_t getMzi() const = 0;
+    virtual int32_t getAnzahlNachkommastellen() const = 0;
+    virtual std::string getDatumsformat() const = 0;
+    virtual bool hasMzi() const = 0;
+    virtual bool hasSachbereich() const = 0;
+    virtual bool hasKennzahl() const = 0;
+    virtual bool hasMorlaMarkierung() const = 0;
+    virtual std::string getVordefinierterTyp() const = 0;
+    virtual std::string getFeldformat() const = 0;
+    virtual bool hasUntersachbereich() const = 0;
+};
+
+// The engine's data field: plain values, and the same values as properties.
+class DataItemDataField : public DataField {
+public:
+    struct Werte {
+        std::string feldkennung; // the field's path
+        std::string feldnummer; // the field's number
+        std::string wert;
+        std::string format;
+        std::string sachbereich;
+        std::string kennzahl;
+        std::string sonderdruck;
+        std::string feldformat;
+        std::string vordefinierterTyp;
+        std::string datumsformat;
+        int32_t mzi = 0; // 0: none
+        int32_t usb = -2; // -2: none
+        int32_t nachkommastellen = -1;
+        std::vector<int32_t> indices;
+        bool morla = false;
+        bool ersteSeite = false;
+        int32_t lfdnrVordruck = 0;
+    };
+
+    explicit DataItemDataField(Werte werte);
+    const Werte& werte() const { return werte_; }
+
+    std::string getFeldkennung() const override { return werte_.feldkennung; }
+    std::string getWert() const override { return werte_.wert; }
+    std::string getFormat() const override { return werte_.format; }
+    std::string getSachbereich() const override { return werte_.sachbereich; }
+    std::string getKennzahl() const override { return werte_.kennzahl; }
+    int32_t getMzi() const override { return werte_.mzi; }
+    int32_t getAnzahlNachkommastellen() const override { return werte_.nachkommastellen; }
+    std::string getDatumsformat() const override { return werte_.datumsformat; }
+    bool hasMzi() const override { return werte_.mzi > 0; }
+    bool hasSachbereich() const override { return !werte_.sachbereich.empty(); }
+    bool hasKennzahl() const override { return !werte_.kennzahl.empty(); }
+    bool hasMorlaMarkierung() const override { return werte_.morla; }
+    std::string getVordefinierterTyp() const override { return werte_.vordefinierterTyp; }
+    std::string getFeldformat() const override { return werte_.feldformat; }
+    bool hasUntersachbereich() const override { return werte_.usb != -2; }
+    virtual BaseIntrusivePtr<DataItemProperties> getProperties() const { return properties_; }
+
+private:
+    Werte werte_;
+    BaseIntrusivePtr<DataItemProperties> properties_;
+};
+
+// A service of the print state, found by name.
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+};
+
+// The engine's access to the printed block: the print data, the field the
+// iteration stands on, fields by number.
+class DataSetServiceTavikDataImpl : public PrintService {
+public:
+    // A field of the block: its identifier (owned by the block) and value.
+    struct Eintrag {
+        const tavik::plugin2::iface::IPrintIdentifier* id;
+        std::string wert;
+    };
+
+    explicit DataSetServiceTavikDataImpl(tavik::plugin2::iface::IPrintDaten* printDaten);
+    static const std::string& getDataSetServiceName();
+    tavik::plugin2::iface::IPrintDaten* getPrintDaten() const { return printDaten_; }
+    BaseIntrusivePtr<DataField> getCurrentDataField() const { return current_; }
+    void setCurrentDataField(BaseIntrusivePtr<DataField> field) { current_ = std::move(field); }
+    // The field of that number at the first occurrence (indices 1, no
+    // Untersachbereich).
+    bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
+
+    // Every field of the block in identifier order, read once.
+    const std::vector<Eintrag>& getEintraege() const;
+    // The engine's data field of one entry; mzi 0 when it stands outside an
+    // MZI area.
+    BaseIntrusivePtr<DataItemDataField> makeDataField(const Eintrag& eintrag, int32_t mzi) const;
+
+private:
+    tavik::plugin2::iface::IPrintDaten* printDaten_;
+    BaseIntrusivePtr<DataField> current_;
+    mutable bool gelesen_ = false;
+    mutable std::vector<Eintrag> eintraege_;
+    mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
+};
+
+// The state of a running print: the global store, a stack of local
+// contexts and the services by name.
+class FormatState {
+public:
+    enum variable_scope_t : int { GLOBAL = 1, LOCAL = 2 };
+
+    FormatState();
+    ~FormatState();
+    FormatState(const FormatState&) = delete;
+    FormatState& operator=(const FormatState&) = delete;
+
+    // Scope 1: the global store; scope 2: the store of the innermost
+    // context. False when the scope has no store (no context open).
+    bool getVariables(BaseIntrusivePtr<FormatStateVariables>& out, int scope) const;
+    // Scope 2: the store of the innermost local scope that is not a single
+    // field's (a field's context lies inside its block's or MZI area's);
+    // scope 1 the global store. Null when there is none.
+    BaseIntrusivePtr<FormatStateVariables> getScopeVariables(int scope) const;
+    // Opens a local context inside the current one.
+    void pushContext(bool feldKontext);
+    void popContext();
+
+    void addService(const std::string& name, std::shared_ptr<PrintService> service);
+    std::shared_ptr<PrintService> findService(const std::string& name) const;
+    // Drops the global store, for a state without one.
+    void removeGlobalVariables() { global_.reset(); }
+
+private:
+    BaseIntrusivePtr<FormatStateVariables> global_;
+    std::vector<std::pair<BaseIntrusivePtr<FormatStateVariables>, bool>> kontexte_;
+    std::map<std::string, std::shared_ptr<PrintService>> services_;
+    int nextContextId_ = 1;
+};
+
+namespace formatting::finder {
+using tavik::print2::FormatConditionalAssignmentPredicate;
+}
+
+// A log line of the engine: through the host's log, level 1 to 4.
+void printLog(int level, const std::string& text);
+
+} // namespace tavik::print2

@@ -1,0 +1,154 @@
+// Feeds arbitrary bytes to the whole check: the plug-in's data processing
+// service, obtained through its export, reads the input as EDS and as NDS,
+// processes it with environment flags taken from the input's last byte,
+// writes it back as NDS, reads that again and processes it once more.
+// Whatever the input, nothing crashes, and a write-back that succeeded
+// reads back to exactly the field values the service held when it wrote.
+
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/ZOPIdentifier.h"
+#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "host/iface/IKavronDataProcessingService.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInContext.h"
+#include "host/lib/StandInHostServices.h"
+#include "rules/iface/IDaten.h"
+#include "rules/iface/IIdentifier.h"
+#include "rules/iface/IMetaFeld.h"
+#include "validator/Meta_tavik_77_2019.h"
+
+#include <boost/any.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using tavik::plugin2::iface::HostContext;
+using tavik::plugin2::iface::IKavronDataProcessingService;
+
+extern "C" IKavronDataProcessingService* tavik_plugin_get_dataprocessing_service_euer(HostContext* context);
+
+namespace {
+
+enum class Dialekt { EDS, NDS };
+using Werte = std::map<std::tuple<size_t, std::string, int32_t, std::vector<int32_t>>, std::string>;
+
+// A broken invariant names itself before the target aborts.
+void pruefeZeile(bool bedingung, const char* was, int zeile)
+{
+    if (!bedingung) {
+        std::fprintf(stderr, "fuzz_check.cpp:%d: invariant broken: %s\n", zeile, was);
+        std::abort();
+    }
+}
+#define pruefe(bedingung) pruefeZeile((bedingung), #bedingung, __LINE__)
+
+bool transient(const kavronrules_48_0::IIdentifier& id)
+{
+    const boost::any antwort = tavik_77_2019::Meta_tavik_77_2019::getInstance()->getWertParams(
+        "MetaFeld", {boost::any(tavik::zop2::getFeldkennung(id))});
+    const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+    if (feld == nullptr) return false;
+    const boost::any& kennzeichen = feld->getWert("TransientField");
+    return !kennzeichen.empty() && boost::any_cast<bool>(kennzeichen);
+}
+
+// Every field value of the data blocks the service holds for a request.
+Werte werte(tavik::host::Request& anfrage)
+{
+    Werte ergebnis;
+    const auto* liste = dynamic_cast<const tavik::zop2::ZOPNutzdatenListe*>(anfrage.getNutzdaten());
+    pruefe(liste != nullptr);
+    for (size_t i = 0; i < liste->size(); ++i) {
+        const tavik::zop2::ZOPDaten& daten = *liste->at(i);
+        const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
+        for (; it->hasNext(); it->next()) {
+            const kavronrules_48_0::IIdentifier& id = it->getIdentifier();
+            // The header's creation date and time are written in their normal
+            // form; transient fields (enrichments for the host) are not written.
+            if (id.getName() == tavik::zop2::ZOPErklDaten::vorsatzPfad("Erstelldatum") ||
+                id.getName() == tavik::zop2::ZOPErklDaten::vorsatzPfad("Erstellzeit") || transient(id)) {
+                continue;
+            }
+            ergebnis[{i, id.getName(), id.getLfdNr(), id.getIndices()}] = daten.getWert(id);
+        }
+    }
+    return ergebnis;
+}
+
+void zeigeUnterschied(const Werte& geschrieben, const Werte& gelesen)
+{
+    const auto zeige = [](const char* was, const Werte::value_type& w) {
+        std::fprintf(stderr, "%s %s @%d [%zu] = '%s'\n", was, std::get<1>(w.first).c_str(), std::get<2>(w.first),
+                     std::get<3>(w.first).empty() ? 0 : static_cast<size_t>(std::get<3>(w.first).back()),
+                     w.second.c_str());
+    };
+    for (const auto& w : geschrieben) {
+        const auto i = gelesen.find(w.first);
+        if (i == gelesen.end() || i->second != w.second) zeige("written:", w);
+    }
+    for (const auto& w : gelesen) {
+        const auto i = geschrieben.find(w.first);
+        if (i == geschrieben.end() || i->second != w.second) zeige("read back:", w);
+    }
+}
+
+void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
+{
+    umgebung.hinweisPruefung = (flags & 1) != 0;
+    umgebung.uebermittlung = (flags & 2) != 0;
+    umgebung.teilpruefungErsteSeite = (flags & 4) != 0;
+    umgebung.testfall = (flags & 8) != 0;
+    umgebung.transmission.authenticated = (flags & 16) != 0;
+}
+
+void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostServices& host, const std::string& xml,
+                Dialekt dialekt, uint8_t flags)
+{
+    tavik::host::Request anfrage(xml);
+    einstellen(anfrage.environment(), flags);
+    const uint32_t code = dialekt == Dialekt::EDS ? dienst.readEds(&anfrage) : dienst.readNds(&anfrage);
+    if (code != 0) {
+        return;
+    }
+    tavik::host::ResultCollector ergebnis;
+    dienst.process(&anfrage, &host, &ergebnis);
+    if (dienst.writeNds(&anfrage) != 0 || !anfrage.getResultXml()) {
+        return; // refusing to write is allowed; writing something else is not
+    }
+    // What is written is the data as processed, enrichments included.
+    const Werte geschrieben = werte(anfrage);
+
+    tavik::host::Request zurueck(*anfrage.getResultXml());
+    einstellen(zurueck.environment(), flags);
+    pruefe(dienst.readNds(&zurueck) == 0);
+    const Werte gelesen = werte(zurueck);
+    if (gelesen != geschrieben) {
+        zeigeUnterschied(geschrieben, gelesen);
+    }
+    pruefe(gelesen == geschrieben);
+    tavik::host::ResultCollector zweites;
+    dienst.process(&zurueck, &host, &zweites);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::unique_ptr<IKavronDataProcessingService> dienst(
+        tavik_plugin_get_dataprocessing_service_euer(new tavik::host::StandInContext("fuzz_check")));
+    static tavik::host::StandInHostServices host;
+    pruefe(dienst != nullptr);
+
+    const std::string xml(reinterpret_cast<const char*>(data), size);
+    const uint8_t flags = size == 0 ? 0 : data[size - 1];
+    pruefeGanz(*dienst, host, xml, Dialekt::EDS, flags);
+    pruefeGanz(*dienst, host, xml, Dialekt::NDS, flags);
+    return 0;
+}

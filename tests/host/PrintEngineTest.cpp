@@ -1,0 +1,352 @@
+// The stand-in's print engine: its object model (counted objects, the
+// factory, components, variable scopes), the template walk with conditions,
+// attendants and fixation, and the PDF it writes.
+#include "host/iface/IPrintDaten.h"
+#include "host/lib/HostLogService.h"
+#include "host/lib/Request.h"
+#include "host/print/Components.h"
+#include "host/print/PdfPrintEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace p2 = tavik::print2;
+namespace iface = tavik::plugin2::iface;
+using tavik::host::PdfPrintEngine;
+
+namespace {
+
+class Id : public iface::IPrintIdentifier {
+public:
+    Id(std::string n, std::vector<int32_t> i, int32_t u = -2) : name(std::move(n)), indices(std::move(i)), usb(u) {}
+    const std::string& getName() const override { return name; }
+    const std::vector<int32_t>& getIndices() const override { return indices; }
+    int32_t getUsb() const override { return usb; }
+    const std::string& getIndexLieferung() const override { return leer; }
+    std::string name;
+    std::vector<int32_t> indices;
+    int32_t usb;
+    std::string leer;
+};
+
+// A block of a few fields; field numbers are the paths' last part.
+class Daten : public iface::IPrintDaten {
+public:
+    std::vector<std::pair<Id, std::string>> felder;
+    std::string pdf;
+
+    class It : public iface::IPrintDatenIterator {
+    public:
+        explicit It(const Daten& d) : d_(d) {}
+        bool hasNext() const override { return pos_ < d_.felder.size(); }
+        void next() override { ++pos_; }
+        const iface::IPrintIdentifier& getIdentifier() const override { return d_.felder[pos_].first; }
+        std::string getWert() const override { return d_.felder[pos_].second; }
+
+    private:
+        const Daten& d_;
+        std::size_t pos_ = 0;
+    };
+
+    std::string getWert(const iface::IPrintIdentifier&) const override { return {}; }
+    iface::IPrintDatenIterator* createIterator() const override { return new It(*this); }
+    std::string getFeldPfad(const iface::IPrintIdentifier& id) const override { return id.getName(); }
+    std::string getSbKzWert(const iface::IPrintIdentifier&) const override { return "119"; }
+    std::string getFeldtyp(const iface::IPrintIdentifier&) const override { return "String"; }
+    std::string getSbKzEintrag(const iface::IPrintIdentifier&) const override { return "20"; }
+    std::string getAnzeigetext(const std::string&, const std::string& w) const override { return w; }
+    std::string getSonderdruck(const iface::IPrintIdentifier&) const override { return {}; }
+    std::string getFormat(const iface::IPrintIdentifier&) const override { return {}; }
+    uint32_t getNachkommastellen(const iface::IPrintIdentifier&) const override { return 0; }
+    std::string getMorlaWert(const iface::IPrintIdentifier&) const override { return {}; }
+    bool istErsteSeiteFeld(const iface::IPrintIdentifier&) const override { return false; }
+    bool istReferenzFeld(const iface::IPrintIdentifier&) const override { return false; }
+    bool istA12DV(const std::string&) const override { return false; }
+    bool hatMorlaDaten() const override { return false; }
+    iface::ProcessingEnvironment* getProcessingEnvironment() const override { return nullptr; }
+    iface::HostServices* getHostServices() const override { return nullptr; }
+    const iface::INutzdatenblock* getNutzdatenblock() const override { return nullptr; }
+    bool createIterator(const std::string&, std::shared_ptr<iface::IPrintDatenIterator>&) const override
+    {
+        return false;
+    }
+    bool hatFeld(const std::string&) const override { return false; }
+    bool findeFeldPfad(const std::string& nr, std::string& pfad) const override
+    {
+        pfad = "/A/" + nr;
+        return true;
+    }
+    uint32_t getBlockIndex() const override { return 0; }
+    uint32_t getBlockAnzahl() const override { return 1; }
+    std::string getPdfDateiname() const override { return pdf; }
+    void setOhneSbKz(bool) override {}
+    std::string getWertZuName(const std::string&) const override { return {}; }
+};
+
+// Records the events it is told, and prints the value as the field's text.
+std::vector<std::string>* gEreignisse = nullptr;
+
+class Zeuge : public p2::IteratorAttendant {
+public:
+    void beginBlock(p2::FormatState*) override { gEreignisse->push_back("block"); }
+    void beginMziBereich(p2::FormatState*, p2::FormatTemplateInstanceAbstract*, int32_t m) override
+    {
+        gEreignisse->push_back("mzi " + std::to_string(m));
+    }
+    void beginFeld(p2::FormatState* s, p2::FormatTemplateInstanceAbstract*,
+                   const p2::BaseIntrusivePtr<p2::DataField>& f) override
+    {
+        gEreignisse->push_back("feld " + f->getWert());
+        p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
+        s->getVariables(l, p2::FormatState::LOCAL);
+        l->setStringVariable("feld.wert", "<" + f->getWert() + ">");
+    }
+};
+
+class Fix : public p2::FormatFixationExternalClass {
+public:
+    void evaluate(p2::FormatState* state, std::list<std::string>, p2::SimplyTypedMap* fix,
+                  p2::SimplyTypedMap* exp) override
+    {
+        std::string wert;
+        fix->getStringVariable("gruss", wert);
+        if (wert == "wirf") throw p2::PrintException("abgebrochen", "Fix", 1);
+        exp->setStringVariable("export.gruss", wert + " Grüße für 12 €");
+        exportDataField(state, "2", exp, "export.feld2", false, "F:");
+        exp->setStringVariable("tavikprint.output.filename", "../fix.pdf");
+    }
+};
+
+template <class T>
+struct Alloc : p2::ObjectAllocatorBase {
+    p2::BaseObject* create() override { return new T; }
+};
+
+const char* kVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tavikprint>
+  <variablen><variable varname="global.text" varstringwert="Kopf ${export.gruss}"/></variablen>
+  <komponenten>
+    <komponente name="Z" klassenname="Zeuge"/>
+    <komponente name="R" klassenname="FormatTemplateRendererIndexed">
+      <variable varname="benutzeKomponenten" varstringwert="Z"/>
+    </komponente>
+  </komponenten>
+  <fixierungen typ="PDF">
+    <fixierungsklasse klassenname="Fix" exportvariablen="export.gruss,export.fehlt">
+      <variable varname="gruss" varstringwert="GRUSS"/>
+    </fixierungsklasse>
+  </fixierungen>
+  <bedingtevorlagen>
+    <bedingtevorlage name="zeile">
+      <alternative>
+        <bedingung auswerten="Bedingung_variablenWert"><parameter name="variable" wert="nr"/><parameter name="wert" wert="1"/></bedingung>
+        <zeile><spalte x="15" breite="100">Erstes ${feld.wert}</spalte></zeile>
+      </alternative>
+      <alternative>
+        <bedingung auswerten="Bedingung_arithmetisch"><parameter name="variable" wert="nr"/><parameter name="operator" wert="&gt;"/><parameter name="wert" wert="2"/></bedingung>
+        <zeile><spalte x="15" breite="100">Spaet ${feld.wert}</spalte></zeile>
+      </alternative>
+      <alternative>
+        <bedingung auswerten="Bedingung_istGesetzt"><parameter name="variable" wert="nr"/></bedingung>
+        <zeile><spalte x="15" breite="100">Sonst ${feld.wert}</spalte></zeile>
+      </alternative>
+    </bedingtevorlage>
+  </bedingtevorlagen>
+  <seite><seitenkopf><zeile><spalte x="15" breite="180">${global.text}</spalte></zeile></seitenkopf>
+  <seitenfuss><zeile><spalte x="15" breite="180">Seite ${seite.nummer} von ${seite.anzahl}</spalte></zeile></seitenfuss></seite>
+  <laufdaten>
+    <vordruck name="V" titel="Vordruck">
+      <block name="B">
+        <feld nr="1" layout="zeile"/>
+        <mzi><feld nr="2" layout="zeile"/></mzi>
+        <feld nr="3" layout="zeile"/>
+        <feld nr="9" layout="zeile"/>
+      </block>
+    </vordruck>
+  </laufdaten>
+</tavikprint>
+)";
+
+struct Umgebung {
+    Umgebung()
+    {
+        factory.registerAllocator("Zeuge", new Alloc<Zeuge>);
+        factory.registerAllocator("Fix", new Alloc<Fix>);
+        daten.felder = {{Id("/A/1", {1, 1}), "eins"},
+                        {Id("/A/2", {1, 1}), "zwei-a"},
+                        {Id("/A/2", {1, 2}), "zwei-b"},
+                        {Id("/A/3", {1, 1}), "drei"}};
+        daten.pdf = (std::filesystem::temp_directory_path() / ("druck-" + std::to_string(::getpid()) + ".pdf")).string();
+        gEreignisse = &ereignisse;
+    }
+    ~Umgebung()
+    {
+        std::remove(daten.pdf.c_str());
+        gEreignisse = nullptr;
+    }
+    int run(const std::string& vorlage = kVorlage) { return engine.run(&request, &daten, &factory, {}, vorlage, false, nullptr, false); }
+
+    p2::ObjectFactory factory;
+    Daten daten;
+    tavik::host::Request request;
+    PdfPrintEngine engine;
+    std::vector<std::string> ereignisse;
+};
+
+std::string pdfText(const std::string& pfad)
+{
+    const std::string befehl = "pdftotext -layout '" + pfad + "' -";
+    std::string text;
+    if (FILE* p = ::popen(befehl.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PrintObjects, CountedReferencesDeleteAtZero)
+{
+    struct Wache : p2::BaseObject {
+        explicit Wache(bool& w) : weg(w) {}
+        ~Wache() override { weg = true; }
+        bool& weg;
+    };
+    bool weg = false;
+    {
+        p2::BaseIntrusivePtr<p2::BaseObject> a(new Wache(weg));
+        {
+            const auto b = a;
+            EXPECT_EQ(a->useCount(), 2u);
+        }
+        EXPECT_EQ(a->useCount(), 1u);
+    }
+    EXPECT_TRUE(weg);
+}
+
+TEST(PrintObjects, FactoryMakesFreshObjectsByName)
+{
+    p2::ObjectFactory f;
+    f.registerAllocator("Zeuge", new Alloc<Zeuge>);
+    const auto a = f.create("Zeuge"), b = f.create("Zeuge");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->useCount(), 1u);
+    EXPECT_FALSE(f.create("Unbekannt"));
+}
+
+TEST(PrintObjects, ComponentVariablesAndEntryMaps)
+{
+    Zeuge z;
+    p2::BaseIntrusivePtr<p2::SimplyTypedMap> erste, zweite;
+    z.getVariables(erste);
+    z.getVariables(zweite);
+    EXPECT_EQ(erste.get(), zweite.get());
+    EXPECT_EQ(erste->getSize(), 0u);
+
+    p2::SimplyTypedMap m;
+    m.setStringVariable("a", "1");
+    p2::BaseIntrusivePtr<p2::AbstractMapEntry> alt;
+    ASSERT_TRUE(m.getEntry("a", alt));
+    m.setIntVariable("a", 2);
+    EXPECT_EQ(alt->useCount(), 1u); // the map let go of it
+    int32_t i = 0;
+    EXPECT_TRUE(m.getIntVariable("a", i));
+    EXPECT_EQ(i, 2);
+    p2::BaseIntrusivePtr<p2::AbstractMapEntry> out = alt;
+    EXPECT_FALSE(m.getEntry("nie", out));
+    EXPECT_EQ(out.get(), alt.get());
+}
+
+TEST(PrintObjects, LocalScopesReadThroughAndWriteLocally)
+{
+    p2::FormatState s;
+    p2::BaseIntrusivePtr<p2::FormatStateVariables> g, block, feld;
+    ASSERT_TRUE(s.getVariables(g, p2::FormatState::GLOBAL));
+    EXPECT_FALSE(s.getVariables(block, p2::FormatState::LOCAL));
+    g->setStringVariable("x", "global");
+    s.pushContext(false);
+    s.getVariables(block, p2::FormatState::LOCAL);
+    block->setStringVariable("y", "block");
+    s.pushContext(true);
+    s.getVariables(feld, p2::FormatState::LOCAL);
+    std::string w;
+    EXPECT_TRUE(feld->getStringVariable("x", w));
+    EXPECT_EQ(w, "global");
+    feld->setStringVariable("x", "feld");
+    g->getStringVariable("x", w);
+    EXPECT_EQ(w, "global");
+    EXPECT_EQ(s.getScopeVariables(p2::FormatState::LOCAL).get(), block.get());
+    EXPECT_NE(feld->getContextId(), block->getContextId());
+}
+
+TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
+{
+    Umgebung u;
+    tavik::host::LogCapture log;
+    ASSERT_EQ(u.run(), 0);
+    EXPECT_EQ(u.ereignisse, (std::vector<std::string>{"block", "feld eins", "mzi 1", "feld zwei-a", "mzi 2",
+                                                      "feld zwei-b", "feld drei"}));
+    ASSERT_EQ(u.engine.getErgebnisse().size(), 1u);
+    const auto& e = u.engine.getErgebnisse().front();
+    EXPECT_EQ(e.pdfPfad, u.daten.pdf);
+    EXPECT_EQ(e.seiten, 1);
+    EXPECT_EQ(e.variablen.at("export.gruss"), "GRUSS Grüße für 12 €");
+    EXPECT_EQ(e.variablen.at("export.feld2"), "F:zwei-a");
+    EXPECT_TRUE(log.contains("Die Fixierungsklasse Fix hat die Variable export.fehlt nicht exportiert"));
+
+    const std::string text = pdfText(u.daten.pdf);
+    EXPECT_NE(text.find("Kopf GRUSS Grüße für 12 €"), std::string::npos) << text;
+    EXPECT_NE(text.find("Erstes <eins>"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sonst <zwei-b>"), std::string::npos) << text;
+    EXPECT_NE(text.find("Spaet <drei>"), std::string::npos) << text;
+    EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
+}
+
+TEST(PrintEngine, FailuresEndTheRunWithACode)
+{
+    struct Case {
+        std::string vorlage;
+        const char* zeile;
+    } cases[] = {
+        {"<tavikprint><unfertig>", "Die Druckvorlage ist kein lesbares XML"},
+        {"<anders/>", "Die Druckvorlage hat kein Wurzelelement 'tavikprint'"},
+        {std::string(kVorlage).replace(std::string(kVorlage).find("\"Zeuge\""), 7, "\"Fehlt\""),
+         "Die Klasse 'Fehlt' ist nicht registriert"},
+        {std::string(kVorlage).replace(std::string(kVorlage).find("\"GRUSS\""), 7, "\"wirf\""),
+         "Druck abgebrochen: abgebrochen (Fix:1)"},
+    };
+    for (const auto& c : cases) {
+        Umgebung u;
+        tavik::host::LogCapture log;
+        EXPECT_EQ(u.run(c.vorlage), PdfPrintEngine::kDruckFehler) << c.zeile;
+        bool gefunden = false;
+        for (const auto& t : log.texts()) gefunden = gefunden || t.find(c.zeile) != std::string::npos;
+        EXPECT_TRUE(gefunden) << c.zeile;
+        EXPECT_FALSE(std::filesystem::exists(u.daten.pdf));
+    }
+}
+
+TEST(PrintEngine, ExportedFileNamesStayInsideTheOutputFolder)
+{
+    struct Case {
+        const char* pfad;
+        const char* name;
+        const char* ziel;
+    } cases[] = {
+        {"out/a.pdf", "x.pdf", "out/a.pdf"},
+        {"out/", "2019_123.pdf", "out/2019_123.pdf"},
+        {"", "2019_123.pdf", "2019_123.pdf"},
+        {"out/", "../../etc/x.pdf", "out/______etc_x.pdf"},
+        {"", "C:\\x.pdf", "C__x.pdf"},
+        {"", "", "Ausdruck.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PdfPrintEngine::zielPfad(c.pfad, c.name), c.ziel) << c.name;
+    EXPECT_EQ(PdfPrintEngine::sichererDateiname(std::string("a\0b", 3)), "a_b");
+}

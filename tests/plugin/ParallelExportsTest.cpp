@@ -1,0 +1,139 @@
+// The plug-in's exports driven from eight threads at once, each thread with a
+// service of its own, over the samples: every thread gets exactly the result
+// a single thread gets. .ci/run runs this under ThreadSanitizer too.
+#include "tests/plugin/PluginLoader.h"
+
+#include "host/iface/IKavronDataProcessingService.h"
+#include "host/iface/PluginRegistry.h"
+#include "host/lib/Registry.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInContext.h"
+#include "host/lib/StandInHostServices.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace iface = tavik::plugin2::iface;
+
+using InitializeFunc = bool (*)(iface::PluginRegistry&);
+using ServiceFunc = iface::IKavronDataProcessingService* (*)(iface::HostContext*);
+
+struct Probe {
+    std::string datei;
+    bool nds;
+};
+
+const std::vector<Probe> kProben = {
+    {"examples/euer2019-einzel-eds.xml", false},
+    {"examples/euer2019-einzel-nds.xml", true},
+    {"examples/euer2019-gesellschaft-eds.xml", false},
+    {"tests/validator/daten/formfehler-eds.xml", false},
+};
+
+std::string inhalt(const std::string& pfad)
+{
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR "/") + pfad, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Code, delivery errors and findings of one check; the TeleNummer is a fresh
+// random text at every run and stays out.
+std::string pruefe(iface::IKavronDataProcessingService& dienst, tavik::host::StandInHostServices& host,
+                   const std::string& xml, bool nds, bool alle)
+{
+    tavik::host::Request anfrage(xml);
+    anfrage.environment().hinweisPruefung = alle;
+    anfrage.environment().uebermittlung = alle;
+    tavik::host::ResultCollector ergebnis;
+    uint32_t code = nds ? dienst.readNds(&anfrage) : dienst.readEds(&anfrage);
+    if (code == 0) {
+        code = dienst.process(&anfrage, &host, &ergebnis);
+    }
+    std::ostringstream text;
+    text << "code " << code << "\n";
+    for (const auto& f : ergebnis.getNutzdatenfehler()) text << "delivery " << f.nummer << "\n";
+    for (const auto& b : ergebnis.getBefunde()) {
+        const auto& e = b.eintrag;
+        text << (b.art == tavik::host::ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ") << e.getKategorie() << " "
+             << e.getFehlerschluessel()
+             << " " << e.getFeldkennung() << " " << e.getUsb() << " " << e.getLfdNr() << " " << e.getIndex() << " "
+             << e.getText() << "\n";
+    }
+    return text.str();
+}
+
+} // namespace
+
+TEST(ParallelExports, EightThreadsGetTheSingleThreadResults)
+{
+    PluginLoader plugin;
+    ASSERT_TRUE(plugin.loaded()) << dlerror();
+    tavik::host::Registry registry;
+    ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
+    const auto neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
+    ASSERT_NE(neuerDienst, nullptr);
+
+    std::vector<std::string> texte;
+    for (const auto& p : kProben) {
+        texte.push_back(inhalt(p.datei));
+        ASSERT_FALSE(texte.back().empty()) << p.datei;
+    }
+
+    // Single thread first: the expected results.
+    std::vector<std::string> erwartet;
+    {
+        std::unique_ptr<iface::IKavronDataProcessingService> dienst(
+            neuerDienst(new tavik::host::StandInContext("parallel")));
+        ASSERT_NE(dienst, nullptr);
+        tavik::host::StandInHostServices host;
+        for (std::size_t i = 0; i < kProben.size(); ++i) {
+            for (bool alle : {false, true}) {
+                erwartet.push_back(pruefe(*dienst, host, texte[i], kProben[i].nds, alle));
+            }
+        }
+    }
+    EXPECT_NE(erwartet[6].find("formalePruefung"), std::string::npos) << erwartet[6];
+
+    constexpr int kThreads = 8;
+    constexpr int kRunden = 3;
+    std::vector<std::vector<std::string>> gesehen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::unique_ptr<iface::IKavronDataProcessingService> dienst(
+                neuerDienst(new tavik::host::StandInContext("parallel")));
+            tavik::host::StandInHostServices host;
+            for (int runde = 0; runde < kRunden; ++runde) {
+                // Each thread starts at another sample, so different checks overlap.
+                for (std::size_t k = 0; k < kProben.size(); ++k) {
+                    const std::size_t i = (k + t) % kProben.size();
+                    for (bool alle : {false, true}) {
+                        gesehen[t].push_back(std::to_string(i * 2 + alle) + "\n" +
+                                             pruefe(*dienst, host, texte[i], kProben[i].nds, alle));
+                    }
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(gesehen[t].size(), kRunden * kProben.size() * 2);
+        for (const std::string& eintrag : gesehen[t]) {
+            const auto zeile = eintrag.find('\n');
+            const std::size_t fall = std::stoul(eintrag.substr(0, zeile));
+            EXPECT_EQ(eintrag.substr(zeile + 1), erwartet[fall]) << "thread " << t << ", case " << fall;
+        }
+    }
+}

@@ -1,0 +1,190 @@
+// tavik-host print over the real plug-in and every sample: the PDF holds
+// what a person looks for, its first page renders to a PNG that is not
+// blank, and --json carries the print variables.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
+const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
+const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
+
+struct Ausgabe {
+    int status = -1;
+    std::string text;
+};
+
+Ausgabe ausfuehren(const std::string& befehl)
+{
+    Ausgabe a;
+    FILE* pipe = ::popen((befehl + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return a;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) a.text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return a;
+}
+
+Ausgabe drucke(const std::string& datei, const std::string& optionen)
+{
+    return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' print " + optionen + " '" + kBeispiele + datei + "'");
+}
+
+struct Ordner {
+    Ordner() : pfad(std::filesystem::temp_directory_path() / ("druck-cli-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(pfad);
+    }
+    ~Ordner() { std::filesystem::remove_all(pfad); }
+    std::string datei(const std::string& name) const { return (pfad / name).string(); }
+    std::filesystem::path pfad;
+};
+
+// The share of dark pixels of an 8-bit grey or RGB PNG, or -1 when it
+// cannot be read: its IDAT data inflated and the scanline filters undone.
+double dunkelAnteil(const std::string& png)
+{
+    std::ifstream f(png, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto be32 = [&](std::size_t p) {
+        return (uint32_t(uint8_t(d[p])) << 24) | (uint32_t(uint8_t(d[p + 1])) << 16) |
+               (uint32_t(uint8_t(d[p + 2])) << 8) | uint32_t(uint8_t(d[p + 3]));
+    };
+    if (d.size() < 33 || d.compare(1, 3, "PNG") != 0) return -1;
+    const uint32_t breite = be32(16), hoehe = be32(20);
+    const uint32_t bpp = d[25] == 0 ? 1 : d[25] == 2 ? 3 : 0;
+    if (d[24] != 8 || bpp == 0) return -1;
+    const uint32_t zeilenlaenge = breite * bpp;
+    std::string idat;
+    for (std::size_t p = 8; p + 8 <= d.size();) {
+        const uint32_t laenge = be32(p);
+        if (p + 12 + laenge > d.size()) return -1;
+        if (d.compare(p + 4, 4, "IDAT") == 0) idat += d.substr(p + 8, laenge);
+        p += 12 + laenge;
+    }
+    std::vector<uint8_t> roh((zeilenlaenge + 1) * hoehe);
+    uLongf n = roh.size();
+    if (::uncompress(roh.data(), &n, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
+        n != roh.size())
+        return -1;
+    std::vector<uint8_t> vorige(zeilenlaenge, 0), zeile(zeilenlaenge);
+    std::size_t dunkel = 0;
+    for (uint32_t y = 0; y < hoehe; ++y) {
+        const uint8_t filter = roh[y * (zeilenlaenge + 1)];
+        for (uint32_t x = 0; x < zeilenlaenge; ++x) {
+            const int a = x >= bpp ? zeile[x - bpp] : 0, b = vorige[x], c = x >= bpp ? vorige[x - bpp] : 0;
+            int v = roh[y * (zeilenlaenge + 1) + 1 + x];
+            switch (filter) {
+            case 1: v += a; break;
+            case 2: v += b; break;
+            case 3: v += (a + b) / 2; break;
+            case 4: {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                v += (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                break;
+            }
+            default: break;
+            }
+            zeile[x] = uint8_t(v);
+            if (x % bpp == 0 && zeile[x] < 128) ++dunkel;
+        }
+        vorige = zeile;
+    }
+    return double(dunkel) / (double(breite) * hoehe);
+}
+
+bool gebaut()
+{
+    return ::access(kProgram.c_str(), X_OK) == 0 && ::access(kPlugin.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    struct Case {
+        const char* datei;
+        const char* optionen;
+        std::vector<std::string> enthalten;
+    } cases[] = {
+        {"euer2019-einzel-eds.xml", "",
+         {"Mustermann Erika", "Finanzamt Suedufer-Stadt", "Steuernummer 198/123/45670", "58.400,00", "49.937,50",
+          "31.12.2019", "01.01.2019", "Angehörige(r) der freien Berufe", "Honorare Agentur Süd", "€",
+          "für das Finanzamt bestimmt", "Seite 1 von 2", "Anlage AVEÜR"}},
+        {"euer2019-einzel-nds.xml", "--nds --preview",
+         {"Steuernummer 198/123/45670", "58.400,00", "*** Vorschau ***", "Vorschau – dieser Ausdruck"}},
+        {"euer2019-gesellschaft-eds.xml", "--authenticated",
+         {"Praxisgemeinschaft Beispiel GbR", "Steuernummer 66/401/23458", "Finanzamt Nordaue-Hafen",
+          "Gesellschaft des bürgerlichen Rechts", "184.250,00", "-950,00", "Beteiligter 2", "Für Ihre Unterlagen",
+          "Elektronisch authentifiziert"}},
+        {"euer2019-einzel-eds.xml", "--debug --test-case", {"*** Debugversion ***", "Testfall"}},
+    };
+    for (const auto& c : cases) {
+        Ordner o;
+        const std::string pdf = o.datei("aus.pdf");
+        const Ausgabe a = drucke(c.datei, std::string(c.optionen) + " -o '" + pdf + "'");
+        ASSERT_EQ(a.status, 0) << c.datei << "\n" << a.text;
+        EXPECT_NE(a.text.find("PDF " + pdf), std::string::npos) << a.text;
+        const Ausgabe text = ausfuehren("pdftotext '" + pdf + "' -");
+        ASSERT_EQ(text.status, 0) << "pdftotext is missing (tools/setup-deps.sh installs poppler-utils)";
+        for (const auto& s : c.enthalten) EXPECT_NE(text.text.find(s), std::string::npos) << c.datei << ": " << s;
+    }
+}
+
+TEST(PrintCli, FirstPageRendersToAPngThatIsNotBlank)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    ASSERT_EQ(drucke("euer2019-einzel-eds.xml", "-o '" + o.datei("a.pdf") + "'").status, 0);
+    const Ausgabe r =
+        ausfuehren("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + o.datei("a.pdf") + "' '" + o.datei("s1") + "'");
+    ASSERT_EQ(r.status, 0) << "pdftoppm is missing (tools/setup-deps.sh installs poppler-utils)";
+    const double anteil = dunkelAnteil(o.datei("s1.png"));
+    EXPECT_GT(anteil, 0.005);
+    EXPECT_LT(anteil, 0.5);
+}
+
+TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "--json --preview -o '" + o.pfad.string() + "/'");
+    ASSERT_EQ(a.status, 0) << a.text;
+    EXPECT_TRUE(std::filesystem::exists(o.datei("2019_9198012345670_Preview.pdf")));
+    for (const char* s :
+         {"\"code\":0", "\"pages\":2", "\"export.druckmodus\":\"PREVIEW\"", "\"export.druckmodus.hinweis\":\"*** Vorschau ***\"",
+          "\"tavikprint.output.filename\":\"2019_9198012345670_Preview.pdf\"",
+          "\"steuernummer_oder_ordnungsbegriff_seite1\":\"Steuernummer 198/123/45670\"",
+          "\"steuernummer_oder_ordnungsbegriff_seite1_sb\":", "\"steuernummer_oder_ordnungsbegriff_seite2ff\":",
+          "\"export.meta.programmversion\":\"gedruckt mit Tavik-Print 2023.5.0/tavikeuer2019 39.2.2\"",
+          "\"export.steuernamen\":\"Mustermann Erika\"", "\"export.meta.telenummer\":",
+          "\"export.meta.copyright\":\"(C) Beispielsteuer 2020\"", "\"export.meta.veranlagungszeitraum\":\"2019\"",
+          "\"export.meta.unterfallart\":\"77\"", "\"export.meta.veranlagungszeitraum.kurzform\":\"19\"",
+          "\"export.meta.vorgang\":\"01\"", "\"export.meta.finanzamtname\":\"Suedufer-Stadt\"",
+          "\"export.block103031.beschreibung\":"})
+        EXPECT_NE(a.text.find(s), std::string::npos) << s << "\n" << a.text;
+}
+
+TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    EXPECT_EQ(drucke("faulty/malformed.xml", "-o /tmp/nie.pdf").status, 2);
+    Ordner o;
+    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "-o '" + o.datei("fehlt/a.pdf") + "'");
+    EXPECT_EQ(a.status, 2);
+    EXPECT_NE(a.text.find("code 610001001"), std::string::npos) << a.text;
+}

@@ -1,0 +1,235 @@
+// The print run: choosing the template (setting, file, embedded), and the
+// loop over the request's data blocks through the engine.
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/print/PrintUtils.h"
+#include "form/EmbeddedDruckvorlage.h"
+#include "form/PluginEntry.h"
+#include "host/iface/IPrintDaten.h"
+#include "host/iface/PrintEngine.h"
+#include "host/lib/HostLogService.h"
+#include "host/lib/Request.h"
+#include "host/lib/StandInContext.h"
+#include "host/lib/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace tavik::zop2::PrintUtils;
+namespace iface = tavik::plugin2::iface;
+
+namespace {
+
+struct Einstellung {
+    explicit Einstellung(const std::string& wert)
+    {
+        tavik::host::StandInHost::instance().settings().set(kSettingDruckvorlage, wert);
+    }
+    ~Einstellung() { tavik::host::StandInHost::instance().settings().erase(kSettingDruckvorlage); }
+};
+
+bool vorlage(std::string& text)
+{
+    tavik::host::StandInContext context;
+    return getPageDescription(&context, tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
+                              tavik::euer::kDruckvorlageEntpackt[0], text);
+}
+
+// Counts its runs and answers the codes it is given, one per run.
+struct Engine : iface::PrintEngine {
+    int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory*, const iface::KeyValueList&,
+            const std::string&, bool mehrere, void*, bool) override
+    {
+        namen.push_back(d != nullptr ? d->getPdfDateiname() : "-");
+        this->mehrere = mehrere;
+        return codes.at(namen.size() - 1);
+    }
+    std::vector<int> codes;
+    std::vector<std::string> namen;
+    bool mehrere = false;
+};
+
+uint32_t drucke(tavik::host::Request& request, Engine& engine)
+{
+    tavik::host::StandInContext context;
+    return printNutzdaten(&context, &request, &engine, nullptr, nullptr, {}, "<tavikprint/>",
+                          tavik::euer::getValidator(), false, false);
+}
+
+void bloecke(tavik::host::Request& request, std::initializer_list<const char*> tickets)
+{
+    auto liste = std::make_unique<tavik::zop2::ZOPNutzdatenListe>();
+    for (const char* t : tickets) {
+        auto erkl = std::make_unique<tavik::zop2::ZOPErklDaten>();
+        erkl->setNutzdatenTicket(t);
+        liste->add(std::move(erkl));
+    }
+    request.setNutzdaten(std::move(liste));
+}
+
+} // namespace
+
+TEST(PrintRun, EmbeddedTemplateUnpacksToItsXml)
+{
+    std::string text;
+    ASSERT_TRUE(vorlage(text));
+    EXPECT_EQ(text.size(), tavik::euer::kDruckvorlageEntpackt[0]);
+    EXPECT_NE(text.find("<tavikprint"), std::string::npos);
+    EXPECT_NE(text.find("klassenname=\"EUERVorbereitung\""), std::string::npos);
+}
+
+TEST(PrintRun, CorruptEmbeddedTemplateIsReported)
+{
+    const unsigned char kaputt[] = {0x78, 0x9c, 0x01, 0x02, 0x03};
+    std::string text;
+    tavik::host::StandInContext context;
+    EXPECT_FALSE(getPageDescription(&context, kaputt, sizeof kaputt, 100, text));
+}
+
+TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
+{
+    {
+        Einstellung e("vorher <?xml version=\"1.0\"?><tavikprint/>");
+        std::string text;
+        tavik::host::LogCapture log;
+        EXPECT_TRUE(vorlage(text));
+        EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
+        EXPECT_TRUE(log.contains("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
+    }
+    const auto pfad = std::filesystem::temp_directory_path() / ("vorlage-" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(pfad) << "<tavikprint name=\"aus Datei\"/>";
+    {
+        Einstellung e(pfad.string());
+        std::string text;
+        EXPECT_TRUE(vorlage(text));
+        EXPECT_EQ(text, "<tavikprint name=\"aus Datei\"/>");
+    }
+    std::filesystem::remove(pfad);
+}
+
+TEST(PrintRun, UnreadableTemplatePathFallsBackToTheEmbeddedTemplate)
+{
+    for (const std::string& pfad : {std::string("/nicht/da.xml"), std::filesystem::temp_directory_path().string()}) {
+        Einstellung e(pfad);
+        std::string text;
+        tavik::host::LogCapture log;
+        EXPECT_TRUE(vorlage(text));
+        EXPECT_EQ(text.size(), tavik::euer::kDruckvorlageEntpackt[0]) << pfad;
+        bool gewarnt = false;
+        for (const auto& [stufe, zeile] : log.lines())
+            gewarnt = gewarnt || (stufe == 3 && zeile.find("\"" + pfad + "\"") != std::string::npos);
+        EXPECT_TRUE(gewarnt) << pfad;
+    }
+}
+
+TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
+{
+    {
+        tavik::host::Request request;
+        Engine engine;
+        tavik::host::LogCapture log;
+        EXPECT_EQ(drucke(request, engine), 610001001u);
+        EXPECT_TRUE(log.contains("Keine Nutzdaten vorhanden"));
+        EXPECT_TRUE(engine.namen.empty());
+    }
+    {
+        tavik::host::Request request;
+        bloecke(request, {});
+        Engine engine;
+        tavik::host::LogCapture log;
+        EXPECT_EQ(drucke(request, engine), 0u);
+        EXPECT_TRUE(log.contains("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
+        EXPECT_TRUE(log.contains("Beende PDF-Erstellung: Keine Fehler"));
+    }
+    tavik::host::Request request;
+    bloecke(request, {"T1", "T2", "T3"});
+    request.environment().pdfDateiname = "/out/beleg.pdf";
+    Engine engine;
+    engine.codes = {0, 42, 0};
+    tavik::host::LogCapture log;
+    EXPECT_EQ(drucke(request, engine), 42u);
+    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
+    EXPECT_TRUE(engine.mehrere);
+    EXPECT_TRUE(log.contains("Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"));
+}
+
+TEST(PrintRun, TicketThatCannotNameAFileStopsThePrint)
+{
+    tavik::host::Request request;
+    bloecke(request, {"T1", "../x"});
+    request.environment().pdfDateiname = "/out/%t.pdf";
+    Engine engine;
+    engine.codes = {0, 0};
+    EXPECT_EQ(drucke(request, engine), 610001032u);
+    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/T1.pdf"}));
+}
+
+TEST(PrintRun, FileNamesKeepTheirText)
+{
+    EXPECT_TRUE(isAscii(""));
+    EXPECT_TRUE(isAscii("T-1"));
+    EXPECT_FALSE(isAscii("Süd"));
+    EXPECT_EQ(utf8ToCodepage("Süd"), "Süd");
+}
+
+#include "comp/tavikzop2/print/Bedingungen.h"
+#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/EUERDruck.h"
+#include "host/print/Components.h"
+
+namespace {
+
+// Looks at the factory the print operation hands over.
+struct FactoryEngine : iface::PrintEngine {
+    int run(iface::ProcessingRequest*, iface::IPrintDaten*, tavik::print2::ObjectFactory* f, const iface::KeyValueList&,
+            const std::string& vorlage, bool, void*, bool) override
+    {
+        ++laeufe;
+        vorlageGross = vorlage.size() > 1000;
+        namen = f->getClassNames();
+        const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
+        verschieden = a && b && a.get() != b.get();
+        typenPassen = dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
+                      dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) != nullptr &&
+                      dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
+                      dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(
+                          f->create("EUERGenericIteratorAttendant").get()) != nullptr;
+        return 0;
+    }
+    int laeufe = 0;
+    bool vorlageGross = false, verschieden = false, typenPassen = false;
+    std::vector<std::string> namen;
+};
+
+} // namespace
+
+TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
+{
+    tavik::host::Request request;
+    bloecke(request, {"T1"});
+    // A service owns the context it is made with.
+    tavik::euer::EUERDataProcessingService service(tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0],
+                                                   tavik::euer::kDruckvorlageGepackt[0],
+                                                   tavik::euer::kDruckvorlageEntpackt[0],
+                                                   tavik::euer::getProcessingInformation(),
+                                                   new tavik::host::StandInContext);
+    FactoryEngine engine;
+    EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
+    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_TRUE(engine.vorlageGross);
+    EXPECT_EQ(engine.namen.size(), 15u);
+    EXPECT_TRUE(engine.verschieden);
+    EXPECT_TRUE(engine.typenPassen);
+
+    // A template that does not unpack is not handed to the engine.
+    const unsigned char kaputt[] = {0x78, 0x9c, 0x01, 0x02, 0x03};
+    tavik::euer::EUERDataProcessingService kaputtService(tavik::euer::getValidator(), kaputt, sizeof kaputt, 100,
+                                                         tavik::euer::getProcessingInformation(),
+                                                         new tavik::host::StandInContext);
+    EXPECT_EQ(kaputtService.print(&request, nullptr, &engine), 610001001u);
+    EXPECT_EQ(engine.laeufe, 1);
+}

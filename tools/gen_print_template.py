@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Generates form/druckvorlage/2019_77.xml, the form's print template.
+
+The frame (form/druckvorlage/rahmen.xml: variables, components, fixation,
+conditional layouts, page header and footer) is written by hand; this
+script puts the running data in place of its "<!-- LAUFDATEN -->" line:
+one "vordruck" per printed data area, one "block" per container, one "feld"
+per field in catalogue order with its line on the paper form and its
+layout, repeated fields grouped into "mzi" areas. Areas with partners
+("Usb") print once per partner.
+
+Usage: tools/gen_print_template.py [--check]
+  --check compares instead of writing and exits 1 on a difference.
+"""
+
+import sys
+from pathlib import Path
+from xml.sax.saxutils import quoteattr
+
+ROOT = Path(__file__).resolve().parent.parent
+CATALOGUE = ROOT / "validator/data/feldkatalog.txt"
+GROUPS = ROOT / "validator/data/regelgruppen.txt"
+FORMATS = ROOT / "validator/data/formate.txt"
+FRAME = ROOT / "form/druckvorlage/rahmen.xml"
+OUTPUT = ROOT / "form/druckvorlage/2019_77.xml"
+
+# Printed data areas in print order, with their titles. The header data
+# ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
+# not printed as fields.
+AREAS = [
+    ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung"),
+    ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR"),
+    ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen"),
+    ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben"),
+    ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE"),
+    ("ER", "Anlage ER – Ergänzungsrechnung"),
+    ("LuF", "Land- und Forstwirtschaft"),
+]
+SKIPPED_CONTAINERS = {"/EUER/Signatur"}
+
+BLOCK_TITLES = {
+    "/EUER/AnlEUER801": "Allgemeine Angaben, Betriebseinnahmen und Betriebsausgaben",
+    "/EUER/AnlEUER802": "Betriebsausgaben",
+    "/EUER/AnlEUER803": "Ermittlung des Gewinns",
+    "/EUER/AnlEUER803/Ergaenzende_Angaben": "Ergänzende Angaben",
+    "/EUER/AnlEUER803/Zusaetzliche_Angaben": "Zusätzliche Angaben",
+    "/EUER/Mitwirkung_Steuererklaerung": "Mitwirkung bei der Anfertigung",
+    "/AVEUER/AnlEUERAnlV811": "Anlagevermögen",
+    "/SZ/AnlSZ821": "Schuldzinsen",
+    "/SE/SE_Beteiligter": "Beteiligter",
+    "/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen": "Sonderbetriebseinnahmen",
+    "/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben": "Sonderbetriebsausgaben",
+    "/SE/SE_Ergaenzende_Angaben": "Ergänzende Angaben",
+    "/AVSE/AVSE_Beteiligter": "Beteiligter",
+    "/AVSE/AnlAVSE851": "Anlagevermögen im Sonderbetriebsvermögen",
+    "/ER/ER_Beteiligter": "Beteiligter",
+    "/ER/Gewinn_Verlust": "Gewinn oder Verlust",
+}
+
+# Words of container names written with their umlauts.
+WORDS = {
+    "Mehrbetraege": "Mehrbeträge", "Minderbetraege": "Minderbeträge", "Gebaeude": "Gebäude",
+    "Bueroausstattung": "Büroausstattung", "Ruecklagen": "Rücklagen", "Umlaufvermoegen": "Umlaufvermögen",
+    "WG": "Wirtschaftsgüter", "Richtbetraege": "Richtbeträge", "fuer": "für",
+}
+
+# Field attributes that the formatters read through the field's variables.
+FIELD_ATTRIBUTES = {
+    "6000019": {"jaWert": "1"},
+    "6300005": {"jaWert": "1"},
+    "6000602": {"oberflaechenwertDrucken": "ja"},
+    "6000604": {"oberflaechenwertDrucken": "ja"},
+}
+
+
+def read_rows(path):
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+
+
+def format_kinds():
+    kinds = {}
+    with open(FORMATS, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("format "):
+                _, label, kind, _mark = line.split(None, 3)
+                kinds[label] = kind
+    return kinds
+
+
+def block_title(path):
+    if path in BLOCK_TITLES:
+        return BLOCK_TITLES[path]
+    parts = path.strip("/").split("/")[1:]
+    return " – ".join(" ".join(WORDS.get(w, w) for w in p.split("_")) for p in parts)
+
+
+def layout(kind, has_kennzahl):
+    if kind == "zahl":
+        return "spaltenformat_5_7" if has_kennzahl else "spaltenformat_3"
+    if kind in ("datum", "ja", "janein"):
+        return "spaltenformat_5_7_kz_links" if has_kennzahl else "spaltenformat_3_links"
+    return "spaltenformat_5_7_links" if has_kennzahl else "spaltenformat_3_links"
+
+
+def feld(row, kinds, indent):
+    nr, line, kennzahl = row[2], row[6], row[9]
+    attrs = {"nr": nr}
+    if line not in ("", "0"):
+        attrs["vordruckzeile"] = line
+    attrs.update(FIELD_ATTRIBUTES.get(nr, {}))
+    attrs["layout"] = layout(kinds[row[4]], kennzahl != "-")
+    return indent + "<feld" + "".join(" %s=%s" % (k, quoteattr(v)) for k, v in attrs.items()) + "/>"
+
+
+def laufdaten():
+    kinds = format_kinds()
+    usb_areas = {r[0].strip("/") for r in read_rows(GROUPS) if r[0].count("/") == 1 and r[2] != "-1"}
+    rows = read_rows(CATALOGUE)
+    out = ["  <laufdaten>"]
+    for area, title in AREAS:
+        containers = []
+        for r in rows:
+            path = r[1]
+            if path.split("/")[1] != area or path in SKIPPED_CONTAINERS:
+                continue
+            if not containers or containers[-1][0] != path:
+                containers.append((path, []))
+            containers[-1][1].append(r)
+        if not containers:
+            continue
+        usb = ' untersachbereich="ja"' if area in usb_areas else ""
+        out.append('    <vordruck name=%s titel=%s%s>' % (quoteattr(area), quoteattr(title), usb))
+        kopf = "${vordruck.titel}" + (" – Beteiligter ${untersachbereich.aktuellerUSB}" if usb else "")
+        out.append('      <kopf><zeile abstand="5" zusammen="ja"><spalte x="15" breite="180" schrift="titel">%s</spalte></zeile></kopf>' % kopf)
+        for path, fields in containers:
+            out.append('      <block name=%s titel=%s>' % (quoteattr(path), quoteattr(block_title(path))))
+            out.append('        <kopf><zeile abstand="3" zusammen="ja"><spalte x="15" breite="180" schrift="fett">${block.titel}</spalte></zeile></kopf>')
+            in_mzi = False
+            for r in fields:
+                repeated = r[3] == "99"
+                if repeated and not in_mzi:
+                    out.append("        <mzi>")
+                elif not repeated and in_mzi:
+                    out.append("        </mzi>")
+                in_mzi = repeated
+                out.append(feld(r, kinds, "          " if repeated else "        "))
+            if in_mzi:
+                out.append("        </mzi>")
+            out.append("      </block>")
+        out.append("    </vordruck>")
+    out.append("  </laufdaten>")
+    return "\n".join(out) + "\n"
+
+
+def main(argv):
+    frame = FRAME.read_text(encoding="utf-8")
+    marker = "<!-- LAUFDATEN -->\n"
+    if marker not in frame:
+        sys.stderr.write("the frame has no LAUFDATEN line\n")
+        return 2
+    text = frame.replace(marker, laufdaten())
+    if "--check" in argv:
+        if OUTPUT.read_text(encoding="utf-8") != text:
+            sys.stderr.write("%s differs from its generator's output\n" % OUTPUT)
+            return 1
+        return 0
+    OUTPUT.write_text(text, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
