@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/IValidatorIntern.h"
-#include "rules/MainValidatorController.h"
+#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/MainValidatorController.h"
 #include "validator/RegelSatz.h"
 
 #include <cstdint>
