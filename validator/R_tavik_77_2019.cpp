@@ -1,6 +1,11 @@
 #include "validator/R_tavik_77_2019.h"
 
+<<<<<<< HEAD
+#include "rules/iface/IMetaDataValidierung.h"
 #include "rules/value/ValidierungsModus.h"
+=======
+#include "rules/value/ValidierungsModus.h"
+>>>>>>> main
 #include "validator/Meta_tavik_77_2019.h"
 
 namespace tavik_77_2019 {
@@ -15,6 +20,11 @@ R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta)
 R_tavik_77_2019::~R_tavik_77_2019() = default;
 
 void R_tavik_77_2019::init(RuntimeController&) {}
+
+ZOPRationalNumber R_tavik_77_2019::vz() const
+{
+    return ZOPRationalNumber(meta_->getMetaDataValidierung()->getVZ());
+}
 
 void R_tavik_77_2019::runRules(RuntimeController& controller, const ValidierungsModus& modus)
 {
