@@ -1,11 +1,7 @@
 #include "validator/R_tavik_77_2019.h"
 
-<<<<<<< HEAD
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/value/ValidierungsModus.h"
-=======
-#include "rules/value/ValidierungsModus.h"
->>>>>>> main
 #include "validator/Meta_tavik_77_2019.h"
 
 namespace tavik_77_2019 {
