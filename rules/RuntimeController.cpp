@@ -1380,22 +1380,46 @@ ZOPRationalNumber RuntimeController::firstNumber(const IterationState& b, const 
 
 // The extremes of a set fold from its first element, not from a start
 // value, so that all-negative maxima and all-positive minima come out right.
-ZOPRationalNumber RuntimeController::max(const ZahlenListe& werte)
+namespace {
+
+// The values in ascending order, equal ones kept in the order given; the
+// invalid number has no place in that order and makes the fold invalid.
+bool aufsteigend(const ZahlenFolge& werte, ZahlenFolge& sortiert)
+{
+    for (const auto& w : werte)
+        if (w.isInvalid())
+            return false;
+    sortiert = werte;
+    std::stable_sort(sortiert.begin(), sortiert.end(), [](const ZOPRationalNumber& a, const ZOPRationalNumber& b) {
+        return a.getRationalNumber() < b.getRationalNumber();
+    });
+    return true;
+}
+
+} // namespace
+
+ZOPRationalNumber RuntimeController::max(const ZahlenFolge& werte)
 {
     if (werte.empty())
         return ZOPRationalNumber::zero();
-    ZOPRationalNumber acc = *werte.begin();
-    for (auto it = std::next(werte.begin()); it != werte.end(); ++it)
+    ZahlenFolge sortiert;
+    if (!aufsteigend(werte, sortiert))
+        return ZOPRationalNumber::invalid();
+    ZOPRationalNumber acc = sortiert.front();
+    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it)
         acc = ZOPRationalNumber::max(acc, *it);
     return acc;
 }
 
-ZOPRationalNumber RuntimeController::min(const ZahlenListe& werte)
+ZOPRationalNumber RuntimeController::min(const ZahlenFolge& werte)
 {
     if (werte.empty())
         return ZOPRationalNumber::zero();
-    ZOPRationalNumber acc = *werte.begin();
-    for (auto it = std::next(werte.begin()); it != werte.end(); ++it)
+    ZahlenFolge sortiert;
+    if (!aufsteigend(werte, sortiert))
+        return ZOPRationalNumber::invalid();
+    ZOPRationalNumber acc = sortiert.front();
+    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it)
         acc = ZOPRationalNumber::min(acc, *it);
     return acc;
 }

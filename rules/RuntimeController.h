@@ -39,6 +39,10 @@ struct ZOPNumberOrder {
 };
 using StringListe = std::set<ZOPString, ZOPStringOrder>;
 using ZahlenListe = std::set<ZOPRationalNumber, ZOPNumberOrder>;
+// The numbers that min and max fold: every value kept, equal ones included,
+// in the order the rule lists them (a set would collapse equal values and
+// drop the invalid number, which compares equal to everything).
+using ZahlenFolge = std::vector<ZOPRationalNumber>;
 
 // Compares two exact numbers by an operator code (0 >, 1 !=, 2 <, 3 ==,
 // 4 >=, 5 <=, 8 to 11 the absolute difference exceeds 10, 5, 2, 1).
@@ -266,8 +270,10 @@ public:
     ZOPString firstString(const IterationState& b, const Operanden& ops) const;
     ZOPDate firstDate(const IterationState& b, const Operanden& ops) const;
     ZOPRationalNumber firstNumber(const IterationState& b, const Operanden& ops) const;
-    static ZOPRationalNumber max(const ZahlenListe& werte);
-    static ZOPRationalNumber min(const ZahlenListe& werte);
+    // Fold the values in ascending order, of two equal ones the later; a step
+    // with the invalid number yields it, an empty collection a clean 0.
+    static ZOPRationalNumber max(const ZahlenFolge& werte);
+    static ZOPRationalNumber min(const ZahlenFolge& werte);
     static ZOPDate maxDate(const std::vector<ZOPDate>& werte);
     static ZOPDate minDate(const std::vector<ZOPDate>& werte);
     ZOPRationalNumber countPresent(const IterationState& b, const Operanden& ops) const;

@@ -1,5 +1,6 @@
 #include "validator/R_tavik_77_2019.h"
 
+#include "rules/IMetaDataValidierung.h"
 #include "rules/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 
@@ -15,6 +16,11 @@ R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta)
 R_tavik_77_2019::~R_tavik_77_2019() = default;
 
 void R_tavik_77_2019::init(RuntimeController&) {}
+
+ZOPRationalNumber R_tavik_77_2019::vz() const
+{
+    return ZOPRationalNumber(meta_->getMetaDataValidierung()->getVZ());
+}
 
 void R_tavik_77_2019::runRules(RuntimeController& controller, const ValidierungsModus& modus)
 {

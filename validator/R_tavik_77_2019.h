@@ -2,6 +2,7 @@
 
 #include "rules/IValidatorIntern.h"
 #include "rules/MainValidatorController.h"
+#include "rules/ZOPValue.h"
 #include "validator/RegelSatz.h"
 
 #include <cstdint>
@@ -49,10 +50,17 @@ public:
 
     const Satz& regelSatz() const { return satz_; }
 
-    // The rules built so far, one row each, in the order of their issues.
+    // Every rule, one row each, in the order of the rule sources.
     static const std::vector<Zeile>& regelTabelle();
 
+    // The generated rules (tools/gen_regeln.py from validator/regeln/), each
+    // taking the controller and the caller's index vector.
+#include "validator/regeln/Deklarationen.inc"
+
 private:
+    // The assessment year as a number, read from the metadata at each use.
+    kavronrules_48_0::ZOPRationalNumber vz() const;
+
     const Meta_tavik_77_2019* meta_;
     Satz satz_;
 };

@@ -2,14 +2,16 @@
 
 namespace tavik_77_2019 {
 
-// Every rule joins with one row here when it is built: its name (that of its
+// One row per rule, generated from the rule sources: its name (that of its
 // member operation), the kind it reports under, the field its findings name
 // and the operation. The dispatch lists and the per-field lists of the
 // partial run take the rule from this table; a listed rule without a row
 // does not run (the rule plan names the rules still missing).
 const std::vector<R_tavik_77_2019::Zeile>& R_tavik_77_2019::regelTabelle()
 {
-    static const std::vector<Zeile> tabelle = {};
+    static const std::vector<Zeile> tabelle = {
+#include "validator/regeln/Zeilen.inc"
+    };
     return tabelle;
 }
 

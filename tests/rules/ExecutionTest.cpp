@@ -340,9 +340,9 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_TRUE(zweimalA.mayBeLarger()); // line 4 is absent
     EXPECT_TRUE(h.controller->countEqualNumber(ZOPRationalNumber("10"), b, {op("E110@-2@1@1-3")}).getRationalNumber() == 1);
 
-    const ZahlenListe negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
+    const ZahlenFolge negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
     EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
-    const ZahlenListe positiv{ZOPRationalNumber("5"), ZOPRationalNumber("3")};
+    const ZahlenFolge positiv{ZOPRationalNumber("5"), ZOPRationalNumber("3")};
     EXPECT_TRUE(RuntimeController::min(positiv).getRationalNumber() == RationalNumber("3"));
     EXPECT_TRUE(RuntimeController::max({}).getRationalNumber() == 0);
 
@@ -352,6 +352,52 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_EQ(refused.controller->compareNumbers(r, 3, refused.controller->sum(b, {op("E110@-2@1@1-99")}),
                                                  ZOPRationalNumber("0")),
               VR_FALSE);
+}
+
+// min and max fold every value: equal ones are all kept (the later one wins
+// and brings its marks), and a step with the invalid number yields it.
+TEST(ExecutionTest, MinMaxKeepEqualValuesAndTheInvalidNumber)
+{
+    auto n = [](const char* v, bool larger = false, bool smaller = false) {
+        return ZOPRationalNumber(RationalNumber(v), false, larger, smaller, false);
+    };
+    const ZOPRationalNumber ungueltig = ZOPRationalNumber::invalid();
+    struct Fall {
+        const char* name;
+        ZahlenFolge werte;
+        bool max;
+        bool invalid;
+        const char* wert;
+        bool larger;
+        bool smaller;
+    };
+    const Fall faelle[] = {
+        {"max(0, invalid)", {n("0"), ungueltig}, true, true, "0", false, false},
+        {"max(invalid, 5)", {ungueltig, n("5")}, true, true, "0", false, false},
+        {"min(3, invalid)", {n("3"), ungueltig}, false, true, "0", false, false},
+        {"max(invalid)", {ungueltig}, true, true, "0", false, false},
+        // Of two equal values the later one is chosen: its possibly-smaller mark stays.
+        {"max(3, 3 smaller)", {n("3"), n("3", false, true)}, true, false, "3", false, true},
+        {"max(3 smaller, 3)", {n("3", false, true), n("3")}, true, false, "3", false, false},
+        // possibly-larger of any step reaches the maximum.
+        {"max(0 larger, 0)", {n("0", true), n("0")}, true, false, "0", true, false},
+        {"min(5, 3 larger, 3)", {n("5"), n("3", true), n("3")}, false, false, "3", false, false},
+        {"min(3, 3 larger)", {n("3"), n("3", true)}, false, false, "3", true, false},
+        {"min(2 smaller, 7)", {n("2", false, true), n("7")}, false, false, "2", false, true},
+    };
+    for (const Fall& f : faelle) {
+        const ZOPRationalNumber e = f.max ? RuntimeController::max(f.werte) : RuntimeController::min(f.werte);
+        EXPECT_EQ(e.isInvalid(), f.invalid) << f.name;
+        if (f.invalid)
+            continue;
+        EXPECT_TRUE(e.getRationalNumber() == RationalNumber(f.wert)) << f.name << ": " << e.getRationalNumber().toString();
+        EXPECT_EQ(e.mayBeLarger(), f.larger) << f.name;
+        EXPECT_EQ(e.mayBeSmaller(), f.smaller) << f.name;
+    }
+    // The comparison that follows such a fold: an invalid maximum is FALSE, never a clean 0.
+    Harness h({});
+    ValidationResult r = VR_FALSE;
+    EXPECT_EQ(h.controller->compareNumbers(r, 5, RuntimeController::max({n("0"), ungueltig}), n("0")), VR_FALSE);
 }
 
 TEST(ExecutionTest, MessagePlaceholders)

@@ -183,6 +183,7 @@ TEST(ERValidator, FormalErrorsWithTheCataloguesFormats)
         ErgebnisFacade sink;
         LoggerImpl logger;
         ValidierungsModus modus;
+        modus.stopMode = 0; // the formal check alone: the rules have tests of their own
         v->checkAll(d.get(), {}, &sink, modus, &logger);
         const auto b = befunde(sink);
         if (f.fehler.empty()) {
