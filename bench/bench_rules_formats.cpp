@@ -1,14 +1,14 @@
 // The formal check of one value through its format, which every delivered
 // value of a declaration passes, and the catalogue lookups behind its texts.
-#include "rules/DarstellungsInformation.h"
-#include "rules/DefaultFehlerLookup.h"
-#include "rules/FormatCheckContext.h"
-#include "rules/FormatDefinitionDatum.h"
-#include "rules/FormatDefinitionString.h"
-#include "rules/FormatDefinitionZahl.h"
-#include "rules/IDaten.h"
-#include "rules/IErgebnis.h"
-#include "rules/RtIdentifier.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/format/DefaultFehlerLookup.h"
+#include "rules/format/FormatCheckContext.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionZahl.h"
+#include "rules/iface/IDaten.h"
+#include "rules/iface/IErgebnis.h"
+#include "rules/index/RtIdentifier.h"
 
 #include <benchmark/benchmark.h>
 

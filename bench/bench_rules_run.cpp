@@ -5,11 +5,11 @@
 #include "tests/rules/RuleFixtureMeta.h"
 #include "tests/rules/TestRegelwerk.h"
 
-#include "rules/CheckCommand.h"
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/ValidationCommand.h"
+#include "rules/run/CheckCommand.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/run/ValidationCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <xercesc/framework/MemBufInputSource.hpp>

@@ -1,10 +1,10 @@
 // Template resolution and pattern matching through the process-wide cache,
 // the two steps every generated rule test repeats per binding.
-#include "rules/Datum.h"
-#include "rules/FieldTemplate.h"
-#include "rules/IterationState.h"
-#include "rules/Pattern.h"
-#include "rules/RationalNumber.h"
+#include "rules/value/Datum.h"
+#include "rules/index/FieldTemplate.h"
+#include "rules/index/IterationState.h"
+#include "rules/value/Pattern.h"
+#include "rules/value/RationalNumber.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "host/iface/ProcessingDescriptor.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
-#include "rules/IERValidator.h"
+#include "rules/iface/IERValidator.h"
 
 #include <map>
 #include <string>

@@ -9,8 +9,8 @@
 #include "comp/tavikzop2/ZOPIdentifier.h"
 #include "comp/tavikzop2/ZopValidator.h"
 #include "form/EUEROrdnungsmerkmal.h"
-#include "rules/IERValidator.h"
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IERValidator.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 
 namespace tavik::euer {
 

@@ -2,7 +2,7 @@
 
 #include "comp/tavikzop2/ProcessingInfoService.h"
 #include "host/iface/PluginRegistry.h"
-#include "rules/IERValidator.h"
+#include "rules/iface/IERValidator.h"
 #include "validator/ERValidator_tavik_77_2019.h"
 
 namespace tavik::euer {

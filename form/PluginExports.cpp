@@ -10,7 +10,7 @@
 #include "form/EmbeddedSchemas.h"
 #include "form/PluginEntry.h"
 #include "host/iface/PluginRegistry.h"
-#include "rules/IERValidator.h"
+#include "rules/iface/IERValidator.h"
 
 using namespace tavik::plugin2::iface;
 

@@ -1,9 +1,9 @@
 #include "validator/ERValidator_tavik_77_2019.h"
 
-#include "rules/IIdentifier.h"
-#include "rules/ILogger.h"
-#include "rules/ValidationCommand.h"
-#include "rules/ValidatorException.h"
+#include "rules/iface/IIdentifier.h"
+#include "rules/iface/ILogger.h"
+#include "rules/run/ValidationCommand.h"
+#include "rules/run/ValidatorException.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/R_tavik_77_2019.h"
 

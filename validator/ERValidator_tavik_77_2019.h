@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/IERValidator.h"
+#include "rules/iface/IERValidator.h"
 
 #include <atomic>
 #include <functional>

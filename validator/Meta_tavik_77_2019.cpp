@@ -1,6 +1,6 @@
 #include "validator/Meta_tavik_77_2019.h"
 
-#include "rules/IMetaDataValidierung.h"
+#include "rules/iface/IMetaDataValidierung.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/MetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/MetaDatenartVZApp.h"
 
 #include <boost/any.hpp>
 

@@ -1,7 +1,7 @@
 #include "validator/R_tavik_77_2019.h"
 
-#include "rules/IMetaDataValidierung.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 
 namespace tavik_77_2019 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/IValidatorIntern.h"
-#include "rules/MainValidatorController.h"
-#include "rules/ZOPValue.h"
+#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/MainValidatorController.h"
+#include "rules/value/ZOPValue.h"
 #include "validator/RegelSatz.h"
 
 #include <cstdint>

@@ -7,14 +7,14 @@
 // with its tests in order, one finding per binding. The small builders here
 // keep those bodies short so that the 1,470 rules compile quickly.
 
-#include "rules/FieldStateRegistry.h"
-#include "rules/FieldTemplate.h"
-#include "rules/IterationState.h"
-#include "rules/MainValidatorController.h"
-#include "rules/RuleIteration.h"
-#include "rules/RuntimeController.h"
-#include "rules/ValidationResult.h"
-#include "rules/ZOPValue.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/index/FieldTemplate.h"
+#include "rules/index/IterationState.h"
+#include "rules/run/MainValidatorController.h"
+#include "rules/index/RuleIteration.h"
+#include "rules/run/RuntimeController.h"
+#include "rules/value/ValidationResult.h"
+#include "rules/value/ZOPValue.h"
 #include "validator/R_tavik_77_2019.h"
 #include "validator/WertelistenTests_tavik_77_2019.h"
 

@@ -1,6 +1,6 @@
 #include "validator/RegelPlan.h"
 
-#include "rules/IMetaDataValidierung.h"
+#include "rules/iface/IMetaDataValidierung.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // runtime's controller and its rule class, and the tests with a recording
 // controller and rules of their own.
 
-#include "rules/IMetaDataValidierung.h"
-#include "rules/ITeilValidierungChecker.h"
-#include "rules/RtIdentifier.h"
-#include "rules/ValidationResult.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/iface/ITeilValidierungChecker.h"
+#include "rules/index/RtIdentifier.h"
+#include "rules/value/ValidationResult.h"
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 

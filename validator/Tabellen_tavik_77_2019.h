@@ -3,7 +3,7 @@
 // The generated constant tables of data kind 77 (validator/generiert/, made
 // by tools/gen_validator_tables.py from validator/data/).
 
-#include "rules/MetaTabellen.h"
+#include "rules/meta/MetaTabellen.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // Written once for any number of literals; the numbered names are the sizes
 // the rules use.
 
-#include "rules/RuntimeController.h"
-#include "rules/ValidationResult.h"
+#include "rules/run/RuntimeController.h"
+#include "rules/value/ValidationResult.h"
 
 #include <string>
 

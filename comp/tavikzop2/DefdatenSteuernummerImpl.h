@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/IDefdatenSteuernummer.h"
+#include "rules/iface/IDefdatenSteuernummer.h"
 
 namespace tavik::plugin2::iface {
 class HostServices;

@@ -4,8 +4,8 @@
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/ReaderException.h"
 #include "host/iface/ProgressReporter.h"
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/IMetaFeld.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
 #include "util/Conversions.h"
 
 #include <boost/any.hpp>

@@ -5,9 +5,9 @@
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/ZOPNutzdatenListe.h"
 #include "host/iface/ProcessingRequest.h"
-#include "rules/IMetaContainer.h"
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/IMetaFeld.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
 
 #include <boost/any.hpp>
 

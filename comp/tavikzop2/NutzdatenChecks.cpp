@@ -9,7 +9,7 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/Transmission.h"
 #include "host/iface/ProcessingResult.h"
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/Conversions.h"
 #include "util/TextFunctions.h"
 #include "util/Utf8.h"

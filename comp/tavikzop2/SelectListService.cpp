@@ -3,7 +3,7 @@
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/ResultCodes.h"
 #include "comp/tavikzop2/TraceScope.h"
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/XmlStreamWriter.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "comp/tavikzop2/ZOPIdentifier.h"
 #include "comp/tavikzop2/ZOPMorlaDaten.h"
 #include "host/iface/INutzdatenblock.h"
-#include "rules/IDaten.h"
+#include "rules/iface/IDaten.h"
 
 #include <string>
 #include <vector>

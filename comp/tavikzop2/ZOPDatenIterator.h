@@ -2,7 +2,7 @@
 
 #include "comp/tavikzop2/ZOPIdentifier.h"
 #include "host/iface/IPrintDatenIterator.h"
-#include "rules/IDaten.h"
+#include "rules/iface/IDaten.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
 
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 
 #include <stdexcept>
 

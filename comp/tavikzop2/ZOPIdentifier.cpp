@@ -1,7 +1,7 @@
 #include "comp/tavikzop2/ZOPIdentifier.h"
 
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/IMetaFeld.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
 
 #include <boost/any.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/iface/IPrintIdentifier.h"
-#include "rules/IIdentifier.h"
+#include "rules/iface/IIdentifier.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/ZOPIdentifier.h"
-#include "rules/IMorlaDaten.h"
+#include "rules/iface/IMorlaDaten.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/IApplikationsBed.h"
+#include "rules/iface/IApplikationsBed.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "comp/tavikzop2/ZOPIdentifier.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/Conversions.h"
 
 #include <algorithm>

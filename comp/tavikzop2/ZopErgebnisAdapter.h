@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/IErgebnis.h"
+#include "rules/iface/IErgebnis.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/ILogger.h"
+#include "rules/iface/ILogger.h"
 
 namespace tavik::plugin2::iface {
 class HostContext;

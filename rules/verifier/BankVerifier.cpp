@@ -2,7 +2,7 @@
 
 #include "rules/verifier/EinfacheVerifier.h"
 
-#include "rules/Pattern.h"
+#include "rules/value/Pattern.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "rules/verifier/EinfacheVerifier.h"
 #include "rules/verifier/SteuernummerVerifier.h"
 
-#include "rules/Pattern.h"
+#include "rules/value/Pattern.h"
 
 namespace kavronrules_48_0 {
 

@@ -3,8 +3,8 @@
 #include "rules/verifier/EinfacheVerifier.h"
 #include "rules/verifier/TopLevelDomains.h"
 
-#include "rules/Pattern.h"
-#include "rules/StringHelpers.h"
+#include "rules/value/Pattern.h"
+#include "rules/value/StringHelpers.h"
 
 namespace kavronrules_48_0 {
 

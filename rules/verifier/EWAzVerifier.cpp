@@ -3,7 +3,7 @@
 #include "rules/verifier/SteuernummerVerifier.h"
 #include "rules/verifier/UtilFehlerLookup.h"
 
-#include "rules/StringHelpers.h"
+#include "rules/value/StringHelpers.h"
 
 #include <map>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/IDefdatenSteuernummer.h"
-#include "rules/IFeldtypVordefiniert.h"
-#include "rules/Pattern.h"
+#include "rules/iface/IDefdatenSteuernummer.h"
+#include "rules/iface/IFeldtypVordefiniert.h"
+#include "rules/value/Pattern.h"
 
 #include <cstddef>
 #include <set>

@@ -3,8 +3,8 @@
 // The verifiers of the predefined types whose values keep their form: they
 // test a value and convert it to itself.
 
-#include "rules/IDefdatenSteuernummer.h"
-#include "rules/IFeldtypVordefiniert.h"
+#include "rules/iface/IDefdatenSteuernummer.h"
+#include "rules/iface/IFeldtypVordefiniert.h"
 
 #include <string>
 

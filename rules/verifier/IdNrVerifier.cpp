@@ -3,7 +3,7 @@
 #include "rules/verifier/EinfacheVerifier.h"
 #include "rules/verifier/UstIdNrValidatoren.h"
 
-#include "rules/Pattern.h"
+#include "rules/value/Pattern.h"
 
 #include <array>
 

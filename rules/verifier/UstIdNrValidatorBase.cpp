@@ -1,6 +1,6 @@
 #include "rules/verifier/UstIdNrValidatorBase.h"
 
-#include "rules/Datum.h"
+#include "rules/value/Datum.h"
 
 #include <boost/lexical_cast.hpp>
 

@@ -1,6 +1,6 @@
 #include "rules/verifier/UstIdNrValidatoren.h"
 
-#include "rules/GermanTime.h"
+#include "rules/value/GermanTime.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/DefaultFehlerLookup.h"
+#include "rules/format/DefaultFehlerLookup.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/RtIdentifier.h"
+#include "rules/index/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

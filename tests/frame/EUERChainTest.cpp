@@ -9,9 +9,9 @@
 #include "form/PluginEntry.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/IErgebnis.h"
-#include "rules/IERValidator.h"
-#include "rules/RtIdentifier.h"
+#include "rules/iface/IErgebnis.h"
+#include "rules/iface/IERValidator.h"
+#include "rules/index/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

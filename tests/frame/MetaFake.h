@@ -5,7 +5,7 @@
 // mark and transient flag. Only what the data model, the reader and the NDS
 // writer ask is answered.
 
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 // A small in-memory metadata of a data kind for the frame's tests: fields
 // with their path names and properties, containers with their fields,
 // child containers and index fields.
-#include "rules/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 
 #include <map>
 #include <memory>

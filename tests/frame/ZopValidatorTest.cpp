@@ -8,12 +8,12 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/IErgebnis.h"
-#include "rules/IERValidator.h"
-#include "rules/ILogger.h"
-#include "rules/RtIdentifier.h"
-#include "rules/ValidatorException.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/iface/IErgebnis.h"
+#include "rules/iface/IERValidator.h"
+#include "rules/iface/ILogger.h"
+#include "rules/index/RtIdentifier.h"
+#include "rules/run/ValidatorException.h"
+#include "rules/value/ValidierungsModus.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>

@@ -46,7 +46,9 @@ TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
         int status;
         std::vector<std::string> enthalten;
     } cases[] = {
-        {"gueltig-eds.xml", "", 0, {"\"code\":0,", "\"deliveryErrors\":[]", "\"empfaengerId\":\"L\"", "\"ordnungsbegriff\":\"\""}},
+        // A valid header; the one finding is the plausibility rule that refuses
+        // the electronic notice (bescheid "ja") on this form.
+        {"gueltig-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[]", "\"rule\":\"600044\"", "\"empfaengerId\":\"L\"", "\"ordnungsbegriff\":\"\""}},
         // No version (10421, 10432), a Copyright of 57 characters (10411),
         // "internet" in lower case (10150).
         {"vorsatzfehler-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[10421,10432,10411,10150]"}},
@@ -58,6 +60,10 @@ TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
         const Ausgabe a = check(c.datei, c.optionen);
         EXPECT_EQ(a.status, c.status) << c.datei << "\n" << a.text;
         for (const auto& s : c.enthalten) EXPECT_NE(a.text.find(s), std::string::npos) << c.datei << ": " << s << "\n" << a.text;
+        // No finding beyond what the case names (at most the one rule).
+        std::size_t befunde = 0;
+        for (std::size_t p = a.text.find("\"rule\":"); p != std::string::npos; p = a.text.find("\"rule\":", p + 1)) ++befunde;
+        EXPECT_LE(befunde, 1u) << c.datei << "\n" << a.text;
         EXPECT_NE(a.text.find("\"teleNummer\":\""), std::string::npos) << a.text;
     }
 }

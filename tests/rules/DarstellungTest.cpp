@@ -1,5 +1,5 @@
-#include "rules/DarstellungsInformation.h"
-#include "rules/DatumBereich.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/value/DatumBereich.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>

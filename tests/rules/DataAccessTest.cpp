@@ -1,6 +1,6 @@
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ValidationLogger.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/ValidationLogger.h"
 
 #include <gtest/gtest.h>
 

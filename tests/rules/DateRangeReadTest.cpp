@@ -1,6 +1,6 @@
 #include "RuleRunHarness.h"
 
-#include "rules/DarstellungsInformation.h"
+#include "rules/value/DarstellungsInformation.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 

@@ -1,6 +1,6 @@
-#include "rules/Datum.h"
-#include "rules/GermanTime.h"
-#include "rules/TeilbekanntesDatum.h"
+#include "rules/value/Datum.h"
+#include "rules/value/GermanTime.h"
+#include "rules/value/TeilbekanntesDatum.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>

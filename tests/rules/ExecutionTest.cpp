@@ -1,6 +1,6 @@
 #include "RuleRunHarness.h"
 
-#include "rules/IApplikationsBed.h"
+#include "rules/iface/IApplikationsBed.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // method and pattern list per state number, and call counters so that a test
 // can see which questions a check asked.
 
-#include "rules/IDefdatenSteuernummer.h"
+#include "rules/iface/IDefdatenSteuernummer.h"
 
 #include <map>
 #include <set>

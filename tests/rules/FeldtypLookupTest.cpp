@@ -1,4 +1,4 @@
-#include "rules/FeldtypVordefiniertLookup.h"
+#include "rules/format/FeldtypVordefiniertLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "rules/FieldTemplate.h"
-#include "rules/IterationState.h"
+#include "rules/index/FieldTemplate.h"
+#include "rules/index/IterationState.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

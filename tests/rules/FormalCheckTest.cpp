@@ -1,9 +1,9 @@
 #include "RuleFixtureMeta.h"
 
-#include "rules/CheckCommand.h"
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
+#include "rules/run/CheckCommand.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/DefaultFehlerLookup.h"
-#include "rules/FormatDefinitionDatum.h"
-#include "rules/StringHelpers.h"
+#include "rules/format/DefaultFehlerLookup.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/value/StringHelpers.h"
 
 #include <gtest/gtest.h>
 

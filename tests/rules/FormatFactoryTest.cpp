@@ -1,8 +1,8 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FormatDefinitionDatum.h"
-#include "rules/FormatDefinitionFactory.h"
-#include "rules/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/format/FormatDefinitionString.h"
 
 #include <gtest/gtest.h>
 

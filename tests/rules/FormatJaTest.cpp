@@ -1,6 +1,6 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FormatDefinitionJa.h"
+#include "rules/format/FormatDefinitionJa.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FormatDefinitionJa.h"
-#include "rules/FormatDefinitionZahl.h"
+#include "rules/format/FormatDefinitionJa.h"
+#include "rules/format/FormatDefinitionZahl.h"
 
-#include "rules/FormatDefinitionDatum.h"
-#include "rules/FormatDefinitionJa.h"
-#include "rules/FormatDefinitionString.h"
-#include "rules/FormatDefinitionVordefiniert.h"
-#include "rules/FormatDefinitionZahl.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/format/FormatDefinitionJa.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/format/FormatDefinitionZahl.h"
 
 #include <gtest/gtest.h>
 

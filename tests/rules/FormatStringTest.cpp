@@ -1,6 +1,6 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionString.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FeldtypVordefiniertLookup.h"
-#include "rules/FormatDefinitionVordefiniert.h"
+#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/format/FormatDefinitionVordefiniert.h"
 
 #include <gtest/gtest.h>
 

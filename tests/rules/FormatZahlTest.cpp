@@ -1,6 +1,6 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/FormatDefinitionZahl.h"
+#include "rules/format/FormatDefinitionZahl.h"
 
 #include <gtest/gtest.h>
 

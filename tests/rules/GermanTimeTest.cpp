@@ -1,4 +1,4 @@
-#include "rules/GermanTime.h"
+#include "rules/value/GermanTime.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "rules/IterationState.h"
-#include "rules/RtIdentifier.h"
+#include "rules/index/IterationState.h"
+#include "rules/index/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

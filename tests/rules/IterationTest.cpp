@@ -1,11 +1,11 @@
 #include "RegistryFixture.h"
 #include "RuleFixtureMeta.h"
 
-#include "rules/BoundFieldTemplate.h"
-#include "rules/DarstellungsInformation.h"
-#include "rules/FieldStateRegistry.h"
-#include "rules/RuleIteration.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/BoundFieldTemplate.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/index/RuleIteration.h"
+#include "rules/value/ValidierungsModus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FehlerText.h"
 
-#include "rules/DefaultFehlerLookup.h"
+#include "rules/format/DefaultFehlerLookup.h"
 
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -24,7 +24,7 @@ constexpr auto fehlerText = &testhilfe::fehlerTextVon<std::runtime_error>;
 
 TEST(KatalogFehler, EmbeddedDocumentIsTheRepositoryFile)
 {
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/rules/FormaleFehler.json", std::ios::binary);
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/rules/format/FormaleFehler.json", std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream inhalt;
     inhalt << in.rdbuf();

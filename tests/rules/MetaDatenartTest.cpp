@@ -1,13 +1,13 @@
 #include "FehlerText.h"
 #include "MetaFixture.h"
 
-#include "rules/DarstellungsInformation.h"
-#include "rules/IMetaDataValidierung.h"
-#include "rules/MetaContainer.h"
-#include "rules/MetaDatenartVZApp.h"
-#include "rules/MetaFeld.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/meta/MetaContainer.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 
-#include "rules/ITableCache.h"
+#include "rules/meta/ITableCache.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
-#include "rules/MetaEntity.h"
-#include "rules/MetaKeys.h"
+#include "rules/meta/MetaEntity.h"
+#include "rules/meta/MetaKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // areas (one with occurrences and a USB index field), a few sections and a
 // field of every format kind the form uses.
 
-#include "rules/MetaTabellen.h"
+#include "rules/meta/MetaTabellen.h"
 
 namespace metafixture {
 

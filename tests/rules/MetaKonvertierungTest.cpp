@@ -1,11 +1,11 @@
 #include "FehlerText.h"
 #include "MetaFixture.h"
 
-#include "rules/DarstellungsInformation.h"
-#include "rules/FeldtypVordefiniertLookup.h"
-#include "rules/FormalUngueltigException.h"
-#include "rules/MetaDatenartVZApp.h"
-#include "rules/MetaFeld.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/meta/FormalUngueltigException.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 
 #include <gtest/gtest.h>
 

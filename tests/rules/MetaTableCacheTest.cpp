@@ -1,6 +1,6 @@
 #include "FehlerText.h"
 
-#include "rules/ITableCache.h"
+#include "rules/meta/ITableCache.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

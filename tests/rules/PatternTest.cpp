@@ -1,5 +1,5 @@
-#include "rules/ILogger.h"
-#include "rules/Pattern.h"
+#include "rules/iface/ILogger.h"
+#include "rules/value/Pattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rules/RationalNumber.h"
+#include "rules/value/RationalNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "RuleFixtureMeta.h"
 
-#include "rules/DarstellungsInformation.h"
-#include "rules/FieldStateRegistry.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/value/ValidierungsModus.h"
 
 #include <gtest/gtest.h>
 

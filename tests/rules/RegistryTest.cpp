@@ -1,9 +1,9 @@
 #include "RegistryFixture.h"
 #include "RuleFixtureMeta.h"
 
-#include "rules/DarstellungsInformation.h"
-#include "rules/FieldStateRegistry.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/value/ValidierungsModus.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Arbitrary texts through the runtime's readers: each either answers or
 // raises one of its documented errors, and never reads outside its input
 // (the sanitizer build checks the latter).
-#include "rules/Datum.h"
-#include "rules/DatumBereich.h"
-#include "rules/FieldTemplate.h"
-#include "rules/IterationState.h"
-#include "rules/RationalNumber.h"
-#include "rules/RuntimeUtils.h"
-#include "rules/TeilbekanntesDatum.h"
+#include "rules/value/Datum.h"
+#include "rules/value/DatumBereich.h"
+#include "rules/index/FieldTemplate.h"
+#include "rules/index/IterationState.h"
+#include "rules/value/RationalNumber.h"
+#include "rules/value/RuntimeUtils.h"
+#include "rules/value/TeilbekanntesDatum.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

@@ -5,17 +5,17 @@
 // three occurrences, an asset list whose rows carry an index field, and an
 // area whose first index is named by an index field.
 
-#include "rules/FormatCheckContext.h"
-#include "rules/FormatDefinitionDatum.h"
-#include "rules/FormatDefinitionString.h"
-#include "rules/FormatDefinitionZahl.h"
-#include "rules/MetaTabellen.h"
-#include "rules/IErgebnis.h"
-#include "rules/IFormatDefinition.h"
-#include "rules/IMetaDataValidierung.h"
-#include "rules/IMetaFeld.h"
-#include "rules/RationalNumber.h"
-#include "rules/RuntimeUtils.h"
+#include "rules/format/FormatCheckContext.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionZahl.h"
+#include "rules/meta/MetaTabellen.h"
+#include "rules/iface/IErgebnis.h"
+#include "rules/iface/IFormatDefinition.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/iface/IMetaFeld.h"
+#include "rules/value/RationalNumber.h"
+#include "rules/value/RuntimeUtils.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 

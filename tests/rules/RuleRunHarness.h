@@ -5,11 +5,11 @@
 
 #include "RuleFixtureMeta.h"
 
-#include "rules/CheckCommand.h"
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/MainValidatorController.h"
+#include "rules/run/CheckCommand.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/run/MainValidatorController.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "RuleFixtureMeta.h"
 #include "TestRegelwerk.h"
 
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/ValidationCommand.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/run/ValidationCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // tests in order and report where none came out FALSE; an evaluation error
 // becomes a finding at the context's first binding.
 
-#include "rules/FieldStateRegistry.h"
-#include "rules/IValidatorIntern.h"
-#include "rules/MainValidatorController.h"
-#include "rules/RuleIteration.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/MainValidatorController.h"
+#include "rules/index/RuleIteration.h"
+#include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "rules/RuntimeUtils.h"
-#include "rules/StringHelpers.h"
+#include "rules/value/RuntimeUtils.h"
+#include "rules/value/StringHelpers.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

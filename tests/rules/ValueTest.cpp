@@ -1,7 +1,7 @@
-#include "rules/FormatDefinitionString.h"
-#include "rules/FormatDefinitionZahl.h"
-#include "rules/MetaTabellen.h"
-#include "rules/ZOPValue.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionZahl.h"
+#include "rules/meta/MetaTabellen.h"
+#include "rules/value/ZOPValue.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>

@@ -2,7 +2,7 @@
 #include "rules/verifier/UstIdNrValidatorRegistry.h"
 #include "rules/verifier/UstIdNrValidatoren.h"
 
-#include "rules/GermanTime.h"
+#include "rules/value/GermanTime.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

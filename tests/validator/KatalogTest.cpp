@@ -1,10 +1,10 @@
 // The generated tables of data kind 77: their totals and invariants, and the
 // metadata built from them.
 
-#include "rules/IMetaContainer.h"
-#include "rules/IMetaDataValidierung.h"
-#include "rules/IMetaFeld.h"
-#include "rules/MetaFeld.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaFeld.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 

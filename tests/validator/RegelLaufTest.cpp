@@ -3,14 +3,14 @@
 // report), dispatched by the form's lists through the runtime's controller;
 // the order shows in the timing lines and in the findings.
 
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/IValidatorIntern.h"
-#include "rules/IterationState.h"
-#include "rules/MainValidatorController.h"
-#include "rules/ValidationCommand.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/iface/IValidatorIntern.h"
+#include "rules/index/IterationState.h"
+#include "rules/run/MainValidatorController.h"
+#include "rules/run/ValidationCommand.h"
+#include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/RegelSatz.h"
 

@@ -2,7 +2,7 @@
 // area tests, index vectors and timing names of the full run, and the
 // checkers of the partial run.
 
-#include "rules/IMetaDataValidierung.h"
+#include "rules/iface/IMetaDataValidierung.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/RegelSatz.h"
 

@@ -2,12 +2,12 @@
 // of missing collaborators, failure logging, the formal check of faulty
 // values with the catalogue's formats, and concurrent runs.
 
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/IMetaDatenartVZApp.h"
-#include "rules/ValidatorException.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/run/ValidatorException.h"
+#include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
 
 #include <gtest/gtest.h>

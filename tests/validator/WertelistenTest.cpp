@@ -1,7 +1,7 @@
 // The literal lists of the value-list tests and the state in which the
 // operand builder starts.
 
-#include "rules/FieldTemplate.h"
+#include "rules/index/FieldTemplate.h"
 #include "validator/Wertelisten_tavik_77_2019.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +76,12 @@ TEST(Operandenbauer, StartsEmptyAndIsNotChangedByBuild)
 // rule set of the test evaluates them on the field 6000016 (a free text, so
 // that every value passes the formal check and reaches the rules).
 
-#include "rules/DatenImpl.h"
-#include "rules/ErgebnisFacade.h"
-#include "rules/ILogger.h"
-#include "rules/IValidatorIntern.h"
-#include "rules/ValidationCommand.h"
-#include "rules/ValidierungsModus.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/iface/ILogger.h"
+#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/ValidationCommand.h"
+#include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/WertelistenTests_tavik_77_2019.h"
 

@@ -1,0 +1,136 @@
+#include "rules/format/FeldtypVordefiniertLookup.h"
+
+#include "rules/verifier/FeldtypVerifier.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace kavronrules_48_0 {
+
+namespace {
+
+using Getter = IFeldtypVordefiniert& (*)();
+
+struct Feldtyp {
+    const char* name;
+    const char* fehlerKey;
+    Getter getter;
+};
+
+#define TAVIK_GETTER(Klasse) []() -> IFeldtypVordefiniert& { return Klasse::getInstance(); }
+
+const Feldtyp kFeldtypen[] = {
+    {"IDNr", "ungueltigeIDNummer", TAVIK_GETTER(IdNrVerifier)},
+    {"Steuernummer", "ungueltigeSteuernummer", TAVIK_GETTER(SteuernummerVerifier)},
+    {"Bundesfinanzamtsnummer", "ungueltigeBundesfinanzamtsnummer", TAVIK_GETTER(BundesfinanzamtsnummerVerifier)},
+    {"Laenderkuerzel", "ungueltigesLaenderkuerzel", TAVIK_GETTER(LaenderkuerzelVerifier)},
+    {"UStIdNr", "ungueltigeUStIDNr", TAVIK_GETTER(UStIdNrVerifier)},
+    {"Bundessteuernummer", "ungueltigeBundessteuernummer", TAVIK_GETTER(BundessteuernummerVerifier)},
+    {"EMail", "ungueltigeEmail", TAVIK_GETTER(EMailVerifier)},
+    {"IBAN", "ungueltigeIBAN", TAVIK_GETTER(IBANVerifier)},
+    {"BIC", "ungueltigeBIC", TAVIK_GETTER(BICVerifier)},
+    {"DATUM_MMJJ", "ungueltigesDatumMMJJ", TAVIK_GETTER(DatumMMJJVerifier)},
+    {"DATUM_TTMMJJ", "ungueltigesDatumTTMMJJ", TAVIK_GETTER(DatumTTMMJJVerifier)},
+    {"deutscheUStIdNr", "ungueltigeDeutscheUStIDNr", TAVIK_GETTER(DeutscheUStIdNrVerifier)},
+    {"EinheitswertAktenzeichen", "ungueltigesEinheitswertAktenzeichen", TAVIK_GETTER(EWAzVerifier)},
+    {"WirtschaftsIdentifikationsnummer", "ungueltigeWirtschaftsIdentifikationsnummer", TAVIK_GETTER(WIdNrVerifier)},
+};
+
+#undef TAVIK_GETTER
+
+const Feldtyp* findeFeldtyp(const std::string& typName)
+{
+    for (const Feldtyp& typ : kFeldtypen) {
+        if (typName == typ.name) {
+            return &typ;
+        }
+    }
+    return nullptr;
+}
+
+struct Ersatzliste {
+    std::mutex mutex;
+    std::map<std::string, IFeldtypVordefiniert*> verifier;
+};
+
+Ersatzliste& ersatzliste()
+{
+    static Ersatzliste liste;
+    return liste;
+}
+
+IFeldtypVordefiniert* findeErsatz(const std::string& typName)
+{
+    Ersatzliste& liste = ersatzliste();
+    std::lock_guard<std::mutex> lock(liste.mutex);
+    auto it = liste.verifier.find(typName);
+    return it == liste.verifier.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+const std::vector<std::string>& getFeldtypNamen()
+{
+    static const std::vector<std::string> namen = [] {
+        std::vector<std::string> result;
+        for (const Feldtyp& typ : kFeldtypen) {
+            result.emplace_back(typ.name);
+        }
+        return result;
+    }();
+    return namen;
+}
+
+IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName)
+{
+    if (IFeldtypVordefiniert* ersatz = findeErsatz(typName)) {
+        return *ersatz;
+    }
+    const Feldtyp* typ = findeFeldtyp(typName);
+    if (typ == nullptr) {
+        throw std::runtime_error("Ungueltiger Vordefinierter Typ");
+    }
+    return typ->getter();
+}
+
+std::string getFehlerKeyZuFeldtyp(const std::string& typName, int fehlerId)
+{
+    if (fehlerId == IFeldtypVordefiniertFehlerIds::IDNR_TESTNUMMER) {
+        return "testIDNummer";
+    }
+    const Feldtyp* typ = findeFeldtyp(typName);
+    if (typ == nullptr) {
+        throw std::runtime_error("FeldtypName nicht unterstuetzt!");
+    }
+    return typ->fehlerKey;
+}
+
+bool isKonvertierbarerFeldtyp(const std::string& typName)
+{
+    return typName == "Steuernummer" || typName == "Bundessteuernummer" ||
+           typName == "EinheitswertAktenzeichen";
+}
+
+FeldtypVordefiniertErsatz::FeldtypVordefiniertErsatz(std::string typName, IFeldtypVordefiniert& verifier)
+    : typName_(std::move(typName)), vorher_(nullptr)
+{
+    Ersatzliste& liste = ersatzliste();
+    std::lock_guard<std::mutex> lock(liste.mutex);
+    IFeldtypVordefiniert*& platz = liste.verifier[typName_];
+    vorher_ = platz;
+    platz = &verifier;
+}
+
+FeldtypVordefiniertErsatz::~FeldtypVordefiniertErsatz()
+{
+    Ersatzliste& liste = ersatzliste();
+    std::lock_guard<std::mutex> lock(liste.mutex);
+    if (vorher_ != nullptr) {
+        liste.verifier[typName_] = vorher_;
+    } else {
+        liste.verifier.erase(typName_);
+    }
+}
+
+} // namespace kavronrules_48_0

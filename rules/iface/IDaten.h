@@ -1,0 +1,44 @@
+#pragma once
+
+#include "rules/iface/IIdentifier.h"
+
+#include <string>
+
+namespace kavronrules_48_0 {
+
+// Walks the stored values of an IDaten. It stands on the first entry when
+// created: test hasNext, read getIdentifier and getWert, then call next.
+class IDatenIterator {
+public:
+    virtual ~IDatenIterator() = default;
+    virtual bool hasNext() const = 0;
+    virtual void next() = 0;
+    // Valid while the data it came from lives; not owned by the caller.
+    virtual const IIdentifier& getIdentifier() const = 0;
+    virtual std::string getWert() const = 0;
+};
+
+// The field values the rules read. Implemented over the declaration by the
+// plug-in and by the runtime's own small map for single-value checks.
+class IDaten {
+public:
+    virtual ~IDaten() = default;
+
+    // The stored value text; empty when nothing is stored for the identifier.
+    virtual std::string getWert(const IIdentifier& id) const = 0;
+
+    // A readable path of the value for log lines and message placeholders.
+    virtual std::string getPfad(const IIdentifier& id) const = 0;
+
+    // A new iterator over all stored values; the caller owns and deletes it.
+    virtual IDatenIterator* createIterator() const = 0;
+
+    // Data that cannot take values keep this body, which drops the value.
+    virtual void addWert(const IIdentifier& id, std::string value)
+    {
+        (void)id;
+        (void)value;
+    }
+};
+
+} // namespace kavronrules_48_0

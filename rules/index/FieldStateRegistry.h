@@ -1,0 +1,190 @@
+#pragma once
+
+#include "rules/index/IndexFieldRecords.h"
+#include "rules/index/IterationState.h"
+#include "rules/index/RtIdentifier.h"
+#include "rules/index/UsbIndexRegistry.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace kavronrules_48_0 {
+
+class DarstellungsInformationIntern;
+class IApplikationsBed;
+class IDaten;
+class IMetaDataValidierung;
+class ValidierungsModus;
+
+// Which index prefixes occur in the data, so that walks over large index
+// spaces can skip prefixes without any value. Set k holds the keys of
+// length k: the occurrence number followed by the first k - 1 indices of a
+// stored identifier; -4 at a position stands for any index there.
+class OccurrenceIndex {
+public:
+    struct KeyHash {
+        std::size_t operator()(const std::vector<int32_t>& key) const;
+    };
+    using KeySet = std::unordered_set<std::vector<int32_t>, KeyHash>;
+
+    void add(int32_t lfdNr, const std::vector<int32_t>& indices);
+    // level >= 0: the key with position level + 1 standing for any index
+    // (when the key is longer than level + 2); a negative level looks the
+    // key up as it is.
+    bool contains(const std::vector<int32_t>& key, int32_t level);
+
+private:
+    void widen(std::size_t position);
+
+    std::vector<KeySet> sets_;
+    std::set<std::size_t> widened_;
+};
+
+// The memory of one validation run: the values that passed the formal
+// check, the state of every field (0 value stored, 1 absent, 2 not
+// accessible), how the data spread over areas, occurrences and index
+// levels, and the translation between internal and reported identifiers.
+// One per command; never copied.
+class FieldStateRegistry {
+public:
+    enum FieldState : int32_t { Stored = 0, Absent = 1, NotAccessible = 2 };
+
+    using AreaOccurrences = std::map<int32_t, std::set<int32_t>>;
+
+    FieldStateRegistry(const IMetaDataValidierung& meta, const ValidierungsModus& modus,
+                       const DarstellungsInformationIntern& darstellung);
+    FieldStateRegistry(const FieldStateRegistry&) = delete;
+    FieldStateRegistry& operator=(const FieldStateRegistry&) = delete;
+    virtual ~FieldStateRegistry() = default;
+
+    // ---- filling
+    void setDaten(IDaten* daten) { daten_ = daten; }
+    void setApplikationsbedingungen(const std::map<std::string, IApplikationsBed*>& bedingungen)
+    {
+        bedingungen_ = bedingungen;
+    }
+    void setPartialFields(const std::set<IIdentifier*>& requested) { requested_ = requested; }
+    void addField(const RtInternalIdentifier& id, const std::string& delivered, const std::string& converted);
+    void markFormallyInvalid(const IIdentifier& id);
+    void noteNonFieldIdentifier(const IIdentifier& id);
+    const std::map<std::string, RtExternalIdentifier>& getNonFieldIdentifiers() const { return nonFields_; }
+    void excludeRejectedIdentifiers();
+    void registerExcluded(const RtInternalIdentifier& id);
+    void exclude(const RtInternalIdentifier& id);
+    void addIndexFieldDefaults();
+    void markRelevant(const std::string& feldId);
+    bool isMarkedRelevant(const std::string& feldId) const;
+    void collectRelevantIdentifiers(const RtInternalIdentifier& id, bool firstLevelOnly);
+    void addRelevantIdentifier(const RtInternalIdentifier& id);
+    void setPartialRun() { partialRun_ = true; }
+    void setRestrictedOccurrences(bool restricted) { restrictedOccurrences_ = restricted; }
+    const std::set<RtInternalIdentifier>& getRelevantSet() const { return relevantSet_; }
+    void setRelevantSet(std::set<RtInternalIdentifier> set) { relevantSet_ = std::move(set); }
+
+    // ---- reading
+    bool hasValue(const RtInternalIdentifier& id) const;
+    const std::string& findValue(const RtInternalIdentifier& id) const;
+    const std::string& findDeliveredText(const RtInternalIdentifier& id) const;
+    bool isExcluded(const RtInternalIdentifier& id, bool strict) const;
+    bool isPartialRun() const { return partialRun_; }
+    bool isRelevantIdentifier(const RtInternalIdentifier& id) const;
+    // The patterns of a partial run for a field (0 any index), or none.
+    const std::set<RtInternalIdentifier>* relevantPatternsOf(const std::string& feldId) const;
+    // Whether the index-field records know rows for the level that the
+    // identifier's index field addresses.
+    bool knowsIndexValues(const RtInternalIdentifier& indexFieldId) const;
+    bool isRelevantContainer(const RtInternalIdentifier& id) const;
+    bool isAccessible(const RtInternalIdentifier& id, bool strict) const;
+    int32_t fieldState(const RtInternalIdentifier& id, bool strict) const;
+
+    int32_t getMaxZeile() const { return maxZeile_; }
+    int32_t getMaxIndex(int32_t level) const;
+    int32_t getMaxIndexOfLevel(int32_t level) const;
+    const AreaOccurrences* findArea(const std::string& name) const;
+    bool isAreaPresent(const std::string& name) const;
+    int32_t getMaxOccurrences(const std::vector<std::string>& areas) const;
+    int32_t getOccurrenceSize(const std::string& area, int32_t lfdNr) const;
+    int32_t getUsbCount() const;
+
+    IApplikationsBed* findApplikationsbedingung(const std::string& name) const;
+    const std::set<IIdentifier*>& getRequestedIdentifiers() const { return requested_; }
+    std::set<RtExternalIdentifier> getRejectedIdentifiers() const { return rejected_; }
+    IDaten* getDaten() const { return daten_; }
+    OccurrenceIndex& getOccurrenceIndex() { return occurrences_; }
+    bool hasRestrictedOccurrences() const { return restrictedOccurrences_; }
+    bool isIndexRowRejected(const RtInternalIdentifier& id) const { return indexRecords_.isIndexRowRejected(id); }
+
+    RtInternalIdentifier indexFieldIdentifierOf(const RtInternalIdentifier& id) const;
+    // -5 when no row of the container's level under the prefix has the value.
+    int32_t findRowByIndexValue(const std::string& containerPath, const std::vector<int32_t>& prefix,
+                                const std::string& value) const;
+    // The index-field values present for the containers under the binding.
+    std::set<std::string> valuesOfIndexFields(const std::vector<std::string>& containerPaths,
+                                              const IterationState& binding) const;
+    IterationState iterationStateForIndexValue(const IterationState& binding, const std::string& containerPath,
+                                               int32_t level, const std::string& value) const;
+    static std::vector<int32_t> indexKeyOf(const RtInternalIdentifier& id);
+    static int32_t lastIndexOf(const RtInternalIdentifier& id);
+
+    // ---- identifiers
+    RtInternalIdentifier toInternalIdentifier(const IIdentifier& external) const;
+    RtExternalIdentifier toExternalIdentifier(const RtInternalIdentifier& id) const;
+    RtInternalIdentifier resolveSemanticIndex(const RtInternalIdentifier& id) const;
+    // The name a semantic index stands for: the stored value of the field it
+    // refers to, or its explicit text; empty for a plain spec.
+    std::string resolveSpec(const SemanticIndexSpec& spec) const;
+    // The first index of the area's row whose index field holds the name
+    // (the rows by index value of the area's own container), -5 when none.
+    int32_t lookupAggregate(const std::string& area, const std::string& name) const;
+
+    UsbIndexRegistry& getUsbIndexRegistry() { return usb_; }
+    const UsbIndexRegistry& getUsbIndexRegistry() const { return usb_; }
+    const IMetaDataValidierung& getMeta() const { return meta_; }
+    const ValidierungsModus& getModus() const { return modus_; }
+    const DarstellungsInformationIntern& getDarstellung() const { return darstellung_; }
+
+private:
+    struct FieldEntry {
+        std::map<std::vector<int32_t>, int32_t> maxLines;
+        bool relevant = false;
+    };
+
+    std::string areaOf(const std::string& feldId) const;
+    void noteIndexRowRejected(const RtInternalIdentifier& id);
+    const std::pair<std::string, std::string>* stored(const RtInternalIdentifier& id) const;
+
+    std::map<std::string, FieldEntry> fields_;
+    std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> values_;
+    std::set<RtInternalIdentifier> excluded_;
+    std::set<RtExternalIdentifier> rejected_;
+    std::map<std::string, RtExternalIdentifier> nonFields_;
+    int32_t maxZeile_ = 0;
+    std::map<std::string, AreaOccurrences> areas_;
+    IDaten* daten_ = nullptr;
+    std::map<std::string, IApplikationsBed*> bedingungen_;
+    std::set<IIdentifier*> requested_;
+    const IMetaDataValidierung& meta_;
+    const ValidierungsModus& modus_;
+    const DarstellungsInformationIntern& darstellung_;
+    std::set<RtInternalIdentifier> relevantSet_;
+    UsbIndexRegistry usb_;
+    int32_t maxLfdNr_ = 0;
+    bool multiOccurrenceStored_ = false;
+    IndexFieldRecords indexRecords_;
+    bool partialRun_ = false;
+    bool restrictedOccurrences_ = false;
+    std::map<std::string, std::set<RtInternalIdentifier>> relevantIds_;
+    std::map<std::string, std::set<RtInternalIdentifier>> relevantContainers_;
+    std::set<RtInternalIdentifier> ancestors_;
+    std::vector<int32_t> levelMaxima_{1};
+    mutable OccurrenceIndex occurrences_;
+    mutable std::map<RtInternalIdentifier, std::string> projected_;
+};
+
+} // namespace kavronrules_48_0

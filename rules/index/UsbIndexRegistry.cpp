@@ -1,0 +1,156 @@
+#include "rules/index/UsbIndexRegistry.h"
+
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/value/RuntimeUtils.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <algorithm>
+
+namespace kavronrules_48_0 {
+
+UsbIndexRegistry::UsbIndexRegistry(const IMetaDataValidierung& meta)
+    : hasUsbIndexFields_(!meta.getUsbIndexFieldNames().empty()), meta_(meta)
+{
+}
+
+std::string UsbIndexRegistry::areaOf(const RtInternalIdentifier& id) const
+{
+    // The first component of the PfadName: "/SE/Abc/F" gives "SE".
+    const std::string& pfad = meta_.getPfadName(id.getFeldId());
+    const std::size_t start = pfad.empty() || pfad[0] != '/' ? 0 : 1;
+    const std::size_t ende = pfad.find('/', start);
+    return pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+}
+
+std::string UsbIndexRegistry::keyOf(const RtInternalIdentifier& id, bool replaceZero) const
+{
+    std::string key = areaOf(id);
+    if (hasUsbIndexFields_) {
+        int32_t first = id.getIndices().empty() ? 0 : id.getIndices()[0];
+        if (replaceZero && first == 0)
+            first = 1;
+        key += '$';
+        key += intToString(first);
+    }
+    return key;
+}
+
+bool UsbIndexRegistry::isUsbIndexField(const std::string& feldId) const
+{
+    const auto& names = meta_.getUsbIndexFieldNames();
+    return std::find(names.begin(), names.end(), feldId) != names.end();
+}
+
+void UsbIndexRegistry::registerUsbIndexValue(const RtInternalIdentifier& id, const std::string& value)
+{
+    if (!hasUsbIndexFields_) {
+        mapOccurrence(keyOf(id, false), id.getLfdNr(), id.getLfdNr());
+        return;
+    }
+    if (!isUsbIndexField(id.getFeldId()))
+        return;
+    const std::string key = keyOf(id, false);
+    const int32_t usb = boost::lexical_cast<int32_t>(value);
+    if (isDuplicate(key, usb))
+        invalidUsbIndex_ = true;
+    else
+        mapOccurrence(key, id.getLfdNr(), usb);
+}
+
+void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, int32_t usbValue)
+{
+    int32_t n = 0;
+    const auto known = usbToInternal_.find(usbValue);
+    if (known != usbToInternal_.end()) {
+        n = known->second;
+    } else {
+        n = ++counter_;
+        internalToUsb_[n] = usbValue;
+        usbToInternal_[usbValue] = n;
+    }
+    internalToDelivered_[key][n] = delivered;
+    deliveredToInternal_[key][delivered] = n;
+}
+
+bool UsbIndexRegistry::isDuplicate(const std::string& key, int32_t usbValue) const
+{
+    const auto known = usbToInternal_.find(usbValue);
+    if (known == usbToInternal_.end())
+        return false;
+    const auto area = internalToDelivered_.find(key);
+    return area != internalToDelivered_.end() && area->second.count(known->second) != 0;
+}
+
+int32_t UsbIndexRegistry::toInternalOccurrence(const RtInternalIdentifier& id)
+{
+    const int32_t r = id.getLfdNr();
+    if (r == 0 || r == kKeinVorkommen || meta_.getMaxUSB(id.getFeldId()) == kKeinVorkommen)
+        return r;
+    return internalNumberOf(keyOf(id, true), r);
+}
+
+int32_t UsbIndexRegistry::internalNumberOf(const std::string& key, int32_t delivered)
+{
+    if (hasUsbIndexFields_) {
+        const auto area = deliveredToInternal_.find(key);
+        if (area != deliveredToInternal_.end()) {
+            const auto hit = area->second.find(delivered);
+            if (hit != area->second.end())
+                return hit->second;
+        }
+        // An occurrence whose USB index field never came.
+        invalidUsbIndex_ = true;
+    } else {
+        const auto hit = usbToInternal_.find(delivered);
+        if (hit != usbToInternal_.end())
+            return hit->second;
+    }
+    const int32_t n = ++counter_;
+    if (!hasUsbIndexFields_) {
+        internalToUsb_[n] = delivered;
+        usbToInternal_[delivered] = n;
+    }
+    auto& back = deliveredToInternal_[key];
+    if (back.find(delivered) == back.end()) {
+        internalToDelivered_[key][n] = delivered;
+        back[delivered] = n;
+    }
+    return n;
+}
+
+int32_t UsbIndexRegistry::toExternalOccurrence(const RtInternalIdentifier& id) const
+{
+    const int32_t n = id.getLfdNr();
+    if (n == 0 || n == kKeinVorkommen)
+        return n;
+    if (hasUsbIndexFields_) {
+        const auto area = internalToDelivered_.find(keyOf(id, false));
+        if (area != internalToDelivered_.end()) {
+            const auto hit = area->second.find(n);
+            if (hit != area->second.end())
+                return hit->second;
+        }
+        return 1;
+    }
+    const auto hit = internalToUsb_.find(n);
+    return hit != internalToUsb_.end() ? hit->second : 1;
+}
+
+void UsbIndexRegistry::translateIdentifiers(const std::set<RtInternalIdentifier>& in,
+                                            std::set<RtInternalIdentifier>& out)
+{
+    for (const auto& id : in) {
+        RtInternalIdentifier copy(id);
+        copy.setLfdNr(toInternalOccurrence(id));
+        out.insert(std::move(copy));
+    }
+}
+
+std::string UsbIndexRegistry::usbValueText(int32_t internal) const
+{
+    const auto hit = internalToUsb_.find(internal);
+    return hit != internalToUsb_.end() ? intToString(hit->second) : std::string("0");
+}
+
+} // namespace kavronrules_48_0

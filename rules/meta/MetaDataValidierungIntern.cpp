@@ -1,0 +1,258 @@
+#include "rules/meta/MetaDataValidierungIntern.h"
+
+#include "rules/iface/IFormatDefinition.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionZahl.h"
+
+#include <stdexcept>
+
+namespace kavronrules_48_0 {
+
+MetaDataValidierungIntern::MetaDataValidierungIntern(const IMetaDatenartVZApp* datenart, char dezimaltrenner,
+                                                     const std::vector<std::string>& usbIndexFeldNamen,
+                                                     uint32_t vzJahr, const boost::posix_time::ptime& stichtag,
+                                                     const std::map<std::string, int>& maxUsb,
+                                                     const std::map<std::string, int>& maxZeile)
+    : datenart_(datenart), eigeneDatenart_(dynamic_cast<const MetaDatenartVZApp*>(datenart)),
+      dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
+      stichtag_(stichtag), maxUsb_(maxUsb), maxZeile_(maxZeile)
+{
+}
+
+void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char16_t>& zeichen)
+{
+    if (&zeichen != &erlaubteZeichen_) {
+        erlaubteZeichen_ = zeichen;
+    }
+}
+
+const IMetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const
+{
+    if (eigeneDatenart_ != nullptr) {
+        return eigeneDatenart_->findeFeld(name);
+    }
+    return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeld", {boost::any(name)}));
+}
+
+const IMetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const
+{
+    if (eigeneDatenart_ != nullptr) {
+        return eigeneDatenart_->findeFeldEindeutig(name);
+    }
+    return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeldEindeutig", {boost::any(name)}));
+}
+
+const IMetaContainer* MetaDataValidierungIntern::container(const std::string& pfad) const
+{
+    return boost::any_cast<const IMetaContainer*>(datenart_->getWertParams("MetaContainer", {boost::any(pfad)}));
+}
+
+const IMetaFeld& MetaDataValidierungIntern::feldEindeutigOderFehler(const std::string& name) const
+{
+    const IMetaFeld* f = feldEindeutig(name);
+    if (f == nullptr) {
+        throw std::invalid_argument("Feld <" + name + "> in Regelmenge nicht definiert");
+    }
+    return *f;
+}
+
+const IMetaContainer& MetaDataValidierungIntern::containerOderFehler(const std::string& pfad) const
+{
+    const IMetaContainer* c = container(pfad);
+    if (c == nullptr) {
+        throw std::invalid_argument("Container <" + pfad + "> in Regelmenge nicht definiert");
+    }
+    return *c;
+}
+
+const std::string& MetaDataValidierungIntern::text(const std::string& key) const
+{
+    return boost::any_cast<const std::string&>(datenart_->getWert(key));
+}
+
+const std::string& MetaDataValidierungIntern::getAnwendung() const { return text("Anwendung"); }
+const std::string& MetaDataValidierungIntern::getDatenart() const { return text("Datenart"); }
+bool MetaDataValidierungIntern::isVZbasiert() const { return boost::any_cast<bool>(datenart_->getWert("VZbasiert")); }
+const std::string& MetaDataValidierungIntern::getVZ() const { return text("VZ"); }
+const std::string& MetaDataValidierungIntern::getAppVersion() const { return text("AppVersion"); }
+const std::string& MetaDataValidierungIntern::getVersion() const { return text("Version"); }
+
+uint32_t MetaDataValidierungIntern::getVZJahr() const { return isVZbasiert() ? vzJahr_ : 2000; }
+
+const std::string& MetaDataValidierungIntern::getPfadName(const std::string& name) const
+{
+    if (const IMetaFeld* f = feldEindeutig(name)) {
+        return boost::any_cast<const std::string&>(f->getWert("PfadName"));
+    }
+    return boost::any_cast<const std::string&>(containerOderFehler(name).getWert("PfadName"));
+}
+
+const std::string& MetaDataValidierungIntern::getUniqueName(const std::string& name) const
+{
+    if (const IMetaFeld* f = feld(name)) {
+        return boost::any_cast<const std::string&>(f->getWert("UniqueName"));
+    }
+    if (const IMetaContainer* c = container(name)) {
+        // The container's path is the name itself.
+        return boost::any_cast<const std::string&>(c->getWert("PfadName"));
+    }
+    throw std::invalid_argument("Feld <" + name + "> in Regelmenge nicht definiert");
+}
+
+bool MetaDataValidierungIntern::istFeld(const std::string& name) const { return feld(name) != nullptr; }
+
+bool MetaDataValidierungIntern::istContainer(const std::string& pfad) const { return container(pfad) != nullptr; }
+
+const std::vector<long>& MetaDataValidierungIntern::getMaxIndices(const IMetaEntity& entity) const
+{
+    return boost::any_cast<const std::vector<long>&>(entity.getWert("MaxIndices"));
+}
+
+const std::vector<long>& MetaDataValidierungIntern::getMaxIndicesOfField(const std::string& uniqueName) const
+{
+    return getMaxIndices(feldEindeutigOderFehler(uniqueName));
+}
+
+const std::vector<long>& MetaDataValidierungIntern::getMaxIndicesOfContainer(const std::string& pfad) const
+{
+    return boost::any_cast<const std::vector<long>&>(containerOderFehler(pfad).getWert("MaxIndices"));
+}
+
+int MetaDataValidierungIntern::getValidierungsNummer(const std::string& uniqueName) const
+{
+    return boost::any_cast<int>(feldEindeutigOderFehler(uniqueName).getWert("Validierung"));
+}
+
+bool MetaDataValidierungIntern::istUniqueName(const std::string& name) const { return feldEindeutig(name) != nullptr; }
+
+bool MetaDataValidierungIntern::isNotA12DV() const { return !boost::any_cast<bool>(datenart_->getWert("A12DV")); }
+
+const std::vector<const IMetaFeld*>& MetaDataValidierungIntern::getIndexFields(const std::string& pfad) const
+{
+    return *boost::any_cast<const std::vector<const IMetaFeld*>*>(containerOderFehler(pfad).getWert("IndexFields"));
+}
+
+bool MetaDataValidierungIntern::isIndexField(const std::string& uniqueName) const
+{
+    const IMetaFeld* f = feldEindeutig(uniqueName);
+    return f != nullptr && boost::any_cast<bool>(f->getWert("IndexField"));
+}
+
+bool MetaDataValidierungIntern::hasIndexFields() const
+{
+    return boost::any_cast<bool>(datenart_->getWert("IndexFields"));
+}
+
+bool MetaDataValidierungIntern::isExplicitlyMandatory(const std::string& name) const
+{
+    // Callers pass names they have just confirmed; an unknown one is not
+    // mandatory.
+    const IMetaFeld* f = feld(name);
+    return f != nullptr && boost::any_cast<bool>(f->getWert("ExplicitlyMandatory"));
+}
+
+const IMetaFeld& MetaDataValidierungIntern::getMetaFeld(const std::string& name) const
+{
+    const IMetaFeld* f = feld(name);
+    if (f == nullptr) {
+        throw std::invalid_argument("The set of fields does not contain <" + name + ">.");
+    }
+    return *f;
+}
+
+std::set<std::string> MetaDataValidierungIntern::getEntityNames(const std::string& pfad) const
+{
+    std::set<std::string> namen = getFelderListe(pfad);
+    const std::set<std::string> container = getContainerListe(pfad);
+    namen.insert(container.begin(), container.end());
+    return namen;
+}
+
+std::set<std::string> MetaDataValidierungIntern::getContainerListe(const std::string& pfad) const
+{
+    std::set<std::string> result;
+    if (const IMetaContainer* c = container(pfad)) {
+        for (const IMetaContainer* kind :
+             boost::any_cast<const std::vector<const IMetaContainer*>&>(c->getWert("ContainerListe"))) {
+            result.insert(boost::any_cast<const std::string&>(kind->getWert("PfadName")));
+        }
+    }
+    return result;
+}
+
+std::set<std::string> MetaDataValidierungIntern::getFelderListe(const std::string& pfad) const
+{
+    std::set<std::string> result;
+    if (const IMetaContainer* c = container(pfad)) {
+        for (const IMetaFeld* f : boost::any_cast<const std::vector<const IMetaFeld*>&>(c->getWert("FelderListe"))) {
+            result.insert(boost::any_cast<const std::string&>(f->getWert("UniqueName")));
+        }
+    }
+    return result;
+}
+
+int32_t MetaDataValidierungIntern::getMaxUSB(const std::string& name) const
+{
+    auto it = maxUsb_.find(name);
+    return it == maxUsb_.end() ? -2 : it->second;
+}
+
+const IFormatDefinition* MetaDataValidierungIntern::getFormatDefinition(const std::string& uniqueName) const
+{
+    const auto* datenart = dynamic_cast<const MetaDatenartVZApp*>(datenart_);
+    if (datenart == nullptr) {
+        return nullptr;
+    }
+    const auto& formate = datenart->getFormatDefinitionen();
+    auto it = formate.find(uniqueName);
+    return it == formate.end() ? nullptr : it->second;
+}
+
+int32_t MetaDataValidierungIntern::getMaxZeile(const std::string& uniqueName) const
+{
+    auto it = maxZeile_.find(uniqueName);
+    return it == maxZeile_.end() ? 0 : it->second;
+}
+
+int32_t getMaxIndexOfLevel(const std::string& uniqueName, std::size_t i, const IMetaDataValidierung& meta)
+{
+    const std::vector<long>& maxima = meta.getMaxIndicesOfField(uniqueName);
+    if (i >= maxima.size()) {
+        throw std::out_of_range("invalid vector subscript");
+    }
+    return static_cast<int32_t>(maxima[i]);
+}
+
+int32_t getMaxUsbOf(const std::string& name, const IMetaDataValidierung& meta)
+{
+    if (!name.empty() && name[0] == '/') {
+        return meta.getMaxUSB(meta.getUniqueName(name));
+    }
+    return meta.getMaxUSB(name);
+}
+
+std::string getUniqueNameOf(const std::string& pfad, const IMetaDataValidierung& meta)
+{
+    return meta.getUniqueName(pfad);
+}
+
+std::string projectValue(const IMetaDataValidierung& meta, const std::string& feldId, const std::string& value,
+                         const std::string& projection)
+{
+    const auto* format = dynamic_cast<const FormatDefinitionString*>(meta.getFormatDefinition(feldId));
+    return format == nullptr ? std::string() : format->getTableValue(value, projection);
+}
+
+bool hasUsbIndexFields(const IMetaDataValidierung& meta) { return !meta.getUsbIndexFieldNames().empty(); }
+
+bool isNumberFormat(const std::string& uniqueName, const IMetaDataValidierung& meta)
+{
+    return dynamic_cast<const FormatDefinitionZahl*>(meta.getFormatDefinition(uniqueName)) != nullptr;
+}
+
+} // namespace kavronrules_48_0

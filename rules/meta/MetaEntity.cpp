@@ -1,0 +1,71 @@
+#include "rules/meta/MetaEntity.h"
+
+namespace kavronrules_48_0 {
+
+SchluesselNichtDefiniertException::SchluesselNichtDefiniertException(const std::string& schluessel,
+                                                                     const IMetaEntity* entitaet)
+    : std::runtime_error("Unbekannter Schluessel '" + schluessel + "' beim Zugriff auf die Metadatenschnittstelle."),
+      schluessel_(schluessel), entitaet_(entitaet)
+{
+}
+
+MetaEntity::MetaEntity(const char* const* schluessel)
+{
+    for (const char* const* k = schluessel; k != nullptr && *k != nullptr; ++k) {
+        schluessel_.insert(*k);
+    }
+}
+
+const std::string& MetaEntity::getName() const
+{
+    static const std::string name = "MetaEntity";
+    return name;
+}
+
+const boost::any& MetaEntity::leererWert()
+{
+    static const boost::any leer;
+    return leer;
+}
+
+const boost::any& MetaEntity::getWert(const std::string& key) const
+{
+    // A stored value's key was accepted when it was set; only a miss needs
+    // the check against the accepted keys.
+    auto it = werte_.find(key);
+    if (it != werte_.end()) {
+        return it->second;
+    }
+    if (schluessel_.count(key) == 0) {
+        throw SchluesselNichtDefiniertException(key, this);
+    }
+    return leererWert();
+}
+
+void MetaEntity::setWert(const std::string& key, const boost::any& wert)
+{
+    if (schluessel_.count(key) == 0) {
+        throw SchluesselNichtDefiniertException(key, this);
+    }
+    werte_[key] = wert;
+}
+
+boost::any MetaEntity::getAnnotationWert(const std::string& key, const std::vector<boost::any>& params) const
+{
+    if (params.size() != 1) {
+        throw std::runtime_error("Anzahl der zusaetzlich zum Schluessel uebergebenen Parameter muss 1 sein");
+    }
+    const std::string* annotation = boost::any_cast<std::string>(&params[0]);
+    if (annotation == nullptr) {
+        throw std::runtime_error("Falscher Datentyp fuer Parameter (erwartet: std::string als Annotation key).");
+    }
+    using Annotationen = std::map<std::string, std::string>;
+    const Annotationen* annotationen = boost::any_cast<Annotationen>(&getWert(key));
+    if (annotationen == nullptr) {
+        return boost::any();
+    }
+    auto it = annotationen->find(*annotation);
+    return it == annotationen->end() ? boost::any() : boost::any(it->second);
+}
+
+} // namespace kavronrules_48_0

@@ -1,0 +1,437 @@
+#include "rules/meta/MetaFeld.h"
+
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/index/DatenImpl.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/meta/FormalUngueltigException.h"
+#include "rules/format/FormatCheckContext.h"
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/iface/ILogger.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/index/RtIdentifier.h"
+#include "rules/value/RuntimeUtils.h"
+#include "rules/value/StringHelpers.h"
+#include "rules/value/ValidationLogger.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace kavronrules_48_0 {
+
+const std::string MetaFeld::KEIN_INDEXWERT;
+
+namespace {
+
+const std::pair<std::string, std::string> kLeeresPaar;
+
+std::string text(const char* t) { return t != nullptr ? t : ""; }
+
+bool istFormatKey(const std::string& key)
+{
+    static const std::set<std::string> keys = {
+        "MinLaenge", "MaxLaenge", "Feldtyp",          "Fehlertext",
+        "Nachkommastellen", "Format", "WertWahr", "WertFalsch", "EnumerationWerte",
+        "EnumerationOberflaechenwerte", "EnumerationCategoryValues", "SValue"};
+    return keys.count(key) != 0;
+}
+
+const boost::any& leererWert()
+{
+    static const boost::any leer;
+    return leer;
+}
+
+} // namespace
+
+MetaFeld::MetaFeld(const IMetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag,
+                   const std::map<std::string, std::string>& annotationen)
+    : datenart_(datenart), entity_(SCHLUESSEL_LISTE), sbKzAnzahl_(eintrag->sbKzAnzahl), sbKzEintraege_(eintrag->sbKz)
+{
+    format_.reset(createFormatDefinition(static_cast<int32_t>(eintrag->formatArt), eintrag->formatDaten,
+                                         dynamic_cast<const MetaDatenartVZApp*>(datenart)));
+    const std::string pfad = text(eintrag->pfadName);
+    const std::size_t schraegstrich = pfad.rfind('/');
+    nameText_ = schraegstrich == std::string::npos ? pfad : pfad.substr(schraegstrich + 1);
+
+    entity_.setWert(KEY_Name, nameText_);
+    entity_.setWert(KEY_UniqueName, text(eintrag->uniqueName));
+    entity_.setWert(KEY_PfadName, pfad);
+    entity_.setWert(KEY_MaxZeile, static_cast<long>(eintrag->maxZeile));
+    entity_.setWert(KEY_ValidierungsNummer, static_cast<int>(eintrag->feldNummer));
+    entity_.setWert(KEY_FormatKennzeichen, text(eintrag->formatKennzeichen));
+    entity_.setWert(KEY_EingefuegtKennzeichen, text(eintrag->eingefuegtKennzeichen));
+    entity_.setWert(KEY_Sonderdruck, text(eintrag->sonderdruck));
+    entity_.setWert(KEY_ErsteSeiteFeld, eintrag->ersteSeiteFeld);
+    entity_.setWert(KEY_VordruckZeilennummer, text(eintrag->vordruckZeilennummer));
+    entity_.setWert(KEY_TransientField, eintrag->transient);
+    entity_.setWert(KEY_ExplicitlyMandatory, eintrag->explicitlyMandatory);
+    entity_.setWert(KEY_IndexFieldRequired4SbKzQuery, text(eintrag->indexFeldName));
+    entity_.setWert(KEY_IndexField, eintrag->indexFeld);
+    entity_.setWert(KEY_HierarchyLevel4UsbMapping, static_cast<int>(eintrag->hierarchyLevel));
+    if (eintrag->sbKzRepetition != nullptr) {
+        std::vector<long> ebenen;
+        for (uint64_t i = 0; i < eintrag->sbKzRepetitionAnzahl; ++i) {
+            ebenen.push_back(static_cast<long>(eintrag->sbKzRepetition[i]));
+        }
+        entity_.setWert(KEY_SbKzRepetition1, ebenen);
+    }
+    if (!annotationen.empty()) {
+        entity_.setWert(KEY_Annotation, annotationen);
+    }
+}
+
+MetaFeld::~MetaFeld() = default;
+
+void MetaFeld::initMaxIndices(const IMetaDatenartVZApp* datenart)
+{
+    const std::string pfad = boost::any_cast<std::string>(entity_.getWert(KEY_PfadName));
+    std::vector<long> maxIndices;
+    for (std::size_t pos = pfad.find('/', 1); pos != std::string::npos; pos = pfad.find('/', pos + 1)) {
+        const boost::any gefunden = datenart->getWertParams("MetaContainer", {boost::any(pfad.substr(0, pos))});
+        const IMetaContainer* container = boost::any_cast<const IMetaContainer*>(gefunden);
+        if (container != nullptr && !container->getWert("MaxIndex").empty()) {
+            maxIndices.push_back(boost::any_cast<long>(container->getWert("MaxIndex")));
+        }
+    }
+    maxIndices.push_back(boost::any_cast<long>(entity_.getWert(KEY_MaxZeile)));
+    entity_.setWert(KEY_MaxIndices, maxIndices);
+
+    SbKzMap sbKz;
+    for (uint64_t r = 0; r < sbKzAnzahl_ && sbKzEintraege_ != nullptr; ++r) {
+        const SbKzRecord& record = sbKzEintraege_[r];
+        std::vector<long> schluessel;
+        std::size_t naechster = 0;
+        for (long maximum : maxIndices) {
+            if (maximum < 2) {
+                schluessel.push_back(1);
+            } else if (naechster < 5) {
+                schluessel.push_back(record.indices[naechster++]);
+            } else {
+                throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + pfad +
+                                            " hat zu wenige Indizes");
+            }
+        }
+        sbKz[schluessel] = {text(record.sachbereich), text(record.kennzahl)};
+    }
+    entity_.setWert(KEY_SbKz, sbKz);
+    // Only read while the field is built.
+    sbKzEintraege_ = nullptr;
+    sbKzAnzahl_ = 0;
+}
+
+const std::string& MetaFeld::getName() const { return nameText_; }
+
+std::string MetaFeld::feldtyp() const
+{
+    if (!format_) {
+        return std::string();
+    }
+    return boost::any_cast<std::string>(format_->getProperty(KEY_Feldtyp));
+}
+
+const boost::any& MetaFeld::getWert(const std::string& key) const
+{
+    if (key == KEY_DezimalTrenner) {
+        return datenart_->getWert("Dezimaltrenner");
+    }
+    if (key == KEY_Name) {
+        boost::call_once(nameFlag_, [this] { name_ = nameText_; });
+        return name_;
+    }
+    if (key == KEY_IndexFieldRequired4SbKzQuery) {
+        boost::call_once(indexFeldFlag_, [this] {
+            const std::string name = boost::any_cast<std::string>(entity_.getWert(KEY_IndexFieldRequired4SbKzQuery));
+            const IMetaFeld* feld = nullptr;
+            if (!name.empty()) {
+                feld = boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeld", {boost::any(name)}));
+            }
+            indexFeld_ = feld;
+        });
+        return indexFeld_;
+    }
+    if (istFormatKey(key)) {
+        // Every catalogue row has a kind the factory knows; a field without
+        // a format answers nothing for the format keys.
+        if (!format_) {
+            return leererWert();
+        }
+        if (key == KEY_EnumerationCategoryValues) {
+            boost::call_once(kategorienFlag_, [this] {
+                if (feldtyp() == "Enumeration") {
+                    kategorien_ = format_->getProperty(KEY_EnumerationCategoryValues);
+                } else {
+                    kategorien_ = std::map<std::string, std::map<std::string, std::string>>();
+                }
+            });
+            return kategorien_;
+        }
+        const std::string typ = feldtyp();
+        const auto* text = dynamic_cast<const FormatDefinitionString*>(format_.get());
+        if (key == KEY_Fehlertext && typ == "Enumeration" && text != nullptr) {
+            boost::call_once(enumFehlertextFlag_, [this, text] { enumFehlertext_ = text->getFehlertext(); });
+            return enumFehlertext_;
+        }
+        if (key != KEY_MinLaenge && key != KEY_MaxLaenge) {
+            return format_->getProperty(key);
+        }
+        if (typ == "Enumeration") {
+            boost::call_once(enumLaengenFlag_, [this] {
+                const auto werte = boost::any_cast<std::vector<std::string>>(format_->getProperty(KEY_EnumerationWerte));
+                std::size_t kleinste = 0;
+                std::size_t groesste = 0;
+                for (std::size_t i = 0; i < werte.size(); ++i) {
+                    const std::size_t n = utf8Length(werte[i]);
+                    kleinste = i == 0 ? n : std::min(kleinste, n);
+                    groesste = std::max(groesste, n);
+                }
+                enumMaxLaenge_ = static_cast<int>(groesste);
+                enumMinLaenge_ = static_cast<int>(kleinste);
+            });
+            return key == KEY_MinLaenge ? enumMinLaenge_ : enumMaxLaenge_;
+        }
+        if (typ == "String" && text != nullptr) {
+            if (key == KEY_MinLaenge) {
+                boost::call_once(stringMinFlag_, [this, text] { stringMinLaenge_ = static_cast<int>(text->getMinLaenge()); });
+                return stringMinLaenge_;
+            }
+            boost::call_once(stringMaxFlag_, [this, text] { stringMaxLaenge_ = static_cast<int>(text->getMaxLaenge()); });
+            return stringMaxLaenge_;
+        }
+        return format_->getProperty(key);
+    }
+    return entity_.getWert(key);
+}
+
+uint32_t MetaFeld::getVZJahr() const
+{
+    const boost::any& vz = datenart_->getWert("VZ");
+    if (vz.empty()) {
+        return 2000;
+    }
+    const std::string& text = boost::any_cast<const std::string&>(vz);
+    uint32_t jahr = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            break;
+        }
+        jahr = jahr * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return jahr;
+}
+
+const IMetaDataValidierung* MetaFeld::sicht() const
+{
+    const auto* datenart = dynamic_cast<const MetaDatenartVZApp*>(datenart_);
+    return datenart != nullptr ? datenart->getMetaDataValidierung() : nullptr;
+}
+
+std::unique_ptr<DarstellungsInformationIntern> MetaFeld::aufgeloest(const DarstellungsInformation& darstellung) const
+{
+    return std::make_unique<DarstellungsInformationIntern>(boost::any_cast<char>(getWert(KEY_DezimalTrenner)),
+                                                           darstellung, getVZJahr());
+}
+
+std::string MetaFeld::ersterFormalerFehler(const std::string& wert, const DarstellungsInformationIntern& darstellung,
+                                           const IDefdatenSteuernummer* defdaten) const
+{
+    const RtExternalIdentifier id(nameText_, {1, 1}, -2);
+    ErgebnisFacade sink;
+    DatenImpl daten;
+    LoggerImpl stumm;
+    ValidationLogger logger(&stumm);
+    FormatCheckContext context(std::string(wert), &id, &sink, false, &darstellung, defdaten, &logger, &daten);
+    if (format_->validate(context, sicht()) != 1) {
+        return std::string();
+    }
+    const std::vector<ErgebnisEintrag> eintraege = sink.getEntries();
+    return eintraege.empty() ? std::string() : eintraege.front().text;
+}
+
+boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boost::any>& params) const
+{
+    if (key == KEY_Validierung) {
+        if (params.empty()) {
+            throw std::runtime_error("Unerwarteter Fehler beim Aufruf des internen Schluessels MetaFeld::KEY_Validierung.");
+        }
+        const std::string wert = boost::any_cast<std::string>(params[0]);
+        const IDefdatenSteuernummer* defdaten =
+            params.size() >= 2 ? boost::any_cast<const IDefdatenSteuernummer*>(params[1]) : nullptr;
+        const std::string typ = feldtyp();
+        if (defdaten == nullptr && (typ == "Steuernummer" || typ == "Laenderkuerzel" ||
+                                    typ == "Bundesfinanzamtsnummer" || typ == "Bundessteuernummer")) {
+            return NICHT_GEPRUEFT;
+        }
+        const std::string pfad = boost::any_cast<std::string>(entity_.getWert(KEY_PfadName));
+        if (!format_) {
+            throw std::runtime_error("Das Feld '" + pfad + "' hat kein Format.");
+        }
+        const RtExternalIdentifier id(pfad, {1, 1}, 1);
+        ErgebnisFacade sink;
+        DatenImpl daten;
+        LoggerImpl stumm;
+        ValidationLogger logger(&stumm);
+        const DarstellungsInformationIntern darstellung(boost::any_cast<char>(getWert(KEY_DezimalTrenner)),
+                                                        DarstellungsInformation(), getVZJahr());
+        FormatCheckContext context(std::string(wert), &id, &sink, false, &darstellung, defdaten, &logger, &daten);
+        if (format_->validate(context, sicht()) == 1) {
+            throw std::runtime_error("Der Wert '" + wert + "' ist fuer das Feld '" + pfad + "' nicht gueltig.");
+        }
+        return true;
+    }
+    if (key == KEY_MaxLaenge || key == KEY_MinLaenge) {
+        if (params.size() > 1) {
+            throw std::runtime_error("Anzahl der zusaetzlich zum Schluessel uebergebenen Parameter darf hoechstens 1 sein");
+        }
+        const std::string typ = feldtyp();
+        if (params.size() == 1 && (startsWith(typ, "Datum") || startsWith(typ, "Ja"))) {
+            try {
+                return getLaengeZurDarstellung(boost::any_cast<const DarstellungsInformation&>(params[0]), key);
+            } catch (const boost::bad_any_cast&) {
+                throw std::runtime_error("Falscher Datentyp fuer Parameter (erwartet: DarstellungsInformation).");
+            }
+        }
+    }
+    if (key == KEY_Annotation) {
+        return entity_.getAnnotationWert(KEY_Annotation, params);
+    }
+    return getWert(key);
+}
+
+int MetaFeld::getLaengeZurDarstellung(const DarstellungsInformation& darstellung, const std::string& key) const
+{
+    const auto intern = aufgeloest(darstellung);
+    const std::string typ = feldtyp();
+    const bool max = key == KEY_MaxLaenge;
+    if (typ == "Ja") {
+        if (!isNullString(intern->getWertWahr())) {
+            return static_cast<int>(utf8Length(intern->getWertWahr()));
+        }
+        return static_cast<int>(boost::any_cast<long>(getWert(key)));
+    }
+    if (typ == "JaNein") {
+        const std::string& ja = intern->getWertWahr();
+        const std::string& nein = intern->getWertFalsch();
+        const std::size_t wahr =
+            utf8Length(isNullString(ja) ? boost::any_cast<std::string>(getWert(KEY_WertWahr)) : ja);
+        const std::size_t falsch =
+            utf8Length(isNullString(nein) ? boost::any_cast<std::string>(getWert(KEY_WertFalsch)) : nein);
+        return static_cast<int>(max ? std::max(wahr, falsch) : std::min(wahr, falsch));
+    }
+    if (typ == "DatumBereich") {
+        const auto& bereich = dynamic_cast<const FormatDefinitionDatumBereich&>(*format_);
+        return static_cast<int>(max ? intern->getDatumBereichMaxLaenge(bereich.getFormat(), bereich.getBereichTrenner())
+                                    : intern->getDatumBereichMinLaenge(bereich.getFormat(), bereich.getBereichTrenner()));
+    }
+    const auto& datum = dynamic_cast<const FormatDefinitionDatum&>(*format_);
+    return static_cast<int>(max ? intern->getDatumMaxLaenge(datum.getFormat())
+                                : intern->getDatumMinLaenge(datum.getFormat()));
+}
+
+const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector<long>& indices,
+                                                               const std::string& indexWert) const
+{
+    const IMetaFeld* indexFeld = boost::any_cast<const IMetaFeld*>(getWert(KEY_IndexFieldRequired4SbKzQuery));
+    const auto& maxIndices = boost::any_cast<const std::vector<long>&>(entity_.getWert(KEY_MaxIndices));
+    if (indices.size() != maxIndices.size()) {
+        return kLeeresPaar;
+    }
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] < 1 || indices[i] > maxIndices[i]) {
+            return kLeeresPaar;
+        }
+    }
+    long position = 0;
+    if (indexFeld == nullptr) {
+        if (!indexWert.empty()) {
+            return kLeeresPaar;
+        }
+    } else {
+        if (indexWert.empty()) {
+            return kLeeresPaar;
+        }
+        const auto werte = boost::any_cast<std::vector<std::string>>(indexFeld->getWert(KEY_EnumerationWerte));
+        auto it = std::find(werte.begin(), werte.end(), indexWert);
+        if (it == werte.end()) {
+            return kLeeresPaar;
+        }
+        position = static_cast<long>(it - werte.begin()) + 1;
+    }
+    const auto& sbKz = boost::any_cast<const SbKzMap&>(entity_.getWert(KEY_SbKz));
+    if (sbKz.empty()) {
+        return kLeeresPaar;
+    }
+    std::vector<long> suche = indices;
+    // Positions outside the index vector are left alone; the catalogue
+    // never names them.
+    if (indexFeld != nullptr) {
+        const std::string pfad = boost::any_cast<std::string>(indexFeld->getWert(KEY_PfadName));
+        const auto ebene = static_cast<long>(std::count(pfad.begin(), pfad.end(), '/')) - 2;
+        if (ebene >= 0 && static_cast<std::size_t>(ebene) < suche.size()) {
+            suche[static_cast<std::size_t>(ebene)] = position;
+        }
+    }
+    const boost::any& wiederholung = entity_.getWert(KEY_SbKzRepetition1);
+    if (!wiederholung.empty()) {
+        for (long ebene : boost::any_cast<const std::vector<long>&>(wiederholung)) {
+            if (ebene >= 0 && static_cast<std::size_t>(ebene) < suche.size()) {
+                suche[static_cast<std::size_t>(ebene)] = 1;
+            }
+        }
+    }
+    auto it = sbKz.find(suche);
+    return it == sbKz.end() ? kLeeresPaar : it->second;
+}
+
+const std::string& MetaFeld::getSbKzWert(const std::vector<long>& indices, const std::string& indexWert) const
+{
+    return sbKzSuche(indices, indexWert).second;
+}
+
+const std::pair<std::string, std::string>& MetaFeld::getSbKzEintrag(const std::vector<long>& indices,
+                                                                    const std::string& indexWert) const
+{
+    return sbKzSuche(indices, indexWert);
+}
+
+std::string MetaFeld::convert(const std::string& wert, const DarstellungsInformation* darstellung,
+                              bool zurDarstellung, const IDefdatenSteuernummer* defdaten) const
+{
+    const auto* text = dynamic_cast<const FormatDefinitionString*>(format_.get());
+    if (text != nullptr && text->isUngeprueft()) {
+        return wert;
+    }
+    if (!format_) {
+        throw std::runtime_error("Das Feld '" + nameText_ + "' hat kein Format.");
+    }
+    const DarstellungsInformation leer;
+    const auto s = aufgeloest(darstellung != nullptr ? *darstellung : leer);
+    const std::string typ = feldtyp();
+    const std::string v = wert.empty() ? wert : replaceAll(wert, "\r\n", "\n");
+    std::string konvertiert;
+    std::string fehler;
+    if (!zurDarstellung) {
+        if (typ == "Steuernummer") {
+            // A display-form tax number is turned into the transfer form
+            // before it can be checked.
+            konvertiert = format_->convert(v, *s, false, defdaten);
+        }
+        fehler = ersterFormalerFehler(v, *s, defdaten);
+    } else {
+        // The value must be valid in the standard form, whatever the caller
+        // shows.
+        const auto standard = aufgeloest(leer);
+        fehler = ersterFormalerFehler(v, *standard, defdaten);
+    }
+    if (fehler.empty()) {
+        return !konvertiert.empty() ? konvertiert : format_->convert(v, *s, zurDarstellung, defdaten);
+    }
+    throw FormalUngueltigException("Der Wert '" + v + "' ist mit der gegebenen Darstellungsinformation formal ungueltig: " +
+                                   fehler);
+}
+
+} // namespace kavronrules_48_0

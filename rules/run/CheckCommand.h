@@ -1,0 +1,140 @@
+#pragma once
+
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/value/ValidationLogger.h"
+#include "rules/value/ValidierungsModus.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace kavronrules_48_0 {
+
+class IDaten;
+class IDatenIterator;
+class IErgebnis;
+class IFormatDefinition;
+class IMetaDataValidierung;
+class IValidatorIntern;
+
+// Whether every character of a value lies in the data kind's character
+// set; a byte sequence that is no one- to three-byte UTF-8 character fails.
+class LegalCharTester {
+public:
+    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen) : zeichen_(zeichen) {}
+    virtual ~LegalCharTester() = default;
+    bool test(const std::string& value) const;
+
+private:
+    const std::unordered_set<char16_t>* zeichen_;
+};
+
+// The walk over the delivered values, with trace lines; owns the iterator.
+class FeldWerteIteratorWrapper {
+public:
+    FeldWerteIteratorWrapper(ILogger* logger, IDatenIterator* iterator);
+    FeldWerteIteratorWrapper(const FeldWerteIteratorWrapper&) = delete;
+    FeldWerteIteratorWrapper& operator=(const FeldWerteIteratorWrapper&) = delete;
+    virtual ~FeldWerteIteratorWrapper();
+
+    bool hasNext() const;
+    // Raises std::runtime_error on an exhausted iterator.
+    const IIdentifier& current() const;
+    void next();
+
+private:
+    bool traced() const;
+    std::string address() const;
+
+    ILogger* logger_;
+    IDatenIterator* iterator_;
+};
+
+// For each occurrence whose repeated value is not unique, the occurrences
+// it collides with (itself included).
+class RepetitionNotUniqueErrorCache {
+public:
+    virtual ~RepetitionNotUniqueErrorCache() = default;
+    void add(const std::vector<int32_t>& a, const std::vector<int32_t>& b);
+    bool contains(const std::vector<int32_t>& indices) const { return conflicts_.count(indices) != 0; }
+    void clear();
+    bool isFilled() const { return filled_; }
+    void setFilled(bool filled) { filled_ = filled; }
+
+private:
+    struct VectorHash {
+        std::size_t operator()(const std::vector<int32_t>& v) const;
+    };
+    std::map<std::vector<int32_t>, std::unordered_set<std::vector<int32_t>, VectorHash>> conflicts_;
+    bool filled_ = false;
+};
+
+// The formal check of every delivered value and the state of one run: the
+// values that pass are converted by their format and stored in the
+// registry, every violation becomes a formal error in the result sink.
+class CheckCommand {
+public:
+    CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
+                 ILogger* logger);
+    // The default mode; the data go to the registry at once.
+    CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten);
+    CheckCommand(const CheckCommand&) = delete;
+    CheckCommand& operator=(const CheckCommand&) = delete;
+    virtual ~CheckCommand() = default;
+
+    // relevant: null for a full run, else the identifiers a partial run
+    // asks for; an empty set checks everything.
+    void checkFormal(const std::set<RtInternalIdentifier>* relevant, IErgebnis* sink);
+
+    void reportFormalError(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
+                           const std::string& text);
+    void reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
+                                   const std::string& text);
+    static std::string getFormalErrorText(uint32_t runtimeId);
+
+    FieldStateRegistry& getRegistry() { return registry_; }
+    const FieldStateRegistry& getRegistry() const { return registry_; }
+    uint32_t getAcceptedErrorCount() const { return acceptedErrorCount_; }
+    int32_t getHighestMaxUsb() const { return highestMaxUsb_; }
+    ValidationLogger& getLogger() { return logger_; }
+    const ValidierungsModus& getModus() const { return modus_; }
+    const DarstellungsInformationIntern& getDarstellung() const { return darstellung_; }
+    IMetaDataValidierung* getMeta() const { return meta_; }
+    IValidatorIntern* getValidator() const { return validator_; }
+
+private:
+    using Checked = std::map<RtInternalIdentifier, std::pair<std::string, std::string>>;
+    using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
+
+    bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
+    bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
+    bool checkUsb(IErgebnis* sink, const IIdentifier& id);
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, Checked& checked);
+    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value,
+                       const IFormatDefinition& format);
+    void store(Checked& checked, const RtInternalIdentifier& internal, const std::string& value,
+               const std::string& converted);
+    void registerChecked(Checked& checked, const Groups& groups);
+    void reportUnknownFields(IErgebnis* sink);
+    std::string pfadOf(const IIdentifier& id) const;
+    static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
+
+    ValidationLogger logger_;
+    ValidierungsModus modus_;
+    DarstellungsInformationIntern darstellung_;
+    IValidatorIntern* validator_;
+    IMetaDataValidierung* meta_;
+    FieldStateRegistry registry_;
+    LegalCharTester legalChars_;
+    bool reportFormalErrors_;
+    uint32_t acceptedErrorCount_ = 0;
+    int32_t highestMaxUsb_ = -1;
+    IDefdatenSteuernummer* defdaten_;
+};
+
+} // namespace kavronrules_48_0

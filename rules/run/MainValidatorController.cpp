@@ -1,0 +1,273 @@
+#include "rules/run/MainValidatorController.h"
+
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/meta/FormalUngueltigException.h"
+#include "rules/iface/IApplikationsBed.h"
+#include "rules/iface/IDaten.h"
+#include "rules/iface/IErgebnis.h"
+#include "rules/iface/IFormatDefinition.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/iface/IMetaFeld.h"
+#include "rules/value/Pattern.h"
+#include "rules/value/RuntimeUtils.h"
+#include "rules/value/StringHelpers.h"
+#include "rules/value/ValidierungsModus.h"
+
+#include <boost/lexical_cast.hpp>
+
+namespace kavronrules_48_0 {
+
+namespace {
+
+const char* const kPersonen[] = {"", "steuerpflichtige Person/Ehemann/Person A", "Ehefrau/Person B"};
+
+const Pattern& indexArithmetik()
+{
+    static const Pattern pattern("#\\d+[+-]\\d+");
+    return pattern;
+}
+
+bool matchesWhole(const Pattern& pattern, const std::string& text)
+{
+    PatternMatcher matcher(pattern, text);
+    return matcher.matches();
+}
+
+} // namespace
+
+MainValidatorController::MainValidatorController(IErgebnis* result, FieldStateRegistry* registry,
+                                                 ValidationLogger* logger, ValidierungsModus* mode,
+                                                 IMetaDataValidierung* metadata, ValidationCommand* command)
+    : RuntimeController(result, registry, logger, mode, metadata), command_(command)
+{
+}
+
+void MainValidatorController::setCurrentRule(const std::string& path, const uint32_t& regelart, bool keepLfdNr)
+{
+    rulePath_ = path;
+    regelart_ = regelart;
+    keepLfdNr_ = keepLfdNr;
+}
+
+void MainValidatorController::ruleNotEvaluated(const std::string& reason)
+{
+    getValidationLogger().logRegelNichtAusgewertet(rulePath_, reason);
+}
+
+void MainValidatorController::reportIdentifier(const RtInternalIdentifier& id, const IterationState& binding,
+                                               const std::string& ruleNo, const std::string& message)
+{
+    const std::string text = expandMessage(message, binding);
+    RtExternalIdentifier external = getFieldStateRegistry().toExternalIdentifier(id);
+    if (!keepLfdNr_ && !binding.getIndices().empty())
+        external.setLfdNr(binding.getIndex(0));
+    addResult(ruleNo, text, external);
+}
+
+void MainValidatorController::report(const FieldTemplate& field, const IterationState& binding,
+                                     const std::string& ruleNo, const std::string& message)
+{
+    reportIdentifier(field.toIdentifier(binding), binding, ruleNo, message);
+}
+
+void MainValidatorController::report(const std::string& feldId, const IterationState& binding,
+                                     const std::string& ruleNo, const std::string& message)
+{
+    reportIdentifier(identifierAt(feldId, binding, std::string(), SemanticIndexSpec()), binding, ruleNo, message);
+}
+
+void MainValidatorController::reportException(const FieldTemplate& field, const IterationState& binding,
+                                              const std::string& ruleNo, const std::exception& error)
+{
+    report(field, binding, ruleNo, std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
+}
+
+void MainValidatorController::reportException(const std::string& feldId, const IterationState& binding,
+                                              const std::string& ruleNo, const std::exception& error)
+{
+    report(feldId, binding, ruleNo, std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
+}
+
+void MainValidatorController::addResult(const std::string& ruleNo, const std::string& text,
+                                        const RtExternalIdentifier& id)
+{
+    ValidationLogger& logger = getValidationLogger();
+    IErgebnis* sink = getResult();
+    if (regelart_ == 0) {
+        if (logger.isDebugEnabled())
+            logger.logInfo("Fuege Fehler ein");
+        sink->addFehler(rulePath_, ruleNo, id, text);
+    } else if (regelart_ == 1) {
+        if (logger.isDebugEnabled())
+            logger.logInfo("Fuege Hinweis ein");
+        sink->addHinweis(rulePath_, ruleNo, id, text);
+    } else {
+        if (logger.isDebugEnabled())
+            logger.logInfo("Fuege Info ein");
+        sink->addInfo(rulePath_, ruleNo, id, text);
+    }
+    logger.logRegelFeuert(rulePath_, id, getFieldStateRegistry().getDaten());
+}
+
+void MainValidatorController::throwValidatorException(const std::string& text) const
+{
+    throw makeValidatorException(text);
+}
+
+ValidationResult& MainValidatorController::applikationsbedingung(ValidationResult& out, const std::string& name,
+                                                                 const RtInternalIdentifier& id)
+{
+    FieldStateRegistry& registry = getFieldStateRegistry();
+    const RtExternalIdentifier external = registry.toExternalIdentifier(id);
+    IApplikationsBed* bedingung = registry.findApplikationsbedingung(name);
+    if (!bedingung)
+        throwValidatorException("Applikationsbedingung '" + name + "' für Regel '" + rulePath_ + "' fehlt");
+    static const std::set<IIdentifier*> keine;
+    const std::set<IIdentifier*>& requested = hasLevelMask() ? registry.getRequestedIdentifiers() : keine;
+    const std::set<RtExternalIdentifier> rejected = registry.getRejectedIdentifiers();
+    std::string text;
+    try {
+        out = bedingung->evaluate(registry.getDaten(), external, requested, rejected,
+                                  getValidationLogger().getLogger())
+                  ? VR_TRUE
+                  : VR_FALSE;
+        return out;
+    } catch (const std::exception& e) {
+        text = "Applikationsbedingung '" + name + "' in Regel '" + rulePath_ + "' wirft Exception: '" + e.what() +
+               "'.";
+    } catch (...) {
+        text = "Applikationsbedingung '" + name + "' in Regel '" + rulePath_ + "' wirft unbekannte Exception";
+    }
+    ValidationLogger& logger = getValidationLogger();
+    if (logger.isErrorEnabled())
+        logger.logError(text);
+    throwValidatorException(text);
+}
+
+// ------------------------------------------------------------ messages
+
+std::string MainValidatorController::expandMessage(const std::string& message, const IterationState& binding) const
+{
+    const std::vector<std::string> parts = split(message, '$');
+    if (parts.size() < 2)
+        return message;
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i % 2 == 0) {
+            out += parts[i];
+            continue;
+        }
+        std::string expanded = expandPlaceholder(parts[i], binding);
+        // A token copied unchanged at the unclosed end keeps its one "$".
+        if (i + 1 == parts.size() && expanded == "$" + parts[i] + "$")
+            expanded.pop_back();
+        out += expanded;
+    }
+    return out;
+}
+
+std::string MainValidatorController::expandPlaceholder(const std::string& original, const IterationState& binding) const
+{
+    if (original.empty())
+        return "$";
+    const std::string token = trim(original, " ");
+    const auto& indices = binding.getIndices();
+    if (token == "#LfdNr.AnlageNBez") {
+        const int32_t person = indices.size() > 1 ? indices[1] : 0;
+        return person == 1 || person == 2 ? kPersonen[person] : std::string();
+    }
+    if (token == "#Usb")
+        return getFieldStateRegistry().getUsbIndexRegistry().usbValueText(indices.empty() ? 0 : indices[0]);
+    if (matchesWhole(indexArithmetik(), token)) {
+        const std::size_t op = token.find_first_of("+-");
+        const int32_t m = boost::lexical_cast<int32_t>(token.substr(op + 1));
+        const int64_t last = indices.empty() ? 0 : indices.back();
+        const int64_t r = token[op] == '-' ? last - m : last + m;
+        return r < 0 ? std::string("0") : std::to_string(r);
+    }
+    // A token that names no field (a "$" in the text of an error, say) is
+    // copied as it stood instead of ending the rule's report.
+    const std::string unchanged = "$" + original + "$";
+    try {
+        if (token.find('#') != std::string::npos) {
+            const std::string x = token.substr(1);
+            if (const auto [ok, n] = parseInt32(x); ok)
+                return n >= 0 && std::size_t(n) + 1 < indices.size() ? std::to_string(indices[std::size_t(n) + 1])
+                                                                        : std::string();
+            if (x.find('@') == std::string::npos)
+                return unchanged;
+            const FieldTemplate t = parseFieldTemplate(x);
+            const RtInternalIdentifier resolved =
+                getFieldStateRegistry().resolveSemanticIndex(t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier()
+                                                                              : t.resolve(binding));
+            const int32_t last = resolved.getIndices().empty() ? 0 : resolved.getIndices().back();
+            return last == kIndexNichtGefunden ? std::string("?") : std::to_string(last);
+        }
+        return fieldReference(token, binding);
+    } catch (const std::exception&) {
+        return unchanged;
+    }
+}
+
+std::string MainValidatorController::fieldReference(const std::string& token, const IterationState& binding) const
+{
+    const bool wert = endsWith(token, ".Wert");
+    std::string feldText;
+    if (token.find("index(") != std::string::npos) {
+        const std::size_t close = token.find(')');
+        feldText = close == std::string::npos || close < 6 ? token.substr(6) : token.substr(6, close - 6);
+        return valueByIndex(token, feldText, binding);
+    }
+    feldText = wert ? token.substr(0, token.size() - 5) : token;
+    if (feldText.find('@') == std::string::npos)
+        throw std::invalid_argument("kein Feldverweis");
+    const FieldTemplate t = parseFieldTemplate(feldText);
+    const RtInternalIdentifier id =
+        t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier() : t.resolve(binding);
+    FieldStateRegistry& registry = getFieldStateRegistry();
+    if (wert) {
+        const std::string& delivered = registry.findDeliveredText(id);
+        if (!delivered.empty())
+            return delivered;
+        const IFormatDefinition* format = getMeta()->getFormatDefinition(id.getFeldId());
+        return format ? format->getNullWert(getMeta(), getModus().darstellungsInformation) : std::string();
+    }
+    if (token.find("->") != std::string::npos)
+        return registry.findValue(id);
+    RtExternalIdentifier external = registry.toExternalIdentifier(id);
+    if (!isKeepLfdNr())
+        external.setLfdNr(id.getLfdNr());
+    IDaten* daten = registry.getDaten();
+    return "$" + (daten ? daten->getPfad(external) : external.getName()) + "$";
+}
+
+std::string MainValidatorController::valueByIndex(const std::string& token, const std::string& feldText,
+                                                  const IterationState& binding) const
+{
+    IMetaDataValidierung& meta = *getMeta();
+    const std::string& unique = meta.getUniqueName(feldText);
+    std::string v = binding.getName();
+    if (v.empty()) {
+        const std::size_t k = meta.getMaxIndicesOfField(unique).size();
+        std::vector<int32_t> indices;
+        for (std::size_t i = 1; i <= k; ++i)
+            indices.push_back(i < binding.getIndices().size() ? binding.getIndices()[i] : 0);
+        if (!indices.empty())
+            indices.back() = 1;
+        v = getFieldStateRegistry().findValue(RtInternalIdentifier(unique, indices, kKeinVorkommen));
+    }
+    if (v.empty())
+        return v;
+    if (endsWith(token, ".Wert")) {
+        try {
+            return meta.getMetaFeld(unique).convert(v, &getModus().darstellungsInformation, true,
+                                                    getModus().steuernummerDaten);
+        } catch (const FormalUngueltigException&) {
+            return std::string();
+        }
+    }
+    const std::size_t arrow = token.find("->");
+    return arrow == std::string::npos ? std::string() : projectValue(meta, unique, v, token.substr(arrow + 2));
+}
+
+} // namespace kavronrules_48_0

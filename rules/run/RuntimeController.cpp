@@ -1,0 +1,115 @@
+// RuntimeController: the run context, field states and the binding of
+// operands to the data. The built-ins live in RuntimeController<Family>.cpp.
+
+#include "rules/run/RuntimeController.h"
+
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/value/ValidierungsModus.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kavronrules_48_0 {
+
+std::string getFirstPathComponent(const std::string& pfad)
+{
+    if (pfad.empty())
+        throw std::out_of_range("Leerer Pfad hat keine erste Komponente");
+    const std::size_t ende = pfad.find('/', 1);
+    return pfad.substr(1, ende == std::string::npos ? std::string::npos : ende - 1);
+}
+
+RuntimeController::RuntimeController(IErgebnis* result, FieldStateRegistry* registry, ValidationLogger* logger,
+                                     ValidierungsModus* mode, IMetaDataValidierung* metadata)
+    : meta_(metadata), result_(result), logger_(logger), mode_(mode), registry_(registry),
+      runMoment_(mode->zeitpunkt)
+{
+}
+
+void RuntimeController::prepareLevelMask()
+{
+    const auto& relevant = registry_->getRelevantSet();
+    std::size_t width = 2;
+    for (const auto& id : relevant) {
+        const std::size_t n = id.getIndices().size();
+        width = std::max(width, meta_->istUniqueName(id.getFeldId()) ? n : n + 1);
+    }
+    std::vector<bool> mask(width + 1, true);
+    for (const auto& id : relevant) {
+        const std::string& f = id.getFeldId();
+        const bool unique = meta_->istUniqueName(f);
+        const auto& indices = id.getIndices();
+        const std::size_t n = unique ? (indices.empty() ? 0 : indices.size() - 1) : indices.size();
+        const std::vector<long>* maxima = unique ? &meta_->getMaxIndicesOfField(f) : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long maxIndex = maxima && i < maxima->size() ? (*maxima)[i] : 1;
+            if (mask[i + 1] && maxIndex >= 2 && indices[i] != 0)
+                mask[i + 1] = false;
+        }
+        if (unique && meta_->getMaxZeile(f) >= 2 && !indices.empty() && indices.back() != 0)
+            mask.back() = false;
+        if (id.getLfdNr() != 0 && meta_->getMaxUSB(f) != kKeinVorkommen)
+            mask[0] = false;
+    }
+    levelMask_ = LevelMask(std::move(mask));
+    registry_->setPartialRun();
+}
+
+int32_t RuntimeController::getMaxZeile() const { return registry_->getMaxZeile(); }
+int32_t RuntimeController::getMaxLfdNr() const { return registry_->getMaxIndex(0); }
+
+ValidationLogger::Zeitpunkt RuntimeController::beginRule(const std::string&, int32_t) const
+{
+    return logger_->startStoppuhr();
+}
+
+void RuntimeController::endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
+{
+    logger_->logRegelZeit(name, index, start);
+}
+
+ValidatorException RuntimeController::makeValidatorException(const std::string& text) const
+{
+    return ValidatorException(meta_->getAnwendung(), meta_->getAppVersion(), meta_->getDatenart(), text);
+}
+
+bool RuntimeController::isAccessible(const RtInternalIdentifier& id, bool absenceMode) const
+{
+    return isAccessibleInRun(*registry_, id, absenceMode && !meta_->isNotA12DV());
+}
+
+int32_t RuntimeController::fieldState(const RtInternalIdentifier& id, bool absenceMode) const
+{
+    if (!isAccessible(id, absenceMode))
+        return FieldStateRegistry::NotAccessible;
+    return registry_->hasValue(id) ? FieldStateRegistry::Stored : FieldStateRegistry::Absent;
+}
+
+const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
+{
+    return meta_->getFormatDefinition(feldId);
+}
+
+bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
+{
+    bool changed = false;
+    const std::size_t n = bound.getLevelCount();
+    if (n == 0)
+        return false;
+    const std::string area = getFirstPathComponent(meta_->getPfadName(bound.getFeldId()));
+    changed = bound.clampLevel(0, registry_->getMaxOccurrences({area})) || changed;
+    const std::size_t end = bound.hasLineLevel() ? n - 1 : n;
+    for (std::size_t i = 1; i < end; ++i)
+        changed = bound.clampLevel(i, registry_->getMaxIndex(int32_t(i))) || changed;
+    if (bound.hasLineLevel())
+        changed = bound.clampLineLevel(*registry_) || changed;
+    return changed;
+}
+
+bool RuntimeController::clampPrecise(BoundFieldTemplate& bound) const
+{
+    return bound.clampToData(*registry_, levelMask_, 0);
+}
+
+} // namespace kavronrules_48_0

@@ -1,0 +1,156 @@
+// The built-ins of RuntimeController: reading operands as texts, numbers and
+// dates, their indices and parts of texts.
+
+#include "rules/run/RuntimeController.h"
+
+#include "rules/format/FormatDefinitionDatum.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "rules/run/RuntimeControllerWalk.h"
+#include "rules/value/DatumBereich.h"
+#include "rules/value/RuntimeUtils.h"
+#include "rules/value/TeilbekanntesDatum.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+namespace kavronrules_48_0 {
+
+namespace bpt = boost::posix_time;
+
+ZOPString RuntimeController::getString(const IterationState& b, const FieldTemplate& t) const
+{
+    return getStringValue(t.resolve(b));
+}
+
+ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
+{
+    if (!isAccessible(id, false))
+        return ZOPString::inaccessible();
+    const std::string& text = registry_->findValue(id);
+    return text.empty() ? ZOPString::absent() : ZOPString(text);
+}
+
+std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
+{
+    return isAccessible(id, false) ? registry_->findValue(id) : std::string();
+}
+
+ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
+{
+    return getNumberValue(t.resolve(b));
+}
+
+ZOPRationalNumber RuntimeController::getNumberValue(const RtInternalIdentifier& id) const
+{
+    return ZOPRationalNumber(getStringValue(id), formatOf(id.getFeldId()));
+}
+
+ZOPRationalNumber RuntimeController::getStoredNumber(const RtInternalIdentifier& id) const
+{
+    const std::string& text = registry_->findValue(id);
+    return ZOPRationalNumber(text.empty() ? ZOPString::absent() : ZOPString(text), formatOf(id.getFeldId()));
+}
+
+ZOPDate RuntimeController::getDate(const IterationState& b, const FieldTemplate& t) const
+{
+    return getDateValue(t.resolve(b));
+}
+
+ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
+{
+    // A date range is a date format too, but its text is two dates.
+    const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(formatOf(id.getFeldId()));
+    if (!datum || datum->getFormatArt() != 2)
+        return ZOPDate::empty();
+    const ZOPString s = getStringValue(id);
+    if (s.isDefaultForAbsent() || s.isInaccessible())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    DatumText text(s.getValue(), datum->getFormat());
+    if (isJahrUnbekannt(text))
+        return ZOPDate::inaccessible();
+    if (datum->isTeilbekannt())
+        ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
+    return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, bool start,
+                                             const std::string& pattern) const
+{
+    const ZOPString s = getStringValue(id);
+    if (s.isDefaultForAbsent() || s.isInaccessible())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    DatumText text(s.getValue(), pattern);
+    if (isJahrUnbekannt(text))
+        return ZOPDate::inaccessible();
+    return ZOPDate(parseDatumMitFormat(text, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool start) const
+{
+    const auto* bereich = dynamic_cast<const FormatDefinitionDatumBereich*>(formatOf(id.getFeldId()));
+    if (!bereich)
+        return ZOPDate::empty();
+    const ZOPString s = getStringValue(id);
+    if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
+        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    const DatumsDarstellung& darstellung = registry_->getDarstellung().getDatumsDarstellung();
+    // With optional leading zeros a half may carry a one-digit day or month;
+    // the short pattern reads both forms.
+    const std::string muster =
+        darstellung.isNullenOptional() ? kurzesFormat(bereich->getFormat()) : bereich->getFormat();
+    const DatumErgaenzungsModus& modus = DatumErgaenzungsModus::fromAnfang(start);
+    // The split also gives day-month halves their years, so that a range
+    // across the turn of the year ends in the following one.
+    std::vector<DatumText> haelften =
+        splitDatumBereich(s.getValue(), bereich->getBereichTrenner(), muster,
+                          darstellung.isSchlussTrennerZulaessig(bereich->getFormat()), int32_t(meta_->getVZJahr()),
+                          bereich->getJahreswechsel());
+    DatumText& teil = haelften[std::size_t(modus.getWert())];
+    return ZOPDate(parseDatumMitFormat(teil, modus, int32_t(meta_->getVZJahr())));
+}
+
+ZOPDate RuntimeController::getDateRangeStart(const RtInternalIdentifier& id) const { return dateRangePart(id, true); }
+ZOPDate RuntimeController::getDateRangeEnd(const RtInternalIdentifier& id) const { return dateRangePart(id, false); }
+
+ZOPRationalNumber RuntimeController::getFirstIndex(const IterationState& b, const FieldTemplate& t) const
+{
+    const RtInternalIdentifier id = t.resolve(b);
+    if (fieldState(id, false) != FieldStateRegistry::Stored || id.getIndices().empty())
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(id.getIndices().front(), false, false, false, false);
+}
+
+ZOPRationalNumber RuntimeController::getLastIndex(const IterationState& b, const FieldTemplate& t) const
+{
+    const RtInternalIdentifier resolved = registry_->resolveSemanticIndex(t.resolve(b));
+    if (resolved.getIndices().empty() || resolved.getIndices().back() == kIndexNichtGefunden)
+        return ZOPRationalNumber::inaccessible();
+    return ZOPRationalNumber(resolved.getIndices().back(), false, false, false, false);
+}
+
+ZOPRationalNumber RuntimeController::textLength(const RtInternalIdentifier& id) const
+{
+    const ZOPString s = getStringValue(id);
+    return ZOPRationalNumber(RationalNumber(int64_t(utf8Length(s.getValue()))), s.isInaccessible(),
+                             s.isDefaultForAbsent(), false, false);
+}
+
+ZOPString RuntimeController::substring(const RtInternalIdentifier& id, int32_t from, int32_t to) const
+{
+    const ZOPString s = getStringValue(id);
+    const std::size_t length = utf8Length(s.getValue());
+    if (!s.hasValue() || to < 0 || from < 0 || std::size_t(to) > length || from > to)
+        return ZOPString("", s.isDefaultForAbsent(), s.isInaccessible());
+    return ZOPString(utf8Substring(s.getValue(), std::size_t(from), std::size_t(to - from)), s.isDefaultForAbsent(),
+                     s.isInaccessible());
+}
+
+ZOPRationalNumber RuntimeController::substringAsNumber(const RtInternalIdentifier& id, int32_t from, int32_t to) const
+{
+    const ZOPString part = substring(id, from, to);
+    const std::string& text = part.getValue();
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    const RationalNumber n = digits ? RationalNumber(text) : RationalNumber(0);
+    return ZOPRationalNumber(n, part.isInaccessible(), part.isDefaultForAbsent(), false, false);
+}
+
+} // namespace kavronrules_48_0
