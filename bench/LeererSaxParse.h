@@ -17,8 +17,9 @@ namespace tavik::bench {
 
 // A bare SAX parse of `xml` with an empty handler and the reader's parser
 // features: the floor under what reading the same bytes costs. Items are the
-// state's range(0), the number of field values the document carries.
-inline void leererSaxParse(benchmark::State& state, const std::string& xml)
+// state's range(0), the number of field values the document carries, unless
+// the benchmark has no range (mitWerten false).
+inline void leererSaxParse(benchmark::State& state, const std::string& xml, bool mitWerten = true)
 {
     tavik::zop2::XercesPlattform::sicherstellen();
     xercesc::DefaultHandler leer;
@@ -35,7 +36,7 @@ inline void leererSaxParse(benchmark::State& state, const std::string& xml)
         parser->parse(quelle);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (mitWerten) state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace tavik::bench

@@ -109,6 +109,9 @@ def tokens(text, fehler):
                 fehler('malformed operand "%s" (levels O@A@B, B a number or lo..hi)' % rest.split()[0])
             fehler('cannot read "%s"' % rest[:20])
         art = m.lastgroup
+        if art == 'op' and re.match(r'-[0-9]', text[m.end():m.end() + 2]):
+            fehler('malformed operand "%s%s": a range of lines is written lo..hi, not lo-hi'
+                   % (m.group(art), re.match(r'-[0-9]+', text[m.end():]).group(0)))
         out.append(Tok(art, m.group(art)))
         pos = m.end()
     return out
@@ -350,6 +353,8 @@ _w('minDate', ['DL'], 'D', statisch=True)
 _w('maxDate', ['DL'], 'D', statisch=True)
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}
+RESERVIERT = ('VZ', 'today', 'occ', 'either', 'rightfirst', 'val', 'true', 'false', 'empty', 'toIdentifier', 'rule',
+              'nr', 'bind', 'let', 'report', 'msg', 'end', 'default', 'line', 'occline', 'family', 'use')
 VERGLEICH = {'>': 0, '!=': 1, '<': 2, '==': 3, '>=': 4, '<=': 5}
 NAME_TYP = {'N': 'number', 'D': 'date', 'Z': 'string value', 'S': 'text literal'}
 
@@ -474,6 +479,10 @@ class Quellen:
                         raise QuellFehler(rel, nr, 'only the last parameter may take the rest ("%s")' % p)
                 if len(set(p.rstrip('.') for p in params)) != len(params):
                     raise QuellFehler(rel, nr, 'a parameter name stands twice')
+                for p in params:
+                    w = p.rstrip('.')
+                    if w in TESTS or w in WERTE or w in RESERVIERT or w in Formdaten.PARTNER:
+                        raise QuellFehler(rel, nr, 'parameter name "%s" is a built-in, area or reserved word' % w)
                 f = Familie(m.group(1), params, rel, nr)
                 i += 1
                 while i < n and zeilen[i].strip() != 'end':
@@ -992,7 +1001,7 @@ class Erzeuger:
         for alias, (toks, ort) in r.lets.items():
             if alias in self.form.felder:
                 self.fehler('alias %s is a field id' % alias, ort)
-            if alias in ('VZ', 'today', 'occ', 'either', 'rightfirst', 'val', 'true', 'false'):
+            if alias in RESERVIERT or alias in TESTS or alias in WERTE:
                 self.fehler('alias %s is a reserved word' % alias, ort)
             for t in toks:
                 if t.art == 'op':
@@ -1084,10 +1093,12 @@ class Erzeuger:
         return körper
 
     def cpp(self):
-        körper = self.erzeuge()
         r = self.r
         nummer = r.nr[0] if r.nr else nummer_im_namen(r.name)
         self.nummer = nummer
+        if nummer is None:
+            self.fehler('its name ends in no number; give "nr"')
+        körper = self.erzeuge()
         keep = self.pfad.startswith(('/SE/', '/AVSE/', '/ER/'))
         liniert = self.form_ in ('line', 'occline')
         aus = []
@@ -1186,8 +1197,6 @@ def erzeuge_alle(root, quellordner):
         pfad = gruppe + '/' + r.name
         e = Erzeuger(form, r, art, pfad)
         code = e.cpp()
-        if e.nummer is None:
-            raise QuellFehler(r.datei, r.zeile, 'rule %s: its name ends in no number; give "nr"' % r.name)
         if e.nummer in nummern:
             o = nummern[e.nummer]
             raise QuellFehler(r.datei, r.zeile, 'rule number %s is also that of %s (%s:%d)'

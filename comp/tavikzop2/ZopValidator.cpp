@@ -21,11 +21,14 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tavik::zop2 {
 
 const char* const ZopValidator::kTestdatumEinstellung = "tavik.pruefung.datum";
+const char* const ZopValidator::kTeilpruefungEinstellung = "tavik.pruefung.felder";
 
 namespace {
 
@@ -46,6 +49,34 @@ const IMetaContainer* metaContainer(const kavronrules_48_0::IMetaDatenartVZApp& 
 {
     const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
     return antwort.empty() ? nullptr : boost::any_cast<const IMetaContainer*>(antwort);
+}
+
+// One entry of the partial-check setting: a field's unique name, then
+// optionally "@" and its occurrence, running number and index. Null for an
+// entry that is no such text or names no field of the catalogue.
+std::unique_ptr<ZOPIdentifier> teilpruefungsFeld(const std::string& eintrag,
+                                                 const kavronrules_48_0::IMetaDatenartVZApp& meta)
+{
+    std::vector<std::string> teile;
+    std::size_t von = 0;
+    for (std::size_t at; (at = eintrag.find('@', von)) != std::string::npos; von = at + 1)
+        teile.push_back(eintrag.substr(von, at - von));
+    teile.push_back(eintrag.substr(von));
+    if (teile.size() != 1 && teile.size() != 4) return nullptr;
+    std::vector<int32_t> stufen{0, 0, 0};
+    for (std::size_t i = 1; i < teile.size(); ++i) {
+        const std::string& t = teile[i];
+        const std::size_t ziffern = t.size() > 1 && t[0] == '-' ? 1 : 0;
+        if (t.size() == ziffern || t.size() - ziffern > 4 ||
+            t.find_first_not_of("0123456789", ziffern) != std::string::npos)
+            return nullptr;
+        stufen[i - 1] = std::stoi(t);
+    }
+    const boost::any feld = meta.getWertParams("MetaFeldEindeutig", {boost::any(teile[0])});
+    const IMetaFeld* const* f = boost::any_cast<const IMetaFeld*>(&feld);
+    if (teile[0].empty() || f == nullptr || *f == nullptr) return nullptr;
+    return std::make_unique<ZOPIdentifier>(boost::any_cast<std::string>((*f)->getWert("PfadName")),
+                                           std::vector<int32_t>{stufen[1], stufen[2]}, stufen[0]);
 }
 
 bool leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
@@ -94,8 +125,10 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
 
     // C. A test date from the host's settings replaces the rules' today.
     // The settings object is the host's; the plug-in never deletes it.
+    std::string teilpruefung;
     if (auto factory = tavik::plugin2::iface::getFactory<tavik::plugin2::iface::kServiceSettings>()) {
         if (tavik::plugin2::iface::SettingsService* settings = factory(context.getHostContext())) {
+            if (settings->getString(kTeilpruefungEinstellung, teilpruefung) != 0) teilpruefung.clear();
             std::string testdatum;
             if (settings->getString(kTestdatumEinstellung, testdatum) != 0) {
                 writeLog(2, std::string("Die Einstellung ") + kTestdatumEinstellung +
@@ -152,9 +185,26 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     ZopErgebnisAdapter ergebnis(environment, sicht ? *sicht : daten, meta, result);
     bedingungen_.setKontext(&environment, &daten, &context, &ergebnis);
 
+    // The field occurrences the host asks a partial check for, if any.
+    FeldMenge gewaehlt;
+    for (std::size_t von = 0; von <= teilpruefung.size() && !teilpruefung.empty();) {
+        const std::size_t komma = std::min(teilpruefung.find(',', von), teilpruefung.size());
+        const std::string eintrag = tavik::util::withoutAnyOf(teilpruefung.substr(von, komma - von), " \t");
+        von = komma + 1;
+        std::unique_ptr<ZOPIdentifier> id = teilpruefungsFeld(eintrag, meta);
+        if (!id) {
+            writeLog(4, std::string("Die Einstellung ") + kTeilpruefungEinstellung + " nennt kein Feld: '" + eintrag +
+                           "'");
+            return code::kAllgemeinerFehler;
+        }
+        gewaehlt.felder.insert(id.release());
+    }
+
     // F. The validator always works on the block itself.
     try {
-        if (environment.isTeilpruefungErsteSeite()) {
+        if (!gewaehlt.felder.empty()) {
+            validator_->check(&daten, gewaehlt.felder, bedingungen_.getBedingungen(), &ergebnis, modus, &logger);
+        } else if (environment.isTeilpruefungErsteSeite()) {
             FeldMenge menge;
             sammleTeilvalidierungsKontexte("/ESt1A", meta, menge.felder);
             validator_->check(&daten, menge.felder, bedingungen_.getBedingungen(), &ergebnis, modus, &logger);

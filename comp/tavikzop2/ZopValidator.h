@@ -38,6 +38,10 @@ public:
 
     // The name under which the host keeps the test date of a validation run.
     static const char* const kTestdatumEinstellung;
+    // The field occurrences of a partial check that the host asks for (a
+    // test aid of the host's own tools): FIELD or FIELD@O@A@B, separated by
+    // commas; 0 on a level stands for every value of it.
+    static const char* const kTeilpruefungEinstellung;
 
 private:
     ApplikationsbedingungRegistry bedingungen_;

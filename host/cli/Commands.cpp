@@ -78,6 +78,13 @@ void setUpEnvironment(const Options& o, StandInEnvironment& env)
     env.testfall = o.testCase;
     env.transmission.authenticated = o.authenticated;
     Settings& settings = StandInHost::instance().settings();
+    // The partial check of chosen field occurrences reaches the validator
+    // step through the host's settings.
+    if (!o.fields.empty()) {
+        std::string felder;
+        for (const auto& f : o.fields) felder += (felder.empty() ? "" : ",") + f;
+        settings.set("tavik.pruefung.felder", felder);
+    }
     if (const auto kennung = settings.find("host.transmission.kennung")) {
         env.transmission.kennung = *kennung;
     }

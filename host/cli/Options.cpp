@@ -1,5 +1,6 @@
 #include "host/cli/Options.h"
 
+#include <cctype>
 #include <set>
 
 namespace tavik::host::cli {
@@ -7,6 +8,25 @@ namespace tavik::host::cli {
 namespace {
 
 const std::set<std::string> kCommands = {"check", "write-nds", "info", "schema", "selectlist"};
+
+// FIELD or FIELD@O@A@B: a field id of letters, digits and "_", then three
+// whole numbers (a leading "-" allowed).
+bool isFieldOccurrence(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+    if (i == 0) return false;
+    if (i == s.size()) return true;
+    for (int level = 0; level < 3; ++level) {
+        if (i >= s.size() || s[i] != '@') return false;
+        ++i;
+        if (i < s.size() && s[i] == '-') ++i;
+        const std::size_t digits = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == digits || i - digits > 4) return false;
+    }
+    return i == s.size();
+}
 
 // Which options a command accepts beyond the global ones.
 bool accepts(const std::string& command, const std::string& option)
@@ -18,6 +38,7 @@ bool accepts(const std::string& command, const std::string& option)
         return command == "write-nds";
     }
     if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--test-case" ||
+        option == "--field" ||
         option == "--transmission" || option == "--authenticated") {
         return command == "check";
     }
@@ -35,13 +56,18 @@ const char* usageText()
            "\n"
            "commands:\n"
            "  check FILE [--nds] [--hints | --all] [--first-page] [--test-case]\n"
-           "             [--transmission] [--authenticated]\n"
+           "             [--transmission] [--authenticated] [--field ID]...\n"
            "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
            "      result code, the delivery errors, every finding, the TeleNummer and the\n"
            "      order key. --hints runs the hint rules as well, --all every kind of rule\n"
            "      (it implies --transmission); --first-page checks the first-page fields\n"
            "      only; --test-case marks a test case; --transmission and --authenticated\n"
-           "      describe the delivery.\n"
+           "      describe the delivery. --field ID (repeatable) runs the partial check of\n"
+           "      the rules of that field occurrence only: ID is the field id as in the\n"
+           "      catalogue (\"6000103\", \"AbsName\"), alone (every occurrence and line) or\n"
+           "      as FIELD@O@A@B with the occurrence O (the partner number, -2 for none),\n"
+           "      the running number A and the index (line) B; 0 on a level stands for\n"
+           "      every value of it (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
            "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"
            "  write-nds FILE [--nds] [-o OUT]\n"
            "      read the declaration and write it back in the NDS dialect (to OUT or\n"
@@ -120,6 +146,12 @@ Options parseOptions(const std::vector<std::string>& args)
                 o.transmission = true;
             } else if (a == "--authenticated") {
                 o.authenticated = true;
+            } else if (a == "--field") {
+                const std::string& s = value(i);
+                if (!isFieldOccurrence(s)) {
+                    throw UsageError{"--field needs FIELD or FIELD@O@A@B, not '" + s + "'"};
+                }
+                o.fields.push_back(s);
             } else {
                 throw UsageError{"unknown option " + a};
             }
@@ -146,6 +178,9 @@ Options parseOptions(const std::vector<std::string>& args)
     }
     if (o.hints && o.all) {
         throw UsageError{"--hints and --all exclude each other"};
+    }
+    if (!o.fields.empty() && o.firstPage) {
+        throw UsageError{"--field and --first-page exclude each other"};
     }
     const std::size_t needed = (o.command == "check" || o.command == "write-nds") ? 1 : 0;
     const std::size_t allowed = o.command == "info" ? 0 : 1;

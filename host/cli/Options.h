@@ -29,6 +29,8 @@ struct Options {
     bool testCase = false;
     bool transmission = false;
     bool authenticated = false;
+    // --field: the field occurrences of a partial check, as written.
+    std::vector<std::string> fields;
     // write-nds
     std::string output;
 };

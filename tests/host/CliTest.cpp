@@ -105,6 +105,12 @@ TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
         {"check", "a.xml", "--unbekannt"},
         {"info", "zuviel"},
         {"write-nds", "a.xml", "-o"},
+        {"check", "a.xml", "--field"},
+        {"check", "a.xml", "--field", "6000103@-2@1"},
+        {"check", "a.xml", "--field", "6000103@x@1@1"},
+        {"check", "a.xml", "--field", "@-2@1@1"},
+        {"check", "a.xml", "--field", "6000103", "--first-page"},
+        {"write-nds", "a.xml", "--field", "6000103"},
     };
     for (const auto& args : cases) {
         const Ergebnis r = run(args);

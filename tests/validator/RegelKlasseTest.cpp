@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace tavik_77_2019;
 
@@ -30,4 +31,69 @@ TEST(RegelKlasse, TheRuleTableAndTheRulesStillMissing)
         ::testing::Test::RecordProperty(std::string("fehlend_") + Regellisten[l].name, static_cast<int>(n));
         EXPECT_EQ(n + plan.liste(static_cast<ListeId>(l)).size(), Regellisten[l].anzahl) << Regellisten[l].name;
     }
+}
+
+namespace {
+
+std::vector<std::string> namen(const R_tavik_77_2019& regeln, uint32_t art, int32_t feld)
+{
+    std::vector<std::string> n;
+    if (const auto* liste = regeln.regelSatz().plan().regelnDesFeldes(art, feld)) {
+        for (std::size_t i : *liste) n.push_back(R_tavik_77_2019::regelTabelle()[i].name);
+    }
+    return n;
+}
+
+} // namespace
+
+// The rules of the header data, the main form's general part and operating
+// income and the annex LuF are all built; the missing rules of the other
+// areas are listed for the record.
+TEST(RegelKlasse, NoRuleOfTheHeaderTheGeneralPartAndLuFIsMissing)
+{
+    const auto* meta = dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+    const R_tavik_77_2019 regeln(meta);
+    const std::set<std::string> fehlend(regeln.regelSatz().plan().fehlendeRegeln().begin(),
+                                        regeln.regelSatz().plan().fehlendeRegeln().end());
+    const std::vector<std::string> gruppen = {"/Vorsatzdat/", "/EUER/Signatur", "/EUER/AnlEUER801/Allgemeine_Angaben",
+                                              "/EUER/AnlEUER801/Sachbereich15",
+                                              "/EUER/AnlEUER801/Gewinnermittlung_Betriebseinnahmen", "/LuF/"};
+    std::size_t gebaut = 0;
+    for (std::size_t l = 0; l < RegellistenAnzahl; ++l) {
+        for (std::size_t k = 0; k < Regellisten[l].anzahl; ++k) {
+            const std::string gruppe = Regellisten[l].eintraege[k].gruppe;
+            const std::string regel = Regellisten[l].eintraege[k].regel;
+            for (const auto& g : gruppen) {
+                if (gruppe.rfind(g, 0) != 0) continue;
+                EXPECT_EQ(fehlend.count(regel), 0u) << regel << " in " << gruppe;
+                ++gebaut;
+            }
+        }
+    }
+    EXPECT_EQ(gebaut, 113u);
+    std::string liste;
+    for (const auto& f : fehlend) liste += f + " ";
+    ::testing::Test::RecordProperty("fehlende_regeln", liste);
+}
+
+// The per-field lists of the partial check: ascending rule number, the fixed
+// orders where they differ, hint rules in the hint table.
+TEST(RegelKlasse, PerFieldListsOfThePartialCheck)
+{
+    const auto* meta = dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+    const R_tavik_77_2019 regeln(meta);
+    using L = std::vector<std::string>;
+    EXPECT_EQ(namen(regeln, Fehler, 0), L{"Vorsatzdaten_ordNrArt_Pflichtfeld"});
+    EXPECT_EQ(namen(regeln, Fehler, 5), (L{"Vorsatzdaten_ordNrArt_Steuernummer", "Vorsatzdaten_ordNrArt_NeuaufnahmeStNr"}));
+    EXPECT_EQ(namen(regeln, Fehler, 8), (L{"Vorsatzdaten_Zeitraum_Pflichtfeld", "Vorsatzdaten_Zeitraum_VZ"}));
+    EXPECT_EQ(namen(regeln, Fehler, 32), (L{"Euer_600044", "Euer_600010", "Euer_600052"}));
+    L rechtsform;
+    for (int n = 600065; n <= 600077; ++n) rechtsform.push_back("Euer_" + std::to_string(n));
+    EXPECT_EQ(namen(regeln, Fehler, 33), rechtsform);
+    EXPECT_EQ(namen(regeln, Fehler, 53), (L{"Euer_600240", "Euer_600250", "Euer_600316", "Euer_600317"}));
+    EXPECT_EQ(namen(regeln, Hinweis, 53), L{"Euer_600272"});
+    EXPECT_EQ(namen(regeln, Fehler, 398), L{"Euer_600083"});
+    EXPECT_EQ(namen(regeln, Fehler, 1148), (L{"Regel_670012", "Regel_670013", "Regel_670014"}));
+    EXPECT_EQ(namen(regeln, Fehler, 1154), (L{"Regel_670105", "Regel_670106", "Regel_670107"}));
+    for (int32_t ohne : {3, 4, 11, 13, 14, 20}) EXPECT_TRUE(namen(regeln, Fehler, ohne).empty()) << ohne;
 }

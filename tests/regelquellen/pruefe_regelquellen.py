@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Checks of the rule sources, run as one CTest test.
+
+1. Every source under validator/regeln/ passes the generator's checks, and
+   the rule table it gives agrees with the dispatch lists: every rule once,
+   the kind of its list, the keep-occurrence flag by its path, the USB guard
+   exactly for two or more partner areas.
+2. Each check of the generator refuses a small faulty source with the file,
+   the line and what is wrong (one case per check).
+
+usage: pruefe_regelquellen.py REPOSITORY
+"""
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+import gen_regeln  # noqa: E402
+
+
+class AlleQuellen(unittest.TestCase):
+    """The committed sources, whoever wrote them."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.form, cls.quellen, cls.ergebnisse = gen_regeln.erzeuge_alle(ROOT, os.path.join(ROOT, 'validator', 'regeln'))
+
+    def test_namen_und_nummern_einmal(self):
+        namen = [r.name for r, e, c in self.ergebnisse]
+        nummern = [e.nummer for r, e, c in self.ergebnisse]
+        self.assertEqual(len(namen), len(set(namen)))
+        self.assertEqual(len(nummern), len(set(nummern)))
+
+    def test_art_liste_und_pfad(self):
+        for r, e, code in self.ergebnisse:
+            liste, gruppe = self.form.regeln[r.name]
+            self.assertEqual(e.art, 1 if liste in gen_regeln.Formdaten.HINWEIS_LISTEN else 0, r.name)
+            self.assertEqual(e.pfad, gruppe + '/' + r.name)
+            keep = e.pfad.startswith(('/SE/', '/AVSE/', '/ER/'))
+            self.assertIn('setCurrentRule(c, "%s", %d, %s);' % (e.pfad, e.art, 'true' if keep else 'false'), code)
+
+    def test_felder_im_katalog_und_gemeldetes_feld(self):
+        for r, e, code in self.ergebnisse:
+            self.assertIn(e.feld, self.form.felder, r.name)
+            for o in e.operanden:
+                self.assertIn(o.feld, self.form.felder, r.name)
+            if e.operanden:
+                felder = {o.feld for o in e.operanden} | set(re.findall(r'\$([A-Za-z0-9_]+)@', r.msg[0]))
+                self.assertIn(e.feld, felder, r.name)
+
+    def test_form_und_usb_waechter(self):
+        for r, e, code in self.ergebnisse:
+            zeile = any(o.lo == -1 for o in e.operanden)
+            vorkommen = any(o.o == -1 for o in e.operanden)
+            if zeile:
+                self.assertIn(e.form_, ('line', 'occline'), r.name)
+            if vorkommen:
+                self.assertIn(e.form_, ('occ', 'occline'), r.name)
+            self.assertEqual('checkUsbIndexFields' in code, len(e.bereiche) >= 2, r.name)
+            self.assertEqual('applyCallerIndex' in code, e.form_ in ('line', 'occline'), r.name)
+
+    def test_anatomie(self):
+        # current rule first, the operands and the iterator before the try,
+        # the report in the walk, the error at the first binding
+        for r, e, code in self.ergebnisse:
+            zeilen = code.splitlines()
+            self.assertTrue(zeilen[3].strip().startswith('setCurrentRule('), r.name)
+            vor_try = code[:code.index('    try {')]
+            self.assertIn('TemplateIterator it = kontext.iterator();', vor_try)
+            self.assertNotIn('getNumber', vor_try)
+            self.assertEqual(code.count('report(c, '), 1, r.name)
+            self.assertIn('reportException(c, "%s", kontext.firstOrDefaultState(), "%s", e);' % (e.feld, e.nummer), code)
+
+
+KATALOG_SE = '6300001'  # a field of the partner annex SE
+HINWEIS = 'Euer_600272'
+
+
+class FehlerhafteQuellen(unittest.TestCase):
+    """Each check refuses a faulty source with its file and line."""
+
+    def pruefe(self, text, erwartet, zeile=None, familien=None):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, 'fall.regeln'), 'w', encoding='utf-8') as f:
+                f.write(text)
+            if familien:
+                os.mkdir(os.path.join(d, 'familien'))
+                for name, inhalt in familien.items():
+                    with open(os.path.join(d, 'familien', name), 'w', encoding='utf-8') as f:
+                        f.write(inhalt)
+            with self.assertRaises(gen_regeln.QuellFehler) as fehler:
+                gen_regeln.erzeuge_alle(ROOT, d)
+        self.assertIn(erwartet, fehler.exception.text)
+        if zeile is not None:
+            self.assertEqual(fehler.exception.zeile, zeile, fehler.exception.text)
+        return fehler.exception
+
+    def test_faelle(self):
+        ok = '? allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg M\n'
+        faelle = [
+            ('rule Euer_600035\n' + ok + '\nrule Euer_600035\n' + ok, 'written twice', 6),
+            ('rule Euer_600035\n' + ok + '\nrule Euer_600010\nnr 600035\n' + ok, 'rule number 600035 is also that of', 6),
+            ('rule Euer_999999\n' + ok, 'stands in no dispatch list', 1),
+            ('rule Vorsatzdaten_AbsName_Pflichtfeld_tavik\n' + ok, 'ends in no number; give "nr"', 1),
+            ('rule Euer_600035\n? allAbsent(6999999@-2@1@1)\nreport 6000016\nmsg M\n', 'field 6999999 is not in the field catalogue', 2),
+            ('rule Euer_600035\n? allAbsent(6000016@-2@1@1)\nreport 6000017\nmsg M\n', "reported field 6000017 is none of the rule's operands", 3),
+            ('rule Euer_600035\n? allAbsent(6000016@-2@1@1)\nreport 6999999\nmsg M\n', 'reported field 6999999 is not in the field catalogue', 3),
+            ('rule Euer_600035\n? allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg Im Feld $6999999@-2@1@1$\n', 'placeholder field 6999999', 4),
+            ('rule Euer_600035\nbind default\n? allAbsent(6000103@-2@1@-1)\nreport 6000103\nmsg M\n', 'per-line operands', 2),
+            ('rule Euer_600035\n? allAbsent(%s@-2@1@1)\nreport %s\nmsg M\n' % (KATALOG_SE, KATALOG_SE), 'has an occurrence; write -1', 2),
+            ('rule Euer_600035\n? allAbsent(6000016@-1@1@1)\nreport 6000016\nmsg M\n', 'level -1 of the occurrence needs a field of SE', 2),
+            ('rule Euer_600035\n? number(6000103@-2@1@1..99) > 0\nreport 6000103\nmsg M\n', 'covers a range of lines', 2),
+            ('rule Euer_600035\n? allAbsent(6000103@-2@1@1-99)\nreport 6000103\nmsg M\n', 'not lo-hi', 2),
+            ('rule Euer_600035\n? allAbsent(6000103@-2@2@1)\nreport 6000103\nmsg M\n', 'running-number level is 1', 2),
+            ('rule Euer_600035\n? either allPresent(6000016@-2@1@1) ;\n| allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg M\n', 'alternative of "either" is empty', 2),
+            ('rule Euer_600035\n? either allPresent(6000016@-2@1@1)\n|\nreport 6000016\nmsg M\n', 'alternative of "either" is empty', 3),
+            ('rule Euer_600035\n? either allPresent(6000016@-2@1@1)\nreport 6000016\nmsg M\n', 'two or more alternatives', 2),
+            ('rule Euer_600035\n? allAbsent(6000016@-2@1@1)\nreport 6000016\n', '"msg TEXT" is missing', 1),
+            ('rule Euer_600035\n? allAbsent(6000016@-2@1@1)\nmsg M\n', '"report FIELD" is missing', 1),
+            ('rule Euer_600035\n? string(6000016@-2@1@1) > 5\nreport 6000016\nmsg M\n', 'cannot compare a string value with a number', 2),
+            ('rule Euer_600035\n? allPresent(6000016@-2@1@1) ; allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg M\n', 'one "?" per test', 2),
+            ('rule Euer_600035\n? inWerteliste7(6000602@-2@1@1, "11")\nreport 6000602\nmsg M\n', 'inWerteliste7 takes', 2),
+            ('rule Euer_600035\n? frobnicate(6000016@-2@1@1)\nreport 6000016\nmsg M\n', 'unknown built-in test frobnicate', 2),
+            ('rule Euer_600035 FAM 6000016@-2@1@1\nmsg M\n', 'unknown family FAM', 1),
+            ('family FAM(T)\n? allAbsent(T)\nreport T\nend\n\nrule Euer_600035 FAM 6000016@-2@1@1 6000017@-2@1@1\nmsg M\n', 'takes 1 argument', 6),
+            ('use familien/a.regeln\nuse familien/b.regeln\n', 'family FAM is defined twice', 2),
+            ('family FAM(SE)\n? allAbsent(SE)\nreport SE\nend\n', 'is a built-in, area or reserved word', 1),
+            ('rule Euer_600035\nbind occ SE\n? allAbsent(6000016@-2@1@1)\nreport 6000016\nmsg M\n', None, None),
+        ]
+        fam = {'a.regeln': '# a\nfamily FAM(T)\n? allAbsent(T)\nreport T\nend\n',
+               'b.regeln': '# b\nfamily FAM(T)\n? allPresent(T)\nreport T\nend\n'}
+        for text, erwartet, zeile in faelle:
+            with self.subTest(erwartet=erwartet):
+                if erwartet is None:
+                    continue
+                self.pruefe(text, erwartet, zeile, fam)
+
+    def test_hinweisregel_und_art(self):
+        # a hint rule is written like any other; its kind comes from its list
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, 'h.regeln'), 'w', encoding='utf-8') as f:
+                f.write('rule %s\n? allPresent(6000601@-2@1@1)\nreport 6000601\nmsg M\n' % HINWEIS)
+            _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
+        self.assertEqual(erg[0][1].art, 1)
+
+    def test_formen_und_waechter(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, 's.regeln'), 'w', encoding='utf-8') as f:
+                f.write('rule SE_631025\n? allPresent(6300005@-1@1@1, 6507020@-1@1@-1)\nreport 6300005\nmsg M\n')
+            _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
+        r, e, code = erg[0]
+        self.assertEqual((e.form_, e.bereiche), ('occline', ['SE', 'AVSE']))
+        # the guard right after the current rule, then L, m and the context
+        koerper = [z.strip() for z in code.splitlines()[3:8]]
+        self.assertEqual(koerper, ['setCurrentRule(c, "/SE/SE_Beteiligter/SE_631025", 0, true);',
+                                   'if (!c.checkUsbIndexFields()) return;', 'const int32_t L = zeilen(c);',
+                                   'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences({"SE", "AVSE"});',
+                                   'RuleIterationContext kontext({1, 1, 1}, {m, 1, L});'])
+
+    def test_lesereihenfolge(self):
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, 'r.regeln'), 'w', encoding='utf-8') as f:
+                f.write('rule Euer_600271\n? rightfirst number(6001201@-2@1@1) != sum(6000101@-2@1@1, 6000301@-2@1@1)\n'
+                        'report 6001201\nmsg M\n\nrule Euer_600260\n? val b = number(6000301@-2@1@1)\n'
+                        '? val a = number(6000101@-2@1@1)\n? number(6001201@-2@1@1) != a - b\nreport 6001201\nmsg M\n')
+            _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
+        code = erg[0][2]
+        self.assertLess(code.index('c.sum(b, '), code.index('c.getNumber(b, '))
+        self.assertIn('compareNumbers(r, 1, w2, w1)', code)
+        code = erg[1][2]
+        self.assertLess(code.index('getNumber(b, o2)'), code.index('getNumber(b, o3)'))
+        self.assertIn('w4 = w2.subtract(w1)', code)
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=1)
