@@ -43,9 +43,12 @@ inline std::vector<FeldDefinition> beispielFelder()
     dazu("/AVEUER/AnlEUERAnlV811",
          {{"6007011", "C"}, {"6007012", "%"}, {"6007013", "%"}, {"6007014", "%"}, {"6007015", "%"},
           {"6007022", "%"}, {"6007023", "%"}});
-    dazu("/SE/SE_Beteiligter", {{"6300001", "C"}, {"6300002", "A"}, {"6300003", "C"}, {"6300004", "I"}});
-    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen", {{"6300010", "P"}});
-    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben", {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}});
+    dazu("/SE/SE_Beteiligter",
+         {{"6300001", "C"}, {"6300002", "A"}, {"6300003", "C"}, {"6300004", "I"}, {"6300005", "Y"}});
+    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen", {{"6300010", "P"}, {"6301201", "P"}});
+    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben",
+         {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}, {"6305301", "P"}, {"6305501", "P"}, {"6305601", "P"},
+          {"6306801", "P"}, {"6307002", "P"}, {"6307202", "P"}});
     dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}, {"6500003", "C"}});
     dazu("/AVSE/AnlAVSE851", {{"6507011", "C"}, {"6507012", "%"}, {"6507013", "%"}});
     dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}, {"6600003", "C"}});
