@@ -122,7 +122,7 @@ TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
         std::vector<std::string> enthalten;
     } cases[] = {
         {"euer2019-einzel-eds.xml", "",
-         {"Mustermann Erika", "Finanzamt Suedufer-Stadt", "Steuernummer 198/123/45670", "58.400,00", "49.937,50",
+         {"Mustermann Erika", "Finanzamt Suedufer-Stadt", "Steuernummer 198/123/45670", "58.400,00", "50.350,00",
           "31.12.2019", "01.01.2019", "Angehörige(r) der freien Berufe", "Honorare Agentur Süd", "€",
           "für das Finanzamt bestimmt", "Seite 1 von 2", "Anlage AVEÜR"}},
         {"euer2019-einzel-nds.xml", "--nds --preview",

@@ -12,7 +12,7 @@
 
 using namespace tavik_77_2019;
 
-TEST(RegelKlasse, TheRuleTableAndTheRulesStillMissing)
+TEST(RegelKlasse, EveryListedRuleIsBuilt)
 {
     const auto* meta = dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
     const R_tavik_77_2019 regeln(meta);
@@ -22,6 +22,8 @@ TEST(RegelKlasse, TheRuleTableAndTheRulesStillMissing)
     // so table and missing names together are the whole rule set.
     const auto& tabelle = R_tavik_77_2019::regelTabelle();
     EXPECT_EQ(tabelle.size() + plan.fehlendeRegeln().size(), 1470u);
+    EXPECT_EQ(tabelle.size(), 1470u);
+    EXPECT_TRUE(plan.fehlendeRegeln().empty()) << "not built: " << plan.fehlendeRegeln().front();
 
     // The missing rules per dispatch list, for the record of the run.
     std::set<std::string> fehlend(plan.fehlendeRegeln().begin(), plan.fehlendeRegeln().end());
