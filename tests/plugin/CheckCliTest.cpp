@@ -1,5 +1,7 @@
 // tavik-host check over the real plug-in: the frame's checks and
 // enrichments of the header data, end to end.
+#include "tests/plugin/Befehl.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,34 +12,20 @@
 
 namespace {
 
-const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
-const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
 const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
 
-struct Ausgabe {
-    int status = -1;
-    std::string text;
-};
+using tavik::testing::Ausgabe;
 
 Ausgabe check(const std::string& datei, const std::string& optionen)
 {
-    const std::string befehl =
-        "'" + kProgram + "' --plugin '" + kPlugin + "' check --json " + optionen + " '" + kDaten + datei + "' 2>/dev/null";
-    Ausgabe a;
-    FILE* pipe = ::popen(befehl.c_str(), "r");
-    if (pipe == nullptr) return a;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) a.text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return a;
+    return tavik::testing::tavikHost("check --json " + optionen + " '" + kDaten + datei + "'");
 }
 
 } // namespace
 
 TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
 {
-    if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
+    if (::access(tavik::testing::kProgram.c_str(), X_OK) != 0 || ::access(tavik::testing::kPlugin.c_str(), R_OK) != 0) {
         GTEST_SKIP() << "tavik-host or the plug-in is not built";
     }
     struct Case {

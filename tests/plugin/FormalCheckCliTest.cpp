@@ -1,5 +1,7 @@
 // tavik-host check over the real plug-in: the formal check of every field
 // with the catalogue's formats and texts, reported on the right field.
+#include "tests/plugin/Befehl.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,8 +12,8 @@
 
 namespace {
 
-const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
-const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
+using tavik::testing::kPlugin;
+using tavik::testing::kProgram;
 const std::string kDeclaration = TAVIK_SOURCE_DIR "/tests/validator/daten/formfehler-eds.xml";
 
 } // namespace
@@ -21,15 +23,9 @@ TEST(FormalCheckCli, FaultyValuesGiveTheirFormalErrorsOnTheirFields)
     if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
         GTEST_SKIP() << "tavik-host or the plug-in is not built";
     }
-    const std::string command = "'" + kProgram + "' --plugin '" + kPlugin + "' check '" + kDeclaration + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const tavik::testing::Ausgabe a = tavik::testing::tavikHost("check '" + kDeclaration + "'", "2>&1");
+    const std::string& out = a.text;
+    EXPECT_EQ(a.status, 1) << out;
 
     EXPECT_NE(out.find("code 610001002"), std::string::npos) << out;
     // An amount with three decimals, a date that does not exist, a tax

@@ -1,6 +1,8 @@
 // tavik-host print over the real plug-in and every sample: the PDF holds
 // what a person looks for, its first page renders to a PNG that is not
 // blank, and --json carries the print variables.
+#include "tests/plugin/Befehl.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,25 +19,15 @@
 
 namespace {
 
-const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
-const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
-const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
+using tavik::testing::Ausgabe;
+using tavik::testing::kPlugin;
+using tavik::testing::kProgram;
 
-struct Ausgabe {
-    int status = -1;
-    std::string text;
-};
+const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 
 Ausgabe ausfuehren(const std::string& befehl)
 {
-    Ausgabe a;
-    FILE* pipe = ::popen((befehl + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return a;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) a.text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return a;
+    return tavik::testing::ausfuehren(befehl + " 2>/dev/null");
 }
 
 Ausgabe drucke(const std::string& datei, const std::string& optionen)

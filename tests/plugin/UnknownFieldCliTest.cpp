@@ -2,6 +2,8 @@
 // not know, but whose text ends in a known one: the findings name it as
 // delivered and writing it back as NDS is refused, so its value can never
 // land in the known field.
+#include "tests/plugin/Befehl.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,26 +14,15 @@
 
 namespace {
 
-const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
-const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
-const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
+using tavik::testing::Ausgabe;
+using tavik::testing::kPlugin;
+using tavik::testing::kProgram;
 
-struct Ausgabe {
-    int status = -1;
-    std::string text;
-};
+const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
 
 Ausgabe starte(const std::string& argumente)
 {
-    const std::string befehl = "'" + kProgram + "' --plugin '" + kPlugin + "' " + argumente + " 2>&1";
-    Ausgabe a;
-    FILE* pipe = ::popen(befehl.c_str(), "r");
-    if (pipe == nullptr) return a;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) a.text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return a;
+    return tavik::testing::tavikHost(argumente, "2>&1");
 }
 
 class UnknownFieldCli : public testing::Test {
