@@ -29,10 +29,8 @@ const tavik::zop2::ProcessingInformation kProcessingInformation = tavik::zop2::m
 
 kavronrules_48_0::IERValidator* getValidator()
 {
-    // Lives as long as the process: tearing down its rules at exit only
-    // costs the host's shutdown time, and the plug-in is never unloaded.
-    static tavik_77_2019::ERValidator_tavik_77_2019* const validator = new tavik_77_2019::ERValidator_tavik_77_2019();
-    return validator;
+    static tavik_77_2019::ERValidator_tavik_77_2019 validator;
+    return &validator;
 }
 
 const tavik::zop2::ProcessingInformation& getProcessingInformation()

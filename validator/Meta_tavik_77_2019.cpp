@@ -70,10 +70,8 @@ Meta_tavik_77_2019::~Meta_tavik_77_2019() = default;
 
 kavronrules_48_0::IMetaDatenartVZApp* Meta_tavik_77_2019::getInstance()
 {
-    // Lives as long as the process: its 1,155 fields are not torn down at
-    // exit, which would only lengthen every host's shutdown.
-    static Meta_tavik_77_2019* const instanz = new Meta_tavik_77_2019();
-    return instanz;
+    static Meta_tavik_77_2019 instanz;
+    return &instanz;
 }
 
 boost::any Meta_tavik_77_2019::getDatenartWert(const std::string& key)
