@@ -20,15 +20,17 @@ namespace {
 const std::set<std::string>* gemeinsameSchluessel(const char* const* liste)
 {
     static std::mutex sperre;
-    static auto* const mengen = new std::map<const char* const*, std::set<std::string>>();
+    // An object, not a pointer to a heap block, so a library that holds it
+    // may be unloaded without leaving the sets behind.
+    static std::map<const char* const*, std::set<std::string>> mengen;
     const std::lock_guard<std::mutex> lock(sperre);
-    auto it = mengen->find(liste);
-    if (it == mengen->end()) {
+    auto it = mengen.find(liste);
+    if (it == mengen.end()) {
         std::set<std::string> menge;
         for (const char* const* k = liste; k != nullptr && *k != nullptr; ++k) {
             menge.insert(*k);
         }
-        it = mengen->emplace(liste, std::move(menge)).first;
+        it = mengen.emplace(liste, std::move(menge)).first;
     }
     return &it->second;
 }
