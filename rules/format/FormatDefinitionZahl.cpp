@@ -52,14 +52,43 @@ const char* fehlerKey(int32_t schritt)
     return "";
 }
 
-const std::string kPlus[2] = {"[+][0-9]+(\\.[0-9]+)?", "[+][0-9]+(,[0-9]+)?"};
-const std::string kAllgemein[2] = {"[-]?[0-9]+(\\.[0-9]+)?", "[-]?[0-9]+(,[0-9]+)?"};
-const std::string kTrennerMuster[2] = {"\\.", ","};
+// The shape of a number text, read in one pass: an optional sign, digits,
+// and optionally the separator and more digits. Every pattern of this
+// format is a question about this shape, answered without a regular
+// expression: "[+][0-9]+(S[0-9]+)?" is `plus()`, "[-]?[0-9]+(S[0-9]+)?"
+// `allgemein()`, and the decimal-place patterns compare `nach`.
+struct Zahlform {
+    char vorzeichen = 0;
+    std::size_t ganz = 0;
+    bool trenner = false;
+    std::size_t nach = 0;
+    // The text is a sign, digits, separator and digits and nothing else.
+    bool vollstaendig = false;
 
-bool passt(const std::string& muster, const std::string& wert)
-{
-    return PatternMatcher(PatternCache::getPattern(muster), wert).matches();
-}
+    Zahlform(const std::string& v, char sep)
+    {
+        std::size_t i = 0;
+        if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+            vorzeichen = v[i++];
+        }
+        const auto ziffer = [&v](std::size_t k) { return v[k] >= '0' && v[k] <= '9'; };
+        while (i < v.size() && ziffer(i)) {
+            ++ganz;
+            ++i;
+        }
+        if (i < v.size() && v[i] == sep) {
+            trenner = true;
+            ++i;
+            while (i < v.size() && ziffer(i)) {
+                ++nach;
+                ++i;
+            }
+        }
+        vollstaendig = i == v.size() && ganz > 0 && (!trenner || nach > 0);
+    }
+    bool plus() const { return vollstaendig && vorzeichen == '+'; }
+    bool allgemein() const { return vollstaendig && vorzeichen != '+'; }
+};
 
 } // namespace
 
@@ -89,26 +118,11 @@ FormatDefinitionZahl::FormatDefinitionZahl(const ZahlFormatDaten& d)
 
     const int32_t n = nachkommastellen_;
     const int32_t m = nachkommastellenBis_;
-    for (int i = 0; i < 2; ++i) {
-        const std::string& s = kTrennerMuster[i];
-        if (n > 0 && (m == n || m == -1)) {
-            exakt_[i] = "[-]?[0-9]+" + s + "[0-9]{" + std::to_string(n) + "}";
-        }
-        if (m > 0 && (n == 0 || n == -1)) {
-            optional_[i] = "[-]?[0-9]+(" + s + "[0-9]{0," + std::to_string(m) + "})?";
-        }
-        if (m > 0 && n > 0) {
-            bereich_[i] = "[-]?[0-9]+" + s + "[0-9]{" + std::to_string(n) + "," + std::to_string(m) + "}";
-        }
-    }
     if (n > 0 && (m == n || m == -1)) {
         nullen_.assign(static_cast<std::size_t>(n), '0');
     }
     if (m > 0 && n == -1) {
         nachkommastellen_ = 0;
-    }
-    if (vorkommastellen_ > 0) {
-        ganzzahlTeil_ = "[-]?[0-9]{1," + std::to_string(vorkommastellen_) + "}";
     }
 }
 
@@ -179,17 +193,19 @@ std::string FormatDefinitionZahl::text(int32_t schritt, char sep) const
 
 std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, char sep) const
 {
-    const int i = sep == '.' ? 0 : 1;
     const int32_t n = nachkommastellen_;
     const int32_t m = nachkommastellenBis_;
     auto befund = [&](int32_t schritt) {
         return FormatBefund{fehlerKey(schritt), text(schritt, sep), static_cast<uint32_t>(runtimeId(schritt))};
     };
 
-    if (passt(kPlus[i], v)) {
+    // The patterns knew only the two separators; any other display
+    // separator was read as the comma.
+    const Zahlform form(v, sep == '.' ? '.' : ',');
+    if (form.plus()) {
         return befund(MIT_PLUS);
     }
-    if (!passt(kAllgemein[i], v)) {
+    if (!form.allgemein()) {
         return befund(UNGUELTIGE_ZEICHEN);
     }
     std::string ziffern = v;
@@ -201,7 +217,8 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
                                        "<maxLength>", "15"),
                             IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG};
     }
-    const bool null = RationalNumber(v) == RationalNumber(0);
+    const RationalNumber wert(v);
+    const bool null = wert == RationalNumber(0);
     const bool minus = v.find('-') != std::string::npos;
     const bool hatTrenner = v.find(sep) != std::string::npos;
 
@@ -219,13 +236,15 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     if (n > 0 && !hatTrenner) {
         return befund(OHNE_DEZIMALTRENNER);
     }
-    if (n >= 1 && m == -1 && !passt(exakt_[i], v)) {
+    // From here the text has the general shape "-?digits(S digits)?".
+    const auto nach = static_cast<int64_t>(form.nach);
+    if (n >= 1 && m == -1 && !(form.trenner && nach == n)) {
         return befund(FALSCHE_NACHKOMMASTELLEN);
     }
-    if (m > 0 && ((n == 0 && !passt(optional_[i], v)) || (n > 0 && !passt(bereich_[i], v)))) {
+    if (m > 0 && ((n == 0 && form.trenner && nach > m) || (n > 0 && !(form.trenner && nach >= n && nach <= m)))) {
         return befund(FALSCHE_NACHKOMMASTELLEN);
     }
-    if (vorkommastellen_ >= 1 && !passt(ganzzahlTeil_, v.substr(0, v.find(sep)))) {
+    if (vorkommastellen_ >= 1 && form.ganz > static_cast<std::size_t>(vorkommastellen_)) {
         return befund(ZU_VIELE_VORKOMMASTELLEN);
     }
     if (null && !nullErlaubt_) {
@@ -244,7 +263,6 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     if (maxLaenge_ != -1 && laenge > maxLaenge_) {
         return befund(ZU_LANG);
     }
-    const RationalNumber wert(v);
     if (!minWertText_.empty() && wert < minWert_) {
         return befund(ZU_KLEIN);
     }

@@ -56,11 +56,6 @@ private:
     RationalNumber minWert_;
     RationalNumber maxWert_;
     std::string nullen_;
-    // Index 0 for the separator ".", 1 for ",".
-    std::string exakt_[2];
-    std::string optional_[2];
-    std::string bereich_[2];
-    std::string ganzzahlTeil_;
 
     boost::any leer_;
     boost::any feldtyp_;

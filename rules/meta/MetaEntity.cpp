@@ -1,5 +1,8 @@
 #include "rules/meta/MetaEntity.h"
 
+#include <map>
+#include <mutex>
+
 namespace kavronrules_48_0 {
 
 SchluesselNichtDefiniertException::SchluesselNichtDefiniertException(const std::string& schluessel,
@@ -9,12 +12,32 @@ SchluesselNichtDefiniertException::SchluesselNichtDefiniertException(const std::
 {
 }
 
-MetaEntity::MetaEntity(const char* const* schluessel)
+namespace {
+
+// One set per key list, built when the first entity of the list is, and kept
+// for the process: a field's metadata was spending most of its construction
+// copying the same few dozen keys.
+const std::set<std::string>* gemeinsameSchluessel(const char* const* liste)
 {
-    for (const char* const* k = schluessel; k != nullptr && *k != nullptr; ++k) {
-        schluessel_.insert(*k);
+    static std::mutex sperre;
+    // An object, not a pointer to a heap block, so a library that holds it
+    // may be unloaded without leaving the sets behind.
+    static std::map<const char* const*, std::set<std::string>> mengen;
+    const std::lock_guard<std::mutex> lock(sperre);
+    auto it = mengen.find(liste);
+    if (it == mengen.end()) {
+        std::set<std::string> menge;
+        for (const char* const* k = liste; k != nullptr && *k != nullptr; ++k) {
+            menge.insert(*k);
+        }
+        it = mengen.emplace(liste, std::move(menge)).first;
     }
+    return &it->second;
 }
+
+} // namespace
+
+MetaEntity::MetaEntity(const char* const* schluessel) : schluessel_(gemeinsameSchluessel(schluessel)) {}
 
 const std::string& MetaEntity::getName() const
 {
@@ -36,7 +59,7 @@ const boost::any& MetaEntity::getWert(const std::string& key) const
     if (it != werte_.end()) {
         return it->second;
     }
-    if (schluessel_.count(key) == 0) {
+    if (schluessel_->count(key) == 0) {
         throw SchluesselNichtDefiniertException(key, this);
     }
     return leererWert();
@@ -44,7 +67,7 @@ const boost::any& MetaEntity::getWert(const std::string& key) const
 
 void MetaEntity::setWert(const std::string& key, const boost::any& wert)
 {
-    if (schluessel_.count(key) == 0) {
+    if (schluessel_->count(key) == 0) {
         throw SchluesselNichtDefiniertException(key, this);
     }
     werte_[key] = wert;

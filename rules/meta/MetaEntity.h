@@ -31,10 +31,11 @@ private:
 // built and read-only afterwards.
 class MetaEntity : public IMetaEntity {
 public:
-    // The accepted keys, a list ended by a null pointer.
+    // The accepted keys, a list ended by a null pointer, with static storage:
+    // every entity of one list shares one set of its keys.
     explicit MetaEntity(const char* const* schluessel);
 
-    const std::set<std::string>& getSchluessel() const override { return schluessel_; }
+    const std::set<std::string>& getSchluessel() const override { return *schluessel_; }
     // The fixed text "MetaEntity"; the implementations answer their own.
     const std::string& getName() const override;
     // An accepted key without value answers the shared empty value.
@@ -50,7 +51,7 @@ public:
     static const boost::any& leererWert();
 
 private:
-    std::set<std::string> schluessel_;
+    const std::set<std::string>* schluessel_;
     std::unordered_map<std::string, boost::any> werte_;
 };
 

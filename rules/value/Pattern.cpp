@@ -42,6 +42,65 @@ bool isGrenzFehler(int rc)
     return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT;
 }
 
+// Match data of finished matchers, kept per thread for the next: creating
+// it is an allocation, and PCRE2 keeps the frames of its backtracking
+// (20 KB at the least) in it, which a reused block does not allocate again.
+// Only the thread that owns the store touches it, so it needs no lock.
+class MatchDatenVorrat {
+public:
+    MatchDatenVorrat() { lebt() = true; }
+    ~MatchDatenVorrat()
+    {
+        lebt() = false;
+        for (pcre2_match_data* daten : frei_) {
+            pcre2_match_data_free(daten);
+        }
+    }
+    MatchDatenVorrat(const MatchDatenVorrat&) = delete;
+    MatchDatenVorrat& operator=(const MatchDatenVorrat&) = delete;
+
+    // Match data with room for at least `paare` offset pairs.
+    pcre2_match_data* nimm(uint32_t paare)
+    {
+        for (std::size_t i = frei_.size(); i-- > 0;) {
+            if (pcre2_get_ovector_count(frei_[i]) >= paare) {
+                pcre2_match_data* daten = frei_[i];
+                frei_.erase(frei_.begin() + static_cast<std::ptrdiff_t>(i));
+                return daten;
+            }
+        }
+        return pcre2_match_data_create(paare, nullptr);
+    }
+
+    void gib(pcre2_match_data* daten)
+    {
+        if (frei_.size() < kPlaetze) {
+            frei_.push_back(daten);
+        } else {
+            pcre2_match_data_free(daten);
+        }
+    }
+
+    // False once the thread's store is torn down, for a matcher that ends
+    // after it (a matcher inside another thread-local object).
+    static bool& lebt()
+    {
+        thread_local bool wert = false;
+        return wert;
+    }
+
+private:
+    // Enough for the matchers a check keeps alive at once.
+    static constexpr std::size_t kPlaetze = 8;
+    std::vector<pcre2_match_data*> frei_;
+};
+
+MatchDatenVorrat& vorrat()
+{
+    thread_local MatchDatenVorrat v;
+    return v;
+}
+
 std::string fehlerText(int rc)
 {
     PCRE2_UCHAR puffer[512];
@@ -103,14 +162,25 @@ PatternMatcher::PatternMatcher(const Pattern& pattern, const std::string& subjec
     if (pattern.getCode() == nullptr) {
         throw std::invalid_argument("PatternMatcher ohne uebersetztes Pattern");
     }
-    matchData_ = pcre2_match_data_create_from_pattern(pattern.getCode(), nullptr);
+    uint32_t gruppen = 0;
+    pcre2_pattern_info(pattern.getCode(), PCRE2_INFO_CAPTURECOUNT, &gruppen);
+    // Whole match plus every group, as match data made for the pattern has.
+    paare_ = gruppen + 1;
+    matchData_ = vorrat().nimm(paare_);
     if (matchData_ == nullptr) {
         throw std::bad_alloc();
     }
-    gruppen_.assign(pcre2_get_ovector_count(matchData_), OffsetRange(PCRE2_UNSET, PCRE2_UNSET));
+    gruppen_.assign(paare_, OffsetRange(PCRE2_UNSET, PCRE2_UNSET));
 }
 
-PatternMatcher::~PatternMatcher() { pcre2_match_data_free(matchData_); }
+PatternMatcher::~PatternMatcher()
+{
+    if (MatchDatenVorrat::lebt()) {
+        vorrat().gib(matchData_);
+    } else {
+        pcre2_match_data_free(matchData_);
+    }
+}
 
 bool PatternMatcher::find()
 {
@@ -163,10 +233,18 @@ std::string PatternMatcher::group(uint32_t i) const
     return subject_.substr(std::size_t(r.first), ende > r.first ? ende - std::size_t(r.first) : 0);
 }
 
-uint32_t PatternMatcher::groupCount() const { return pcre2_get_ovector_count(matchData_); }
+uint32_t PatternMatcher::groupCount() const { return paare_; }
 
 const Pattern& PatternCache::getPattern(const std::string& text)
 {
+    // Each thread remembers what it has looked up, so the lock is taken once
+    // per thread and pattern, not once per match. The entries point into the
+    // shared cache, whose patterns are never removed or moved.
+    thread_local std::unordered_map<std::string, const Pattern*> gesehen;
+    const auto bekannt = gesehen.find(text);
+    if (bekannt != gesehen.end()) {
+        return *bekannt->second;
+    }
     static std::mutex sperre;
     static std::unordered_map<std::string, Pattern> cache;
     std::lock_guard<std::mutex> lock(sperre);
@@ -175,6 +253,7 @@ const Pattern& PatternCache::getPattern(const std::string& text)
         Pattern neu(text, 0);
         it = cache.emplace(text, std::move(neu)).first;
     }
+    gesehen.emplace(text, &it->second);
     return it->second;
 }
 

@@ -66,7 +66,10 @@ private:
     const std::string& subject_;
     const Pattern& pattern_;
     ILogger* logger_;
+    // Borrowed from the thread's store of match data, which may hold more
+    // pairs than this pattern needs; paare_ is what the pattern has.
     pcre2_match_data* matchData_;
+    uint32_t paare_ = 0;
     std::size_t position_ = 0;
     OffsetRange vorlauf_{0, 0};
     OffsetRange ende_{0, 0};

@@ -26,6 +26,8 @@ TEST(FormatZahl, StepsGiveTheirKeyAndCatalogueId)
     const ZahlFormatDaten ganzzahl = {false, true, false, -1, 0, 0, -1, 1, -1, 15, false, "", ""};
     const ZahlFormatDaten vollerBetrag = {false, true, false, 12, 0, -1, -1, 1, -1, 12, true, "", ""};
     const ZahlFormatDaten laenge = {false, true, false, -1, 0, -1, 2, 2, 4, 4, false, "", ""};
+    const ZahlFormatDaten eineBisDrei = {false, true, true, -1, 1, 3, -1, 1, -1, 15, false, "", ""};
+    const ZahlFormatDaten bisZwei = {false, true, true, -1, -1, 2, -1, 1, -1, 15, false, "", ""};
 
     struct Fall {
         const ZahlFormatDaten* record;
@@ -67,6 +69,24 @@ TEST(FormatZahl, StepsGiveTheirKeyAndCatalogueId)
         {&vollerBetrag, "1234567890123", ',', "zahlZuvieleVorkommastellen", 27},
         {&laenge, "1", ',', "zahlZuKurz", 18},
         {&laenge, "12345", ',', "zahlZuLang", 19},
+        // Texts that are not a sign, digits and a separator with digits.
+        {&amount, "", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, "+", ',', "zahlHatUngueltigeZeichen", 34},
+        {&mitVorzeichen, "-", ',', "zahlHatUngueltigeZeichen", 35},
+        {&amount, "5,", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, ",50", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, "5,0,0", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, " 5,00", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, "\xef\xbc\x95,00", ',', "zahlHatUngueltigeZeichen", 34},
+        {&amount, "+5", ',', "zahlMitPlus", 36},
+        // A range of decimal places, and an upper bound alone.
+        {&eineBisDrei, "5", ',', "zahlOhneDezimalTrenner", 4},
+        {&eineBisDrei, "5,12", ',', "", 0},
+        {&eineBisDrei, "5,1234", ',', "zahlFalscheAnzahlNachkommastellen", 4},
+        {&bisZwei, "5", ',', "", 0},
+        {&bisZwei, "5,12", ',', "", 0},
+        {&bisZwei, "5,123", ',', "zahlFalscheAnzahlNachkommastellen", 4},
+        {&bisZwei, "5,", ',', "zahlHatUngueltigeZeichen", 4},
     };
     for (const Fall& f : faelle) {
         const FormatDefinitionZahl format(*f.record);

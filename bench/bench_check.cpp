@@ -1,0 +1,266 @@
+// The cost of checking a declaration against the cost of parsing its bytes.
+// Every round parses the same bytes bare (empty SAX handler) and then runs
+// the measured work, so each round yields its own ratio; the median of
+// those ratios is the counter "x_parse", steady even on a loaded machine.
+// Measured: reading; reading plus the formal check; the full check with
+// every rule as the data processing service runs it for the host (reading
+// the declaration, then the process call). Generated declarations of 1,000
+// to 100,000 values and the samples; with --mit_million also 1,000,000
+// values. Last, the throughput of one shared validator on 1 and 8 threads.
+
+#include "bench/LeererSaxParse.h"
+#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/ZOPDatenWrapper.h"
+#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/PluginEntry.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInHost.h"
+#include "host/lib/StandInHostServices.h"
+#include "rules/iface/IERValidator.h"
+#include "rules/iface/ILogger.h"
+#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/ValidierungsModus.h"
+#include "tests/frame/LeseHilfe.h"
+#include "validator/Tabellen_tavik_77_2019.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tavik::zop2::ErklaerungssteuerReader;
+using Uhr = std::chrono::steady_clock;
+
+std::string datei(const std::string& name)
+{
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The line fields of the main form and the asset register, each filled in
+// over its 99 lines with a value of its format, running number after
+// running number until the asked number of values is written.
+std::string erzeugeErklaerung(int64_t anzahl)
+{
+    std::vector<const kavronrules_48_0::FeldKatalogEintrag*> zeilen;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        for (const auto* z = *teil; z->pfadName != nullptr; ++z) {
+            const std::string pfad = z->pfadName;
+            if (z->maxZeile == 99 && (pfad.rfind("/EUER/", 0) == 0 || pfad.rfind("/AVEUER/", 0) == 0)) {
+                zeilen.push_back(z);
+            }
+        }
+    }
+    std::string felder;
+    felder.reserve(static_cast<std::size_t>(anzahl) * 64);
+    int64_t geschrieben = 0;
+    for (int lfdNr = 1; geschrieben < anzahl && !zeilen.empty(); ++lfdNr) {
+        for (const auto* z : zeilen) {
+            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
+                std::string wert;
+                if (z->formatArt == kavronrules_48_0::FORMAT_ZAHL) {
+                    wert = std::to_string(geschrieben % 100000) + ",00";
+                } else if (z->formatArt == kavronrules_48_0::FORMAT_DATUM) {
+                    wert = "15.03.2019";
+                } else {
+                    wert = "Posten " + std::to_string(index);
+                }
+                felder += "<Feld nr=\"";
+                felder += z->uniqueName;
+                felder += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
+                          "\" wert=\"" + wert + "\"/>\n";
+            }
+            if (geschrieben >= anzahl) {
+                break;
+            }
+        }
+    }
+    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
+}
+
+// Each size is generated once per process: the benchmarks share the bytes.
+const std::string& erklaerungMit(int64_t anzahl)
+{
+    static std::mutex sperre;
+    static std::map<int64_t, std::string> erzeugt;
+    const std::lock_guard<std::mutex> lock(sperre);
+    auto it = erzeugt.find(anzahl);
+    if (it == erzeugt.end()) {
+        it = erzeugt.emplace(anzahl, erzeugeErklaerung(anzahl)).first;
+    }
+    return it->second;
+}
+
+tavik::euer::EUERDataProcessingService& service()
+{
+    static tavik::euer::EUERDataProcessingService s(tavik::euer::getValidator(), nullptr, 0, 0,
+                                                    tavik::euer::getProcessingInformation(), nullptr);
+    return s;
+}
+
+std::size_t nurLesen(const std::string& xml)
+{
+    tavik::zop2::ZOPErklDaten daten;
+    ErklaerungssteuerReader reader(nullptr);
+    if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, service().getValidator()->getMeta()) !=
+        0) {
+        return static_cast<std::size_t>(-1);
+    }
+    return daten.getFeldwertMap().size();
+}
+
+// Reading plus the formal check alone (the rules do not run).
+std::size_t lesenUndFormal(const std::string& xml)
+{
+    const kavronrules_48_0::IERValidator* validator = service().getValidator();
+    kavronrules_48_0::IMetaDatenartVZApp* meta = validator->getMeta();
+    tavik::zop2::ZOPErklDaten daten;
+    ErklaerungssteuerReader reader(nullptr);
+    if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, meta) != 0) {
+        return static_cast<std::size_t>(-1);
+    }
+    tavik::zop2::ZOPDatenWrapper sicht(daten, *meta);
+    kavronrules_48_0::ErgebnisFacade sink;
+    kavronrules_48_0::LoggerImpl logger;
+    kavronrules_48_0::ValidierungsModus modus;
+    modus.stopMode = 0;
+    validator->checkAll(&sicht, {}, &sink, modus, &logger);
+    return sink.getEntries().size();
+}
+
+// The whole check as the host asks for it: reading, then the process call
+// with every rule built so far.
+std::size_t vollePruefung(const std::string& xml)
+{
+    tavik::host::Request request(xml);
+    if (service().readEds(&request) != 0) {
+        return static_cast<std::size_t>(-1);
+    }
+    tavik::host::StandInHostServices dienste;
+    tavik::host::ResultCollector ergebnis;
+    return service().process(&request, &dienste, &ergebnis);
+}
+
+using Arbeit = std::size_t (*)(const std::string&);
+
+// Rounds of (bare parse, work) over the same bytes; the time reported is the
+// work's, "x_parse" the median of the rounds' ratios.
+void gepaart(benchmark::State& state, const std::string& xml, int64_t werte, Arbeit arbeit)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    std::vector<double> quotienten;
+    std::size_t antwort = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        tavik::bench::leererSaxParseEinmal(xml);
+        const auto b = Uhr::now();
+        antwort = arbeit(xml);
+        const auto c = Uhr::now();
+        benchmark::DoNotOptimize(antwort);
+        const std::chrono::duration<double> parse = b - a;
+        const std::chrono::duration<double> dauer = c - b;
+        state.SetIterationTime(dauer.count());
+        quotienten.push_back(dauer.count() / parse.count());
+    }
+    if (antwort == static_cast<std::size_t>(-1)) {
+        state.SkipWithError("the declaration cannot be read");
+        return;
+    }
+    std::nth_element(quotienten.begin(), quotienten.begin() + static_cast<std::ptrdiff_t>(quotienten.size() / 2),
+                     quotienten.end());
+    state.counters["x_parse"] = quotienten.empty() ? 0.0 : quotienten[quotienten.size() / 2];
+    state.counters["answer"] = static_cast<double>(antwort);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    if (werte > 0) {
+        state.SetItemsProcessed(state.iterations() * werte);
+    }
+}
+
+// The throughput of one validator shared by every thread, each checking its
+// own request; compare items_per_second of threads:1 and threads:8.
+void BM_FullCheckThreads(benchmark::State& state)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const std::string& xml = erklaerungMit(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vollePruefung(xml));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+struct Stufe {
+    const char* name;
+    Arbeit arbeit;
+};
+const Stufe kStufen[] = {{"Read", nurLesen}, {"ReadFormal", lesenUndFormal}, {"FullCheck", vollePruefung}};
+
+const char* const kBeispiele[][2] = {
+    {"einzel", "examples/euer2019-einzel-eds.xml"},
+    {"gesellschaft", "examples/euer2019-gesellschaft-eds.xml"},
+    {"formfehler", "tests/validator/daten/formfehler-eds.xml"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The largest size takes minutes per stage; only on request.
+    bool million = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--mit_million") == 0) {
+            million = true;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    std::vector<int64_t> groessen = {1000, 10000, 100000};
+    if (million) {
+        groessen.push_back(1000000);
+    }
+    for (const Stufe& stufe : kStufen) {
+        for (const auto& beispiel : kBeispiele) {
+            const std::string pfad = beispiel[1];
+            const Arbeit arbeit = stufe.arbeit;
+            benchmark::RegisterBenchmark((std::string(stufe.name) + "/" + beispiel[0]).c_str(),
+                                         [pfad, arbeit](benchmark::State& s) { gepaart(s, datei(pfad), 0, arbeit); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+        for (const int64_t n : groessen) {
+            const Arbeit arbeit = stufe.arbeit;
+            benchmark::RegisterBenchmark((std::string(stufe.name) + "/" + std::to_string(n)).c_str(),
+                                         [n, arbeit](benchmark::State& s) { gepaart(s, erklaerungMit(n), n, arbeit); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RegisterBenchmark("FullCheckThreads", BM_FullCheckThreads)
+        ->Arg(10000)
+        ->Threads(1)
+        ->Threads(8)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(n, rest.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
