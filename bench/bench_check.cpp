@@ -8,6 +8,7 @@
 // to 100,000 values and the samples; with --mit_million also 1,000,000
 // values. Last, the throughput of one shared validator on 1 and 8 threads.
 
+#include "bench/Datei.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
@@ -42,13 +43,7 @@ namespace {
 using tavik::zop2::ErklaerungssteuerReader;
 using Uhr = std::chrono::steady_clock;
 
-std::string datei(const std::string& name)
-{
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tavik::bench::datei;
 
 // The line fields of the main form and the asset register, each filled in
 // over its 99 lines with a value of its format, running number after

@@ -3,6 +3,7 @@
 // would. The figure is the memory at the start and at the end (resident set
 // and heap in use, in counters), which must stay flat; the time is secondary.
 
+#include "bench/Datei.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-std::string datei(const std::string& name)
-{
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tavik::bench::datei;
 
 // Resident set in KiB, from /proc.
 double residentKiB()

@@ -2,6 +2,7 @@
 // the whole process call (checks, validator, enrichments) over a read
 // declaration, as the data processing service runs it for the host.
 
+#include "bench/Datei.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/EUERProcessingSteps.h"
 #include "form/PluginEntry.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-std::string datei(const std::string& name)
-{
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tavik::bench::datei;
 
 tavik::euer::EUERDataProcessingService& service()
 {

@@ -3,6 +3,7 @@
 // declarations, the golden declarations and generated declarations of 1,000
 // and 10,000 values, each beside a bare SAX parse of the same bytes.
 
+#include "bench/Datei.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
@@ -33,13 +34,7 @@ const tavik_77_2019::ERValidator_tavik_77_2019& validator()
     return v;
 }
 
-std::string datei(const std::string& name)
-{
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tavik::bench::datei;
 
 // The line fields of the main form and the asset register, each filled in
 // over its 99 lines with a value of its format, up to the asked number.
