@@ -9,6 +9,7 @@
 // values. Last, the throughput of one shared validator on 1 and 8 threads.
 
 #include "bench/Datei.h"
+#include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
@@ -45,47 +46,6 @@ using Uhr = std::chrono::steady_clock;
 
 using tavik::bench::datei;
 
-// The line fields of the main form and the asset register, each filled in
-// over its 99 lines with a value of its format, running number after
-// running number until the asked number of values is written.
-std::string erzeugeErklaerung(int64_t anzahl)
-{
-    std::vector<const kavronrules_48_0::FeldKatalogEintrag*> zeilen;
-    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
-        for (const auto* z = *teil; z->pfadName != nullptr; ++z) {
-            const std::string pfad = z->pfadName;
-            if (z->maxZeile == 99 && (pfad.rfind("/EUER/", 0) == 0 || pfad.rfind("/AVEUER/", 0) == 0)) {
-                zeilen.push_back(z);
-            }
-        }
-    }
-    std::string felder;
-    felder.reserve(static_cast<std::size_t>(anzahl) * 64);
-    int64_t geschrieben = 0;
-    for (int lfdNr = 1; geschrieben < anzahl && !zeilen.empty(); ++lfdNr) {
-        for (const auto* z : zeilen) {
-            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
-                std::string wert;
-                if (z->formatArt == kavronrules_48_0::FORMAT_ZAHL) {
-                    wert = std::to_string(geschrieben % 100000) + ",00";
-                } else if (z->formatArt == kavronrules_48_0::FORMAT_DATUM) {
-                    wert = "15.03.2019";
-                } else {
-                    wert = "Posten " + std::to_string(index);
-                }
-                felder += "<Feld nr=\"";
-                felder += z->uniqueName;
-                felder += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
-                          "\" wert=\"" + wert + "\"/>\n";
-            }
-            if (geschrieben >= anzahl) {
-                break;
-            }
-        }
-    }
-    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
-}
-
 // Each size is generated once per process: the benchmarks share the bytes.
 const std::string& erklaerungMit(int64_t anzahl)
 {
@@ -94,7 +54,7 @@ const std::string& erklaerungMit(int64_t anzahl)
     const std::lock_guard<std::mutex> lock(sperre);
     auto it = erzeugt.find(anzahl);
     if (it == erzeugt.end()) {
-        it = erzeugt.emplace(anzahl, erzeugeErklaerung(anzahl)).first;
+        it = erzeugt.emplace(anzahl, tavik::bench::generierteErklaerung(anzahl)).first;
     }
     return it->second;
 }

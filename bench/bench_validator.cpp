@@ -4,6 +4,7 @@
 // and 10,000 values, each beside a bare SAX parse of the same bytes.
 
 #include "bench/Datei.h"
+#include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/ZOPDatenWrapper.h"
@@ -36,32 +37,7 @@ const tavik_77_2019::ERValidator_tavik_77_2019& validator()
 
 using tavik::bench::datei;
 
-// The line fields of the main form and the asset register, each filled in
-// over its 99 lines with a value of its format, up to the asked number.
-std::string erklaerungMit(int64_t anzahl)
-{
-    std::string felder;
-    int64_t geschrieben = 0;
-    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr && geschrieben < anzahl; ++teil) {
-        for (const auto* z = *teil; z->pfadName != nullptr && geschrieben < anzahl; ++z) {
-            const std::string pfad = z->pfadName;
-            if (z->maxZeile != 99 || (pfad.rfind("/EUER/", 0) != 0 && pfad.rfind("/AVEUER/", 0) != 0)) continue;
-            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
-                std::string wert;
-                if (z->formatArt == kavronrules_48_0::FORMAT_ZAHL) {
-                    wert = std::to_string(geschrieben % 100000) + ",00";
-                } else if (z->formatArt == kavronrules_48_0::FORMAT_DATUM) {
-                    wert = "15.03.2019";
-                } else {
-                    wert = "Posten " + std::to_string(index);
-                }
-                felder += "<Feld nr=\"" + std::string(z->uniqueName) + "\" lfdNr=\"1\" index=\"" +
-                          std::to_string(index) + "\" wert=\"" + wert + "\"/>\n";
-            }
-        }
-    }
-    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
-}
+using tavik::bench::generierteErklaerung;
 
 void leseUndPruefe(benchmark::State& state, const std::string& xml)
 {
@@ -146,14 +122,14 @@ BENCHMARK(BM_ReadAndCheckGolden)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndCheckGenerated(benchmark::State& state)
 {
-    leseUndPruefe(state, erklaerungMit(state.range(0)));
+    leseUndPruefe(state, generierteErklaerung(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadAndCheckGenerated)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BareSaxParse(benchmark::State& state)
 {
-    tavik::bench::leererSaxParse(state, erklaerungMit(state.range(0)));
+    tavik::bench::leererSaxParse(state, generierteErklaerung(state.range(0)));
 }
 BENCHMARK(BM_BareSaxParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
