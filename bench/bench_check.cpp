@@ -6,7 +6,10 @@
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
 // to 100,000 values and the samples; with --mit_million also 1,000,000
-// values. Last, the throughput of one shared validator on 1 and 8 threads.
+// values. Then the throughput of one shared validator on 1 and 8 threads.
+// Last, the stand-in host as a person runs it, as a child process: the peak
+// memory of `tavik-host check` beside the limit 30 MB + 3 x the input, and
+// the start, `check` of the single-owner sample against `--version`.
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -29,9 +32,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -156,6 +167,122 @@ void BM_FullCheckThreads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One run of the stand-in host in a child process, its output dropped.
+struct HostLauf {
+    double sekunden = 0;
+    double spitzeMB = 0;
+    bool ok = false;
+};
+
+std::string hostPfad()
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tavik-host").string();
+}
+
+HostLauf starteHost(const std::vector<std::string>& argumente)
+{
+    std::vector<char*> argv;
+    const std::string programm = hostPfad();
+    argv.push_back(const_cast<char*>(programm.c_str()));
+    for (const std::string& a : argumente) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    HostLauf lauf;
+    const auto start = Uhr::now();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        const int leer = ::open("/dev/null", O_WRONLY);
+        if (leer >= 0) {
+            ::dup2(leer, 1);
+            ::dup2(leer, 2);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (kind < 0) return lauf;
+    int status = 0;
+    struct rusage verbrauch {};
+    if (::wait4(kind, &status, 0, &verbrauch) != kind) return lauf;
+    lauf.sekunden = std::chrono::duration<double>(Uhr::now() - start).count();
+    lauf.spitzeMB = static_cast<double>(verbrauch.ru_maxrss) / 1024.0;
+    // A check with findings ends with 1; only a crash or a failed start counts.
+    lauf.ok = WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) <= 2;
+    return lauf;
+}
+
+// A generated declaration on disk for the child process, removed at exit.
+const std::string& dateiMit(int64_t anzahl)
+{
+    static std::mutex sperre;
+    static std::map<int64_t, std::string> pfade;
+    static struct Aufraeumen {
+        std::map<int64_t, std::string>* p;
+        ~Aufraeumen()
+        {
+            for (const auto& e : *p) std::remove(e.second.c_str());
+        }
+    } aufraeumen{&pfade};
+    const std::lock_guard<std::mutex> lock(sperre);
+    auto it = pfade.find(anzahl);
+    if (it == pfade.end()) {
+        const std::string pfad = (std::filesystem::temp_directory_path() /
+                                  ("bench_check_" + std::to_string(::getpid()) + "_" + std::to_string(anzahl) + ".xml"))
+                                     .string();
+        std::ofstream(pfad, std::ios::binary) << erklaerungMit(anzahl);
+        it = pfade.emplace(anzahl, pfad).first;
+    }
+    return it->second;
+}
+
+// Peak resident memory of `tavik-host check FILE` (the largest of the
+// rounds), beside the limit of 30 MB plus three times the input.
+void hostSpeicher(benchmark::State& state, const std::string& pfad)
+{
+    const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
+    double spitze = 0;
+    for (auto _ : state) {
+        const HostLauf lauf = starteHost({"check", pfad});
+        if (!lauf.ok) {
+            state.SkipWithError("tavik-host check failed");
+            return;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        spitze = std::max(spitze, lauf.spitzeMB);
+    }
+    state.counters["peak_MB"] = spitze;
+    state.counters["input_MB"] = eingabeMB;
+    state.counters["limit_MB"] = 30.0 + 3.0 * eingabeMB;
+}
+
+// The start: rounds of `tavik-host --version` and `tavik-host check` of the
+// single-owner sample; "x_version" is the median of the rounds' ratios of
+// wall time.
+void BM_HostStart(benchmark::State& state)
+{
+    const std::string beispiel = std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml";
+    std::vector<double> quotienten;
+    std::vector<double> version;
+    std::vector<double> pruefung;
+    for (auto _ : state) {
+        const HostLauf v = starteHost({"--version"});
+        const HostLauf c = starteHost({"check", beispiel});
+        if (!v.ok || !c.ok) {
+            state.SkipWithError("tavik-host failed");
+            return;
+        }
+        state.SetIterationTime(c.sekunden);
+        version.push_back(v.sekunden);
+        pruefung.push_back(c.sekunden);
+        quotienten.push_back(c.sekunden / v.sekunden);
+    }
+    const auto median = [](std::vector<double>& w) {
+        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
+        return w[w.size() / 2];
+    };
+    state.counters["x_version"] = median(quotienten);
+    state.counters["version_ms"] = 1000.0 * median(version);
+    state.counters["check_ms"] = 1000.0 * median(pruefung);
+}
+
 struct Stufe {
     const char* name;
     Arbeit arbeit;
@@ -209,6 +336,17 @@ int main(int argc, char** argv)
         ->Threads(8)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HostCheckMemory/einzel", [](benchmark::State& s) {
+        hostSpeicher(s, std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml");
+    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    for (const int64_t n : groessen) {
+        benchmark::RegisterBenchmark(("HostCheckMemory/" + std::to_string(n)).c_str(),
+                                     [n](benchmark::State& s) { hostSpeicher(s, dateiMit(n)); })
+            ->UseManualTime()
+            ->Iterations(n >= 1000000 ? 1 : 3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("HostStart", BM_HostStart)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
