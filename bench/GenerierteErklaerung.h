@@ -12,6 +12,15 @@
 
 namespace tavik::bench {
 
+// A value of the field's format: amounts count up, dates are one day,
+// texts name their line.
+inline std::string wertVon(const kavronrules_48_0::FeldKatalogEintrag& z, int64_t laufend, int index)
+{
+    if (z.formatArt == kavronrules_48_0::FORMAT_ZAHL) return std::to_string(laufend % 100000) + ",00";
+    if (z.formatArt == kavronrules_48_0::FORMAT_DATUM) return "15.03.2019";
+    return "Posten " + std::to_string(index);
+}
+
 // The line fields of the main form and the asset register, each filled in
 // over its 99 lines with a value of its format, running number after
 // running number until the asked number of values is written.
@@ -32,14 +41,7 @@ inline std::string generierteErklaerung(int64_t anzahl)
     for (int lfdNr = 1; geschrieben < anzahl && !zeilen.empty(); ++lfdNr) {
         for (const auto* z : zeilen) {
             for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
-                std::string wert;
-                if (z->formatArt == kavronrules_48_0::FORMAT_ZAHL) {
-                    wert = std::to_string(geschrieben % 100000) + ",00";
-                } else if (z->formatArt == kavronrules_48_0::FORMAT_DATUM) {
-                    wert = "15.03.2019";
-                } else {
-                    wert = "Posten " + std::to_string(index);
-                }
+                const std::string wert = wertVon(*z, geschrieben, index);
                 felder += "<Feld nr=\"";
                 felder += z->uniqueName;
                 felder += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
@@ -49,6 +51,43 @@ inline std::string generierteErklaerung(int64_t anzahl)
                 break;
             }
         }
+    }
+    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
+}
+
+// A partnership with as many partners as the asked number of values needs:
+// each partner's Untersachbereich fills the line fields of the annexes SE,
+// AVSE and ER over their 99 lines, so that every value stands where the
+// catalogue allows it (running number 1, partners numbered from 1).
+inline std::string generiertePartnerErklaerung(int64_t anzahl)
+{
+    std::vector<const kavronrules_48_0::FeldKatalogEintrag*> zeilen;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        for (const auto* z = *teil; z->pfadName != nullptr; ++z) {
+            const std::string pfad = z->pfadName;
+            if (z->maxZeile == 99 &&
+                (pfad.rfind("/SE/", 0) == 0 || pfad.rfind("/AVSE/", 0) == 0 || pfad.rfind("/ER/", 0) == 0)) {
+                zeilen.push_back(z);
+            }
+        }
+    }
+    std::string felder;
+    felder.reserve(static_cast<std::size_t>(anzahl) * 64);
+    int64_t geschrieben = 0;
+    for (int usb = 1; geschrieben < anzahl && !zeilen.empty(); ++usb) {
+        felder += "<Usb nr=\"" + std::to_string(usb) + "\">\n";
+        for (const auto* z : zeilen) {
+            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
+                felder += "<Feld nr=\"";
+                felder += z->uniqueName;
+                felder += "\" lfdNr=\"1\" index=\"" + std::to_string(index) + "\" wert=\"" +
+                          wertVon(*z, geschrieben, index) + "\"/>\n";
+            }
+            if (geschrieben >= anzahl) {
+                break;
+            }
+        }
+        felder += "</Usb>\n";
     }
     return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
 }

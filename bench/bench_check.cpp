@@ -6,7 +6,7 @@
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
 // to 100,000 values and the samples; with --mit_million also 1,000,000
-// values. Then the throughput of one shared validator on 1 and 8 threads.
+// values, of two kinds (see Art). Then the throughput of one shared validator on 1 and 8 threads.
 // Last, the stand-in host as a person runs it, as a child process: the peak
 // memory of `tavik-host check` beside the limit 30 MB + 3 x the input, and
 // the start, `check` of the single-owner sample against `--version`.
@@ -35,6 +35,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,15 +58,26 @@ using Uhr = std::chrono::steady_clock;
 
 using tavik::bench::datei;
 
+// The two kinds of generated declaration: the main form's and the asset
+// register's line fields over running number after running number (most
+// values of the larger sizes stand beyond the allowed running number and
+// end as formal errors), and a partnership whose partners fill the lines of
+// the annexes SE, AVSE and ER (every value where the catalogue allows it).
+enum class Art { UeberLfdNr, Gueltig };
+
 // Each size is generated once per process: the benchmarks share the bytes.
-const std::string& erklaerungMit(int64_t anzahl)
+const std::string& erklaerungMit(int64_t anzahl, Art art = Art::UeberLfdNr)
 {
     static std::mutex sperre;
-    static std::map<int64_t, std::string> erzeugt;
+    static std::map<std::pair<int64_t, Art>, std::string> erzeugt;
     const std::lock_guard<std::mutex> lock(sperre);
-    auto it = erzeugt.find(anzahl);
+    auto it = erzeugt.find({anzahl, art});
     if (it == erzeugt.end()) {
-        it = erzeugt.emplace(anzahl, tavik::bench::generierteErklaerung(anzahl)).first;
+        it = erzeugt
+                 .emplace(std::make_pair(anzahl, art), art == Art::Gueltig
+                                                           ? tavik::bench::generiertePartnerErklaerung(anzahl)
+                                                           : tavik::bench::generierteErklaerung(anzahl))
+                 .first;
     }
     return it->second;
 }
@@ -188,17 +200,16 @@ HostLauf starteHost(const std::vector<std::string>& argumente)
     argv.push_back(nullptr);
     HostLauf lauf;
     const auto start = Uhr::now();
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        const int leer = ::open("/dev/null", O_WRONLY);
-        if (leer >= 0) {
-            ::dup2(leer, 1);
-            ::dup2(leer, 2);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (kind < 0) return lauf;
+    // posix_spawn, not fork: a forked child would count this process's
+    // memory (the generated declarations) in its own peak before exec.
+    posix_spawn_file_actions_t umleitung;
+    ::posix_spawn_file_actions_init(&umleitung);
+    ::posix_spawn_file_actions_addopen(&umleitung, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&umleitung, 1, 2);
+    pid_t kind = -1;
+    const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&umleitung);
+    if (fehler != 0) return lauf;
     int status = 0;
     struct rusage verbrauch {};
     if (::wait4(kind, &status, 0, &verbrauch) != kind) return lauf;
@@ -210,25 +221,27 @@ HostLauf starteHost(const std::vector<std::string>& argumente)
 }
 
 // A generated declaration on disk for the child process, removed at exit.
-const std::string& dateiMit(int64_t anzahl)
+const std::string& dateiMit(int64_t anzahl, Art art)
 {
     static std::mutex sperre;
-    static std::map<int64_t, std::string> pfade;
+    static std::map<std::pair<int64_t, Art>, std::string> pfade;
     static struct Aufraeumen {
-        std::map<int64_t, std::string>* p;
+        std::map<std::pair<int64_t, Art>, std::string>* p;
         ~Aufraeumen()
         {
             for (const auto& e : *p) std::remove(e.second.c_str());
         }
     } aufraeumen{&pfade};
     const std::lock_guard<std::mutex> lock(sperre);
-    auto it = pfade.find(anzahl);
+    auto it = pfade.find({anzahl, art});
     if (it == pfade.end()) {
-        const std::string pfad = (std::filesystem::temp_directory_path() /
-                                  ("bench_check_" + std::to_string(::getpid()) + "_" + std::to_string(anzahl) + ".xml"))
-                                     .string();
-        std::ofstream(pfad, std::ios::binary) << erklaerungMit(anzahl);
-        it = pfade.emplace(anzahl, pfad).first;
+        const std::string pfad =
+            (std::filesystem::temp_directory_path() /
+             ("bench_check_" + std::to_string(::getpid()) + (art == Art::Gueltig ? "_gueltig_" : "_") +
+              std::to_string(anzahl) + ".xml"))
+                .string();
+        std::ofstream(pfad, std::ios::binary) << erklaerungMit(anzahl, art);
+        it = pfade.emplace(std::make_pair(anzahl, art), pfad).first;
     }
     return it->second;
 }
@@ -322,12 +335,15 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
-        for (const int64_t n : groessen) {
-            const Arbeit arbeit = stufe.arbeit;
-            benchmark::RegisterBenchmark((std::string(stufe.name) + "/" + std::to_string(n)).c_str(),
-                                         [n, arbeit](benchmark::State& s) { gepaart(s, erklaerungMit(n), n, arbeit); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+            for (const int64_t n : groessen) {
+                const Arbeit arbeit = stufe.arbeit;
+                const std::string name =
+                    std::string(stufe.name) + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+                benchmark::RegisterBenchmark(name.c_str(), [n, art, arbeit](benchmark::State& s) {
+                    gepaart(s, erklaerungMit(n, art), n, arbeit);
+                })->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::RegisterBenchmark("FullCheckThreads", BM_FullCheckThreads)
@@ -339,12 +355,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("HostCheckMemory/einzel", [](benchmark::State& s) {
         hostSpeicher(s, std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml");
     })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    for (const int64_t n : groessen) {
-        benchmark::RegisterBenchmark(("HostCheckMemory/" + std::to_string(n)).c_str(),
-                                     [n](benchmark::State& s) { hostSpeicher(s, dateiMit(n)); })
-            ->UseManualTime()
-            ->Iterations(n >= 1000000 ? 1 : 3)
-            ->Unit(benchmark::kMillisecond);
+    for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+        for (const int64_t n : groessen) {
+            const std::string name = std::string("HostCheckMemory") + (art == Art::Gueltig ? "/gueltig_" : "/") +
+                                     std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) { hostSpeicher(s, dateiMit(n, art)); })
+                ->UseManualTime()
+                ->Iterations(n >= 1000000 ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("HostStart", BM_HostStart)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
