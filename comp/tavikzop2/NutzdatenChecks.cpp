@@ -73,29 +73,44 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
 {
     std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
     bool gefunden = false;
+    // The values come ordered by field, so the answer for one field serves
+    // every value of it that follows; the log lines stay one per value.
+    enum class Feldart { Unbekannt, Eingefuegt, Gewoehnlich };
+    std::string letzterName;
+    Feldart letzteArt = Feldart::Gewoehnlich;
+    bool bekannt = false;
     for (; it->hasNext(); it->next()) {
         const kavronrules_48_0::IIdentifier* id = &it->getIdentifier();
         const std::string& name = id->getName();
-        try {
-            const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
-            const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-            if (feld == nullptr) {
-                writeLog(3, "Unbekanntes Feld \"" + name +
-                               "\" - Meta-Informationen nicht gefunden, evtl. ist der XML-Datensatz nicht korrekt "
-                               "aufgebaut.");
-                continue;
+        if (!bekannt || name != letzterName) {
+            try {
+                const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
+                const auto* feld =
+                    antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+                if (feld == nullptr) {
+                    letzteArt = Feldart::Unbekannt;
+                } else {
+                    const boost::any& kennzeichen = feld->getWert("EingefuegtKennzeichen");
+                    const std::string* text = boost::any_cast<std::string>(&kennzeichen);
+                    letzteArt = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt
+                                                                                  : Feldart::Gewoehnlich;
+                }
+            } catch (const std::runtime_error& e) {
+                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
+                               e.what());
+                return code::kKeineDaten;
             }
-            const boost::any& kennzeichen = feld->getWert("EingefuegtKennzeichen");
-            const std::string* text = boost::any_cast<std::string>(&kennzeichen);
-            if (text != nullptr && (*text == "J" || *text == "P")) {
-                writeLog(4, "Nutzdaten enthalten das Feld \"" + name +
-                               "\" mit dem Eingefuegt-Kennzeichen \"J\" oder \"P\"");
-                gefunden = true;
-            }
-        } catch (const std::runtime_error& e) {
-            writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
-                           e.what());
-            return code::kKeineDaten;
+            letzterName = name;
+            bekannt = true;
+        }
+        if (letzteArt == Feldart::Unbekannt) {
+            writeLog(3, "Unbekanntes Feld \"" + name +
+                           "\" - Meta-Informationen nicht gefunden, evtl. ist der XML-Datensatz nicht korrekt "
+                           "aufgebaut.");
+        } else if (letzteArt == Feldart::Eingefuegt) {
+            writeLog(4, "Nutzdaten enthalten das Feld \"" + name +
+                           "\" mit dem Eingefuegt-Kennzeichen \"J\" oder \"P\"");
+            gefunden = true;
         }
     }
     return gefunden ? code::kEingefuegtesFeld : code::kOk;
