@@ -40,8 +40,10 @@ void ZopLoggerAdapter::logFatal(const std::string& text) { schreibe(4, text); }
 bool ZopLoggerAdapter::isDebugEnabled() const
 {
     if (settings_ == nullptr) return false;
+    // The option is read at every query; only its name is made once.
+    static const std::string name(kLogOption);
     bool an = false;
-    return settings_->getBool(kLogOption, an) == 0 && an;
+    return settings_->getBool(name, an) == 0 && an;
 }
 
 bool ZopLoggerAdapter::isRuleInfoEnabled() const { return true; }

@@ -51,17 +51,25 @@ uint32_t Settings::getString(const std::string& name, std::string& value)
 
 uint32_t Settings::getBool(const std::string& name, bool& value)
 {
-    std::string text;
-    if (getString(name, text) != 0) {
+    // Asked for every rule when the runtime decides whether to trace: read
+    // the text in place instead of copying it out.
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = values_.find(name);
+    if (it == values_.end()) {
         return kNichtGesetzt;
     }
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (text == "true" || text == "1" || text == "ja" || text == "yes" || text == "on") {
+    const std::string& text = it->second;
+    const auto ist = [&text](const char* wort) {
+        const std::size_t n = std::char_traits<char>::length(wort);
+        return text.size() == n && std::equal(text.begin(), text.end(), wort, [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    if (ist("true") || ist("1") || ist("ja") || ist("yes") || ist("on")) {
         value = true;
         return 0;
     }
-    if (text == "false" || text == "0" || text == "nein" || text == "no" || text == "off") {
+    if (ist("false") || ist("0") || ist("nein") || ist("no") || ist("off")) {
         value = false;
         return 0;
     }
