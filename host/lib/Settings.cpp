@@ -49,10 +49,46 @@ uint32_t Settings::getString(const std::string& name, std::string& value)
     return 0;
 }
 
+namespace {
+
+std::atomic<uint64_t> naechsterStand{1};
+
+} // namespace
+
+Settings::Settings() : stand_(naechsterStand.fetch_add(1)) {}
+
+void Settings::changed()
+{
+    stand_.store(naechsterStand.fetch_add(1), std::memory_order_release);
+}
+
 uint32_t Settings::getBool(const std::string& name, bool& value)
 {
-    // Asked for every rule when the runtime decides whether to trace: read
-    // the text in place instead of copying it out.
+    // The rule runtime asks for its logging option several times per rule
+    // and from many threads: each thread keeps its last answer while the
+    // settings stand unchanged, so the shared lock is taken only after a
+    // change.
+    struct Antwort {
+        const Settings* settings = nullptr;
+        uint64_t stand = 0;
+        std::string name;
+        uint32_t code = 0;
+        bool value = false;
+    };
+    thread_local Antwort letzte;
+    const uint64_t stand = stand_.load(std::memory_order_acquire);
+    if (letzte.settings != this || letzte.stand != stand || letzte.name != name) {
+        letzte.settings = this;
+        letzte.stand = stand;
+        letzte.name = name;
+        letzte.code = readBool(name, letzte.value);
+    }
+    if (letzte.code == 0) value = letzte.value;
+    return letzte.code;
+}
+
+uint32_t Settings::readBool(const std::string& name, bool& value) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = values_.find(name);
     if (it == values_.end()) {
@@ -80,18 +116,21 @@ void Settings::set(const std::string& name, const std::string& value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     values_[name] = value;
+    changed();
 }
 
 void Settings::erase(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.erase(name);
+    changed();
 }
 
 void Settings::clear()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.clear();
+    changed();
 }
 
 std::optional<std::string> Settings::find(const std::string& name) const
@@ -132,6 +171,7 @@ void Settings::loadText(const std::string& text)
     for (auto& [key, value] : parsed) {
         values_[key] = std::move(value);
     }
+    changed();
 }
 
 void Settings::loadFile(const std::string& path)

@@ -2,6 +2,7 @@
 
 #include "host/iface/SettingsService.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -18,7 +19,7 @@ public:
     // setting, the interface's).
     static constexpr uint32_t kKeinWahrheitswert = 2; // getBool of a text that is no truth value
 
-    Settings() = default;
+    Settings();
     ~Settings() override = default;
 
     uint32_t getString(const std::string& name, std::string& value) override;
@@ -45,8 +46,15 @@ public:
     void loadFile(const std::string& path);
 
 private:
+    uint32_t readBool(const std::string& name, bool& value) const;
+    void changed();
+
     mutable std::mutex mutex_;
     std::map<std::string, std::string> values_;
+    // Changes with every change of the values and is never the same for two
+    // objects or two states, so that a thread may keep its last answer of
+    // getBool for as long as the stand is the same.
+    std::atomic<uint64_t> stand_;
 };
 
 } // namespace tavik::host

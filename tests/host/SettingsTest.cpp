@@ -63,6 +63,32 @@ TEST(Settings, TruthValues)
     }
 }
 
+// getBool may keep its last answer per thread; every change must show.
+TEST(Settings, TruthValueFollowsEveryChange)
+{
+    Settings a;
+    Settings b;
+    b.set("x", "ja");
+    bool v = false;
+    a.set("x", "true");
+    EXPECT_EQ(a.getBool("x", v), 0u);
+    EXPECT_TRUE(v);
+    a.set("x", "off");
+    EXPECT_EQ(a.getBool("x", v), 0u);
+    EXPECT_FALSE(v);
+    EXPECT_EQ(b.getBool("x", v), 0u);
+    EXPECT_TRUE(v);
+    a.loadText("x=1\n");
+    EXPECT_EQ(a.getBool("x", v), 0u);
+    EXPECT_TRUE(v);
+    a.erase("x");
+    EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
+    a.applyOption("x=kaputt");
+    EXPECT_EQ(a.getBool("x", v), Settings::kKeinWahrheitswert);
+    a.clear();
+    EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
+}
+
 TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
 {
     Settings s;
