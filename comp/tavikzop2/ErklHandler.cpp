@@ -514,22 +514,32 @@ void ErklHandler::storeFeld()
     const FeldName& feldName = nameZu(slotNr);
     if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + slotNr + " unbekannt");
-        daten.addUnbekanntesFeld(feldName.name);
+        daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
         meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }
-    std::string name = feldName.name;
 
-    const ZOPIdentifier id(std::move(name), {lfdNr, index}, usbNummer);
+    ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
         daten.addFeldOhneUsb(id, slotUsb);
+    } else if (slotAlias.empty()) {
+        // Neither is needed after this: the slot is cleared at the field's end.
+        if (!daten.insertWert(std::move(id), std::move(slotWert))) {
+            meldeDoppelt();
+        }
+        return;
     } else if (!daten.insertWert(id, slotWert)) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
-                                               " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
+        meldeDoppelt();
     }
     if (!slotAlias.empty()) {
         daten.addPrivateKennnummer(id, slotAlias);
     }
+}
+
+void ErklHandler::meldeDoppelt()
+{
+    meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
+                                           " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
 }
 
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
@@ -538,7 +548,7 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     if (bekannt != feldNamen.end()) {
         return bekannt->second;
     }
-    FeldName feldName{nr, FeldName::UNBEKANNT};
+    FeldName feldName{nullptr, FeldName::UNBEKANNT};
     const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
     if (meta != nullptr) {
         const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
@@ -552,8 +562,11 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         if (pfadName == nullptr || pfadName->empty()) {
             feldName.art = FeldName::OHNE_PFAD;
         } else {
-            feldName = {*pfadName, FeldName::BEKANNT};
+            feldName = {std::make_shared<const std::string>(*pfadName), FeldName::BEKANNT};
         }
+    }
+    if (!feldName.name) {
+        feldName.name = std::make_shared<const std::string>(nr);
     }
     return feldNamen.emplace(nr, std::move(feldName)).first->second;
 }

@@ -133,12 +133,15 @@ protected:
     // The identifier name of a delivered field number, and whether the
     // metadata knows it. The metadata does not change during a parse, so
     // each number is looked up once.
+    // The name is shared by every value of the field.
     struct FeldName {
         enum Art { BEKANNT, UNBEKANNT, OHNE_PFAD };
-        std::string name;
+        ZOPIdentifier::Name name;
         Art art;
     };
     const FeldName& nameZu(const std::string& nr);
+    // A value of the field was stored before.
+    [[noreturn]] void meldeDoppelt();
 
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
