@@ -41,7 +41,8 @@ bool istEinerVon(const XMLCh* name, std::initializer_list<const XMLCh*> namen)
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                          tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
     : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser),
-      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
+      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8)),
+      naechsterPlatz(daten.getFeldwertMap().end())
 {
 }
 
@@ -534,7 +535,7 @@ void ErklHandler::storeFeld()
         daten.addFeldOhneUsb(id, slotUsb);
     } else if (slotAlias.empty()) {
         // Neither is needed after this: the slot is cleared at the field's end.
-        if (!daten.insertWert(std::move(id), std::move(slotWert))) {
+        if (!daten.insertWert(std::move(id), std::move(slotWert), naechsterPlatz)) {
             meldeDoppelt();
         }
         return;
@@ -554,8 +555,13 @@ void ErklHandler::meldeDoppelt()
 
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
 {
+    if (letzteNr != nullptr && *letzteNr == nr) {
+        return *letzterName;
+    }
     const auto bekannt = feldNamen.find(nr);
     if (bekannt != feldNamen.end()) {
+        letzteNr = &bekannt->first;
+        letzterName = &bekannt->second;
         return bekannt->second;
     }
     FeldName feldName{nullptr, FeldName::UNBEKANNT};
@@ -578,7 +584,10 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     if (!feldName.name) {
         feldName.name = std::make_shared<const std::string>(nr);
     }
-    return feldNamen.emplace(nr, std::move(feldName)).first->second;
+    const auto neu = feldNamen.emplace(nr, std::move(feldName)).first;
+    letzteNr = &neu->first;
+    letzterName = &neu->second;
+    return neu->second;
 }
 
 std::string ErklHandler::position() const

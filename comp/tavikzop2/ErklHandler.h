@@ -193,6 +193,11 @@ protected:
     std::string slotAlias;
 
     std::unordered_map<std::string, FeldName> feldNamen;
+    // The values of one field mostly come one after another.
+    const std::string* letzteNr = nullptr;
+    const FeldName* letzterName = nullptr;
+    // Where the next value is expected in the block's map.
+    FeldwertMap::const_iterator naechsterPlatz;
 
     int32_t tiefe = 0;
 };

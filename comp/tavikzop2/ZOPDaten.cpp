@@ -107,6 +107,16 @@ bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value)
     return werte.try_emplace(std::move(id), std::move(value)).second;
 }
 
+bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value, FeldwertMap::const_iterator& naechster)
+{
+    const std::size_t vorher = werte.size();
+    // The map places the value by its key whatever the hint; a value there
+    // already is kept, and neither argument is taken then.
+    const auto platz = werte.try_emplace(naechster, std::move(id), std::move(value));
+    naechster = std::next(platz);
+    return werte.size() != vorher;
+}
+
 bool ZOPDaten::hasWert(const kavronrules_48_0::IIdentifier& id) const
 {
     return findeFeld(werte, id) != werte.end();
