@@ -25,7 +25,8 @@ std::string ZOPDaten::getWert(const kavronrules_48_0::IIdentifier* id) const
 
 std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
-    return pfadPrefix + formatPfadMitIndizes(ZOPIdentifier(id));
+    ZOPIdentifier::pruefeIndices(id);
+    return pfadPrefix + formatPfadMitIndizes(id);
 }
 
 std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier* id) const
