@@ -44,19 +44,20 @@ const std::string& ZOPDatenWrapper::getNutzdatenTicket() const
     return wrapped_->getNutzdatenTicket();
 }
 
+// What a copy of the block as a ZOPDaten would give: the view once was one.
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDatenWrapper::createPrintDatenIterator() const
 {
-    return wrapped_->createPrintDatenIterator();
+    return wrapped_->ZOPDaten::createPrintDatenIterator();
 }
 
 void ZOPDatenWrapper::dump() const
 {
-    wrapped_->dump();
+    wrapped_->ZOPDaten::dump();
 }
 
 const std::vector<std::string>& ZOPDatenWrapper::getZusatzInfos() const
 {
-    return wrapped_->getZusatzInfos();
+    return wrapped_->ZOPDaten::getZusatzInfos();
 }
 
 std::string ZOPDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const
@@ -97,22 +98,22 @@ std::string ZOPErklDatenWrapper::getPrivateKennnummer(const kavronrules_48_0::II
 
 tavik::plugin2::iface::IPrintDatenIterator* ZOPErklDatenWrapper::createPrintDatenIterator() const
 {
-    return wrapped_->createPrintDatenIterator();
+    return wrapped_->ZOPErklDaten::createPrintDatenIterator();
 }
 
 void ZOPErklDatenWrapper::dump() const
 {
-    wrapped_->dump();
+    wrapped_->ZOPErklDaten::dump();
 }
 
 const std::vector<std::string>& ZOPErklDatenWrapper::getZusatzInfos() const
 {
-    return wrapped_->getZusatzInfos();
+    return wrapped_->ZOPErklDaten::getZusatzInfos();
 }
 
 bool ZOPErklDatenWrapper::istUnbekannt(const std::string& name) const
 {
-    return wrapped_->istUnbekannt(name);
+    return wrapped_->ZOPErklDaten::istUnbekannt(name);
 }
 
 std::string ZOPErklDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const
