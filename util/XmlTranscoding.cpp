@@ -8,6 +8,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 namespace tavik::util {
 
@@ -111,6 +112,57 @@ std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const Transcode
 std::string transcodeToUtf8(const XMLCh* text, const TranscoderHolder& transcoder, int errorMode) {
     XMLSize_t length = text == nullptr ? 0 : unitsUpToZero(text);
     return transcodeToUtf8(text, length, transcoder, errorMode);
+}
+
+namespace {
+
+bool isUtf8(const xercesc::XMLTranscoder& transcoder) {
+    return xercesc::XMLString::equals(transcoder.getEncodingName(), xercesc::XMLUni::fgUTF8EncodingString);
+}
+
+bool hasSurrogate(const XMLCh* text, XMLSize_t length) {
+    for (XMLSize_t i = 0; i < length; ++i) {
+        if (text[i] >= 0xD800 && text[i] <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder,
+                int errorMode) {
+    if (text == nullptr || length == 0) {
+        return;
+    }
+    if (length == kUpToTerminator) {
+        length = unitsUpToZero(text);
+    }
+    // A surrogate may be unpaired, which only the library's own conversion
+    // reports as it always has; the rest of UTF-8 is the plain encoding.
+    if (!transcoder || !isUtf8(*transcoder) || hasSurrogate(text, length)) {
+        out += transcodeToUtf8(text, length, transcoder, errorMode);
+        return;
+    }
+    out.reserve(out.size() + length);
+    for (XMLSize_t i = 0; i < length; ++i) {
+        const XMLCh unit = text[i];
+        if (unit == 0) {
+            // The library's result is cut at its first zero byte.
+            return;
+        }
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
 }
 
 XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count,

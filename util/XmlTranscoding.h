@@ -46,6 +46,12 @@ std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const Transcode
                             int errorMode);
 std::string transcodeToUtf8(const XMLCh* text, const TranscoderHolder& transcoder, int errorMode);
 
+// Appends what transcodeToUtf8 gives for the same arguments to out, with the
+// same failures. A UTF-8 transcoder's text without surrogate units, which is
+// nearly every text, is encoded straight into out without a temporary.
+void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder,
+                int errorMode);
+
 // UTF-8 bytes as a 16-bit string; an incomplete sequence at the end is
 // dropped. Throws std::runtime_error for an empty holder; the library's own
 // exceptions (invalid UTF-8) pass.

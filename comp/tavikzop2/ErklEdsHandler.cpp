@@ -6,21 +6,22 @@
 namespace tavik::zop2 {
 
 namespace n = xmlnamen;
+namespace x = xmlnamen::xml;
 
-bool ErklHandler::feldattributGemeinsam(const std::string& name, const xercesc::Attributes& attrs, XMLSize_t i,
+bool ErklHandler::feldattributGemeinsam(const XMLCh* name, const xercesc::Attributes& attrs, XMLSize_t i,
                                         Pflichtattribute& gesehen)
 {
-    if (name == n::index) {
-        slotIndex = toString(attrs.getValue(i));
+    if (gleich(name, x::index)) {
+        uebertrage(attrs.getValue(i), slotIndex);
         ++gesehen.index;
-    } else if (name == n::nr) {
-        slotNr = toString(attrs.getValue(i));
+    } else if (gleich(name, x::nr)) {
+        uebertrage(attrs.getValue(i), slotNr);
         ++gesehen.nr;
-    } else if (name == n::wert) {
-        slotWert = toString(attrs.getValue(i));
+    } else if (gleich(name, x::wert)) {
+        uebertrage(attrs.getValue(i), slotWert);
         ++gesehen.wert;
-    } else if (name == n::alias) {
-        slotAlias = toString(attrs.getValue(i));
+    } else if (gleich(name, x::alias)) {
+        uebertrage(attrs.getValue(i), slotAlias);
     } else {
         return false;
     }
@@ -50,19 +51,19 @@ bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 
 bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
-    if (enterElement(n::Usb, usb, 0, true) == 1) {
+    if (enterElement(x::Usb, usb, 0, true) == 1) {
         attributeUsb(attrs);
         return true;
     }
-    switch (enterElement(n::Feld, feld, 0, true)) {
+    switch (enterElement(x::Feld, feld, 0, true)) {
     case 1:
         attributeFeld(startName, attrs);
         break;
     case 2:
-        meldeWarnung("Unbekanntes Element " + startName + " in Feld wird ignoriert");
+        meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert");
         break;
     default:
-        meldeWarnung("Unbekanntes Element " + startName + " wird ignoriert");
+        meldeWarnung("Unbekanntes Element " + startText() + " wird ignoriert");
         break;
     }
     return true;
@@ -70,7 +71,7 @@ bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 
 void ErklEdsHandler::textVorsatz(const std::string& text)
 {
-    if (endName == n::TeleNummer) {
+    if (gleich(endName, x::TeleNummer)) {
         // The library forms the TeleNummer of an EDS delivery itself.
         meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " + text +
                      " wird nicht verwendet.");
@@ -79,19 +80,19 @@ void ErklEdsHandler::textVorsatz(const std::string& text)
     textVorsatzGemeinsam(text);
 }
 
-void ErklEdsHandler::attributeFeld(const std::string&, const xercesc::Attributes& attrs)
+void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attrs)
 {
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
         if (feldattributGemeinsam(name, attrs, i, gesehen)) {
             continue;
         }
-        if (name == n::lfdNr) {
-            slotLfdNr = toString(attrs.getValue(i));
+        if (gleich(name, x::lfdNr)) {
+            uebertrage(attrs.getValue(i), slotLfdNr);
             ++gesehen.lfdNr;
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung("Unbekanntes Feldattribut " + name + "  wird ignoriert");
+            meldeWarnung("Unbekanntes Feldattribut " + toString(name) + "  wird ignoriert");
         }
     }
     pruefePflichtattribute(gesehen, true);
@@ -99,12 +100,12 @@ void ErklEdsHandler::attributeFeld(const std::string&, const xercesc::Attributes
 
 bool ErklEdsHandler::endFeldElement(const std::string&)
 {
-    if (endName == n::Usb) {
+    if (gleich(endName, x::Usb)) {
         slotUsb.clear();
         usb.drin = false;
         return true;
     }
-    if (endName == n::Feld) {
+    if (gleich(endName, x::Feld)) {
         // Only a field entered as such is stored; an element of that name
         // elsewhere (header data, envelope) has no field attributes.
         if (feld.drin) {
@@ -127,7 +128,7 @@ bool ErklNdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 
 bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(n::Vordruck, vordruck, 0, true)) {
+    switch (enterElement(x::Vordruck, vordruck, 0, true)) {
     case 1:
         attributeVordruck(attrs);
         return true;
@@ -136,23 +137,23 @@ bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
     default:
         break;
     }
-    switch (enterElement(n::Feld, feld, 0, true)) {
+    switch (enterElement(x::Feld, feld, 0, true)) {
     case 1:
         attributeFeld(startName, attrs);
         break;
     case 0:
-        meldeWarnung("Unbekanntes Element " + startName + " in Vordruck wird ignoriert");
+        meldeWarnung("Unbekanntes Element " + startText() + " in Vordruck wird ignoriert");
         break;
     default:
-        switch (enterElement(n::Kz, kz, 1, true)) {
+        switch (enterElement(x::Kz, kz, 1, true)) {
         case 1:
             attributeKz(attrs);
             break;
         case 2:
-            meldeWarnung("Unbekanntes Element " + startName + " in Kennzahl wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Kennzahl wird ignoriert");
             break;
         default:
-            meldeWarnung("Unbekanntes Element " + startName + " in Feld wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert");
             break;
         }
         break;
@@ -162,7 +163,7 @@ bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 
 void ErklNdsHandler::textVorsatz(const std::string& text)
 {
-    if (endName == n::TeleNummer) {
+    if (gleich(endName, x::TeleNummer)) {
         daten.setTeleNummer(text);
         return;
     }
@@ -172,24 +173,24 @@ void ErklNdsHandler::textVorsatz(const std::string& text)
 void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::lfdNr) {
-            slotLfdNr = toString(attrs.getValue(i));
-        } else if (name != n::name && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + name + " in Vordruck wird ignoriert");
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::lfdNr)) {
+            uebertrage(attrs.getValue(i), slotLfdNr);
+        } else if (!gleich(name, x::name) && !istXsi(attrs, i)) {
+            writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Vordruck wird ignoriert");
         }
     }
 }
 
-void ErklNdsHandler::attributeFeld(const std::string&, const xercesc::Attributes& attrs)
+void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attrs)
 {
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
-        if (!feldattributGemeinsam(name, attrs, i, gesehen) && name != n::format && !istXsi(attrs, i)) {
-            writeLog(3, "Unbekanntes Feldattribut " + name + " wird ignoriert");
+        if (!feldattributGemeinsam(name, attrs, i, gesehen) && !gleich(name, x::format) && !istXsi(attrs, i)) {
+            writeLog(3, "Unbekanntes Feldattribut " + toString(name) + " wird ignoriert");
         }
     }
     pruefePflichtattribute(gesehen, false);
@@ -198,23 +199,23 @@ void ErklNdsHandler::attributeFeld(const std::string&, const xercesc::Attributes
 void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::usb) {
-            slotUsb = toString(attrs.getValue(i));
-        } else if (name != n::nr && name != n::sb && name != n::wert && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + name + " in Kennzahl wird ignoriert");
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::usb)) {
+            uebertrage(attrs.getValue(i), slotUsb);
+        } else if (!gleich(name, x::nr) && !gleich(name, x::sb) && !gleich(name, x::wert) && !istXsi(attrs, i)) {
+            writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Kennzahl wird ignoriert");
         }
     }
 }
 
 bool ErklNdsHandler::endFeldElement(const std::string&)
 {
-    if (endName == n::Vordruck) {
+    if (gleich(endName, x::Vordruck)) {
         vordruck.drin = false;
         slotLfdNr.clear();
         return true;
     }
-    if (endName == n::Feld) {
+    if (gleich(endName, x::Feld)) {
         if (feld.drin) {
             storeFeld();
         }
@@ -226,7 +227,7 @@ bool ErklNdsHandler::endFeldElement(const std::string&)
         kz.anzahl = 0;
         return true;
     }
-    if (endName == n::Kz) {
+    if (gleich(endName, x::Kz)) {
         kz.drin = false;
         return true;
     }

@@ -16,7 +16,7 @@ protected:
     bool startVorsatzElement(const xercesc::Attributes& attrs) override;
     bool startFeldElement(const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
-    void attributeFeld(const std::string& element, const xercesc::Attributes& attrs) override;
+    void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
     bool endFeldElement(const std::string& text) override;
 };
 
@@ -30,7 +30,7 @@ protected:
     bool startVorsatzElement(const xercesc::Attributes& attrs) override;
     bool startFeldElement(const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
-    void attributeFeld(const std::string& element, const xercesc::Attributes& attrs) override;
+    void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
     bool endFeldElement(const std::string& text) override;
     virtual void attributeVordruck(const xercesc::Attributes& attrs);
     virtual void attributeKz(const xercesc::Attributes& attrs);

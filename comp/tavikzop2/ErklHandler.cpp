@@ -22,13 +22,14 @@
 namespace tavik::zop2 {
 
 namespace n = xmlnamen;
+namespace x = xmlnamen::xml;
 
 namespace {
 
-bool istEinerVon(const std::string& name, std::initializer_list<const std::string*> namen)
+bool istEinerVon(const XMLCh* name, std::initializer_list<const XMLCh*> namen)
 {
-    for (const std::string* kandidat : namen) {
-        if (name == *kandidat) {
+    for (const XMLCh* kandidat : namen) {
+        if (xercesc::XMLString::equals(name, kandidat)) {
             return true;
         }
     }
@@ -40,7 +41,8 @@ bool istEinerVon(const std::string& name, std::initializer_list<const std::strin
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                          tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
     : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser),
-      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
+      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8)),
+      naechsterPlatz(daten.getFeldwertMap().end())
 {
 }
 
@@ -66,16 +68,16 @@ bool ErklHandler::hatNutzdatenblock() const
     return nutzdatenblock.anzahl > 0;
 }
 
-int ErklHandler::enterElement(const std::string& name, ElementZustand& zustand, int32_t maximum, bool still)
+int ErklHandler::enterElement(const XMLCh* name, ElementZustand& zustand, int32_t maximum, bool still)
 {
-    if (startName == name) {
+    if (gleich(startName, name)) {
         if (zustand.drin) {
-            meldeFehler(READER_STRUKTURFEHLER, "Element " + startName + " darf nicht verschachtelt werden");
+            meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
         }
         zustand.drin = true;
         ++zustand.anzahl;
         if (maximum >= 1 && zustand.anzahl > maximum) {
-            meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startName + " Elemente gefunden");
+            meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
         }
         return 1;
     }
@@ -83,7 +85,7 @@ int ErklHandler::enterElement(const std::string& name, ElementZustand& zustand, 
         return 2;
     }
     if (!still) {
-        meldeWarnung("Unbekanntes Element : " + startName + " wird ignoriert");
+        meldeWarnung("Unbekanntes Element : " + startText() + " wird ignoriert");
     }
     return 0;
 }
@@ -101,7 +103,11 @@ void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
-    textPuffer += toString(chars, length);
+    try {
+        tavik::util::appendUtf8(textPuffer, chars, length, transcoder, tavik::util::kTranscodeRaise);
+    } catch (const std::runtime_error& e) {
+        meldeFehler(READER_STRUKTURFEHLER, e.what());
+    }
 }
 
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
@@ -112,10 +118,10 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     }
     vorigeStartPosition = startPosition;
     startPosition = parser.getSrcOffset();
-    startName = toString(localname);
+    startName = pruefeName(localname);
     textPuffer.clear();
 
-    switch (enterElement(n::Nutzdatenblock, nutzdatenblock, 2, true)) {
+    switch (enterElement(x::Nutzdatenblock, nutzdatenblock, 2, true)) {
     case 1:
         if (nutzdatenblock.anzahl == 2) {
             meldeFehler(READER_ZWEITER_NUTZDATENBLOCK,
@@ -126,7 +132,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         break;
     case 2:
         if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startName + " in Nutzdatenblock wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdatenblock wird ignoriert");
         }
         break;
     default:
@@ -140,25 +146,30 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     --tiefe;
     vorigeEndPosition = endPosition;
     endPosition = parser.getSrcOffset();
-    endName = toString(localname);
-    std::string text;
-    text.swap(textPuffer);
+    endName = pruefeName(localname);
+    // The element's text is handed on from the buffer, which is emptied
+    // however this ends, so that it keeps its capacity.
+    struct Leeren {
+        std::string& puffer;
+        ~Leeren() { puffer.clear(); }
+    } leeren{textPuffer};
+    const std::string& text = textPuffer;
 
-    if (endName == n::DatenTeil) {
+    if (gleich(endName, x::DatenTeil)) {
         blockEnde = vorigeEndPosition;
     } else {
         // Leaving one of these only closes it; its text is not a value.
-        const std::pair<const std::string&, ElementZustand&> bereiche[] = {
-            {n::Nutzdatenblock, nutzdatenblock},
-            {n::Nutzdaten, nutzdaten},
-            {n::NutzdatenHeader, nutzdatenHeader},
-            {n::Hersteller, hersteller},
-            {n::Jahressteuererklaerung, jahressteuererklaerung},
-            {n::Vorsatz, vorsatz},
-            {n::Rueckuebermittlung, rueckuebermittlung},
+        const std::pair<const XMLCh*, ElementZustand&> bereiche[] = {
+            {x::Nutzdatenblock, nutzdatenblock},
+            {x::Nutzdaten, nutzdaten},
+            {x::NutzdatenHeader, nutzdatenHeader},
+            {x::Hersteller, hersteller},
+            {x::Jahressteuererklaerung, jahressteuererklaerung},
+            {x::Vorsatz, vorsatz},
+            {x::Rueckuebermittlung, rueckuebermittlung},
         };
         for (const auto& [name, zustand] : bereiche) {
-            if (endName == name) {
+            if (gleich(endName, name)) {
                 zustand.drin = false;
                 return;
             }
@@ -208,7 +219,7 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(n::NutzdatenHeader, nutzdatenHeader, 1, true)) {
+    switch (enterElement(x::NutzdatenHeader, nutzdatenHeader, 1, true)) {
     case 1:
         attributeNutzdatenHeader(attrs);
         return true;
@@ -217,33 +228,33 @@ bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
     default:
         break;
     }
-    if (startName == n::NutzdatenTicket) {
+    if (gleich(startName, x::NutzdatenTicket)) {
         warnUnbekanntesAttribut(startName, attrs);
-    } else if (startName == n::Empfaenger) {
+    } else if (gleich(startName, x::Empfaenger)) {
         attributeEmpfaenger(startName, attrs);
-    } else if (startName == n::SigUser) {
+    } else if (gleich(startName, x::SigUser)) {
         // A signature's user passes silently.
     } else {
-        switch (enterElement(n::Hersteller, hersteller, 1, true)) {
+        switch (enterElement(x::Hersteller, hersteller, 1, true)) {
         case 1:
             warnUnbekanntesAttribut(startName, attrs);
             break;
         case 2:
-            if (startName == n::ProduktName || startName == n::ProduktVersion) {
+            if (gleich(startName, x::ProduktName) || gleich(startName, x::ProduktVersion)) {
                 warnUnbekanntesAttribut(startName, attrs);
             } else {
-                meldeWarnung("Unbekanntes Element " + startName + " in Hersteller wird ignoriert");
+                meldeWarnung("Unbekanntes Element " + startText() + " in Hersteller wird ignoriert");
             }
             break;
         default:
-            if (startName == n::DatenLieferant) {
+            if (gleich(startName, x::DatenLieferant)) {
                 warnUnbekanntesAttribut(startName, attrs);
-            } else if (startName == n::RC) {
+            } else if (gleich(startName, x::RC)) {
                 meldeWarnung("Element RC soll nicht gesetzt werden - wird ignoriert");
-            } else if (startName == n::Zusatz) {
+            } else if (gleich(startName, x::Zusatz)) {
                 meldeWarnung("Element Zusatz wird ignoriert");
             } else {
-                meldeWarnung("Unbekanntes Element " + startName + " Nutzdatenheader wird ignoriert");
+                meldeWarnung("Unbekanntes Element " + startText() + " Nutzdatenheader wird ignoriert");
             }
             break;
         }
@@ -253,16 +264,16 @@ bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
 
 bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(n::Nutzdaten, nutzdaten, 2, true)) {
+    switch (enterElement(x::Nutzdaten, nutzdaten, 2, true)) {
     case 1:
         if (nutzdaten.anzahl == 2) {
-            meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startName + " Elemente gefunden");
+            meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startText() + " Elemente gefunden");
         }
         warnUnbekanntesAttribut(startName, attrs);
         return true;
     case 2:
         if (!startJahressteuererklaerungElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startName + " in Nutzdaten wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdaten wird ignoriert");
         }
         return true;
     default:
@@ -272,13 +283,13 @@ bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
 
 bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(n::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
+    switch (enterElement(x::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
     case 1:
         attributeJahressteuererklaerung(attrs);
         return true;
     case 2:
         if (!startVorsatzElement(attrs) && !startFeldElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startName + " in Jahressteuer wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
         }
         return true;
     default:
@@ -288,7 +299,7 @@ bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& 
 
 bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert)
 {
-    switch (enterElement(n::Vorsatz, vorsatz, 1, true)) {
+    switch (enterElement(x::Vorsatz, vorsatz, 1, true)) {
     case 1:
         attributeVorsatz(attrs);
         return true;
@@ -297,26 +308,26 @@ bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool 
     default:
         break;
     }
-    if (istEinerVon(startName, {&n::StNr, &n::ID, &n::IDEhefrau, &n::Zeitraum, &n::Erstelldatum, &n::Erstellzeit,
-                                &n::AbsName, &n::AbsStr, &n::AbsPlz, &n::AbsOrt, &n::Copyright}) ||
-        (teleNummerIstWert && startName == n::TeleNummer)) {
+    if (istEinerVon(startName, {x::StNr, x::ID, x::IDEhefrau, x::Zeitraum, x::Erstelldatum, x::Erstellzeit, x::AbsName,
+                                x::AbsStr, x::AbsPlz, x::AbsOrt, x::Copyright}) ||
+        (teleNummerIstWert && gleich(startName, x::TeleNummer))) {
         warnUnbekanntesAttribut(startName, attrs);
         return true;
     }
-    switch (enterElement(n::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
+    switch (enterElement(x::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
     case 1:
         attributeRueckuebermittlung(attrs);
         break;
     case 2:
         if (istEinerVon(startName,
-                        {&n::ArtRueckuebermittlung, &n::SchluesselRueckuebermittlung, &n::AdresseRueckuebermittlung})) {
+                        {x::ArtRueckuebermittlung, x::SchluesselRueckuebermittlung, x::AdresseRueckuebermittlung})) {
             warnUnbekanntesAttribut(startName, attrs);
         } else {
-            meldeWarnung("Unbekanntes Element " + startName + " in Rückübermittlung wird ignoriert");
+            meldeWarnung("Unbekanntes Element " + startText() + " in Rückübermittlung wird ignoriert");
         }
         break;
     default:
-        meldeWarnung("Unbekanntes Element " + startName + " in Vorsatz wird ignoriert");
+        meldeWarnung("Unbekanntes Element " + startText() + " in Vorsatz wird ignoriert");
         break;
     }
     return true;
@@ -328,24 +339,24 @@ bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
     return uri != nullptr && xercesc::XMLString::equals(uri, xercesc::SchemaSymbols::fgURI_XSI);
 }
 
-void ErklHandler::warnUnbekanntesAttribut(const std::string& element, const xercesc::Attributes& attrs)
+void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(attrs.getLocalName(i)) + " in " + element +
+            meldeWarnung(n::UnbekanntesAttribut + toString(attrs.getLocalName(i)) + " in " + toString(element) +
                          " wird ignoriert");
         }
     }
 }
 
-void ErklHandler::attributeEmpfaenger(const std::string& element, const xercesc::Attributes& attrs)
+void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::id) {
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::id)) {
             daten.setEmpfaengerId(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + element);
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + toString(element));
         }
     }
 }
@@ -353,11 +364,11 @@ void ErklHandler::attributeEmpfaenger(const std::string& element, const xercesc:
 void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::version) {
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::version)) {
             daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + "Nutzdatenheader");
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + "Nutzdatenheader");
         }
     }
 }
@@ -365,11 +376,11 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
 void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::version) {
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::version)) {
             daten.setVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + n::Jahressteuererklaerung);
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Jahressteuererklaerung);
         }
     }
 }
@@ -377,15 +388,15 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
 void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::unterfallart) {
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::unterfallart)) {
             daten.setUnterfallart(toString(attrs.getValue(i)));
-        } else if (name == n::ordNrArt) {
+        } else if (gleich(name, x::ordNrArt)) {
             daten.setOrdNrArt(toString(attrs.getValue(i)));
-        } else if (name == n::vorgang) {
+        } else if (gleich(name, x::vorgang)) {
             daten.setVorgang(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + n::Vorsatz);
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Vorsatz);
         }
     }
 }
@@ -393,12 +404,12 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
 void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::bescheid) {
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::bescheid)) {
             daten.setBescheid(toString(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + n::Rueckuebermittlung);
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Rueckuebermittlung);
         }
     }
 }
@@ -406,42 +417,42 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
 void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const std::string name = toString(attrs.getLocalName(i));
-        if (name == n::nr) {
-            slotUsb = toString(attrs.getValue(i));
+        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        if (gleich(name, x::nr)) {
+            uebertrage(attrs.getValue(i), slotUsb);
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + name + n::InElement + n::Usb);
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Usb);
         }
     }
 }
 
 void ErklHandler::textNutzdatenHeader(const std::string& text)
 {
-    if (endName == n::NutzdatenTicket) {
+    if (gleich(endName, x::NutzdatenTicket)) {
         daten.setNutzdatenTicket(text);
-    } else if (endName == n::Empfaenger) {
+    } else if (gleich(endName, x::Empfaenger)) {
         daten.setEmpfaenger(text);
-    } else if (endName == n::DatenLieferant) {
+    } else if (gleich(endName, x::DatenLieferant)) {
         daten.setDatenLieferant(text);
     }
 }
 
 void ErklHandler::textHersteller(const std::string& text)
 {
-    if (endName == n::ProduktName) {
+    if (gleich(endName, x::ProduktName)) {
         daten.setProduktName(text);
-    } else if (endName == n::ProduktVersion) {
+    } else if (gleich(endName, x::ProduktVersion)) {
         daten.setProduktVersion(text);
     }
 }
 
 void ErklHandler::textRueckuebermittlung(const std::string& text)
 {
-    if (endName == n::SchluesselRueckuebermittlung) {
+    if (gleich(endName, x::SchluesselRueckuebermittlung)) {
         daten.setSchluesselRueckuebermittlung(text);
-    } else if (endName == n::AdresseRueckuebermittlung) {
+    } else if (gleich(endName, x::AdresseRueckuebermittlung)) {
         daten.setAdresseRueckuebermittlung(text);
-    } else if (endName == n::ArtRueckuebermittlung) {
+    } else if (gleich(endName, x::ArtRueckuebermittlung)) {
         daten.setArtRueckuebermittlung(text);
     }
 }
@@ -454,21 +465,21 @@ void ErklHandler::textVorsatz(const std::string& text)
 void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 {
     using Setter = void (ZOPErklDaten::*)(const std::string&);
-    static const std::pair<const std::string*, Setter> setter[] = {
-        {&n::StNr, &ZOPErklDaten::setStNr},
-        {&n::ID, &ZOPErklDaten::setID},
-        {&n::IDEhefrau, &ZOPErklDaten::setIDEhefrau},
-        {&n::Zeitraum, &ZOPErklDaten::setZeitraum},
-        {&n::Erstelldatum, &ZOPErklDaten::setErstelldatum},
-        {&n::Erstellzeit, &ZOPErklDaten::setErstellzeit},
-        {&n::AbsName, &ZOPErklDaten::setAbsName},
-        {&n::AbsStr, &ZOPErklDaten::setAbsStr},
-        {&n::AbsPlz, &ZOPErklDaten::setAbsPlz},
-        {&n::AbsOrt, &ZOPErklDaten::setAbsOrt},
-        {&n::Copyright, &ZOPErklDaten::setCopyright},
+    static const std::pair<const XMLCh*, Setter> setter[] = {
+        {x::StNr, &ZOPErklDaten::setStNr},
+        {x::ID, &ZOPErklDaten::setID},
+        {x::IDEhefrau, &ZOPErklDaten::setIDEhefrau},
+        {x::Zeitraum, &ZOPErklDaten::setZeitraum},
+        {x::Erstelldatum, &ZOPErklDaten::setErstelldatum},
+        {x::Erstellzeit, &ZOPErklDaten::setErstellzeit},
+        {x::AbsName, &ZOPErklDaten::setAbsName},
+        {x::AbsStr, &ZOPErklDaten::setAbsStr},
+        {x::AbsPlz, &ZOPErklDaten::setAbsPlz},
+        {x::AbsOrt, &ZOPErklDaten::setAbsOrt},
+        {x::Copyright, &ZOPErklDaten::setCopyright},
     };
     for (const auto& [name, setze] : setter) {
-        if (endName == *name) {
+        if (gleich(endName, name)) {
             (daten.*setze)(text);
             return;
         }
@@ -514,31 +525,46 @@ void ErklHandler::storeFeld()
     const FeldName& feldName = nameZu(slotNr);
     if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + slotNr + " unbekannt");
-        daten.addUnbekanntesFeld(feldName.name);
+        daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
         meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }
-    std::string name = feldName.name;
 
-    const ZOPIdentifier id(std::move(name), {lfdNr, index}, usbNummer);
+    ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
         daten.addFeldOhneUsb(id, slotUsb);
+    } else if (slotAlias.empty()) {
+        // Neither is needed after this: the slot is cleared at the field's end.
+        if (!daten.insertWert(std::move(id), std::move(slotWert), naechsterPlatz)) {
+            meldeDoppelt();
+        }
+        return;
     } else if (!daten.insertWert(id, slotWert)) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
-                                               " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
+        meldeDoppelt();
     }
     if (!slotAlias.empty()) {
         daten.addPrivateKennnummer(id, slotAlias);
     }
 }
 
+void ErklHandler::meldeDoppelt()
+{
+    meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
+                                           " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
+}
+
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
 {
+    if (letzteNr != nullptr && *letzteNr == nr) {
+        return *letzterName;
+    }
     const auto bekannt = feldNamen.find(nr);
     if (bekannt != feldNamen.end()) {
+        letzteNr = &bekannt->first;
+        letzterName = &bekannt->second;
         return bekannt->second;
     }
-    FeldName feldName{nr, FeldName::UNBEKANNT};
+    FeldName feldName{nullptr, FeldName::UNBEKANNT};
     const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
     if (meta != nullptr) {
         const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
@@ -552,10 +578,16 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         if (pfadName == nullptr || pfadName->empty()) {
             feldName.art = FeldName::OHNE_PFAD;
         } else {
-            feldName = {*pfadName, FeldName::BEKANNT};
+            feldName = {std::make_shared<const std::string>(*pfadName), FeldName::BEKANNT};
         }
     }
-    return feldNamen.emplace(nr, std::move(feldName)).first->second;
+    if (!feldName.name) {
+        feldName.name = std::make_shared<const std::string>(nr);
+    }
+    const auto neu = feldNamen.emplace(nr, std::move(feldName)).first;
+    letzteNr = &neu->first;
+    letzterName = &neu->second;
+    return neu->second;
 }
 
 std::string ErklHandler::position() const
@@ -585,6 +617,37 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
+}
+
+void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
+{
+    ziel.clear();
+    try {
+        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, transcoder, tavik::util::kTranscodeRaise);
+    } catch (const std::runtime_error& e) {
+        meldeFehler(READER_STRUKTURFEHLER, e.what());
+    }
+}
+
+const XMLCh* ErklHandler::pruefeName(const XMLCh* name)
+{
+    for (const XMLCh* zeichen = name; zeichen != nullptr && *zeichen != 0; ++zeichen) {
+        if (*zeichen >= 0xD800 && *zeichen <= 0xDFFF) {
+            toString(name);
+            break;
+        }
+    }
+    return name;
+}
+
+std::string ErklHandler::startText()
+{
+    return toString(startName);
+}
+
+bool ErklHandler::gleich(const XMLCh* a, const XMLCh* b)
+{
+    return xercesc::XMLString::equals(a, b);
 }
 
 } // namespace tavik::zop2

@@ -80,20 +80,20 @@ protected:
 
     // 1: the element `name` starts here; 2: the current element lies inside
     // an open `name`; 0: neither (warned unless silent).
-    int enterElement(const std::string& name, ElementZustand& zustand, int32_t maximum, bool still);
+    int enterElement(const XMLCh* name, ElementZustand& zustand, int32_t maximum, bool still);
 
     virtual bool startNutzdatenHeaderElement(const xercesc::Attributes& attrs);
     virtual bool startNutzdatenElement(const xercesc::Attributes& attrs);
     virtual bool startJahressteuererklaerungElement(const xercesc::Attributes& attrs);
     virtual bool startVorsatzElement(const xercesc::Attributes& attrs) = 0;
     virtual bool startFeldElement(const xercesc::Attributes& attrs) = 0;
-    virtual void warnUnbekanntesAttribut(const std::string& element, const xercesc::Attributes& attrs);
-    virtual void attributeEmpfaenger(const std::string& element, const xercesc::Attributes& attrs);
+    virtual void warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs);
+    virtual void attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs);
     virtual void textVorsatz(const std::string& text);
     virtual void textRueckuebermittlung(const std::string& text);
     virtual void textNutzdatenHeader(const std::string& text);
     virtual void textHersteller(const std::string& text);
-    virtual void attributeFeld(const std::string& element, const xercesc::Attributes& attrs) = 0;
+    virtual void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) = 0;
     virtual void attributeRueckuebermittlung(const xercesc::Attributes& attrs);
     virtual void attributeVorsatz(const xercesc::Attributes& attrs);
     virtual void attributeJahressteuererklaerung(const xercesc::Attributes& attrs);
@@ -103,6 +103,14 @@ protected:
     virtual void meldeWarnung(const std::string& text);
     [[noreturn]] void meldeFehler(uint32_t code, const std::string& text);
     virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
+    // The value as toString gives it, in the buffer of `ziel`.
+    void uebertrage(const XMLCh* chars, std::string& ziel);
+    // The parser's name itself, for comparing. A name that toString could
+    // not convert fails here as it always has.
+    const XMLCh* pruefeName(const XMLCh* name);
+    // The current element's name as text, for messages.
+    std::string startText();
+    static bool gleich(const XMLCh* a, const XMLCh* b);
 
     // The dialect's end-tag cases of its field elements; true when the end
     // name was one of them.
@@ -124,7 +132,7 @@ protected:
     };
     // The field attributes both dialects read alike (index, nr, wert, alias);
     // false leaves any other name to the dialect.
-    bool feldattributGemeinsam(const std::string& name, const xercesc::Attributes& attrs, XMLSize_t i,
+    bool feldattributGemeinsam(const XMLCh* name, const xercesc::Attributes& attrs, XMLSize_t i,
                                Pflichtattribute& gesehen);
     // Fails on the first required attribute not given exactly once; lfdNr
     // counts only where the dialect carries it on the field itself.
@@ -133,12 +141,15 @@ protected:
     // The identifier name of a delivered field number, and whether the
     // metadata knows it. The metadata does not change during a parse, so
     // each number is looked up once.
+    // The name is shared by every value of the field.
     struct FeldName {
         enum Art { BEKANNT, UNBEKANNT, OHNE_PFAD };
-        std::string name;
+        ZOPIdentifier::Name name;
         Art art;
     };
     const FeldName& nameZu(const std::string& nr);
+    // A value of the field was stored before.
+    [[noreturn]] void meldeDoppelt();
 
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
@@ -169,8 +180,10 @@ protected:
     ElementZustand feld;
 
     std::string textPuffer;
-    std::string startName;
-    std::string endName;
+    // The parser's names of the element being started or ended; valid
+    // during that callback only.
+    const XMLCh* startName = nullptr;
+    const XMLCh* endName = nullptr;
 
     std::string slotLfdNr;
     std::string slotNr;
@@ -180,6 +193,11 @@ protected:
     std::string slotAlias;
 
     std::unordered_map<std::string, FeldName> feldNamen;
+    // The values of one field mostly come one after another.
+    const std::string* letzteNr = nullptr;
+    const FeldName* letzterName = nullptr;
+    // Where the next value is expected in the block's map.
+    FeldwertMap::const_iterator naechsterPlatz;
 
     int32_t tiefe = 0;
 };

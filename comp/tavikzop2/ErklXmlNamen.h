@@ -1,67 +1,93 @@
 #pragma once
 
-#include <string>
+#include <xercesc/util/XercesDefs.hpp>
 
-// Element and attribute names of both declaration dialects, shared by the
-// reader and the NDS writer.
+#include <string>
+#include <type_traits>
+
+// Element and attribute names of both declaration dialects, each name once:
+// the NDS writer uses them as UTF-8 texts, the reader compares the parser's
+// names with them in the parser's own character type.
+#define TAVIK_ERKL_XML_NAMEN(X)                                                                                        \
+    X(Nutzdatenblock)                                                                                                  \
+    X(NutzdatenHeader)                                                                                                 \
+    X(NutzdatenTicket)                                                                                                 \
+    X(Empfaenger)                                                                                                      \
+    X(id)                                                                                                              \
+    X(Hersteller)                                                                                                      \
+    X(ProduktName)                                                                                                     \
+    X(ProduktVersion)                                                                                                  \
+    X(DatenLieferant)                                                                                                  \
+    X(RC)                                                                                                              \
+    X(Zusatz)                                                                                                          \
+    X(Info)                                                                                                            \
+    X(SigUser)                                                                                                         \
+    X(version)                                                                                                         \
+    X(Nutzdaten)                                                                                                       \
+    X(DatenTeil)                                                                                                       \
+    X(Jahressteuererklaerung)                                                                                          \
+    X(Vorsatz)                                                                                                         \
+    X(unterfallart)                                                                                                    \
+    X(ordNrArt)                                                                                                        \
+    X(vorgang)                                                                                                         \
+    X(StNr)                                                                                                            \
+    X(ID)                                                                                                              \
+    X(IDEhefrau)                                                                                                       \
+    X(Zeitraum)                                                                                                        \
+    X(Erstelldatum)                                                                                                    \
+    X(Erstellzeit)                                                                                                     \
+    X(AbsName)                                                                                                         \
+    X(AbsStr)                                                                                                          \
+    X(AbsPlz)                                                                                                          \
+    X(AbsOrt)                                                                                                          \
+    X(Copyright)                                                                                                       \
+    X(TeleNummer)                                                                                                      \
+    X(Rueckuebermittlung)                                                                                              \
+    X(bescheid)                                                                                                        \
+    X(ArtRueckuebermittlung)                                                                                           \
+    X(SchluesselRueckuebermittlung)                                                                                    \
+    X(AdresseRueckuebermittlung)                                                                                       \
+    X(Feld)                                                                                                            \
+    X(nr)                                                                                                              \
+    X(lfdNr)                                                                                                           \
+    X(index)                                                                                                           \
+    X(wert)                                                                                                            \
+    X(alias)                                                                                                           \
+    X(Usb)                                                                                                             \
+    X(Vordruck)                                                                                                        \
+    X(name)                                                                                                            \
+    X(format)                                                                                                          \
+    X(Kz)                                                                                                              \
+    X(usb)                                                                                                             \
+    X(sb)
+
 namespace tavik::zop2::xmlnamen {
 
-inline const std::string Nutzdatenblock = "Nutzdatenblock";
-inline const std::string NutzdatenHeader = "NutzdatenHeader";
-inline const std::string NutzdatenTicket = "NutzdatenTicket";
-inline const std::string Empfaenger = "Empfaenger";
-inline const std::string id = "id";
-inline const std::string Hersteller = "Hersteller";
-inline const std::string ProduktName = "ProduktName";
-inline const std::string ProduktVersion = "ProduktVersion";
-inline const std::string DatenLieferant = "DatenLieferant";
-inline const std::string RC = "RC";
-inline const std::string Zusatz = "Zusatz";
-inline const std::string Info = "Info";
-inline const std::string SigUser = "SigUser";
-inline const std::string version = "version";
-inline const std::string Nutzdaten = "Nutzdaten";
-inline const std::string DatenTeil = "DatenTeil";
-inline const std::string Jahressteuererklaerung = "Jahressteuererklaerung";
-inline const std::string Vorsatz = "Vorsatz";
-inline const std::string unterfallart = "unterfallart";
-inline const std::string ordNrArt = "ordNrArt";
-inline const std::string vorgang = "vorgang";
-inline const std::string StNr = "StNr";
-inline const std::string ID = "ID";
-inline const std::string IDEhefrau = "IDEhefrau";
-inline const std::string Zeitraum = "Zeitraum";
-inline const std::string Erstelldatum = "Erstelldatum";
-inline const std::string Erstellzeit = "Erstellzeit";
-inline const std::string AbsName = "AbsName";
-inline const std::string AbsStr = "AbsStr";
-inline const std::string AbsPlz = "AbsPlz";
-inline const std::string AbsOrt = "AbsOrt";
-inline const std::string Copyright = "Copyright";
-inline const std::string TeleNummer = "TeleNummer";
-inline const std::string Rueckuebermittlung = "Rueckuebermittlung";
-inline const std::string bescheid = "bescheid";
-inline const std::string ArtRueckuebermittlung = "ArtRueckuebermittlung";
-inline const std::string SchluesselRueckuebermittlung = "SchluesselRueckuebermittlung";
-inline const std::string AdresseRueckuebermittlung = "AdresseRueckuebermittlung";
-inline const std::string Feld = "Feld";
-inline const std::string nr = "nr";
-inline const std::string lfdNr = "lfdNr";
-inline const std::string index = "index";
-inline const std::string wert = "wert";
-inline const std::string alias = "alias";
-inline const std::string Usb = "Usb";
-inline const std::string Vordruck = "Vordruck";
-inline const std::string name = "name";
-inline const std::string format = "format";
-inline const std::string Kz = "Kz";
-inline const std::string usb = "usb";
-inline const std::string sb = "sb";
+#define TAVIK_ERKL_XML_NAME_TEXT(name) inline const std::string name = #name;
+TAVIK_ERKL_XML_NAMEN(TAVIK_ERKL_XML_NAME_TEXT)
+#undef TAVIK_ERKL_XML_NAME_TEXT
 
 inline const std::string UnbekanntesAttribut = "Unbekanntes Attribut ";
 inline const std::string InElement = " in Element ";
 
+// The same names as zero-terminated arrays of the parser's characters.
+namespace xml {
+
+static_assert(std::is_same_v<XMLCh, char16_t>, "the parser's characters are UTF-16 units");
+
+#define TAVIK_ERKL_XML_NAME_UTF16_(text) u##text
+#define TAVIK_ERKL_XML_NAME_UTF16(text) TAVIK_ERKL_XML_NAME_UTF16_(text)
+#define TAVIK_ERKL_XML_NAME_XMLCH(name) inline constexpr XMLCh name[] = TAVIK_ERKL_XML_NAME_UTF16(#name);
+TAVIK_ERKL_XML_NAMEN(TAVIK_ERKL_XML_NAME_XMLCH)
+#undef TAVIK_ERKL_XML_NAME_XMLCH
+#undef TAVIK_ERKL_XML_NAME_UTF16
+#undef TAVIK_ERKL_XML_NAME_UTF16_
+
+} // namespace xml
+
 } // namespace tavik::zop2::xmlnamen
+
+#undef TAVIK_ERKL_XML_NAMEN
 
 namespace tavik::zop2 {
 

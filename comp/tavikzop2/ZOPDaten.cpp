@@ -14,7 +14,7 @@ ZOPDaten::~ZOPDaten() = default;
 
 std::string ZOPDaten::getWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    const auto it = werte.find(ZOPIdentifier(id));
+    const auto it = findeFeld(werte, id);
     return it == werte.end() ? std::string() : it->second;
 }
 
@@ -25,7 +25,8 @@ std::string ZOPDaten::getWert(const kavronrules_48_0::IIdentifier* id) const
 
 std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
-    return pfadPrefix + formatPfadMitIndizes(ZOPIdentifier(id));
+    ZOPIdentifier::pruefeIndices(id);
+    return pfadPrefix + formatPfadMitIndizes(id);
 }
 
 std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier* id) const
@@ -51,7 +52,7 @@ tavik::plugin2::iface::IPrintDatenIterator* ZOPDaten::createPrintDatenIterator()
 tavik::plugin2::iface::IPrintDatenIterator*
 ZOPDaten::createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const
 {
-    return new ZOPDatenIterator(werte.lower_bound(ZOPIdentifier(id)), werte.end());
+    return new ZOPDatenIterator(findeAbFeld(werte, id), werte.end());
 }
 
 void ZOPDaten::dump() const
@@ -92,14 +93,34 @@ const std::string& ZOPDaten::getNutzdatenTicket() const
     return nutzdatenTicket;
 }
 
+const std::string& ZOPDaten::getPfadPrefix() const
+{
+    return pfadPrefix;
+}
+
 bool ZOPDaten::insertWert(const kavronrules_48_0::IIdentifier& id, std::string value)
 {
     return werte.try_emplace(ZOPIdentifier(id), std::move(value)).second;
 }
 
+bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value)
+{
+    return werte.try_emplace(std::move(id), std::move(value)).second;
+}
+
+bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value, FeldwertMap::const_iterator& naechster)
+{
+    const std::size_t vorher = werte.size();
+    // The map places the value by its key whatever the hint; a value there
+    // already is kept, and neither argument is taken then.
+    const auto platz = werte.try_emplace(naechster, std::move(id), std::move(value));
+    naechster = std::next(platz);
+    return werte.size() != vorher;
+}
+
 bool ZOPDaten::hasWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    return werte.find(ZOPIdentifier(id)) != werte.end();
+    return findeFeld(werte, id) != werte.end();
 }
 
 const FeldwertMap& ZOPDaten::getFeldwertMap() const

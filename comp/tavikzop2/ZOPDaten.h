@@ -38,9 +38,18 @@ public:
     virtual void addZusatzInfo(const std::string& info);
 
     const std::string& getNutzdatenTicket() const override;
+    // What getPfad puts before the indexed path.
+    const std::string& getPfadPrefix() const;
 
     // Stores the value only when the identifier has none yet.
     bool insertWert(const kavronrules_48_0::IIdentifier& id, std::string value);
+    // The same, taking the identifier over; it is left as moved-from only
+    // when the value was stored.
+    bool insertWert(ZOPIdentifier&& id, std::string value);
+    // The same again; `naechster`, an iterator of this block's map (start it
+    // at its end), is where the next value is expected: behind the one
+    // stored last. Values delivered in key order then cost no search.
+    bool insertWert(ZOPIdentifier&& id, std::string value, FeldwertMap::const_iterator& naechster);
     bool hasWert(const kavronrules_48_0::IIdentifier& id) const;
 
     // The print data renumbers the fields and replaces the whole map.

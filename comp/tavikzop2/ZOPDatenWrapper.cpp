@@ -19,7 +19,7 @@ bool istContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::s
 } // namespace
 
 ZOPDatenWrapper::ZOPDatenWrapper(ZOPDaten& daten, const kavronrules_48_0::IMetaDatenartVZApp& meta)
-    : ZOPDaten(daten), wrapped_(&daten), meta_(&meta)
+    : ZOPDaten(daten.getPfadPrefix()), wrapped_(&daten), meta_(&meta)
 {
 }
 
@@ -44,13 +44,29 @@ const std::string& ZOPDatenWrapper::getNutzdatenTicket() const
     return wrapped_->getNutzdatenTicket();
 }
 
+// What a copy of the block as a ZOPDaten would give: the view once was one.
+tavik::plugin2::iface::IPrintDatenIterator* ZOPDatenWrapper::createPrintDatenIterator() const
+{
+    return wrapped_->ZOPDaten::createPrintDatenIterator();
+}
+
+void ZOPDatenWrapper::dump() const
+{
+    wrapped_->ZOPDaten::dump();
+}
+
+const std::vector<std::string>& ZOPDatenWrapper::getZusatzInfos() const
+{
+    return wrapped_->ZOPDaten::getZusatzInfos();
+}
+
 std::string ZOPDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const
 {
     return wrapped_->getPfad(id);
 }
 
 ZOPErklDatenWrapper::ZOPErklDatenWrapper(ZOPErklDaten& erkl, const kavronrules_48_0::IMetaDatenartVZApp& meta)
-    : ZOPErklDaten(erkl), wrapped_(&erkl), meta_(&meta)
+    : wrapped_(&erkl), meta_(&meta)
 {
 }
 
@@ -78,6 +94,26 @@ const std::string& ZOPErklDatenWrapper::getNutzdatenTicket() const
 std::string ZOPErklDatenWrapper::getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const
 {
     return wrapped_->getPrivateKennnummer(id);
+}
+
+tavik::plugin2::iface::IPrintDatenIterator* ZOPErklDatenWrapper::createPrintDatenIterator() const
+{
+    return wrapped_->ZOPErklDaten::createPrintDatenIterator();
+}
+
+void ZOPErklDatenWrapper::dump() const
+{
+    wrapped_->ZOPErklDaten::dump();
+}
+
+const std::vector<std::string>& ZOPErklDatenWrapper::getZusatzInfos() const
+{
+    return wrapped_->ZOPErklDaten::getZusatzInfos();
+}
+
+bool ZOPErklDatenWrapper::istUnbekannt(const std::string& name) const
+{
+    return wrapped_->ZOPErklDaten::istUnbekannt(name);
 }
 
 std::string ZOPErklDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const

@@ -88,7 +88,7 @@ void ZOPErklDaten::setAbsOrt(const std::string& wert) { setVorsatzWert("AbsOrt",
 
 std::string ZOPErklDaten::getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const
 {
-    const auto it = privateKennnummern.find(ZOPIdentifier(id));
+    const auto it = findeFeld(privateKennnummern, id);
     return it == privateKennnummern.end() ? std::string() : it->second;
 }
 

@@ -92,7 +92,7 @@ public:
     // as delivered. Their findings name that text, and they cannot be
     // written back: a value is never written under another field's number.
     void addUnbekanntesFeld(const std::string& name);
-    bool istUnbekannt(const std::string& name) const;
+    virtual bool istUnbekannt(const std::string& name) const;
     // The field key a finding names: the delivered text of an unknown
     // field, the field number (last part of the path) of a known one.
     std::string feldkennung(const kavronrules_48_0::IIdentifier& id) const;

@@ -28,30 +28,62 @@ ZOPIdentifier::ZOPIdentifier(std::string name, std::vector<int32_t> indices)
 }
 
 ZOPIdentifier::ZOPIdentifier(std::string name, std::vector<int32_t> indices, int32_t usb)
-    : name(std::move(name)), indices(std::move(indices)), usb(usb)
+    : name(std::make_shared<const std::string>(std::move(name))), indices(std::move(indices)), usb(usb)
 {
     pruefeIndices();
 }
 
-ZOPIdentifier::ZOPIdentifier(std::string name, bool perLevel)
-    : name(std::move(name)), usb(KEIN_USB)
+ZOPIdentifier::ZOPIdentifier(Name name, std::vector<int32_t> indices, int32_t usb)
+    : name(std::move(name)), indices(std::move(indices)), usb(usb)
 {
-    indices = einsen(this->name, perLevel);
+    if (!this->name) {
+        throw std::invalid_argument("Ein Feldname muss angegeben werden");
+    }
+    pruefeIndices();
+}
+
+ZOPIdentifier::ZOPIdentifier(std::string name, bool perLevel)
+    : name(std::make_shared<const std::string>(std::move(name))), usb(KEIN_USB)
+{
+    indices = einsen(*this->name, perLevel);
     // A name without '/' would give no level at all; refuse it like every
     // other identifier without indices.
     pruefeIndices();
 }
 
+namespace {
+
+ZOPIdentifier::Name nameVon(const kavronrules_48_0::IIdentifier& other)
+{
+    if (const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&other)) {
+        return eigener->getGeteilterName();
+    }
+    return std::make_shared<const std::string>(other.getName());
+}
+
+} // namespace
+
 ZOPIdentifier::ZOPIdentifier(const kavronrules_48_0::IIdentifier& other)
-    : name(other.getName()), indices(other.getIndices()), usb(other.getLfdNr())
+    : name(nameVon(other)), indices(other.getIndices()), usb(other.getLfdNr())
 {
     pruefeIndices();
 }
 
 ZOPIdentifier::ZOPIdentifier(const ZOPIdentifier& other) = default;
-ZOPIdentifier::ZOPIdentifier(ZOPIdentifier&& other) noexcept = default;
+// A moved-from identifier keeps its name, so that it never holds a null one.
+ZOPIdentifier::ZOPIdentifier(ZOPIdentifier&& other) noexcept
+    : kavronrules_48_0::IIdentifier(other), tavik::plugin2::iface::IPrintIdentifier(other), name(other.name),
+      indices(std::move(other.indices)), usb(other.usb)
+{
+}
 ZOPIdentifier& ZOPIdentifier::operator=(const ZOPIdentifier& other) = default;
-ZOPIdentifier& ZOPIdentifier::operator=(ZOPIdentifier&& other) noexcept = default;
+ZOPIdentifier& ZOPIdentifier::operator=(ZOPIdentifier&& other) noexcept
+{
+    name = other.name;
+    indices = std::move(other.indices);
+    usb = other.usb;
+    return *this;
+}
 ZOPIdentifier::~ZOPIdentifier() = default;
 
 void ZOPIdentifier::pruefeIndices() const
@@ -61,7 +93,19 @@ void ZOPIdentifier::pruefeIndices() const
     }
 }
 
+void ZOPIdentifier::pruefeIndices(const kavronrules_48_0::IIdentifier& id)
+{
+    if (id.getIndices().empty()) {
+        throw std::invalid_argument(MELDUNG_KEIN_INDEX);
+    }
+}
+
 const std::string& ZOPIdentifier::getName() const
+{
+    return *name;
+}
+
+const ZOPIdentifier::Name& ZOPIdentifier::getGeteilterName() const
 {
     return name;
 }
@@ -97,9 +141,23 @@ bool ZOPIdentifier::operator<(const kavronrules_48_0::IIdentifier& other) const
     return istKleiner(*this, other);
 }
 
+bool ZOPIdentifier::operator<(const ZOPIdentifier& other) const
+{
+    if (name != other.name) {
+        const int namen = name->compare(*other.name);
+        if (namen != 0) {
+            return namen < 0;
+        }
+    }
+    if (usb != other.usb) {
+        return usb < other.usb;
+    }
+    return std::lexicographical_compare(indices.begin(), indices.end(), other.indices.begin(), other.indices.end());
+}
+
 bool ZOPIdentifier::operator==(const ZOPIdentifier& other) const
 {
-    return usb == other.usb && name == other.name && indices == other.indices;
+    return usb == other.usb && (name == other.name || *name == *other.name) && indices == other.indices;
 }
 
 bool istKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b)

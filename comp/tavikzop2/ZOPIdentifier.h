@@ -4,6 +4,7 @@
 #include "rules/iface/IIdentifier.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace tavik::zop2 {
 // its order decides the order of iteration, writing and dumps.
 class ZOPIdentifier : public kavronrules_48_0::IIdentifier, public tavik::plugin2::iface::IPrintIdentifier {
 public:
+    // A path name that many identifiers share: a block holds thousands of
+    // values of a few hundred fields, and copies of an identifier (print
+    // renumbering, the views) share it too.
+    using Name = std::shared_ptr<const std::string>;
+
     // No Untersachbereich.
     static constexpr int32_t KEIN_USB = -2;
     // A delivered Untersachbereich number of -2, kept apart from KEIN_USB.
@@ -26,6 +32,8 @@ public:
 
     ZOPIdentifier(std::string name, std::vector<int32_t> indices);
     ZOPIdentifier(std::string name, std::vector<int32_t> indices, int32_t usb);
+    // The name must not be null.
+    ZOPIdentifier(Name name, std::vector<int32_t> indices, int32_t usb);
     // All indices 1: one per '/' of the name when perLevel, else two.
     ZOPIdentifier(std::string name, bool perLevel);
     explicit ZOPIdentifier(const kavronrules_48_0::IIdentifier& other);
@@ -45,12 +53,20 @@ public:
 
     // Name bytewise (a prefix first), then Untersachbereich, then indices.
     bool operator<(const kavronrules_48_0::IIdentifier& other) const;
+    // The same order; a shared name needs no byte comparison.
+    bool operator<(const ZOPIdentifier& other) const;
     bool operator==(const ZOPIdentifier& other) const;
+
+    const Name& getGeteilterName() const;
+
+    // Throws std::invalid_argument, as the constructors do, for an
+    // identifier without indices.
+    static void pruefeIndices(const kavronrules_48_0::IIdentifier& id);
 
 private:
     void pruefeIndices() const;
 
-    std::string name;
+    Name name;
     std::vector<int32_t> indices;
     int32_t usb;
 };
@@ -80,7 +96,39 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, const std::s
 
 namespace tavik::zop2 {
 
+// The order of istKleiner; it looks up identifiers of any implementation
+// without building a ZOPIdentifier first.
+struct FeldOrdnung {
+    using is_transparent = void;
+    bool operator()(const ZOPIdentifier& a, const ZOPIdentifier& b) const { return a < b; }
+    bool operator()(const ZOPIdentifier& a, const kavronrules_48_0::IIdentifier& b) const { return istKleiner(a, b); }
+    bool operator()(const kavronrules_48_0::IIdentifier& a, const ZOPIdentifier& b) const { return istKleiner(a, b); }
+};
+
 // Field values by identifier, in identifier order, one value per identifier.
-using FeldwertMap = std::map<ZOPIdentifier, std::string>;
+using FeldwertMap = std::map<ZOPIdentifier, std::string, FeldOrdnung>;
+
+// The entry of a FeldwertMap for an identifier of any implementation, found
+// without copying it; an identifier without indices is refused as a copy of
+// it would be.
+template <class Map>
+typename Map::const_iterator findeFeld(const Map& map, const kavronrules_48_0::IIdentifier& id)
+{
+    if (const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id)) {
+        return map.find(*eigener);
+    }
+    ZOPIdentifier::pruefeIndices(id);
+    return map.find(id);
+}
+
+template <class Map>
+typename Map::const_iterator findeAbFeld(const Map& map, const kavronrules_48_0::IIdentifier& id)
+{
+    if (const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id)) {
+        return map.lower_bound(*eigener);
+    }
+    ZOPIdentifier::pruefeIndices(id);
+    return map.lower_bound(id);
+}
 
 } // namespace tavik::zop2

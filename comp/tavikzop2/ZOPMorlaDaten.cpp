@@ -12,7 +12,7 @@ std::string ZOPMorlaDaten::getWert(const kavronrules_48_0::IIdentifier* id) cons
     if (id == nullptr) {
         return {};
     }
-    const auto it = werte.find(ZOPIdentifier(*id));
+    const auto it = findeFeld(werte, *id);
     return it == werte.end() ? std::string() : it->second;
 }
 

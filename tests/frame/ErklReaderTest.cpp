@@ -82,6 +82,13 @@ TEST(ErklReader, StructuralErrors)
          erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
                     "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"2\"/>"),
          610301006, "Feld 6000201 lfdNr 1 Index 1 doppelt vorhanden"},
+        {"duplicate value after others, out of order", Dialekt::EDS,
+         erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"3\" wert=\"1\"/>"
+                    "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                    "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"2\" wert=\"1\"/>"
+                    "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"4\" wert=\"1\"/>"
+                    "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"3\" wert=\"2\"/>"),
+         610301006, "Feld 6000201 lfdNr 1 Index 3 doppelt vorhanden"},
         {"duplicate value in a Usb", Dialekt::EDS,
          erklaerung("<Usb nr=\"5\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"A\"/>"
                     "<Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"B\"/></Usb>"),
@@ -251,7 +258,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
         "<Usb nr=\"-2147483648\"><Feld nr=\"6000201\" lfdNr=\"2\" index=\"1\" wert=\"weg\" alias=\"Z2\"/></Usb>"
         "<Usb nr=\"abc\"><Feld nr=\"6000301\" lfdNr=\"1\" index=\"1\" wert=\"weg\"/></Usb>"
         "<x:Feld xmlns:x=\"urn:anders\" nr=\"6999999\" lfdNr=\"7\" index=\"2\" wert=\"unbekannt\"/>"
-        "<Anlage><Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"tief\"/></Anlage>"));
+        "<Anlage><Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"tief\"/></Anlage>"
+        "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"2\" wert=\"Gr&#252;&#223;e &#8364; &#x1F600;&amp;\"/>"));
     ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
     const ZOPErklDaten& d = *gelesen.daten;
     EXPECT_EQ(wert(d, EUER801 + "6000201"), "100,00");
@@ -261,6 +269,7 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, INT32_MIN), "minus zwei");
     EXPECT_EQ(wert(d, "6999999", {7, 2}), "unbekannt");
     EXPECT_EQ(wert(d, EUER801 + "6000011"), "tief");
+    EXPECT_EQ(wert(d, EUER801 + "6000011", {1, 2}), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80&");
     EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier(EUER801 + "6000201", {1, 1})), "Z1");
 
     // Untersachbereiche that are not numbers keep no value, only a record.

@@ -1,6 +1,9 @@
 #include "comp/tavikzop2/ZOPDaten.h"
+#include "comp/tavikzop2/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/ZOPErklDaten.h"
 #include "comp/tavikzop2/ZOPNutzdatenListe.h"
+
+#include "tests/frame/MetaFake.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,75 @@ TEST(ZOPErklDaten, PrivateKennnummernAndFieldsWithoutUsb)
     const ZOPErklDaten kopie(erkl);
     EXPECT_EQ(kopie.getPrivateKennnummer(mit), "K2");
     EXPECT_EQ(kopie.getFelderOhneUsb().size(), 3u);
+}
+
+// Metadata that knows one container, "/EUER".
+class MetaMitContainer : public tavik::testing::MetaDatenartFake {
+public:
+    MetaMitContainer() : MetaDatenartFake({}) {}
+    boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const override
+    {
+        if (key == "MetaContainer") {
+            const bool treffer = boost::any_cast<std::string>(params.at(0)) == "/EUER";
+            return boost::any(static_cast<const kavronrules_48_0::IMetaContainer*>(treffer ? &euer : nullptr));
+        }
+        return MetaDatenartFake::getWertParams(key, params);
+    }
+
+private:
+    tavik::testing::MetaContainerFake euer{"/EUER"};
+};
+
+// The views read the block itself: what the block gets after a view was
+// made shows through it, and the view never takes a value.
+TEST(ZOPDatenWrapper, ViewsReadThroughTheBlock)
+{
+    const MetaMitContainer meta;
+    const ZOPIdentifier container("/EUER", {1, 1});
+    const ZOPIdentifier feld("/EUER/X", {1, 1});
+    const ZOPIdentifier unbekannt("6999999", {1, 1});
+    const auto pruefe = [&](ZOPDaten& block, ZOPDaten& sicht) {
+        block.setNutzdatenTicket("T7");
+        block.addWert(feld, "42");
+        block.addWert(unbekannt, "u");
+        block.addZusatzInfo("Z");
+        EXPECT_EQ(sicht.getWert(feld), "42");
+        EXPECT_EQ(sicht.getWert(container), "x");
+        EXPECT_EQ(block.getWert(container), "");
+        EXPECT_EQ(sicht.getNutzdatenTicket(), "T7");
+        EXPECT_EQ(sicht.getZusatzInfos(), (std::vector<std::string>{"Z"}));
+        EXPECT_EQ(sicht.getPfad(feld), block.getPfad(feld));
+        EXPECT_EQ(sicht.getPfad(unbekannt), block.getPfad(unbekannt));
+        EXPECT_EQ(durchlaufe(sicht.createIterator()), durchlaufe(block.createIterator()));
+        const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(sicht.createPrintDatenIterator());
+        ASSERT_TRUE(druck->hasNext());
+        EXPECT_EQ(druck->getIdentifier().getName(), "/EUER/X");
+        try {
+            sicht.addWert(ZOPIdentifier("/EUER/Y", {1, 1}), "1");
+            FAIL() << "the view took a value";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Die Methode 'addWert()' wird vom ZOPDatenWrapper nicht unterstuetzt");
+        }
+        EXPECT_FALSE(block.hasWert(ZOPIdentifier("/EUER/Y", {1, 1})));
+    };
+    {
+        ZOPDaten block("/Praefix");
+        ZOPDatenWrapper sicht(block, meta);
+        pruefe(block, sicht);
+        EXPECT_EQ(sicht.getPfad(feld), "/Praefix/EUER[1]/X[1]");
+    }
+    {
+        ZOPErklDaten erkl;
+        ZOPErklDatenWrapper sicht(erkl, meta);
+        erkl.addUnbekanntesFeld("6999999");
+        erkl.addPrivateKennnummer(feld, "K1");
+        erkl.setStNr("9198012345670");
+        pruefe(erkl, sicht);
+        EXPECT_EQ(sicht.feldkennung(unbekannt), "6999999");
+        EXPECT_EQ(sicht.getPfad(unbekannt), "6999999/1.1");
+        EXPECT_EQ(sicht.getPrivateKennnummer(feld), "K1");
+        EXPECT_EQ(sicht.getStNr(), "9198012345670");
+    }
 }
 
 TEST(ZOPNutzdatenListe, OwnsItsBlocks)

@@ -89,7 +89,47 @@ TEST(ZOPIdentifier, OrdersByNameBytesThenUsbThenIndices)
         SCOPED_TRACE(fall.vorher.getName() + " / " + fall.nachher.getName());
         EXPECT_TRUE(fall.vorher < fall.nachher);
         EXPECT_FALSE(fall.nachher < fall.vorher);
+        // The order between two of ours is the order of the interface.
+        EXPECT_TRUE(istKleiner(fall.vorher, fall.nachher));
+        EXPECT_FALSE(istKleiner(fall.nachher, fall.vorher));
     }
+
+    // Identifiers sharing one name object order like ones with equal names.
+    const ZOPIdentifier::Name geteilt = std::make_shared<const std::string>("/A");
+    const ZOPIdentifier a(geteilt, {1, 2}, -2);
+    const ZOPIdentifier b(geteilt, {1, 10}, -2);
+    const ZOPIdentifier c(geteilt, {1, 1}, 0);
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_TRUE(b < c);
+    EXPECT_FALSE(a < ZOPIdentifier(geteilt, {1, 2}, -2));
+    EXPECT_TRUE(a == ZOPIdentifier("/A", {1, 2}));
+    EXPECT_FALSE(a == b);
+}
+
+// The maps find identifiers of another implementation without a copy, and
+// refuse one without indices as a copy would.
+TEST(ZOPIdentifier, MapsFindAnyImplementation)
+{
+    FeldwertMap werte;
+    werte.emplace(ZOPIdentifier("/A/B", {1, 2}, 3), "ab");
+    werte.emplace(ZOPIdentifier("/A/C", {1, 1}), "ac");
+    const ZOPIdentifier eigener("/A/B", {1, 2}, 3);
+    const kavronrules_48_0::IIdentifier& alsInterface = eigener;
+    ASSERT_NE(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, 3)), werte.end());
+    EXPECT_EQ(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, 3))->second, "ab");
+    EXPECT_EQ(findeFeld(werte, alsInterface)->second, "ab");
+    EXPECT_EQ(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, -2)), werte.end());
+    EXPECT_EQ(findeAbFeld(werte, FremderIdentifier("/A/B", {9, 9}, 3))->second, "ac");
+    EXPECT_THROW(findeFeld(werte, FremderIdentifier("/A/B", {}, 3)), std::invalid_argument);
+    EXPECT_THROW(findeAbFeld(werte, FremderIdentifier("/A/B", {}, 3)), std::invalid_argument);
+
+    // A moved-from identifier still reads as a name.
+    ZOPIdentifier quelle("/A/B", {1, 1});
+    const ZOPIdentifier ziel(std::move(quelle));
+    EXPECT_EQ(ziel.getName(), "/A/B");
+    EXPECT_EQ(quelle.getName(), "/A/B");
+    EXPECT_THROW(ZOPIdentifier(ZOPIdentifier::Name(), {1, 1}, -2), std::invalid_argument);
 }
 
 TEST(ZOPIdentifier, EqualsAnotherImplementationWithSameParts)

@@ -103,3 +103,54 @@ TEST_F(XmlTranscoding, ErrorModesOfFailedConversion) {
     EXPECT_THROW(transcodeToUtf8(text, none, kTranscodeRaise), std::runtime_error);
     EXPECT_THROW(transcodeFromUtf8("a", none), std::runtime_error);
 }
+
+// Appending gives exactly what the converter gives, on every path: plain
+// encoding, the library's conversion for surrogates, and its failures.
+TEST_F(XmlTranscoding, AppendGivesWhatTheConverterGives) {
+    const TranscoderHolder holders[] = {createTranscoder(kEncodingUtf8), TranscoderHolder(makeTranscoder("US-ASCII")),
+                                        TranscoderHolder()};
+    ASSERT_TRUE(holders[0] && holders[1]);
+    const std::u16string texts[] = {
+        u"",
+        u"Feld 6000016 = 1234,56",
+        u"Gr\u00fc\u00dfe \u20ac \u07ff \u0800 \uffff \ufffe",
+        u"\U0001F600 beyond the BMP",
+        u"lone \xD800 high",
+        u"lone \xDC00 low",
+        u"ends high \xD83D",
+        std::u16string(u"a\0b\u00e4", 4),
+        std::u16string(u"a\0\xD800", 3),
+        std::u16string(20000, u'x') + u"\u00fc",
+    };
+    for (const TranscoderHolder& holder : holders) {
+        for (const std::u16string& text : texts) {
+            for (const int mode : {kTranscodeReplace, kTranscodeRaise, kTranscodeEmpty}) {
+                for (const bool bisNull : {false, true}) {
+                    SCOPED_TRACE(std::to_string(text.size()) + " units, mode " + std::to_string(mode));
+                    const XMLSize_t length = bisNull ? kUpToTerminator : text.size();
+                    std::string erwartet = "vorher|";
+                    std::string erwarteterFehler;
+                    try {
+                        erwartet += transcodeToUtf8(text.c_str(), length, holder, mode);
+                    } catch (const std::runtime_error& e) {
+                        erwarteterFehler = e.what();
+                    }
+                    std::string angehaengt = "vorher|";
+                    std::string fehler;
+                    try {
+                        appendUtf8(angehaengt, text.c_str(), length, holder, mode);
+                    } catch (const std::runtime_error& e) {
+                        fehler = e.what();
+                    }
+                    EXPECT_EQ(fehler, erwarteterFehler);
+                    if (erwarteterFehler.empty()) {
+                        EXPECT_EQ(angehaengt, erwartet);
+                    }
+                }
+            }
+        }
+    }
+    std::string out = "x";
+    appendUtf8(out, nullptr, 3, holders[0], kTranscodeRaise);
+    EXPECT_EQ(out, "x");
+}
