@@ -39,6 +39,11 @@ const std::set<std::string>* gemeinsameSchluessel(const char* const* liste)
 
 MetaEntity::MetaEntity(const char* const* schluessel) : schluessel_(gemeinsameSchluessel(schluessel)) {}
 
+const std::set<std::string>& MetaEntity::schluesselVon(const char* const* liste)
+{
+    return *gemeinsameSchluessel(liste);
+}
+
 const std::string& MetaEntity::getName() const
 {
     static const std::string name = "MetaEntity";

@@ -50,6 +50,9 @@ public:
 
     static const boost::any& leererWert();
 
+    // The set of the keys of a list as every entity of that list shares it.
+    static const std::set<std::string>& schluesselVon(const char* const* liste);
+
 private:
     const std::set<std::string>* schluessel_;
     std::unordered_map<std::string, boost::any> werte_;
