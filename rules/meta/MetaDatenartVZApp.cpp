@@ -147,6 +147,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
 
     // One format definition per format record: rows of one record share it.
     std::map<std::pair<uint32_t, const void*>, const IFormatDefinition*> formatNachRecord;
+    MetaContainer* container = nullptr;
+    std::string_view letzterElternPfad;
     for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
         for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
             const std::string_view pfad = zeile->pfadName;
@@ -161,13 +163,21 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
                 format = formatNachRecord.emplace(std::make_pair(zeile->formatArt, zeile->formatDaten),
                                                   formate_.back().get()).first;
             }
-            auto eltern = container_.find(std::string(elternPfadVon(pfad)));
-            if (eltern == container_.end()) {
-                throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
-                                            " ohne Regelgruppe");
+            // Rows of one rule group stand together in the catalogue.
+            const std::string_view elternPfad = elternPfadVon(pfad);
+            if (container == nullptr || elternPfad != letzterElternPfad) {
+                auto eltern = container_.find(std::string(elternPfad));
+                if (eltern == container_.end()) {
+                    throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
+                                                " ohne Regelgruppe");
+                }
+                container = eltern->second.get();
+                letzterElternPfad = elternPfad;
             }
-            MetaContainer* container = eltern->second.get();
-            std::vector<long> maxIndices = container->getVorhandeneMaxIndices();
+            const std::vector<long>& vorhandene = container->getVorhandeneMaxIndices();
+            std::vector<long> maxIndices;
+            maxIndices.reserve(vorhandene.size() + 1);
+            maxIndices.assign(vorhandene.begin(), vorhandene.end());
             maxIndices.push_back(static_cast<long>(zeile->maxZeile));
             felder_.push_back(std::make_unique<MetaFeld>(this, zeile, static_cast<uint32_t>(felder_.size()),
                                                          format->second, std::move(maxIndices),

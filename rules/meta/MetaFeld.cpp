@@ -145,6 +145,14 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         boost::call_once(nameFlag_, [this] { name_ = nameText_; });
         return name_;
     }
+    if (key == KEY_PfadName) {
+        boost::call_once(pfadFlag_, [this] { pfadWert_ = pfad_; });
+        return pfadWert_;
+    }
+    if (key == KEY_UniqueName) {
+        boost::call_once(uniqueNameFlag_, [this] { uniqueNameWert_ = uniqueName_; });
+        return uniqueNameWert_;
+    }
     if (key == KEY_IndexFieldRequired4SbKzQuery) {
         boost::call_once(indexFeldFlag_, [this] {
             const IMetaFeld* feld = nullptr;

@@ -105,6 +105,11 @@ private:
     mutable boost::any stringMaxLaenge_;
     mutable boost::once_flag nameFlag_ = BOOST_ONCE_INIT;
     mutable boost::any name_;
+    // The two keys asked most often, without building the entity.
+    mutable boost::once_flag pfadFlag_ = BOOST_ONCE_INIT;
+    mutable boost::any pfadWert_;
+    mutable boost::once_flag uniqueNameFlag_ = BOOST_ONCE_INIT;
+    mutable boost::any uniqueNameWert_;
     mutable boost::once_flag kategorienFlag_ = BOOST_ONCE_INIT;
     mutable boost::any kategorien_;
     mutable boost::once_flag indexFeldFlag_ = BOOST_ONCE_INIT;
