@@ -145,6 +145,14 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         }
     }
 
+    std::size_t zeilen = 0;
+    for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
+        for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
+            ++zeilen;
+        }
+    }
+    felder_ = std::make_unique<std::optional<MetaFeld>[]>(zeilen);
+
     // One format definition per format record: rows of one record share it.
     std::map<std::pair<uint32_t, const void*>, const IFormatDefinition*> formatNachRecord;
     MetaContainer* container = nullptr;
@@ -174,27 +182,28 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
                 container = eltern->second.get();
                 letzterElternPfad = elternPfad;
             }
-            const std::vector<long>& vorhandene = container->getVorhandeneMaxIndices();
-            std::vector<long> maxIndices;
-            maxIndices.reserve(vorhandene.size() + 1);
-            maxIndices.assign(vorhandene.begin(), vorhandene.end());
-            maxIndices.push_back(static_cast<long>(zeile->maxZeile));
-            felder_.push_back(std::make_unique<MetaFeld>(this, zeile, static_cast<uint32_t>(felder_.size()),
-                                                         format->second, std::move(maxIndices),
-                                                         container->getMaxUsbBereich()));
-            const MetaFeld& f = *felder_.back();
+            auto [maxIndices, neueListe] = maxIndexListen_.try_emplace({container, zeile->maxZeile});
+            if (neueListe) {
+                maxIndices->second = container->getVorhandeneMaxIndices();
+                maxIndices->second.push_back(static_cast<long>(zeile->maxZeile));
+            }
+            const auto nummer = static_cast<uint32_t>(feldAnzahl_);
+            const MetaFeld& f = felder_[nummer].emplace(this, zeile, nummer, format->second, &maxIndices->second,
+                                                        container->getMaxUsbBereich());
+            ++feldAnzahl_;
             container->addFeld(&f, f.getName(), f.getPfadName());
         }
     }
     std::vector<std::string_view> pfade;
     std::vector<std::string_view> uniqueNamen;
-    pfade.reserve(felder_.size());
-    uniqueNamen.reserve(felder_.size());
-    zeilenNachNummer_.reserve(felder_.size());
-    for (const auto& f : felder_) {
-        pfade.push_back(f->getPfadName());
-        uniqueNamen.push_back(f->getUniqueName());
-        zeilenNachNummer_.emplace_back(f->getValidierungsNummer(), f->getZeile());
+    pfade.reserve(feldAnzahl_);
+    uniqueNamen.reserve(feldAnzahl_);
+    zeilenNachNummer_.reserve(feldAnzahl_);
+    for (std::size_t i = 0; i < feldAnzahl_; ++i) {
+        const MetaFeld& f = *felder_[i];
+        pfade.push_back(f.getPfadName());
+        uniqueNamen.push_back(f.getUniqueName());
+        zeilenNachNummer_.emplace_back(f.getValidierungsNummer(), f.getZeile());
     }
     nachPfad_.baue(pfade);
     nachUniqueName_.baue(uniqueNamen);
@@ -324,7 +333,7 @@ const ITableCache& MetaDatenartVZApp::getTableCache() const
 const MetaFeld* MetaDatenartVZApp::findeFeld(std::string_view name) const
 {
     const uint32_t zeile = getZeile(name);
-    return zeile == KEINE_ZEILE ? nullptr : felder_[zeile].get();
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
 }
 
 uint32_t MetaDatenartVZApp::getZeile(std::string_view name) const
@@ -342,13 +351,13 @@ const MetaFeld* MetaDatenartVZApp::findeFeldEindeutig(std::string_view name) con
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachPfad(std::string_view pfad) const
 {
     const uint32_t zeile = nachPfad_.finde(pfad);
-    return zeile == KEINE_ZEILE ? nullptr : felder_[zeile].get();
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachUniqueName(std::string_view name) const
 {
     const uint32_t zeile = nachUniqueName_.finde(name);
-    return zeile == KEINE_ZEILE ? nullptr : felder_[zeile].get();
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
@@ -358,7 +367,7 @@ const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
     if (it == zeilenNachNummer_.begin() || (it - 1)->first != nummer) {
         return nullptr;
     }
-    return felder_[(it - 1)->second].get();
+    return &*felder_[(it - 1)->second];
 }
 
 int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const

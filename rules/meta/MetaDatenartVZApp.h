@@ -2,6 +2,7 @@
 
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/meta/MetaEntity.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +87,7 @@ public:
     const MetaContainer* getMetaContainer(const std::string& pfad) const;
 
     // The catalogue by row number.
-    std::size_t getFeldAnzahl() const { return felder_.size(); }
+    std::size_t getFeldAnzahl() const { return feldAnzahl_; }
     // zeile below getFeldAnzahl().
     const MetaFeld& getFeldNachZeile(uint32_t zeile) const { return *felder_[zeile]; }
     // The row of a path or unique name (as findeFeld), KEINE_ZEILE for none.
@@ -112,7 +114,11 @@ private:
     bool a12dv_ = false;
     bool vzBasiert_ = false;
     std::vector<std::string> usbIndexFeldNamen_;
-    std::vector<std::unique_ptr<MetaFeld>> felder_;
+    // The maximum indices that fields share, by rule group and MaxZeile.
+    std::map<std::pair<const MetaContainer*, uint32_t>, std::vector<long>> maxIndexListen_;
+    // The fields in catalogue order, in one block.
+    std::unique_ptr<std::optional<MetaFeld>[]> felder_;
+    std::size_t feldAnzahl_ = 0;
     FeldNamensIndex nachPfad_;
     FeldNamensIndex nachUniqueName_;
     std::vector<std::pair<int, uint32_t>> zeilenNachNummer_;

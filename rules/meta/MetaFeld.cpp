@@ -50,9 +50,9 @@ const boost::any& leererWert()
 } // namespace
 
 MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-                   const IFormatDefinition* format, std::vector<long> maxIndices, int32_t maxUsb)
+                   const IFormatDefinition* format, const std::vector<long>* maxIndices, int32_t maxUsb)
     : datenart_(datenart), eintrag_(eintrag), zeile_(zeile), maxUsb_(maxUsb), format_(format),
-      pfad_(text(eintrag->pfadName)), uniqueName_(text(eintrag->uniqueName)), maxIndices_(std::move(maxIndices))
+      pfad_(text(eintrag->pfadName)), uniqueName_(text(eintrag->uniqueName)), maxIndices_(maxIndices)
 {
     const std::size_t schraegstrich = pfad_.rfind('/');
     nameText_ = schraegstrich == std::string::npos ? pfad_ : pfad_.substr(schraegstrich + 1);
@@ -60,7 +60,7 @@ MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* 
     // entry; a row that cannot supply them is refused now, not on the first
     // request.
     if (eintrag->sbKz != nullptr && eintrag->sbKzAnzahl > 0 &&
-        std::count_if(maxIndices_.begin(), maxIndices_.end(), [](long m) { return m >= 2; }) > 5) {
+        std::count_if(maxIndices_->begin(), maxIndices_->end(), [](long m) { return m >= 2; }) > 5) {
         throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + pfad_ +
                                     " hat zu wenige Indizes");
     }
@@ -109,14 +109,14 @@ void MetaFeld::baueEntity() const
     if (!annotationen.empty()) {
         entity->setWert(KEY_Annotation, annotationen);
     }
-    entity->setWert(KEY_MaxIndices, maxIndices_);
+    entity->setWert(KEY_MaxIndices, *maxIndices_);
 
     SbKzMap sbKz;
     for (uint64_t r = 0; r < eintrag->sbKzAnzahl && eintrag->sbKz != nullptr; ++r) {
         const SbKzRecord& record = eintrag->sbKz[r];
         std::vector<long> schluessel;
         std::size_t naechster = 0;
-        for (long maximum : maxIndices_) {
+        for (long maximum : *maxIndices_) {
             // The constructor made sure that the records have enough.
             schluessel.push_back(maximum < 2 ? 1 : record.indices[naechster++]);
         }
@@ -344,7 +344,7 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
                                                                const std::string& indexWert) const
 {
     const IMetaFeld* indexFeld = boost::any_cast<const IMetaFeld*>(getWert(KEY_IndexFieldRequired4SbKzQuery));
-    const std::vector<long>& maxIndices = maxIndices_;
+    const std::vector<long>& maxIndices = *maxIndices_;
     if (indices.size() != maxIndices.size()) {
         return kLeeresPaar;
     }

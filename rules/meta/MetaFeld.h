@@ -40,9 +40,10 @@ public:
     // maxIndices: the MaxIndex of each enclosing container that has one,
     // outermost first, then the row's MaxZeile; maxUsb: the occurrences of
     // the field's data area, -2 without. The format belongs to the data
-    // kind and may be shared by fields of one format record.
+    // kind and may be shared by fields of one format record, the list of
+    // maximum indices by the fields of one rule group and MaxZeile.
     MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-             const IFormatDefinition* format, std::vector<long> maxIndices, int32_t maxUsb);
+             const IFormatDefinition* format, const std::vector<long>* maxIndices, int32_t maxUsb);
     ~MetaFeld() override;
     MetaFeld(const MetaFeld&) = delete;
     MetaFeld& operator=(const MetaFeld&) = delete;
@@ -64,7 +65,7 @@ public:
     const FeldKatalogEintrag& getEintrag() const { return *eintrag_; }
     const std::string& getPfadName() const { return pfad_; }
     const std::string& getUniqueName() const { return uniqueName_; }
-    const std::vector<long>& getMaxIndices() const { return maxIndices_; }
+    const std::vector<long>& getMaxIndices() const { return *maxIndices_; }
     int32_t getMaxZeile() const { return static_cast<int32_t>(eintrag_->maxZeile); }
     // -2 when the field's data area has no occurrences.
     int32_t getMaxUsb() const { return maxUsb_; }
@@ -123,7 +124,7 @@ private:
     std::string pfad_;
     std::string uniqueName_;
     std::string nameText_;
-    std::vector<long> maxIndices_;
+    const std::vector<long>* maxIndices_;
 };
 
 } // namespace kavronrules_48_0
