@@ -188,7 +188,7 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
                 maxIndices->second.push_back(static_cast<long>(zeile->maxZeile));
             }
             const auto nummer = static_cast<uint32_t>(feldAnzahl_);
-            const MetaFeld& f = felder_[nummer].emplace(this, zeile, nummer, format->second, &maxIndices->second,
+            const MetaFeld& f = felder_[nummer].emplace(this, zeile, nummer, container, format->second, &maxIndices->second,
                                                         container->getMaxUsbBereich());
             ++feldAnzahl_;
             container->addFeld(&f, f.getName(), f.getPfadName());

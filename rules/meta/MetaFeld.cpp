@@ -50,8 +50,9 @@ const boost::any& leererWert()
 } // namespace
 
 MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-                   const IFormatDefinition* format, const std::vector<long>* maxIndices, int32_t maxUsb)
-    : datenart_(datenart), eintrag_(eintrag), zeile_(zeile), maxUsb_(maxUsb), format_(format),
+                   const MetaContainer* container, const IFormatDefinition* format,
+                   const std::vector<long>* maxIndices, int32_t maxUsb)
+    : datenart_(datenart), eintrag_(eintrag), container_(container), zeile_(zeile), maxUsb_(maxUsb), format_(format),
       pfad_(text(eintrag->pfadName)), uniqueName_(text(eintrag->uniqueName)), maxIndices_(maxIndices)
 {
     const std::size_t schraegstrich = pfad_.rfind('/');
@@ -67,6 +68,16 @@ MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* 
 }
 
 MetaFeld::~MetaFeld() = default;
+
+std::string_view MetaFeld::getBereichsName() const
+{
+    const std::string_view pfad = pfad_;
+    if (pfad.empty()) {
+        return pfad;
+    }
+    const std::size_t ende = pfad.find('/', 1);
+    return pfad.substr(1, ende == std::string_view::npos ? std::string_view::npos : ende - 1);
+}
 
 const std::set<std::string>& MetaFeld::getSchluessel() const
 {

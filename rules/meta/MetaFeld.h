@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace kavronrules_48_0 {
 class DarstellungsInformationIntern;
 class IFormatDefinition;
 class IMetaDataValidierung;
+class MetaContainer;
 class MetaDatenartVZApp;
 
 // The answer of "Validierung" when no check could be made: the tax-number
@@ -43,7 +45,8 @@ public:
     // kind and may be shared by fields of one format record, the list of
     // maximum indices by the fields of one rule group and MaxZeile.
     MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-             const IFormatDefinition* format, const std::vector<long>* maxIndices, int32_t maxUsb);
+             const MetaContainer* container, const IFormatDefinition* format, const std::vector<long>* maxIndices,
+             int32_t maxUsb);
     ~MetaFeld() override;
     MetaFeld(const MetaFeld&) = delete;
     MetaFeld& operator=(const MetaFeld&) = delete;
@@ -65,6 +68,11 @@ public:
     const FeldKatalogEintrag& getEintrag() const { return *eintrag_; }
     const std::string& getPfadName() const { return pfad_; }
     const std::string& getUniqueName() const { return uniqueName_; }
+    // The rule group the field stands in.
+    const MetaContainer* getContainer() const { return container_; }
+    // The name of the field's data area: the path's first component
+    // without "/" ("EUER" for "/EUER/...").
+    std::string_view getBereichsName() const;
     const std::vector<long>& getMaxIndices() const { return *maxIndices_; }
     int32_t getMaxZeile() const { return static_cast<int32_t>(eintrag_->maxZeile); }
     // -2 when the field's data area has no occurrences.
@@ -118,6 +126,7 @@ private:
 
     const MetaDatenartVZApp* datenart_;
     const FeldKatalogEintrag* eintrag_;
+    const MetaContainer* container_;
     uint32_t zeile_;
     int32_t maxUsb_;
     const IFormatDefinition* format_;

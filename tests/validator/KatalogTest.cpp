@@ -5,6 +5,7 @@
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
@@ -272,6 +273,10 @@ TEST(MetaTavik77, RowsAndTypedAnswersAgreeWithTheKeys)
         EXPECT_EQ(f.istExplizitPflicht(), boost::any_cast<bool>(f.getWert("ExplicitlyMandatory")));
         EXPECT_EQ(f.getMaxUsb(), v.getMaxUSB(z.uniqueName));
         EXPECT_EQ(&v.getMetaFeld(z.pfadName), &f);
+        const std::string pfad = z.pfadName;
+        EXPECT_EQ(f.getBereichsName(), pfad.substr(1, pfad.find('/', 1) - 1));
+        EXPECT_EQ(boost::any_cast<const std::string&>(f.getContainer()->getWert("PfadName")),
+                  pfad.substr(0, pfad.rfind('/')));
         ASSERT_NE(f.getFormatDefinition(), nullptr) << i;
         EXPECT_EQ(f.getFormatDefinition(), v.getFormatDefinition(z.uniqueName));
         // Rows of one format record share its definition.
