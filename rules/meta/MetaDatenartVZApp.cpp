@@ -174,7 +174,7 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
             // Rows of one rule group stand together in the catalogue.
             const std::string_view elternPfad = elternPfadVon(pfad);
             if (container == nullptr || elternPfad != letzterElternPfad) {
-                auto eltern = container_.find(std::string(elternPfad));
+                auto eltern = container_.find(elternPfad);
                 if (eltern == container_.end()) {
                     throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
                                                 " ohne Regelgruppe");
@@ -375,7 +375,7 @@ int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const
     if (const MetaFeld* f = getMetaFeldNachUniqueName(name)) {
         return f->getMaxUsb();
     }
-    auto it = container_.find(std::string(name));
+    auto it = container_.find(name);
     return it == container_.end() ? -2 : it->second->getMaxUsbBereich();
 }
 

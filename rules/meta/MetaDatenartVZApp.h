@@ -107,7 +107,7 @@ private:
     MetaEntity entity_;
     // Before the fields, which point to them.
     std::vector<std::unique_ptr<IFormatDefinition>> formate_;
-    std::map<std::string, std::unique_ptr<MetaContainer>> container_;
+    std::map<std::string, std::unique_ptr<MetaContainer>, std::less<>> container_;
     std::vector<const IMetaContainer*> datenbereiche_;
     std::map<std::string, MetaContainer*> datenbereicheNachName_;
     bool hatIndexFelder_ = false;
