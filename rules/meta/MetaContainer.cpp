@@ -47,11 +47,9 @@ MetaContainer::MetaContainer(const Regelgruppe* zeile, const std::map<std::strin
     }
 }
 
-void MetaContainer::addFeld(const IMetaFeld* feld)
+void MetaContainer::addFeld(const IMetaFeld* feld, const std::string& name, const std::string& pfad)
 {
     felder_.push_back(feld);
-    const std::string name = boost::any_cast<std::string>(feld->getWert(KEY_Name));
-    const std::string pfad = boost::any_cast<std::string>(feld->getWert(KEY_PfadName));
     for (const std::string& indexName : indexFeldNamen_) {
         if (indexName == name || indexName == pfad) {
             indexFelder_.push_back(feld);
@@ -60,11 +58,15 @@ void MetaContainer::addFeld(const IMetaFeld* feld)
     }
 }
 
-void MetaContainer::setMaxIndices(const IMetaContainer* eltern, int maxIndex)
+void MetaContainer::setMaxIndices(const MetaContainer* eltern, int maxIndex)
 {
     std::vector<long> liste;
     if (eltern != nullptr) {
         liste = boost::any_cast<std::vector<long>>(eltern->getWert(KEY_MaxIndices));
+        vorhandeneMaxIndices_ = eltern->vorhandeneMaxIndices_;
+    }
+    if (maxIndex != 0) {
+        vorhandeneMaxIndices_.push_back(maxIndex);
     }
     liste.push_back(maxIndex);
     entity_.setWert(KEY_MaxIndices, liste);

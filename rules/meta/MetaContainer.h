@@ -5,6 +5,7 @@
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,9 +29,17 @@ public:
     boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const override;
 
     void addUnterContainer(const IMetaContainer* kind) { unterContainer_.push_back(kind); }
-    void addFeld(const IMetaFeld* feld);
+    // name and pfad: the field's own, which it answers under "Name" and
+    // "PfadName".
+    void addFeld(const IMetaFeld* feld, const std::string& name, const std::string& pfad);
     // The parent's list (empty without a parent) and then maxIndex, also 0.
-    void setMaxIndices(const IMetaContainer* eltern, int maxIndex);
+    void setMaxIndices(const MetaContainer* eltern, int maxIndex);
+    // The MaxIndex of this container and each enclosing one that has one,
+    // outermost first: the start of its fields' maximum indices.
+    const std::vector<long>& getVorhandeneMaxIndices() const { return vorhandeneMaxIndices_; }
+    // The occurrences of the container's data area; -2 without.
+    void setMaxUsbBereich(int32_t maxUsb) { maxUsbBereich_ = maxUsb; }
+    int32_t getMaxUsbBereich() const { return maxUsbBereich_; }
     void setUsbIndexFeldPfad(const std::string& pfad) { usbIndexFeldPfad_ = pfad; }
     const std::string& getUsbIndexFeldPfad() const { return usbIndexFeldPfad_; }
     void setWert(const std::string& key, const boost::any& wert) { entity_.setWert(key, wert); }
@@ -45,6 +54,8 @@ private:
     std::vector<const IMetaFeld*> indexFelder_;
     std::vector<std::string> indexFeldNamen_;
     std::string usbIndexFeldPfad_;
+    std::vector<long> vorhandeneMaxIndices_;
+    int32_t maxUsbBereich_ = -2;
 };
 
 // The last component of a path; the whole text when it holds no "/".

@@ -5,6 +5,7 @@
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
 #include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaFeld.h"
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/format/FormatDefinitionZahl.h"
@@ -13,15 +14,18 @@
 
 namespace kavronrules_48_0 {
 
-MetaDataValidierungIntern::MetaDataValidierungIntern(const IMetaDatenartVZApp* datenart, char dezimaltrenner,
+MetaDataValidierungIntern::MetaDataValidierungIntern(const MetaDatenartVZApp* datenart, char dezimaltrenner,
                                                      const std::vector<std::string>& usbIndexFeldNamen,
-                                                     uint32_t vzJahr, const boost::posix_time::ptime& stichtag,
-                                                     const std::map<std::string, int>& maxUsb,
-                                                     const std::map<std::string, int>& maxZeile)
-    : datenart_(datenart), eigeneDatenart_(dynamic_cast<const MetaDatenartVZApp*>(datenart)),
-      dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
-      stichtag_(stichtag), maxUsb_(maxUsb), maxZeile_(maxZeile)
+                                                     uint32_t vzJahr, const boost::posix_time::ptime& stichtag)
+    : datenart_(datenart), dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
+      stichtag_(stichtag)
 {
+}
+
+const MetaDatenartVZApp* eigeneDatenart(const IMetaDataValidierung& meta)
+{
+    const auto* sicht = dynamic_cast<const MetaDataValidierungIntern*>(&meta);
+    return sicht != nullptr ? &sicht->getMetaDatenart() : nullptr;
 }
 
 void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char16_t>& zeichen)
@@ -31,30 +35,21 @@ void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char
     }
 }
 
-const IMetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const
-{
-    if (eigeneDatenart_ != nullptr) {
-        return eigeneDatenart_->findeFeld(name);
-    }
-    return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeld", {boost::any(name)}));
-}
+const MetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const { return datenart_->findeFeld(name); }
 
-const IMetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const
+const MetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const
 {
-    if (eigeneDatenart_ != nullptr) {
-        return eigeneDatenart_->findeFeldEindeutig(name);
-    }
-    return boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeldEindeutig", {boost::any(name)}));
+    return datenart_->findeFeldEindeutig(name);
 }
 
 const IMetaContainer* MetaDataValidierungIntern::container(const std::string& pfad) const
 {
-    return boost::any_cast<const IMetaContainer*>(datenart_->getWertParams("MetaContainer", {boost::any(pfad)}));
+    return datenart_->getMetaContainer(pfad);
 }
 
-const IMetaFeld& MetaDataValidierungIntern::feldEindeutigOderFehler(const std::string& name) const
+const MetaFeld& MetaDataValidierungIntern::feldEindeutigOderFehler(const std::string& name) const
 {
-    const IMetaFeld* f = feldEindeutig(name);
+    const MetaFeld* f = feldEindeutig(name);
     if (f == nullptr) {
         throw std::invalid_argument("Feld <" + name + "> in Regelmenge nicht definiert");
     }
@@ -77,7 +72,7 @@ const std::string& MetaDataValidierungIntern::text(const std::string& key) const
 
 const std::string& MetaDataValidierungIntern::getAnwendung() const { return text("Anwendung"); }
 const std::string& MetaDataValidierungIntern::getDatenart() const { return text("Datenart"); }
-bool MetaDataValidierungIntern::isVZbasiert() const { return boost::any_cast<bool>(datenart_->getWert("VZbasiert")); }
+bool MetaDataValidierungIntern::isVZbasiert() const { return datenart_->istVZbasiert(); }
 const std::string& MetaDataValidierungIntern::getVZ() const { return text("VZ"); }
 const std::string& MetaDataValidierungIntern::getAppVersion() const { return text("AppVersion"); }
 const std::string& MetaDataValidierungIntern::getVersion() const { return text("Version"); }
@@ -86,16 +81,16 @@ uint32_t MetaDataValidierungIntern::getVZJahr() const { return isVZbasiert() ? v
 
 const std::string& MetaDataValidierungIntern::getPfadName(const std::string& name) const
 {
-    if (const IMetaFeld* f = feldEindeutig(name)) {
-        return boost::any_cast<const std::string&>(f->getWert("PfadName"));
+    if (const MetaFeld* f = feldEindeutig(name)) {
+        return f->getPfadName();
     }
     return boost::any_cast<const std::string&>(containerOderFehler(name).getWert("PfadName"));
 }
 
 const std::string& MetaDataValidierungIntern::getUniqueName(const std::string& name) const
 {
-    if (const IMetaFeld* f = feld(name)) {
-        return boost::any_cast<const std::string&>(f->getWert("UniqueName"));
+    if (const MetaFeld* f = feld(name)) {
+        return f->getUniqueName();
     }
     if (const IMetaContainer* c = container(name)) {
         // The container's path is the name itself.
@@ -110,12 +105,15 @@ bool MetaDataValidierungIntern::istContainer(const std::string& pfad) const { re
 
 const std::vector<long>& MetaDataValidierungIntern::getMaxIndices(const IMetaEntity& entity) const
 {
+    if (const auto* f = dynamic_cast<const MetaFeld*>(&entity)) {
+        return f->getMaxIndices();
+    }
     return boost::any_cast<const std::vector<long>&>(entity.getWert("MaxIndices"));
 }
 
 const std::vector<long>& MetaDataValidierungIntern::getMaxIndicesOfField(const std::string& uniqueName) const
 {
-    return getMaxIndices(feldEindeutigOderFehler(uniqueName));
+    return feldEindeutigOderFehler(uniqueName).getMaxIndices();
 }
 
 const std::vector<long>& MetaDataValidierungIntern::getMaxIndicesOfContainer(const std::string& pfad) const
@@ -125,12 +123,12 @@ const std::vector<long>& MetaDataValidierungIntern::getMaxIndicesOfContainer(con
 
 int MetaDataValidierungIntern::getValidierungsNummer(const std::string& uniqueName) const
 {
-    return boost::any_cast<int>(feldEindeutigOderFehler(uniqueName).getWert("Validierung"));
+    return feldEindeutigOderFehler(uniqueName).getValidierungsNummer();
 }
 
 bool MetaDataValidierungIntern::istUniqueName(const std::string& name) const { return feldEindeutig(name) != nullptr; }
 
-bool MetaDataValidierungIntern::isNotA12DV() const { return !boost::any_cast<bool>(datenart_->getWert("A12DV")); }
+bool MetaDataValidierungIntern::isNotA12DV() const { return !datenart_->istA12DV(); }
 
 const std::vector<const IMetaFeld*>& MetaDataValidierungIntern::getIndexFields(const std::string& pfad) const
 {
@@ -139,26 +137,23 @@ const std::vector<const IMetaFeld*>& MetaDataValidierungIntern::getIndexFields(c
 
 bool MetaDataValidierungIntern::isIndexField(const std::string& uniqueName) const
 {
-    const IMetaFeld* f = feldEindeutig(uniqueName);
-    return f != nullptr && boost::any_cast<bool>(f->getWert("IndexField"));
+    const MetaFeld* f = feldEindeutig(uniqueName);
+    return f != nullptr && f->istIndexFeld();
 }
 
-bool MetaDataValidierungIntern::hasIndexFields() const
-{
-    return boost::any_cast<bool>(datenart_->getWert("IndexFields"));
-}
+bool MetaDataValidierungIntern::hasIndexFields() const { return datenart_->hatIndexFelder(); }
 
 bool MetaDataValidierungIntern::isExplicitlyMandatory(const std::string& name) const
 {
     // Callers pass names they have just confirmed; an unknown one is not
     // mandatory.
-    const IMetaFeld* f = feld(name);
-    return f != nullptr && boost::any_cast<bool>(f->getWert("ExplicitlyMandatory"));
+    const MetaFeld* f = feld(name);
+    return f != nullptr && f->istExplizitPflicht();
 }
 
 const IMetaFeld& MetaDataValidierungIntern::getMetaFeld(const std::string& name) const
 {
-    const IMetaFeld* f = feld(name);
+    const MetaFeld* f = feld(name);
     if (f == nullptr) {
         throw std::invalid_argument("The set of fields does not contain <" + name + ">.");
     }
@@ -190,33 +185,26 @@ std::set<std::string> MetaDataValidierungIntern::getFelderListe(const std::strin
     std::set<std::string> result;
     if (const IMetaContainer* c = container(pfad)) {
         for (const IMetaFeld* f : boost::any_cast<const std::vector<const IMetaFeld*>&>(c->getWert("FelderListe"))) {
-            result.insert(boost::any_cast<const std::string&>(f->getWert("UniqueName")));
+            const auto* eigenes = dynamic_cast<const MetaFeld*>(f);
+            result.insert(eigenes != nullptr ? eigenes->getUniqueName()
+                                             : boost::any_cast<const std::string&>(f->getWert("UniqueName")));
         }
     }
     return result;
 }
 
-int32_t MetaDataValidierungIntern::getMaxUSB(const std::string& name) const
-{
-    auto it = maxUsb_.find(name);
-    return it == maxUsb_.end() ? -2 : it->second;
-}
+int32_t MetaDataValidierungIntern::getMaxUSB(const std::string& name) const { return datenart_->getMaxUsb(name); }
 
 const IFormatDefinition* MetaDataValidierungIntern::getFormatDefinition(const std::string& uniqueName) const
 {
-    const auto* datenart = dynamic_cast<const MetaDatenartVZApp*>(datenart_);
-    if (datenart == nullptr) {
-        return nullptr;
-    }
-    const auto& formate = datenart->getFormatDefinitionen();
-    auto it = formate.find(uniqueName);
-    return it == formate.end() ? nullptr : it->second;
+    const MetaFeld* f = datenart_->getMetaFeldNachUniqueName(uniqueName);
+    return f == nullptr ? nullptr : f->getFormatDefinition();
 }
 
 int32_t MetaDataValidierungIntern::getMaxZeile(const std::string& uniqueName) const
 {
-    auto it = maxZeile_.find(uniqueName);
-    return it == maxZeile_.end() ? 0 : it->second;
+    const MetaFeld* f = datenart_->getMetaFeldNachUniqueName(uniqueName);
+    return f == nullptr ? 0 : f->getMaxZeile();
 }
 
 int32_t getMaxIndexOfLevel(const std::string& uniqueName, std::size_t i, const IMetaDataValidierung& meta)

@@ -7,17 +7,20 @@
 namespace kavronrules_48_0 {
 
 class IMetaContainer;
-class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
+class MetaFeld;
 
-// The typed view over a data kind's string-keyed metadata. The tables it
+// The typed view over a data kind's metadata. It answers from the fields'
+// and containers' typed getters, one name lookup per question. The tables it
 // refers to belong to the data kind, which owns the view.
 class MetaDataValidierungIntern : public IMetaDataValidierung {
 public:
-    MetaDataValidierungIntern(const IMetaDatenartVZApp* datenart, char dezimaltrenner,
+    MetaDataValidierungIntern(const MetaDatenartVZApp* datenart, char dezimaltrenner,
                               const std::vector<std::string>& usbIndexFeldNamen, uint32_t vzJahr,
-                              const boost::posix_time::ptime& stichtag, const std::map<std::string, int>& maxUsb,
-                              const std::map<std::string, int>& maxZeile);
+                              const boost::posix_time::ptime& stichtag);
+
+    // The data kind behind the view, for its lookups by row number.
+    const MetaDatenartVZApp& getMetaDatenart() const { return *datenart_; }
 
     void setErlaubteZeichen(const std::unordered_set<char16_t>& zeichen) override;
     const std::unordered_set<char16_t>& getErlaubteZeichen() const override { return erlaubteZeichen_; }
@@ -54,25 +57,23 @@ public:
     int32_t getMaxZeile(const std::string& uniqueName) const override;
 
 private:
-    const IMetaFeld* feld(const std::string& name) const;
-    const IMetaFeld* feldEindeutig(const std::string& name) const;
+    const MetaFeld* feld(const std::string& name) const;
+    const MetaFeld* feldEindeutig(const std::string& name) const;
     const IMetaContainer* container(const std::string& pfad) const;
-    const IMetaFeld& feldEindeutigOderFehler(const std::string& name) const;
+    const MetaFeld& feldEindeutigOderFehler(const std::string& name) const;
     const IMetaContainer& containerOderFehler(const std::string& pfad) const;
     const std::string& text(const std::string& key) const;
 
-    const IMetaDatenartVZApp* datenart_;
-    // The runtime's own data kind, when it is one: field lookups, which the
-    // formal check makes several times per value, then skip the string-keyed
-    // parameter interface.
-    const MetaDatenartVZApp* eigeneDatenart_;
+    const MetaDatenartVZApp* datenart_;
     char dezimaltrenner_;
     std::unordered_set<char16_t> erlaubteZeichen_;
     const std::vector<std::string>& usbIndexFeldNamen_;
     uint32_t vzJahr_;
     const boost::posix_time::ptime& stichtag_;
-    const std::map<std::string, int>& maxUsb_;
-    const std::map<std::string, int>& maxZeile_;
 };
+
+// The runtime's own data kind behind a typed view, for the lookups by row
+// number; null for a view of another kind.
+const MetaDatenartVZApp* eigeneDatenart(const IMetaDataValidierung& meta);
 
 } // namespace kavronrules_48_0

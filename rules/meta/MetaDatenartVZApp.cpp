@@ -4,9 +4,13 @@
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/meta/MetaFeld.h"
+#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/iface/IFormatDefinition.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -26,11 +30,13 @@ std::string zahlText(int32_t zahl)
     return out.str();
 }
 
-std::string elternPfad(const std::string& pfad)
+std::string_view elternPfadVon(std::string_view pfad)
 {
     const std::size_t pos = pfad.rfind('/');
-    return pos == std::string::npos || pos == 0 ? std::string() : pfad.substr(0, pos);
+    return pos == std::string_view::npos || pos == 0 ? std::string_view() : pfad.substr(0, pos);
 }
+
+std::string elternPfad(const std::string& pfad) { return std::string(elternPfadVon(pfad)); }
 
 // The data area of a path: its first component.
 std::string datenbereich(const std::string& pfad)
@@ -53,9 +59,44 @@ std::string leseText(const std::vector<boost::any>& params, const char* erwartet
 
 } // namespace
 
+void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
+{
+    namen_ = namen;
+    std::size_t groesse = 16;
+    while (groesse < 2 * namen.size()) {
+        groesse *= 2;
+    }
+    plaetze_.assign(groesse, 0);
+    maske_ = groesse - 1;
+    for (uint32_t zeile = 0; zeile < namen.size(); ++zeile) {
+        for (std::size_t i = std::hash<std::string_view>()(namen[zeile]) & maske_;; i = (i + 1) & maske_) {
+            if (plaetze_[i] == 0 || namen_[plaetze_[i] - 1] == namen[zeile]) {
+                plaetze_[i] = zeile + 1;
+                break;
+            }
+        }
+    }
+}
+
+uint32_t FeldNamensIndex::finde(std::string_view name) const
+{
+    if (plaetze_.empty()) {
+        return KEINE_ZEILE;
+    }
+    for (std::size_t i = std::hash<std::string_view>()(name) & maske_;; i = (i + 1) & maske_) {
+        const uint32_t platz = plaetze_[i];
+        if (platz == 0) {
+            return KEINE_ZEILE;
+        }
+        if (namen_[platz - 1] == name) {
+            return platz - 1;
+        }
+    }
+}
+
 MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog,
                                      const Regelgruppe* baum, ITableCache* tableCache)
-    : entity_(SCHLUESSEL_LISTE), tableCache_(tableCache)
+    : entity_(SCHLUESSEL_LISTE), a12dv_(kopf->a12dv), vzBasiert_(kopf->vzBasiert), tableCache_(tableCache)
 {
     // The calendar's own range error; checked here so that a year beyond 16
     // bits cannot wrap into the range.
@@ -95,46 +136,80 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         }
     }
 
-    // -2: the field's data area has no occurrences.
-    auto maxUsbVon = [this](const std::string& pfad) {
+    // -2: the data area has no occurrences.
+    for (auto& [pfad, container] : container_) {
         auto bereich = container_.find(datenbereich(pfad));
-        if (bereich == container_.end()) {
-            return -2;
+        if (bereich != container_.end()) {
+            const boost::any& maxUsb = bereich->second->getWert(MetaContainer::KEY_MaxUSB);
+            container->setMaxUsbBereich(maxUsb.empty() ? -2 : static_cast<int>(boost::any_cast<long>(maxUsb)));
         }
-        const boost::any& maxUsb = bereich->second->getWert(MetaContainer::KEY_MaxUSB);
-        return maxUsb.empty() ? -2 : static_cast<int>(boost::any_cast<long>(maxUsb));
-    };
-    for (const Regelgruppe* zeile = baum; zeile != nullptr && zeile->pfad != nullptr; ++zeile) {
-        maxUsb_[zeile->pfad] = maxUsbVon(zeile->pfad);
     }
 
+    std::size_t zeilen = 0;
     for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
         for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
-            const std::string pfad = zeile->pfadName;
-            const std::string uniqueName = text(zeile->uniqueName);
-            const std::map<std::string, std::string> annotationen = leseAnnotationen(zeile->annotationen);
-            for (const auto& [key, wert] : annotationen) {
-                annotierteEntitaeten_[key][pfad] = wert;
-            }
-            auto feld = std::make_unique<MetaFeld>(this, zeile, annotationen);
-            MetaFeld* f = feld.get();
-            felderNachPfad_[pfad] = std::move(feld);
-            felderNachNummer_[static_cast<int>(zeile->feldNummer)] = f;
-            felderNachUniqueName_[uniqueName] = f;
-            formatDefinitionen_[uniqueName] = f->getFormatDefinition();
-            if (!kopf->a12dv) {
-                pfadNachUniqueName_[uniqueName] = pfad;
-            }
-            auto eltern = container_.find(elternPfad(pfad));
-            if (eltern == container_.end()) {
-                throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + pfad + " ohne Regelgruppe");
-            }
-            eltern->second->addFeld(f);
-            f->initMaxIndices(this);
-            maxUsb_[uniqueName] = maxUsbVon(pfad);
-            maxZeile_[uniqueName] = static_cast<int>(zeile->maxZeile);
+            ++zeilen;
         }
     }
+    felder_ = std::make_unique<std::optional<MetaFeld>[]>(zeilen);
+
+    // One format definition per format record: rows of one record share it.
+    std::map<std::pair<uint32_t, const void*>, const IFormatDefinition*> formatNachRecord;
+    MetaContainer* container = nullptr;
+    std::string_view letzterElternPfad;
+    for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
+        for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
+            const std::string_view pfad = zeile->pfadName;
+            const std::map<std::string, std::string> annotationen = leseAnnotationen(zeile->annotationen);
+            for (const auto& [key, wert] : annotationen) {
+                annotierteEntitaeten_[key][std::string(pfad)] = wert;
+            }
+            auto format = formatNachRecord.find({zeile->formatArt, zeile->formatDaten});
+            if (format == formatNachRecord.end()) {
+                formate_.emplace_back(createFormatDefinition(static_cast<int32_t>(zeile->formatArt),
+                                                             zeile->formatDaten, this));
+                format = formatNachRecord.emplace(std::make_pair(zeile->formatArt, zeile->formatDaten),
+                                                  formate_.back().get()).first;
+            }
+            // Rows of one rule group stand together in the catalogue.
+            const std::string_view elternPfad = elternPfadVon(pfad);
+            if (container == nullptr || elternPfad != letzterElternPfad) {
+                auto eltern = container_.find(elternPfad);
+                if (eltern == container_.end()) {
+                    throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
+                                                " ohne Regelgruppe");
+                }
+                container = eltern->second.get();
+                letzterElternPfad = elternPfad;
+            }
+            auto [maxIndices, neueListe] = maxIndexListen_.try_emplace({container, zeile->maxZeile});
+            if (neueListe) {
+                maxIndices->second = container->getVorhandeneMaxIndices();
+                maxIndices->second.push_back(static_cast<long>(zeile->maxZeile));
+            }
+            const auto nummer = static_cast<uint32_t>(feldAnzahl_);
+            const MetaFeld& f = felder_[nummer].emplace(this, zeile, nummer, container, format->second, &maxIndices->second,
+                                                        container->getMaxUsbBereich());
+            ++feldAnzahl_;
+            container->addFeld(&f, f.getName(), f.getPfadName());
+        }
+    }
+    std::vector<std::string_view> pfade;
+    std::vector<std::string_view> uniqueNamen;
+    pfade.reserve(feldAnzahl_);
+    uniqueNamen.reserve(feldAnzahl_);
+    zeilenNachNummer_.reserve(feldAnzahl_);
+    for (std::size_t i = 0; i < feldAnzahl_; ++i) {
+        const MetaFeld& f = *felder_[i];
+        pfade.push_back(f.getPfadName());
+        uniqueNamen.push_back(f.getUniqueName());
+        zeilenNachNummer_.emplace_back(f.getValidierungsNummer(), f.getZeile());
+    }
+    nachPfad_.baue(pfade);
+    nachUniqueName_.baue(uniqueNamen);
+    // Stable, so that for a number given twice the later row comes last.
+    std::stable_sort(zeilenNachNummer_.begin(), zeilenNachNummer_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     for (const IMetaContainer* bereich : datenbereiche_) {
         MetaContainer* c = container_.at(boost::any_cast<std::string>(bereich->getWert(MetaContainer::KEY_PfadName))).get();
@@ -180,8 +255,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         entity_.setWert(KEY_Annotation, annotationen);
     }
 
-    metaDataValidierung_ = std::make_unique<MetaDataValidierungIntern>(
-        this, kopf->dezimaltrenner, usbIndexFeldNamen_, static_cast<uint32_t>(kopf->vz), stichtag_, maxUsb_, maxZeile_);
+    metaDataValidierung_ = std::make_unique<MetaDataValidierungIntern>(this, kopf->dezimaltrenner, usbIndexFeldNamen_,
+                                                                       static_cast<uint32_t>(kopf->vz), stichtag_);
 }
 
 MetaDatenartVZApp::~MetaDatenartVZApp() = default;
@@ -255,33 +330,53 @@ const ITableCache& MetaDatenartVZApp::getTableCache() const
     return *tableCache_;
 }
 
-const MetaFeld* MetaDatenartVZApp::findeFeld(const std::string& name) const
+const MetaFeld* MetaDatenartVZApp::findeFeld(std::string_view name) const
 {
-    return !name.empty() && name[0] == '/' ? getMetaFeldNachPfad(name) : getMetaFeldNachUniqueName(name);
+    const uint32_t zeile = getZeile(name);
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
 }
 
-const MetaFeld* MetaDatenartVZApp::findeFeldEindeutig(const std::string& name) const
+uint32_t MetaDatenartVZApp::getZeile(std::string_view name) const
 {
-    auto pfad = pfadNachUniqueName_.find(name);
-    return pfad != pfadNachUniqueName_.end() ? getMetaFeldNachPfad(pfad->second) : getMetaFeldNachUniqueName(name);
+    return !name.empty() && name[0] == '/' ? nachPfad_.finde(name) : nachUniqueName_.finde(name);
 }
 
-const MetaFeld* MetaDatenartVZApp::getMetaFeldNachPfad(const std::string& pfad) const
+const MetaFeld* MetaDatenartVZApp::findeFeldEindeutig(std::string_view name) const
 {
-    auto it = felderNachPfad_.find(pfad);
-    return it == felderNachPfad_.end() ? nullptr : it->second.get();
+    // A unique name stands for the row's path, which in turn names the row
+    // itself: paths and unique names are both unique in a catalogue.
+    return getMetaFeldNachUniqueName(name);
 }
 
-const MetaFeld* MetaDatenartVZApp::getMetaFeldNachUniqueName(const std::string& name) const
+const MetaFeld* MetaDatenartVZApp::getMetaFeldNachPfad(std::string_view pfad) const
 {
-    auto it = felderNachUniqueName_.find(name);
-    return it == felderNachUniqueName_.end() ? nullptr : it->second;
+    const uint32_t zeile = nachPfad_.finde(pfad);
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
+}
+
+const MetaFeld* MetaDatenartVZApp::getMetaFeldNachUniqueName(std::string_view name) const
+{
+    const uint32_t zeile = nachUniqueName_.finde(name);
+    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
 {
-    auto it = felderNachNummer_.find(nummer);
-    return it == felderNachNummer_.end() ? nullptr : it->second;
+    auto it = std::upper_bound(zeilenNachNummer_.begin(), zeilenNachNummer_.end(), nummer,
+                               [](int n, const auto& eintrag) { return n < eintrag.first; });
+    if (it == zeilenNachNummer_.begin() || (it - 1)->first != nummer) {
+        return nullptr;
+    }
+    return &*felder_[(it - 1)->second];
+}
+
+int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const
+{
+    if (const MetaFeld* f = getMetaFeldNachUniqueName(name)) {
+        return f->getMaxUsb();
+    }
+    auto it = container_.find(name);
+    return it == container_.end() ? -2 : it->second->getMaxUsbBereich();
 }
 
 const MetaContainer* MetaDatenartVZApp::getMetaContainer(const std::string& pfad) const

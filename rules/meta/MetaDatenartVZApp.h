@@ -2,15 +2,18 @@
 
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/meta/MetaEntity.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace kavronrules_48_0 {
@@ -23,11 +26,37 @@ class IXMLWriter;
 class MetaContainer;
 class MetaFeld;
 
+// Row numbers of the field catalogue and a lookup of fields by name, built
+// once over texts that the fields own.
+class FeldNamensIndex {
+public:
+    static constexpr uint32_t KEINE_ZEILE = 0xFFFFFFFFu;
+
+    // namen[i] is row i's name; for a name given twice the later row wins.
+    void baue(const std::vector<std::string_view>& namen);
+    uint32_t finde(std::string_view name) const;
+
+private:
+    std::vector<std::string_view> namen_;
+    // Open addressing; a slot holds row + 1, 0 when free.
+    std::vector<uint32_t> plaetze_;
+    std::size_t maske_ = 0;
+};
+
 // The metadata of one data kind in one assessment year, built once from the
-// form's header record, field catalogue and rule-group tree. It owns every
-// container, every field and the typed view; afterwards it is read-only.
+// form's header record, field catalogue and rule-group tree, which must
+// outlive it (the generated tables are constant data). It owns every
+// container, every field, the format definitions and the typed view;
+// afterwards it is read-only.
+//
+// Every field has a row number, its place in the catalogue (0 for the first
+// row, parts counted one after the other). Callers that meet the same field
+// again and again keep the row number or the MetaFeld pointer and ask the
+// field's typed getters instead of looking its name up each time.
 class MetaDatenartVZApp : public IMetaDatenartVZApp, public MetaDatenartVZAppSchluessel {
 public:
+    static constexpr uint32_t KEINE_ZEILE = FeldNamensIndex::KEINE_ZEILE;
+
     // tableCache may be null; it must outlive the data kind.
     MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog, const Regelgruppe* baum,
                       ITableCache* tableCache);
@@ -49,34 +78,51 @@ public:
 
     // The field a name stands for: a path ("/...") or a unique name, as the
     // key "MetaFeld" answers it.
-    const MetaFeld* findeFeld(const std::string& name) const;
-    // The field of a unique name, through its path where the name has one,
-    // as the key "MetaFeldEindeutig" answers it.
-    const MetaFeld* findeFeldEindeutig(const std::string& name) const;
-    const MetaFeld* getMetaFeldNachPfad(const std::string& pfad) const;
-    const MetaFeld* getMetaFeldNachUniqueName(const std::string& name) const;
+    const MetaFeld* findeFeld(std::string_view name) const;
+    // The field of a unique name, as the key "MetaFeldEindeutig" answers it.
+    const MetaFeld* findeFeldEindeutig(std::string_view name) const;
+    const MetaFeld* getMetaFeldNachPfad(std::string_view pfad) const;
+    const MetaFeld* getMetaFeldNachUniqueName(std::string_view name) const;
     const MetaFeld* getMetaFeldNachNummer(int nummer) const;
     const MetaContainer* getMetaContainer(const std::string& pfad) const;
 
+    // The catalogue by row number.
+    std::size_t getFeldAnzahl() const { return feldAnzahl_; }
+    // zeile below getFeldAnzahl().
+    const MetaFeld& getFeldNachZeile(uint32_t zeile) const { return *felder_[zeile]; }
+    // The row of a path or unique name (as findeFeld), KEINE_ZEILE for none.
+    uint32_t getZeile(std::string_view name) const;
+    uint32_t getZeileNachUniqueName(std::string_view name) const { return nachUniqueName_.finde(name); }
+
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
-    const std::map<std::string, const IFormatDefinition*>& getFormatDefinitionen() const { return formatDefinitionen_; }
+    bool istA12DV() const { return a12dv_; }
+    bool hatIndexFelder() const { return hatIndexFelder_; }
+    bool istVZbasiert() const { return vzBasiert_; }
+    // The occurrences of the data area of a container or a field's unique
+    // name; -2 when it has none or the name is unknown.
+    int32_t getMaxUsb(std::string_view name) const;
 
 private:
     std::string name_;
     MetaEntity entity_;
-    std::map<std::string, const IFormatDefinition*> formatDefinitionen_;
-    std::map<std::string, std::unique_ptr<MetaContainer>> container_;
+    // Before the fields, which point to them.
+    std::vector<std::unique_ptr<IFormatDefinition>> formate_;
+    std::map<std::string, std::unique_ptr<MetaContainer>, std::less<>> container_;
     std::vector<const IMetaContainer*> datenbereiche_;
     std::map<std::string, MetaContainer*> datenbereicheNachName_;
     bool hatIndexFelder_ = false;
+    bool a12dv_ = false;
+    bool vzBasiert_ = false;
     std::vector<std::string> usbIndexFeldNamen_;
-    std::unordered_map<int, MetaFeld*> felderNachNummer_;
-    std::unordered_map<std::string, std::unique_ptr<MetaFeld>> felderNachPfad_;
-    std::unordered_map<std::string, MetaFeld*> felderNachUniqueName_;
-    std::unordered_map<std::string, std::string> pfadNachUniqueName_;
+    // The maximum indices that fields share, by rule group and MaxZeile.
+    std::map<std::pair<const MetaContainer*, uint32_t>, std::vector<long>> maxIndexListen_;
+    // The fields in catalogue order, in one block.
+    std::unique_ptr<std::optional<MetaFeld>[]> felder_;
+    std::size_t feldAnzahl_ = 0;
+    FeldNamensIndex nachPfad_;
+    FeldNamensIndex nachUniqueName_;
+    std::vector<std::pair<int, uint32_t>> zeilenNachNummer_;
     boost::posix_time::ptime stichtag_;
-    std::map<std::string, int> maxUsb_;
-    std::map<std::string, int> maxZeile_;
     ITableCache* tableCache_;
     std::map<std::string, std::map<std::string, std::string>> annotierteEntitaeten_;
     std::unique_ptr<const IXMLReader> xmlReader_;

@@ -17,20 +17,25 @@ namespace {
 // One set per key list, built when the first entity of the list is, and kept
 // for the process: a field's metadata was spending most of its construction
 // copying the same few dozen keys.
-const std::set<std::string>* gemeinsameSchluessel(const char* const* liste)
+const MetaEntity::Schluesselliste* gemeinsameSchluessel(const char* const* liste)
 {
     static std::mutex sperre;
     // An object, not a pointer to a heap block, so a library that holds it
     // may be unloaded without leaving the sets behind.
-    static std::map<const char* const*, std::set<std::string>> mengen;
+    static std::map<const char* const*, MetaEntity::Schluesselliste> mengen;
     const std::lock_guard<std::mutex> lock(sperre);
     auto it = mengen.find(liste);
     if (it == mengen.end()) {
-        std::set<std::string> menge;
+        it = mengen.try_emplace(liste).first;
+        MetaEntity::Schluesselliste& neu = it->second;
         for (const char* const* k = liste; k != nullptr && *k != nullptr; ++k) {
-            menge.insert(*k);
+            neu.menge.insert(*k);
         }
-        it = mengen.emplace(liste, std::move(menge)).first;
+        // The set's nodes stay where they are, so the index may point into
+        // them.
+        for (const std::string& key : neu.menge) {
+            neu.platz.emplace(key, neu.platz.size());
+        }
     }
     return &it->second;
 }
@@ -38,6 +43,11 @@ const std::set<std::string>* gemeinsameSchluessel(const char* const* liste)
 } // namespace
 
 MetaEntity::MetaEntity(const char* const* schluessel) : schluessel_(gemeinsameSchluessel(schluessel)) {}
+
+const std::set<std::string>& MetaEntity::schluesselVon(const char* const* liste)
+{
+    return gemeinsameSchluessel(liste)->menge;
+}
 
 const std::string& MetaEntity::getName() const
 {
@@ -51,26 +61,30 @@ const boost::any& MetaEntity::leererWert()
     return leer;
 }
 
-const boost::any& MetaEntity::getWert(const std::string& key) const
+std::size_t MetaEntity::platz(const std::string& key) const
 {
-    // A stored value's key was accepted when it was set; only a miss needs
-    // the check against the accepted keys.
-    auto it = werte_.find(key);
-    if (it != werte_.end()) {
-        return it->second;
-    }
-    if (schluessel_->count(key) == 0) {
+    auto it = schluessel_->platz.find(key);
+    if (it == schluessel_->platz.end()) {
         throw SchluesselNichtDefiniertException(key, this);
     }
-    return leererWert();
+    return it->second;
 }
 
-void MetaEntity::setWert(const std::string& key, const boost::any& wert)
+const boost::any& MetaEntity::getWert(const std::string& key) const
 {
-    if (schluessel_->count(key) == 0) {
-        throw SchluesselNichtDefiniertException(key, this);
+    const std::size_t p = platz(key);
+    return p < werte_.size() ? werte_[p] : leererWert();
+}
+
+void MetaEntity::setWert(const std::string& key, const boost::any& wert) { setWert(key, boost::any(wert)); }
+
+void MetaEntity::setWert(const std::string& key, boost::any&& wert)
+{
+    const std::size_t p = platz(key);
+    if (werte_.empty()) {
+        werte_.resize(schluessel_->platz.size());
     }
-    werte_[key] = wert;
+    werte_[p] = std::move(wert);
 }
 
 boost::any MetaEntity::getAnnotationWert(const std::string& key, const std::vector<boost::any>& params) const

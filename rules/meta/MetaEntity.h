@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,13 +36,14 @@ public:
     // every entity of one list shares one set of its keys.
     explicit MetaEntity(const char* const* schluessel);
 
-    const std::set<std::string>& getSchluessel() const override { return *schluessel_; }
+    const std::set<std::string>& getSchluessel() const override { return schluessel_->menge; }
     // The fixed text "MetaEntity"; the implementations answer their own.
     const std::string& getName() const override;
     // An accepted key without value answers the shared empty value.
     const boost::any& getWert(const std::string& key) const override;
 
     void setWert(const std::string& key, const boost::any& wert);
+    void setWert(const std::string& key, boost::any&& wert);
 
     // The answer to getWertParams for the annotation key: params hold the
     // annotation key as the only std::string; a missing annotation answers
@@ -50,9 +52,23 @@ public:
 
     static const boost::any& leererWert();
 
+    // The set of the keys of a list as every entity of that list shares it.
+    static const std::set<std::string>& schluesselVon(const char* const* liste);
+
+    // The accepted keys of one list and each key's place among the values.
+    struct Schluesselliste {
+        std::set<std::string> menge;
+        std::unordered_map<std::string_view, std::size_t> platz;
+    };
+
 private:
-    const std::set<std::string>* schluessel_;
-    std::unordered_map<std::string, boost::any> werte_;
+    // The value's place; throws for a key outside the list.
+    std::size_t platz(const std::string& key) const;
+
+    const Schluesselliste* schluessel_;
+    // One place per accepted key, empty until set; allocated by the first
+    // set.
+    std::vector<boost::any> werte_;
 };
 
 } // namespace kavronrules_48_0

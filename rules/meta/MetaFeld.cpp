@@ -4,6 +4,7 @@
 #include "rules/index/DatenImpl.h"
 #include "rules/index/ErgebnisFacade.h"
 #include "rules/meta/FormalUngueltigException.h"
+#include "rules/meta/MetaContainer.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionFactory.h"
@@ -48,80 +49,92 @@ const boost::any& leererWert()
 
 } // namespace
 
-MetaFeld::MetaFeld(const IMetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag,
-                   const std::map<std::string, std::string>& annotationen)
-    : datenart_(datenart), entity_(SCHLUESSEL_LISTE), sbKzAnzahl_(eintrag->sbKzAnzahl), sbKzEintraege_(eintrag->sbKz)
+MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
+                   const MetaContainer* container, const IFormatDefinition* format,
+                   const std::vector<long>* maxIndices, int32_t maxUsb)
+    : datenart_(datenart), eintrag_(eintrag), container_(container), zeile_(zeile), maxUsb_(maxUsb), format_(format),
+      pfad_(text(eintrag->pfadName)), uniqueName_(text(eintrag->uniqueName)), maxIndices_(maxIndices)
 {
-    format_.reset(createFormatDefinition(static_cast<int32_t>(eintrag->formatArt), eintrag->formatDaten,
-                                         dynamic_cast<const MetaDatenartVZApp*>(datenart)));
-    const std::string pfad = text(eintrag->pfadName);
-    const std::size_t schraegstrich = pfad.rfind('/');
-    nameText_ = schraegstrich == std::string::npos ? pfad : pfad.substr(schraegstrich + 1);
-
-    entity_.setWert(KEY_Name, nameText_);
-    entity_.setWert(KEY_UniqueName, text(eintrag->uniqueName));
-    entity_.setWert(KEY_PfadName, pfad);
-    entity_.setWert(KEY_MaxZeile, static_cast<long>(eintrag->maxZeile));
-    entity_.setWert(KEY_ValidierungsNummer, static_cast<int>(eintrag->feldNummer));
-    entity_.setWert(KEY_FormatKennzeichen, text(eintrag->formatKennzeichen));
-    entity_.setWert(KEY_EingefuegtKennzeichen, text(eintrag->eingefuegtKennzeichen));
-    entity_.setWert(KEY_Sonderdruck, text(eintrag->sonderdruck));
-    entity_.setWert(KEY_ErsteSeiteFeld, eintrag->ersteSeiteFeld);
-    entity_.setWert(KEY_VordruckZeilennummer, text(eintrag->vordruckZeilennummer));
-    entity_.setWert(KEY_TransientField, eintrag->transient);
-    entity_.setWert(KEY_ExplicitlyMandatory, eintrag->explicitlyMandatory);
-    entity_.setWert(KEY_IndexFieldRequired4SbKzQuery, text(eintrag->indexFeldName));
-    entity_.setWert(KEY_IndexField, eintrag->indexFeld);
-    entity_.setWert(KEY_HierarchyLevel4UsbMapping, static_cast<int>(eintrag->hierarchyLevel));
-    if (eintrag->sbKzRepetition != nullptr) {
-        std::vector<long> ebenen;
-        for (uint64_t i = 0; i < eintrag->sbKzRepetitionAnzahl; ++i) {
-            ebenen.push_back(static_cast<long>(eintrag->sbKzRepetition[i]));
-        }
-        entity_.setWert(KEY_SbKzRepetition1, ebenen);
-    }
-    if (!annotationen.empty()) {
-        entity_.setWert(KEY_Annotation, annotationen);
+    const std::size_t schraegstrich = pfad_.rfind('/');
+    nameText_ = schraegstrich == std::string::npos ? pfad_ : pfad_.substr(schraegstrich + 1);
+    // The SbKz records take one index for each level with more than one
+    // entry; a row that cannot supply them is refused now, not on the first
+    // request.
+    if (eintrag->sbKz != nullptr && eintrag->sbKzAnzahl > 0 &&
+        std::count_if(maxIndices_->begin(), maxIndices_->end(), [](long m) { return m >= 2; }) > 5) {
+        throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + pfad_ +
+                                    " hat zu wenige Indizes");
     }
 }
 
 MetaFeld::~MetaFeld() = default;
 
-void MetaFeld::initMaxIndices(const IMetaDatenartVZApp* datenart)
+std::string_view MetaFeld::getBereichsName() const
 {
-    const std::string pfad = boost::any_cast<std::string>(entity_.getWert(KEY_PfadName));
-    std::vector<long> maxIndices;
-    for (std::size_t pos = pfad.find('/', 1); pos != std::string::npos; pos = pfad.find('/', pos + 1)) {
-        const boost::any gefunden = datenart->getWertParams("MetaContainer", {boost::any(pfad.substr(0, pos))});
-        const IMetaContainer* container = boost::any_cast<const IMetaContainer*>(gefunden);
-        if (container != nullptr && !container->getWert("MaxIndex").empty()) {
-            maxIndices.push_back(boost::any_cast<long>(container->getWert("MaxIndex")));
-        }
+    const std::string_view pfad = pfad_;
+    if (pfad.empty()) {
+        return pfad;
     }
-    maxIndices.push_back(boost::any_cast<long>(entity_.getWert(KEY_MaxZeile)));
-    entity_.setWert(KEY_MaxIndices, maxIndices);
+    const std::size_t ende = pfad.find('/', 1);
+    return pfad.substr(1, ende == std::string_view::npos ? std::string_view::npos : ende - 1);
+}
+
+const std::set<std::string>& MetaFeld::getSchluessel() const
+{
+    return MetaEntity::schluesselVon(SCHLUESSEL_LISTE);
+}
+
+const MetaEntity& MetaFeld::entity() const
+{
+    boost::call_once(entityFlag_, [this] { baueEntity(); });
+    return *entity_;
+}
+
+void MetaFeld::baueEntity() const
+{
+    const FeldKatalogEintrag* eintrag = eintrag_;
+    auto entity = std::make_unique<MetaEntity>(SCHLUESSEL_LISTE);
+    entity->setWert(KEY_Name, nameText_);
+    entity->setWert(KEY_UniqueName, uniqueName_);
+    entity->setWert(KEY_PfadName, pfad_);
+    entity->setWert(KEY_MaxZeile, static_cast<long>(eintrag->maxZeile));
+    entity->setWert(KEY_ValidierungsNummer, static_cast<int>(eintrag->feldNummer));
+    entity->setWert(KEY_FormatKennzeichen, text(eintrag->formatKennzeichen));
+    entity->setWert(KEY_EingefuegtKennzeichen, text(eintrag->eingefuegtKennzeichen));
+    entity->setWert(KEY_Sonderdruck, text(eintrag->sonderdruck));
+    entity->setWert(KEY_ErsteSeiteFeld, eintrag->ersteSeiteFeld);
+    entity->setWert(KEY_VordruckZeilennummer, text(eintrag->vordruckZeilennummer));
+    entity->setWert(KEY_TransientField, eintrag->transient);
+    entity->setWert(KEY_ExplicitlyMandatory, eintrag->explicitlyMandatory);
+    entity->setWert(KEY_IndexFieldRequired4SbKzQuery, text(eintrag->indexFeldName));
+    entity->setWert(KEY_IndexField, eintrag->indexFeld);
+    entity->setWert(KEY_HierarchyLevel4UsbMapping, static_cast<int>(eintrag->hierarchyLevel));
+    if (eintrag->sbKzRepetition != nullptr) {
+        std::vector<long> ebenen;
+        for (uint64_t i = 0; i < eintrag->sbKzRepetitionAnzahl; ++i) {
+            ebenen.push_back(static_cast<long>(eintrag->sbKzRepetition[i]));
+        }
+        entity->setWert(KEY_SbKzRepetition1, ebenen);
+    }
+    const std::map<std::string, std::string> annotationen = leseAnnotationen(eintrag->annotationen);
+    if (!annotationen.empty()) {
+        entity->setWert(KEY_Annotation, annotationen);
+    }
+    entity->setWert(KEY_MaxIndices, *maxIndices_);
 
     SbKzMap sbKz;
-    for (uint64_t r = 0; r < sbKzAnzahl_ && sbKzEintraege_ != nullptr; ++r) {
-        const SbKzRecord& record = sbKzEintraege_[r];
+    for (uint64_t r = 0; r < eintrag->sbKzAnzahl && eintrag->sbKz != nullptr; ++r) {
+        const SbKzRecord& record = eintrag->sbKz[r];
         std::vector<long> schluessel;
         std::size_t naechster = 0;
-        for (long maximum : maxIndices) {
-            if (maximum < 2) {
-                schluessel.push_back(1);
-            } else if (naechster < 5) {
-                schluessel.push_back(record.indices[naechster++]);
-            } else {
-                throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + pfad +
-                                            " hat zu wenige Indizes");
-            }
+        for (long maximum : *maxIndices_) {
+            // The constructor made sure that the records have enough.
+            schluessel.push_back(maximum < 2 ? 1 : record.indices[naechster++]);
         }
         sbKz[schluessel] = {text(record.sachbereich), text(record.kennzahl)};
     }
-    entity_.setWert(KEY_SbKz, sbKz);
-    // Only read while the field is built.
-    sbKzEintraege_ = nullptr;
-    sbKzAnzahl_ = 0;
+    entity->setWert(KEY_SbKz, sbKz);
+    entity_ = std::move(entity);
 }
 
 const std::string& MetaFeld::getName() const { return nameText_; }
@@ -137,18 +150,25 @@ std::string MetaFeld::feldtyp() const
 const boost::any& MetaFeld::getWert(const std::string& key) const
 {
     if (key == KEY_DezimalTrenner) {
-        return datenart_->getWert("Dezimaltrenner");
+        return datenart_->getWert(MetaDatenartVZApp::KEY_Dezimaltrenner);
     }
     if (key == KEY_Name) {
         boost::call_once(nameFlag_, [this] { name_ = nameText_; });
         return name_;
     }
+    if (key == KEY_PfadName) {
+        boost::call_once(pfadFlag_, [this] { pfadWert_ = pfad_; });
+        return pfadWert_;
+    }
+    if (key == KEY_UniqueName) {
+        boost::call_once(uniqueNameFlag_, [this] { uniqueNameWert_ = uniqueName_; });
+        return uniqueNameWert_;
+    }
     if (key == KEY_IndexFieldRequired4SbKzQuery) {
         boost::call_once(indexFeldFlag_, [this] {
-            const std::string name = boost::any_cast<std::string>(entity_.getWert(KEY_IndexFieldRequired4SbKzQuery));
             const IMetaFeld* feld = nullptr;
-            if (!name.empty()) {
-                feld = boost::any_cast<const IMetaFeld*>(datenart_->getWertParams("MetaFeld", {boost::any(name)}));
+            if (eintrag_->indexFeldName != nullptr && *eintrag_->indexFeldName != '\0') {
+                feld = datenart_->findeFeld(eintrag_->indexFeldName);
             }
             indexFeld_ = feld;
         });
@@ -171,7 +191,7 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
             return kategorien_;
         }
         const std::string typ = feldtyp();
-        const auto* text = dynamic_cast<const FormatDefinitionString*>(format_.get());
+        const auto* text = dynamic_cast<const FormatDefinitionString*>(format_);
         if (key == KEY_Fehlertext && typ == "Enumeration" && text != nullptr) {
             boost::call_once(enumFehlertextFlag_, [this, text] { enumFehlertext_ = text->getFehlertext(); });
             return enumFehlertext_;
@@ -204,7 +224,7 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         }
         return format_->getProperty(key);
     }
-    return entity_.getWert(key);
+    return entity().getWert(key);
 }
 
 uint32_t MetaFeld::getVZJahr() const
@@ -226,8 +246,7 @@ uint32_t MetaFeld::getVZJahr() const
 
 const IMetaDataValidierung* MetaFeld::sicht() const
 {
-    const auto* datenart = dynamic_cast<const MetaDatenartVZApp*>(datenart_);
-    return datenart != nullptr ? datenart->getMetaDataValidierung() : nullptr;
+    return datenart_->getMetaDataValidierung();
 }
 
 std::unique_ptr<DarstellungsInformationIntern> MetaFeld::aufgeloest(const DarstellungsInformation& darstellung) const
@@ -266,7 +285,7 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
                                     typ == "Bundesfinanzamtsnummer" || typ == "Bundessteuernummer")) {
             return NICHT_GEPRUEFT;
         }
-        const std::string pfad = boost::any_cast<std::string>(entity_.getWert(KEY_PfadName));
+        const std::string& pfad = pfad_;
         if (!format_) {
             throw std::runtime_error("Das Feld '" + pfad + "' hat kein Format.");
         }
@@ -297,7 +316,7 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
         }
     }
     if (key == KEY_Annotation) {
-        return entity_.getAnnotationWert(KEY_Annotation, params);
+        return entity().getAnnotationWert(KEY_Annotation, params);
     }
     return getWert(key);
 }
@@ -336,7 +355,7 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
                                                                const std::string& indexWert) const
 {
     const IMetaFeld* indexFeld = boost::any_cast<const IMetaFeld*>(getWert(KEY_IndexFieldRequired4SbKzQuery));
-    const auto& maxIndices = boost::any_cast<const std::vector<long>&>(entity_.getWert(KEY_MaxIndices));
+    const std::vector<long>& maxIndices = *maxIndices_;
     if (indices.size() != maxIndices.size()) {
         return kLeeresPaar;
     }
@@ -361,7 +380,7 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
         }
         position = static_cast<long>(it - werte.begin()) + 1;
     }
-    const auto& sbKz = boost::any_cast<const SbKzMap&>(entity_.getWert(KEY_SbKz));
+    const auto& sbKz = boost::any_cast<const SbKzMap&>(entity().getWert(KEY_SbKz));
     if (sbKz.empty()) {
         return kLeeresPaar;
     }
@@ -369,13 +388,15 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
     // Positions outside the index vector are left alone; the catalogue
     // never names them.
     if (indexFeld != nullptr) {
-        const std::string pfad = boost::any_cast<std::string>(indexFeld->getWert(KEY_PfadName));
+        const auto* eigenes = dynamic_cast<const MetaFeld*>(indexFeld);
+        const std::string pfad =
+            eigenes != nullptr ? eigenes->getPfadName() : boost::any_cast<std::string>(indexFeld->getWert(KEY_PfadName));
         const auto ebene = static_cast<long>(std::count(pfad.begin(), pfad.end(), '/')) - 2;
         if (ebene >= 0 && static_cast<std::size_t>(ebene) < suche.size()) {
             suche[static_cast<std::size_t>(ebene)] = position;
         }
     }
-    const boost::any& wiederholung = entity_.getWert(KEY_SbKzRepetition1);
+    const boost::any& wiederholung = entity().getWert(KEY_SbKzRepetition1);
     if (!wiederholung.empty()) {
         for (long ebene : boost::any_cast<const std::vector<long>&>(wiederholung)) {
             if (ebene >= 0 && static_cast<std::size_t>(ebene) < suche.size()) {
@@ -401,7 +422,7 @@ const std::pair<std::string, std::string>& MetaFeld::getSbKzEintrag(const std::v
 std::string MetaFeld::convert(const std::string& wert, const DarstellungsInformation* darstellung,
                               bool zurDarstellung, const IDefdatenSteuernummer* defdaten) const
 {
-    const auto* text = dynamic_cast<const FormatDefinitionString*>(format_.get());
+    const auto* text = dynamic_cast<const FormatDefinitionString*>(format_);
     if (text != nullptr && text->isUngeprueft()) {
         return wert;
     }

@@ -3,7 +3,9 @@
 // The records of a form's generated metadata tables: the header record of
 // the data kind, the field catalogue and the rule-group tree, and the format
 // records their rows point to. All are plain aggregates so that generated
-// code can hold them as constant arrays; the runtime only reads them.
+// code can hold them as constant arrays; the runtime only reads them, and
+// the data kind built from them answers from the rows themselves, so the
+// tables must outlive it.
 
 #include <cstdint>
 

@@ -366,3 +366,42 @@ TEST(MetaDatenartKopf, TableEnumerationThroughTheCache)
     EXPECT_NE(fehlerText([&] { MetaDatenartVZApp ohne(&kKopf, katalog, kBaum, nullptr); }).find("ITableCache"),
               std::string::npos);
 }
+
+// A catalogue row that cannot supply its SbKz records with an index for each
+// level with more than one entry is refused when the data kind is built, as
+// is a row without its rule group, even though the field's string-keyed
+// values are only built on first request.
+TEST(MetaDatenartKopf, FaultyRowsAreRefusedWhenBuilt)
+{
+    const Regelgruppe tief[] = {
+        {"/A", 2, "", -1, "", nullptr},         {"/A/B", 2, "", -1, "", nullptr},
+        {"/A/B/C", 2, "", -1, "", nullptr},     {"/A/B/C/D", 2, "", -1, "", nullptr},
+        {"/A/B/C/D/E", 2, "", -1, "", nullptr}, {nullptr, 0, nullptr, 0, nullptr, nullptr},
+    };
+    auto zeile = [](const char* pfad, uint32_t maxZeile) {
+        return FeldKatalogEintrag{0, "f", pfad, maxZeile, FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false, false,
+                                  nullptr, false, -1, 0, nullptr, 1, kSbKz6000302, nullptr};
+    };
+    const FeldKatalogEintrag ende = {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr,
+                                     false, false, nullptr, false, 0, 0, nullptr, 0, nullptr, nullptr};
+    struct Fall {
+        FeldKatalogEintrag zeile;
+        const char* fehler; // null: builds
+    };
+    const Fall faelle[] = {
+        {zeile("/A/B/C/D/E/f", 1), nullptr},
+        {zeile("/A/B/C/D/E/f", 2), "Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes /A/B/C/D/E/f hat zu wenige Indizes"},
+        {zeile("/A/X/f", 1), "Fehlerhafte Codeerzeugung: Feld /A/X/f ohne Regelgruppe"},
+    };
+    for (const Fall& fall : faelle) {
+        const FeldKatalogEintrag zeilen[] = {fall.zeile, ende};
+        const FeldKatalog katalog[] = {zeilen, nullptr};
+        if (fall.fehler == nullptr) {
+            const MetaDatenartVZApp app(&kKopf, katalog, tief, nullptr);
+            EXPECT_EQ(app.getFeldNachZeile(0).getMaxIndices(), (std::vector<long>{2, 2, 2, 2, 2, 1}));
+        } else {
+            EXPECT_EQ(fehlerText([&] { MetaDatenartVZApp kaputt(&kKopf, katalog, tief, nullptr); }), fall.fehler)
+                << fall.zeile.pfadName;
+        }
+    }
+}

@@ -1,9 +1,13 @@
 // The generated tables of data kind 77: their totals and invariants, and the
 // metadata built from them.
 
+#include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaContainer.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
+#include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/Tabellen_tavik_77_2019.h"
@@ -15,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -237,6 +242,84 @@ TEST(MetaTavik77, CatalogueNumbersMaximaAndFieldProperties)
     EXPECT_EQ(boost::any_cast<std::string>(feld("Bundesfinanzamtsnummer").getWert("EingefuegtKennzeichen")), "J");
     EXPECT_EQ(boost::any_cast<std::string>(feld("6000027").getWert("EingefuegtKennzeichen")), "P");
     EXPECT_EQ(boost::any_cast<std::string>(feld("6000602").getWert("FormatKennzeichen")), "H");
+}
+
+// The typed answers and the row numbers that the check uses instead of the
+// string keys say the same as the keys, for every row.
+TEST(MetaTavik77, RowsAndTypedAnswersAgreeWithTheKeys)
+{
+    const MetaDatenartVZApp& art = meta().getMetaDatenartVZApp();
+    ASSERT_EQ(eigeneDatenart(sicht()), &art);
+    const IMetaDataValidierung& v = sicht();
+    const auto zeilen = alleZeilen();
+    ASSERT_EQ(art.getFeldAnzahl(), zeilen.size());
+    std::map<const void*, const IFormatDefinition*> formatJeSatz;
+    for (uint32_t i = 0; i < zeilen.size(); ++i) {
+        const FeldKatalogEintrag& z = *zeilen[i];
+        const MetaFeld& f = art.getFeldNachZeile(i);
+        ASSERT_EQ(&f.getEintrag(), &z) << i;
+        EXPECT_EQ(f.getZeile(), i);
+        EXPECT_EQ(art.getZeile(z.pfadName), i);
+        EXPECT_EQ(art.getZeile(z.uniqueName), i);
+        EXPECT_EQ(art.getZeileNachUniqueName(z.uniqueName), i);
+        EXPECT_EQ(art.getMetaFeldNachNummer(static_cast<int>(z.feldNummer)), &f);
+        EXPECT_EQ(f.getPfadName(), boost::any_cast<const std::string&>(f.getWert("PfadName")));
+        EXPECT_EQ(f.getUniqueName(), boost::any_cast<const std::string&>(f.getWert("UniqueName")));
+        EXPECT_EQ(f.getMaxIndices(), boost::any_cast<const std::vector<long>&>(f.getWert("MaxIndices"))) << i;
+        EXPECT_EQ(f.getMaxIndices().back(), f.getMaxZeile());
+        EXPECT_EQ(f.getMaxZeile(), boost::any_cast<long>(f.getWert("MaxZeile")));
+        EXPECT_EQ(f.getValidierungsNummer(), boost::any_cast<int>(f.getWert("Validierung")));
+        EXPECT_EQ(f.istIndexFeld(), boost::any_cast<bool>(f.getWert("IndexField")));
+        EXPECT_EQ(f.istExplizitPflicht(), boost::any_cast<bool>(f.getWert("ExplicitlyMandatory")));
+        EXPECT_EQ(f.getMaxUsb(), v.getMaxUSB(z.uniqueName));
+        EXPECT_EQ(&v.getMetaFeld(z.pfadName), &f);
+        const std::string pfad = z.pfadName;
+        EXPECT_EQ(f.getBereichsName(), pfad.substr(1, pfad.find('/', 1) - 1));
+        EXPECT_EQ(boost::any_cast<const std::string&>(f.getContainer()->getWert("PfadName")),
+                  pfad.substr(0, pfad.rfind('/')));
+        ASSERT_NE(f.getFormatDefinition(), nullptr) << i;
+        EXPECT_EQ(f.getFormatDefinition(), v.getFormatDefinition(z.uniqueName));
+        // Rows of one format record share its definition.
+        auto [satz, neu] = formatJeSatz.emplace(z.formatDaten, f.getFormatDefinition());
+        EXPECT_EQ(satz->second, f.getFormatDefinition()) << i;
+        EXPECT_EQ(boost::any_cast<const std::string&>(f.getWert("Feldtyp")),
+                  boost::any_cast<const std::string&>(f.getFormatDefinition()->getProperty("Feldtyp")));
+    }
+    std::set<const IFormatDefinition*> verschiedene;
+    for (const auto& [satz, format] : formatJeSatz) verschiedene.insert(format);
+    EXPECT_EQ(verschiedene.size(), tavik_77_2019::FormatAnzahl);
+    for (const char* name : {"", "/", "6999999", "/EUER/fehlt", "/EUER", "EUER"}) {
+        EXPECT_EQ(art.getZeile(name), MetaDatenartVZApp::KEINE_ZEILE) << name;
+        EXPECT_EQ(art.findeFeld(name), nullptr) << name;
+    }
+}
+
+// The string-keyed values of a field are built on first request; readers
+// that arrive together see one build.
+TEST(MetaTavik77, KeyedValuesBuiltOnceForReadersThatArriveTogether)
+{
+    const DatenartDefinition kopf = {"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
+                                     "", "", "", "1", "", false, nullptr};
+    const MetaDatenartVZApp art(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
+    constexpr int kLeser = 8;
+    std::vector<std::vector<const boost::any*>> gesehen(kLeser);
+    std::vector<std::thread> leser;
+    for (int t = 0; t < kLeser; ++t) {
+        leser.emplace_back([&art, &gesehen, t] {
+            for (uint32_t i = 0; i < art.getFeldAnzahl(); ++i) {
+                const MetaFeld& f = art.getFeldNachZeile(i);
+                gesehen[t].push_back(&f.getWert(t % 2 == 0 ? "FormatKennzeichen" : "SbKz"));
+                gesehen[t].push_back(&f.getWert("PfadName"));
+            }
+        });
+    }
+    for (auto& l : leser) l.join();
+    for (int t = 2; t < kLeser; ++t) EXPECT_EQ(gesehen[t], gesehen[t % 2]) << t;
+    for (uint32_t i = 0; i < art.getFeldAnzahl(); ++i) {
+        const MetaFeld& f = art.getFeldNachZeile(i);
+        EXPECT_EQ(boost::any_cast<std::string>(f.getWert("FormatKennzeichen")), f.getEintrag().formatKennzeichen);
+        EXPECT_EQ(boost::any_cast<const std::string&>(*gesehen[0][2 * i + 1]), f.getPfadName());
+    }
 }
 
 TEST(MetaTavik77, ContainersOfTheTree)
