@@ -1113,18 +1113,22 @@ class Erzeuger:
         if liniert:
             aus.append(i + 'const int32_t L = zeilen(c);')
         if self.form_ in ('occ', 'occline'):
-            aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences({%s});'
+            aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
                        % ', '.join(cstr(a) for a in self.bereiche))
+            aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
         aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
+        # Operands and lists depend on nothing but the source: each is built at
+        # the rule's first call (thread-safe; a throw leaves it to the next
+        # call) and then only read.
         for k, o in enumerate(self.operanden):
-            aus.append(i + 'const FieldTemplate o%d = operand(%s, %d, %d, %d, %d);'
+            aus.append(i + 'static const FieldTemplate o%d = operand(%s, %d, %d, %d, %d);'
                        % (k + 1, cstr(o.feld), o.o, o.a, o.lo, o.hi))
         for v, ops in self.listen:
-            aus.append(i + 'const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
+            aus.append(i + 'static const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
         aus.append(i + 'TemplateIterator it = kontext.iterator();')
         aus.append(i + 'try {')
         aus.append(i * 2 + 'while (it.hasNext()) {')

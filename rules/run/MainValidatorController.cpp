@@ -49,6 +49,13 @@ void MainValidatorController::setCurrentRule(const std::string& path, const uint
     keepLfdNr_ = keepLfdNr;
 }
 
+void MainValidatorController::setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr)
+{
+    rulePath_.assign(path);
+    regelart_ = regelart;
+    keepLfdNr_ = keepLfdNr;
+}
+
 void MainValidatorController::ruleNotEvaluated(const std::string& reason)
 {
     getValidationLogger().logRegelNichtAusgewertet(rulePath_, reason);

@@ -19,6 +19,9 @@ public:
     // keepLfdNr: findings keep the occurrence the registry maps to (rules of
     // the partner annexes); otherwise they carry the binding's occurrence.
     void setCurrentRule(const std::string& path, const uint32_t& regelart, bool keepLfdNr);
+    // The same for a path that is a literal: every rule call makes it, so the
+    // path is copied into the kept buffer without a string of its own.
+    void setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr);
     void ruleNotEvaluated(const std::string& reason) override;
 
     void report(const FieldTemplate& field, const IterationState& binding, const std::string& ruleNo,
