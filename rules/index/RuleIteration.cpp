@@ -176,9 +176,33 @@ bool TemplateIterator::prefixPresent(std::size_t level) const
     return context_->occurrenceIndex_->contains(prefix, handed);
 }
 
+bool TemplateIterator::advancePlain(bool fresh)
+{
+    const RuleIterationContext& c = *context_;
+    const std::size_t count = c.lower_.size();
+    if (fresh) {
+        current_.assign(c.lower_.begin(), c.lower_.end());
+        for (std::size_t i = 0; i < count; ++i)
+            if (c.lower_[i] > c.upper_[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (current_[i] < c.upper_[i]) {
+            ++current_[i];
+            for (std::size_t j = i + 1; j < count; ++j)
+                current_[j] = c.lower_[j];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TemplateIterator::advance(std::size_t level, bool fresh)
 {
     const RuleIterationContext& c = *context_;
+    if (level == 0 && c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_)
+        return advancePlain(fresh);
     const std::size_t count = c.lower_.size();
     if (level == count) {
         if (!c.filter_)

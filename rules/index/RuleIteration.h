@@ -91,6 +91,9 @@ public:
 
 private:
     bool advance(std::size_t level, bool fresh);
+    // The odometer of a space with no named level, filter or occurrence
+    // index: what nearly every rule walks.
+    bool advancePlain(bool fresh);
     bool prefixPresent(std::size_t level) const;
 
     const RuleIterationContext* context_;
