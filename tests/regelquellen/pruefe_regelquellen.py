@@ -71,6 +71,8 @@ class AlleQuellen(unittest.TestCase):
             vor_try = code[:code.index('    try {')]
             self.assertIn('TemplateIterator it = kontext.iterator();', vor_try)
             self.assertNotIn('getNumber', vor_try)
+            # what is built once per rule is built before the walk
+            self.assertNotIn('static ', code[len(vor_try):], r.name)
             self.assertEqual(code.count('report(c, '), 1, r.name)
             self.assertIn('reportException(c, "%s", kontext.firstOrDefaultState(), "%s", e);' % (e.feld, e.nummer), code)
 
