@@ -138,6 +138,8 @@ std::pair<std::vector<int32_t>, std::vector<int32_t>>
 RuleIterationContext::splitLevels(const std::vector<IndexRange>& levels)
 {
     std::pair<std::vector<int32_t>, std::vector<int32_t>> out;
+    out.first.reserve(levels.size());
+    out.second.reserve(levels.size());
     for (const auto& l : levels) {
         out.first.push_back(l.lo);
         out.second.push_back(l.hi);
