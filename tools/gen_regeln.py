@@ -278,7 +278,8 @@ _t('notInList', ['R', 'B', 'O', 'SSET'])
 _t('numberInList', ['R', 'B', 'O', 'NSET'])
 _t('numberNotInList', ['R', 'B', 'O', 'NSET'])
 _t('applikationsbedingung', ['R', 'S', 'ID'])
-# the value-list tests of the form (free functions of the validator)
+# the value-list tests of the form: a fixed count of literals, tested with the
+# runtime's inList / notInList over their set
 for _n, _k in (('inWerteliste1', 1), ('inWerteliste7', 7), ('inWerteliste24', 24), ('inWerteliste34', 34),
                ('nichtInWerteliste1', 1), ('nichtInWerteliste2', 2), ('nichtInWerteliste7', 7),
                ('nichtInWerteliste24', 24)):
@@ -650,6 +651,7 @@ class Erzeuger:
         self.operanden = []  # Operand objects in build order
         self.op_namen = {}  # text -> variable
         self.listen = []  # (variable, [operand vars])
+        self.literallisten = []  # (variable, C++ type, builder call)
         self.werte = 0
         self.felder_gelesen = set()
         self.spannen_gelesen = []
@@ -685,6 +687,11 @@ class Erzeuger:
     def neue_liste(self, opvars):
         v = 'l%d' % (len(self.listen) + 1)
         self.listen.append((v, opvars))
+        return v
+
+    def neue_literalliste(self, typ, aufbau):
+        v = 's%d' % (len(self.literallisten) + 1)
+        self.literallisten.append((v, typ, aufbau))
         return v
 
     def neuer_wert(self):
@@ -877,12 +884,12 @@ class Erzeuger:
                 if p == 'SV':
                     args.append('std::vector<std::string>{%s}' % texte)
                 elif p == 'SSET':
-                    args.append('textListe({%s})' % texte)
+                    args.append(self.neue_literalliste('StringListe', 'textListe({%s})' % texte))
                 elif p == 'ZL':
                     args.append('std::vector<ZOPString>{%s}' % ', '.join('ZOPString(%s)' % cstr(y.text)
                                                                      for y in x.kinder))
                 else:
-                    args.append('zahlenListe({%s})' % texte)
+                    args.append(self.neue_literalliste('ZahlenListe', 'zahlenListe({%s})' % texte))
             else:
                 v, t = self.wert(x, ort, zeilen)
                 if p == 'V':
@@ -981,7 +988,11 @@ class Erzeuger:
         params, cpp, frei = TESTS[k.text]
         args = self.argumente(k, params, ort, zeilen)
         if frei:
-            zeilen.append('if (*%s(c, %s) == VR_FALSE) %s' % (cpp, ', '.join(args), sprung))
+            # the form's value-list tests: the runtime's list test over the
+            # literals, their set built once like the operands
+            liste = self.neue_literalliste('StringListe', 'textListe({%s})' % ', '.join(args[3:]))
+            test = 'notInList' if cpp.startswith('nicht') else 'inList'
+            zeilen.append('if (c.%s(%s, %s) == VR_FALSE) %s' % (test, ', '.join(args[:3]), liste, sprung))
         else:
             zeilen.append('if (c.%s(%s) == VR_FALSE) %s' % (cpp, ', '.join(args), sprung))
         return zeilen, True
@@ -1113,18 +1124,24 @@ class Erzeuger:
         if liniert:
             aus.append(i + 'const int32_t L = zeilen(c);')
         if self.form_ in ('occ', 'occline'):
-            aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences({%s});'
+            aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
                        % ', '.join(cstr(a) for a in self.bereiche))
+            aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
         aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
+        # Operands and lists depend on nothing but the source: each is built at
+        # the rule's first call (thread-safe; a throw leaves it to the next
+        # call) and then only read.
         for k, o in enumerate(self.operanden):
-            aus.append(i + 'const FieldTemplate o%d = operand(%s, %d, %d, %d, %d);'
+            aus.append(i + 'static const FieldTemplate o%d = operand(%s, %d, %d, %d, %d);'
                        % (k + 1, cstr(o.feld), o.o, o.a, o.lo, o.hi))
         for v, ops in self.listen:
-            aus.append(i + 'const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
+            aus.append(i + 'static const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
+        for v, typ, aufbau in self.literallisten:
+            aus.append(i + 'static const %s %s = %s;' % (typ, v, aufbau))
         aus.append(i + 'TemplateIterator it = kontext.iterator();')
         aus.append(i + 'try {')
         aus.append(i * 2 + 'while (it.hasNext()) {')

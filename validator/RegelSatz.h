@@ -40,7 +40,7 @@ public:
     using Zeile = Regel<Controller, Owner>;
 
     RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
-        : tabelle_(std::move(tabelle)), plan_(beschreibe(tabelle_), meta)
+        : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(beschreibe(tabelle_), meta)
     {
     }
 
@@ -153,6 +153,16 @@ private:
         return b;
     }
 
+    // The name of a rule's timing line, made once per rule set rather than
+    // at each of its calls.
+    static std::vector<std::string> zeitNamen(const std::vector<Zeile>& tabelle)
+    {
+        std::vector<std::string> namen;
+        namen.reserve(tabelle.size());
+        for (const Zeile& z : tabelle) namen.push_back(std::string("mvk_") + z.name);
+        return namen;
+    }
+
     // Every rule call is framed by the timing hooks, whether timing is on or
     // not; an exception that leaves a rule leaves without its end hook.
     void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln,
@@ -161,7 +171,7 @@ private:
         const int32_t erster = index.empty() ? 0 : index[0];
         for (std::size_t i : regeln) {
             const Zeile& z = tabelle_[i];
-            const std::string zeitName = std::string("mvk_") + z.name;
+            const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
             (owner.*(z.operation))(c, index);
             c.endRule(zeitName, erster, start);
@@ -169,6 +179,7 @@ private:
     }
 
     std::vector<Zeile> tabelle_;
+    std::vector<std::string> zeitNamen_;
     RegelPlan plan_;
 };
 

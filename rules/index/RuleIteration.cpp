@@ -12,19 +12,35 @@ namespace {
 
 constexpr int64_t kGrosserRaum = 100;
 
-int32_t firstNamedLevel(const std::vector<int32_t>& lower)
+int32_t firstNamedLevel(const RuleIterationContext::Grenzen& lower)
 {
     const auto hit = std::find(lower.begin(), lower.end(), kIndexNachName);
     return hit == lower.end() ? -1 : int32_t(hit - lower.begin());
 }
 
+void pruefeLaengen(const RuleIterationContext::Grenzen& lower, const RuleIterationContext::Grenzen& upper)
+{
+    if (upper.size() != lower.size())
+        throw std::invalid_argument("Fehlerhafte Codeerzeugung: Unter- und Obergrenzen haben verschiedene Laengen");
+}
+
+std::vector<int32_t> alsVektor(const RuleIterationContext::Grenzen& indices)
+{
+    return std::vector<int32_t>(indices.begin(), indices.end());
+}
+
 } // namespace
 
-RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper)
-    : lower_(std::move(lower)), upper_(std::move(upper)), semanticPos_(firstNamedLevel(lower_))
+RuleIterationContext::RuleIterationContext(std::initializer_list<int32_t> lower, std::initializer_list<int32_t> upper)
+    : lower_(lower), upper_(upper), semanticPos_(firstNamedLevel(lower_))
 {
-    if (upper_.size() != lower_.size())
-        throw std::invalid_argument("Fehlerhafte Codeerzeugung: Unter- und Obergrenzen haben verschiedene Laengen");
+    pruefeLaengen(lower_, upper_);
+}
+
+RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper)
+    : lower_(lower.begin(), lower.end()), upper_(upper.begin(), upper.end()), semanticPos_(firstNamedLevel(lower_))
+{
+    pruefeLaengen(lower_, upper_);
 }
 
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper,
@@ -80,7 +96,7 @@ IterationState RuleIterationContext::firstOrDefaultState() const
     TemplateIterator it(*this);
     if (it.hasNext())
         return it.next();
-    std::vector<int32_t> indices = lower_;
+    std::vector<int32_t> indices = alsVektor(lower_);
     if (semanticPos_ >= 0)
         indices[std::size_t(semanticPos_)] = 1;
     return IterationState(std::move(indices), "");
@@ -122,6 +138,8 @@ std::pair<std::vector<int32_t>, std::vector<int32_t>>
 RuleIterationContext::splitLevels(const std::vector<IndexRange>& levels)
 {
     std::pair<std::vector<int32_t>, std::vector<int32_t>> out;
+    out.first.reserve(levels.size());
+    out.second.reserve(levels.size());
     for (const auto& l : levels) {
         out.first.push_back(l.lo);
         out.second.push_back(l.hi);
@@ -141,7 +159,7 @@ IterationState TemplateIterator::next()
 {
     if (!hasNext_)
         throw std::runtime_error("NoSuchElement");
-    IterationState result(current_, name_);
+    IterationState result(alsVektor(current_), name_);
     hasNext_ = advance(0, false);
     return result;
 }
@@ -160,14 +178,38 @@ bool TemplateIterator::prefixPresent(std::size_t level) const
     return context_->occurrenceIndex_->contains(prefix, handed);
 }
 
+bool TemplateIterator::advancePlain(bool fresh)
+{
+    const RuleIterationContext& c = *context_;
+    const std::size_t count = c.lower_.size();
+    if (fresh) {
+        current_.assign(c.lower_.begin(), c.lower_.end());
+        for (std::size_t i = 0; i < count; ++i)
+            if (c.lower_[i] > c.upper_[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (current_[i] < c.upper_[i]) {
+            ++current_[i];
+            for (std::size_t j = i + 1; j < count; ++j)
+                current_[j] = c.lower_[j];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TemplateIterator::advance(std::size_t level, bool fresh)
 {
     const RuleIterationContext& c = *context_;
+    if (level == 0 && c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_)
+        return advancePlain(fresh);
     const std::size_t count = c.lower_.size();
     if (level == count) {
         if (!c.filter_)
             return true;
-        return c.filter_->accepts(IterationState(current_, name_, c.outer_));
+        return c.filter_->accepts(IterationState(alsVektor(current_), name_, c.outer_));
     }
     if (!fresh && level + 1 < count && advance(level + 1, false))
         return true;
@@ -180,7 +222,7 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
             if (!c.fixedName_.empty()) {
                 values_.push_back(c.fixedName_);
             } else if (c.valueSource_) {
-                const auto found = c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(current_, ""));
+                const auto found = c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsVektor(current_), ""));
                 values_.assign(found.begin(), found.end());
             }
         }

@@ -2,7 +2,10 @@
 
 #include "rules/index/IterationState.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@ class TemplateIterator;
 // level fastest; one level may be iterated by name (pattern value -6).
 class RuleIterationContext {
 public:
+    // Rules have three levels, operands a few more: that many bounds live in
+    // the object itself, since every rule call builds a context.
+    using Grenzen = boost::container::small_vector<int32_t, 4>;
+
+    RuleIterationContext(std::initializer_list<int32_t> lower, std::initializer_list<int32_t> upper);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, OccurrenceIndex* occurrenceIndex,
                          int32_t prefixLevel);
@@ -58,8 +66,8 @@ public:
 private:
     friend class TemplateIterator;
 
-    std::vector<int32_t> lower_;
-    std::vector<int32_t> upper_;
+    Grenzen lower_;
+    Grenzen upper_;
     int32_t prefixLevel_ = -1;
     int32_t semanticPos_ = -1;
     std::vector<std::string> valueFields_;
@@ -83,12 +91,15 @@ public:
 
 private:
     bool advance(std::size_t level, bool fresh);
+    // The odometer of a space with no named level, filter or occurrence
+    // index: what nearly every rule walks.
+    bool advancePlain(bool fresh);
     bool prefixPresent(std::size_t level) const;
 
     const RuleIterationContext* context_;
     bool hasNext_ = false;
     std::vector<std::string> values_;
-    std::vector<int32_t> current_;
+    RuleIterationContext::Grenzen current_;
     std::string name_;
 };
 

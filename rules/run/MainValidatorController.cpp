@@ -45,13 +45,30 @@ MainValidatorController::MainValidatorController(IErgebnis* result, FieldStateRe
 void MainValidatorController::setCurrentRule(const std::string& path, const uint32_t& regelart, bool keepLfdNr)
 {
     rulePath_ = path;
+    pendingPath_ = nullptr;
     regelart_ = regelart;
     keepLfdNr_ = keepLfdNr;
 }
 
+void MainValidatorController::setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr)
+{
+    pendingPath_ = path;
+    regelart_ = regelart;
+    keepLfdNr_ = keepLfdNr;
+}
+
+const std::string& MainValidatorController::getRulePath() const
+{
+    if (pendingPath_ != nullptr) {
+        rulePath_.assign(pendingPath_);
+        pendingPath_ = nullptr;
+    }
+    return rulePath_;
+}
+
 void MainValidatorController::ruleNotEvaluated(const std::string& reason)
 {
-    getValidationLogger().logRegelNichtAusgewertet(rulePath_, reason);
+    getValidationLogger().logRegelNichtAusgewertet(getRulePath(), reason);
 }
 
 void MainValidatorController::reportIdentifier(const RtInternalIdentifier& id, const IterationState& binding,
@@ -96,17 +113,17 @@ void MainValidatorController::addResult(const std::string& ruleNo, const std::st
     if (regelart_ == 0) {
         if (logger.isDebugEnabled())
             logger.logInfo("Fuege Fehler ein");
-        sink->addFehler(rulePath_, ruleNo, id, text);
+        sink->addFehler(getRulePath(), ruleNo, id, text);
     } else if (regelart_ == 1) {
         if (logger.isDebugEnabled())
             logger.logInfo("Fuege Hinweis ein");
-        sink->addHinweis(rulePath_, ruleNo, id, text);
+        sink->addHinweis(getRulePath(), ruleNo, id, text);
     } else {
         if (logger.isDebugEnabled())
             logger.logInfo("Fuege Info ein");
-        sink->addInfo(rulePath_, ruleNo, id, text);
+        sink->addInfo(getRulePath(), ruleNo, id, text);
     }
-    logger.logRegelFeuert(rulePath_, id, getFieldStateRegistry().getDaten());
+    logger.logRegelFeuert(getRulePath(), id, getFieldStateRegistry().getDaten());
 }
 
 void MainValidatorController::throwValidatorException(const std::string& text) const
@@ -121,7 +138,7 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
     const RtExternalIdentifier external = registry.toExternalIdentifier(id);
     IApplikationsBed* bedingung = registry.findApplikationsbedingung(name);
     if (!bedingung)
-        throwValidatorException("Applikationsbedingung '" + name + "' für Regel '" + rulePath_ + "' fehlt");
+        throwValidatorException("Applikationsbedingung '" + name + "' für Regel '" + getRulePath() + "' fehlt");
     static const std::set<IIdentifier*> keine;
     const std::set<IIdentifier*>& requested = hasLevelMask() ? registry.getRequestedIdentifiers() : keine;
     const std::set<RtExternalIdentifier> rejected = registry.getRejectedIdentifiers();
@@ -133,10 +150,10 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
                   : VR_FALSE;
         return out;
     } catch (const std::exception& e) {
-        text = "Applikationsbedingung '" + name + "' in Regel '" + rulePath_ + "' wirft Exception: '" + e.what() +
+        text = "Applikationsbedingung '" + name + "' in Regel '" + getRulePath() + "' wirft Exception: '" + e.what() +
                "'.";
     } catch (...) {
-        text = "Applikationsbedingung '" + name + "' in Regel '" + rulePath_ + "' wirft unbekannte Exception";
+        text = "Applikationsbedingung '" + name + "' in Regel '" + getRulePath() + "' wirft unbekannte Exception";
     }
     ValidationLogger& logger = getValidationLogger();
     if (logger.isErrorEnabled())

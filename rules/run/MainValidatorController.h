@@ -19,6 +19,10 @@ public:
     // keepLfdNr: findings keep the occurrence the registry maps to (rules of
     // the partner annexes); otherwise they carry the binding's occurrence.
     void setCurrentRule(const std::string& path, const uint32_t& regelart, bool keepLfdNr);
+    // The same for a path that stays valid while the rule runs (the literal
+    // of a generated rule): every rule call makes it, and most find nothing,
+    // so the text is copied only when a finding or a log line needs it.
+    void setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr);
     void ruleNotEvaluated(const std::string& reason) override;
 
     void report(const FieldTemplate& field, const IterationState& binding, const std::string& ruleNo,
@@ -38,7 +42,7 @@ public:
     std::string expandMessage(const std::string& message, const IterationState& binding) const;
     std::string expandPlaceholder(const std::string& token, const IterationState& binding) const;
 
-    const std::string& getRulePath() const { return rulePath_; }
+    const std::string& getRulePath() const;
     uint32_t getRegelart() const { return regelart_; }
     bool isKeepLfdNr() const { return keepLfdNr_; }
     ValidationCommand* getCommand() const { return command_; }
@@ -50,7 +54,9 @@ private:
     std::string valueByIndex(const std::string& token, const std::string& feldText,
                              const IterationState& binding) const;
 
-    std::string rulePath_;
+    // rulePath_ holds the path unless pendingPath_ names one not yet copied.
+    mutable std::string rulePath_;
+    mutable const char* pendingPath_ = nullptr;
     bool keepLfdNr_ = false;
     uint32_t regelart_ = 0;
     ValidationCommand* command_;

@@ -71,6 +71,8 @@ class AlleQuellen(unittest.TestCase):
             vor_try = code[:code.index('    try {')]
             self.assertIn('TemplateIterator it = kontext.iterator();', vor_try)
             self.assertNotIn('getNumber', vor_try)
+            # what is built once per rule is built before the walk
+            self.assertNotIn('static ', code[len(vor_try):], r.name)
             self.assertEqual(code.count('report(c, '), 1, r.name)
             self.assertIn('reportException(c, "%s", kontext.firstOrDefaultState(), "%s", e);' % (e.feld, e.nummer), code)
 
@@ -154,10 +156,11 @@ class FehlerhafteQuellen(unittest.TestCase):
         r, e, code = erg[0]
         self.assertEqual((e.form_, e.bereiche), ('occline', ['SE', 'AVSE']))
         # the guard right after the current rule, then L, m and the context
-        koerper = [z.strip() for z in code.splitlines()[3:8]]
+        koerper = [z.strip() for z in code.splitlines()[3:9]]
         self.assertEqual(koerper, ['setCurrentRule(c, "/SE/SE_Beteiligter/SE_631025", 0, true);',
                                    'if (!c.checkUsbIndexFields()) return;', 'const int32_t L = zeilen(c);',
-                                   'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences({"SE", "AVSE"});',
+                                   'static const std::vector<std::string> bereiche{"SE", "AVSE"};',
+                                   'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);',
                                    'RuleIterationContext kontext({1, 1, 1}, {m, 1, L});'])
 
     def test_lesereihenfolge(self):

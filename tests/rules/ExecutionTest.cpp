@@ -443,9 +443,20 @@ TEST(ExecutionTest, ReportingByRuleKindAndOccurrence)
     h.controller->report(op("S200@e@1@1"), binding, "3", "Info");
     h.controller->setCurrentRule("/SE/Allg/SE_3", 3, true);
     h.controller->reportException("S200", binding, "4", std::runtime_error("kaputt $x$"));
+    // a literal path is kept by reference, a string path by copy; each
+    // replaces the other
+    h.controller->setCurrentRule(std::string("/SE/Allg/SE_4"), 0, true);
+    h.controller->setCurrentRule("/SE/Allg/SE_5", 0, true);
+    h.controller->report("S200", binding, "5", "Fehler");
+    h.controller->setCurrentRule(std::string("/SE/Allg/SE_6"), 0, true);
+    h.controller->report("S200", binding, "6", "Fehler");
 
     const auto e = h.sink.getEntries();
-    ASSERT_EQ(e.size(), 4u);
+    ASSERT_EQ(e.size(), 6u);
+    const char* const pfade[] = {"", "/SE/Allg/SE_1", "/SE/Allg/SE_2", "/SE/Allg/SE_3", "/SE/Allg/SE_5",
+                                 "/SE/Allg/SE_6"};
+    for (std::size_t i = 0; i < e.size(); ++i)
+        EXPECT_EQ(e[i].kategorie, pfade[i]) << i;
     EXPECT_EQ(e[0].art, ErgebnisEintrag::Fehler);
     EXPECT_EQ(e[0].kategorie, "");
     EXPECT_EQ(e[1].art, ErgebnisEintrag::Hinweis);

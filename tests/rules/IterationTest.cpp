@@ -36,6 +36,10 @@ struct Keine : IIterationFilter {
     bool accepts(const IterationState&) const override { return false; }
 };
 
+struct Alle : IIterationFilter {
+    bool accepts(const IterationState&) const override { return true; }
+};
+
 struct IterationFixture : rulefixture::RegistryFixture {};
 
 } // namespace
@@ -55,6 +59,28 @@ TEST(IterationTest, OdometerOrderAndEmptySpaces)
 
     Keine keine;
     EXPECT_FALSE(RuleIterationContext({1, 1}, {2, 2}, &keine, nullptr).iterator().hasNext());
+}
+
+TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
+{
+    // Spaces without filter, named level or occurrence index take a shortcut;
+    // an accepting filter sends the same space through the general walk.
+    struct Fall {
+        Indices lower;
+        Indices upper;
+        std::size_t count;
+    };
+    const Fall faelle[] = {
+        {{-2, 1, 1}, {-2, 1, 1}, 1},          {{1, 1, 1}, {3, 1, 2}, 6},  {{1, 1, 1}, {2, 0, 2}, 0},
+        {{1, 1, 1}, {1, 1, 0}, 0},            {{2, 1, 1}, {1, 1, 3}, 0},  {{1, 1, 1, 1, 1}, {2, 1, 2, 1, 3}, 12},
+        {{1, 5, -2}, {2, 6, -2}, 4},
+    };
+    Alle alle;
+    for (const auto& f : faelle) {
+        const auto kurz = walk(RuleIterationContext(f.lower, f.upper));
+        EXPECT_EQ(kurz, walk(RuleIterationContext(f.lower, f.upper, &alle, nullptr)));
+        EXPECT_EQ(kurz.size(), f.count);
+    }
 }
 
 TEST(IterationTest, CallerIndexPinsLevels)
