@@ -103,6 +103,34 @@ TEST(ZopErgebnisAdapter, UnsetIndexFieldTakesItsDefaultAndAFieldWithoutContainer
     EXPECT_TRUE(lauf.result.fehler[2].kontext.empty());
 }
 
+TEST(ZopErgebnisAdapter, EachFindingCarriesOnlyItsOwnParts)
+{
+    // Findings of one name share its line and index fields but read the
+    // context at their own occurrence; a later finding keeps nothing of an
+    // earlier one.
+    Lauf lauf;
+    const RtExternalIdentifier erster("/AVEUER/Gut/6100101", {3, 7}, 4);
+    lauf.erkl.addPrivateKennnummer(erster, "K-1");
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Art", {3, 1}), "Maschine");
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Art", {4, 1}), "Pkw");
+    lauf.adapter->addFehler("k", "1", erster, "t1");
+    lauf.adapter->addHinweis("k", "2", RtExternalIdentifier("/AVEUER/Gut/6100101", {4, 2}, -2), "t2");
+    lauf.adapter->addFehler("k", "3", RtExternalIdentifier("6000027", {1, 1}, -2), "t3");
+    ASSERT_EQ(lauf.result.fehler.size(), 2u);
+    ASSERT_EQ(lauf.result.hinweise.size(), 1u);
+    const auto& zweiter = lauf.result.hinweise[0];
+    EXPECT_EQ(zweiter.kontext, (Kontext{{"Art", "Pkw"}}));
+    EXPECT_EQ(zweiter.zeile, "12");
+    EXPECT_EQ(zweiter.usb, "");
+    EXPECT_EQ(zweiter.kennnummer, "");
+    const auto& dritter = lauf.result.fehler[1];
+    EXPECT_EQ(dritter.feldkennung, "6000027");
+    EXPECT_EQ(dritter.zeile, "");
+    EXPECT_TRUE(dritter.kontext.empty());
+    EXPECT_EQ(dritter.schluessel, "3");
+    EXPECT_EQ(dritter.text, "t3");
+}
+
 TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)
 {
     // The index field's path has three parts, the finding one index only:
