@@ -42,25 +42,46 @@ struct Spalte {
     }
 };
 
+// Bytes in blocks of one size: growing never copies what is there.
+class Bytes {
+public:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+    void push(uint8_t b)
+    {
+        if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
+        bloecke_.back()[n_++ % kBlock] = b;
+    }
+    uint8_t operator[](uint64_t i) const { return bloecke_[i / kBlock][i % kBlock]; }
+    uint64_t size() const { return n_; }
+
+private:
+    std::vector<std::unique_ptr<uint8_t[]>> bloecke_;
+    uint64_t n_ = 0;
+};
+
 } // namespace
 
 struct ResultCollector::Speicher {
     // What a group of findings shares: kind, ticket, line, usb, private
     // number, category, key and context.
     using Kopf = std::array<uint32_t, 8>;
+    // A finding as it is read back from the stream.
     struct Gepackt {
-        uint32_t kopf;
-        uint32_t feldkennung;
-        uint32_t index;
-        uint32_t lfdNr;
+        uint32_t kopf = 0;
+        uint32_t feldkennung = 0;
+        uint32_t index = 0;
+        uint32_t lfdNr = 0;
         // The text: so much of the start and end of the key's first text,
-        // and between them the piece in the arena.
-        uint32_t praefix;
-        uint32_t suffix;
-        uint32_t mitteLaenge;
-        uint64_t mitte;
+        // and between them the piece that follows in the stream.
+        uint64_t praefix = 0;
+        uint64_t suffix = 0;
+        uint64_t mitteLaenge = 0;
+        uint64_t mitte = 0;
     };
-    static constexpr std::size_t kBlock = 4096;
+    // Every this many findings the stream's position is noted, for reading
+    // one finding without reading all before it.
+    static constexpr std::size_t kMarke = 64;
 
     Texte texte;
     Spalte ticket, feldkennung, index, lfdNr, zeile, usb, privat, kategorie, schluessel;
@@ -72,9 +93,9 @@ struct ResultCollector::Speicher {
     uint32_t letzterKopf = kKeiner;
     // The first text of each key, by the key's text id.
     std::unordered_map<uint32_t, std::string> vorlagen;
-    std::string arena;
-    // Blocks of a fixed size: growing never copies what is there.
-    std::vector<std::unique_ptr<Gepackt[]>> bloecke;
+    // The findings one after the other, each number in 7-bit groups.
+    Bytes strom;
+    std::vector<uint64_t> marken;
     std::size_t anzahl = 0;
 
     uint32_t kontextId(const Kontext& kontext)
@@ -93,8 +114,30 @@ struct ResultCollector::Speicher {
         return letzterKopf = it->second;
     }
 
-    void packeText(Gepackt& g, uint32_t schluesselId, const std::string& text)
+    void schreibe(uint64_t zahl)
     {
+        while (zahl >= 0x80) {
+            strom.push(static_cast<uint8_t>(zahl | 0x80));
+            zahl >>= 7;
+        }
+        strom.push(static_cast<uint8_t>(zahl));
+    }
+
+    uint64_t lies(uint64_t& pos) const
+    {
+        uint64_t zahl = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const uint8_t b = strom[pos++];
+            zahl |= uint64_t(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return zahl;
+        }
+    }
+
+    void packe(uint32_t kopf, uint32_t feld, uint32_t idx, uint32_t lfd, uint32_t schluesselId,
+               const std::string& text)
+    {
+        if (anzahl % kMarke == 0) marken.push_back(strom.size());
+        ++anzahl;
         const std::string& vorlage = vorlagen.try_emplace(schluesselId, text).first->second;
         const std::size_t max = std::min(vorlage.size(), text.size());
         std::size_t praefix = 0;
@@ -102,20 +145,39 @@ struct ResultCollector::Speicher {
         std::size_t suffix = 0;
         while (suffix < max - praefix && vorlage[vorlage.size() - 1 - suffix] == text[text.size() - 1 - suffix])
             ++suffix;
-        g.praefix = static_cast<uint32_t>(praefix);
-        g.suffix = static_cast<uint32_t>(suffix);
-        g.mitte = arena.size();
-        g.mitteLaenge = static_cast<uint32_t>(text.size() - praefix - suffix);
-        arena.append(text, praefix, g.mitteLaenge);
+        schreibe(kopf);
+        schreibe(feld);
+        schreibe(idx);
+        schreibe(lfd);
+        schreibe(praefix);
+        schreibe(suffix);
+        const std::size_t mitte = text.size() - praefix - suffix;
+        schreibe(mitte);
+        for (std::size_t i = praefix; i < praefix + mitte; ++i) strom.push(static_cast<uint8_t>(text[i]));
     }
 
-    Gepackt& neu()
+    // The finding at pos; pos moves on to the next one.
+    Gepackt entpacke(uint64_t& pos) const
     {
-        if (anzahl % kBlock == 0) bloecke.push_back(std::make_unique<Gepackt[]>(kBlock));
-        return bloecke.back()[anzahl++ % kBlock];
+        Gepackt g;
+        g.kopf = static_cast<uint32_t>(lies(pos));
+        g.feldkennung = static_cast<uint32_t>(lies(pos));
+        g.index = static_cast<uint32_t>(lies(pos));
+        g.lfdNr = static_cast<uint32_t>(lies(pos));
+        g.praefix = lies(pos);
+        g.suffix = lies(pos);
+        g.mitteLaenge = lies(pos);
+        g.mitte = pos;
+        pos += g.mitteLaenge;
+        return g;
     }
 
-    const Gepackt& operator[](std::size_t i) const { return bloecke[i / kBlock][i % kBlock]; }
+    uint64_t position(std::size_t i) const
+    {
+        uint64_t pos = marken[i / kMarke];
+        for (std::size_t k = i - i % kMarke; k < i; ++k) entpacke(pos);
+        return pos;
+    }
 };
 
 ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other)
@@ -159,13 +221,8 @@ void ResultCollector::add(Art art, const std::string& nutzdatenTicket, const std
     const Speicher::Kopf kopf{static_cast<uint32_t>(art), s.ticket.id(t, nutzdatenTicket),
                               s.zeile.id(t, zeilennummer), s.usb.id(t, usb), s.privat.id(t, privateKennnummer),
                               s.kategorie.id(t, kategorie), schluesselId, s.kontextId(kontext)};
-    Speicher::Gepackt g{};
-    g.kopf = s.kopfId(kopf);
-    g.feldkennung = s.feldkennung.id(t, feldkennung);
-    g.index = s.index.id(t, index);
-    g.lfdNr = s.lfdNr.id(t, lfdNr);
-    s.packeText(g, schluesselId, text);
-    s.neu() = g;
+    s.packe(s.kopfId(kopf), s.feldkennung.id(t, feldkennung), s.index.id(t, index), s.lfdNr.id(t, lfdNr),
+            schluesselId, text);
     if (art == Art::Fehler) ++anzahlFehler_;
 }
 
@@ -204,8 +261,25 @@ ResultCollector::Befunde ResultCollector::getBefunde() const
 
 ResultCollector::Befund ResultCollector::getBefund(std::size_t i) const
 {
+    uint64_t pos = speicher_->position(i);
+    return befundAn(pos);
+}
+
+uint64_t ResultCollector::naechster(uint64_t pos) const
+{
+    speicher_->entpacke(pos);
+    return pos;
+}
+
+uint64_t ResultCollector::getStromEnde() const
+{
+    return speicher_->strom.size();
+}
+
+ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
+{
     const Speicher& s = *speicher_;
-    const Speicher::Gepackt& g = s[i];
+    const Speicher::Gepackt g = s.entpacke(pos);
     const Speicher::Kopf& kopf = s.koepfe[g.kopf];
     const Texte& t = s.texte;
     Befund b{static_cast<Art>(kopf[0]), ResultEintragImpl()};
@@ -224,7 +298,7 @@ ResultCollector::Befund ResultCollector::getBefund(std::size_t i) const
     std::string text;
     text.reserve(g.praefix + g.mitteLaenge + g.suffix);
     text.append(vorlage, 0, g.praefix);
-    text.append(s.arena, g.mitte, g.mitteLaenge);
+    for (uint64_t k = 0; k < g.mitteLaenge; ++k) text.push_back(static_cast<char>(s.strom[g.mitte + k]));
     text.append(vorlage, vorlage.size() - g.suffix, g.suffix);
     e.setText(text);
     return b;

@@ -111,6 +111,11 @@ public:
 private:
     struct Speicher;
 
+    // The finding whose packed form starts at pos; pos moves on to the next.
+    Befund befundAn(uint64_t& pos) const;
+    uint64_t naechster(uint64_t pos) const;
+    uint64_t getStromEnde() const;
+
     void add(Art art, const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
              const std::string& lfdNr, const std::string& zeilennummer,
              const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
@@ -135,10 +140,15 @@ public:
         using pointer = void;
         using reference = Befund;
 
-        const_iterator(const ResultCollector* c, std::size_t i) : c_(c), i_(i) {}
-        Befund operator*() const { return c_->getBefund(i_); }
+        const_iterator(const ResultCollector* c, std::size_t i, uint64_t pos) : c_(c), i_(i), pos_(pos) {}
+        Befund operator*() const
+        {
+            uint64_t pos = pos_;
+            return c_->befundAn(pos);
+        }
         const_iterator& operator++()
         {
+            pos_ = c_->naechster(pos_);
             ++i_;
             return *this;
         }
@@ -148,14 +158,15 @@ public:
     private:
         const ResultCollector* c_;
         std::size_t i_;
+        uint64_t pos_;
     };
 
     explicit Befunde(const ResultCollector& c) : c_(&c) {}
     std::size_t size() const { return c_->getAnzahlBefunde(); }
     bool empty() const { return size() == 0; }
     Befund operator[](std::size_t i) const { return c_->getBefund(i); }
-    const_iterator begin() const { return {c_, 0}; }
-    const_iterator end() const { return {c_, size()}; }
+    const_iterator begin() const { return {c_, 0, 0}; }
+    const_iterator end() const { return {c_, size(), c_->getStromEnde()}; }
 
 private:
     const ResultCollector* c_;

@@ -154,4 +154,30 @@ TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
     }
 }
 
+TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
+{
+    // Enough findings and text for many notes of the stream's position and
+    // a text that runs over the end of a block of bytes.
+    ResultCollector c;
+    std::vector<std::string> texte;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "Feld '$60000" + std::to_string(i) + "/1." + std::to_string(i % 7) + "$' zu gross.";
+        if (i == 150) text = std::string(70000, 'x') + text;
+        texte.push_back(text);
+        c.addFehler("T1", std::to_string(i % 13), std::to_string(i), "1", "", {}, "", "", "formalePruefung",
+                    i % 2 == 0 ? "k1" : "k2", text);
+    }
+    ASSERT_EQ(c.getBefunde().size(), texte.size());
+    for (std::size_t i : {0u, 63u, 64u, 65u, 149u, 150u, 151u, 299u}) {
+        SCOPED_TRACE(i);
+        const ResultCollector::Befund b = c.getBefunde()[i];
+        EXPECT_EQ(b.eintrag.getText(), texte[i]);
+        EXPECT_EQ(b.eintrag.getIndex(), std::to_string(i));
+        EXPECT_EQ(b.eintrag.getFeldkennung(), std::to_string(i % 13));
+    }
+    std::size_t i = 0;
+    for (const auto& b : c.getBefunde()) EXPECT_EQ(b.eintrag.getText(), texte[i++]);
+    EXPECT_EQ(i, texte.size());
+}
+
 } // namespace
