@@ -518,12 +518,37 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 {
     using Eintrag = Checked::Eintrag;
-    std::vector<const Eintrag*> reihe;
-    reihe.reserve(checked.eintraege.size());
-    for (const Eintrag& e : checked.eintraege)
-        reihe.push_back(&e);
-    // No two stored identifiers are equal, so the order is total.
-    std::sort(reihe.begin(), reihe.end(), [](const Eintrag* a, const Eintrag* b) { return a->id < b->id; });
+    // The identifier's order, on a small copy of what it compares: every
+    // stored identifier is plain and no two are equal, so the order is
+    // total and the spec never decides.
+    struct Schluessel {
+        std::size_t feldLaenge;
+        std::size_t ebenen;
+        int32_t lfdNr;
+        const int32_t* indices;
+        const std::string* feldId;
+        Eintrag* eintrag;
+        bool operator<(const Schluessel& o) const
+        {
+            if (feldLaenge != o.feldLaenge) return feldLaenge < o.feldLaenge;
+            if (ebenen != o.ebenen) return ebenen < o.ebenen;
+            if (lfdNr != o.lfdNr) return lfdNr < o.lfdNr;
+            for (std::size_t k = 0; k < ebenen; ++k)
+                if (indices[k] != o.indices[k]) return indices[k] < o.indices[k];
+            return feldId->compare(*o.feldId) < 0;
+        }
+    };
+    std::vector<Schluessel> schluessel;
+    schluessel.reserve(checked.eintraege.size());
+    for (Eintrag& e : checked.eintraege)
+        schluessel.push_back({e.id.getFeldId().size(), e.id.getIndices().size(), e.id.getLfdNr(),
+                              e.id.getIndices().data(), &e.id.getFeldId(), &e});
+    std::sort(schluessel.begin(), schluessel.end());
+    std::vector<Eintrag*> reihe;
+    reihe.reserve(schluessel.size());
+    for (const Schluessel& k : schluessel)
+        reihe.push_back(k.eintrag);
+    std::vector<Schluessel>().swap(schluessel);
 
     // Containers on the path of a value that none delivered stand as "X".
     std::set<RtInternalIdentifier> eltern;
@@ -569,10 +594,12 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         registry_.addField(copy, wert, konvertiert);
     };
     auto elter = eltern.begin();
-    for (const Eintrag* e : reihe) {
+    for (Eintrag* e : reihe) {
         for (; elter != eltern.end() && *elter < e->id; ++elter)
             add(*elter, kX, kX);
-        add(e->id, e->wert, e->konvertiert);
+        // The stored identifier is not needed after this.
+        e->id.setLfdNr(usb.toInternalOccurrence(e->id));
+        registry_.addField(e->id, e->wert, e->konvertiert);
     }
     for (; elter != eltern.end(); ++elter)
         add(*elter, kX, kX);
