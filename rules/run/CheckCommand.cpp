@@ -21,6 +21,8 @@ namespace kavronrules_48_0 {
 
 namespace {
 
+const std::string kFeldPlatzhalter = "<fieldName>";
+
 // Values of this many characters or more are refused unread.
 constexpr std::size_t kMaxWertLaenge = 100000;
 
@@ -230,10 +232,16 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
 {
     if (!reportFormalErrors_)
         return;
+    const bool info = logger_.isRuleInfoEnabled();
+    // Most texts name no path: then none is made for them.
+    if (!info && text.find(kFeldPlatzhalter) == std::string::npos) {
+        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+        return;
+    }
     const std::string pfad = pfadOf(*identifier);
-    if (logger_.isRuleInfoEnabled())
+    if (info)
         logger_.logRuleInfo("Feld <" + pfad + "> hat formalen Fehler " + errorKey + ": " + text);
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, "<fieldName>", pfad));
+    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, kFeldPlatzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -241,8 +249,12 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 {
     if (!reportFormalErrors_)
         return;
-    const std::string pfad = pfadOf(*identifier);
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, "<fieldName>", pfad));
+    if (text.find(kFeldPlatzhalter) == std::string::npos) {
+        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+        return;
+    }
+    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
+                    replaceAll(text, kFeldPlatzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
