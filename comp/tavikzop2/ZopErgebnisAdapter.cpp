@@ -23,6 +23,12 @@ const T* wertAls(const boost::any& wert)
     return boost::any_cast<T>(&wert);
 }
 
+bool istContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
+{
+    const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
+    return !antwort.empty() && boost::any_cast<const IMetaContainer*>(antwort) != nullptr;
+}
+
 std::vector<std::string> segmente(const std::string& name)
 {
     std::vector<std::string> teile;
@@ -40,8 +46,9 @@ std::vector<std::string> segmente(const std::string& name)
 
 ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                       tavik::plugin2::iface::ProcessingResult& result)
-    : istA12DV_(false), istTestfall_(environment.isTestfall()), daten_(&daten), result_(&result), meta_(&meta),
+                                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert)
+    : istA12DV_(false), istTestfall_(environment.isTestfall()), containerGeliefert_(containerGeliefert),
+      daten_(&daten), result_(&result), meta_(&meta),
       erkl_(dynamic_cast<const ZOPErklDaten*>(&daten))
 {
     const bool* a12dv = wertAls<bool>(meta.getWert("A12DV"));
@@ -128,6 +135,7 @@ const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavro
                 f.ebenen = static_cast<std::size_t>(std::count(f.pfad.begin(), f.pfad.end(), '/'));
                 f.label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
                 if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) f.svalue = *svalue;
+                f.container = containerGeliefert_ && istContainer(*meta_, f.pfad);
                 info.indexFelder.push_back(std::move(f));
             }
         }
@@ -146,7 +154,7 @@ Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules
         std::vector<int32_t> feldIndices(
             indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(std::min(f.ebenen, indices.size())));
         if (!feldIndices.empty()) feldIndices.back() = 1;
-        const std::string wert = daten_->getWert(ZOPIdentifier(f.pfad, feldIndices));
+        const std::string wert = f.container ? std::string("x") : daten_->getWert(ZOPIdentifier(f.pfad, feldIndices));
         if (!wert.empty()) {
             kontext.emplace_back(f.label, wert);
         } else if (f.svalue) {

@@ -33,9 +33,12 @@ using Kontext = std::vector<std::pair<std::string, std::string>>;
 // case so is the error "testIDNummer".
 class ZopErgebnisAdapter : public kavronrules_48_0::IErgebnis {
 public:
+    // containerGeliefert: the name of a container reads as "x", so that a
+    // context without content still counts as delivered (the empty-context
+    // check's view of the block).
     ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                       tavik::plugin2::iface::ProcessingResult& result);
+                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert = false);
     ~ZopErgebnisAdapter() override;
 
     void addInfo(const std::string& kategorie, const std::string& schluessel,
@@ -68,6 +71,7 @@ private:
         std::size_t ebenen;
         std::string label;
         std::optional<std::string> svalue;
+        bool container = false;
     };
     // What every finding of one field name shares, taken from the metadata
     // once per name in a run.
@@ -84,6 +88,7 @@ private:
 
     bool istA12DV_;
     bool istTestfall_;
+    bool containerGeliefert_;
     ZOPDaten* daten_;
     tavik::plugin2::iface::ProcessingResult* result_;
     int32_t anzahlHinweise_ = 0;

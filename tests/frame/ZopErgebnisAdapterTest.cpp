@@ -131,6 +131,31 @@ TEST(ZopErgebnisAdapter, EachFindingCarriesOnlyItsOwnParts)
     EXPECT_EQ(dritter.text, "t3");
 }
 
+TEST(ZopErgebnisAdapter, ForTheEmptyContextCheckAContainerReadsAsDelivered)
+{
+    // An index field whose path names a container: delivered ("x") when the
+    // adapter reads the block as the empty-context check sees it, else
+    // whatever the block holds there.
+    for (const bool geliefert : {false, true}) {
+        SCOPED_TRACE(geliefert);
+        testmeta::Meta meta;
+        auto& av = meta.container("AVEUER", "/AVEUER");
+        auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
+        auto& marke = meta.feld("6100003", "/AVEUER/Gut", &av);
+        marke.set("Name", std::string("Gut"));
+        av.addIndexFeld(&marke);
+        meta.feld("6100101", "/AVEUER/Gut/6100101", &gut);
+        fake::Request request;
+        fake::Result result;
+        ZOPErklDaten& erkl = request.addErkl("T9");
+        ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, meta, result, geliefert);
+        adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {2, 5}, -2), "t");
+        ASSERT_EQ(result.fehler.size(), 1u);
+        const Kontext erwartet = geliefert ? Kontext{{"Gut", "x"}} : Kontext{};
+        EXPECT_EQ(result.fehler[0].kontext, erwartet);
+    }
+}
+
 TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)
 {
     // The index field's path has three parts, the finding one index only:
