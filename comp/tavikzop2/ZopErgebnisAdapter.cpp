@@ -23,6 +23,12 @@ const T* wertAls(const boost::any& wert)
     return boost::any_cast<T>(&wert);
 }
 
+bool istContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
+{
+    const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
+    return !antwort.empty() && boost::any_cast<const IMetaContainer*>(antwort) != nullptr;
+}
+
 std::vector<std::string> segmente(const std::string& name)
 {
     std::vector<std::string> teile;
@@ -40,11 +46,21 @@ std::vector<std::string> segmente(const std::string& name)
 
 ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                       tavik::plugin2::iface::ProcessingResult& result)
-    : istA12DV_(false), istTestfall_(environment.isTestfall()), daten_(&daten), result_(&result), meta_(&meta)
+                                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert)
+    : istA12DV_(false), istTestfall_(environment.isTestfall()), containerGeliefert_(containerGeliefert),
+      daten_(&daten), result_(&result), meta_(&meta),
+      erkl_(dynamic_cast<const ZOPErklDaten*>(&daten))
 {
     const bool* a12dv = wertAls<bool>(meta.getWert("A12DV"));
     istA12DV_ = a12dv != nullptr && *a12dv;
+}
+
+ZopErgebnisAdapter::~ZopErgebnisAdapter() = default;
+
+tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::leeresEintrag()
+{
+    if (!eintrag_) eintrag_ = result_->createEintrag();
+    return *eintrag_;
 }
 
 void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const kavronrules_48_0::IIdentifier&,
@@ -55,9 +71,9 @@ void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const k
 void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
                                     const kavronrules_48_0::IIdentifier& id, const std::string& text)
 {
-    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
-    fuelleEintrag(*eintrag, kategorie, schluessel, id, text);
-    result_->addHinweisEintrag(*eintrag);
+    tavik::plugin2::iface::ResultEintrag& eintrag = leeresEintrag();
+    befuelle(eintrag, kategorie, schluessel, id, text);
+    result_->addHinweisEintrag(eintrag);
     ++anzahlHinweise_;
 }
 
@@ -66,9 +82,9 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
 {
     // A test case carries made-up identification numbers on purpose.
     if (istTestfall_ && schluessel == "testIDNummer") return;
-    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
-    fuelleEintrag(*eintrag, kategorie, schluessel, id, text);
-    result_->addFehlerEintrag(*eintrag);
+    tavik::plugin2::iface::ResultEintrag& eintrag = leeresEintrag();
+    befuelle(eintrag, kategorie, schluessel, id, text);
+    result_->addFehlerEintrag(eintrag);
     ++anzahlFehler_;
 }
 
@@ -91,33 +107,87 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     addFehler(kategorie, schluessel, id, text);
 }
 
-void ZopErgebnisAdapter::fuelleEintrag(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
-                                       const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
-                                       const std::string& text) const
+const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavronrules_48_0::IIdentifier& id) const
 {
-    eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
-    const auto* erkl = dynamic_cast<const ZOPErklDaten*>(daten_);
-    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id)
-                                     : erkl != nullptr ? erkl->feldkennung(id) : getFeldkennung(id));
-    const auto& indices = id.getIndices();
-    eintrag.setIndex(tavik::util::toString(indices.back()));
-    eintrag.setLfdNr(indices.front() == -5 ? std::string("0") : tavik::util::toString(indices.front()));
-    if (id.getLfdNr() != -2) {
-        // The smallest number stands for a delivered -2 (see ZOPIdentifier).
-        const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
-        eintrag.setUsb(tavik::util::toString(usb));
-    }
-    if (erkl != nullptr)
-        eintrag.setPrivateKennnummer(erkl->getPrivateKennnummer(id));
-
+    if (const auto hit = namen_.find(id.getName()); hit != namen_.end()) return hit->second;
+    NamensInfo info;
+    if (!istA12DV_) info.feldkennung = erkl_ != nullptr ? erkl_->feldkennung(id) : getFeldkennung(id);
     const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(id.getName())});
     if (!antwort.empty()) {
         if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
             const std::string* zeile = wertAls<std::string>(feld->getWert("VordruckZeilennummer"));
-            if (zeile != nullptr && !zeile->empty() && *zeile != "0") eintrag.setZeilennummer(*zeile);
+            if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
         }
     }
-    eintrag.setKontext(sammleKontext(id));
+    const std::vector<std::string> teile = segmente(id.getName());
+    const auto* liste = wertAls<std::vector<const IMetaContainer*>>(meta_->getWert("ContainerListe"));
+    for (std::size_t tiefe = 0; liste != nullptr && tiefe + 1 < teile.size(); ++tiefe) {
+        auto treffer = std::find_if(liste->begin(), liste->end(), [&](const IMetaContainer* c) {
+            return c != nullptr && c->getName() == teile[tiefe];
+        });
+        if (treffer == liste->end()) break;
+        const IMetaContainer& container = **treffer;
+        if (const auto* felder = wertAls<const std::vector<const IMetaFeld*>*>(container.getWert("IndexFields"))) {
+            for (const IMetaFeld* indexFeld : **felder) {
+                if (indexFeld == nullptr) continue;
+                IndexFeld f;
+                f.pfad = boost::any_cast<std::string>(indexFeld->getWert("PfadName"));
+                f.ebenen = static_cast<std::size_t>(std::count(f.pfad.begin(), f.pfad.end(), '/'));
+                f.label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
+                if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) f.svalue = *svalue;
+                f.container = containerGeliefert_ && istContainer(*meta_, f.pfad);
+                info.indexFelder.push_back(std::move(f));
+            }
+        }
+        liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
+    }
+    return namen_.emplace(id.getName(), std::move(info)).first->second;
+}
+
+Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const
+{
+    Kontext kontext;
+    const std::vector<int32_t>& indices = id.getIndices();
+    for (const IndexFeld& f : info.indexFelder) {
+        // A path deeper than the finding's indices takes what there is; the
+        // metadata is not expected to pair them so.
+        std::vector<int32_t> feldIndices(
+            indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(std::min(f.ebenen, indices.size())));
+        if (!feldIndices.empty()) feldIndices.back() = 1;
+        const std::string wert = f.container ? std::string("x") : daten_->getWert(ZOPIdentifier(f.pfad, feldIndices));
+        if (!wert.empty()) {
+            kontext.emplace_back(f.label, wert);
+        } else if (f.svalue) {
+            kontext.emplace_back(f.label, *f.svalue);
+        }
+    }
+    return kontext;
+}
+
+void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                                  const std::string& text)
+{
+    static const std::string leer;
+    static const std::string null = "0";
+    const NamensInfo& info = namensInfo(id);
+    eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
+    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : info.feldkennung);
+    const auto& indices = id.getIndices();
+    eintrag.setIndex(tavik::util::toString(indices.back()));
+    eintrag.setLfdNr(indices.front() == -5 ? null : tavik::util::toString(indices.front()));
+    if (id.getLfdNr() != -2) {
+        // The smallest number stands for a delivered -2 (see ZOPIdentifier).
+        const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
+        eintrag.setUsb(tavik::util::toString(usb));
+    } else {
+        eintrag.setUsb(leer);
+    }
+    eintrag.setPrivateKennnummer(erkl_ != nullptr && !erkl_->getPrivateKennnummern().empty()
+                                     ? erkl_->getPrivateKennnummer(id)
+                                     : leer);
+    eintrag.setZeilennummer(info.zeilennummer);
+    eintrag.setKontext(info.indexFelder.empty() ? Kontext() : kontextAus(info, id));
     eintrag.setKategorie(kategorie);
     eintrag.setFehlerschluessel(schluessel);
     eintrag.setText(text);
@@ -125,42 +195,7 @@ void ZopErgebnisAdapter::fuelleEintrag(tavik::plugin2::iface::ResultEintrag& ein
 
 Kontext ZopErgebnisAdapter::sammleKontext(const kavronrules_48_0::IIdentifier& id) const
 {
-    Kontext kontext;
-    const std::vector<std::string> teile = segmente(id.getName());
-    const auto* liste = wertAls<std::vector<const IMetaContainer*>>(meta_->getWert("ContainerListe"));
-    const std::vector<int32_t>& indices = id.getIndices();
-
-    for (std::size_t tiefe = 0; liste != nullptr && tiefe + 1 < teile.size(); ++tiefe) {
-        auto treffer = std::find_if(liste->begin(), liste->end(), [&](const IMetaContainer* c) {
-            return c != nullptr && c->getName() == teile[tiefe];
-        });
-        if (treffer == liste->end()) break;
-        const IMetaContainer& container = **treffer;
-
-        if (const auto* felder =
-                wertAls<const std::vector<const IMetaFeld*>*>(container.getWert("IndexFields"))) {
-            for (const IMetaFeld* indexFeld : **felder) {
-                if (indexFeld == nullptr) continue;
-                const std::string pfad = boost::any_cast<std::string>(indexFeld->getWert("PfadName"));
-                const auto n = static_cast<std::size_t>(std::count(pfad.begin(), pfad.end(), '/'));
-                // A path deeper than the finding's indices takes what there
-                // is; the metadata is not expected to pair them so.
-                std::vector<int32_t> feldIndices(indices.begin(),
-                                                 indices.begin() + static_cast<std::ptrdiff_t>(
-                                                                       std::min(n, indices.size())));
-                if (!feldIndices.empty()) feldIndices.back() = 1;
-                const std::string wert = daten_->getWert(ZOPIdentifier(pfad, feldIndices));
-                const std::string label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
-                if (!wert.empty()) {
-                    kontext.emplace_back(label, wert);
-                } else if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) {
-                    kontext.emplace_back(label, *svalue);
-                }
-            }
-        }
-        liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
-    }
-    return kontext;
+    return kontextAus(namensInfo(id), id);
 }
 
 } // namespace tavik::zop2

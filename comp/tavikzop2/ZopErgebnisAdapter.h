@@ -2,7 +2,11 @@
 
 #include "rules/iface/IErgebnis.h"
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +24,7 @@ class ResultEintrag;
 namespace tavik::zop2 {
 
 class ZOPDaten;
+class ZOPErklDaten;
 
 using Kontext = std::vector<std::pair<std::string, std::string>>;
 
@@ -28,9 +33,13 @@ using Kontext = std::vector<std::pair<std::string, std::string>>;
 // case so is the error "testIDNummer".
 class ZopErgebnisAdapter : public kavronrules_48_0::IErgebnis {
 public:
+    // containerGeliefert: the name of a container reads as "x", so that a
+    // context without content still counts as delivered (the empty-context
+    // check's view of the block).
     ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                       tavik::plugin2::iface::ProcessingResult& result);
+                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert = false);
+    ~ZopErgebnisAdapter() override;
 
     void addInfo(const std::string& kategorie, const std::string& schluessel,
                  const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
@@ -55,17 +64,41 @@ public:
     Kontext sammleKontext(const kavronrules_48_0::IIdentifier& id) const;
 
 private:
-    void fuelleEintrag(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
-                       const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
-                       const std::string& text) const;
+    // An index field on a finding's path: where its value lies and what the
+    // context calls it.
+    struct IndexFeld {
+        std::string pfad;
+        std::size_t ebenen;
+        std::string label;
+        std::optional<std::string> svalue;
+        bool container = false;
+    };
+    // What every finding of one field name shares, taken from the metadata
+    // once per name in a run.
+    struct NamensInfo {
+        std::string feldkennung;
+        std::string zeilennummer;
+        std::vector<IndexFeld> indexFelder;
+    };
+    const NamensInfo& namensInfo(const kavronrules_48_0::IIdentifier& id) const;
+    Kontext kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const;
+    void befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id, const std::string& text);
+    tavik::plugin2::iface::ResultEintrag& leeresEintrag();
 
     bool istA12DV_;
     bool istTestfall_;
+    bool containerGeliefert_;
     ZOPDaten* daten_;
     tavik::plugin2::iface::ProcessingResult* result_;
     int32_t anzahlHinweise_ = 0;
     int32_t anzahlFehler_ = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
+    const ZOPErklDaten* erkl_;
+    mutable std::unordered_map<std::string, NamensInfo> namen_;
+    // The collector keeps a copy of what it is handed, so one entry serves
+    // every finding of the run.
+    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;
 };
 
 } // namespace tavik::zop2

@@ -3,7 +3,6 @@
 #include "comp/tavikzop2/DefdatenSteuernummerImpl.h"
 #include "comp/tavikzop2/HostLog.h"
 #include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/ZOPErklDaten.h"
 #include "comp/tavikzop2/ZopErgebnisAdapter.h"
 #include "comp/tavikzop2/ZopLoggerAdapter.h"
@@ -174,15 +173,10 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
         }
     }
 
-    // E. The result adapter sees the view; the conditions see the block.
-    std::unique_ptr<ZOPDaten> sicht;
-    if (pruefeLeereKontexte_) {
-        if (auto* erkl = dynamic_cast<ZOPErklDaten*>(&daten))
-            sicht = std::make_unique<ZOPErklDatenWrapper>(*erkl, meta);
-        else
-            sicht = std::make_unique<ZOPDatenWrapper>(daten, meta);
-    }
-    ZopErgebnisAdapter ergebnis(environment, sicht ? *sicht : daten, meta, result);
+    // E. The result adapter reads the block as the empty-context check sees
+    // it, containers as delivered; the conditions see the block itself. The
+    // adapter does that on its own rather than through a copy of the block.
+    ZopErgebnisAdapter ergebnis(environment, daten, meta, result, pruefeLeereKontexte_);
     bedingungen_.setKontext(&environment, &daten, &context, &ergebnis);
 
     // The field occurrences the host asks a partial check for, if any.

@@ -1,6 +1,184 @@
 #include "host/lib/ResultCollector.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 namespace tavik::host {
+
+namespace {
+
+using tavik::plugin2::iface::Kontext;
+
+constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
+
+// Texts kept once each, numbered in the order they first came.
+class Texte {
+public:
+    uint32_t id(const std::string& text)
+    {
+        const auto hit = ids_.find(std::string_view(text));
+        if (hit != ids_.end()) return hit->second;
+        const auto n = static_cast<uint32_t>(werte_.size());
+        werte_.push_back(text);
+        ids_.emplace(std::string_view(werte_.back()), n);
+        return n;
+    }
+    const std::string& operator[](uint32_t i) const { return werte_[i]; }
+
+private:
+    // A deque does not move its elements, so the views stay valid.
+    std::deque<std::string> werte_;
+    std::unordered_map<std::string_view, uint32_t> ids_;
+};
+
+// One part of the entries: consecutive findings mostly agree in it.
+struct Spalte {
+    uint32_t zuletzt = kKeiner;
+    uint32_t id(Texte& texte, const std::string& text)
+    {
+        if (zuletzt == kKeiner || texte[zuletzt] != text) zuletzt = texte.id(text);
+        return zuletzt;
+    }
+};
+
+// Bytes in blocks of one size: growing never copies what is there.
+class Bytes {
+public:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+    void push(uint8_t b)
+    {
+        if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
+        bloecke_.back()[n_++ % kBlock] = b;
+    }
+    uint8_t operator[](uint64_t i) const { return bloecke_[i / kBlock][i % kBlock]; }
+    uint64_t size() const { return n_; }
+
+private:
+    std::vector<std::unique_ptr<uint8_t[]>> bloecke_;
+    uint64_t n_ = 0;
+};
+
+} // namespace
+
+struct ResultCollector::Speicher {
+    // What a group of findings shares: kind, ticket, line, usb, private
+    // number, category, key and context.
+    using Kopf = std::array<uint32_t, 8>;
+    // A finding as it is read back from the stream.
+    struct Gepackt {
+        uint32_t kopf = 0;
+        uint32_t feldkennung = 0;
+        uint32_t index = 0;
+        uint32_t lfdNr = 0;
+        // The text: so much of the start and end of the key's first text,
+        // and between them the piece that follows in the stream.
+        uint64_t praefix = 0;
+        uint64_t suffix = 0;
+        uint64_t mitteLaenge = 0;
+        uint64_t mitte = 0;
+    };
+    // Every this many findings the stream's position is noted, for reading
+    // one finding without reading all before it.
+    static constexpr std::size_t kMarke = 64;
+
+    Texte texte;
+    Spalte ticket, feldkennung, index, lfdNr, zeile, usb, privat, kategorie, schluessel;
+    std::vector<Kontext> kontexte{Kontext()};
+    std::map<Kontext, uint32_t> kontextIds{{Kontext(), 0}};
+    uint32_t letzterKontext = 0;
+    std::vector<Kopf> koepfe;
+    std::map<Kopf, uint32_t> kopfIds;
+    uint32_t letzterKopf = kKeiner;
+    // The first text of each key, by the key's text id.
+    std::unordered_map<uint32_t, std::string> vorlagen;
+    // The findings one after the other, each number in 7-bit groups.
+    Bytes strom;
+    std::vector<uint64_t> marken;
+    std::size_t anzahl = 0;
+
+    uint32_t kontextId(const Kontext& kontext)
+    {
+        if (kontexte[letzterKontext] == kontext) return letzterKontext;
+        const auto [it, neu] = kontextIds.try_emplace(kontext, static_cast<uint32_t>(kontexte.size()));
+        if (neu) kontexte.push_back(kontext);
+        return letzterKontext = it->second;
+    }
+
+    uint32_t kopfId(const Kopf& kopf)
+    {
+        if (letzterKopf != kKeiner && koepfe[letzterKopf] == kopf) return letzterKopf;
+        const auto [it, neu] = kopfIds.try_emplace(kopf, static_cast<uint32_t>(koepfe.size()));
+        if (neu) koepfe.push_back(kopf);
+        return letzterKopf = it->second;
+    }
+
+    void schreibe(uint64_t zahl)
+    {
+        while (zahl >= 0x80) {
+            strom.push(static_cast<uint8_t>(zahl | 0x80));
+            zahl >>= 7;
+        }
+        strom.push(static_cast<uint8_t>(zahl));
+    }
+
+    uint64_t lies(uint64_t& pos) const
+    {
+        uint64_t zahl = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const uint8_t b = strom[pos++];
+            zahl |= uint64_t(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) return zahl;
+        }
+    }
+
+    void packe(uint32_t kopf, uint32_t feld, uint32_t idx, uint32_t lfd, uint32_t schluesselId,
+               const std::string& text)
+    {
+        if (anzahl % kMarke == 0) marken.push_back(strom.size());
+        ++anzahl;
+        const std::string& vorlage = vorlagen.try_emplace(schluesselId, text).first->second;
+        const std::size_t max = std::min(vorlage.size(), text.size());
+        std::size_t praefix = 0;
+        while (praefix < max && vorlage[praefix] == text[praefix]) ++praefix;
+        std::size_t suffix = 0;
+        while (suffix < max - praefix && vorlage[vorlage.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        schreibe(kopf);
+        schreibe(feld);
+        schreibe(idx);
+        schreibe(lfd);
+        schreibe(praefix);
+        schreibe(suffix);
+        const std::size_t mitte = text.size() - praefix - suffix;
+        schreibe(mitte);
+        for (std::size_t i = praefix; i < praefix + mitte; ++i) strom.push(static_cast<uint8_t>(text[i]));
+    }
+
+    // The finding at pos; pos moves on to the next one.
+    Gepackt entpacke(uint64_t& pos) const
+    {
+        Gepackt g;
+        g.kopf = static_cast<uint32_t>(lies(pos));
+        g.feldkennung = static_cast<uint32_t>(lies(pos));
+        g.index = static_cast<uint32_t>(lies(pos));
+        g.lfdNr = static_cast<uint32_t>(lies(pos));
+        g.praefix = lies(pos);
+        g.suffix = lies(pos);
+        g.mitteLaenge = lies(pos);
+        g.mitte = pos;
+        pos += g.mitteLaenge;
+        return g;
+    }
+
+    uint64_t position(std::size_t i) const
+    {
+        uint64_t pos = marken[i / kMarke];
+        for (std::size_t k = i - i % kMarke; k < i; ++k) entpacke(pos);
+        return pos;
+    }
+};
 
 ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other)
     : nutzdatenTicket_(other.getNutzdatenTicket()),
@@ -17,6 +195,10 @@ ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag&
 {
 }
 
+ResultCollector::ResultCollector() : speicher_(std::make_unique<Speicher>()) {}
+
+ResultCollector::~ResultCollector() = default;
+
 std::unique_ptr<tavik::plugin2::iface::ResultEintrag> ResultCollector::createEintrag()
 {
     return std::make_unique<ResultEintragImpl>();
@@ -27,6 +209,23 @@ void ResultCollector::addNutzdatenFehler(const std::string& nutzdatenTicket, int
     nutzdatenfehler_.push_back({nutzdatenTicket, fehlernummer});
 }
 
+void ResultCollector::add(Art art, const std::string& nutzdatenTicket, const std::string& feldkennung,
+                          const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
+                          const Kontext& kontext, const std::string& usb, const std::string& privateKennnummer,
+                          const std::string& kategorie, const std::string& fehlerschluessel,
+                          const std::string& text)
+{
+    Speicher& s = *speicher_;
+    Texte& t = s.texte;
+    const uint32_t schluesselId = s.schluessel.id(t, fehlerschluessel);
+    const Speicher::Kopf kopf{static_cast<uint32_t>(art), s.ticket.id(t, nutzdatenTicket),
+                              s.zeile.id(t, zeilennummer), s.usb.id(t, usb), s.privat.id(t, privateKennnummer),
+                              s.kategorie.id(t, kategorie), schluesselId, s.kontextId(kontext)};
+    s.packe(s.kopfId(kopf), s.feldkennung.id(t, feldkennung), s.index.id(t, index), s.lfdNr.id(t, lfdNr),
+            schluesselId, text);
+    if (art == Art::Fehler) ++anzahlFehler_;
+}
+
 void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::string& feldkennung,
                                 const std::string& index, const std::string& lfdNr,
                                 const std::string& zeilennummer, const tavik::plugin2::iface::Kontext& kontext,
@@ -34,29 +233,75 @@ void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::s
                                 const std::string& kategorie, const std::string& fehlerschluessel,
                                 const std::string& text)
 {
-    ResultEintragImpl e;
-    e.setNutzdatenTicket(nutzdatenTicket);
-    e.setFeldkennung(feldkennung);
-    e.setIndex(index);
-    e.setLfdNr(lfdNr);
-    e.setZeilennummer(zeilennummer);
-    e.setKontext(kontext);
-    e.setUsb(usb);
-    e.setPrivateKennnummer(privateKennnummer);
-    e.setKategorie(kategorie);
-    e.setFehlerschluessel(fehlerschluessel);
+    add(Art::Fehler, nutzdatenTicket, feldkennung, index, lfdNr, zeilennummer, kontext, usb, privateKennnummer,
+        kategorie, fehlerschluessel, text);
+}
+
+void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& e)
+{
+    add(Art::Fehler, e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
+        e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
+}
+
+void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& e)
+{
+    add(Art::Hinweis, e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
+        e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
+}
+
+std::size_t ResultCollector::getAnzahlBefunde() const
+{
+    return speicher_->anzahl;
+}
+
+ResultCollector::Befunde ResultCollector::getBefunde() const
+{
+    return Befunde(*this);
+}
+
+ResultCollector::Befund ResultCollector::getBefund(std::size_t i) const
+{
+    uint64_t pos = speicher_->position(i);
+    return befundAn(pos);
+}
+
+uint64_t ResultCollector::naechster(uint64_t pos) const
+{
+    speicher_->entpacke(pos);
+    return pos;
+}
+
+uint64_t ResultCollector::getStromEnde() const
+{
+    return speicher_->strom.size();
+}
+
+ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
+{
+    const Speicher& s = *speicher_;
+    const Speicher::Gepackt g = s.entpacke(pos);
+    const Speicher::Kopf& kopf = s.koepfe[g.kopf];
+    const Texte& t = s.texte;
+    Befund b{static_cast<Art>(kopf[0]), ResultEintragImpl()};
+    ResultEintragImpl& e = b.eintrag;
+    e.setNutzdatenTicket(t[kopf[1]]);
+    e.setFeldkennung(t[g.feldkennung]);
+    e.setIndex(t[g.index]);
+    e.setLfdNr(t[g.lfdNr]);
+    e.setZeilennummer(t[kopf[2]]);
+    e.setKontext(s.kontexte[kopf[7]]);
+    e.setUsb(t[kopf[3]]);
+    e.setPrivateKennnummer(t[kopf[4]]);
+    e.setKategorie(t[kopf[5]]);
+    e.setFehlerschluessel(t[kopf[6]]);
+    const std::string& vorlage = s.vorlagen.at(kopf[6]);
+    std::string text;
+    text.reserve(g.praefix + g.mitteLaenge + g.suffix);
+    text.append(vorlage, 0, g.praefix);
+    for (uint64_t k = 0; k < g.mitteLaenge; ++k) text.push_back(static_cast<char>(s.strom[g.mitte + k]));
+    text.append(vorlage, vorlage.size() - g.suffix, g.suffix);
     e.setText(text);
-    befunde_.push_back({Art::Fehler, std::move(e)});
-}
-
-void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& eintrag)
-{
-    befunde_.push_back({Art::Fehler, ResultEintragImpl(eintrag)});
-}
-
-void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& eintrag)
-{
-    befunde_.push_back({Art::Hinweis, ResultEintragImpl(eintrag)});
+    return b;
 }
 
 void ResultCollector::setTeleNummer(const std::string& teleNummer, const std::string& nutzdatenTicket)
@@ -71,15 +316,7 @@ void ResultCollector::setOrdnungsbegriff(const std::string& ordnungsbegriff, con
 
 std::uintptr_t ResultCollector::hasFehler() const
 {
-    if (!nutzdatenfehler_.empty()) {
-        return 1;
-    }
-    for (const auto& b : befunde_) {
-        if (b.art == Art::Fehler) {
-            return 1;
-        }
-    }
-    return 0;
+    return !nutzdatenfehler_.empty() || anzahlFehler_ != 0 ? 1 : 0;
 }
 
 } // namespace tavik::host

@@ -2,10 +2,15 @@
 
 #include "host/iface/ProcessingResult.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavik::host {
@@ -57,7 +62,10 @@ private:
 };
 
 // The stand-in's result collector: it keeps everything in the order of
-// arrival.
+// arrival. A declaration can bring a finding for nearly every value, so
+// the findings are kept packed: the parts that repeat from finding to
+// finding once each, a text as the piece in which it differs from the
+// first text of its key. They are unpacked again when read.
 class ResultCollector : public tavik::plugin2::iface::ProcessingResult {
 public:
     enum class Art { Fehler, Hinweis };
@@ -70,8 +78,12 @@ public:
         int32_t nummer;
     };
 
-    ResultCollector() = default;
-    ~ResultCollector() override = default;
+    class Befunde;
+
+    ResultCollector();
+    ~ResultCollector() override;
+    ResultCollector(const ResultCollector&) = delete;
+    ResultCollector& operator=(const ResultCollector&) = delete;
 
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> createEintrag() override;
     void addNutzdatenFehler(const std::string& nutzdatenTicket, int32_t fehlernummer) override;
@@ -88,16 +100,76 @@ public:
     std::uintptr_t hasFehler() const override;
 
     const std::vector<Nutzdatenfehler>& getNutzdatenfehler() const { return nutzdatenfehler_; }
-    const std::vector<Befund>& getBefunde() const { return befunde_; }
+    // The findings in the order of arrival, each unpacked when it is read.
+    Befunde getBefunde() const;
+    std::size_t getAnzahlBefunde() const;
+    Befund getBefund(std::size_t i) const;
     // By NutzdatenTicket; a later value replaces an earlier one.
     const std::map<std::string, std::string>& getTeleNummern() const { return teleNummern_; }
     const std::map<std::string, std::string>& getOrdnungsbegriffe() const { return ordnungsbegriffe_; }
 
 private:
+    struct Speicher;
+
+    // The finding whose packed form starts at pos; pos moves on to the next.
+    Befund befundAn(uint64_t& pos) const;
+    uint64_t naechster(uint64_t pos) const;
+    uint64_t getStromEnde() const;
+
+    void add(Art art, const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
+             const std::string& lfdNr, const std::string& zeilennummer,
+             const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
+             const std::string& privateKennnummer, const std::string& kategorie,
+             const std::string& fehlerschluessel, const std::string& text);
+
     std::vector<Nutzdatenfehler> nutzdatenfehler_;
-    std::vector<Befund> befunde_;
+    std::unique_ptr<Speicher> speicher_;
+    std::size_t anzahlFehler_ = 0;
     std::map<std::string, std::string> teleNummern_;
     std::map<std::string, std::string> ordnungsbegriffe_;
+};
+
+// A read-only view of the findings; an element is made when it is read.
+class ResultCollector::Befunde {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Befund;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Befund;
+
+        const_iterator(const ResultCollector* c, std::size_t i, uint64_t pos) : c_(c), i_(i), pos_(pos) {}
+        Befund operator*() const
+        {
+            uint64_t pos = pos_;
+            return c_->befundAn(pos);
+        }
+        const_iterator& operator++()
+        {
+            pos_ = c_->naechster(pos_);
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const ResultCollector* c_;
+        std::size_t i_;
+        uint64_t pos_;
+    };
+
+    explicit Befunde(const ResultCollector& c) : c_(&c) {}
+    std::size_t size() const { return c_->getAnzahlBefunde(); }
+    bool empty() const { return size() == 0; }
+    Befund operator[](std::size_t i) const { return c_->getBefund(i); }
+    const_iterator begin() const { return {c_, 0, 0}; }
+    const_iterator end() const { return {c_, size(), c_->getStromEnde()}; }
+
+private:
+    const ResultCollector* c_;
 };
 
 } // namespace tavik::host

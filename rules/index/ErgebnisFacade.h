@@ -35,7 +35,7 @@ public:
     // The text is not looked at.
     virtual uint32_t getAnzahl(const std::string& text) const;
 
-    std::vector<ErgebnisEintrag> getEntries() const { return entries_; }
+    const std::vector<ErgebnisEintrag>& getEntries() const { return entries_; }
 
 private:
     void add(uint32_t art, const std::string& kategorie, const std::string& regelId, const IIdentifier& feld,

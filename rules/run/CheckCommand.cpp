@@ -10,13 +10,18 @@
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
 
 namespace {
+
+const std::string kFeldPlatzhalter = "<fieldName>";
 
 // Values of this many characters or more are refused unread.
 constexpr std::size_t kMaxWertLaenge = 100000;
@@ -80,6 +85,14 @@ const IIdentifier& FeldWerteIteratorWrapper::current() const
     throw std::runtime_error(text);
 }
 
+std::string FeldWerteIteratorWrapper::currentValue() const
+{
+    if (!hasNext())
+        throw std::runtime_error("Es wird versucht den Wert fuer den FeldWerteIterator @" + address() +
+                                 " abzufragen, aber dieser iterator ist nicht gueltig.");
+    return iterator_->getWert();
+}
+
 void FeldWerteIteratorWrapper::next()
 {
     if (traced())
@@ -112,6 +125,80 @@ void RepetitionNotUniqueErrorCache::clear()
 
 // ------------------------------------------------------------ CheckCommand
 
+struct CheckCommand::FeldInfo {
+    enum class Art : uint8_t { Feld, Container, Sonstiges };
+    Art art = Art::Sonstiges;
+    // A field's unique name, a container's name: the stored identifier's id.
+    std::string uniqueName;
+    const std::vector<long>* maxIndices = nullptr;
+    std::optional<int32_t> maxUsb;
+    std::optional<int32_t> maxUsbOfId;
+    const std::string* pfadName = nullptr;
+    bool formatGesucht = false;
+    const IFormatDefinition* format = nullptr;
+    bool ungeprueft = false;
+    std::optional<bool> enumeration;
+    // Another name of the run resolves to the same unique name.
+    bool geteilt = false;
+    // The last identifier stored under this name in the run numbered lauf.
+    uint32_t lauf = 0;
+    int32_t letzteLfdNr = 0;
+    std::vector<int32_t> letzteIndices;
+};
+
+struct CheckCommand::FeldInfos {
+    std::unordered_map<std::string, FeldInfo> nachName;
+    std::unordered_map<std::string, FeldInfo*> nachId;
+    // Values arrive grouped by name: the last hit is the next one's too.
+    const std::string* letzterName = nullptr;
+    FeldInfo* letzter = nullptr;
+    uint32_t laeufe = 0;
+};
+
+// The reader delivers each name's identifiers in increasing order, so a
+// value is new when it lies above the last one of its name; only when that
+// fails are the stored identifiers put into a set, and looked up there.
+struct CheckCommand::Checked {
+    struct Eintrag {
+        RtInternalIdentifier id;
+        std::string wert;
+        std::string konvertiert;
+        FeldInfo* info;
+    };
+    std::vector<Eintrag> eintraege;
+    std::optional<std::set<RtInternalIdentifier>> alle;
+    uint32_t lauf = 0;
+
+    bool aufsteigend(FeldInfo& info, const RtInternalIdentifier& id)
+    {
+        if (info.geteilt)
+            return false;
+        if (info.lauf == lauf) {
+            const int32_t lfdNr = id.getLfdNr();
+            if (lfdNr < info.letzteLfdNr || (lfdNr == info.letzteLfdNr && !(info.letzteIndices < id.getIndices())))
+                return false;
+        }
+        info.lauf = lauf;
+        info.letzteLfdNr = id.getLfdNr();
+        info.letzteIndices = id.getIndices();
+        return true;
+    }
+
+    // Whether the identifier was not stored before; then it is stored.
+    bool add(FeldInfo& info, RtInternalIdentifier&& id, std::string&& wert, std::string&& konvertiert)
+    {
+        if (!alle && !aufsteigend(info, id)) {
+            alle.emplace();
+            for (const Eintrag& e : eintraege)
+                alle->insert(e.id);
+        }
+        if (alle && !alle->insert(id).second)
+            return false;
+        eintraege.push_back({std::move(id), std::move(wert), std::move(konvertiert), &info});
+        return true;
+    }
+};
+
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
                            ILogger* logger)
     : logger_(logger), modus_(modus),
@@ -119,7 +206,8 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       validator_(validator), meta_(meta), registry_(*meta, modus_, darstellung_),
       legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
-      reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten)
+      reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
+      feldInfos_(std::make_unique<FeldInfos>())
 {
 }
 
@@ -128,6 +216,8 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* me
 {
     registry_.setDaten(daten);
 }
+
+CheckCommand::~CheckCommand() = default;
 
 std::string CheckCommand::getFormalErrorText(uint32_t runtimeId) { return getFormalerFehlertext(runtimeId); }
 
@@ -142,10 +232,16 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
 {
     if (!reportFormalErrors_)
         return;
+    const bool info = logger_.isRuleInfoEnabled();
+    // Most texts name no path: then none is made for them.
+    if (!info && text.find(kFeldPlatzhalter) == std::string::npos) {
+        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+        return;
+    }
     const std::string pfad = pfadOf(*identifier);
-    if (logger_.isRuleInfoEnabled())
+    if (info)
         logger_.logRuleInfo("Feld <" + pfad + "> hat formalen Fehler " + errorKey + ": " + text);
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, "<fieldName>", pfad));
+    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, kFeldPlatzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -153,13 +249,47 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 {
     if (!reportFormalErrors_)
         return;
-    const std::string pfad = pfadOf(*identifier);
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, "<fieldName>", pfad));
+    if (text.find(kFeldPlatzhalter) == std::string::npos) {
+        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+        return;
+    }
+    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
+                    replaceAll(text, kFeldPlatzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
 {
     return matchesAnyPattern(groups, id);
+}
+
+CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
+{
+    FeldInfos& infos = *feldInfos_;
+    if (infos.letzter && *infos.letzterName == name)
+        return *infos.letzter;
+    auto [it, neu] = infos.nachName.try_emplace(name);
+    FeldInfo& info = it->second;
+    if (neu) {
+        if (meta_->istFeld(name)) {
+            info.art = FeldInfo::Art::Feld;
+            info.uniqueName = meta_->getUniqueName(name);
+            info.maxIndices = &meta_->getMaxIndicesOfField(info.uniqueName);
+        } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
+            info.art = FeldInfo::Art::Container;
+            info.uniqueName = name;
+            info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
+        }
+        if (info.art != FeldInfo::Art::Sonstiges) {
+            auto [frueher, allein] = infos.nachId.try_emplace(info.uniqueName, &info);
+            if (!allein) {
+                info.geteilt = true;
+                frueher->second->geteilt = true;
+            }
+        }
+    }
+    infos.letzterName = &it->first;
+    infos.letzter = &info;
+    return info;
 }
 
 void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, IErgebnis* sink)
@@ -190,49 +320,58 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     if (!daten)
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     Checked checked;
+    checked.lauf = ++feldInfos_->laeufe;
     FeldWerteIteratorWrapper werte(logger_.getLogger(), daten->createIterator());
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
-        if (!meta_->istFeld(name)) {
-            if (meta_->istContainer(name) && !meta_->isNotA12DV())
-                checkContainer(sink, id, checked);
+        FeldInfo& info = feldInfo(name);
+        if (info.art != FeldInfo::Art::Feld) {
+            if (info.art == FeldInfo::Art::Container)
+                checkContainer(sink, id, info, checked);
             else
                 registry_.noteNonFieldIdentifier(id);
             continue;
         }
-        const std::vector<long>& maxIndices = meta_->getMaxIndicesOfField(meta_->getUniqueName(name));
-        if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices) || !checkUsb(sink, id))
+        const std::vector<long>& maxIndices = *info.maxIndices;
+        if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices) || !checkUsb(sink, id, info))
             continue;
         if (logger_.isRuleTraced())
             logger_.logDebug("Field == " + daten->getPfad(id));
 
-        const RtInternalIdentifier internal = registry_.toInternalIdentifier(id);
+        RtInternalIdentifier internal(info.uniqueName, id.getIndices(), id.getLfdNr());
         if (!groups.empty() && !isRelevant(groups, internal))
             continue;
-        const IFormatDefinition* format = meta_->getFormatDefinition(internal.getFeldId());
+        if (!info.formatGesucht) {
+            info.format = meta_->getFormatDefinition(info.uniqueName);
+            const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
+            info.ungeprueft = text && text->isUngeprueft();
+            info.formatGesucht = true;
+        }
+        const IFormatDefinition* format = info.format;
         if (!format)
             throw std::runtime_error("Feld " + name + " hat keine Formatdefinition.");
-        if (const auto* text = dynamic_cast<const FormatDefinitionString*>(format); text && text->isUngeprueft()) {
-            store(checked, internal, "X", "X");
+        if (info.ungeprueft) {
+            store(checked, &info, std::move(internal), "X", "X");
             continue;
         }
-        std::string value = daten->getWert(id);
-        if (utf8Length(value) >= kMaxWertLaenge) {
+        std::string value = werte.currentValue();
+        if (value.size() >= kMaxWertLaenge && utf8Length(value) >= kMaxWertLaenge) {
             reportFormalError(sink, &id, "wertZuLang", getFormalErrorText(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
-        value = replaceAll(value, "\r\n", "\n");
-        const int32_t result = checkValue(sink, id, value, *format);
+        if (value.find('\r') != std::string::npos)
+            value = replaceAll(value, "\r\n", "\n");
+        const int32_t result = checkValue(sink, id, value, info);
         if (result == 1) {
             registry_.markFormallyInvalid(id);
             continue;
         }
         if (result == 2)
             ++acceptedErrorCount_;
-        const std::string converted = format->convert(value, darstellung_, false, defdaten_);
-        store(checked, internal, value, converted);
+        std::string converted = format->convert(value, darstellung_, false, defdaten_);
+        store(checked, &info, std::move(internal), std::move(value), std::move(converted));
     }
 
     registerChecked(checked, groups);
@@ -300,9 +439,11 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
     return true;
 }
 
-bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id)
+bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info)
 {
-    const int32_t maxUsb = getMaxUsbOf(id.getName(), *meta_);
+    if (!info.maxUsb)
+        info.maxUsb = getMaxUsbOf(id.getName(), *meta_);
+    const int32_t maxUsb = *info.maxUsb;
     if (maxUsb > highestMaxUsb_)
         highestMaxUsb_ = maxUsb;
     const int32_t usb = id.getLfdNr();
@@ -328,27 +469,31 @@ bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id)
     return true;
 }
 
-void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, Checked& checked)
+void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FeldInfo& info, Checked& checked)
 {
-    const std::vector<long>& maxIndices = meta_->getMaxIndicesOfContainer(id.getName());
+    const std::vector<long>& maxIndices = *info.maxIndices;
     if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices))
         return;
-    const std::string value = registry_.getDaten()->getWert(id);
-    if (!value.empty())
-        store(checked, RtInternalIdentifier(id.getName(), id.getIndices(), id.getLfdNr()), value, value);
+    std::string value = registry_.getDaten()->getWert(id);
+    if (!value.empty()) {
+        std::string converted = value;
+        store(checked, &info, RtInternalIdentifier(id.getName(), id.getIndices(), id.getLfdNr()), std::move(value),
+              std::move(converted));
+    }
 }
 
-int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value,
-                                 const IFormatDefinition& format)
+int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info)
 {
     if (value.empty()) {
         reportFormalError(sink, &id, "feldLeer", getFormalErrorText(IFormaleFehlerConstants::FELD_LEER));
         return 1;
     }
+    const IFormatDefinition& format = *info.format;
     // An enumeration may arrive in its display form, which the character
     // set need not cover.
-    const bool anzeigeWert = boost::any_cast<std::string>(format.getProperty("Feldtyp")) == "Enumeration" &&
-                             darstellung_.isKonvertiereEnumerationen();
+    if (!info.enumeration)
+        info.enumeration = boost::any_cast<std::string>(format.getProperty("Feldtyp")) == "Enumeration";
+    const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
     if (!anzeigeWert && !legalChars_.test(value)) {
         reportFormalError(sink, &id, "ZeichenNichtImZeichensatz",
                           getFormalErrorText(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
@@ -368,36 +513,108 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     return format.validate(context, meta_);
 }
 
-void CheckCommand::store(Checked& checked, const RtInternalIdentifier& internal, const std::string& value,
-                         const std::string& converted)
+void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
+                         std::string converted)
 {
-    if (!checked.try_emplace(internal, value, converted).second)
+    if (!info->maxUsbOfId)
+        info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
+    const bool usb = *info->maxUsbOfId != kKeinVorkommen;
+    if (!checked.add(*info, std::move(internal), std::move(value), std::move(converted)))
         return;
-    if (meta_->getMaxUSB(internal.getFeldId()) != kKeinVorkommen)
-        registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
+    if (usb) {
+        const Checked::Eintrag& e = checked.eintraege.back();
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(e.id, e.konvertiert);
+    }
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 {
+    using Eintrag = Checked::Eintrag;
+    // The identifier's order, on a small copy of what it compares: every
+    // stored identifier is plain and no two are equal, so the order is
+    // total and the spec never decides.
+    struct Schluessel {
+        std::size_t feldLaenge;
+        std::size_t ebenen;
+        int32_t lfdNr;
+        const int32_t* indices;
+        const std::string* feldId;
+        Eintrag* eintrag;
+        bool operator<(const Schluessel& o) const
+        {
+            if (feldLaenge != o.feldLaenge) return feldLaenge < o.feldLaenge;
+            if (ebenen != o.ebenen) return ebenen < o.ebenen;
+            if (lfdNr != o.lfdNr) return lfdNr < o.lfdNr;
+            for (std::size_t k = 0; k < ebenen; ++k)
+                if (indices[k] != o.indices[k]) return indices[k] < o.indices[k];
+            return feldId->compare(*o.feldId) < 0;
+        }
+    };
+    std::vector<Schluessel> schluessel;
+    schluessel.reserve(checked.eintraege.size());
+    for (Eintrag& e : checked.eintraege)
+        schluessel.push_back({e.id.getFeldId().size(), e.id.getIndices().size(), e.id.getLfdNr(),
+                              e.id.getIndices().data(), &e.id.getFeldId(), &e});
+    std::sort(schluessel.begin(), schluessel.end());
+    std::vector<Eintrag*> reihe;
+    reihe.reserve(schluessel.size());
+    for (const Schluessel& k : schluessel)
+        reihe.push_back(k.eintrag);
+    std::vector<Schluessel>().swap(schluessel);
+
+    // Containers on the path of a value that none delivered stand as "X".
+    std::set<RtInternalIdentifier> eltern;
     if (!meta_->isNotA12DV()) {
-        std::vector<RtInternalIdentifier> keys;
-        for (const auto& [id, werte] : checked)
-            if (groups.empty() || isRelevant(groups, id))
-                keys.push_back(id);
-        for (const auto& id : keys) {
-            auto parent = parentIdentifier(id, meta_->getPfadName(id.getFeldId()));
-            while (parent && !checked.count(*parent)) {
-                store(checked, *parent, "X", "X");
+        UsbIndexRegistry& usbRegistry = registry_.getUsbIndexRegistry();
+        std::unordered_map<std::string, bool> usbOf;
+        const auto gespeichert = [&](const RtInternalIdentifier& id) {
+            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id,
+                                              [](const Eintrag* e, const RtInternalIdentifier& k) { return e->id < k; });
+            return (hit != reihe.end() && (*hit)->id == id) || eltern.count(id) != 0;
+        };
+        // Values of one container follow each other: its identifier was
+        // settled for the value before.
+        std::optional<RtInternalIdentifier> zuletzt;
+        for (const Eintrag* e : reihe) {
+            if (!groups.empty() && !isRelevant(groups, e->id))
+                continue;
+            FeldInfo& info = *e->info;
+            if (!info.pfadName)
+                info.pfadName = &meta_->getPfadName(e->id.getFeldId());
+            auto parent = parentIdentifier(e->id, *info.pfadName);
+            if (parent && zuletzt && *parent == *zuletzt)
+                continue;
+            if (parent)
+                zuletzt = *parent;
+            while (parent && !gespeichert(*parent)) {
+                const auto [usb, neu] = usbOf.try_emplace(parent->getFeldId(), false);
+                if (neu)
+                    usb->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
+                eltern.insert(*parent);
+                if (usb->second)
+                    usbRegistry.registerUsbIndexValue(*parent, "X");
                 parent = parentIdentifier(*parent, meta_->getPfadName(parent->getFeldId()));
             }
         }
     }
+
     UsbIndexRegistry& usb = registry_.getUsbIndexRegistry();
-    for (const auto& [id, werte] : checked) {
+    static const std::string kX = "X";
+    const auto add = [&](const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert) {
         RtInternalIdentifier copy(id);
         copy.setLfdNr(usb.toInternalOccurrence(id));
-        registry_.addField(copy, werte.first, werte.second);
+        registry_.addField(copy, wert, konvertiert);
+    };
+    auto elter = eltern.begin();
+    for (Eintrag* e : reihe) {
+        for (; elter != eltern.end() && *elter < e->id; ++elter)
+            add(*elter, kX, kX);
+        // The stored identifier is not needed after this.
+        e->id.setLfdNr(usb.toInternalOccurrence(e->id));
+        registry_.addField(e->id, e->wert, e->konvertiert);
     }
+    for (; elter != eltern.end(); ++elter)
+        add(*elter, kX, kX);
     registry_.addIndexFieldDefaults();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -45,6 +46,8 @@ public:
     bool hasNext() const;
     // Raises std::runtime_error on an exhausted iterator.
     const IIdentifier& current() const;
+    // The value of the current identifier, read where the iterator stands.
+    std::string currentValue() const;
     void next();
 
 private:
@@ -85,7 +88,7 @@ public:
     CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten);
     CheckCommand(const CheckCommand&) = delete;
     CheckCommand& operator=(const CheckCommand&) = delete;
-    virtual ~CheckCommand() = default;
+    virtual ~CheckCommand();
 
     // relevant: null for a full run, else the identifiers a partial run
     // asks for; an empty set checks everything.
@@ -108,17 +111,23 @@ public:
     IValidatorIntern* getValidator() const { return validator_; }
 
 private:
-    using Checked = std::map<RtInternalIdentifier, std::pair<std::string, std::string>>;
     using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
+    // What the metadata says of one delivered name, looked up once per run
+    // instead of once per value.
+    struct FeldInfo;
+    // The values that passed, in arrival order, until they go to the
+    // registry in identifier order.
+    struct Checked;
+    struct FeldInfos;
 
+    FeldInfo& feldInfo(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
-    bool checkUsb(IErgebnis* sink, const IIdentifier& id);
-    void checkContainer(IErgebnis* sink, const IIdentifier& id, Checked& checked);
-    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value,
-                       const IFormatDefinition& format);
-    void store(Checked& checked, const RtInternalIdentifier& internal, const std::string& value,
-               const std::string& converted);
+    bool checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info);
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, FeldInfo& info, Checked& checked);
+    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info);
+    void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
+               std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
@@ -135,6 +144,7 @@ private:
     uint32_t acceptedErrorCount_ = 0;
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
+    std::unique_ptr<FeldInfos> feldInfos_;
 };
 
 } // namespace kavronrules_48_0

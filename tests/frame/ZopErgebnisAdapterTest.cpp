@@ -103,6 +103,59 @@ TEST(ZopErgebnisAdapter, UnsetIndexFieldTakesItsDefaultAndAFieldWithoutContainer
     EXPECT_TRUE(lauf.result.fehler[2].kontext.empty());
 }
 
+TEST(ZopErgebnisAdapter, EachFindingCarriesOnlyItsOwnParts)
+{
+    // Findings of one name share its line and index fields but read the
+    // context at their own occurrence; a later finding keeps nothing of an
+    // earlier one.
+    Lauf lauf;
+    const RtExternalIdentifier erster("/AVEUER/Gut/6100101", {3, 7}, 4);
+    lauf.erkl.addPrivateKennnummer(erster, "K-1");
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Art", {3, 1}), "Maschine");
+    lauf.erkl.addWert(ZOPIdentifier("/AVEUER/Art", {4, 1}), "Pkw");
+    lauf.adapter->addFehler("k", "1", erster, "t1");
+    lauf.adapter->addHinweis("k", "2", RtExternalIdentifier("/AVEUER/Gut/6100101", {4, 2}, -2), "t2");
+    lauf.adapter->addFehler("k", "3", RtExternalIdentifier("6000027", {1, 1}, -2), "t3");
+    ASSERT_EQ(lauf.result.fehler.size(), 2u);
+    ASSERT_EQ(lauf.result.hinweise.size(), 1u);
+    const auto& zweiter = lauf.result.hinweise[0];
+    EXPECT_EQ(zweiter.kontext, (Kontext{{"Art", "Pkw"}}));
+    EXPECT_EQ(zweiter.zeile, "12");
+    EXPECT_EQ(zweiter.usb, "");
+    EXPECT_EQ(zweiter.kennnummer, "");
+    const auto& dritter = lauf.result.fehler[1];
+    EXPECT_EQ(dritter.feldkennung, "6000027");
+    EXPECT_EQ(dritter.zeile, "");
+    EXPECT_TRUE(dritter.kontext.empty());
+    EXPECT_EQ(dritter.schluessel, "3");
+    EXPECT_EQ(dritter.text, "t3");
+}
+
+TEST(ZopErgebnisAdapter, ForTheEmptyContextCheckAContainerReadsAsDelivered)
+{
+    // An index field whose path names a container: delivered ("x") when the
+    // adapter reads the block as the empty-context check sees it, else
+    // whatever the block holds there.
+    for (const bool geliefert : {false, true}) {
+        SCOPED_TRACE(geliefert);
+        testmeta::Meta meta;
+        auto& av = meta.container("AVEUER", "/AVEUER");
+        auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
+        auto& marke = meta.feld("6100003", "/AVEUER/Gut", &av);
+        marke.set("Name", std::string("Gut"));
+        av.addIndexFeld(&marke);
+        meta.feld("6100101", "/AVEUER/Gut/6100101", &gut);
+        fake::Request request;
+        fake::Result result;
+        ZOPErklDaten& erkl = request.addErkl("T9");
+        ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, meta, result, geliefert);
+        adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {2, 5}, -2), "t");
+        ASSERT_EQ(result.fehler.size(), 1u);
+        const Kontext erwartet = geliefert ? Kontext{{"Gut", "x"}} : Kontext{};
+        EXPECT_EQ(result.fehler[0].kontext, erwartet);
+    }
+}
+
 TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)
 {
     // The index field's path has three parts, the finding one index only:

@@ -91,4 +91,93 @@ TEST(ResultCollector, KeepsCopiesInOrderAndKnowsWhenErrorsWereRecorded)
     EXPECT_NE(nurLieferfehler.hasFehler(), 0u);
 }
 
+TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
+{
+    // Findings kept packed come back as they went in: texts against the
+    // first text of their key, parts that repeat and parts that change.
+    using tavik::plugin2::iface::Kontext;
+    struct Fall {
+        ResultCollector::Art art;
+        const char* feld;
+        const char* index;
+        const char* usb;
+        Kontext kontext;
+        const char* schluessel;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {ResultCollector::Art::Fehler, "6000027", "1", "", {}, "k1", "Feld '$6000027/1.1$' ist zu gross."},
+        {ResultCollector::Art::Fehler, "6000027", "2", "", {}, "k1", "Feld '$6000027/1.2$' ist zu gross."},
+        {ResultCollector::Art::Hinweis, "6000028", "2", "3", {{"Zeile", "3"}}, "k1", "Feld '$6000028/1.12$' ist zu gross."},
+        {ResultCollector::Art::Fehler, "6000028", "2", "3", {{"Zeile", "4"}}, "k1", "Feld '$6000027/1.1$' ist zu gross."},
+        {ResultCollector::Art::Fehler, "6000028", "10", "", {{"Zeile", "3"}}, "k1", "Feld"},
+        {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k1", ""},
+        {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k1", "ganz anders, und länger als der erste Text"},
+        {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k1", "Feld '$' ist zu gross."},
+        {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aXa"},
+        {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aa"},
+        {ResultCollector::Art::Hinweis, "6000029", "1", "", {}, "k2", "aXaXa"},
+    };
+    ResultCollector c;
+    for (const Fall& f : faelle) {
+        auto e = c.createEintrag();
+        e->setNutzdatenTicket("T1");
+        e->setFeldkennung(f.feld);
+        e->setIndex(f.index);
+        e->setLfdNr("1");
+        e->setUsb(f.usb);
+        e->setKontext(f.kontext);
+        e->setKategorie("formalePruefung");
+        e->setFehlerschluessel(f.schluessel);
+        e->setText(f.text);
+        if (f.art == ResultCollector::Art::Fehler)
+            c.addFehlerEintrag(*e);
+        else
+            c.addHinweisEintrag(*e);
+    }
+    ASSERT_EQ(c.getBefunde().size(), std::size(faelle));
+    std::size_t i = 0;
+    for (const auto& b : c.getBefunde()) {
+        const Fall& f = faelle[i++];
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(b.art, f.art);
+        EXPECT_EQ(b.eintrag.getNutzdatenTicket(), "T1");
+        EXPECT_EQ(b.eintrag.getFeldkennung(), f.feld);
+        EXPECT_EQ(b.eintrag.getIndex(), f.index);
+        EXPECT_EQ(b.eintrag.getLfdNr(), "1");
+        EXPECT_EQ(b.eintrag.getUsb(), f.usb);
+        EXPECT_EQ(b.eintrag.getKontext(), f.kontext);
+        EXPECT_EQ(b.eintrag.getZeilennummer(), "");
+        EXPECT_EQ(b.eintrag.getKategorie(), "formalePruefung");
+        EXPECT_EQ(b.eintrag.getFehlerschluessel(), f.schluessel);
+        EXPECT_EQ(b.eintrag.getText(), f.text);
+    }
+}
+
+TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
+{
+    // Enough findings and text for many notes of the stream's position and
+    // a text that runs over the end of a block of bytes.
+    ResultCollector c;
+    std::vector<std::string> texte;
+    for (int i = 0; i < 300; ++i) {
+        std::string text = "Feld '$60000" + std::to_string(i) + "/1." + std::to_string(i % 7) + "$' zu gross.";
+        if (i == 150) text = std::string(70000, 'x') + text;
+        texte.push_back(text);
+        c.addFehler("T1", std::to_string(i % 13), std::to_string(i), "1", "", {}, "", "", "formalePruefung",
+                    i % 2 == 0 ? "k1" : "k2", text);
+    }
+    ASSERT_EQ(c.getBefunde().size(), texte.size());
+    for (std::size_t i : {0u, 63u, 64u, 65u, 149u, 150u, 151u, 299u}) {
+        SCOPED_TRACE(i);
+        const ResultCollector::Befund b = c.getBefunde()[i];
+        EXPECT_EQ(b.eintrag.getText(), texte[i]);
+        EXPECT_EQ(b.eintrag.getIndex(), std::to_string(i));
+        EXPECT_EQ(b.eintrag.getFeldkennung(), std::to_string(i % 13));
+    }
+    std::size_t i = 0;
+    for (const auto& b : c.getBefunde()) EXPECT_EQ(b.eintrag.getText(), texte[i++]);
+    EXPECT_EQ(i, texte.size());
+}
+
 } // namespace

@@ -161,6 +161,71 @@ TEST(FormalCheckTest, StoresConvertedValuesAndMarksRejectedOnes)
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "feldUnbekannt"), 1);
 }
 
+// Delivers its values in the order given, a repeated identifier included.
+class Reihe : public IDaten {
+public:
+    using Werte = std::vector<std::pair<RtExternalIdentifier, std::string>>;
+    explicit Reihe(Werte werte) : werte_(std::move(werte)) {}
+    std::string getWert(const IIdentifier& id) const override
+    {
+        for (const auto& [k, v] : werte_)
+            if (k == RtExternalIdentifier(id))
+                return v;
+        return "";
+    }
+    std::string getPfad(const IIdentifier& id) const override { return id.getName(); }
+    IDatenIterator* createIterator() const override { return new Iterator(werte_); }
+
+private:
+    class Iterator : public IDatenIterator {
+    public:
+        explicit Iterator(const Werte& werte) : werte_(werte) {}
+        bool hasNext() const override { return i_ < werte_.size(); }
+        void next() override { ++i_; }
+        const IIdentifier& getIdentifier() const override { return werte_[i_].first; }
+        std::string getWert() const override { return werte_[i_].second; }
+
+    private:
+        const Werte& werte_;
+        std::size_t i_ = 0;
+    };
+    Werte werte_;
+};
+
+TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
+{
+    // Values in order, out of order, repeated, and one field under two
+    // names: the first value of an identifier is the one stored.
+    struct Fall {
+        const char* was;
+        Reihe::Werte werte;
+    };
+    const RtExternalIdentifier e110a("/EUER/Posten/E110", {1, 1}, -2);
+    const RtExternalIdentifier e110b("/EUER/Posten/E110", {1, 2}, -2);
+    const RtExternalIdentifier e102("/EUER/Allg/E102", {1, 1}, -2);
+    const Fall faelle[] = {
+        {"in order", {{e110a, "1,00"}, {e110b, "2,00"}, {e102, "a"}}},
+        {"backwards", {{e102, "a"}, {e110b, "2,00"}, {e110a, "1,00"}}},
+        {"repeated", {{e110a, "1,00"}, {e110b, "2,00"}, {e110a, "9,00"}, {e102, "a"}, {e110b, "8,00"}}},
+        {"two names", {{e110a, "1,00"}, {RtExternalIdentifier("E110", {1, 1}, -2), "7,00"}, {e110b, "2,00"}, {e102, "a"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        FixtureMeta meta;
+        LoggerImpl logger;
+        Reihe daten(f.werte);
+        ErgebnisFacade sink;
+        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
+        command.getRegistry().setDaten(&daten);
+        command.checkFormal(nullptr, &sink);
+        EXPECT_TRUE(sink.getEntries().empty());
+        const FieldStateRegistry& r = command.getRegistry();
+        EXPECT_EQ(r.findValue(RtInternalIdentifier("E110", {1, 1}, -2)), "1,00");
+        EXPECT_EQ(r.findValue(RtInternalIdentifier("E110", {1, 2}, -2)), "2,00");
+        EXPECT_EQ(r.findValue(RtInternalIdentifier("E102", {1, 1}, -2)), "a");
+    }
+}
+
 TEST(FormalCheckTest, HintRunsReportNothingButRefuseAlike)
 {
     Lauf lauf({{"/EUER/Allg/E102", {1, 1}, -2, ""}, {"/EUER/Allg/E100", {0, 1}, -2, "1,00"}}, 1);
