@@ -11,6 +11,7 @@
 #include "rules/value/StringHelpers.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -165,7 +166,9 @@ struct CheckCommand::Checked {
         std::string konvertiert;
         FeldInfo* info;
     };
-    std::vector<Eintrag> eintraege;
+    // A deque: growing it never holds the entries twice, which a vector
+    // does while it moves them into a larger block.
+    std::deque<Eintrag> eintraege;
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
 
