@@ -1,5 +1,7 @@
 #include "rules/index/FieldStateRegistry.h"
 
+#include "rules/index/BoundFieldTemplate.h"
+
 #include "rules/value/DarstellungsInformation.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
@@ -103,12 +105,98 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
 {
 }
 
-std::string FieldStateRegistry::areaOf(const std::string& feldId) const
+FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& feldId) const
 {
+    const auto [hit, added] = slots_.try_emplace(feldId);
+    FieldSlot& slot = hit->second;
+    if (added) {
+        slot.number = uint32_t(slots_.size() - 1);
+        slot.unique = meta_.istUniqueName(feldId);
+        slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
+    }
+    return slot;
+}
+
+const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
+{
+    const auto hit = slots_.find(feldId);
+    return hit != slots_.end() ? &hit->second : nullptr;
+}
+
+void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const
+{
+    if (slot.pathKnown)
+        return;
     const std::string& pfad = meta_.getPfadName(feldId);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
-    return pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.path = pfad;
+    slot.pathKnown = true;
+}
+
+const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = slotOf(feldId);
+    loadPath(slot, feldId);
+    return slot.path;
+}
+
+const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = slotOf(feldId);
+    loadPath(slot, feldId);
+    return slot.area;
+}
+
+// ------------------------------------------------------------ value store
+
+uint64_t FieldStateRegistry::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count)
+{
+    uint64_t h = (uint64_t(field) << 32 | uint32_t(lfdNr)) * 0x9e3779b97f4a7c15ull;
+    for (std::size_t i = 0; i < count; ++i)
+        h = (h ^ (h >> 29) ^ uint32_t(indices[i])) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
+}
+
+int64_t FieldStateRegistry::findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const
+{
+    if (table_.empty())
+        return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices.data(), indices.size())) & mask;;
+         pos = (pos + 1) & mask) {
+        const uint32_t entry = table_[pos];
+        if (entry == 0)
+            return -1;
+        const ValueRecord& r = records_[entry - 1];
+        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == indices.size() &&
+            std::equal(indices.begin(), indices.end(), indexPool_.begin() + std::ptrdiff_t(r.indexBegin)))
+            return int64_t(entry - 1);
+    }
+}
+
+void FieldStateRegistry::insertRecord(uint32_t record)
+{
+    const ValueRecord& r = records_[record];
+    const std::size_t mask = table_.size() - 1;
+    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool_.data() + r.indexBegin, r.indexCount)) & mask;
+    while (table_[pos] != 0)
+        pos = (pos + 1) & mask;
+    table_[pos] = record + 1;
+}
+
+void FieldStateRegistry::growTable()
+{
+    table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
+    for (uint32_t i = 0; i < records_.size(); ++i)
+        insertRecord(i);
+}
+
+uint32_t FieldStateRegistry::addText(const std::string& text)
+{
+    texts_.push_back(text);
+    return uint32_t(texts_.size() - 1);
 }
 
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
@@ -116,9 +204,10 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
 {
     indexRecords_.recordField(id, converted);
 
+    FieldSlot& slot = slotOf(id.getFeldId());
     const std::vector<int32_t>& indices = id.getIndices();
     std::size_t levels = indices.size();
-    if (meta_.istUniqueName(id.getFeldId()) && !indices.empty()) {
+    if (slot.unique && !indices.empty()) {
         const int32_t line = indices.back();
         std::vector<int32_t> key{id.getLfdNr()};
         key.insert(key.end(), indices.begin(), indices.end() - 1);
@@ -132,13 +221,31 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     for (std::size_t i = 0; i < levels; ++i)
         levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
     maxLfdNr_ = std::max(maxLfdNr_, id.getLfdNr());
-    if (meta_.getMaxUSB(id.getFeldId()) != kKeinVorkommen)
+    if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
-    if (!indices.empty())
-        areas_[areaOf(id.getFeldId())][id.getLfdNr()].insert(indices[0]);
+    if (!indices.empty()) {
+        loadPath(slot, id.getFeldId());
+        areas_[slot.area][id.getLfdNr()].insert(indices[0]);
+    }
     occurrences_.add(id.getLfdNr(), indices);
 
-    values_.try_emplace(id, delivered, converted);
+    if (!id.getSpec().isPlain()) {
+        if (specValues_.try_emplace(id, delivered, converted).second)
+            ++slot.stored;
+        return;
+    }
+    if (findRecord(slot.number, id.getLfdNr(), indices) >= 0)
+        return;
+    const uint32_t deliveredText = addText(delivered);
+    const uint32_t convertedText = converted == delivered ? deliveredText : addText(converted);
+    records_.push_back({slot.number, id.getLfdNr(), uint32_t(indexPool_.size()), uint32_t(indices.size()),
+                        deliveredText, convertedText});
+    indexPool_.insert(indexPool_.end(), indices.begin(), indices.end());
+    ++slot.stored;
+    if (records_.size() * 2 > table_.size())
+        growTable();
+    else
+        insertRecord(uint32_t(records_.size() - 1));
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
@@ -173,12 +280,15 @@ void FieldStateRegistry::registerExcluded(const RtInternalIdentifier& id)
 
 void FieldStateRegistry::exclude(const RtInternalIdentifier& id)
 {
-    excluded_.insert(id);
+    if (excluded_.insert(id).second)
+        ++slotOf(id.getFeldId()).excluded;
     if (id.getIndices().empty())
         return;
     std::optional<RtInternalIdentifier> current = parentIdentifier(id, meta_.getPfadName(id.getFeldId()));
-    while (current && ancestors_.insert(*current).second)
+    while (current && ancestors_.insert(*current).second) {
+        ++slotOf(current->getFeldId()).ancestors;
         current = parentIdentifier(*current, meta_.getPfadName(current->getFeldId()));
+    }
 }
 
 void FieldStateRegistry::addIndexFieldDefaults()
@@ -232,39 +342,75 @@ void FieldStateRegistry::collectRelevantIdentifiers(const RtInternalIdentifier& 
 
 // ---------------------------------------------------------------- reading
 
-const std::pair<std::string, std::string>* FieldStateRegistry::stored(const RtInternalIdentifier& id) const
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedPlain(const RtInternalIdentifier& id) const
 {
-    const auto find = [this](const RtInternalIdentifier& key) -> const std::pair<std::string, std::string>* {
-        const auto hit = values_.find(key);
-        return hit != values_.end() ? &hit->second : nullptr;
-    };
-    if (id.getSpec().isPlain())
-        return find(id);
-    return find(resolveSemanticIndex(id));
+    const FieldSlot* slot = findSlot(id.getFeldId());
+    return slot ? storedIn(*slot, id) : std::nullopt;
 }
 
-bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id) != nullptr; }
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedIn(const FieldSlot& slot,
+                                                                      const RtInternalIdentifier& id) const
+{
+    if (slot.stored == 0)
+        return std::nullopt;
+    const int64_t record = findRecord(slot.number, id.getLfdNr(), id.getIndices());
+    if (record < 0)
+        return std::nullopt;
+    const ValueRecord& r = records_[std::size_t(record)];
+    return Texts{&texts_[r.delivered], &texts_[r.converted]};
+}
+
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::stored(const RtInternalIdentifier& id) const
+{
+    if (id.getSpec().isPlain())
+        return storedPlain(id);
+    // Stored keys compare with their spec: a resolved identifier is plain,
+    // one left unresolved meets only a key stored with the same spec.
+    const RtInternalIdentifier resolved = resolveSemanticIndex(id);
+    if (resolved.getSpec().isPlain())
+        return storedPlain(resolved);
+    const auto hit = specValues_.find(resolved);
+    if (hit == specValues_.end())
+        return std::nullopt;
+    return Texts{&hit->second.first, &hit->second.second};
+}
+
+bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id).has_value(); }
 
 const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id) const
 {
-    const auto* pair = stored(id);
-    if (!pair)
+    const auto texts = stored(id);
+    if (!texts)
         return leererText();
     if (!id.getProjection().empty()) {
         // A column of the field's display table: the cell in the row of the
         // stored text. Kept per identifier for the run, since the registry
         // answers by reference.
         auto& cell = projected_[id];
-        cell = projectValue(meta_, id.getFeldId(), pair->second, id.getProjection());
+        cell = projectValue(meta_, id.getFeldId(), *texts->converted, id.getProjection());
         return cell;
     }
-    return pair->second;
+    return *texts->converted;
 }
 
 const std::string& FieldStateRegistry::findDeliveredText(const RtInternalIdentifier& id) const
 {
-    const auto* pair = stored(id);
-    return pair ? pair->first : leererText();
+    const auto texts = stored(id);
+    return texts ? *texts->delivered : leererText();
+}
+
+bool FieldStateRegistry::holdsAnyValue(const std::string& feldId) const
+{
+    const FieldSlot* slot = findSlot(feldId);
+    return slot && slot->stored != 0;
+}
+
+bool FieldStateRegistry::readsAbsentEverywhere(const std::string& feldId) const
+{
+    if (partialRun_)
+        return false;
+    const FieldSlot* slot = findSlot(feldId);
+    return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
 }
 
 bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict) const
@@ -317,6 +463,33 @@ int32_t FieldStateRegistry::fieldState(const RtInternalIdentifier& id, bool stri
     if (!isAccessible(id, strict))
         return NotAccessible;
     return hasValue(id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::plainState(const RtInternalIdentifier& id, bool strict) const
+{
+    const FieldSlot* slot = findSlot(id.getFeldId());
+    if (!slot)
+        return Absent;
+    if (slot->excluded != 0 && excluded_.count(id))
+        return NotAccessible;
+    if (strict && slot->ancestors != 0 && ancestors_.count(id))
+        return NotAccessible;
+    return storedIn(*slot, id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool strict) const
+{
+    if (id.getSpec().isPlain() && !partialRun_)
+        return plainState(id, strict);
+    if (!isAccessibleInRun(*this, id, strict))
+        return NotAccessible;
+    return hasValue(id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
+{
+    const AreaOccurrences* occurrences = findArea(area);
+    return occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
 }
 
 int32_t FieldStateRegistry::getMaxIndex(int32_t level) const

@@ -10,6 +10,7 @@
 
 namespace kavronrules_48_0 {
 
+
 ValidationResult& RuntimeController::allPresent(ValidationResult& out, const IterationState& b,
                                                 const Operanden& ops) const
 {
@@ -31,7 +32,7 @@ ValidationResult& RuntimeController::anyPresent(ValidationResult& out, const Ite
                                                 const Operanden& ops) const
 {
     out = VR_FALSE;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) == FieldStateRegistry::Stored) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
@@ -45,7 +46,7 @@ ValidationResult& RuntimeController::allAbsent(ValidationResult& out, const Iter
                                                const Operanden& ops) const
 {
     out = VR_UNKNOWN;
-    walkOccurrences(b, ops, Precise, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, ops, Precise, AbsentEverywhere{*registry_}, [&](const RtInternalIdentifier& id, bool) {
         if (fieldState(id, true) != FieldStateRegistry::Absent) {
             out = VR_FALSE;
             return false;
@@ -97,7 +98,7 @@ ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const
     out = VR_FALSE;
     int present = 0;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
@@ -120,7 +121,7 @@ ValidationResult& RuntimeController::duplicateValues(ValidationResult& out, cons
     std::vector<std::string> texts;
     std::vector<RationalNumber> numbers;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
