@@ -109,12 +109,18 @@ FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& fel
 {
     const auto [hit, added] = slots_.try_emplace(feldId);
     FieldSlot& slot = hit->second;
-    if (added) {
+    if (added)
         slot.number = uint32_t(slots_.size() - 1);
-        slot.unique = meta_.istUniqueName(feldId);
-        slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
-    }
     return slot;
+}
+
+void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) const
+{
+    if (slot.flagsKnown)
+        return;
+    slot.unique = meta_.istUniqueName(feldId);
+    slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
+    slot.flagsKnown = true;
 }
 
 const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
@@ -205,6 +211,7 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     indexRecords_.recordField(id, converted);
 
     FieldSlot& slot = slotOf(id.getFeldId());
+    loadFlags(slot, id.getFeldId());
     const std::vector<int32_t>& indices = id.getIndices();
     std::size_t levels = indices.size();
     if (slot.unique && !indices.empty()) {

@@ -179,6 +179,7 @@ private:
         uint32_t stored = 0;
         uint32_t excluded = 0;
         uint32_t ancestors = 0;
+        bool flagsKnown = false;
         bool unique = false;
         bool multiOccurrence = false;
         bool pathKnown = false;
@@ -204,6 +205,7 @@ private:
     FieldSlot& slotOf(const std::string& feldId) const;
     const FieldSlot* findSlot(const std::string& feldId) const;
     void loadPath(FieldSlot& slot, const std::string& feldId) const;
+    void loadFlags(FieldSlot& slot, const std::string& feldId) const;
     void noteIndexRowRejected(const RtInternalIdentifier& id);
     std::optional<Texts> stored(const RtInternalIdentifier& id) const;
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const;

@@ -309,8 +309,8 @@ private:
     bool walkReadable(const IterationState& b, const Operanden& ops, bool& unsure, Present present) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
-    // As above; a repeatable operand for which skip answers true after its
-    // clamping is passed over, when its visits cannot change the answer.
+    // As above; a repeatable operand for which skip answers true, when its
+    // visits cannot change the answer, is passed over unvisited.
     template <typename Skip, typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Skip skip, Visit visit) const;
     bool strictInRun(bool absenceMode) const;

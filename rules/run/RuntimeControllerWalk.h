@@ -73,14 +73,16 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
             continue;
         }
         BoundFieldTemplate bound(t, b);
+        // The clamping only narrows what the visits would see, so an operand
+        // that cannot answer is passed over first.
+        if (skip(t, bound))
+            continue;
         if (mode == Clamped) {
             clampPlain(bound);
             bound.useOccurrenceIndex(*registry_);
         } else if (mode == Precise) {
             clampPrecise(bound);
         }
-        if (skip(t, bound))
-            continue;
         const bool filtered = t.getFilter() != nullptr;
         for (auto it = bound.iterator(); it.hasNext();)
             if (!visit(it.next(), filtered))
