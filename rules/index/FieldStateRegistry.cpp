@@ -109,8 +109,10 @@ FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& fel
 {
     const auto [hit, added] = slots_.try_emplace(feldId);
     FieldSlot& slot = hit->second;
-    if (added)
+    if (added) {
         slot.number = uint32_t(slots_.size() - 1);
+        lastValid_ = false;
+    }
     return slot;
 }
 
@@ -125,8 +127,13 @@ void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) c
 
 const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
 {
+    if (lastValid_ && lastName_ == feldId)
+        return lastSlot_;
     const auto hit = slots_.find(feldId);
-    return hit != slots_.end() ? &hit->second : nullptr;
+    lastSlot_ = hit != slots_.end() ? &hit->second : nullptr;
+    lastName_ = feldId;
+    lastValid_ = true;
+    return lastSlot_;
 }
 
 void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const

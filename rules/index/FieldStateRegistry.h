@@ -219,6 +219,11 @@ private:
 
     std::map<std::string, FieldEntry> fields_;
     mutable std::unordered_map<std::string, FieldSlot> slots_;
+    // The last field looked up, hit or miss: walks ask for one field many
+    // times in a row.
+    mutable std::string lastName_;
+    mutable const FieldSlot* lastSlot_ = nullptr;
+    mutable bool lastValid_ = false;
     std::vector<ValueRecord> records_;
     std::vector<int32_t> indexPool_;
     std::deque<std::string> texts_;

@@ -14,20 +14,33 @@ namespace {
 
 enum Walk { Full = 0, Clamped = 1, Precise = 2 };
 
-// Whether every identifier a bound operand yields has a plain spec (no
-// semantic template, no level iterated by name, which becomes a semantic
-// index with the name as its spec) and no filter decides over its bindings.
-inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const BoundFieldTemplate& bound)
+// Whether every identifier an operand yields under the binding has a plain
+// spec (no semantic template, no level iterated by name, which becomes a
+// semantic index with the name as its spec) and no filter decides over its
+// bindings. Read from the template, as the bound operand would take its
+// levels; false where binding it would raise, so that it still does.
+inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState& b)
 {
     if (t.getFilter())
         return false;
     if (const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
         semantic && semantic->getKind() != SemanticIndexSpec::Plain)
         return false;
-    const RuleIterationContext& context = bound.getContext();
-    for (std::size_t i = 1; i < context.getLevelCount(); ++i)
-        if (context.getLower(i) == kIndexNachName)
+    const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
+    const std::vector<int32_t>& indices = binding.getIndices();
+    const std::vector<IndexRange>& levels = t.getLevels();
+    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty())
+        return false;
+    for (std::size_t i = 1; i <= levels.size(); ++i) {
+        int32_t lower = levels[i - 1].lo;
+        if (lower == kLevelAktuell) {
+            if (i >= indices.size())
+                return false;
+            lower = indices[i];
+        }
+        if (lower == kIndexNachName)
             return false;
+    }
     return true;
 }
 
@@ -35,9 +48,9 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const BoundFieldTempl
 // none cannot answer.
 struct WithoutValues {
     const FieldStateRegistry& registry;
-    bool operator()(const FieldTemplate& t, const BoundFieldTemplate& bound) const
+    bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, bound) && !registry.holdsAnyValue(t.getFeldId());
+        return yieldsPlainIdentifiers(t, b) && !registry.holdsAnyValue(t.getFeldId());
     }
 };
 
@@ -45,9 +58,9 @@ struct WithoutValues {
 // nothing stored and nothing excluded reads Absent everywhere.
 struct AbsentEverywhere {
     const FieldStateRegistry& registry;
-    bool operator()(const FieldTemplate& t, const BoundFieldTemplate& bound) const
+    bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, bound) && registry.readsAbsentEverywhere(t.getFeldId());
+        return yieldsPlainIdentifiers(t, b) && registry.readsAbsentEverywhere(t.getFeldId());
     }
 };
 
@@ -59,7 +72,7 @@ template <typename Visit>
 void RuntimeController::walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const
 {
     walkOccurrences(
-        b, ops, mode, [](const FieldTemplate&, const BoundFieldTemplate&) { return false; }, visit);
+        b, ops, mode, [](const FieldTemplate&, const IterationState&) { return false; }, visit);
 }
 
 template <typename Skip, typename Visit>
@@ -72,11 +85,9 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
                 return;
             continue;
         }
-        BoundFieldTemplate bound(t, b);
-        // The clamping only narrows what the visits would see, so an operand
-        // that cannot answer is passed over first.
-        if (skip(t, bound))
+        if (skip(t, b))
             continue;
+        BoundFieldTemplate bound(t, b);
         if (mode == Clamped) {
             clampPlain(bound);
             bound.useOccurrenceIndex(*registry_);

@@ -575,4 +575,8 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
         EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.ops)), name(f.want))
             << f.test << " over " << f.ops.size() << " operands";
     }
+    // An operand the binding cannot bind still raises, values or not.
+    ValidationResult r = 99;
+    EXPECT_THROW(h.controller->anyPresent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
+    EXPECT_THROW(h.controller->allAbsent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
 }
