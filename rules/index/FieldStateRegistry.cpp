@@ -10,6 +10,7 @@
 #include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -105,15 +106,67 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
 {
 }
 
+uint64_t FieldStateRegistry::nameHash(const std::string& name)
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
+        tail |= uint64_t(uint8_t(name[i])) << k;
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+void FieldStateRegistry::placeSlot(uint32_t slot) const
+{
+    const std::size_t mask = slotTable_.size() - 1;
+    std::size_t pos = std::size_t(slots_[slot].hash) & mask;
+    while (slotTable_[pos] != 0)
+        pos = (pos + 1) & mask;
+    slotTable_[pos] = slot + 1;
+}
+
 FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& feldId) const
 {
-    const auto [hit, added] = slots_.try_emplace(feldId);
-    FieldSlot& slot = hit->second;
-    if (added) {
-        slot.number = uint32_t(slots_.size() - 1);
-        lastValid_ = false;
+    if (const uint32_t known = slotEntry(feldId))
+        return slots_[known - 1];
+    FieldSlot& slot = slots_.emplace_back();
+    slot.name = feldId;
+    slot.hash = nameHash(feldId);
+    slot.number = uint32_t(slots_.size() - 1);
+    if (slots_.size() * 2 > slotTable_.size()) {
+        slotTable_.assign(std::max<std::size_t>(64, slotTable_.size() * 2), 0);
+        for (uint32_t k = 0; k < slots_.size(); ++k)
+            placeSlot(k);
+    } else {
+        placeSlot(slot.number);
     }
     return slot;
+}
+
+uint32_t FieldStateRegistry::slotEntry(const std::string& feldId) const
+{
+    if (slotTable_.empty())
+        return 0;
+    const uint64_t h = nameHash(feldId);
+    const std::size_t mask = slotTable_.size() - 1;
+    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
+        const uint32_t entry = slotTable_[pos];
+        if (entry == 0 || (slots_[entry - 1].hash == h && slots_[entry - 1].name == feldId))
+            return entry;
+    }
+}
+
+const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
+{
+    const uint32_t entry = slotEntry(feldId);
+    return entry != 0 ? &slots_[entry - 1] : nullptr;
 }
 
 void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) const
@@ -123,17 +176,6 @@ void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) c
     slot.unique = meta_.istUniqueName(feldId);
     slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
     slot.flagsKnown = true;
-}
-
-const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
-{
-    if (lastValid_ && lastName_ == feldId)
-        return lastSlot_;
-    const auto hit = slots_.find(feldId);
-    lastSlot_ = hit != slots_.end() ? &hit->second : nullptr;
-    lastName_ = feldId;
-    lastValid_ = true;
-    return lastSlot_;
 }
 
 void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const

@@ -175,6 +175,8 @@ private:
     // What the run knows of one field id: counts of its stored values and
     // exclusions, and its metadata, read once when first needed.
     struct FieldSlot {
+        std::string name;
+        uint64_t hash = 0;
         uint32_t number = 0;
         uint32_t stored = 0;
         uint32_t excluded = 0;
@@ -204,6 +206,8 @@ private:
 
     FieldSlot& slotOf(const std::string& feldId) const;
     const FieldSlot* findSlot(const std::string& feldId) const;
+    // The slot's number + 1, 0 when the field has none.
+    uint32_t slotEntry(const std::string& feldId) const;
     void loadPath(FieldSlot& slot, const std::string& feldId) const;
     void loadFlags(FieldSlot& slot, const std::string& feldId) const;
     void noteIndexRowRejected(const RtInternalIdentifier& id);
@@ -211,6 +215,8 @@ private:
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const;
     std::optional<Texts> storedIn(const FieldSlot& slot, const RtInternalIdentifier& id) const;
     uint32_t addText(const std::string& text);
+    static uint64_t nameHash(const std::string& name);
+    void placeSlot(uint32_t slot) const;
     static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
     int64_t findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const;
     void insertRecord(uint32_t record);
@@ -218,12 +224,10 @@ private:
     int32_t plainState(const RtInternalIdentifier& id, bool strict) const;
 
     std::map<std::string, FieldEntry> fields_;
-    mutable std::unordered_map<std::string, FieldSlot> slots_;
-    // The last field looked up, hit or miss: walks ask for one field many
-    // times in a row.
-    mutable std::string lastName_;
-    mutable const FieldSlot* lastSlot_ = nullptr;
-    mutable bool lastValid_ = false;
+    // The slots by field id, hashed open: a probe for a field without a
+    // slot, the usual case of a walk, ends at the first empty entry.
+    mutable std::deque<FieldSlot> slots_;
+    mutable std::vector<uint32_t> slotTable_;
     std::vector<ValueRecord> records_;
     std::vector<int32_t> indexPool_;
     std::deque<std::string> texts_;
