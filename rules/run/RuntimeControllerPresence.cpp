@@ -75,7 +75,18 @@ ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, cons
 {
     out = VR_FALSE;
     int32_t first = -1;
-    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+    // An operand that reads Absent everywhere only sets the first state, or
+    // differs from it at its first occurrence, which the walk then visits.
+    const auto absentOperand = [&](const FieldTemplate& t, const IterationState& binding) {
+        if (first >= 0 && first != FieldStateRegistry::Absent)
+            return false;
+        if (!AbsentEverywhere{*registry_}(t, binding))
+            return false;
+        if (first < 0 && BoundFieldTemplate(t, binding).iterator().hasNext())
+            first = FieldStateRegistry::Absent;
+        return true;
+    };
+    walkOccurrences(b, ops, Full, absentOperand, [&](const RtInternalIdentifier& id, bool) {
         int32_t s = fieldState(id, false);
         if (s == FieldStateRegistry::Absent)
             s = fieldState(id, true);

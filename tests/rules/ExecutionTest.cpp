@@ -567,6 +567,10 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
         {"allAbsent", &RuntimeController::allAbsent, {empty}, VR_UNKNOWN},
         {"allAbsent", &RuntimeController::allAbsent, {empty, refused}, VR_FALSE},
         {"allAbsent", &RuntimeController::allAbsent, {empty, stored}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {empty, op("E112@-2@1@3")}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {empty, stored}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E110@-2@1@1"), empty}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@3-2"), op("E110@-2@1@1-3")}, VR_FALSE},
         {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty}, VR_UNKNOWN},
         {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty, op("E110@-2@1@2")}, VR_FALSE},
     };
