@@ -46,6 +46,19 @@ void OccurrenceIndex::add(int32_t lfdNr, const std::vector<int32_t>& indices)
     const std::size_t n = indices.size();
     if (sets_.size() < n + 1)
         sets_.resize(n + 1);
+    if (widened_.empty()) {
+        // Most prefixes are known already: look them up in one growing key.
+        std::vector<int32_t> key;
+        key.reserve(n + 1);
+        key.push_back(lfdNr);
+        for (std::size_t k = 1; k <= n + 1; ++k) {
+            if (k > 1)
+                key.push_back(indices[k - 2]);
+            if (!sets_[k - 1].count(key))
+                sets_[k - 1].insert(key);
+        }
+        return;
+    }
     for (std::size_t k = 1; k <= n + 1; ++k) {
         // Keys that arrive after a position was widened get their widened
         // copies at once, so a later query sees them too.
@@ -175,7 +188,18 @@ void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) c
         return;
     slot.unique = meta_.istUniqueName(feldId);
     slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
+    slot.indexField = slot.unique && meta_.isIndexField(feldId);
     slot.flagsKnown = true;
+}
+
+const std::string& FieldStateRegistry::containerOf(FieldSlot& slot, const std::string& feldId) const
+{
+    if (!slot.containerKnown) {
+        loadPath(slot, feldId);
+        slot.container = meta_.istContainer(slot.path) ? slot.path : parentPath(slot.path);
+        slot.containerKnown = true;
+    }
+    return slot.container;
 }
 
 void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const
@@ -257,19 +281,17 @@ uint32_t FieldStateRegistry::addText(const std::string& text)
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    indexRecords_.recordField(id, converted);
-
     FieldSlot& slot = slotOf(id.getFeldId());
     loadFlags(slot, id.getFeldId());
+    if (slot.indexField)
+        indexRecords_.recordIndexValue(id, converted);
+    if (indexRecords_.hasIndexFields())
+        indexRecords_.recordRowsOfField(id, containerOf(slot, id.getFeldId()));
+
     const std::vector<int32_t>& indices = id.getIndices();
     std::size_t levels = indices.size();
     if (slot.unique && !indices.empty()) {
-        const int32_t line = indices.back();
-        std::vector<int32_t> key{id.getLfdNr()};
-        key.insert(key.end(), indices.begin(), indices.end() - 1);
-        int32_t& largest = fields_[id.getFeldId()].maxLines.try_emplace(std::move(key), line).first->second;
-        largest = std::max(largest, line);
-        maxZeile_ = std::max(maxZeile_, line);
+        maxZeile_ = std::max(maxZeile_, indices.back());
         levels = indices.size() - 1;
     }
     if (levelMaxima_.size() < levels)

@@ -168,7 +168,6 @@ public:
 
 private:
     struct FieldEntry {
-        std::map<std::vector<int32_t>, int32_t> maxLines;
         bool relevant = false;
     };
 
@@ -184,9 +183,12 @@ private:
         bool flagsKnown = false;
         bool unique = false;
         bool multiOccurrence = false;
+        bool indexField = false;
         bool pathKnown = false;
+        bool containerKnown = false;
         std::string path;
         std::string area;
+        std::string container;
     };
     // One stored value: the field's slot number, the occurrence, its
     // indices in indexPool_ and its texts in texts_ (delivered and converted
@@ -210,6 +212,7 @@ private:
     uint32_t slotEntry(const std::string& feldId) const;
     void loadPath(FieldSlot& slot, const std::string& feldId) const;
     void loadFlags(FieldSlot& slot, const std::string& feldId) const;
+    const std::string& containerOf(FieldSlot& slot, const std::string& feldId) const;
     void noteIndexRowRejected(const RtInternalIdentifier& id);
     std::optional<Texts> stored(const RtInternalIdentifier& id) const;
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const;
