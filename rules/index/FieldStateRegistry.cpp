@@ -1,5 +1,7 @@
 #include "rules/index/FieldStateRegistry.h"
 
+#include "rules/index/BoundFieldTemplate.h"
+
 #include "rules/value/DarstellungsInformation.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
@@ -8,6 +10,7 @@
 #include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -43,6 +46,19 @@ void OccurrenceIndex::add(int32_t lfdNr, const std::vector<int32_t>& indices)
     const std::size_t n = indices.size();
     if (sets_.size() < n + 1)
         sets_.resize(n + 1);
+    if (widened_.empty()) {
+        // Most prefixes are known already: look them up in one growing key.
+        std::vector<int32_t> key;
+        key.reserve(n + 1);
+        key.push_back(lfdNr);
+        for (std::size_t k = 1; k <= n + 1; ++k) {
+            if (k > 1)
+                key.push_back(indices[k - 2]);
+            if (!sets_[k - 1].count(key))
+                sets_[k - 1].insert(key);
+        }
+        return;
+    }
     for (std::size_t k = 1; k <= n + 1; ++k) {
         // Keys that arrive after a position was widened get their widened
         // copies at once, so a later query sees them too.
@@ -103,28 +119,179 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
 {
 }
 
-std::string FieldStateRegistry::areaOf(const std::string& feldId) const
+uint64_t FieldStateRegistry::nameHash(const std::string& name)
 {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
+        tail |= uint64_t(uint8_t(name[i])) << k;
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+void FieldStateRegistry::placeSlot(uint32_t slot) const
+{
+    const std::size_t mask = slotTable_.size() - 1;
+    std::size_t pos = std::size_t(slots_[slot].hash) & mask;
+    while (slotTable_[pos] != 0)
+        pos = (pos + 1) & mask;
+    slotTable_[pos] = slot + 1;
+}
+
+FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& feldId) const
+{
+    if (const uint32_t known = slotEntry(feldId))
+        return slots_[known - 1];
+    FieldSlot& slot = slots_.emplace_back();
+    slot.name = feldId;
+    slot.hash = nameHash(feldId);
+    slot.number = uint32_t(slots_.size() - 1);
+    if (slots_.size() * 2 > slotTable_.size()) {
+        slotTable_.assign(std::max<std::size_t>(64, slotTable_.size() * 2), 0);
+        for (uint32_t k = 0; k < slots_.size(); ++k)
+            placeSlot(k);
+    } else {
+        placeSlot(slot.number);
+    }
+    return slot;
+}
+
+uint32_t FieldStateRegistry::slotEntry(const std::string& feldId) const
+{
+    if (slotTable_.empty())
+        return 0;
+    const uint64_t h = nameHash(feldId);
+    const std::size_t mask = slotTable_.size() - 1;
+    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
+        const uint32_t entry = slotTable_[pos];
+        if (entry == 0 || (slots_[entry - 1].hash == h && slots_[entry - 1].name == feldId))
+            return entry;
+    }
+}
+
+const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
+{
+    const uint32_t entry = slotEntry(feldId);
+    return entry != 0 ? &slots_[entry - 1] : nullptr;
+}
+
+void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) const
+{
+    if (slot.flagsKnown)
+        return;
+    slot.unique = meta_.istUniqueName(feldId);
+    slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
+    slot.indexField = slot.unique && meta_.isIndexField(feldId);
+    slot.flagsKnown = true;
+}
+
+const std::string& FieldStateRegistry::containerOf(FieldSlot& slot, const std::string& feldId) const
+{
+    if (!slot.containerKnown) {
+        loadPath(slot, feldId);
+        slot.container = meta_.istContainer(slot.path) ? slot.path : parentPath(slot.path);
+        slot.containerKnown = true;
+    }
+    return slot.container;
+}
+
+void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const
+{
+    if (slot.pathKnown)
+        return;
     const std::string& pfad = meta_.getPfadName(feldId);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
-    return pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.path = pfad;
+    slot.pathKnown = true;
+}
+
+const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = slotOf(feldId);
+    loadPath(slot, feldId);
+    return slot.path;
+}
+
+const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = slotOf(feldId);
+    loadPath(slot, feldId);
+    return slot.area;
+}
+
+// ------------------------------------------------------------ value store
+
+uint64_t FieldStateRegistry::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count)
+{
+    uint64_t h = (uint64_t(field) << 32 | uint32_t(lfdNr)) * 0x9e3779b97f4a7c15ull;
+    for (std::size_t i = 0; i < count; ++i)
+        h = (h ^ (h >> 29) ^ uint32_t(indices[i])) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
+}
+
+int64_t FieldStateRegistry::findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const
+{
+    if (table_.empty())
+        return -1;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices.data(), indices.size())) & mask;;
+         pos = (pos + 1) & mask) {
+        const uint32_t entry = table_[pos];
+        if (entry == 0)
+            return -1;
+        const ValueRecord& r = records_[entry - 1];
+        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == indices.size() &&
+            std::equal(indices.begin(), indices.end(), indexPool_.begin() + std::ptrdiff_t(r.indexBegin)))
+            return int64_t(entry - 1);
+    }
+}
+
+void FieldStateRegistry::insertRecord(uint32_t record)
+{
+    const ValueRecord& r = records_[record];
+    const std::size_t mask = table_.size() - 1;
+    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool_.data() + r.indexBegin, r.indexCount)) & mask;
+    while (table_[pos] != 0)
+        pos = (pos + 1) & mask;
+    table_[pos] = record + 1;
+}
+
+void FieldStateRegistry::growTable()
+{
+    table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
+    for (uint32_t i = 0; i < records_.size(); ++i)
+        insertRecord(i);
+}
+
+uint32_t FieldStateRegistry::addText(const std::string& text)
+{
+    texts_.push_back(text);
+    return uint32_t(texts_.size() - 1);
 }
 
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    indexRecords_.recordField(id, converted);
+    FieldSlot& slot = slotOf(id.getFeldId());
+    loadFlags(slot, id.getFeldId());
+    if (slot.indexField)
+        indexRecords_.recordIndexValue(id, converted);
+    if (indexRecords_.hasIndexFields())
+        indexRecords_.recordRowsOfField(id, containerOf(slot, id.getFeldId()));
 
     const std::vector<int32_t>& indices = id.getIndices();
     std::size_t levels = indices.size();
-    if (meta_.istUniqueName(id.getFeldId()) && !indices.empty()) {
-        const int32_t line = indices.back();
-        std::vector<int32_t> key{id.getLfdNr()};
-        key.insert(key.end(), indices.begin(), indices.end() - 1);
-        int32_t& largest = fields_[id.getFeldId()].maxLines.try_emplace(std::move(key), line).first->second;
-        largest = std::max(largest, line);
-        maxZeile_ = std::max(maxZeile_, line);
+    if (slot.unique && !indices.empty()) {
+        maxZeile_ = std::max(maxZeile_, indices.back());
         levels = indices.size() - 1;
     }
     if (levelMaxima_.size() < levels)
@@ -132,13 +299,31 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     for (std::size_t i = 0; i < levels; ++i)
         levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
     maxLfdNr_ = std::max(maxLfdNr_, id.getLfdNr());
-    if (meta_.getMaxUSB(id.getFeldId()) != kKeinVorkommen)
+    if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
-    if (!indices.empty())
-        areas_[areaOf(id.getFeldId())][id.getLfdNr()].insert(indices[0]);
+    if (!indices.empty()) {
+        loadPath(slot, id.getFeldId());
+        areas_[slot.area][id.getLfdNr()].insert(indices[0]);
+    }
     occurrences_.add(id.getLfdNr(), indices);
 
-    values_.try_emplace(id, delivered, converted);
+    if (!id.getSpec().isPlain()) {
+        if (specValues_.try_emplace(id, delivered, converted).second)
+            ++slot.stored;
+        return;
+    }
+    if (findRecord(slot.number, id.getLfdNr(), indices) >= 0)
+        return;
+    const uint32_t deliveredText = addText(delivered);
+    const uint32_t convertedText = converted == delivered ? deliveredText : addText(converted);
+    records_.push_back({slot.number, id.getLfdNr(), uint32_t(indexPool_.size()), uint32_t(indices.size()),
+                        deliveredText, convertedText});
+    indexPool_.insert(indexPool_.end(), indices.begin(), indices.end());
+    ++slot.stored;
+    if (records_.size() * 2 > table_.size())
+        growTable();
+    else
+        insertRecord(uint32_t(records_.size() - 1));
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
@@ -173,12 +358,15 @@ void FieldStateRegistry::registerExcluded(const RtInternalIdentifier& id)
 
 void FieldStateRegistry::exclude(const RtInternalIdentifier& id)
 {
-    excluded_.insert(id);
+    if (excluded_.insert(id).second)
+        ++slotOf(id.getFeldId()).excluded;
     if (id.getIndices().empty())
         return;
     std::optional<RtInternalIdentifier> current = parentIdentifier(id, meta_.getPfadName(id.getFeldId()));
-    while (current && ancestors_.insert(*current).second)
+    while (current && ancestors_.insert(*current).second) {
+        ++slotOf(current->getFeldId()).ancestors;
         current = parentIdentifier(*current, meta_.getPfadName(current->getFeldId()));
+    }
 }
 
 void FieldStateRegistry::addIndexFieldDefaults()
@@ -232,39 +420,75 @@ void FieldStateRegistry::collectRelevantIdentifiers(const RtInternalIdentifier& 
 
 // ---------------------------------------------------------------- reading
 
-const std::pair<std::string, std::string>* FieldStateRegistry::stored(const RtInternalIdentifier& id) const
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedPlain(const RtInternalIdentifier& id) const
 {
-    const auto find = [this](const RtInternalIdentifier& key) -> const std::pair<std::string, std::string>* {
-        const auto hit = values_.find(key);
-        return hit != values_.end() ? &hit->second : nullptr;
-    };
-    if (id.getSpec().isPlain())
-        return find(id);
-    return find(resolveSemanticIndex(id));
+    const FieldSlot* slot = findSlot(id.getFeldId());
+    return slot ? storedIn(*slot, id) : std::nullopt;
 }
 
-bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id) != nullptr; }
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedIn(const FieldSlot& slot,
+                                                                      const RtInternalIdentifier& id) const
+{
+    if (slot.stored == 0)
+        return std::nullopt;
+    const int64_t record = findRecord(slot.number, id.getLfdNr(), id.getIndices());
+    if (record < 0)
+        return std::nullopt;
+    const ValueRecord& r = records_[std::size_t(record)];
+    return Texts{&texts_[r.delivered], &texts_[r.converted]};
+}
+
+std::optional<FieldStateRegistry::Texts> FieldStateRegistry::stored(const RtInternalIdentifier& id) const
+{
+    if (id.getSpec().isPlain())
+        return storedPlain(id);
+    // Stored keys compare with their spec: a resolved identifier is plain,
+    // one left unresolved meets only a key stored with the same spec.
+    const RtInternalIdentifier resolved = resolveSemanticIndex(id);
+    if (resolved.getSpec().isPlain())
+        return storedPlain(resolved);
+    const auto hit = specValues_.find(resolved);
+    if (hit == specValues_.end())
+        return std::nullopt;
+    return Texts{&hit->second.first, &hit->second.second};
+}
+
+bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id).has_value(); }
 
 const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id) const
 {
-    const auto* pair = stored(id);
-    if (!pair)
+    const auto texts = stored(id);
+    if (!texts)
         return leererText();
     if (!id.getProjection().empty()) {
         // A column of the field's display table: the cell in the row of the
         // stored text. Kept per identifier for the run, since the registry
         // answers by reference.
         auto& cell = projected_[id];
-        cell = projectValue(meta_, id.getFeldId(), pair->second, id.getProjection());
+        cell = projectValue(meta_, id.getFeldId(), *texts->converted, id.getProjection());
         return cell;
     }
-    return pair->second;
+    return *texts->converted;
 }
 
 const std::string& FieldStateRegistry::findDeliveredText(const RtInternalIdentifier& id) const
 {
-    const auto* pair = stored(id);
-    return pair ? pair->first : leererText();
+    const auto texts = stored(id);
+    return texts ? *texts->delivered : leererText();
+}
+
+bool FieldStateRegistry::holdsAnyValue(const std::string& feldId) const
+{
+    const FieldSlot* slot = findSlot(feldId);
+    return slot && slot->stored != 0;
+}
+
+bool FieldStateRegistry::readsAbsentEverywhere(const std::string& feldId) const
+{
+    if (partialRun_)
+        return false;
+    const FieldSlot* slot = findSlot(feldId);
+    return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
 }
 
 bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict) const
@@ -317,6 +541,33 @@ int32_t FieldStateRegistry::fieldState(const RtInternalIdentifier& id, bool stri
     if (!isAccessible(id, strict))
         return NotAccessible;
     return hasValue(id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::plainState(const RtInternalIdentifier& id, bool strict) const
+{
+    const FieldSlot* slot = findSlot(id.getFeldId());
+    if (!slot)
+        return Absent;
+    if (slot->excluded != 0 && excluded_.count(id))
+        return NotAccessible;
+    if (strict && slot->ancestors != 0 && ancestors_.count(id))
+        return NotAccessible;
+    return storedIn(*slot, id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool strict) const
+{
+    if (id.getSpec().isPlain() && !partialRun_)
+        return plainState(id, strict);
+    if (!isAccessibleInRun(*this, id, strict))
+        return NotAccessible;
+    return hasValue(id) ? Stored : Absent;
+}
+
+int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
+{
+    const AreaOccurrences* occurrences = findArea(area);
+    return occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
 }
 
 int32_t FieldStateRegistry::getMaxIndex(int32_t level) const

@@ -6,7 +6,9 @@
 #include "rules/index/UsbIndexRegistry.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -102,6 +104,21 @@ public:
     bool isRelevantContainer(const RtInternalIdentifier& id) const;
     bool isAccessible(const RtInternalIdentifier& id, bool strict) const;
     int32_t fieldState(const RtInternalIdentifier& id, bool strict) const;
+    // The state a rule reads: accessibility in the run (the semantic index
+    // taken into account, as isAccessibleInRun) and then the stored value.
+    int32_t fieldStateInRun(const RtInternalIdentifier& id, bool strict) const;
+    // Whether any value of the field is stored.
+    bool holdsAnyValue(const std::string& feldId) const;
+    // Whether every identifier of the field with a plain spec reads Absent
+    // in either mode: nothing stored, nothing excluded, a full run.
+    bool readsAbsentEverywhere(const std::string& feldId) const;
+    // The field's data area (the first component of its path); raises as
+    // getPfadName for an unknown name.
+    const std::string& areaOfField(const std::string& feldId) const;
+    // The field's PfadName, read once per run; raises as getPfadName.
+    const std::string& pathOfField(const std::string& feldId) const;
+    // The largest occurrence stored in the area, 0 when none.
+    int32_t getMaxOccurrencesOfArea(const std::string& area) const;
 
     int32_t getMaxZeile() const { return maxZeile_; }
     int32_t getMaxIndex(int32_t level) const;
@@ -151,16 +168,76 @@ public:
 
 private:
     struct FieldEntry {
-        std::map<std::vector<int32_t>, int32_t> maxLines;
         bool relevant = false;
     };
 
-    std::string areaOf(const std::string& feldId) const;
+    // What the run knows of one field id: counts of its stored values and
+    // exclusions, and its metadata, read once when first needed.
+    struct FieldSlot {
+        std::string name;
+        uint64_t hash = 0;
+        uint32_t number = 0;
+        uint32_t stored = 0;
+        uint32_t excluded = 0;
+        uint32_t ancestors = 0;
+        bool flagsKnown = false;
+        bool unique = false;
+        bool multiOccurrence = false;
+        bool indexField = false;
+        bool pathKnown = false;
+        bool containerKnown = false;
+        std::string path;
+        std::string area;
+        std::string container;
+    };
+    // One stored value: the field's slot number, the occurrence, its
+    // indices in indexPool_ and its texts in texts_ (delivered and converted
+    // share one entry when equal).
+    struct ValueRecord {
+        uint32_t field;
+        int32_t lfdNr;
+        uint32_t indexBegin;
+        uint32_t indexCount;
+        uint32_t delivered;
+        uint32_t converted;
+    };
+    struct Texts {
+        const std::string* delivered;
+        const std::string* converted;
+    };
+
+    FieldSlot& slotOf(const std::string& feldId) const;
+    const FieldSlot* findSlot(const std::string& feldId) const;
+    // The slot's number + 1, 0 when the field has none.
+    uint32_t slotEntry(const std::string& feldId) const;
+    void loadPath(FieldSlot& slot, const std::string& feldId) const;
+    void loadFlags(FieldSlot& slot, const std::string& feldId) const;
+    const std::string& containerOf(FieldSlot& slot, const std::string& feldId) const;
     void noteIndexRowRejected(const RtInternalIdentifier& id);
-    const std::pair<std::string, std::string>* stored(const RtInternalIdentifier& id) const;
+    std::optional<Texts> stored(const RtInternalIdentifier& id) const;
+    std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const;
+    std::optional<Texts> storedIn(const FieldSlot& slot, const RtInternalIdentifier& id) const;
+    uint32_t addText(const std::string& text);
+    static uint64_t nameHash(const std::string& name);
+    void placeSlot(uint32_t slot) const;
+    static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
+    int64_t findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const;
+    void insertRecord(uint32_t record);
+    void growTable();
+    int32_t plainState(const RtInternalIdentifier& id, bool strict) const;
 
     std::map<std::string, FieldEntry> fields_;
-    std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> values_;
+    // The slots by field id, hashed open: a probe for a field without a
+    // slot, the usual case of a walk, ends at the first empty entry.
+    mutable std::deque<FieldSlot> slots_;
+    mutable std::vector<uint32_t> slotTable_;
+    std::vector<ValueRecord> records_;
+    std::vector<int32_t> indexPool_;
+    std::deque<std::string> texts_;
+    // Open addressing over records_: record number + 1, 0 an empty slot.
+    std::vector<uint32_t> table_;
+    // Identifiers stored with a semantic spec, which no plain lookup meets.
+    std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues_;
     std::set<RtInternalIdentifier> excluded_;
     std::set<RtExternalIdentifier> rejected_;
     std::map<std::string, RtExternalIdentifier> nonFields_;

@@ -68,6 +68,11 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
       projection_(std::move(projection)), repeatable_(hatBereich(firstLevel_)), filter_(filter),
       levelKind_(levelKind), useOuterBinding_(useOuterBinding)
 {
+    // A plain semantic template carries nothing but its kind.
+    if (semantic_ && semantic_->getKind() == SemanticIndexSpec::Plain) {
+        semantic_.reset();
+        plainSemantic_ = true;
+    }
     for (const IndexRange& r : levels_) {
         repeatable_ = repeatable_ || hatBereich(r);
     }
@@ -76,7 +81,7 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
     : feldId_(other.feldId_), firstLevel_(other.firstLevel_), levels_(other.levels_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
-      projection_(other.projection_), repeatable_(other.repeatable_), filter_(other.filter_),
+      plainSemantic_(other.plainSemantic_), projection_(other.projection_), repeatable_(other.repeatable_), filter_(other.filter_),
       levelKind_(other.levelKind_), useOuterBinding_(other.useOuterBinding_)
 {
 }
@@ -107,6 +112,7 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(firstLevel_, other.firstLevel_);
     levels_.swap(other.levels_);
     semantic_.swap(other.semantic_);
+    std::swap(plainSemantic_, other.plainSemantic_);
     projection_.swap(other.projection_);
     std::swap(repeatable_, other.repeatable_);
     std::swap(filter_, other.filter_);
@@ -188,15 +194,17 @@ bool FieldTemplate::operator<(const FieldTemplate& o) const
     if (levels_ != o.levels_) {
         return levels_ < o.levels_;
     }
-    if (semantic_ && o.semantic_) {
-        if (*semantic_ < *o.semantic_) {
+    const SemanticIndexTemplate* semantic = getSemanticTemplate();
+    const SemanticIndexTemplate* otherSemantic = o.getSemanticTemplate();
+    if (semantic && otherSemantic) {
+        if (*semantic < *otherSemantic) {
             return true;
         }
-        if (*o.semantic_ < *semantic_) {
+        if (*otherSemantic < *semantic) {
             return false;
         }
-    } else if (bool(semantic_) != bool(o.semantic_)) {
-        return !semantic_;
+    } else if (bool(semantic) != bool(otherSemantic)) {
+        return !semantic;
     }
     if (projection_ != o.projection_) {
         return projection_ < o.projection_;
@@ -205,6 +213,12 @@ bool FieldTemplate::operator<(const FieldTemplate& o) const
         return levelKind_ < o.levelKind_;
     }
     return useOuterBinding_ < o.useOuterBinding_;
+}
+
+const SemanticIndexTemplate* FieldTemplate::plainSemanticTemplate()
+{
+    static const SemanticIndexTemplate plain;
+    return &plain;
 }
 
 // ---- SemanticIndexTemplate ----
@@ -367,9 +381,13 @@ SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::loadFrom(const Field
 
 FieldTemplate SemanticIndexTemplateBuilder::build() const
 {
-    return FieldTemplate(feldId_, firstLevel_, levels_, std::make_unique<SemanticIndexTemplate>(semantic_),
-                         projection_, filter_, lineLevel_ ? FieldTemplate::LineLevel : FieldTemplate::NoLineLevel,
-                         useOuterBinding_);
+    const bool plain = semantic_.getKind() == SemanticIndexSpec::Plain;
+    FieldTemplate built(feldId_, firstLevel_, levels_,
+                        plain ? std::unique_ptr<SemanticIndexTemplate>() : std::make_unique<SemanticIndexTemplate>(semantic_),
+                        projection_, filter_, lineLevel_ ? FieldTemplate::LineLevel : FieldTemplate::NoLineLevel,
+                        useOuterBinding_);
+    built.plainSemantic_ = plain;
+    return built;
 }
 
 // ---- text form ----

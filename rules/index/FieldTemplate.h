@@ -60,7 +60,10 @@ public:
     // Raises std::out_of_range "invalid vector subscript" past the end.
     const IndexRange& getLevel(std::size_t i) const;
     std::vector<IndexRange> getAllLevels() const;
-    const SemanticIndexTemplate* getSemanticTemplate() const { return semantic_.get(); }
+    const SemanticIndexTemplate* getSemanticTemplate() const
+    {
+        return semantic_ ? semantic_.get() : (plainSemantic_ ? plainSemanticTemplate() : nullptr);
+    }
     const std::string& getProjection() const { return projection_; }
     const IIterationFilter* getFilter() const { return filter_; }
     bool isRepeatable() const { return repeatable_; }
@@ -80,10 +83,17 @@ public:
     bool operator<(const FieldTemplate& other) const;
 
 private:
+    friend class SemanticIndexTemplateBuilder;
+
+    // The one plain semantic template every template given a plain one
+    // shares, so that building and copying operands allocates none.
+    static const SemanticIndexTemplate* plainSemanticTemplate();
+
     std::string feldId_;
     IndexRange firstLevel_;
     std::vector<IndexRange> levels_;
     std::unique_ptr<SemanticIndexTemplate> semantic_;
+    bool plainSemantic_ = false;
     std::string projection_;
     bool repeatable_;
     const IIterationFilter* filter_;

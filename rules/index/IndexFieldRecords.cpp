@@ -59,12 +59,25 @@ void IndexFieldRecords::recordIndexValue(const RtInternalIdentifier& id, const s
     rowsByValue_[container][prefixOf(indices, n - 2)][normaliseIndexValue(id.getFeldId(), value)] = row;
 }
 
+bool IndexFieldRecords::hasIndexFields()
+{
+    if (hasIndexFields_ < 0)
+        hasIndexFields_ = meta_.hasIndexFields() ? 1 : 0;
+    return hasIndexFields_ != 0;
+}
+
 void IndexFieldRecords::recordRowsOfField(const RtInternalIdentifier& id)
 {
-    if (!meta_.hasIndexFields())
+    if (!hasIndexFields())
         return;
     const std::string& pfad = meta_.getPfadName(id.getFeldId());
-    const std::string container = meta_.istContainer(pfad) ? pfad : parentPath(pfad);
+    recordRowsOfField(id, meta_.istContainer(pfad) ? pfad : parentPath(pfad));
+}
+
+void IndexFieldRecords::recordRowsOfField(const RtInternalIdentifier& id, const std::string& container)
+{
+    if (!hasIndexFields())
+        return;
     const auto& indices = id.getIndices();
     for (const std::string& p : indexFieldPathsOf(container)) {
         const std::ptrdiff_t d = std::ptrdiff_t(countSlashes(p));

@@ -26,6 +26,11 @@ public:
     void recordField(const RtInternalIdentifier& id, const std::string& value);
     void recordIndexValue(const RtInternalIdentifier& id, const std::string& value);
     void recordRowsOfField(const RtInternalIdentifier& id);
+    // As above with the field's container known to the caller: the path
+    // itself for a container, else the path's parent.
+    void recordRowsOfField(const RtInternalIdentifier& id, const std::string& container);
+    // The data kind's flag, read once.
+    bool hasIndexFields();
     void noteRejectedIndexRow(const RtInternalIdentifier& id);
     bool isIndexRowRejected(const RtInternalIdentifier& id) const;
     const std::set<std::string>& indexFieldPathsOf(const std::string& containerPath);
@@ -48,6 +53,8 @@ private:
     std::map<std::string, std::set<std::string>> indexFieldPaths_;
     std::map<std::string, std::set<Prefix>> rejectedRows_;
     const IMetaDataValidierung& meta_;
+    // The data kind's flag whether it has index fields at all (-1 unread).
+    int8_t hasIndexFields_ = -1;
 };
 
 // The PfadName or UniqueName text of a field's metadata.

@@ -74,16 +74,23 @@ ValidatorException RuntimeController::makeValidatorException(const std::string& 
     return ValidatorException(meta_->getAnwendung(), meta_->getAppVersion(), meta_->getDatenart(), text);
 }
 
+bool RuntimeController::strictInRun(bool absenceMode) const
+{
+    if (!absenceMode)
+        return false;
+    if (notA12DV_ < 0)
+        notA12DV_ = meta_->isNotA12DV() ? 1 : 0;
+    return notA12DV_ == 0;
+}
+
 bool RuntimeController::isAccessible(const RtInternalIdentifier& id, bool absenceMode) const
 {
-    return isAccessibleInRun(*registry_, id, absenceMode && !meta_->isNotA12DV());
+    return isAccessibleInRun(*registry_, id, strictInRun(absenceMode));
 }
 
 int32_t RuntimeController::fieldState(const RtInternalIdentifier& id, bool absenceMode) const
 {
-    if (!isAccessible(id, absenceMode))
-        return FieldStateRegistry::NotAccessible;
-    return registry_->hasValue(id) ? FieldStateRegistry::Stored : FieldStateRegistry::Absent;
+    return registry_->fieldStateInRun(id, strictInRun(absenceMode));
 }
 
 const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
@@ -97,8 +104,11 @@ bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
     const std::size_t n = bound.getLevelCount();
     if (n == 0)
         return false;
-    const std::string area = getFirstPathComponent(meta_->getPfadName(bound.getFeldId()));
-    changed = bound.clampLevel(0, registry_->getMaxOccurrences({area})) || changed;
+    const std::string& pfad = registry_->pathOfField(bound.getFeldId());
+    const int32_t occurrences = !pfad.empty() && pfad[0] == '/'
+                                    ? registry_->getMaxOccurrencesOfArea(registry_->areaOfField(bound.getFeldId()))
+                                    : registry_->getMaxOccurrences({getFirstPathComponent(pfad)});
+    changed = bound.clampLevel(0, occurrences) || changed;
     const std::size_t end = bound.hasLineLevel() ? n - 1 : n;
     for (std::size_t i = 1; i < end; ++i)
         changed = bound.clampLevel(i, registry_->getMaxIndex(int32_t(i))) || changed;

@@ -309,6 +309,11 @@ private:
     bool walkReadable(const IterationState& b, const Operanden& ops, bool& unsure, Present present) const;
     template <typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const;
+    // As above; a repeatable operand for which skip answers true, when its
+    // visits cannot change the answer, is passed over unvisited.
+    template <typename Skip, typename Visit>
+    void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Skip skip, Visit visit) const;
+    bool strictInRun(bool absenceMode) const;
 
     IMetaDataValidierung* meta_;
     IErgebnis* result_;
@@ -317,6 +322,8 @@ private:
     FieldStateRegistry* registry_;
     LevelMask levelMask_;
     boost::posix_time::ptime runMoment_;
+    // The data kind's A12DV flag, read once (-1 not yet).
+    mutable int8_t notA12DV_ = -1;
 };
 
 } // namespace kavronrules_48_0

@@ -19,7 +19,7 @@ ValidationResult& RuntimeController::dateRangesOverlap(ValidationResult& out, co
     out = VR_FALSE;
     std::vector<DatumBereich> seen;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
@@ -45,7 +45,7 @@ ValidationResult& RuntimeController::dateRangeOverlapsAny(ValidationResult& out,
     if (fieldState(first, false) != FieldStateRegistry::Stored)
         return out;
     const DatumBereich range(getDateRangeStart(first).getTime(), getDateRangeEnd(first).getTime(), *logger_);
-    walkOccurrences(b, others, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, others, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         if (range.ueberschneidet(DatumBereich(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_))) {

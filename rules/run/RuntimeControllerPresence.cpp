@@ -10,6 +10,7 @@
 
 namespace kavronrules_48_0 {
 
+
 ValidationResult& RuntimeController::allPresent(ValidationResult& out, const IterationState& b,
                                                 const Operanden& ops) const
 {
@@ -31,7 +32,7 @@ ValidationResult& RuntimeController::anyPresent(ValidationResult& out, const Ite
                                                 const Operanden& ops) const
 {
     out = VR_FALSE;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) == FieldStateRegistry::Stored) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
@@ -45,7 +46,7 @@ ValidationResult& RuntimeController::allAbsent(ValidationResult& out, const Iter
                                                const Operanden& ops) const
 {
     out = VR_UNKNOWN;
-    walkOccurrences(b, ops, Precise, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, ops, Precise, AbsentEverywhere{*registry_}, [&](const RtInternalIdentifier& id, bool) {
         if (fieldState(id, true) != FieldStateRegistry::Absent) {
             out = VR_FALSE;
             return false;
@@ -74,7 +75,18 @@ ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, cons
 {
     out = VR_FALSE;
     int32_t first = -1;
-    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+    // An operand that reads Absent everywhere only sets the first state, or
+    // differs from it at its first occurrence, which the walk then visits.
+    const auto absentOperand = [&](const FieldTemplate& t, const IterationState& binding) {
+        if (first >= 0 && first != FieldStateRegistry::Absent)
+            return false;
+        if (!AbsentEverywhere{*registry_}(t, binding))
+            return false;
+        if (first < 0 && BoundFieldTemplate(t, binding).iterator().hasNext())
+            first = FieldStateRegistry::Absent;
+        return true;
+    };
+    walkOccurrences(b, ops, Full, absentOperand, [&](const RtInternalIdentifier& id, bool) {
         int32_t s = fieldState(id, false);
         if (s == FieldStateRegistry::Absent)
             s = fieldState(id, true);
@@ -97,7 +109,7 @@ ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const
     out = VR_FALSE;
     int present = 0;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
@@ -120,7 +132,7 @@ ValidationResult& RuntimeController::duplicateValues(ValidationResult& out, cons
     std::vector<std::string> texts;
     std::vector<RationalNumber> numbers;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;

@@ -28,7 +28,7 @@ ValidationResult& RuntimeController::anyPresentInList(ValidationResult& out, con
     if (liste.empty() || ops.empty())
         return out;
     const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
-    walkOccurrences(b, ops, Clamped, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
         if (fieldState(id, false) == FieldStateRegistry::Stored && inLiteralList(registry_->findValue(id), numeric, liste)) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
@@ -57,6 +57,8 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
             continue;
         }
         // Without the occurrence index: every occurrence up to the data's maxima.
+        if (WithoutValues{*registry_}(t, b))
+            continue;
         BoundFieldTemplate bound(t, b);
         clampPlain(bound);
         for (auto it = bound.iterator(); it.hasNext();) {
@@ -121,7 +123,7 @@ ValidationResult& RuntimeController::anyPresentInListOf(ValidationResult& out, c
                                                         const Operanden& a, const Operanden& others) const
 {
     std::vector<std::string> liste;
-    walkOccurrences(b, others, Clamped, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, others, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool) {
         if (fieldState(id, false) == FieldStateRegistry::Stored)
             liste.push_back(registry_->findValue(id));
         return true;

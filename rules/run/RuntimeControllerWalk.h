@@ -14,6 +14,56 @@ namespace {
 
 enum Walk { Full = 0, Clamped = 1, Precise = 2 };
 
+// Whether every identifier an operand yields under the binding has a plain
+// spec (no semantic template, no level iterated by name, which becomes a
+// semantic index with the name as its spec) and no filter decides over its
+// bindings. Read from the template, as the bound operand would take its
+// levels; false where binding it would raise, so that it still does.
+inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState& b)
+{
+    if (t.getFilter())
+        return false;
+    if (const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
+        semantic && semantic->getKind() != SemanticIndexSpec::Plain)
+        return false;
+    const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
+    const std::vector<int32_t>& indices = binding.getIndices();
+    const std::vector<IndexRange>& levels = t.getLevels();
+    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty())
+        return false;
+    for (std::size_t i = 1; i <= levels.size(); ++i) {
+        int32_t lower = levels[i - 1].lo;
+        if (lower == kLevelAktuell) {
+            if (i >= indices.size())
+                return false;
+            lower = indices[i];
+        }
+        if (lower == kIndexNachName)
+            return false;
+    }
+    return true;
+}
+
+// For walks that look only for stored values: an operand whose field holds
+// none cannot answer.
+struct WithoutValues {
+    const FieldStateRegistry& registry;
+    bool operator()(const FieldTemplate& t, const IterationState& b) const
+    {
+        return yieldsPlainIdentifiers(t, b) && !registry.holdsAnyValue(t.getFeldId());
+    }
+};
+
+// For walks that look for anything but absence: an operand whose field has
+// nothing stored and nothing excluded reads Absent everywhere.
+struct AbsentEverywhere {
+    const FieldStateRegistry& registry;
+    bool operator()(const FieldTemplate& t, const IterationState& b) const
+    {
+        return yieldsPlainIdentifiers(t, b) && registry.readsAbsentEverywhere(t.getFeldId());
+    }
+};
+
 } // namespace
 
 // Visits the occurrences of the operands in list order; a plain operand is
@@ -21,12 +71,22 @@ enum Walk { Full = 0, Clamped = 1, Precise = 2 };
 template <typename Visit>
 void RuntimeController::walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const
 {
+    walkOccurrences(
+        b, ops, mode, [](const FieldTemplate&, const IterationState&) { return false; }, visit);
+}
+
+template <typename Skip, typename Visit>
+void RuntimeController::walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Skip skip,
+                                        Visit visit) const
+{
     for (const FieldTemplate& t : ops) {
         if (!t.isRepeatable()) {
             if (!visit(t.resolve(b), false))
                 return;
             continue;
         }
+        if (skip(t, b))
+            continue;
         BoundFieldTemplate bound(t, b);
         if (mode == Clamped) {
             clampPlain(bound);

@@ -550,3 +550,48 @@ TEST(ExecutionTest, LevelMaskOfPartialRuns)
     // The index level of a container row.
     EXPECT_EQ(mask({RtInternalIdentifier("WBetrag", {1, 3, 1}, -2)}), (std::vector<bool>{true, true, false, true}));
 }
+
+TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
+{
+    // E110 lines 1 to 3 stored, E111 line 2 refused, E112 without any value.
+    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
+               {"/EUER/Posten/E110", {1, 2}, -2, "1,00"},
+               {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
+               {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"}});
+    const FieldTemplate stored = op("E110@-2@1@1-99"), refused = op("E111@-2@1@1-99"), empty = op("E112@-2@1@1-99");
+    using Test = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&,
+                                                          const Operanden&) const;
+    struct Fall {
+        const char* test;
+        Test fn;
+        Operanden ops;
+        ValidationResult want;
+    };
+    const Fall faelle[] = {
+        {"anyPresent", &RuntimeController::anyPresent, {empty}, VR_FALSE},
+        {"anyPresent", &RuntimeController::anyPresent, {empty, refused}, VR_FALSE},
+        {"anyPresent", &RuntimeController::anyPresent, {empty, stored}, VR_TRUE},
+        {"severalPresent", &RuntimeController::severalPresent, {empty, op("E110@-2@1@2")}, VR_FALSE},
+        {"severalPresent", &RuntimeController::severalPresent, {empty, stored}, VR_TRUE},
+        {"duplicateValues", &RuntimeController::duplicateValues, {empty, refused}, VR_FALSE},
+        {"duplicateValues", &RuntimeController::duplicateValues, {empty, stored}, VR_TRUE},
+        {"allAbsent", &RuntimeController::allAbsent, {empty}, VR_UNKNOWN},
+        {"allAbsent", &RuntimeController::allAbsent, {empty, refused}, VR_FALSE},
+        {"allAbsent", &RuntimeController::allAbsent, {empty, stored}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {empty, op("E112@-2@1@3")}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {empty, stored}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E110@-2@1@1"), empty}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@3-2"), op("E110@-2@1@1-3")}, VR_FALSE},
+        {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty}, VR_UNKNOWN},
+        {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty, op("E110@-2@1@2")}, VR_FALSE},
+    };
+    for (const auto& f : faelle) {
+        ValidationResult r = 99;
+        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.ops)), name(f.want))
+            << f.test << " over " << f.ops.size() << " operands";
+    }
+    // An operand the binding cannot bind still raises, values or not.
+    ValidationResult r = 99;
+    EXPECT_THROW(h.controller->anyPresent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
+    EXPECT_THROW(h.controller->allAbsent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
+}

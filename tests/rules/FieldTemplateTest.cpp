@@ -160,4 +160,18 @@ TEST(FieldTemplate, CopiesAndRoundTrips)
     EXPECT_EQ(ausSpec.getKind(), 1);
     EXPECT_EQ(ausSpec.getTemplate().getFeldId(), "Art");
     EXPECT_TRUE(operand(1) < operand(2));
+
+    // A plain semantic template survives copies and moves, and a template
+    // with one still orders after the same template without any.
+    const FieldTemplate plain = parseFieldTemplate("K@-2@1");
+    FieldTemplate plainCopy(plain);
+    const FieldTemplate moved(std::move(plainCopy));
+    for (const FieldTemplate* t : {&plain, &moved}) {
+        ASSERT_NE(t->getSemanticTemplate(), nullptr);
+        EXPECT_EQ(t->getSemanticTemplate()->getKind(), 0);
+    }
+    EXPECT_FALSE(moved < plain || plain < moved);
+    const FieldTemplate without("K", {-2, -2}, {{1, 1}}, nullptr, "", nullptr, FieldTemplate::NoLineLevel, false);
+    EXPECT_TRUE(without < plain);
+    EXPECT_FALSE(plain < without);
 }

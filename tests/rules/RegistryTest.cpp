@@ -194,3 +194,55 @@ TEST_F(RegistryFixture, ExternalIdentifiersCarryPathAndDeliveredOccurrence)
     EXPECT_EQ(back.getFeldId(), "S200");
     EXPECT_EQ(back.getLfdNr(), 3);
 }
+
+TEST_F(RegistryFixture, StoredValuesKeepTheFirstDeliveryUnderTheirExactKey)
+{
+    registry.addField(id("E100", {1, 1}), "5,00", "5.00");
+    registry.addField(id("E100", {1, 1}), "7", "7"); // a second delivery of the key is ignored
+    for (int32_t line = 1; line <= 300; ++line)       // enough to grow the table several times
+        registry.addField(id("E110", {1, line}), std::to_string(line), std::to_string(line));
+
+    EXPECT_EQ(registry.findValue(id("E100", {1, 1})), "5.00");
+    EXPECT_EQ(registry.findDeliveredText(id("E100", {1, 1})), "5,00");
+    for (int32_t line = 1; line <= 300; ++line)
+        ASSERT_EQ(registry.findValue(id("E110", {1, line})), std::to_string(line)) << line;
+    const RtInternalIdentifier missing[] = {
+        id("E110", {1, 301}), id("E110", {1, 1, 1}), id("E110", {1}), id("E110", {1, 1}, 1), id("E111", {1, 1}),
+    };
+    for (const auto& m : missing) {
+        EXPECT_FALSE(registry.hasValue(m)) << m.getFeldId() << " " << m.getIndices().size() << " " << m.getLfdNr();
+        EXPECT_EQ(registry.findDeliveredText(m), "");
+    }
+    // An identifier with a spec the registry cannot resolve meets only a key
+    // stored with that spec.
+    const RtInternalIdentifier withSpec("E100", {1, 1}, -2, "", SemanticIndexSpec(std::string("x")));
+    EXPECT_FALSE(registry.hasValue(withSpec));
+    registry.addField(withSpec, "9", "9");
+    EXPECT_EQ(registry.findValue(withSpec), "9");
+    EXPECT_EQ(registry.findValue(id("E100", {1, 1})), "5.00");
+}
+
+TEST_F(RegistryFixture, FieldSummariesFollowStoredAndExcludedValues)
+{
+    EXPECT_FALSE(registry.holdsAnyValue("E100"));
+    EXPECT_TRUE(registry.readsAbsentEverywhere("E100"));
+    registry.addField(id("E100", {1, 1}), "1", "1");
+    registry.markFormallyInvalid(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
+    registry.excludeRejectedIdentifiers();
+
+    EXPECT_TRUE(registry.holdsAnyValue("E100"));
+    EXPECT_FALSE(registry.holdsAnyValue("E102"));
+    EXPECT_FALSE(registry.holdsAnyValue("/EUER/Allg"));
+    const std::pair<const char*, bool> absentEverywhere[] = {
+        {"E100", false}, {"E102", false}, {"/EUER/Allg", false}, {"/EUER", false}, {"E101", true}, {"E110", true},
+    };
+    for (const auto& [feld, want] : absentEverywhere)
+        EXPECT_EQ(registry.readsAbsentEverywhere(feld), want) << feld;
+    EXPECT_EQ(registry.areaOfField("E110"), "EUER");
+    EXPECT_EQ(registry.pathOfField("E110"), "/EUER/Posten/E110");
+    EXPECT_EQ(registry.getMaxOccurrencesOfArea("EUER"), 0); // stored under -2
+    EXPECT_THROW(registry.pathOfField("E999"), std::invalid_argument);
+
+    registry.setPartialRun();
+    EXPECT_FALSE(registry.readsAbsentEverywhere("E101"));
+}
