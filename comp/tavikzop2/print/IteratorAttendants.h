@@ -27,6 +27,8 @@ public:
     virtual std::string ersetzeReligionsschluessel(FormatState* state, const BaseIntrusivePtr<DataField>& field,
                                                    int32_t jahr);
 
+    // The component's own variables stay reachable beside the state's.
+    using IteratorAttendant::getVariables;
     bool getVariables(FormatState* state, int scope, BaseIntrusivePtr<FormatStateVariables>& out) const;
     bool getDataSetService(FormatState* state, std::shared_ptr<DataSetServiceTavikDataImpl>& out) const;
     std::string getVeranlagungszeitraum(FormatState* state) const;
