@@ -86,7 +86,7 @@ const std::set<std::string>& MetaFeld::getSchluessel() const
 
 const MetaEntity& MetaFeld::entity() const
 {
-    boost::call_once(entityFlag_, [this] { baueEntity(); });
+    std::call_once(entityFlag_, [this] { baueEntity(); });
     return *entity_;
 }
 
@@ -153,19 +153,19 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         return datenart_->getWert(MetaDatenartVZApp::KEY_Dezimaltrenner);
     }
     if (key == KEY_Name) {
-        boost::call_once(nameFlag_, [this] { name_ = nameText_; });
+        std::call_once(nameFlag_, [this] { name_ = nameText_; });
         return name_;
     }
     if (key == KEY_PfadName) {
-        boost::call_once(pfadFlag_, [this] { pfadWert_ = pfad_; });
+        std::call_once(pfadFlag_, [this] { pfadWert_ = pfad_; });
         return pfadWert_;
     }
     if (key == KEY_UniqueName) {
-        boost::call_once(uniqueNameFlag_, [this] { uniqueNameWert_ = uniqueName_; });
+        std::call_once(uniqueNameFlag_, [this] { uniqueNameWert_ = uniqueName_; });
         return uniqueNameWert_;
     }
     if (key == KEY_IndexFieldRequired4SbKzQuery) {
-        boost::call_once(indexFeldFlag_, [this] {
+        std::call_once(indexFeldFlag_, [this] {
             const IMetaFeld* feld = nullptr;
             if (eintrag_->indexFeldName != nullptr && *eintrag_->indexFeldName != '\0') {
                 feld = datenart_->findeFeld(eintrag_->indexFeldName);
@@ -181,7 +181,7 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
             return leererWert();
         }
         if (key == KEY_EnumerationCategoryValues) {
-            boost::call_once(kategorienFlag_, [this] {
+            std::call_once(kategorienFlag_, [this] {
                 if (feldtyp() == "Enumeration") {
                     kategorien_ = format_->getProperty(KEY_EnumerationCategoryValues);
                 } else {
@@ -193,14 +193,14 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         const std::string typ = feldtyp();
         const auto* text = dynamic_cast<const FormatDefinitionString*>(format_);
         if (key == KEY_Fehlertext && typ == "Enumeration" && text != nullptr) {
-            boost::call_once(enumFehlertextFlag_, [this, text] { enumFehlertext_ = text->getFehlertext(); });
+            std::call_once(enumFehlertextFlag_, [this, text] { enumFehlertext_ = text->getFehlertext(); });
             return enumFehlertext_;
         }
         if (key != KEY_MinLaenge && key != KEY_MaxLaenge) {
             return format_->getProperty(key);
         }
         if (typ == "Enumeration") {
-            boost::call_once(enumLaengenFlag_, [this] {
+            std::call_once(enumLaengenFlag_, [this] {
                 const auto werte = boost::any_cast<std::vector<std::string>>(format_->getProperty(KEY_EnumerationWerte));
                 std::size_t kleinste = 0;
                 std::size_t groesste = 0;
@@ -216,10 +216,10 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         }
         if (typ == "String" && text != nullptr) {
             if (key == KEY_MinLaenge) {
-                boost::call_once(stringMinFlag_, [this, text] { stringMinLaenge_ = static_cast<int>(text->getMinLaenge()); });
+                std::call_once(stringMinFlag_, [this, text] { stringMinLaenge_ = static_cast<int>(text->getMinLaenge()); });
                 return stringMinLaenge_;
             }
-            boost::call_once(stringMaxFlag_, [this, text] { stringMaxLaenge_ = static_cast<int>(text->getMaxLaenge()); });
+            std::call_once(stringMaxFlag_, [this, text] { stringMaxLaenge_ = static_cast<int>(text->getMaxLaenge()); });
             return stringMaxLaenge_;
         }
         return format_->getProperty(key);

@@ -5,7 +5,7 @@
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
-#include <boost/thread/once.hpp>
+#include <mutex>
 
 #include <map>
 #include <memory>
@@ -101,27 +101,27 @@ private:
                                                          const std::string& indexWert) const;
 
     // Answers computed on first request.
-    mutable boost::once_flag entityFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag entityFlag_;
     mutable std::unique_ptr<MetaEntity> entity_;
-    mutable boost::once_flag enumLaengenFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag enumLaengenFlag_;
     mutable boost::any enumMaxLaenge_;
     mutable boost::any enumMinLaenge_;
-    mutable boost::once_flag enumFehlertextFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag enumFehlertextFlag_;
     mutable boost::any enumFehlertext_;
-    mutable boost::once_flag stringMinFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag stringMinFlag_;
     mutable boost::any stringMinLaenge_;
-    mutable boost::once_flag stringMaxFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag stringMaxFlag_;
     mutable boost::any stringMaxLaenge_;
-    mutable boost::once_flag nameFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag nameFlag_;
     mutable boost::any name_;
     // The two keys asked most often, without building the entity.
-    mutable boost::once_flag pfadFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag pfadFlag_;
     mutable boost::any pfadWert_;
-    mutable boost::once_flag uniqueNameFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag uniqueNameFlag_;
     mutable boost::any uniqueNameWert_;
-    mutable boost::once_flag kategorienFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag kategorienFlag_;
     mutable boost::any kategorien_;
-    mutable boost::once_flag indexFeldFlag_ = BOOST_ONCE_INIT;
+    mutable std::once_flag indexFeldFlag_;
     mutable boost::any indexFeld_;
 
     const MetaDatenartVZApp* datenart_;
