@@ -255,7 +255,10 @@ struct CheckCommand::Checked {
     }
 
     // Whether the identifier was not stored before; then it is stored.
-    bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert)
+    // A delivered text that stays in place while the data lives is not
+    // copied.
+    bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
+             bool wertBleibt = false)
     {
         if (!alle && !aufsteigend(info, id)) {
             alle.emplace();
@@ -265,7 +268,7 @@ struct CheckCommand::Checked {
         if (alle && !alle->insert(id).second)
             return false;
         const std::vector<int32_t>& i = id.getIndices();
-        const char* w = texte.ablegen(wert.data(), wert.size());
+        const char* w = wertBleibt ? wert.data() : texte.ablegen(wert.data(), wert.size());
         const char* k = konvertiert == wert ? nullptr : texte.ablegen(konvertiert.data(), konvertiert.size());
         eintraege.push_back({&info, indices.ablegen(i.data(), i.size()), w, k, uint32_t(wert.size()),
                              uint32_t(konvertiert.size()), id.getLfdNr(), uint32_t(i.size())});
@@ -395,7 +398,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     Checked checked;
     checked.lauf = ++feldInfos_->laeufe;
-    FeldWerteIteratorWrapper werte(logger_.getLogger(), daten->createIterator());
+    IDatenIterator* iterator = daten->createIterator();
+    FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
@@ -429,14 +433,23 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             store(checked, &info, std::move(internal), "X", "X");
             continue;
         }
-        std::string value = werte.currentValue();
-        if (value.size() >= kMaxWertLaenge && utf8Length(value) >= kMaxWertLaenge) {
+        // The text is read where the data holds it; a copy is made only
+        // where the data has none to show or line ends are to be mended.
+        const std::string* inPlace = iterator->getWertInPlace();
+        std::string kopie;
+        if (!inPlace)
+            kopie = werte.currentValue();
+        const std::string& delivered = inPlace ? *inPlace : kopie;
+        if (delivered.size() >= kMaxWertLaenge && utf8Length(delivered) >= kMaxWertLaenge) {
             reportFormalError(sink, &id, "wertZuLang", getFormalErrorText(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (value.find('\r') != std::string::npos)
-            value = replaceAll(value, "\r\n", "\n");
+        if (delivered.find('\r') != std::string::npos) {
+            kopie = replaceAll(delivered, "\r\n", "\n");
+            inPlace = nullptr;
+        }
+        const std::string& value = inPlace ? *inPlace : kopie;
         const int32_t result = checkValue(sink, id, value, info);
         if (result == 1) {
             registry_.markFormallyInvalid(id);
@@ -444,8 +457,11 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         }
         if (result == 2)
             ++acceptedErrorCount_;
-        std::string converted = format->convert(value, darstellung_, false, defdaten_);
-        store(checked, &info, std::move(internal), std::move(value), std::move(converted));
+        const std::string converted = format->convert(value, darstellung_, false, defdaten_);
+        if (!info.maxUsbOfId)
+            info.maxUsbOfId = meta_->getMaxUSB(info.uniqueName);
+        if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
+            registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
     }
 
     registerChecked(checked, groups);
