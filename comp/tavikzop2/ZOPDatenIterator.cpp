@@ -29,4 +29,9 @@ std::string ZOPDatenIterator::getWert() const
     return position->second;
 }
 
+const std::string* ZOPDatenIterator::getWertInPlace() const
+{
+    return &position->second;
+}
+
 } // namespace tavik::zop2

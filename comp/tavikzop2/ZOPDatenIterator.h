@@ -21,6 +21,7 @@ public:
     void next() override;
     const ZOPIdentifier& getIdentifier() const override;
     std::string getWert() const override;
+    const std::string* getWertInPlace() const override;
 
 private:
     FeldwertMap::const_iterator position;

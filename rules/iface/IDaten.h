@@ -16,6 +16,9 @@ public:
     // Valid while the data it came from lives; not owned by the caller.
     virtual const IIdentifier& getIdentifier() const = 0;
     virtual std::string getWert() const = 0;
+    // The value text in place, valid like getIdentifier; null where the
+    // data holds no text to point at, and then getWert is the way.
+    virtual const std::string* getWertInPlace() const { return nullptr; }
 };
 
 // The field values the rules read. Implemented over the declaration by the

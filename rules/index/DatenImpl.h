@@ -36,6 +36,7 @@ public:
     void next() override { ++position_; }
     const IIdentifier& getIdentifier() const override { return position_->first; }
     std::string getWert() const override { return daten_.getWert(position_->first); }
+    const std::string* getWertInPlace() const override { return &position_->second; }
 
 private:
     const DatenImpl& daten_;

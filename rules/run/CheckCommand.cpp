@@ -156,19 +156,86 @@ struct CheckCommand::FeldInfos {
     uint32_t laeufe = 0;
 };
 
+namespace {
+
+// Append-only storage in blocks that never move once reserved: what was
+// stored keeps its address, and growing never holds the contents twice.
+template <class T, std::size_t kBlock>
+class Bloecke {
+public:
+    const T* ablegen(const T* anfang, std::size_t anzahl)
+    {
+        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+            bloecke_.emplace_back();
+            bloecke_.back().reserve(std::max(kBlock, anzahl));
+        }
+        std::vector<T>& block = bloecke_.back();
+        const std::size_t stelle = block.size();
+        block.insert(block.end(), anfang, anfang + anzahl);
+        return block.data() + stelle;
+    }
+
+private:
+    std::deque<std::vector<T>> bloecke_;
+};
+
+} // namespace
+
 // The reader delivers each name's identifiers in increasing order, so a
 // value is new when it lies above the last one of its name; only when that
 // fails are the stored identifiers put into a set, and looked up there.
+// An entry is a compact record: its field id is its name's, its indices
+// and texts lie in blocks; the identifier is built again when it goes to
+// the registry.
 struct CheckCommand::Checked {
     struct Eintrag {
-        RtInternalIdentifier id;
-        std::string wert;
-        std::string konvertiert;
         FeldInfo* info;
+        const int32_t* indices;
+        const char* wert;
+        // Null where the converted text is the delivered one.
+        const char* konvertiert;
+        uint32_t wertLaenge;
+        uint32_t konvertiertLaenge;
+        int32_t lfdNr;
+        uint32_t ebenen;
+
+        const std::string& feldId() const { return info->uniqueName; }
+        RtInternalIdentifier identifier() const
+        {
+            return RtInternalIdentifier(feldId(), std::vector<int32_t>(indices, indices + ebenen), lfdNr);
+        }
     };
+
+    // The identifier's order: every stored identifier is plain, so its
+    // projection and spec never decide.
+    static int vergleiche(const Eintrag& e, const std::string& feldId, const int32_t* indices, std::size_t ebenen,
+                          int32_t lfdNr)
+    {
+        const std::string& eigene = e.feldId();
+        if (eigene.size() != feldId.size()) return eigene.size() < feldId.size() ? -1 : 1;
+        if (e.ebenen != ebenen) return e.ebenen < ebenen ? -1 : 1;
+        if (e.lfdNr != lfdNr) return e.lfdNr < lfdNr ? -1 : 1;
+        for (std::size_t k = 0; k < ebenen; ++k)
+            if (e.indices[k] != indices[k]) return e.indices[k] < indices[k] ? -1 : 1;
+        if (&eigene == &feldId)
+            return 0;
+        const int c = eigene.compare(feldId);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    static int vergleiche(const Eintrag& e, const RtInternalIdentifier& id)
+    {
+        return vergleiche(e, id.getFeldId(), id.getIndices().data(), id.getIndices().size(), id.getLfdNr());
+    }
+    static bool kleiner(const Eintrag& a, const Eintrag& b)
+    {
+        return vergleiche(a, b.feldId(), b.indices, b.ebenen, b.lfdNr) < 0;
+    }
+
     // A deque: growing it never holds the entries twice, which a vector
     // does while it moves them into a larger block.
     std::deque<Eintrag> eintraege;
+    Bloecke<int32_t, 16384> indices;
+    Bloecke<char, 262144> texte;
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
 
@@ -188,16 +255,23 @@ struct CheckCommand::Checked {
     }
 
     // Whether the identifier was not stored before; then it is stored.
-    bool add(FeldInfo& info, RtInternalIdentifier&& id, std::string&& wert, std::string&& konvertiert)
+    // A delivered text that stays in place while the data lives is not
+    // copied.
+    bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
+             bool wertBleibt = false)
     {
         if (!alle && !aufsteigend(info, id)) {
             alle.emplace();
             for (const Eintrag& e : eintraege)
-                alle->insert(e.id);
+                alle->insert(e.identifier());
         }
         if (alle && !alle->insert(id).second)
             return false;
-        eintraege.push_back({std::move(id), std::move(wert), std::move(konvertiert), &info});
+        const std::vector<int32_t>& i = id.getIndices();
+        const char* w = wertBleibt ? wert.data() : texte.ablegen(wert.data(), wert.size());
+        const char* k = konvertiert == wert ? nullptr : texte.ablegen(konvertiert.data(), konvertiert.size());
+        eintraege.push_back({&info, indices.ablegen(i.data(), i.size()), w, k, uint32_t(wert.size()),
+                             uint32_t(konvertiert.size()), id.getLfdNr(), uint32_t(i.size())});
         return true;
     }
 };
@@ -324,7 +398,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     Checked checked;
     checked.lauf = ++feldInfos_->laeufe;
-    FeldWerteIteratorWrapper werte(logger_.getLogger(), daten->createIterator());
+    IDatenIterator* iterator = daten->createIterator();
+    FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
@@ -358,14 +433,23 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             store(checked, &info, std::move(internal), "X", "X");
             continue;
         }
-        std::string value = werte.currentValue();
-        if (value.size() >= kMaxWertLaenge && utf8Length(value) >= kMaxWertLaenge) {
+        // The text is read where the data holds it; a copy is made only
+        // where the data has none to show or line ends are to be mended.
+        const std::string* inPlace = iterator->getWertInPlace();
+        std::string kopie;
+        if (!inPlace)
+            kopie = werte.currentValue();
+        const std::string& delivered = inPlace ? *inPlace : kopie;
+        if (delivered.size() >= kMaxWertLaenge && utf8Length(delivered) >= kMaxWertLaenge) {
             reportFormalError(sink, &id, "wertZuLang", getFormalErrorText(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (value.find('\r') != std::string::npos)
-            value = replaceAll(value, "\r\n", "\n");
+        if (delivered.find('\r') != std::string::npos) {
+            kopie = replaceAll(delivered, "\r\n", "\n");
+            inPlace = nullptr;
+        }
+        const std::string& value = inPlace ? *inPlace : kopie;
         const int32_t result = checkValue(sink, id, value, info);
         if (result == 1) {
             registry_.markFormallyInvalid(id);
@@ -373,8 +457,11 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         }
         if (result == 2)
             ++acceptedErrorCount_;
-        std::string converted = format->convert(value, darstellung_, false, defdaten_);
-        store(checked, &info, std::move(internal), std::move(value), std::move(converted));
+        const std::string converted = format->convert(value, darstellung_, false, defdaten_);
+        if (!info.maxUsbOfId)
+            info.maxUsbOfId = meta_->getMaxUSB(info.uniqueName);
+        if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
+            registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
     }
 
     registerChecked(checked, groups);
@@ -522,48 +609,18 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!info->maxUsbOfId)
         info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
     const bool usb = *info->maxUsbOfId != kKeinVorkommen;
-    if (!checked.add(*info, std::move(internal), std::move(value), std::move(converted)))
+    if (!checked.add(*info, internal, value, converted))
         return;
-    if (usb) {
-        const Checked::Eintrag& e = checked.eintraege.back();
-        registry_.getUsbIndexRegistry().registerUsbIndexValue(e.id, e.konvertiert);
-    }
+    if (usb)
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 {
     using Eintrag = Checked::Eintrag;
-    // The identifier's order, on a small copy of what it compares: every
-    // stored identifier is plain and no two are equal, so the order is
-    // total and the spec never decides.
-    struct Schluessel {
-        std::size_t feldLaenge;
-        std::size_t ebenen;
-        int32_t lfdNr;
-        const int32_t* indices;
-        const std::string* feldId;
-        Eintrag* eintrag;
-        bool operator<(const Schluessel& o) const
-        {
-            if (feldLaenge != o.feldLaenge) return feldLaenge < o.feldLaenge;
-            if (ebenen != o.ebenen) return ebenen < o.ebenen;
-            if (lfdNr != o.lfdNr) return lfdNr < o.lfdNr;
-            for (std::size_t k = 0; k < ebenen; ++k)
-                if (indices[k] != o.indices[k]) return indices[k] < o.indices[k];
-            return feldId->compare(*o.feldId) < 0;
-        }
-    };
-    std::vector<Schluessel> schluessel;
-    schluessel.reserve(checked.eintraege.size());
-    for (Eintrag& e : checked.eintraege)
-        schluessel.push_back({e.id.getFeldId().size(), e.id.getIndices().size(), e.id.getLfdNr(),
-                              e.id.getIndices().data(), &e.id.getFeldId(), &e});
-    std::sort(schluessel.begin(), schluessel.end());
-    std::vector<Eintrag*> reihe;
-    reihe.reserve(schluessel.size());
-    for (const Schluessel& k : schluessel)
-        reihe.push_back(k.eintrag);
-    std::vector<Schluessel>().swap(schluessel);
+    // No two stored identifiers are equal, so the order is total.
+    std::sort(checked.eintraege.begin(), checked.eintraege.end(), &Checked::kleiner);
+    const std::deque<Eintrag>& reihe = checked.eintraege;
 
     // Containers on the path of a value that none delivered stand as "X".
     std::set<RtInternalIdentifier> eltern;
@@ -571,20 +628,22 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         UsbIndexRegistry& usbRegistry = registry_.getUsbIndexRegistry();
         std::unordered_map<std::string, bool> usbOf;
         const auto gespeichert = [&](const RtInternalIdentifier& id) {
-            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id,
-                                              [](const Eintrag* e, const RtInternalIdentifier& k) { return e->id < k; });
-            return (hit != reihe.end() && (*hit)->id == id) || eltern.count(id) != 0;
+            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id, [](const Eintrag& e, const RtInternalIdentifier& k) {
+                return Checked::vergleiche(e, k) < 0;
+            });
+            return (hit != reihe.end() && Checked::vergleiche(*hit, id) == 0) || eltern.count(id) != 0;
         };
         // Values of one container follow each other: its identifier was
         // settled for the value before.
         std::optional<RtInternalIdentifier> zuletzt;
-        for (const Eintrag* e : reihe) {
-            if (!groups.empty() && !isRelevant(groups, e->id))
+        for (const Eintrag& e : reihe) {
+            const RtInternalIdentifier id = e.identifier();
+            if (!groups.empty() && !isRelevant(groups, id))
                 continue;
-            FeldInfo& info = *e->info;
+            FeldInfo& info = *e.info;
             if (!info.pfadName)
-                info.pfadName = &meta_->getPfadName(e->id.getFeldId());
-            auto parent = parentIdentifier(e->id, *info.pfadName);
+                info.pfadName = &meta_->getPfadName(e.feldId());
+            auto parent = parentIdentifier(id, *info.pfadName);
             if (parent && zuletzt && *parent == *zuletzt)
                 continue;
             if (parent)
@@ -609,12 +668,17 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         registry_.addField(copy, wert, konvertiert);
     };
     auto elter = eltern.begin();
-    for (Eintrag* e : reihe) {
-        for (; elter != eltern.end() && *elter < e->id; ++elter)
+    std::string wert;
+    std::string konvertiert;
+    for (const Eintrag& e : reihe) {
+        for (; elter != eltern.end() && Checked::vergleiche(e, *elter) > 0; ++elter)
             add(*elter, kX, kX);
-        // The stored identifier is not needed after this.
-        e->id.setLfdNr(usb.toInternalOccurrence(e->id));
-        registry_.addField(e->id, e->wert, e->konvertiert);
+        RtInternalIdentifier id = e.identifier();
+        id.setLfdNr(usb.toInternalOccurrence(id));
+        wert.assign(e.wert, e.wertLaenge);
+        if (e.konvertiert)
+            konvertiert.assign(e.konvertiert, e.konvertiertLaenge);
+        registry_.addField(id, wert, e.konvertiert ? konvertiert : wert);
     }
     for (; elter != eltern.end(); ++elter)
         add(*elter, kX, kX);
