@@ -77,12 +77,13 @@ ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, cons
     int32_t first = -1;
     // An operand that reads Absent everywhere only sets the first state, or
     // differs from it at its first occurrence, which the walk then visits.
+    // A plain operand is its one occurrence.
     const auto absentOperand = [&](const FieldTemplate& t, const IterationState& binding) {
         if (first >= 0 && first != FieldStateRegistry::Absent)
             return false;
         if (!AbsentEverywhere{*registry_}(t, binding))
             return false;
-        if (first < 0 && BoundFieldTemplate(t, binding).iterator().hasNext())
+        if (first < 0 && (!t.isRepeatable() || BoundFieldTemplate(t, binding).iterator().hasNext()))
             first = FieldStateRegistry::Absent;
         return true;
     };

@@ -44,6 +44,20 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
     return true;
 }
 
+// Whether an operand that names one value resolves under the binding without
+// raising and to a plain identifier, so that a skip may stand in for its one
+// visit: resolving it would raise where the outer binding is missing or a
+// further level is a range, and the remaining cases are those above.
+inline bool resolvesPlainly(const FieldTemplate& t, const IterationState& b)
+{
+    if (t.useOuterBinding() && (b.isEmpty() || !b.getOuter()))
+        return false;
+    for (const IndexRange& level : t.getLevels())
+        if (level.lo != level.hi)
+            return false;
+    return yieldsPlainIdentifiers(t, b);
+}
+
 // For walks that look only for stored values: an operand whose field holds
 // none cannot answer.
 struct WithoutValues {
@@ -68,6 +82,9 @@ struct AbsentEverywhere {
 
 // Visits the occurrences of the operands in list order; a plain operand is
 // its one resolved identifier. visit(id, filtered) answers whether to go on.
+// skip(t, b) passes over an operand whose occurrences visit would all pass
+// over; a plain operand is offered to it only where resolving could not
+// raise, so that skipping it saves building the identifier and nothing else.
 template <typename Visit>
 void RuntimeController::walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Visit visit) const
 {
@@ -81,6 +98,8 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
 {
     for (const FieldTemplate& t : ops) {
         if (!t.isRepeatable()) {
+            if (resolvesPlainly(t, b) && skip(t, b))
+                continue;
             if (!visit(t.resolve(b), false))
                 return;
             continue;

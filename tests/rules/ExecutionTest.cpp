@@ -584,6 +584,13 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
         {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@3-2"), op("E110@-2@1@1-3")}, VR_FALSE},
         {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty}, VR_UNKNOWN},
         {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent, {empty, op("E110@-2@1@2")}, VR_FALSE},
+        // Plain operands of the field without values.
+        {"anyPresent", &RuntimeController::anyPresent, {op("E112@-2@1@2"), op("E110@-2@1@2")}, VR_TRUE},
+        {"severalPresent", &RuntimeController::severalPresent, {op("E112@-2@1@1"), stored}, VR_TRUE},
+        {"allAbsent", &RuntimeController::allAbsent, {op("E112@-2@1@2"), op("E111@-2@1@2")}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@2"), op("E112@-2@1@4")}, VR_FALSE},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@2"), op("E110@-2@1@2")}, VR_UNKNOWN},
+        {"presenceDiffers", &RuntimeController::presenceDiffers, {op("E112@-2@1@2"), op("E111@-2@1@2")}, VR_FALSE},
     };
     for (const auto& f : faelle) {
         ValidationResult r = 99;
@@ -594,4 +601,7 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
     ValidationResult r = 99;
     EXPECT_THROW(h.controller->anyPresent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
     EXPECT_THROW(h.controller->allAbsent(r, IterationState({-2}, ""), {op("E112@-2@e@1-99")}), std::invalid_argument);
+    EXPECT_THROW(h.controller->anyPresent(r, IterationState({-2}, ""), {op("E112@-2@e@1")}), std::runtime_error);
+    EXPECT_THROW(h.controller->allAbsent(r, IterationState({-2}, ""), {op("E112@-2@e@1")}), std::runtime_error);
+    EXPECT_THROW(h.controller->presenceDiffers(r, IterationState({-2}, ""), {op("E112@-2@e@1")}), std::runtime_error);
 }
