@@ -22,6 +22,16 @@ Harness& dreiZustaende()
     return h;
 }
 
+// One row of a table of presence tests: the test, its operands and answer.
+using PraesenzTest = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&,
+                                                              const Operanden&) const;
+struct PraesenzFall {
+    const char* test;
+    PraesenzTest fn;
+    Operanden ops;
+    ValidationResult want;
+};
+
 } // namespace
 
 TEST(ExecutionTest, KleeneCombinations)
@@ -42,15 +52,7 @@ TEST(ExecutionTest, PresenceTestsOverTheThreeFieldStates)
 {
     Harness& h = dreiZustaende();
     const FieldTemplate stored = op("E100@-2@1@1"), absent = op("E101@-2@1@1"), refused = op("E102@-2@1@1");
-    using Test = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&,
-                                                          const Operanden&) const;
-    struct Fall {
-        const char* test;
-        Test fn;
-        Operanden ops;
-        ValidationResult want;
-    };
-    const Fall faelle[] = {
+    const PraesenzFall faelle[] = {
         {"allPresent", &RuntimeController::allPresent, {}, VR_TRUE},
         {"allPresent", &RuntimeController::allPresent, {stored}, VR_TRUE},
         {"allPresent", &RuntimeController::allPresent, {stored, absent}, VR_FALSE},
@@ -559,15 +561,7 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
                {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
                {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"}});
     const FieldTemplate stored = op("E110@-2@1@1-99"), refused = op("E111@-2@1@1-99"), empty = op("E112@-2@1@1-99");
-    using Test = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&,
-                                                          const Operanden&) const;
-    struct Fall {
-        const char* test;
-        Test fn;
-        Operanden ops;
-        ValidationResult want;
-    };
-    const Fall faelle[] = {
+    const PraesenzFall faelle[] = {
         {"anyPresent", &RuntimeController::anyPresent, {empty}, VR_FALSE},
         {"anyPresent", &RuntimeController::anyPresent, {empty, refused}, VR_FALSE},
         {"anyPresent", &RuntimeController::anyPresent, {empty, stored}, VR_TRUE},
