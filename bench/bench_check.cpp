@@ -191,32 +191,69 @@ std::string hostPfad()
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tavik-host").string();
 }
 
+// The peak of a child is its own only when it starts from a small process:
+// a child forked or spawned from this one counts this process's memory (the
+// generated declarations) in its peak until it execs. So this program runs
+// itself afresh with --miss_host, which starts the host, waits for it and
+// prints its wall time, peak and exit status.
+int missHost(char** argv)
+{
+    const auto start = Uhr::now();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        const int leer = ::open("/dev/null", O_WRONLY);
+        if (leer >= 0) {
+            ::dup2(leer, 1);
+            ::dup2(leer, 2);
+        }
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    if (kind < 0) return 1;
+    int status = 0;
+    struct rusage verbrauch {};
+    if (::wait4(kind, &status, 0, &verbrauch) != kind) return 1;
+    const double sekunden = std::chrono::duration<double>(Uhr::now() - start).count();
+    std::printf("%.9f %ld %d\n", sekunden, static_cast<long>(verbrauch.ru_maxrss),
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
+}
+
 HostLauf starteHost(const std::vector<std::string>& argumente)
 {
-    std::vector<char*> argv;
+    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string programm = hostPfad();
-    argv.push_back(const_cast<char*>(programm.c_str()));
-    for (const std::string& a : argumente) argv.push_back(const_cast<char*>(a.c_str()));
+    std::vector<std::string> alle = {selbst, "--miss_host", programm};
+    alle.insert(alle.end(), argumente.begin(), argumente.end());
+    std::vector<char*> argv;
+    for (std::string& a : alle) argv.push_back(a.data());
     argv.push_back(nullptr);
     HostLauf lauf;
-    const auto start = Uhr::now();
-    // posix_spawn, not fork: a forked child would count this process's
-    // memory (the generated declarations) in its own peak before exec.
+    int rohr[2];
+    if (::pipe(rohr) != 0) return lauf;
     posix_spawn_file_actions_t umleitung;
     ::posix_spawn_file_actions_init(&umleitung);
-    ::posix_spawn_file_actions_addopen(&umleitung, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&umleitung, 1, 2);
+    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
+    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
     pid_t kind = -1;
     const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&umleitung);
+    ::close(rohr[1]);
+    std::string antwort;
+    char puffer[256];
+    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
+    ::close(rohr[0]);
     if (fehler != 0) return lauf;
     int status = 0;
-    struct rusage verbrauch {};
-    if (::wait4(kind, &status, 0, &verbrauch) != kind) return lauf;
-    lauf.sekunden = std::chrono::duration<double>(Uhr::now() - start).count();
-    lauf.spitzeMB = static_cast<double>(verbrauch.ru_maxrss) / 1024.0;
+    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return lauf;
+    double sekunden = 0;
+    long spitzeKB = 0;
+    int code = 0;
+    if (std::sscanf(antwort.c_str(), "%lf %ld %d", &sekunden, &spitzeKB, &code) != 3) return lauf;
+    lauf.sekunden = sekunden;
+    lauf.spitzeMB = static_cast<double>(spitzeKB) / 1024.0;
     // A check with findings ends with 1; only a crash or a failed start counts.
-    lauf.ok = WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) <= 2;
+    lauf.ok = code != 127 && code <= 2;
     return lauf;
 }
 
@@ -313,6 +350,9 @@ const char* const kBeispiele[][2] = {
 int main(int argc, char** argv)
 {
     // The largest size takes minutes per stage; only on request.
+    if (argc > 2 && std::strcmp(argv[1], "--miss_host") == 0) {
+        return missHost(argv + 2);
+    }
     bool million = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
