@@ -96,8 +96,11 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         parser->setErrorHandler(handler.get());
         parser->setDeclarationHandler(handler.get());
 
-        const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
+        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
                                                 "EDS (in memory)", false);
+        // The request's text outlives the parse; by default the library
+        // would hold a second copy of the whole input while it reads.
+        quelle.setCopyBufToStream(false);
         parser->parse(quelle);
 
         blockStart = handler->getBlockStart();
