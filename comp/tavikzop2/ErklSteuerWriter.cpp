@@ -261,12 +261,12 @@ void ErklSteuerWriter::schreibeVordrucke(tavik::plugin2::iface::HostContext* hos
     fortschritt.melde(20, anzahl, anzahl);
 }
 
-void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb,
-                                      const std::vector<const kavronrules_48_0::IIdentifier*>& ids,
+void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std::vector<ZOPIdentifier>& ids,
                                       const kavronrules_48_0::IMetaDatenartVZApp& meta, const ZOPErklDaten& block,
                                       XmlStreamWriter& writer)
 {
-    for (const kavronrules_48_0::IIdentifier* id : ids) {
+    for (const ZOPIdentifier& eintrag : ids) {
+        const kavronrules_48_0::IIdentifier* id = &eintrag;
         const kavronrules_48_0::IMetaFeld* feld = findeMetaFeld(meta, *id);
         const boost::any& transient = feld->getWert("TransientField");
         if (transient.empty()) {
@@ -316,7 +316,7 @@ ErklSteuerWriter::GruppenTabelle ErklSteuerWriter::gruppiereFelder(const kavronr
         if (umbenannt != vordruckNamen.end() && umbenannt->second.empty()) {
             continue;
         }
-        gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].push_back(&id);
+        gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].emplace_back(id);
     }
     return gruppen;
 }

@@ -43,7 +43,9 @@ public:
     };
 
     using ContainerTabelle = std::map<std::string, VordruckEintrag>;
-    using GruppenTabelle = std::map<VordruckSchluessel, std::vector<const kavronrules_48_0::IIdentifier*>>;
+    // Copies of the identifiers: the block's iterator makes its identifiers
+    // one at a time.
+    using GruppenTabelle = std::map<VordruckSchluessel, std::vector<ZOPIdentifier>>;
     // Vordruck name to the name to write; an empty text leaves the Vordruck out.
     using VordruckNamen = std::map<std::string, std::string>;
 
@@ -70,8 +72,7 @@ public:
     static void schreibeVordrucke(tavik::plugin2::iface::HostContext* hostContext, const std::string& ns,
                                   const ZOPErklDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta,
                                   const VordruckNamen& vordruckNamen, tavik::util::xml::XmlStreamWriter& writer);
-    static void schreibeFelder(const std::string& ns, int32_t usb,
-                               const std::vector<const kavronrules_48_0::IIdentifier*>& ids,
+    static void schreibeFelder(const std::string& ns, int32_t usb, const std::vector<ZOPIdentifier>& ids,
                                const kavronrules_48_0::IMetaDatenartVZApp& meta, const ZOPErklDaten& block,
                                tavik::util::xml::XmlStreamWriter& writer);
     static GruppenTabelle gruppiereFelder(const kavronrules_48_0::IDaten& block,
