@@ -41,9 +41,11 @@ bool istEinerVon(const XMLCh* name, std::initializer_list<const XMLCh*> namen)
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                          tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
     : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser),
-      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8)),
-      naechsterPlatz(daten.getFeldwertMap().end())
+      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
 {
+    // The values come in delivery order; the reader orders the block after
+    // the parse.
+    daten.aufnehmen();
 }
 
 ErklHandler::~ErklHandler() = default;
@@ -530,15 +532,15 @@ void ErklHandler::storeFeld()
         meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
     }
 
-    ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
-    if (usbUnlesbar) {
-        daten.addFeldOhneUsb(id, slotUsb);
-    } else if (slotAlias.empty()) {
-        // Neither is needed after this: the slot is cleared at the field's end.
-        if (!daten.insertWert(std::move(id), std::move(slotWert), naechsterPlatz)) {
+    if (!usbUnlesbar && slotAlias.empty()) {
+        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, slotWert)) {
             meldeDoppelt();
         }
         return;
+    }
+    ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
+    if (usbUnlesbar) {
+        daten.addFeldOhneUsb(id, slotUsb);
     } else if (!daten.insertWert(id, slotWert)) {
         meldeDoppelt();
     }
@@ -584,6 +586,7 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     if (!feldName.name) {
         feldName.name = std::make_shared<const std::string>(nr);
     }
+    feldName.nummer = daten.nameNummer(feldName.name);
     const auto neu = feldNamen.emplace(nr, std::move(feldName)).first;
     letzteNr = &neu->first;
     letzterName = &neu->second;

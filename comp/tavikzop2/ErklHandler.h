@@ -146,6 +146,8 @@ protected:
         enum Art { BEKANNT, UNBEKANNT, OHNE_PFAD };
         ZOPIdentifier::Name name;
         Art art;
+        // The block's number of the name.
+        uint32_t nummer = 0;
     };
     const FeldName& nameZu(const std::string& nr);
     // A value of the field was stored before.
@@ -196,8 +198,6 @@ protected:
     // The values of one field mostly come one after another.
     const std::string* letzteNr = nullptr;
     const FeldName* letzterName = nullptr;
-    // Where the next value is expected in the block's map.
-    FeldwertMap::const_iterator naechsterPlatz;
 
     int32_t tiefe = 0;
 };

@@ -102,6 +102,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         // would hold a second copy of the whole input while it reads.
         quelle.setCopyBufToStream(false);
         parser->parse(quelle);
+        daten.ordne();
 
         blockStart = handler->getBlockStart();
         blockEnde = handler->getBlockEnde();

@@ -14,8 +14,8 @@ ZOPDaten::~ZOPDaten() = default;
 
 std::string ZOPDaten::getWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    const auto it = findeFeld(werte, id);
-    return it == werte.end() ? std::string() : it->second;
+    const std::size_t position = werte.finde(id);
+    return position == FeldwertSpeicher::KEINER ? std::string() : std::string(werte.wert(position));
 }
 
 std::string ZOPDaten::getWert(const kavronrules_48_0::IIdentifier* id) const
@@ -36,23 +36,23 @@ std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier* id) const
 
 kavronrules_48_0::IDatenIterator* ZOPDaten::createIterator() const
 {
-    return new ZOPDatenIterator(werte.begin(), werte.end());
+    return new ZOPDatenIterator(werte, 0, false);
 }
 
 void ZOPDaten::addWert(const kavronrules_48_0::IIdentifier& id, std::string value)
 {
-    werte.insert_or_assign(ZOPIdentifier(id), std::move(value));
+    werte.setzen(id, value);
 }
 
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDaten::createPrintDatenIterator() const
 {
-    return new ZOPDatenIterator(werte.begin(), werte.end());
+    return new ZOPDatenIterator(werte, 0, true);
 }
 
 tavik::plugin2::iface::IPrintDatenIterator*
 ZOPDaten::createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const
 {
-    return new ZOPDatenIterator(findeAbFeld(werte, id), werte.end());
+    return new ZOPDatenIterator(werte, werte.findeAb(id), true);
 }
 
 void ZOPDaten::dump() const
@@ -98,39 +98,51 @@ const std::string& ZOPDaten::getPfadPrefix() const
     return pfadPrefix;
 }
 
-bool ZOPDaten::insertWert(const kavronrules_48_0::IIdentifier& id, std::string value)
+bool ZOPDaten::insertWert(const kavronrules_48_0::IIdentifier& id, std::string_view value)
 {
-    return werte.try_emplace(ZOPIdentifier(id), std::move(value)).second;
-}
-
-bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value)
-{
-    return werte.try_emplace(std::move(id), std::move(value)).second;
-}
-
-bool ZOPDaten::insertWert(ZOPIdentifier&& id, std::string value, FeldwertMap::const_iterator& naechster)
-{
-    const std::size_t vorher = werte.size();
-    // The map places the value by its key whatever the hint; a value there
-    // already is kept, and neither argument is taken then.
-    const auto platz = werte.try_emplace(naechster, std::move(id), std::move(value));
-    naechster = std::next(platz);
-    return werte.size() != vorher;
+    return werte.einfuegen(id, value);
 }
 
 bool ZOPDaten::hasWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    return findeFeld(werte, id) != werte.end();
+    return werte.finde(id) != FeldwertSpeicher::KEINER;
 }
 
-const FeldwertMap& ZOPDaten::getFeldwertMap() const
+uint32_t ZOPDaten::nameNummer(const ZOPIdentifier::Name& name)
 {
+    return werte.nameNummer(name);
+}
+
+bool ZOPDaten::insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value)
+{
+    const int32_t indices[] = {lfdNr, index};
+    return werte.einfuegen(name, usb, indices, 2, value);
+}
+
+void ZOPDaten::aufnehmen()
+{
+    werte.aufnehmen();
+}
+
+void ZOPDaten::ordne() const
+{
+    werte.ordne();
+}
+
+const FeldwertSpeicher& ZOPDaten::getFeldwertMap() const
+{
+    werte.ordne();
     return werte;
 }
 
-void ZOPDaten::setFeldwertMap(FeldwertMap neueWerte)
+void ZOPDaten::setFeldwertMap(const FeldwertMap& neueWerte)
 {
-    werte = std::move(neueWerte);
+    // The map comes in identifier order, so each value goes to the end.
+    FeldwertSpeicher neu;
+    for (const auto& [id, wert] : neueWerte) {
+        neu.einfuegen(id, wert);
+    }
+    werte = std::move(neu);
 }
 
 ZOPMorlaDaten& ZOPDaten::getMorlaDaten()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "comp/tavikzop2/ZOPDatenIterator.h"
+#include "comp/tavikzop2/ZOPDatenSpeicher.h"
 #include "comp/tavikzop2/ZOPIdentifier.h"
 #include "comp/tavikzop2/ZOPMorlaDaten.h"
 #include "host/iface/INutzdatenblock.h"
 #include "rules/iface/IDaten.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -42,19 +45,21 @@ public:
     const std::string& getPfadPrefix() const;
 
     // Stores the value only when the identifier has none yet.
-    bool insertWert(const kavronrules_48_0::IIdentifier& id, std::string value);
-    // The same, taking the identifier over; it is left as moved-from only
-    // when the value was stored.
-    bool insertWert(ZOPIdentifier&& id, std::string value);
-    // The same again; `naechster`, an iterator of this block's map (start it
-    // at its end), is where the next value is expected: behind the one
-    // stored last. Values delivered in key order then cost no search.
-    bool insertWert(ZOPIdentifier&& id, std::string value, FeldwertMap::const_iterator& naechster);
+    bool insertWert(const kavronrules_48_0::IIdentifier& id, std::string_view value);
     bool hasWert(const kavronrules_48_0::IIdentifier& id) const;
 
-    // The print data renumbers the fields and replaces the whole map.
-    const FeldwertMap& getFeldwertMap() const;
-    void setFeldwertMap(FeldwertMap werte);
+    // The reader's way in: a field name numbered once, then values of two
+    // indices (lfdNr, index) by that number, appended in delivery order
+    // after aufnehmen and put in order by ordne.
+    uint32_t nameNummer(const ZOPIdentifier::Name& name);
+    bool insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value);
+    void aufnehmen();
+    void ordne() const;
+
+    // The values in identifier order as (identifier, value) pairs. The print
+    // data renumbers the fields and replaces them all.
+    const FeldwertSpeicher& getFeldwertMap() const;
+    void setFeldwertMap(const FeldwertMap& werte);
     // A print iterator from the first field not ordered before id to the end.
     tavik::plugin2::iface::IPrintDatenIterator* createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const;
 
@@ -85,7 +90,7 @@ private:
     std::string produktVersion;
     std::string datenLieferant;
     std::vector<std::string> zusatzInfos;
-    FeldwertMap werte;
+    FeldwertSpeicher werte;
     ZOPMorlaDaten morlaDaten;
 };
 

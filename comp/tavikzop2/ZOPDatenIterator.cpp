@@ -2,16 +2,17 @@
 
 namespace tavik::zop2 {
 
-ZOPDatenIterator::ZOPDatenIterator(FeldwertMap::const_iterator von, FeldwertMap::const_iterator ende)
-    : position(von), ende(ende)
+ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von, bool behalten)
+    : werte(&werte), position(von), behalten(behalten)
 {
+    werte.ordne();
 }
 
 ZOPDatenIterator::~ZOPDatenIterator() = default;
 
 bool ZOPDatenIterator::hasNext() const
 {
-    return position != ende;
+    return position < werte->size();
 }
 
 void ZOPDatenIterator::next()
@@ -21,17 +22,25 @@ void ZOPDatenIterator::next()
 
 const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
 {
-    return position->first;
+    if (behalten) {
+        if (aktuellePosition != position) {
+            behaltene.push_back(werte->identifier(position));
+            aktuellePosition = position;
+        }
+        return behaltene.back();
+    }
+    if (!aktuell) {
+        aktuell.emplace(werte->identifier(position));
+    } else if (aktuellePosition != position) {
+        werte->identifier(position, *aktuell);
+    }
+    aktuellePosition = position;
+    return *aktuell;
 }
 
 std::string ZOPDatenIterator::getWert() const
 {
-    return position->second;
-}
-
-const std::string* ZOPDatenIterator::getWertInPlace() const
-{
-    return &position->second;
+    return std::string(werte->wert(position));
 }
 
 } // namespace tavik::zop2

@@ -110,6 +110,15 @@ const ZOPIdentifier::Name& ZOPIdentifier::getGeteilterName() const
     return name;
 }
 
+void ZOPIdentifier::setze(const Name& neuerName, const int32_t* neueIndices, std::size_t anzahl, int32_t neueUsb)
+{
+    if (name != neuerName) {
+        name = neuerName;
+    }
+    indices.assign(neueIndices, neueIndices + anzahl);
+    usb = neueUsb;
+}
+
 const std::vector<int32_t>& ZOPIdentifier::getIndices() const
 {
     return indices;

@@ -3,6 +3,7 @@
 #include "host/iface/IPrintIdentifier.h"
 #include "rules/iface/IIdentifier.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,11 @@ public:
     bool operator==(const ZOPIdentifier& other) const;
 
     const Name& getGeteilterName() const;
+
+    // Makes this the identifier of another value in place, keeping the
+    // storage of its indices: the block's iterators show one value after
+    // another through one identifier. At least one index.
+    void setze(const Name& name, const int32_t* indices, std::size_t anzahl, int32_t usb);
 
     // Throws std::invalid_argument, as the constructors do, for an
     // identifier without indices.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace tavik::zop2 {
 namespace {
@@ -95,6 +96,86 @@ TEST(ZOPDaten, CopiesAreIndependentAndTheMapCanBeReplaced)
     neu.emplace(ZOPIdentifier("/C", {2, 1}), "c");
     block.setFeldwertMap(std::move(neu));
     EXPECT_EQ(durchlaufe(block.createIterator()), (Ids{{"/C", -2, {2, 1}}}));
+}
+
+// The block keeps its values as compact records; a map of ZOPIdentifier is
+// the reference for what it must answer: which insertions it takes, the
+// order of iteration, lookups and the start of a print walk. Values are put
+// in both appended (as the reader does) and one by one into an ordered block,
+// over names that are prefixes of one another or hold bytes above 0x7F, both
+// Untersachbereich markers and one to three indices.
+TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
+{
+    const std::vector<std::string> namen = {"/A", "/A/B", "/AB", "/A\xc3\xa4", "/B/C/D", "6000027"};
+    const std::vector<int32_t> usbs = {ZOPIdentifier::KEIN_USB, ZOPIdentifier::USB_MINUS_ZWEI, 0, 3};
+    std::mt19937 zufall(7);
+    const auto wuerfel = [&zufall](std::size_t n) { return static_cast<std::size_t>(zufall() % n); };
+    const auto zufallsId = [&] {
+        std::vector<int32_t> indices(1 + wuerfel(3));
+        for (auto& i : indices) i = static_cast<int32_t>(wuerfel(4)) - 1;
+        return ZOPIdentifier(namen[wuerfel(namen.size())], indices, usbs[wuerfel(usbs.size())]);
+    };
+
+    for (const bool angehaengt : {true, false}) {
+        SCOPED_TRACE(angehaengt ? "appended" : "ordered");
+        FeldwertMap referenz;
+        auto block = std::make_unique<ZOPDaten>("");
+        if (angehaengt) block->aufnehmen();
+        for (int n = 0; n < 600; ++n) {
+            const ZOPIdentifier id = zufallsId();
+            const std::string wert = "w" + std::to_string(n);
+            if (n % 5 == 0) {
+                referenz.insert_or_assign(id, wert);
+                block->addWert(id, wert);
+            } else {
+                ASSERT_EQ(block->insertWert(id, wert), referenz.try_emplace(id, wert).second) << n;
+            }
+        }
+        // A copy made before the order and outliving the original answers alike.
+        const ZOPDaten kopie(*block);
+        block.reset();
+        kopie.ordne();
+
+        Ids erwartet;
+        for (const auto& [id, wert] : referenz) erwartet.emplace_back(id.getName(), id.getLfdNr(), id.getIndices());
+        EXPECT_EQ(durchlaufe(kopie.createIterator()), erwartet);
+        for (int n = 0; n < 200; ++n) {
+            const ZOPIdentifier probe = zufallsId();
+            const auto treffer = referenz.find(probe);
+            EXPECT_EQ(kopie.getWert(probe), treffer == referenz.end() ? "" : treffer->second);
+            const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> ab(kopie.createPrintDatenIteratorAb(probe));
+            const auto unten = referenz.lower_bound(probe);
+            ASSERT_EQ(ab->hasNext(), unten != referenz.end());
+            if (unten != referenz.end()) {
+                EXPECT_TRUE(ab->getIdentifier().getName() == unten->first.getName() &&
+                            ab->getIdentifier().getIndices() == unten->first.getIndices() &&
+                            ab->getIdentifier().getUsb() == unten->first.getUsb());
+                EXPECT_EQ(ab->getWert(), unten->second);
+            }
+        }
+        // A name the block does not hold starts a print walk at the next name.
+        const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> ab(
+            kopie.createPrintDatenIteratorAb(ZOPIdentifier("/AA", {1, 1})));
+        ASSERT_TRUE(ab->hasNext());
+        EXPECT_EQ(ab->getIdentifier().getName(), "/AB");
+    }
+}
+
+// The print engine keeps the identifiers of a walk while it holds the
+// iterator, so those must not change when the iterator moves on.
+TEST(ZOPDaten, PrintWalkKeepsItsIdentifiers)
+{
+    ZOPDaten block("");
+    block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
+    block.addWert(ZOPIdentifier("/B", {1, 2}, 4), "b");
+    const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(block.createPrintDatenIterator());
+    std::vector<const tavik::plugin2::iface::IPrintIdentifier*> gesehen;
+    for (; druck->hasNext(); druck->next()) gesehen.push_back(&druck->getIdentifier());
+    ASSERT_EQ(gesehen.size(), 2u);
+    EXPECT_EQ(gesehen[0]->getName(), "/A");
+    EXPECT_EQ(gesehen[1]->getName(), "/B");
+    EXPECT_EQ(gesehen[1]->getUsb(), 4);
+    EXPECT_EQ(gesehen[1]->getIndices(), (std::vector<int32_t>{1, 2}));
 }
 
 TEST(ZOPMorlaDaten, SecondFieldMap)

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "comp/tavikzop2/ZOPIdentifier.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tavik::zop2 {
+
+// The field values of one block, each held once: a small record per value
+// (the field's name as a number, Untersachbereich, indices, the place of the
+// value's text in one text arena), kept in the order of ZOPIdentifier. A
+// declaration of a million values is thus a few tens of bytes per value
+// instead of a tree node, an index vector and a string each.
+//
+// A block being read takes its values in delivery order: while `aufnehmen`
+// is on, values are appended and a hash table over the packed keys finds a
+// value given twice at once. The first read that needs the order sorts once
+// and drops the table. Sorting from a const reader changes the store, so a
+// store that was filled out of order is read by one thread until it is
+// ordered; the reader orders its block before handing it on.
+class FeldwertSpeicher {
+public:
+    static constexpr std::size_t KEINER = static_cast<std::size_t>(-1);
+
+    FeldwertSpeicher();
+    FeldwertSpeicher(const FeldwertSpeicher& other);
+    FeldwertSpeicher& operator=(const FeldwertSpeicher& other);
+    FeldwertSpeicher(FeldwertSpeicher&& other) noexcept;
+    FeldwertSpeicher& operator=(FeldwertSpeicher&& other) noexcept;
+    ~FeldwertSpeicher();
+
+    // The number under which the store keeps a name; the same text always
+    // gets the same number.
+    uint32_t nameNummer(const ZOPIdentifier::Name& name);
+    uint32_t nameNummer(const kavronrules_48_0::IIdentifier& id);
+
+    // Stores the value unless the key has one; false when it had.
+    bool einfuegen(uint32_t name, int32_t usb, const int32_t* indices, std::size_t anzahl, std::string_view wert);
+    bool einfuegen(const kavronrules_48_0::IIdentifier& id, std::string_view wert);
+    // Stores the value, replacing one stored before.
+    void setzen(const kavronrules_48_0::IIdentifier& id, std::string_view wert);
+
+    // From now on values are appended in any order; see above.
+    void aufnehmen();
+    // Sorts what was appended out of order; cheap when nothing was.
+    void ordne() const;
+
+    // The position of the identifier's value, KEINER when it has none. The
+    // position counts in identifier order once the store is ordered.
+    std::size_t finde(const kavronrules_48_0::IIdentifier& id) const;
+    // The first position not ordered before the identifier (orders first).
+    std::size_t findeAb(const kavronrules_48_0::IIdentifier& id) const;
+
+    std::size_t size() const;
+    bool empty() const;
+    std::string_view wert(std::size_t position) const;
+    // The identifier at a position (of the ordered store); the second form
+    // reuses the target's storage.
+    ZOPIdentifier identifier(std::size_t position) const;
+    void identifier(std::size_t position, ZOPIdentifier& ziel) const;
+
+    // Walks (identifier, value) pairs in identifier order; both are the
+    // iterator's own, valid until it moves on.
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::pair<const ZOPIdentifier&, const std::string&>;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        using pointer = void;
+
+        const_iterator(const FeldwertSpeicher* speicher, std::size_t position);
+        value_type operator*() const;
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return position_ == other.position_; }
+        bool operator!=(const const_iterator& other) const { return position_ != other.position_; }
+
+    private:
+        const FeldwertSpeicher* speicher_;
+        std::size_t position_;
+        mutable ZOPIdentifier id_;
+        mutable std::string wert_;
+    };
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // The same values under the same identifiers in the same order.
+    bool operator==(const FeldwertSpeicher& other) const;
+
+private:
+    struct Eintrag {
+        uint32_t name;
+        int32_t usb;
+        // Up to two indices in place; more live in mehrIndices_ from
+        // indices[0] on.
+        int32_t indices[2];
+        uint32_t anzahl;
+        uint32_t laenge;
+        uint64_t text;
+    };
+    struct Schluessel {
+        uint32_t name;
+        int32_t usb;
+        const int32_t* indices;
+        std::size_t anzahl;
+    };
+
+    const int32_t* indicesVon(const Eintrag& e) const;
+    Schluessel schluesselVon(const Eintrag& e) const;
+    // <0, 0, >0 in identifier order.
+    int vergleiche(const Eintrag& e, const Schluessel& k) const;
+    bool gleich(const Eintrag& e, const Schluessel& k) const;
+    static uint64_t streuwert(const Schluessel& k);
+    // A key for the identifier; false when the store knows no such name.
+    bool schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const;
+    std::size_t findeSchluessel(const Schluessel& k) const;
+    std::size_t untereGrenze(const Schluessel& k) const;
+    Eintrag neuerEintrag(const Schluessel& k, std::string_view wert);
+    void legeText(Eintrag& e, std::string_view wert);
+    void tabelleEintragen(std::size_t position) const;
+    void tabelleWachsen() const;
+    void ordneNamen() const;
+
+    std::vector<ZOPIdentifier::Name> namen_;
+    // Views of the texts of namen_, which the store keeps alive.
+    std::unordered_map<std::string_view, uint32_t> namenNummern_;
+    // The byte order of the names: rang_[nummer]; brought up to date by
+    // ordne once names came while appending.
+    mutable std::vector<uint32_t> rang_;
+    mutable bool namenVeraltet_ = false;
+    std::vector<int32_t> mehrIndices_;
+    std::string texte_;
+    mutable std::vector<Eintrag> eintraege_;
+    // Open addressing over the packed keys while appending: position + 1, 0
+    // for a free slot; empty once ordered.
+    mutable std::vector<uint32_t> tabelle_;
+    mutable bool geordnet_ = true;
+};
+
+} // namespace tavik::zop2
