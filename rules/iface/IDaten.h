@@ -13,11 +13,12 @@ public:
     virtual ~IDatenIterator() = default;
     virtual bool hasNext() const = 0;
     virtual void next() = 0;
-    // Valid while the data it came from lives; not owned by the caller.
+    // Not owned by the caller. Valid until the iterator moves on or dies:
+    // data that holds no identifier objects makes them as it walks.
     virtual const IIdentifier& getIdentifier() const = 0;
     virtual std::string getWert() const = 0;
-    // The value text in place, valid like getIdentifier; null where the
-    // data holds no text to point at, and then getWert is the way.
+    // The value text in place, valid while the data it came from lives;
+    // null where the data holds no such text, and then getWert is the way.
     virtual const std::string* getWertInPlace() const { return nullptr; }
 };
 
