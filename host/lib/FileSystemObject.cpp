@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <utility>
 
 namespace tavik::host {
 
@@ -58,20 +60,45 @@ std::string FileSystemObject::getPfad() const
 
 bool FileSystemObject::leseDatei(std::string& inhalt)
 {
+    if (path_.empty()) {
+        return false;
+    }
+    // Opened without blocking, so that a FIFO without writer cannot stall
+    // the caller; the file itself is then asked what it is.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct Schliesser {
+        int fd;
+        ~Schliesser() { ::close(fd); }
+    } schliesser{fd};
     struct stat info {};
-    if (path_.empty() || ::stat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) {
-        return false;
+    // Read once into a buffer of the file's size; the file may still grow
+    // or shrink while it is read.
+    std::string gelesen(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t laenge = 0;
+    for (;;) {
+        if (laenge == gelesen.size()) {
+            gelesen.resize(gelesen.size() + 65536);
+        }
+        const ssize_t n = ::read(fd, gelesen.data() + laenge, gelesen.size() - laenge);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        laenge += static_cast<std::size_t>(n);
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        return false;
-    }
-    inhalt = content.str();
+    gelesen.resize(laenge);
+    inhalt = std::move(gelesen);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"a.pdf", "link.pdf", "ro.pdf"}) {
+        for (const char* name : {"a.pdf", "link.pdf", "ro.pdf", "gross.bin", "leer.bin", "fifo"}) {
             ::unlink((dir_ + "/" + name).c_str());
         }
         ::rmdir(dir_.c_str());
@@ -54,6 +55,31 @@ TEST_F(FileSystemObjectTest, CreateRefusesADanglingLink)
     f.setPath(link);
     EXPECT_FALSE(f.create());
     EXPECT_NE(::access(target.c_str(), F_OK), 0);
+}
+
+// A file is read whole, whatever its bytes and beyond one read's worth;
+// anything but a regular file is refused, a FIFO without writer at once.
+TEST_F(FileSystemObjectTest, ReadsRegularFilesWholeAndRefusesTheRest)
+{
+    std::string gross(200000, 'x');
+    gross[7] = '\0';
+    gross.back() = '\xff';
+    for (const auto& [name, inhalt] : {std::pair<std::string, std::string>{"gross.bin", gross}, {"leer.bin", ""}}) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << inhalt;
+        FileSystemObject f;
+        f.setPath(dir_ + "/" + name);
+        std::string gelesen = "alt";
+        ASSERT_TRUE(f.leseDatei(gelesen)) << name;
+        EXPECT_TRUE(gelesen == inhalt) << name << ": " << gelesen.size() << " bytes";
+    }
+    ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    for (const std::string& pfad : {dir_, dir_ + "/fifo", dir_ + "/nicht-da", std::string()}) {
+        FileSystemObject f;
+        f.setPath(pfad);
+        std::string gelesen = "alt";
+        EXPECT_FALSE(f.leseDatei(gelesen)) << pfad;
+        EXPECT_EQ(gelesen, "alt") << pfad;
+    }
 }
 
 TEST_F(FileSystemObjectTest, RemoveLeavesDirectoriesAlone)
