@@ -46,6 +46,8 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     // The values come in delivery order; the reader orders the block after
     // the parse.
     daten.aufnehmen();
+    // A declaration names up to a few hundred fields.
+    feldNamen.reserve(512);
 }
 
 ErklHandler::~ErklHandler() = default;

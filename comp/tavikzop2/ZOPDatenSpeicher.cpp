@@ -233,6 +233,8 @@ void FeldwertSpeicher::aufnehmen()
     geordnet_ = false;
     tabelle_.clear();
     tabelleWachsen();
+    // A declaration names up to a few hundred fields.
+    namenNummern_.reserve(512);
 }
 
 void FeldwertSpeicher::ordne() const
