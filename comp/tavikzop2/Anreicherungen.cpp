@@ -30,9 +30,7 @@ uint32_t AnreichernTeleNummer::run(ProcessingEnvironment&, ZOPErklDaten& erkl, c
     writeLog(1, "Telenummer wird generiert");
     std::set<std::string> ausschluesse;
     if (context.getHostServices() != nullptr) ausschluesse = context.getHostServices()->getTeleNummerAusschluesse();
-    std::mt19937 engine;
-    tavik::util::initRandomEngine(engine);
-    const std::string teleNummer = tavik::util::randomId(engine, 3, ausschluesse);
+    const std::string teleNummer = tavik::util::randomId(tavik::util::threadRandomEngine(), 3, ausschluesse);
     erkl.setTeleNummer(teleNummer);
     result.setTeleNummer(teleNummer, erkl.getNutzdatenTicket());
     if (alsFeld_) erkl.addWert(ZOPIdentifier("/Vorsatz/TeleNummer", false), teleNummer);
