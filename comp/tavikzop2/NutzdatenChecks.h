@@ -3,6 +3,9 @@
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZOPIdentifier.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
 }
@@ -42,6 +45,8 @@ public:
 };
 
 // Refuses a block that holds fields the form marks as inserted ("J", "P").
+// The metadata's answer for a name is kept across runs (the metadata do not
+// change; a step serves one run at a time), up to a catalogue's worth.
 class CheckEingefuegtKennzeichen : public INutzdatenProcessingStep {
 public:
     explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta) : meta_(meta) {}
@@ -49,7 +54,12 @@ public:
                  ProcessingResult& result) override;
 
 private:
+    enum class Feldart { Unbekannt, Eingefuegt, Gewoehnlich };
+    // Raises what the metadata raise.
+    Feldart feldart(const std::string& name);
+
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
+    std::unordered_map<std::string, Feldart> feldarten_;
 };
 
 // The recipient of the data header is of the kind and value the form

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -78,30 +80,47 @@ std::unique_ptr<ZOPIdentifier> teilpruefungsFeld(const std::string& eintrag,
                                            std::vector<int32_t>{stufen[1], stufen[2]}, stufen[0]);
 }
 
-bool leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
+// Whether the empty-context check is on, and the line that says so.
+std::pair<bool, std::string> leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
 {
     const std::string* version =
         boost::any_cast<std::string>(&validator.getMeta()->getWert("eXMLSchemaSpecificationVersion"));
-    if (version == nullptr) {
-        writeLog(1, "Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv");
-        return false;
-    }
+    if (version == nullptr) return {false, "Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv"};
     const bool an = !(version->size() >= 2 && version->compare(0, 2, "1.") == 0);
-    writeLog(1, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv"));
-    return an;
+    return {an, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv")};
 }
+
+// The catalogue holds about a thousand fields and containers; the names of
+// a delivery that the metadata answer are among them.
+constexpr std::size_t kMaxGemerkteNamen = 8192;
 
 } // namespace
 
-ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
-    : validator_(validator), pruefeLeereKontexte_(leereKontextePruefen(*validator))
+ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator) : validator_(validator)
 {
+    std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
+    meldeKontextpruefung();
 }
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
-    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte)
+    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
+      kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
+                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"))
 {
-    writeLog(1, std::string("Pruefung auf leere Kontexte explizit ") + (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"));
+    meldeKontextpruefung();
+}
+
+void ZopValidator::meldeKontextpruefung() const
+{
+    writeLog(1, kontextMeldung_);
+}
+
+bool ZopValidator::istContainer(const std::string& name)
+{
+    if (const auto it = container_.find(name); it != container_.end()) return it->second;
+    const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
+    if (container_.size() < kMaxGemerkteNamen) container_.emplace(name, ist);
+    return ist;
 }
 
 void ZopValidator::addApplikationsbedingung(const std::string& name,
@@ -158,7 +177,7 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
         for (; it->hasNext(); it->next()) {
             const IIdentifier& id = it->getIdentifier();
             try {
-                if (metaContainer(*validator_->getMeta(), id.getName()) == nullptr) continue;
+                if (!istContainer(id.getName())) continue;
                 const std::string pfad = daten.getPfad(id);
                 const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
                 result.addFehler(daten.getNutzdatenTicket(), pfad, "", tavik::util::toString(id.getIndices().front()),
