@@ -68,12 +68,16 @@ uint32_t CheckNotParsableUntersachbereiche::run(ProcessingEnvironment&, ZOPDaten
     return gemeldet ? code::kFehlerGemeldet : code::kOk;
 }
 
+// The catalogue holds about a thousand fields; the names of a delivery
+// beyond that many are asked for each time.
+CheckEingefuegtKennzeichen::CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta)
+    : meta_(meta), feldarten_(8192)
+{
+}
+
 CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const std::string& name)
 {
-    // The catalogue holds about a thousand fields; the names of a delivery
-    // beyond that many are asked for each time.
-    static constexpr std::size_t kMaxGemerkteNamen = 8192;
-    if (const auto it = feldarten_.find(name); it != feldarten_.end()) return it->second;
+    if (const Feldart* art = feldarten_.find(name)) return *art;
     const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
     const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
     Feldart art = Feldart::Unbekannt;
@@ -82,7 +86,7 @@ CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const st
         const std::string* text = boost::any_cast<std::string>(&kennzeichen);
         art = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt : Feldart::Gewoehnlich;
     }
-    if (feldarten_.size() < kMaxGemerkteNamen) feldarten_.emplace(name, art);
+    feldarten_.remember(name, art);
     return art;
 }
 

@@ -3,8 +3,9 @@
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZOPIdentifier.h"
 
+#include "util/NameTable.h"
+
 #include <string>
-#include <unordered_map>
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
@@ -49,7 +50,7 @@ public:
 // change; a step serves one run at a time), up to a catalogue's worth.
 class CheckEingefuegtKennzeichen : public INutzdatenProcessingStep {
 public:
-    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta) : meta_(meta) {}
+    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta);
     uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
                  ProcessingResult& result) override;
 
@@ -59,7 +60,7 @@ private:
     Feldart feldart(const std::string& name);
 
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
-    std::unordered_map<std::string, Feldart> feldarten_;
+    tavik::util::NameTable<Feldart> feldarten_;
 };
 
 // The recipient of the data header is of the kind and value the form

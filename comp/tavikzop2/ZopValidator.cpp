@@ -10,7 +10,6 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
 #include "host/iface/SettingsService.h"
-#include "rules/value/GermanTime.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/run/ValidatorException.h"
@@ -96,7 +95,8 @@ constexpr std::size_t kMaxGemerkteNamen = 8192;
 
 } // namespace
 
-ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator) : validator_(validator)
+ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
+    : validator_(validator), container_(kMaxGemerkteNamen)
 {
     std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
     meldeKontextpruefung();
@@ -105,7 +105,8 @@ ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator) : va
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
     : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
       kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
-                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"))
+                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert")),
+      container_(kMaxGemerkteNamen)
 {
     meldeKontextpruefung();
 }
@@ -117,9 +118,9 @@ void ZopValidator::meldeKontextpruefung() const
 
 bool ZopValidator::istContainer(const std::string& name)
 {
-    if (const auto it = container_.find(name); it != container_.end()) return it->second;
+    if (const bool* ist = container_.find(name)) return *ist;
     const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
-    if (container_.size() < kMaxGemerkteNamen) container_.emplace(name, ist);
+    container_.remember(name, ist);
     return ist;
 }
 
@@ -139,7 +140,7 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     modus.steuernummerDaten = &defdaten;
     modus.stopMode = 2;
     modus.regelart = !environment.isHinweisPruefung() ? 0u : (environment.isUebermittlung() ? 3u : 1u);
-    modus.zeitpunkt = kavronrules_48_0::currentGermanTime();
+    // The mode's moment is the German time of its construction.
 
     // C. A test date from the host's settings replaces the rules' today.
     // The settings object is the host's; the plug-in never deletes it.

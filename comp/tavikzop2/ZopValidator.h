@@ -2,10 +2,10 @@
 
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZopApplikationsbedingung.h"
+#include "util/NameTable.h"
 
 #include <set>
 #include <string>
-#include <unordered_map>
 
 namespace kavronrules_48_0 {
 class IERValidator;
@@ -60,7 +60,7 @@ private:
     const kavronrules_48_0::IERValidator* validator_;
     bool pruefeLeereKontexte_;
     std::string kontextMeldung_;
-    std::unordered_map<std::string, bool> container_;
+    tavik::util::NameTable<bool> container_;
 };
 
 } // namespace tavik::zop2
