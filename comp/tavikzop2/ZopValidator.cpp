@@ -175,10 +175,20 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     int32_t leereKontexte = 0;
     if (pruefeLeereKontexte_) {
         std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
+        // The values come ordered by name: the answer for one serves the
+        // values of the same name that follow it.
+        std::string letzterName;
+        bool letzteAntwort = false;
+        bool bekannt = false;
         for (; it->hasNext(); it->next()) {
             const IIdentifier& id = it->getIdentifier();
             try {
-                if (!istContainer(id.getName())) continue;
+                if (!bekannt || id.getName() != letzterName) {
+                    letzteAntwort = istContainer(id.getName());
+                    letzterName = id.getName();
+                    bekannt = true;
+                }
+                if (!letzteAntwort) continue;
                 const std::string pfad = daten.getPfad(id);
                 const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
                 result.addFehler(daten.getNutzdatenTicket(), pfad, "", tavik::util::toString(id.getIndices().front()),
