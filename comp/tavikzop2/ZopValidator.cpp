@@ -136,11 +136,11 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     // B. The validation mode of this run.
     ZopLoggerAdapter logger(context.getHostContext());
     DefdatenSteuernummerImpl defdaten(context.getHostServices());
+    // The mode's moment is the German civil time of its construction.
     kavronrules_48_0::ValidierungsModus modus;
     modus.steuernummerDaten = &defdaten;
     modus.stopMode = 2;
     modus.regelart = !environment.isHinweisPruefung() ? 0u : (environment.isUebermittlung() ? 3u : 1u);
-    // The mode's moment is the German time of its construction.
 
     // C. A test date from the host's settings replaces the rules' today.
     // The settings object is the host's; the plug-in never deletes it.
