@@ -1,5 +1,7 @@
 #include "util/Base64.h"
 
+#include <cstring>
+
 #include <array>
 #include <stdexcept>
 
@@ -89,10 +91,22 @@ void base64DecodeAppend(const char* characters, std::size_t count, std::string& 
     if (characters == nullptr) {
         return;
     }
-    output.reserve(output.size() + count / 4 * 3 + 3);
-    decodeGroups(characters, count, [&](const unsigned char* bytes, std::size_t n) {
-        output.append(reinterpret_cast<const char*>(bytes), n);
-    });
+    // The bytes go straight into room made beforehand; a text that fails
+    // leaves the output with the groups before the fault, as appending
+    // group by group would.
+    const std::size_t start = output.size();
+    output.resize(start + count / 4 * 3 + 3);
+    std::size_t written = start;
+    try {
+        decodeGroups(characters, count, [&](const unsigned char* bytes, std::size_t n) {
+            std::memcpy(output.data() + written, bytes, 3);
+            written += n;
+        });
+    } catch (...) {
+        output.resize(written);
+        throw;
+    }
+    output.resize(written);
 }
 
 std::string base64Decode(const std::string& text) {

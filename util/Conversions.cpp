@@ -46,9 +46,12 @@ template <typename T>
 
 // An optional sign and decimal digits, nothing else, within the range of T.
 // Read without any locale: the lexical conversion would accept the thousands
-// separators of a global locale that the host may have set.
+// separators of a global locale that the host may have set. False, and the
+// value untouched, for any other text; the forms with a default answer
+// without an exception, because some callers meet unreadable texts on
+// every run.
 template <typename T>
-T strictInteger(const std::string& text) {
+bool readInteger(const std::string& text, T& value) {
     const char* first = text.data();
     const char* const last = text.data() + text.size();
     const bool plus = first != last && *first == '+';
@@ -57,14 +60,30 @@ T strictInteger(const std::string& text) {
     }
     const bool minusAllowed = !plus && std::is_signed_v<T>;
     if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || (minusAllowed && *first == '-'))) {
-        refuse<T>();
+        return false;
     }
-    T value{};
-    const auto result = std::from_chars(first, last, value);
+    T read{};
+    const auto result = std::from_chars(first, last, read);
     if (result.ec != std::errc() || result.ptr != last) {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+template <typename T>
+T strictInteger(const std::string& text) {
+    T value{};
+    if (!readInteger(text, value)) {
         refuse<T>();
     }
     return value;
+}
+
+template <typename T>
+T integerOr(const std::string& text, T defaultValue) {
+    T value = defaultValue;
+    return readInteger(text, value) ? value : defaultValue;
 }
 
 template <typename T>
@@ -137,27 +156,19 @@ std::string formatFixed(double value, int decimals) {
 }
 
 int toInt(const std::string& text) { return strictInteger<int>(text); }
-int toInt(const std::string& text, int d) { return orDefault(text, d, [](const std::string& t) { return toInt(t); }); }
+int toInt(const std::string& text, int d) { return integerOr(text, d); }
 
 int32_t toLong(const std::string& text) { return strictInteger<int32_t>(text); }
-int32_t toLong(const std::string& text, int32_t d) {
-    return orDefault(text, d, [](const std::string& t) { return toLong(t); });
-}
+int32_t toLong(const std::string& text, int32_t d) { return integerOr(text, d); }
 
 uint32_t toUInt(const std::string& text) { return strictInteger<uint32_t>(text); }
-uint32_t toUInt(const std::string& text, uint32_t d) {
-    return orDefault(text, d, [](const std::string& t) { return toUInt(t); });
-}
+uint32_t toUInt(const std::string& text, uint32_t d) { return integerOr(text, d); }
 
 int64_t toInt64(const std::string& text) { return strictInteger<int64_t>(text); }
-int64_t toInt64(const std::string& text, int64_t d) {
-    return orDefault(text, d, [](const std::string& t) { return toInt64(t); });
-}
+int64_t toInt64(const std::string& text, int64_t d) { return integerOr(text, d); }
 
 uint64_t toUInt64(const std::string& text) { return strictInteger<uint64_t>(text); }
-uint64_t toUInt64(const std::string& text, uint64_t d) {
-    return orDefault(text, d, [](const std::string& t) { return toUInt64(t); });
-}
+uint64_t toUInt64(const std::string& text, uint64_t d) { return integerOr(text, d); }
 
 bool toBool(const std::string& text) {
     const std::string lower = toLower(text);

@@ -1,7 +1,9 @@
 #include "util/RandomId.h"
 
 #include <ctime>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include <unistd.h>
 
@@ -47,6 +49,17 @@ uint64_t randomSeed() {
 
 std::mt19937& initRandomEngine(std::mt19937& engine) {
     engine.seed(static_cast<uint32_t>(randomSeed()));
+    return engine;
+}
+
+std::mt19937& threadRandomEngine() {
+    thread_local std::mt19937 engine = [] {
+        const uint64_t seed = randomSeed();
+        const auto thread = static_cast<uint64_t>(std::hash<std::thread::id>()(std::this_thread::get_id()));
+        std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32),
+                               static_cast<uint32_t>(thread), static_cast<uint32_t>(thread >> 32)};
+        return std::mt19937(sequence);
+    }();
     return engine;
 }
 

@@ -18,6 +18,13 @@ uint64_t randomSeed();
 // Seeds the engine with the low 32 bits of randomSeed.
 std::mt19937& initRandomEngine(std::mt19937& engine);
 
+// The calling thread's engine, seeded once, when the thread first asks: from
+// randomSeed and the thread's identity, so that threads started within the
+// same millisecond draw differently. A thread's draws follow one another
+// from then on, which makes seeding per draw (a digest and a clock read
+// each time) unnecessary.
+std::mt19937& threadRandomEngine();
+
 // A text of length symbols of the alphabet that contains none of the
 // exclusions. Raises TavikException for a length of 0, and when no such text
 // turns up within a bounded number of rounds (exclusions that no text of the

@@ -1,5 +1,7 @@
 #include "util/Utf8.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <bitset>
 #include <ostream>
@@ -262,8 +264,16 @@ bool isValidUtf8(const std::string& text) {
 }
 
 std::size_t utf8Length(const std::string& text) {
-    std::size_t count = 0;
-    for (std::size_t cursor = 0; cursor < text.size(); ++count) {
+    // Texts are mostly ASCII, which counts one unit per byte: skip that
+    // prefix eight bytes at a time before decoding the rest.
+    std::size_t ascii = 0;
+    for (uint64_t block = 0; ascii + 8 <= text.size(); ascii += 8) {
+        std::memcpy(&block, text.data() + ascii, 8);
+        if ((block & 0x8080808080808080ull) != 0) break;
+    }
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    std::size_t count = ascii;
+    for (std::size_t cursor = ascii; cursor < text.size(); ++count) {
         if (decodeNext(cursor, text) == kInvalidCodePoint) {
             return text.size();
         }

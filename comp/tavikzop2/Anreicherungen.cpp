@@ -30,9 +30,7 @@ uint32_t AnreichernTeleNummer::run(ProcessingEnvironment&, ZOPErklDaten& erkl, c
     writeLog(1, "Telenummer wird generiert");
     std::set<std::string> ausschluesse;
     if (context.getHostServices() != nullptr) ausschluesse = context.getHostServices()->getTeleNummerAusschluesse();
-    std::mt19937 engine;
-    tavik::util::initRandomEngine(engine);
-    const std::string teleNummer = tavik::util::randomId(engine, 3, ausschluesse);
+    const std::string teleNummer = tavik::util::randomId(tavik::util::threadRandomEngine(), 3, ausschluesse);
     erkl.setTeleNummer(teleNummer);
     result.setTeleNummer(teleNummer, erkl.getNutzdatenTicket());
     if (alsFeld_) erkl.addWert(ZOPIdentifier("/Vorsatz/TeleNummer", false), teleNummer);
@@ -74,29 +72,36 @@ uint32_t AnreichernErklOrdnungsbegriff::run(ProcessingEnvironment& environment, 
     return code::kOk;
 }
 
+const ZOPIdentifier& AnreichernESt1A::feld(std::size_t i)
+{
+    static constexpr const char* kNummern[] = {"0100070", "0100071", "0100072", "0100073",
+                                                "0100074", "0100075", "0100076"};
+    if (!felder_[i]) felder_[i].emplace(getPfadName(kNummern[i], meta_), false);
+    return *felder_[i];
+}
+
 uint32_t AnreichernESt1A::run(ProcessingEnvironment&, ZOPErklDaten& erkl, const StepContext&, ProcessingResult&)
 {
     writeLog(1, "Anreichern der Telenummer und der Rueckuebermittlungsdaten bei einer Erklaerungssteuer");
-    auto feld = [&](const char* nummer) { return ZOPIdentifier(getPfadName(nummer, meta_), false); };
 
-    erkl.addWert(feld("0100070"), erkl.getTeleNummer());
+    erkl.addWert(feld(0), erkl.getTeleNummer());
     if (!erkl.getArtRueckuebermittlung().empty())
-        erkl.addWert(feld("0100071"), erkl.getArtRueckuebermittlung());
+        erkl.addWert(feld(1), erkl.getArtRueckuebermittlung());
     if (!erkl.getAdresseRueckuebermittlung().empty())
-        erkl.addWert(feld("0100072"), erkl.getAdresseRueckuebermittlung());
+        erkl.addWert(feld(2), erkl.getAdresseRueckuebermittlung());
 
     // The key is cut into pieces of 999 bytes for fields of that width; the
     // third piece takes the rest, however long.
-    const ZOPIdentifier teil1 = feld("0100073");
-    const ZOPIdentifier teil2 = feld("0100074");
-    const ZOPIdentifier teil3 = feld("0100075");
+    const ZOPIdentifier& teil1 = feld(3);
+    const ZOPIdentifier& teil2 = feld(4);
+    const ZOPIdentifier& teil3 = feld(5);
     const std::string& schluessel = erkl.getSchluesselRueckuebermittlung();
     if (!schluessel.empty()) erkl.addWert(teil1, schluessel.substr(0, 999));
     if (schluessel.size() > 999) erkl.addWert(teil2, schluessel.substr(999, 999));
     if (schluessel.size() > 1998) erkl.addWert(teil3, schluessel.substr(1998));
 
     if (erkl.getVersion() == "2") {
-        const ZOPIdentifier bescheidFeld = feld("0100076");
+        const ZOPIdentifier& bescheidFeld = feld(6);
         if (erkl.getBescheid() == "ja")
             erkl.addWert(bescheidFeld, "1");
         else if (erkl.getBescheid() == "nein")

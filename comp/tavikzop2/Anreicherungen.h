@@ -5,6 +5,7 @@
 #include "comp/tavikzop2/ZOPIdentifier.h"
 
 #include <memory>
+#include <optional>
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
@@ -77,7 +78,12 @@ public:
                  ProcessingResult& result) override;
 
 private:
+    // The field of number 0100070 + i, looked up when first needed and kept
+    // (a step serves one run at a time); raises what the lookup raises.
+    const ZOPIdentifier& feld(std::size_t i);
+
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
+    std::optional<ZOPIdentifier> felder_[7];
 };
 
 // Sets the transfer's recipient from the first data block, as a state code.

@@ -2,9 +2,12 @@
 
 #include "host/iface/LogService.h"
 
+#include <charconv>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace tavik::zop2 {
 
@@ -16,19 +19,54 @@ tavik::plugin2::iface::LogService* getLogService();
 // dropped: a missing log must never stop processing.
 void writeLog(int level, const std::string& text);
 
+namespace detail {
+
+// Parts that go into a line without a stream: texts, and integers, whose
+// digits std::to_chars writes exactly as the classic locale does. Single
+// characters and truth values keep the stream's rendering.
+template <class T>
+inline constexpr bool kTextTeil = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                                  (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
+template <class T>
+inline constexpr bool kZahlTeil = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                  !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
+                                  !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> &&
+                                  !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
+template <class T>
+void haengeAn(std::string& line, const T& part)
+{
+    if constexpr (kTextTeil<T>) {
+        line.append(std::string_view(part));
+    } else {
+        char ziffern[24];
+        const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, part).ptr;
+        line.append(ziffern, ende);
+    }
+}
+
+} // namespace detail
+
 // Composes a line from its parts as the classic locale writes them (so a
-// count of 1500 stays "1500") and writes it.
+// count of 1500 stays "1500") and writes it. Lines of texts and integers,
+// nearly all of them, are put together without a stream.
 template <class... Parts>
 void writeLog(int level, const Parts&... parts)
 {
     if (getLogService() == nullptr) {
         return;
     }
-    std::ostringstream line;
-    line.imbue(std::locale::classic());
-    line.exceptions(std::ios::failbit | std::ios::badbit);
-    (line << ... << parts);
-    writeLog(level, line.str());
+    if constexpr (((detail::kTextTeil<Parts> || detail::kZahlTeil<Parts>) && ...)) {
+        std::string line;
+        (detail::haengeAn(line, parts), ...);
+        writeLog(level, line);
+    } else {
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line.exceptions(std::ios::failbit | std::ios::badbit);
+        (line << ... << parts);
+        writeLog(level, line.str());
+    }
 }
 
 } // namespace tavik::zop2

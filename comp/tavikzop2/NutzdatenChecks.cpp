@@ -68,6 +68,28 @@ uint32_t CheckNotParsableUntersachbereiche::run(ProcessingEnvironment&, ZOPDaten
     return gemeldet ? code::kFehlerGemeldet : code::kOk;
 }
 
+// The catalogue holds about a thousand fields; the names of a delivery
+// beyond that many are asked for each time.
+CheckEingefuegtKennzeichen::CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta)
+    : meta_(meta), feldarten_(8192)
+{
+}
+
+CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const std::string& name)
+{
+    if (const Feldart* art = feldarten_.find(name)) return *art;
+    const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
+    const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+    Feldart art = Feldart::Unbekannt;
+    if (feld != nullptr) {
+        const boost::any& kennzeichen = feld->getWert("EingefuegtKennzeichen");
+        const std::string* text = boost::any_cast<std::string>(&kennzeichen);
+        art = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt : Feldart::Gewoehnlich;
+    }
+    feldarten_.remember(name, art);
+    return art;
+}
+
 uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext&,
                                          ProcessingResult&)
 {
@@ -75,7 +97,6 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
     bool gefunden = false;
     // The values come ordered by field, so the answer for one field serves
     // every value of it that follows; the log lines stay one per value.
-    enum class Feldart { Unbekannt, Eingefuegt, Gewoehnlich };
     std::string letzterName;
     Feldart letzteArt = Feldart::Gewoehnlich;
     bool bekannt = false;
@@ -84,17 +105,7 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
         const std::string& name = id->getName();
         if (!bekannt || name != letzterName) {
             try {
-                const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
-                const auto* feld =
-                    antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-                if (feld == nullptr) {
-                    letzteArt = Feldart::Unbekannt;
-                } else {
-                    const boost::any& kennzeichen = feld->getWert("EingefuegtKennzeichen");
-                    const std::string* text = boost::any_cast<std::string>(&kennzeichen);
-                    letzteArt = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt
-                                                                                  : Feldart::Gewoehnlich;
-                }
+                letzteArt = feldart(name);
             } catch (const std::runtime_error& e) {
                 writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
                                e.what());

@@ -3,6 +3,10 @@
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZOPIdentifier.h"
 
+#include "util/NameTable.h"
+
+#include <string>
+
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
 }
@@ -42,14 +46,21 @@ public:
 };
 
 // Refuses a block that holds fields the form marks as inserted ("J", "P").
+// The metadata's answer for a name is kept across runs (the metadata do not
+// change; a step serves one run at a time), up to a catalogue's worth.
 class CheckEingefuegtKennzeichen : public INutzdatenProcessingStep {
 public:
-    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta) : meta_(meta) {}
+    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta);
     uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
                  ProcessingResult& result) override;
 
 private:
+    enum class Feldart { Unbekannt, Eingefuegt, Gewoehnlich };
+    // Raises what the metadata raise.
+    Feldart feldart(const std::string& name);
+
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
+    tavik::util::NameTable<Feldart> feldarten_;
 };
 
 // The recipient of the data header is of the kind and value the form

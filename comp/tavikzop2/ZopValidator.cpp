@@ -10,7 +10,6 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
 #include "host/iface/SettingsService.h"
-#include "rules/value/GermanTime.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/run/ValidatorException.h"
@@ -22,6 +21,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -78,30 +79,49 @@ std::unique_ptr<ZOPIdentifier> teilpruefungsFeld(const std::string& eintrag,
                                            std::vector<int32_t>{stufen[1], stufen[2]}, stufen[0]);
 }
 
-bool leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
+// Whether the empty-context check is on, and the line that says so.
+std::pair<bool, std::string> leereKontextePruefen(const kavronrules_48_0::IERValidator& validator)
 {
     const std::string* version =
         boost::any_cast<std::string>(&validator.getMeta()->getWert("eXMLSchemaSpecificationVersion"));
-    if (version == nullptr) {
-        writeLog(1, "Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv");
-        return false;
-    }
+    if (version == nullptr) return {false, "Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv"};
     const bool an = !(version->size() >= 2 && version->compare(0, 2, "1.") == 0);
-    writeLog(1, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv"));
-    return an;
+    return {an, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv")};
 }
+
+// The catalogue holds about a thousand fields and containers; the names of
+// a delivery that the metadata answer are among them.
+constexpr std::size_t kMaxGemerkteNamen = 8192;
 
 } // namespace
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
-    : validator_(validator), pruefeLeereKontexte_(leereKontextePruefen(*validator))
+    : validator_(validator), container_(kMaxGemerkteNamen)
 {
+    std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
+    meldeKontextpruefung();
 }
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
-    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte)
+    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
+      kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
+                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert")),
+      container_(kMaxGemerkteNamen)
 {
-    writeLog(1, std::string("Pruefung auf leere Kontexte explizit ") + (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"));
+    meldeKontextpruefung();
+}
+
+void ZopValidator::meldeKontextpruefung() const
+{
+    writeLog(1, kontextMeldung_);
+}
+
+bool ZopValidator::istContainer(const std::string& name)
+{
+    if (const bool* ist = container_.find(name)) return *ist;
+    const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
+    container_.remember(name, ist);
+    return ist;
 }
 
 void ZopValidator::addApplikationsbedingung(const std::string& name,
@@ -116,11 +136,11 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     // B. The validation mode of this run.
     ZopLoggerAdapter logger(context.getHostContext());
     DefdatenSteuernummerImpl defdaten(context.getHostServices());
+    // The mode's moment is the German civil time of its construction.
     kavronrules_48_0::ValidierungsModus modus;
     modus.steuernummerDaten = &defdaten;
     modus.stopMode = 2;
     modus.regelart = !environment.isHinweisPruefung() ? 0u : (environment.isUebermittlung() ? 3u : 1u);
-    modus.zeitpunkt = kavronrules_48_0::currentGermanTime();
 
     // C. A test date from the host's settings replaces the rules' today.
     // The settings object is the host's; the plug-in never deletes it.
@@ -155,10 +175,20 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     int32_t leereKontexte = 0;
     if (pruefeLeereKontexte_) {
         std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
+        // The values come ordered by name: the answer for one serves the
+        // values of the same name that follow it.
+        std::string letzterName;
+        bool letzteAntwort = false;
+        bool bekannt = false;
         for (; it->hasNext(); it->next()) {
             const IIdentifier& id = it->getIdentifier();
             try {
-                if (metaContainer(*validator_->getMeta(), id.getName()) == nullptr) continue;
+                if (!bekannt || id.getName() != letzterName) {
+                    letzteAntwort = istContainer(id.getName());
+                    letzterName = id.getName();
+                    bekannt = true;
+                }
+                if (!letzteAntwort) continue;
                 const std::string pfad = daten.getPfad(id);
                 const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
                 result.addFehler(daten.getNutzdatenTicket(), pfad, "", tavik::util::toString(id.getIndices().front()),

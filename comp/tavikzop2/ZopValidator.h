@@ -2,8 +2,10 @@
 
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZopApplikationsbedingung.h"
+#include "util/NameTable.h"
 
 #include <set>
+#include <string>
 
 namespace kavronrules_48_0 {
 class IERValidator;
@@ -30,6 +32,10 @@ public:
 
     bool getPruefeLeereKontexte() const { return pruefeLeereKontexte_; }
 
+    // Writes again the line that construction wrote about the empty-context
+    // check, for a chain that is built once and run many times.
+    void meldeKontextpruefung() const;
+
     // The identifiers (indices 0, 0) of the first-page fields of the
     // context and of every container below it. The caller owns them.
     static void sammleTeilvalidierungsKontexte(const std::string& kontext,
@@ -44,9 +50,17 @@ public:
     static const char* const kTeilpruefungEinstellung;
 
 private:
+    // Whether a name is one of a container, as the metadata answer it. The
+    // answers are kept across runs (the metadata do not change): a step
+    // serves one run at a time, as its conditions do. Only names that the
+    // metadata answered are kept, and no more than a catalogue's worth.
+    bool istContainer(const std::string& name);
+
     ApplikationsbedingungRegistry bedingungen_;
     const kavronrules_48_0::IERValidator* validator_;
     bool pruefeLeereKontexte_;
+    std::string kontextMeldung_;
+    tavik::util::NameTable<bool> container_;
 };
 
 } // namespace tavik::zop2

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -62,25 +63,65 @@ void Settings::changed()
     stand_.store(naechsterStand.fetch_add(1), std::memory_order_release);
 }
 
+namespace {
+
+// A thread's last answer of getBool. Plain data, so that the thread-local
+// copy needs no guard on each access; and in the initial-exec model, as the
+// library is loaded with the program, so that reaching it is one load
+// instead of a call into the dynamic loader.
+struct LetzteAntwort {
+    static constexpr std::size_t kNameMax = 64;
+    const void* settings;
+    uint64_t stand;
+    uint32_t code;
+    bool value;
+    std::size_t laenge;
+    char name[kNameMax];
+
+    bool gilt(const void* fuer, uint64_t aktuell, const std::string& gefragt) const
+    {
+        if (settings != fuer || stand != aktuell || laenge != gefragt.size()) return false;
+        // Option names are short; comparing words in place spares the call.
+        const char* a = name;
+        const char* b = gefragt.data();
+        std::size_t rest = laenge;
+        for (; rest >= 8; rest -= 8, a += 8, b += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y) return false;
+        }
+        for (; rest > 0; --rest, ++a, ++b) {
+            if (*a != *b) return false;
+        }
+        return true;
+    }
+};
+
+thread_local LetzteAntwort letzteAntwort __attribute__((tls_model("initial-exec"))) = {};
+
+} // namespace
+
 uint32_t Settings::getBool(const std::string& name, bool& value)
 {
     // The rule runtime asks for its logging option several times per rule
     // and from many threads: each thread keeps its last answer while the
     // settings stand unchanged, so the shared lock is taken only after a
-    // change.
-    struct Antwort {
-        const Settings* settings = nullptr;
-        uint64_t stand = 0;
-        std::string name;
-        uint32_t code = 0;
-        bool value = false;
-    };
-    thread_local Antwort letzte;
+    // change. A name too long to keep is read each time.
+    LetzteAntwort& letzte = letzteAntwort;
     const uint64_t stand = stand_.load(std::memory_order_acquire);
-    if (letzte.settings != this || letzte.stand != stand || letzte.name != name) {
+    if (!letzte.gilt(this, stand, name)) {
+        if (name.size() > LetzteAntwort::kNameMax) {
+            bool gelesen = false;
+            const uint32_t code = readBool(name, gelesen);
+            if (code == 0) value = gelesen;
+            return code;
+        }
         letzte.settings = this;
         letzte.stand = stand;
-        letzte.name = name;
+        letzte.laenge = name.size();
+        std::memcpy(letzte.name, name.data(), name.size());
         letzte.code = readBool(name, letzte.value);
     }
     if (letzte.code == 0) value = letzte.value;

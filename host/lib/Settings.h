@@ -31,6 +31,9 @@ public:
     void erase(const std::string& name);
     void clear();
     std::optional<std::string> find(const std::string& name) const;
+    // Differs after every change of the values, and between any two
+    // objects: an answer derived from the values holds while it is equal.
+    uint64_t stand() const { return stand_.load(std::memory_order_acquire); }
 
     // One "KEY=VALUE" option. Blanks around key and value are dropped; the
     // value may itself hold "=". Throws TavikException for a text without

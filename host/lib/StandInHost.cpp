@@ -48,6 +48,20 @@ int settingNumberOr(const std::string& text, const std::string& name, int fallba
     return settingNumber(StandInHost::instance().logService(), name, text).value_or(fallback);
 }
 
+namespace {
+
+constexpr bool imMasken(int id)
+{
+    return id >= 0 && id < 64;
+}
+
+constexpr uint64_t bit(int id)
+{
+    return uint64_t{1} << static_cast<unsigned>(id);
+}
+
+} // namespace
+
 void StandInHost::setServiceOffered(int id, bool offered)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -56,26 +70,84 @@ void StandInHost::setServiceOffered(int id, bool offered)
     } else {
         notOffered_.insert(id);
     }
+    if (imMasken(id)) {
+        const uint64_t maske = notOfferedMask_.load(std::memory_order_relaxed);
+        notOfferedMask_.store(offered ? maske & ~bit(id) : maske | bit(id), std::memory_order_release);
+    }
 }
 
-bool StandInHost::isServiceOffered(int id)
+bool StandInHost::abgeschaltetLautText(int id)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (notOffered_.count(id) != 0) {
-            return false;
-        }
-    }
     if (const auto off = settings_.find(kSettingDiensteAus)) {
         std::istringstream list(*off);
         std::string item;
         while (std::getline(list, item, ',')) {
             if (settingNumber(log_, kSettingDiensteAus, item) == id) {
-                return false;
+                return true;
             }
         }
     }
-    return true;
+    return false;
+}
+
+std::optional<bool> StandInHost::abgeschaltetLaut(int id)
+{
+    // The text is read again only after the settings changed; a thread keeps
+    // the numbers it found as a mask. A text with faulty items is read at
+    // every call, so that each call warns as before.
+    struct Gelesen {
+        const Settings* settings = nullptr;
+        uint64_t stand = 0;
+        bool brauchbar = false;
+        uint64_t maske = 0;
+    };
+    thread_local Gelesen gelesen;
+    if (!imMasken(id)) {
+        return std::nullopt;
+    }
+    const uint64_t stand = settings_.stand();
+    if (gelesen.settings != &settings_ || gelesen.stand != stand) {
+        gelesen = Gelesen{&settings_, stand, true, 0};
+        if (const auto off = settings_.find(kSettingDiensteAus)) {
+            std::istringstream list(*off);
+            std::string item;
+            while (gelesen.brauchbar && std::getline(list, item, ',')) {
+                const auto first = item.find_first_not_of(' ');
+                const auto last = item.find_last_not_of(' ');
+                int value = 0;
+                const char* begin = item.data() + (first == std::string::npos ? item.size() : first);
+                const char* end = item.data() + (first == std::string::npos ? item.size() : last + 1);
+                const auto [ptr, ec] = std::from_chars(begin, end, value);
+                if (begin == end || ec != std::errc() || ptr != end || !imMasken(value)) {
+                    gelesen.brauchbar = false;
+                } else {
+                    gelesen.maske |= bit(value);
+                }
+            }
+        }
+    }
+    if (!gelesen.brauchbar) {
+        return std::nullopt;
+    }
+    return (gelesen.maske & bit(id)) != 0;
+}
+
+bool StandInHost::isServiceOffered(int id)
+{
+    if (imMasken(id)) {
+        if ((notOfferedMask_.load(std::memory_order_acquire) & bit(id)) != 0) {
+            return false;
+        }
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (notOffered_.count(id) != 0) {
+            return false;
+        }
+    }
+    if (const std::optional<bool> aus = abgeschaltetLaut(id)) {
+        return !*aus;
+    }
+    return !abgeschaltetLautText(id);
 }
 
 void StandInHost::setProgressSink(ProgressReporterImpl::Sink sink)
@@ -110,6 +182,7 @@ void StandInHost::reset()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         notOffered_.clear();
+        notOfferedMask_.store(0, std::memory_order_release);
         progressSink_ = nullptr;
         checkedKeys_.clear();
     }

@@ -4,7 +4,10 @@
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Settings.h"
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -57,10 +60,20 @@ public:
 private:
     StandInHost() = default;
 
+    // Whether the setting kSettingDiensteAus turns the service off, read
+    // from the text; nullopt when the text has items that are no numbers
+    // (each read warns about them) or numbers beyond the ones kept in a
+    // mask.
+    std::optional<bool> abgeschaltetLaut(int id);
+    bool abgeschaltetLautText(int id);
+
     std::mutex mutex_;
     Settings settings_;
     HostLogService log_;
     std::set<int> notOffered_;
+    // notOffered_ for the numbers 0 to 63, read without the lock: every
+    // factory call asks, and the plug-in calls factories at each log line.
+    std::atomic<uint64_t> notOfferedMask_{0};
     ProgressReporterImpl::Sink progressSink_;
     std::deque<std::string> checkedKeys_;
 };

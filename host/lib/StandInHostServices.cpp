@@ -37,14 +37,20 @@ private:
 
 } // namespace
 
-StandInHostServices::StandInHostServices() : daten_(Steuerdaten::eingebaut()) {}
+StandInHostServices::StandInHostServices()
+    : daten_(std::shared_ptr<const Steuerdaten>(), &Steuerdaten::eingebaut())
+{
+}
 
-StandInHostServices::StandInHostServices(Steuerdaten daten) : daten_(std::move(daten)) {}
+StandInHostServices::StandInHostServices(Steuerdaten daten)
+    : daten_(std::make_shared<const Steuerdaten>(std::move(daten)))
+{
+}
 
 const Steuerdaten::Land* StandInHostServices::land(int32_t bundesland) const
 {
-    const auto it = daten_.laender.find(bundesland);
-    return it == daten_.laender.end() ? nullptr : &it->second;
+    const auto it = daten_->laender.find(bundesland);
+    return it == daten_->laender.end() ? nullptr : &it->second;
 }
 
 int StandInHostServices::getDrucksteuernummer(const std::string& steuernummer, std::string& drucksteuernummer)
@@ -79,8 +85,8 @@ int StandInHostServices::getFinanzamtDaten(const std::string& finanzamtsnummer, 
                                            std::string& strasse, std::string& plz, std::string& ort, bool)
 {
     if (finanzamtsnummer.size() != 4 || !nurZiffern(finanzamtsnummer)) return 1;
-    const auto it = daten_.finanzaemter.find(std::stoi(finanzamtsnummer));
-    if (it == daten_.finanzaemter.end()) return 1;
+    const auto it = daten_->finanzaemter.find(std::stoi(finanzamtsnummer));
+    if (it == daten_->finanzaemter.end()) return 1;
     name1 = it->second;
     name2.clear();
     strasse.clear();
@@ -100,7 +106,7 @@ int StandInHostServices::convertToBescheidEWAz(const std::string& aktenzeichen, 
 
 bool StandInHostServices::isFinanzamtBekannt(int32_t finanzamtsnummer)
 {
-    return daten_.finanzaemter.count(finanzamtsnummer) != 0;
+    return daten_->finanzaemter.count(finanzamtsnummer) != 0;
 }
 
 std::string StandInHostServices::getLandeskuerzel(int32_t bundesland)
@@ -131,18 +137,18 @@ tavik::plugin2::iface::MusterListe StandInHostServices::getMuster(int32_t bundes
 
 bool StandInHostServices::isLaenderkuerzelBekannt(const std::string& kuerzel)
 {
-    return std::any_of(daten_.laender.begin(), daten_.laender.end(),
+    return std::any_of(daten_->laender.begin(), daten_->laender.end(),
                        [&kuerzel](const auto& entry) { return entry.second.kuerzel == kuerzel; });
 }
 
 std::set<std::string> StandInHostServices::getTeleNummerAusschluesse()
 {
-    return daten_.teleNummerAusschluesse;
+    return daten_->teleNummerAusschluesse;
 }
 
 bool StandInHostServices::isEWAzFinanzamtBekannt(int32_t finanzamtsnummer)
 {
-    return daten_.ewazFinanzaemter.count(finanzamtsnummer) != 0;
+    return daten_->ewazFinanzaemter.count(finanzamtsnummer) != 0;
 }
 
 } // namespace tavik::host

@@ -3,6 +3,8 @@
 #include "host/iface/HostServices.h"
 #include "host/lib/Steuerdaten.h"
 
+#include <memory>
+
 namespace tavik::host {
 
 // The stand-in's HostServices, answering from its tax data.
@@ -36,11 +38,12 @@ public:
     // a tax office that keeps Einheitswert-Aktenzeichen; 1 otherwise.
     int convertToBescheidEWAz(const std::string& aktenzeichen, std::string& bescheidForm) override;
 
-    const Steuerdaten& getDaten() const { return daten_; }
+    const Steuerdaten& getDaten() const { return *daten_; }
 
 private:
     const Steuerdaten::Land* land(int32_t bundesland) const;
-    Steuerdaten daten_;
+    // The built-in data are shared by every instance, not copied into each.
+    std::shared_ptr<const Steuerdaten> daten_;
 };
 
 } // namespace tavik::host

@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace tavik::zop2;
 
 namespace {
@@ -166,6 +171,69 @@ TEST(EUERChain, InsertedFieldStopsTheBlockBeforeTheValidator)
     EXPECT_EQ(lauf.process(), code::kEingefuegtesFeld);
     EXPECT_TRUE(lauf.result.fehler.empty());
     EXPECT_TRUE(erkl.getTeleNummer().empty());
+}
+
+// The service builds its chain once per processing name and information
+// and keeps it: a later call logs and answers exactly as the first, and a
+// call under another name or after the information changed gets a chain of
+// its own.
+TEST(EUERDataProcessingService, KeptChainAnswersEveryCallAsTheFirst)
+{
+    FormMeta form;
+    Validator validator(form.meta);
+    validator.fehler = 1;
+    tavik::euer::EUERDataProcessingService service(&validator, nullptr, 0, 0, tavik::euer::getProcessingInformation(),
+                                                   nullptr);
+    struct Antwort {
+        uint32_t code;
+        std::vector<std::pair<int, std::string>> zeilen;
+        std::size_t fehler;
+        std::string bfa;
+    };
+    auto rufe = [&](const std::string& name) {
+        fake::Request request;
+        request.environment.descriptor.name = name;
+        fake::Result result;
+        fake::Services services;
+        ZOPErklDaten& erkl = request.addErkl("T1");
+        gueltig(erkl);
+        tavik::host::LogCapture log;
+        const uint32_t code = service.process(&request, &services, &result);
+        return Antwort{code, log.lines(), result.fehler.size(),
+                       erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false))};
+    };
+    const Antwort erste = rufe("EUER");
+    ASSERT_EQ(erste.code, code::kFehlerGemeldet);
+    ASSERT_FALSE(erste.zeilen.empty());
+    EXPECT_EQ(erste.zeilen.front().second, "E-XML Schemaversion 1.3, Pruefung auf leere Kontexte inaktiv");
+    EXPECT_EQ(erste.fehler, 1u);
+    EXPECT_EQ(erste.bfa, "9198");
+    for (int i = 0; i < 2; ++i) {
+        const Antwort wieder = rufe("EUER");
+        EXPECT_EQ(wieder.code, erste.code);
+        EXPECT_EQ(wieder.zeilen, erste.zeilen);
+        EXPECT_EQ(wieder.fehler, erste.fehler);
+        EXPECT_EQ(wieder.bfa, erste.bfa);
+    }
+
+    const Antwort anders = rufe("ANDERS");
+    EXPECT_EQ(anders.code, erste.code);
+    const auto beginn = std::find_if(anders.zeilen.begin(), anders.zeilen.end(), [](const auto& z) {
+        return z.second.rfind("Beginne Verarbeitung von ", 0) == 0;
+    });
+    ASSERT_NE(beginn, anders.zeilen.end());
+    EXPECT_EQ(beginn->second, "Beginne Verarbeitung von ANDERS-Verarbeitung");
+
+    // The recipient check reads its kind from the information.
+    auto& infos = service.getDataProcessingInfo().getInfos();
+    infos.erase(std::remove_if(infos.begin(), infos.end(), [](const auto& p) { return p.first == "validReceiver"; }),
+                infos.end());
+    infos.emplace_back("validReceiver", "X");
+    const Antwort ohnePruefung = rufe("EUER");
+    EXPECT_EQ(ohnePruefung.code, erste.code);
+    const std::pair<int, std::string> deaktiviert{1, "Die Pruefung des Elements <Empfaenger> in den Nutzdaten ist deaktiviert"};
+    EXPECT_EQ(std::count(erste.zeilen.begin(), erste.zeilen.end(), deaktiviert), 0);
+    EXPECT_EQ(std::count(ohnePruefung.zeilen.begin(), ohnePruefung.zeilen.end(), deaktiviert), 1);
 }
 
 TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)

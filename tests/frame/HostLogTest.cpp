@@ -9,6 +9,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,12 @@ TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
     LogCapture capture;
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Tausenderpunkt));
     tavik::zop2::writeLog(2, "Beginne PDF-Erstellung von ", 1500, " Nutzdatenbloecken, ", 2.5);
+    // Lines of texts and integers alone are put together without a stream.
+    tavik::zop2::writeLog(2, "Es wurden ", 1500u, " von ", -20000LL, std::string(" Feldern"), std::string_view("!"));
+    tavik::zop2::writeLog(2, 'c', true, static_cast<unsigned char>('u'));
     std::locale::global(saved);
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Beginne PDF-Erstellung von 1500 Nutzdatenbloecken, 2.5"}));
+    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Beginne PDF-Erstellung von 1500 Nutzdatenbloecken, 2.5",
+                                                         "Es wurden 1500 von -20000 Feldern!", "c1u"}));
 }
 
 TEST(HostLog, WithoutALogServiceLinesAreDropped)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,31 @@ TEST(Settings, TruthValueFollowsEveryChange)
     EXPECT_EQ(a.getBool("x", v), Settings::kKeinWahrheitswert);
     a.clear();
     EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
+}
+
+// The kept answer belongs to one name: names of one length that differ in
+// a single byte, in a full word or in the tail, and names too long to keep.
+TEST(Settings, TruthValueKeepsNamesApart)
+{
+    const std::string lang(70, 'n');
+    const std::vector<std::pair<std::string, bool>> werte = {
+        {"tavik.zop.regelprotokoll", true}, {"tavik.zop.regelprotokolx", false}, {"tavik.zoq.regelprotokoll", false},
+        {"tavik.zop.regelprotokoll.mehr", true}, {lang, true}, {lang.substr(0, 69) + "m", false}, {"", true},
+    };
+    Settings s;
+    for (const auto& [name, wert] : werte) s.set(name, wert ? "ja" : "nein");
+    for (int runde = 0; runde < 2; ++runde) {
+        for (const auto& [name, wert] : werte) {
+            bool v = !wert;
+            EXPECT_EQ(s.getBool(name, v), 0u) << name;
+            EXPECT_EQ(v, wert) << name;
+            EXPECT_EQ(s.getBool(name, v), 0u) << name;
+            EXPECT_EQ(v, wert) << name;
+        }
+    }
+    bool v = false;
+    EXPECT_EQ(s.getBool("tavik.zop.regelprotokol", v), Settings::kNichtGesetzt);
+    EXPECT_EQ(s.getBool(lang + "n", v), Settings::kNichtGesetzt);
 }
 
 TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -52,6 +54,38 @@ TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull
     EXPECT_EQ(iface::getFactoryFuncById(7), nullptr);
     EXPECT_NE(iface::getFactoryFuncById(8), nullptr);
     EXPECT_EQ(capture.lines().back().first, iface::kLogWarning);
+}
+
+// The setting is read again after every change; a text with faulty items
+// warns at every factory call, a clean one never.
+TEST_F(StandInHostTest, ServicesSwitchedOffBySettingFollowEveryChange)
+{
+    struct Fall {
+        const char* text;
+        std::vector<int> aus;
+        // Each read stops at the first item that names the service asked for.
+        std::size_t warnungen;
+    };
+    const std::vector<Fall> faelle = {
+        {"6,7", {6, 7}, 0},  {" 8 ", {8}, 0},    {"", {}, 0},          {"7", {7}, 0},
+        {"100,6", {6}, 0}, {"-1,7", {7}, 0},   {"6,,7", {6, 7}, 10}, {"6, 7 ,x", {6, 7}, 8},
+        {"4", {4}, 0},
+    };
+    auto& settings = StandInHost::instance().settings();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        settings.set(tavik::host::kSettingDiensteAus, f.text);
+        LogCapture capture;
+        for (int runde = 0; runde < 2; ++runde) {
+            for (int id : {1, 3, 4, 6, 7, 8}) {
+                const bool aus = std::find(f.aus.begin(), f.aus.end(), id) != f.aus.end();
+                EXPECT_EQ(iface::getFactoryFuncById(id) == nullptr, aus) << id;
+            }
+        }
+        std::size_t warnungen = 0;
+        for (const auto& zeile : capture.lines()) warnungen += zeile.first == iface::kLogWarning ? 1 : 0;
+        EXPECT_EQ(warnungen, f.warnungen);
+    }
 }
 
 TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)

@@ -137,3 +137,51 @@ TEST(ParallelExports, EightThreadsGetTheSingleThreadResults)
         }
     }
 }
+
+// One service shared by eight threads: each call gets a chain of steps to
+// itself (the service keeps the chains between calls), so every thread
+// still gets exactly the single-thread results.
+TEST(ParallelExports, EightThreadsSharingOneServiceGetTheSingleThreadResults)
+{
+    PluginLoader plugin;
+    ASSERT_TRUE(plugin.loaded()) << dlerror();
+    tavik::host::Registry registry;
+    ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
+    const auto neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
+    ASSERT_NE(neuerDienst, nullptr);
+    std::unique_ptr<iface::IKavronDataProcessingService> dienst(
+        neuerDienst(new tavik::host::StandInContext("geteilt")));
+    ASSERT_NE(dienst, nullptr);
+
+    std::vector<std::string> texte;
+    std::vector<std::string> erwartet;
+    {
+        tavik::host::StandInHostServices host;
+        for (const auto& p : kProben) {
+            texte.push_back(inhalt(p.datei));
+            for (bool alle : {false, true}) erwartet.push_back(pruefe(*dienst, host, texte.back(), p.nds, alle));
+        }
+    }
+
+    constexpr int kThreads = 8;
+    std::vector<std::vector<std::string>> gesehen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            tavik::host::StandInHostServices host;
+            for (std::size_t k = 0; k < kProben.size() * 2; ++k) {
+                const std::size_t fall = (k + static_cast<std::size_t>(t)) % (kProben.size() * 2);
+                const std::size_t i = fall / 2;
+                gesehen[t].push_back(pruefe(*dienst, host, texte[i], kProben[i].nds, fall % 2 == 1));
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(gesehen[t].size(), kProben.size() * 2);
+        for (std::size_t k = 0; k < gesehen[t].size(); ++k) {
+            const std::size_t fall = (k + static_cast<std::size_t>(t)) % (kProben.size() * 2);
+            EXPECT_EQ(gesehen[t][k], erwartet[fall]) << "thread " << t << ", case " << fall;
+        }
+    }
+}

@@ -99,20 +99,28 @@ TEST(Conversions, StrictIntegerReaders) {
     for (const char* bad : {"", "-", "+", " 1", "1 ", "2147483648", "-2147483649", "1.0", "0x10", "1e3", "+-1", "-+1", "--1", "++1"}) {
         expectRefused(bad, [](const std::string& t) { return toInt(t); });
         expectRefused(bad, [](const std::string& t) { return toLong(t); });
+        // The default forms read without the throwing path: same verdicts.
+        EXPECT_EQ(toInt(bad, 42), 42) << bad;
+        EXPECT_EQ(toLong(bad, 42), 42) << bad;
     }
+    EXPECT_EQ(toInt("-2147483648", 42), INT_MIN);
     EXPECT_EQ(toLong("-2147483648"), INT32_MIN);
 
     EXPECT_EQ(toUInt("+7"), 7u);
     EXPECT_EQ(toUInt("4294967295"), UINT32_MAX);
     for (const char* bad : {"-0", " -0", "\t-1", "4294967296", "", "1 ", "+-0"}) {
         expectRefused(bad, [](const std::string& t) { return toUInt(t); });
+        EXPECT_EQ(toUInt(bad, 42u), 42u) << bad;
     }
+    EXPECT_EQ(toUInt("+7", 42u), 7u);
     EXPECT_EQ(toInt64("-9223372036854775808"), INT64_MIN);
     expectRefused("9223372036854775808", [](const std::string& t) { return toInt64(t); });
     EXPECT_EQ(toUInt64("18446744073709551615"), UINT64_MAX);
     for (const char* bad : {"-0", "  -1", "18446744073709551616"}) {
         expectRefused(bad, [](const std::string& t) { return toUInt64(t); });
+        EXPECT_EQ(toUInt64(bad, 42u), 42u) << bad;
     }
+    EXPECT_EQ(toInt64("9223372036854775808", 42), 42);
 }
 
 TEST(Conversions, TruthValues) {

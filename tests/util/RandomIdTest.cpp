@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +90,26 @@ TEST(RandomId, RandomIntStaysInTheHalfOpenInterval) {
             EXPECT_STREQ(e.what(),
                          "Zufallszahl im ungueltigen Intervall angefordert: min ist nicht kleiner max");
         }
+    }
+}
+
+TEST(RandomId, EachThreadDrawsFromAnEngineOfItsOwn) {
+    // One engine per thread, kept for the thread's life; threads started in
+    // the same instant must still draw differently.
+    std::mt19937* eigenes = &threadRandomEngine();
+    EXPECT_EQ(&threadRandomEngine(), eigenes);
+    std::vector<std::vector<uint32_t>> folgen(4);
+    std::vector<std::mt19937*> engines(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < folgen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            engines[i] = &threadRandomEngine();
+            for (int k = 0; k < 4; ++k) folgen[i].push_back(static_cast<uint32_t>(threadRandomEngine()()));
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < folgen.size(); ++i) {
+        EXPECT_NE(engines[i], eigenes);
+        for (std::size_t j = i + 1; j < folgen.size(); ++j) EXPECT_NE(folgen[i], folgen[j]) << i << " " << j;
     }
 }

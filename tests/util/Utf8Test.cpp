@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tavik::util;
@@ -125,6 +126,14 @@ TEST(Utf8, LengthsAndSlices) {
     EXPECT_EQ(utf8Length("Müller"), 6u);
     EXPECT_EQ(utf8Length(""), 0u);
     EXPECT_EQ(utf8Length("ab" + kEmoji), 6u); // bytes once a unit does not decode
+    // ASCII runs of whole and broken eight-byte blocks before, after and
+    // without other units.
+    const std::pair<std::string, std::size_t> laengen[] = {
+        {"abcdefgh", 8},           {"abcdefg\xC3\xBC", 8}, {"abcdefgh\xC3\xBC", 9},
+        {"\xC3\xBC" "abcdefghij", 11}, {std::string(3000, 'k'), 3000}, {std::string(17, 'k') + kEmoji, 21},
+        {std::string(16, 'k') + "\xC3", 17},
+    };
+    for (const auto& [text, laenge] : laengen) EXPECT_EQ(utf8Length(text), laenge) << text;
 
     EXPECT_EQ(utf8Left("Straße", 5), "Straß");
     EXPECT_EQ(utf8Left("abc", 9), "abc");
