@@ -7,6 +7,9 @@
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace kavronrules_48_0 {
 
@@ -130,7 +134,10 @@ struct CheckCommand::FeldInfo {
     enum class Art : uint8_t { Feld, Container, Sonstiges };
     Art art = Art::Sonstiges;
     // A field's unique name, a container's name: the stored identifier's id.
-    std::string uniqueName;
+    // It points into the metadata, or to eigenerName where the metadata
+    // gave a copy.
+    const std::string* uniqueName = nullptr;
+    std::string eigenerName;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsb;
     std::optional<int32_t> maxUsbOfId;
@@ -141,6 +148,9 @@ struct CheckCommand::FeldInfo {
     std::optional<bool> enumeration;
     // Another name of the run resolves to the same unique name.
     bool geteilt = false;
+    // The row and kind of the name that met a catalogue row first.
+    uint32_t ersteZeile = 0;
+    bool ersterPfad = false;
     // The last identifier stored under this name in the run numbered lauf.
     uint32_t lauf = 0;
     int32_t letzteLfdNr = 0;
@@ -148,10 +158,18 @@ struct CheckCommand::FeldInfo {
 };
 
 struct CheckCommand::FeldInfos {
+    // The runtime's own metadata answers a field's name with its catalogue
+    // row: its fields are found by row, without a key text per name.
+    const MetaDatenartVZApp* datenart = nullptr;
+    // By the row a unique name stands for: the place in felder plus one.
+    std::vector<uint32_t> nachZeile;
+    std::deque<FeldInfo> felder;
+    // Names that are no field of the own metadata, and every name of
+    // another metadata.
     std::unordered_map<std::string, FeldInfo> nachName;
     std::unordered_map<std::string, FeldInfo*> nachId;
     // Values arrive grouped by name: the last hit is the next one's too.
-    const std::string* letzterName = nullptr;
+    std::string letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
 };
@@ -199,7 +217,7 @@ struct CheckCommand::Checked {
         int32_t lfdNr;
         uint32_t ebenen;
 
-        const std::string& feldId() const { return info->uniqueName; }
+        const std::string& feldId() const { return *info->uniqueName; }
         RtInternalIdentifier identifier() const
         {
             return RtInternalIdentifier(feldId(), std::vector<int32_t>(indices, indices + ebenen), lfdNr);
@@ -286,6 +304,10 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
       feldInfos_(std::make_unique<FeldInfos>())
 {
+    // Only the runtime's own view, not a kind derived from it, answers
+    // exactly as its rows do.
+    if (typeid(*meta) == typeid(MetaDataValidierungIntern))
+        feldInfos_->datenart = &static_cast<const MetaDataValidierungIntern*>(meta)->getMetaDatenart();
 }
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten)
@@ -342,30 +364,80 @@ bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& 
 CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
 {
     FeldInfos& infos = *feldInfos_;
-    if (infos.letzter && *infos.letzterName == name)
+    if (infos.letzter && infos.letzterName == name)
         return *infos.letzter;
+    FeldInfo* info = infos.datenart ? zeilenInfo(name) : nullptr;
+    if (!info)
+        info = &namensInfo(name);
+    infos.letzterName.assign(name);
+    infos.letzter = info;
+    return *info;
+}
+
+CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
+{
+    FeldInfos& infos = *feldInfos_;
+    const MetaDatenartVZApp& datenart = *infos.datenart;
+    const uint32_t zeile = datenart.getZeile(name);
+    if (zeile == MetaDatenartVZApp::KEINE_ZEILE)
+        return nullptr;
+    const MetaFeld& feld = datenart.getFeldNachZeile(zeile);
+    // Where a unique name is given twice its later row answers for it, as
+    // every lookup by the unique name does.
+    const MetaFeld* eindeutig = datenart.getMetaFeldNachUniqueName(feld.getUniqueName());
+    if (!eindeutig)
+        return nullptr;
+    const uint32_t eigeneZeile = eindeutig->getZeile();
+    if (infos.nachZeile.empty())
+        infos.nachZeile.assign(datenart.getFeldAnzahl(), 0);
+    uint32_t& platz = infos.nachZeile[eigeneZeile];
+    const bool pfad = !name.empty() && name[0] == '/';
+    if (platz != 0) {
+        FeldInfo& info = infos.felder[platz - 1];
+        // A row is named by its path or its unique name; both in one run
+        // make the row shared.
+        if (info.ersteZeile != zeile || info.ersterPfad != pfad)
+            info.geteilt = true;
+        return &info;
+    }
+    FeldInfo& info = infos.felder.emplace_back();
+    platz = uint32_t(infos.felder.size());
+    info.art = FeldInfo::Art::Feld;
+    info.uniqueName = &eindeutig->getUniqueName();
+    info.maxIndices = &eindeutig->getMaxIndices();
+    info.maxUsb = eindeutig->getMaxUsb();
+    info.maxUsbOfId = eindeutig->getMaxUsb();
+    info.pfadName = &eindeutig->getPfadName();
+    info.ersteZeile = zeile;
+    info.ersterPfad = pfad;
+    return &info;
+}
+
+CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
+{
+    FeldInfos& infos = *feldInfos_;
     auto [it, neu] = infos.nachName.try_emplace(name);
     FeldInfo& info = it->second;
     if (neu) {
         if (meta_->istFeld(name)) {
             info.art = FeldInfo::Art::Feld;
-            info.uniqueName = meta_->getUniqueName(name);
-            info.maxIndices = &meta_->getMaxIndicesOfField(info.uniqueName);
+            info.eigenerName = meta_->getUniqueName(name);
+            info.uniqueName = &info.eigenerName;
+            info.maxIndices = &meta_->getMaxIndicesOfField(info.eigenerName);
         } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
             info.art = FeldInfo::Art::Container;
-            info.uniqueName = name;
+            info.eigenerName = name;
+            info.uniqueName = &info.eigenerName;
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
         if (info.art != FeldInfo::Art::Sonstiges) {
-            auto [frueher, allein] = infos.nachId.try_emplace(info.uniqueName, &info);
+            auto [frueher, allein] = infos.nachId.try_emplace(info.eigenerName, &info);
             if (!allein) {
                 info.geteilt = true;
                 frueher->second->geteilt = true;
             }
         }
     }
-    infos.letzterName = &it->first;
-    infos.letzter = &info;
     return info;
 }
 
@@ -417,11 +489,11 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (logger_.isRuleTraced())
             logger_.logDebug("Field == " + daten->getPfad(id));
 
-        RtInternalIdentifier internal(info.uniqueName, id.getIndices(), id.getLfdNr());
+        RtInternalIdentifier internal(*info.uniqueName, id.getIndices(), id.getLfdNr());
         if (!groups.empty() && !isRelevant(groups, internal))
             continue;
         if (!info.formatGesucht) {
-            info.format = meta_->getFormatDefinition(info.uniqueName);
+            info.format = meta_->getFormatDefinition(*info.uniqueName);
             const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
             info.ungeprueft = text && text->isUngeprueft();
             info.formatGesucht = true;
@@ -459,7 +531,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             ++acceptedErrorCount_;
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId)
-            info.maxUsbOfId = meta_->getMaxUSB(info.uniqueName);
+            info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
             registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
     }
@@ -598,7 +670,7 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
                           getFormalErrorText(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
         return 1;
     }
-    FormatCheckContext context(std::string(value), &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
+    FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
                                &logger_, registry_.getDaten());
     return format.validate(context, meta_);
 }

@@ -121,6 +121,8 @@ private:
     struct FeldInfos;
 
     FeldInfo& feldInfo(const std::string& name);
+    FeldInfo* zeilenInfo(const std::string& name);
+    FeldInfo& namensInfo(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info);
