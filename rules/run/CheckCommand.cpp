@@ -49,7 +49,9 @@ bool LegalCharTester::test(const std::string& value) const
     std::size_t pos = 0;
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
-        if (zeichen == kUngueltigesZeichen || !zeichen_ || !zeichen_->count(char16_t(zeichen)))
+        if (zeichen == kUngueltigesZeichen || !zeichen_)
+            return false;
+        if (bits_ ? !bits_->test(zeichen) : !zeichen_->count(char16_t(zeichen)))
             return false;
         if (pos == kKeinePosition)
             break;
@@ -377,8 +379,11 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
 {
     // Only the runtime's own view, not a kind derived from it, answers
     // exactly as its rows do.
-    if (typeid(*meta) == typeid(MetaDataValidierungIntern))
-        feldInfos_->datenart = &static_cast<const MetaDataValidierungIntern*>(meta)->getMetaDatenart();
+    if (typeid(*meta) == typeid(MetaDataValidierungIntern)) {
+        const auto* eigene = static_cast<const MetaDataValidierungIntern*>(meta);
+        feldInfos_->datenart = &eigene->getMetaDatenart();
+        legalChars_ = LegalCharTester(&eigene->getErlaubteZeichen(), &eigene->getErlaubteZeichenBits());
+    }
 }
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten)

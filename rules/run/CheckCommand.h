@@ -5,6 +5,7 @@
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidierungsModus.h"
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,12 +28,17 @@ class IValidatorIntern;
 // set; a byte sequence that is no one- to three-byte UTF-8 character fails.
 class LegalCharTester {
 public:
-    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen) : zeichen_(zeichen) {}
+    // bits, where given, holds the same set as zeichen, one bit per code unit.
+    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen, const std::bitset<0x10000>* bits = nullptr)
+        : zeichen_(zeichen), bits_(bits)
+    {
+    }
     virtual ~LegalCharTester() = default;
     bool test(const std::string& value) const;
 
 private:
     const std::unordered_set<char16_t>* zeichen_;
+    const std::bitset<0x10000>* bits_;
 };
 
 // The walk over the delivered values, with trace lines; owns the iterator.
