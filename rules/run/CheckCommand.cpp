@@ -788,13 +788,28 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
     if (!checked.alle && meta_->isNotA12DV()) {
         // Each list ascends and no two share a field id: merging them is
         // the identifier order.
-        // A list's next value with its key at hand; the heap's root is the
-        // least. Where one list leads for long, the root is only sifted.
+        // Lists of one length of field id and one number of indices
+        // follow each other in the order of (length, count); within such a
+        // group a value's key is its occurrence, its indices and its list's
+        // rank by field id. A list's next value keeps that key at hand; the
+        // heap's root is the least, and where one list leads for long the
+        // root is only sifted.
+        std::vector<Liste*> geordnet;
+        for (Liste& l : checked.listen)
+            if (l.anzahl != 0)
+                geordnet.push_back(&l);
+        std::sort(geordnet.begin(), geordnet.end(), [](const Liste* a, const Liste* b) {
+            const std::string& x = a->feldId();
+            const std::string& y = b->feldId();
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (a->ebenen != b->ebenen) return a->ebenen < b->ebenen;
+            return x < y;
+        });
         struct Kopf {
-            const std::string* feldId;
             const int32_t* indices;
             int32_t lfdNr;
             uint32_t ebenen;
+            uint32_t rang;
             Liste* liste;
             std::size_t stueck;
             std::size_t stelle;
@@ -807,16 +822,15 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             }
             bool vor(const Kopf& o) const
             {
-                return Checked::vergleiche(*feldId, ebenen, lfdNr, indices, *o.feldId, o.ebenen, o.lfdNr, o.indices) <
-                       0;
+                if (lfdNr != o.lfdNr)
+                    return lfdNr < o.lfdNr;
+                for (uint32_t k = 0; k < ebenen; ++k)
+                    if (indices[k] != o.indices[k])
+                        return indices[k] < o.indices[k];
+                return rang < o.rang;
             }
         };
         std::vector<Kopf> heap;
-        for (Liste& l : checked.listen)
-            if (l.anzahl != 0) {
-                Kopf& k = heap.emplace_back(Kopf{&l.feldId(), nullptr, 0, l.ebenen, &l, 0, 0});
-                k.lade();
-            }
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {
@@ -832,27 +846,39 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 i = kleinster;
             }
         };
-        for (std::size_t i = heap.size() / 2; i-- > 0;)
-            sieben(i);
-        while (!heap.empty()) {
-            Kopf& k = heap.front();
-            Checked::Stueck& s = k.liste->stuecke[k.stueck];
-            eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
-            if (++k.stelle == s.eintraege.size()) {
-                // What went to the registry is held no longer.
-                std::vector<Checked::Eintrag>().swap(s.eintraege);
-                std::vector<int32_t>().swap(s.indices);
-                k.stelle = 0;
-                if (++k.stueck == k.liste->stuecke.size()) {
-                    heap.front() = heap.back();
-                    heap.pop_back();
-                    if (!heap.empty())
-                        sieben(0);
-                    continue;
-                }
+        for (std::size_t anfang = 0; anfang < geordnet.size();) {
+            std::size_t ende = anfang + 1;
+            while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
+                   geordnet[ende]->ebenen == geordnet[anfang]->ebenen)
+                ++ende;
+            heap.clear();
+            for (std::size_t i = anfang; i < ende; ++i) {
+                Kopf& k = heap.emplace_back(Kopf{nullptr, 0, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
+                k.lade();
             }
-            k.lade();
-            sieben(0);
+            anfang = ende;
+            for (std::size_t i = heap.size() / 2; i-- > 0;)
+                sieben(i);
+            while (!heap.empty()) {
+                Kopf& k = heap.front();
+                Checked::Stueck& s = k.liste->stuecke[k.stueck];
+                eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
+                if (++k.stelle == s.eintraege.size()) {
+                    // What went to the registry is held no longer.
+                    std::vector<Checked::Eintrag>().swap(s.eintraege);
+                    std::vector<int32_t>().swap(s.indices);
+                    k.stelle = 0;
+                    if (++k.stueck == k.liste->stuecke.size()) {
+                        heap.front() = heap.back();
+                        heap.pop_back();
+                        if (!heap.empty())
+                            sieben(0);
+                        continue;
+                    }
+                }
+                k.lade();
+                sieben(0);
+            }
         }
         registry_.addIndexFieldDefaults();
         return;
