@@ -121,9 +121,17 @@ int32_t FormatDefinitionDatum::validate(FormatCheckContext& context, const IMeta
     const std::string muster = darstellung != nullptr ? darstellung->getDatumFormat(format_) : format_;
     // The common whole date needs neither the general parse nor the
     // display form of the pattern, which only an error shows.
-    if (!isTeilbekannt() && format_ == "dd.MM.yyyy" && muster == format_ &&
-        istSchlichtesDatum(context.getWert(), zusatzPruefung_)) {
-        return 0;
+    if (!isTeilbekannt() && muster == format_) {
+        if (format_ == "dd.MM.yyyy" && istSchlichtesDatum(context.getWert(), zusatzPruefung_)) {
+            return 0;
+        }
+        // A day and month take the assessment year before they are read.
+        const std::string& wert = context.getWert();
+        const int32_t jahr = standardjahr(meta);
+        if (format_ == "dd.MM." && wert.size() == 6 && wert[5] == '.' && jahr >= 1000 && jahr <= 9999 &&
+            istSchlichtesDatum(wert + std::to_string(jahr), zusatzPruefung_)) {
+            return 0;
+        }
     }
     const std::string anzeige = getAnzeigeformat(muster);
     DatumText text(context.getWert(), muster);
