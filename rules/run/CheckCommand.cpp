@@ -214,7 +214,9 @@ private:
 // the lists, and each piece is freed once it is passed.
 struct CheckCommand::Checked {
     struct Eintrag {
-        const char* wert;
+        // The delivered text where the data hold it (wertLaenge kImText),
+        // else its copy in texte of wertLaenge bytes.
+        const void* wert;
         uint32_t wertLaenge;
         int32_t lfdNr;
         // The place of the converted text in umgewandelt plus one; 0 where
@@ -342,7 +344,8 @@ struct CheckCommand::Checked {
         }
         if (alle && !alle->insert(id).second)
             return false;
-        const char* w = wertBleibt ? wert.data() : texte.ablegen(wert.data(), wert.size());
+        const void* w = wertBleibt ? static_cast<const void*>(&wert) : texte.ablegen(wert.data(), wert.size());
+        const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
         uint32_t k = 0;
         if (konvertiert != wert) {
             umgewandelt.emplace_back(texte.ablegen(konvertiert.data(), konvertiert.size()), konvertiert.size());
@@ -353,18 +356,26 @@ struct CheckCommand::Checked {
         if (id.getIndices().size() != liste.ebenen) {
             info.geteilt = true;
             Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(id.getIndices().size()), {}});
-            eigene.anhaengen({w, uint32_t(wert.size()), id.getLfdNr(), k}, id.getIndices().data());
+            eigene.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
         } else {
-            liste.anhaengen({w, uint32_t(wert.size()), id.getLfdNr(), k}, id.getIndices().data());
+            liste.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
         }
         ++anzahl;
         return true;
     }
 
-    std::string_view konvertiertVon(const Eintrag& e) const
+    static constexpr uint32_t kImText = 0xFFFFFFFFu;
+
+    // The delivered text, the data's own where it stays in place, else
+    // assigned to puffer.
+    static const std::string& wertVon(const Eintrag& e, std::string& puffer)
     {
-        return e.konvertiert ? umgewandelt[e.konvertiert - 1] : std::string_view(e.wert, e.wertLaenge);
+        if (e.wertLaenge == kImText)
+            return *static_cast<const std::string*>(e.wert);
+        puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
+        return puffer;
     }
+    std::string_view konvertiertVon(const Eintrag& e) const { return umgewandelt[e.konvertiert - 1]; }
 };
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
@@ -779,10 +790,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // The occurrence stays as delivered where its area has none.
         if (r != 0 && r != kKeinVorkommen && *b.liste->info->maxUsbOfId != kKeinVorkommen)
             id.setLfdNr(usb.toInternalOccurrence(id));
-        wert.assign(b.eintrag->wert, b.eintrag->wertLaenge);
+        const std::string& w = Checked::wertVon(*b.eintrag, wert);
         if (b.eintrag->konvertiert)
             konvertiert.assign(checked.konvertiertVon(*b.eintrag));
-        registry_.addField(id, wert, b.eintrag->konvertiert ? konvertiert : wert);
+        registry_.addField(id, w, b.eintrag->konvertiert ? konvertiert : w);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
