@@ -156,6 +156,10 @@ struct CheckCommand::FeldInfo {
     // The list of the run numbered lauf that holds this name's values.
     uint32_t lauf = 0;
     uint32_t liste = 0;
+    // The occurrence last registered for the run numbered usbLauf: without
+    // USB index fields registering it again changes nothing.
+    uint32_t usbLauf = 0;
+    int32_t usbLfdNr = 0;
 };
 
 struct CheckCommand::FeldInfos {
@@ -232,6 +236,13 @@ struct CheckCommand::Checked {
         uint32_t ebenen;
         std::vector<Stueck> stuecke;
         std::size_t anzahl = 0;
+        // The internal occurrence last found for a delivered one and first
+        // index: once found it stays, so the next value of that occurrence
+        // takes it from here.
+        mutable bool gemerkt = false;
+        mutable int32_t gemerktLfdNr = 0;
+        mutable int32_t gemerktErster = 0;
+        mutable int32_t gemerktIntern = 0;
 
         const std::string& feldId() const { return *info->uniqueName; }
         void anhaengen(const Eintrag& e, const int32_t* indices)
@@ -386,7 +397,7 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
-      feldInfos_(std::make_unique<FeldInfos>())
+      feldInfos_(std::make_unique<FeldInfos>()), ohneUsbIndexFelder_(meta->getUsbIndexFieldNames().empty())
 {
     // Only the runtime's own view, not a kind derived from it, answers
     // exactly as its rows do.
@@ -620,7 +631,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
-            registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
+            meldeUsb(info, internal, converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
@@ -774,7 +785,19 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
         return;
     if (usb)
-        registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
+        meldeUsb(*info, internal, converted, checked.lauf);
+}
+
+void CheckCommand::meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted,
+                            uint32_t lauf)
+{
+    if (ohneUsbIndexFelder_) {
+        if (info.usbLauf == lauf && info.usbLfdNr == id.getLfdNr())
+            return;
+        info.usbLauf = lauf;
+        info.usbLfdNr = id.getLfdNr();
+    }
+    registry_.getUsbIndexRegistry().registerUsbIndexValue(id, converted);
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
@@ -788,8 +811,17 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         RtInternalIdentifier id = b.identifier();
         const int32_t r = id.getLfdNr();
         // The occurrence stays as delivered where its area has none.
-        if (r != 0 && r != kKeinVorkommen && *b.liste->info->maxUsbOfId != kKeinVorkommen)
-            id.setLfdNr(usb.toInternalOccurrence(id));
+        if (r != 0 && r != kKeinVorkommen && *b.liste->info->maxUsbOfId != kKeinVorkommen) {
+            const Liste& l = *b.liste;
+            const int32_t erster = l.ebenen != 0 ? b.indices[0] : 0;
+            if (!l.gemerkt || l.gemerktLfdNr != r || l.gemerktErster != erster) {
+                l.gemerkt = true;
+                l.gemerktLfdNr = r;
+                l.gemerktErster = erster;
+                l.gemerktIntern = usb.toInternalOccurrence(id);
+            }
+            id.setLfdNr(l.gemerktIntern);
+        }
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
         if (b.eintrag->konvertiert)
             konvertiert.assign(checked.konvertiertVon(*b.eintrag));

@@ -137,6 +137,7 @@ private:
     void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
+    void meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
@@ -153,6 +154,7 @@ private:
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
     std::unique_ptr<FeldInfos> feldInfos_;
+    bool ohneUsbIndexFelder_;
 };
 
 } // namespace kavronrules_48_0
