@@ -14,22 +14,43 @@ class ValidationLogger;
 
 // One value under check with what a format needs to report a formal error
 // about it. Lives on the caller's stack for one validate call; owns only
-// the value.
+// the value, or borrows it.
 class FormatCheckContext {
 public:
     // The source of wert is left empty.
     FormatCheckContext(std::string&& wert, const IIdentifier* identifier, IErgebnis* ergebnis, bool unterdrueckt,
                        const DarstellungsInformationIntern* darstellung, const IDefdatenSteuernummer* defdaten,
                        ValidationLogger* logger, const IDaten* daten)
-        : wert_(std::move(wert)), identifier_(identifier), ergebnis_(ergebnis), unterdrueckt_(unterdrueckt),
-          darstellung_(darstellung), defdaten_(defdaten), logger_(logger), daten_(daten)
+        : eigener_(std::move(wert)), wert_(&eigener_), identifier_(identifier), ergebnis_(ergebnis),
+          unterdrueckt_(unterdrueckt), darstellung_(darstellung), defdaten_(defdaten), logger_(logger), daten_(daten)
     {
         wert.clear();
     }
+    // Borrows wert, which must outlive the context: the formal check reads
+    // every value where the data hold it.
+    FormatCheckContext(const std::string& wert, const IIdentifier* identifier, IErgebnis* ergebnis,
+                       bool unterdrueckt, const DarstellungsInformationIntern* darstellung,
+                       const IDefdatenSteuernummer* defdaten, ValidationLogger* logger, const IDaten* daten)
+        : wert_(&wert), identifier_(identifier), ergebnis_(ergebnis), unterdrueckt_(unterdrueckt),
+          darstellung_(darstellung), defdaten_(defdaten), logger_(logger), daten_(daten)
+    {
+    }
+    // A copy owns its value where the original did, else borrows the same.
+    FormatCheckContext(const FormatCheckContext& other)
+        : eigener_(other.eigener_), wert_(other.wert_ == &other.eigener_ ? &eigener_ : other.wert_),
+          identifier_(other.identifier_), ergebnis_(other.ergebnis_), unterdrueckt_(other.unterdrueckt_),
+          darstellung_(other.darstellung_), defdaten_(other.defdaten_), logger_(other.logger_), daten_(other.daten_)
+    {
+    }
+    FormatCheckContext& operator=(const FormatCheckContext&) = delete;
 
-    const std::string& getWert() const { return wert_; }
+    const std::string& getWert() const { return *wert_; }
     // The predefined types check a converted value in a copy of the context.
-    void setWert(std::string wert) { wert_ = std::move(wert); }
+    void setWert(std::string wert)
+    {
+        eigener_ = std::move(wert);
+        wert_ = &eigener_;
+    }
     const IIdentifier* getIdentifier() const { return identifier_; }
     IErgebnis* getErgebnis() const { return ergebnis_; }
     bool isUnterdrueckt() const { return unterdrueckt_; }
@@ -39,7 +60,8 @@ public:
     const IDaten* getDaten() const { return daten_; }
 
 private:
-    std::string wert_;
+    std::string eigener_;
+    const std::string* wert_;
     const IIdentifier* identifier_;
     IErgebnis* ergebnis_;
     bool unterdrueckt_;

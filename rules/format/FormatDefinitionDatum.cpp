@@ -36,6 +36,33 @@ const char* teilbekanntheitName(uint32_t art)
     return nullptr;
 }
 
+// Whether wert is a whole date of the pattern "dd.MM.yyyy" in the
+// calendar from 1400 on, and not before 1900 where that is checked: what
+// the general parse accepts without a word. Anything else is left to it.
+bool istSchlichtesDatum(const std::string& wert, bool ab1900)
+{
+    if (wert.size() != 10 || wert[2] != '.' || wert[5] != '.')
+        return false;
+    int teile[3] = {0, 0, 0};
+    const std::size_t anfang[3] = {0, 3, 6};
+    const std::size_t laenge[3] = {2, 2, 4};
+    for (int t = 0; t < 3; ++t) {
+        for (std::size_t i = anfang[t]; i < anfang[t] + laenge[t]; ++i) {
+            if (wert[i] < '0' || wert[i] > '9')
+                return false;
+            teile[t] = teile[t] * 10 + (wert[i] - '0');
+        }
+    }
+    const int tag = teile[0];
+    const int monat = teile[1];
+    const int jahr = teile[2];
+    if (monat < 1 || monat > 12 || jahr < (ab1900 ? 1900 : 1400))
+        return false;
+    static constexpr int laengen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schalt = (jahr % 400 == 0) || (jahr % 4 == 0 && jahr % 100 != 0);
+    return tag >= 1 && tag <= laengen[monat - 1] + (monat == 2 && schalt ? 1 : 0);
+}
+
 int32_t standardjahr(const IMetaDataValidierung* meta)
 {
     return meta != nullptr ? static_cast<int32_t>(meta->getVZJahr()) : 2000;
@@ -92,6 +119,20 @@ int32_t FormatDefinitionDatum::validate(FormatCheckContext& context, const IMeta
     }
     const DarstellungsInformationIntern* darstellung = context.getDarstellung();
     const std::string muster = darstellung != nullptr ? darstellung->getDatumFormat(format_) : format_;
+    // The common whole date needs neither the general parse nor the
+    // display form of the pattern, which only an error shows.
+    if (!isTeilbekannt() && muster == format_) {
+        if (format_ == "dd.MM.yyyy" && istSchlichtesDatum(context.getWert(), zusatzPruefung_)) {
+            return 0;
+        }
+        // A day and month take the assessment year before they are read.
+        const std::string& wert = context.getWert();
+        const int32_t jahr = standardjahr(meta);
+        if (format_ == "dd.MM." && wert.size() == 6 && wert[5] == '.' && jahr >= 1000 && jahr <= 9999 &&
+            istSchlichtesDatum(wert + std::to_string(jahr), zusatzPruefung_)) {
+            return 0;
+        }
+    }
     const std::string anzeige = getAnzeigeformat(muster);
     DatumText text(context.getWert(), muster);
     vervollstaendigeDatumText(text, format_, darstellung != nullptr && darstellung->isSchlussTrennerZulaessig(format_),

@@ -216,6 +216,16 @@ bool FormatDefinitionString::istMitglied(const std::string& v, const Darstellung
     return wertMenge_.count(v) != 0;
 }
 
+const Pattern& FormatDefinitionString::kompiliertesMuster() const
+{
+    const Pattern* muster = kompiliert_.load(std::memory_order_acquire);
+    if (muster == nullptr) {
+        muster = &PatternCache::getPattern(muster_);
+        kompiliert_.store(muster, std::memory_order_release);
+    }
+    return *muster;
+}
+
 int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMetaDataValidierung*) const
 {
     const std::string& v = context.getWert();
@@ -224,7 +234,7 @@ int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMet
             return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(getFehlertext(), context),
                                             context);
         }
-    } else if (!PatternMatcher(PatternCache::getPattern(muster_), v).matches()) {
+    } else if (!PatternMatcher(kompiliertesMuster(), v).matches()) {
         return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(eigenerFehlertext_, context),
                                         context);
     }

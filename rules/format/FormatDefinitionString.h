@@ -4,6 +4,7 @@
 #include "rules/meta/ITableCache.h"
 #include "rules/meta/MetaTabellen.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -27,6 +28,8 @@ class FormatCheckContext;
 // meaning none; reports "stringZuKurz" or "stringZuLang" with the bound
 // filled into the text, else answers 0.
 int32_t pruefeTextLaenge(const FormatCheckContext& context, int32_t minLaenge, int32_t maxLaenge);
+
+class Pattern;
 
 // Free texts and the three kinds of enumeration: closed (from the record's
 // list or from a table of the table cache) and open.
@@ -66,6 +69,8 @@ public:
     std::set<std::string> getKategorieWerte(const std::vector<std::string>& kategorieWerte) const;
 
 private:
+    // Raises std::runtime_error where the pattern is no valid expression.
+    const Pattern& kompiliertesMuster() const;
     enum class Art { TEXT, ENUMERATION, OFFENE_ENUMERATION, TABELLEN_ENUMERATION };
 
     explicit FormatDefinitionString(Art art);
@@ -80,6 +85,9 @@ private:
     int32_t metaMinLaenge_ = -1;
     int32_t metaMaxLaenge_ = -1;
     std::string muster_;
+    // muster_ compiled, from the process-wide cache, found once: every
+    // thread that looks it up finds the same entry.
+    mutable std::atomic<const Pattern*> kompiliert_{nullptr};
     std::string eigenerFehlertext_;
     bool zeilenumbruchErlaubt_ = false;
     bool ungeprueft_ = false;

@@ -217,8 +217,10 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
                                        "<maxLength>", "15"),
                             IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG};
     }
-    const RationalNumber wert(v);
-    const bool null = wert == RationalNumber(0);
+    // The text is a sign, at most fifteen digits and a separator: it is
+    // zero when no digit is other than 0, and its value is read only for
+    // a bound.
+    const bool null = v.find_first_of("123456789") == std::string::npos;
     const bool minus = v.find('-') != std::string::npos;
     const bool hatTrenner = v.find(sep) != std::string::npos;
 
@@ -263,6 +265,10 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     if (maxLaenge_ != -1 && laenge > maxLaenge_) {
         return befund(ZU_LANG);
     }
+    if (minWertText_.empty() && maxWertText_.empty()) {
+        return std::nullopt;
+    }
+    const RationalNumber wert(v);
     if (!minWertText_.empty() && wert < minWert_) {
         return befund(ZU_KLEIN);
     }

@@ -33,6 +33,10 @@ void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char
     if (&zeichen != &erlaubteZeichen_) {
         erlaubteZeichen_ = zeichen;
     }
+    erlaubteBits_.reset();
+    for (const char16_t z : erlaubteZeichen_) {
+        erlaubteBits_.set(z);
+    }
 }
 
 const MetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const { return datenart_->findeFeld(name); }

@@ -2,6 +2,7 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 
+#include <bitset>
 #include <map>
 
 namespace kavronrules_48_0 {
@@ -24,6 +25,8 @@ public:
 
     void setErlaubteZeichen(const std::unordered_set<char16_t>& zeichen) override;
     const std::unordered_set<char16_t>& getErlaubteZeichen() const override { return erlaubteZeichen_; }
+    // The same set as one bit per code unit, for a check per character.
+    const std::bitset<0x10000>& getErlaubteZeichenBits() const { return erlaubteBits_; }
     const std::vector<std::string>& getUsbIndexFieldNames() const override { return usbIndexFeldNamen_; }
     const boost::posix_time::ptime& getReferenceDate() const override { return stichtag_; }
     const std::string& getAnwendung() const override;
@@ -67,6 +70,7 @@ private:
     const MetaDatenartVZApp* datenart_;
     char dezimaltrenner_;
     std::unordered_set<char16_t> erlaubteZeichen_;
+    std::bitset<0x10000> erlaubteBits_;
     const std::vector<std::string>& usbIndexFeldNamen_;
     uint32_t vzJahr_;
     const boost::posix_time::ptime& stichtag_;

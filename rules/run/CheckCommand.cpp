@@ -7,6 +7,9 @@
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace kavronrules_48_0 {
 
@@ -45,7 +49,9 @@ bool LegalCharTester::test(const std::string& value) const
     std::size_t pos = 0;
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
-        if (zeichen == kUngueltigesZeichen || !zeichen_ || !zeichen_->count(char16_t(zeichen)))
+        if (zeichen == kUngueltigesZeichen || !zeichen_)
+            return false;
+        if (bits_ ? !bits_->test(zeichen) : !zeichen_->count(char16_t(zeichen)))
             return false;
         if (pos == kKeinePosition)
             break;
@@ -130,7 +136,10 @@ struct CheckCommand::FeldInfo {
     enum class Art : uint8_t { Feld, Container, Sonstiges };
     Art art = Art::Sonstiges;
     // A field's unique name, a container's name: the stored identifier's id.
-    std::string uniqueName;
+    // It points into the metadata, or to eigenerName where the metadata
+    // gave a copy.
+    const std::string* uniqueName = nullptr;
+    std::string eigenerName;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsb;
     std::optional<int32_t> maxUsbOfId;
@@ -141,17 +150,31 @@ struct CheckCommand::FeldInfo {
     std::optional<bool> enumeration;
     // Another name of the run resolves to the same unique name.
     bool geteilt = false;
-    // The last identifier stored under this name in the run numbered lauf.
+    // The row and kind of the name that met a catalogue row first.
+    uint32_t ersteZeile = 0;
+    bool ersterPfad = false;
+    // The list of the run numbered lauf that holds this name's values.
     uint32_t lauf = 0;
-    int32_t letzteLfdNr = 0;
-    std::vector<int32_t> letzteIndices;
+    uint32_t liste = 0;
+    // The occurrence last registered for the run numbered usbLauf: without
+    // USB index fields registering it again changes nothing.
+    uint32_t usbLauf = 0;
+    int32_t usbLfdNr = 0;
 };
 
 struct CheckCommand::FeldInfos {
+    // The runtime's own metadata answers a field's name with its catalogue
+    // row: its fields are found by row, without a key text per name.
+    const MetaDatenartVZApp* datenart = nullptr;
+    // By the row a unique name stands for: the place in felder plus one.
+    std::vector<uint32_t> nachZeile;
+    std::deque<FeldInfo> felder;
+    // Names that are no field of the own metadata, and every name of
+    // another metadata.
     std::unordered_map<std::string, FeldInfo> nachName;
     std::unordered_map<std::string, FeldInfo*> nachId;
     // Values arrive grouped by name: the last hit is the next one's too.
-    const std::string* letzterName = nullptr;
+    std::string letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
 };
@@ -160,14 +183,17 @@ namespace {
 
 // Append-only storage in blocks that never move once reserved: what was
 // stored keeps its address, and growing never holds the contents twice.
+// The blocks grow from small to kBlock, so that a small declaration does
+// not pay for a large one.
 template <class T, std::size_t kBlock>
 class Bloecke {
 public:
     const T* ablegen(const T* anfang, std::size_t anzahl)
     {
         if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
             bloecke_.emplace_back();
-            bloecke_.back().reserve(std::max(kBlock, anzahl));
+            bloecke_.back().reserve(std::max(naechste_, anzahl));
         }
         std::vector<T>& block = bloecke_.back();
         const std::size_t stelle = block.size();
@@ -176,7 +202,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
     std::deque<std::vector<T>> bloecke_;
+    std::size_t naechste_ = kErster;
 };
 
 } // namespace
@@ -184,74 +212,134 @@ private:
 // The reader delivers each name's identifiers in increasing order, so a
 // value is new when it lies above the last one of its name; only when that
 // fails are the stored identifiers put into a set, and looked up there.
-// An entry is a compact record: its field id is its name's, its indices
-// and texts lie in blocks; the identifier is built again when it goes to
-// the registry.
+// The values of one field id form a list of compact records in pieces,
+// their indices beside them; the identifier is built again when it goes to
+// the registry. While every list ascends, the registry is fed by merging
+// the lists, and each piece is freed once it is passed.
 struct CheckCommand::Checked {
     struct Eintrag {
-        FeldInfo* info;
-        const int32_t* indices;
-        const char* wert;
-        // Null where the converted text is the delivered one.
-        const char* konvertiert;
+        // The delivered text where the data hold it (wertLaenge kImText),
+        // else its copy in texte of wertLaenge bytes.
+        const void* wert;
         uint32_t wertLaenge;
-        uint32_t konvertiertLaenge;
         int32_t lfdNr;
+        // The place of the converted text in umgewandelt plus one; 0 where
+        // it is the delivered one.
+        uint32_t konvertiert;
+    };
+    struct Stueck {
+        std::vector<Eintrag> eintraege;
+        std::vector<int32_t> indices;
+    };
+    struct Liste {
+        FeldInfo* info;
         uint32_t ebenen;
+        std::vector<Stueck> stuecke;
+        std::size_t anzahl = 0;
+        // The internal occurrence last found for a delivered one and first
+        // index: once found it stays, so the next value of that occurrence
+        // takes it from here.
+        mutable bool gemerkt = false;
+        mutable int32_t gemerktLfdNr = 0;
+        mutable int32_t gemerktErster = 0;
+        mutable int32_t gemerktIntern = 0;
 
-        const std::string& feldId() const { return info->uniqueName; }
+        const std::string& feldId() const { return *info->uniqueName; }
+        void anhaengen(const Eintrag& e, const int32_t* indices)
+        {
+            if (stuecke.empty() || stuecke.back().eintraege.size() == stuecke.back().eintraege.capacity()) {
+                const std::size_t platz = std::min<std::size_t>(4096, std::max<std::size_t>(4, anzahl));
+                Stueck& neu = stuecke.emplace_back();
+                neu.eintraege.reserve(platz);
+                neu.indices.reserve(platz * ebenen);
+            }
+            Stueck& s = stuecke.back();
+            s.eintraege.push_back(e);
+            s.indices.insert(s.indices.end(), indices, indices + ebenen);
+            ++anzahl;
+        }
+    };
+    // One stored value seen from outside its list.
+    struct Bezug {
+        const Liste* liste;
+        const Eintrag* eintrag;
+        const int32_t* indices;
+
         RtInternalIdentifier identifier() const
         {
-            return RtInternalIdentifier(feldId(), std::vector<int32_t>(indices, indices + ebenen), lfdNr);
+            return RtInternalIdentifier(liste->feldId(), std::vector<int32_t>(indices, indices + liste->ebenen),
+                                        eintrag->lfdNr);
         }
     };
 
     // The identifier's order: every stored identifier is plain, so its
     // projection and spec never decide.
-    static int vergleiche(const Eintrag& e, const std::string& feldId, const int32_t* indices, std::size_t ebenen,
-                          int32_t lfdNr)
+    static int vergleiche(const std::string& a, std::size_t ebenenA, int32_t lfdNrA, const int32_t* indicesA,
+                          const std::string& b, std::size_t ebenenB, int32_t lfdNrB, const int32_t* indicesB)
     {
-        const std::string& eigene = e.feldId();
-        if (eigene.size() != feldId.size()) return eigene.size() < feldId.size() ? -1 : 1;
-        if (e.ebenen != ebenen) return e.ebenen < ebenen ? -1 : 1;
-        if (e.lfdNr != lfdNr) return e.lfdNr < lfdNr ? -1 : 1;
-        for (std::size_t k = 0; k < ebenen; ++k)
-            if (e.indices[k] != indices[k]) return e.indices[k] < indices[k] ? -1 : 1;
-        if (&eigene == &feldId)
+        if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+        if (ebenenA != ebenenB) return ebenenA < ebenenB ? -1 : 1;
+        if (lfdNrA != lfdNrB) return lfdNrA < lfdNrB ? -1 : 1;
+        for (std::size_t k = 0; k < ebenenA; ++k)
+            if (indicesA[k] != indicesB[k]) return indicesA[k] < indicesB[k] ? -1 : 1;
+        if (&a == &b)
             return 0;
-        const int c = eigene.compare(feldId);
+        const int c = a.compare(b);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    static int vergleiche(const Eintrag& e, const RtInternalIdentifier& id)
+    static int vergleiche(const Bezug& e, const RtInternalIdentifier& id)
     {
-        return vergleiche(e, id.getFeldId(), id.getIndices().data(), id.getIndices().size(), id.getLfdNr());
+        return vergleiche(e.liste->feldId(), e.liste->ebenen, e.eintrag->lfdNr, e.indices, id.getFeldId(),
+                          id.getIndices().size(), id.getLfdNr(), id.getIndices().data());
     }
-    static bool kleiner(const Eintrag& a, const Eintrag& b)
+    static bool kleiner(const Bezug& a, const Bezug& b)
     {
-        return vergleiche(a, b.feldId(), b.indices, b.ebenen, b.lfdNr) < 0;
+        return vergleiche(a.liste->feldId(), a.liste->ebenen, a.eintrag->lfdNr, a.indices, b.liste->feldId(),
+                          b.liste->ebenen, b.eintrag->lfdNr, b.indices) < 0;
     }
 
-    // A deque: growing it never holds the entries twice, which a vector
-    // does while it moves them into a larger block.
-    std::deque<Eintrag> eintraege;
-    Bloecke<int32_t, 16384> indices;
+    std::vector<Liste> listen;
+    // Converted texts that differ from the delivered ones.
+    std::deque<std::string_view> umgewandelt;
     Bloecke<char, 262144> texte;
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
+    std::size_t anzahl = 0;
 
-    bool aufsteigend(FeldInfo& info, const RtInternalIdentifier& id)
+    template <class F>
+    void fuerAlle(F&& f) const
     {
-        if (info.geteilt)
-            return false;
-        if (info.lauf == lauf) {
-            const int32_t lfdNr = id.getLfdNr();
-            if (lfdNr < info.letzteLfdNr || (lfdNr == info.letzteLfdNr && !(info.letzteIndices < id.getIndices())))
-                return false;
+        for (const Liste& l : listen)
+            for (const Stueck& s : l.stuecke)
+                for (std::size_t i = 0; i < s.eintraege.size(); ++i)
+                    f(Bezug{&l, &s.eintraege[i], s.indices.data() + i * l.ebenen});
+    }
+
+    Liste& listeVon(FeldInfo& info, const RtInternalIdentifier& id)
+    {
+        if (info.lauf != lauf) {
+            info.lauf = lauf;
+            info.liste = uint32_t(listen.size());
+            listen.push_back(Liste{&info, uint32_t(id.getIndices().size()), {}});
         }
-        info.lauf = lauf;
-        info.letzteLfdNr = id.getLfdNr();
-        info.letzteIndices = id.getIndices();
-        return true;
+        return listen[info.liste];
+    }
+
+    // Whether id lies above the last value stored under its list.
+    static bool aufsteigend(const Liste& liste, const RtInternalIdentifier& id)
+    {
+        if (liste.info->geteilt || id.getIndices().size() != liste.ebenen)
+            return false;
+        if (liste.stuecke.empty())
+            return true;
+        const Stueck& s = liste.stuecke.back();
+        const Eintrag& letzter = s.eintraege.back();
+        const int32_t* indices = s.indices.data() + (s.eintraege.size() - 1) * liste.ebenen;
+        const int32_t lfdNr = id.getLfdNr();
+        if (lfdNr != letzter.lfdNr)
+            return lfdNr > letzter.lfdNr;
+        return std::lexicographical_compare(indices, indices + liste.ebenen, id.getIndices().begin(),
+                                            id.getIndices().end());
     }
 
     // Whether the identifier was not stored before; then it is stored.
@@ -260,20 +348,45 @@ struct CheckCommand::Checked {
     bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
              bool wertBleibt = false)
     {
-        if (!alle && !aufsteigend(info, id)) {
+        Liste& liste = listeVon(info, id);
+        if (!alle && !aufsteigend(liste, id)) {
             alle.emplace();
-            for (const Eintrag& e : eintraege)
-                alle->insert(e.identifier());
+            fuerAlle([this](const Bezug& b) { alle->insert(b.identifier()); });
         }
         if (alle && !alle->insert(id).second)
             return false;
-        const std::vector<int32_t>& i = id.getIndices();
-        const char* w = wertBleibt ? wert.data() : texte.ablegen(wert.data(), wert.size());
-        const char* k = konvertiert == wert ? nullptr : texte.ablegen(konvertiert.data(), konvertiert.size());
-        eintraege.push_back({&info, indices.ablegen(i.data(), i.size()), w, k, uint32_t(wert.size()),
-                             uint32_t(konvertiert.size()), id.getLfdNr(), uint32_t(i.size())});
+        const void* w = wertBleibt ? static_cast<const void*>(&wert) : texte.ablegen(wert.data(), wert.size());
+        const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
+        uint32_t k = 0;
+        if (konvertiert != wert) {
+            umgewandelt.emplace_back(texte.ablegen(konvertiert.data(), konvertiert.size()), konvertiert.size());
+            k = uint32_t(umgewandelt.size());
+        }
+        // Every identifier of one list has as many indices; a list that
+        // meets another count is left to the general order below.
+        if (id.getIndices().size() != liste.ebenen) {
+            info.geteilt = true;
+            Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(id.getIndices().size()), {}});
+            eigene.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
+        } else {
+            liste.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
+        }
+        ++anzahl;
         return true;
     }
+
+    static constexpr uint32_t kImText = 0xFFFFFFFFu;
+
+    // The delivered text, the data's own where it stays in place, else
+    // assigned to puffer.
+    static const std::string& wertVon(const Eintrag& e, std::string& puffer)
+    {
+        if (e.wertLaenge == kImText)
+            return *static_cast<const std::string*>(e.wert);
+        puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
+        return puffer;
+    }
+    std::string_view konvertiertVon(const Eintrag& e) const { return umgewandelt[e.konvertiert - 1]; }
 };
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
@@ -284,8 +397,15 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
-      feldInfos_(std::make_unique<FeldInfos>())
+      feldInfos_(std::make_unique<FeldInfos>()), ohneUsbIndexFelder_(meta->getUsbIndexFieldNames().empty())
 {
+    // Only the runtime's own view, not a kind derived from it, answers
+    // exactly as its rows do.
+    if (typeid(*meta) == typeid(MetaDataValidierungIntern)) {
+        const auto* eigene = static_cast<const MetaDataValidierungIntern*>(meta);
+        feldInfos_->datenart = &eigene->getMetaDatenart();
+        legalChars_ = LegalCharTester(&eigene->getErlaubteZeichen(), &eigene->getErlaubteZeichenBits());
+    }
 }
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten)
@@ -342,30 +462,80 @@ bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& 
 CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
 {
     FeldInfos& infos = *feldInfos_;
-    if (infos.letzter && *infos.letzterName == name)
+    if (infos.letzter && infos.letzterName == name)
         return *infos.letzter;
+    FeldInfo* info = infos.datenart ? zeilenInfo(name) : nullptr;
+    if (!info)
+        info = &namensInfo(name);
+    infos.letzterName.assign(name);
+    infos.letzter = info;
+    return *info;
+}
+
+CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
+{
+    FeldInfos& infos = *feldInfos_;
+    const MetaDatenartVZApp& datenart = *infos.datenart;
+    const uint32_t zeile = datenart.getZeile(name);
+    if (zeile == MetaDatenartVZApp::KEINE_ZEILE)
+        return nullptr;
+    const MetaFeld& feld = datenart.getFeldNachZeile(zeile);
+    // Where a unique name is given twice its later row answers for it, as
+    // every lookup by the unique name does.
+    const MetaFeld* eindeutig = datenart.getMetaFeldNachUniqueName(feld.getUniqueName());
+    if (!eindeutig)
+        return nullptr;
+    const uint32_t eigeneZeile = eindeutig->getZeile();
+    if (infos.nachZeile.empty())
+        infos.nachZeile.assign(datenart.getFeldAnzahl(), 0);
+    uint32_t& platz = infos.nachZeile[eigeneZeile];
+    const bool pfad = !name.empty() && name[0] == '/';
+    if (platz != 0) {
+        FeldInfo& info = infos.felder[platz - 1];
+        // A row is named by its path or its unique name; both in one run
+        // make the row shared.
+        if (info.ersteZeile != zeile || info.ersterPfad != pfad)
+            info.geteilt = true;
+        return &info;
+    }
+    FeldInfo& info = infos.felder.emplace_back();
+    platz = uint32_t(infos.felder.size());
+    info.art = FeldInfo::Art::Feld;
+    info.uniqueName = &eindeutig->getUniqueName();
+    info.maxIndices = &eindeutig->getMaxIndices();
+    info.maxUsb = eindeutig->getMaxUsb();
+    info.maxUsbOfId = eindeutig->getMaxUsb();
+    info.pfadName = &eindeutig->getPfadName();
+    info.ersteZeile = zeile;
+    info.ersterPfad = pfad;
+    return &info;
+}
+
+CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
+{
+    FeldInfos& infos = *feldInfos_;
     auto [it, neu] = infos.nachName.try_emplace(name);
     FeldInfo& info = it->second;
     if (neu) {
         if (meta_->istFeld(name)) {
             info.art = FeldInfo::Art::Feld;
-            info.uniqueName = meta_->getUniqueName(name);
-            info.maxIndices = &meta_->getMaxIndicesOfField(info.uniqueName);
+            info.eigenerName = meta_->getUniqueName(name);
+            info.uniqueName = &info.eigenerName;
+            info.maxIndices = &meta_->getMaxIndicesOfField(info.eigenerName);
         } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
             info.art = FeldInfo::Art::Container;
-            info.uniqueName = name;
+            info.eigenerName = name;
+            info.uniqueName = &info.eigenerName;
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
         if (info.art != FeldInfo::Art::Sonstiges) {
-            auto [frueher, allein] = infos.nachId.try_emplace(info.uniqueName, &info);
+            auto [frueher, allein] = infos.nachId.try_emplace(info.eigenerName, &info);
             if (!allein) {
                 info.geteilt = true;
                 frueher->second->geteilt = true;
             }
         }
     }
-    infos.letzterName = &it->first;
-    infos.letzter = &info;
     return info;
 }
 
@@ -417,11 +587,11 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (logger_.isRuleTraced())
             logger_.logDebug("Field == " + daten->getPfad(id));
 
-        RtInternalIdentifier internal(info.uniqueName, id.getIndices(), id.getLfdNr());
+        RtInternalIdentifier internal(*info.uniqueName, id.getIndices(), id.getLfdNr());
         if (!groups.empty() && !isRelevant(groups, internal))
             continue;
         if (!info.formatGesucht) {
-            info.format = meta_->getFormatDefinition(info.uniqueName);
+            info.format = meta_->getFormatDefinition(*info.uniqueName);
             const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
             info.ungeprueft = text && text->isUngeprueft();
             info.formatGesucht = true;
@@ -459,9 +629,9 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             ++acceptedErrorCount_;
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId)
-            info.maxUsbOfId = meta_->getMaxUSB(info.uniqueName);
+            info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
-            registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
+            meldeUsb(info, internal, converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
@@ -598,7 +768,7 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
                           getFormalErrorText(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
         return 1;
     }
-    FormatCheckContext context(std::string(value), &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
+    FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
                                &logger_, registry_.getDaten());
     return format.validate(context, meta_);
 }
@@ -609,26 +779,166 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!info->maxUsbOfId)
         info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
     const bool usb = *info->maxUsbOfId != kKeinVorkommen;
-    if (!checked.add(*info, internal, value, converted))
+    // The "X" of unchecked fields and containers is not copied per value.
+    static const std::string kX = "X";
+    const bool x = value == kX && converted == kX;
+    if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
         return;
     if (usb)
-        registry_.getUsbIndexRegistry().registerUsbIndexValue(internal, converted);
+        meldeUsb(*info, internal, converted, checked.lauf);
+}
+
+void CheckCommand::meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted,
+                            uint32_t lauf)
+{
+    if (ohneUsbIndexFelder_) {
+        if (info.usbLauf == lauf && info.usbLfdNr == id.getLfdNr())
+            return;
+        info.usbLauf = lauf;
+        info.usbLfdNr = id.getLfdNr();
+    }
+    registry_.getUsbIndexRegistry().registerUsbIndexValue(id, converted);
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 {
-    using Eintrag = Checked::Eintrag;
+    using Bezug = Checked::Bezug;
+    using Liste = Checked::Liste;
+    UsbIndexRegistry& usb = registry_.getUsbIndexRegistry();
+    std::string wert;
+    std::string konvertiert;
+    const auto eintragen = [&](const Bezug& b) {
+        RtInternalIdentifier id = b.identifier();
+        const int32_t r = id.getLfdNr();
+        // The occurrence stays as delivered where its area has none.
+        if (r != 0 && r != kKeinVorkommen && *b.liste->info->maxUsbOfId != kKeinVorkommen) {
+            const Liste& l = *b.liste;
+            const int32_t erster = l.ebenen != 0 ? b.indices[0] : 0;
+            if (!l.gemerkt || l.gemerktLfdNr != r || l.gemerktErster != erster) {
+                l.gemerkt = true;
+                l.gemerktLfdNr = r;
+                l.gemerktErster = erster;
+                l.gemerktIntern = usb.toInternalOccurrence(id);
+            }
+            id.setLfdNr(l.gemerktIntern);
+        }
+        const std::string& w = Checked::wertVon(*b.eintrag, wert);
+        if (b.eintrag->konvertiert)
+            konvertiert.assign(checked.konvertiertVon(*b.eintrag));
+        registry_.addField(id, w, b.eintrag->konvertiert ? konvertiert : w);
+    };
+
+    if (!checked.alle && meta_->isNotA12DV()) {
+        // Each list ascends and no two share a field id: merging them is
+        // the identifier order.
+        // Lists of one length of field id and one number of indices
+        // follow each other in the order of (length, count); within such a
+        // group a value's key is its occurrence, its indices and its list's
+        // rank by field id. A list's next value keeps that key at hand; the
+        // heap's root is the least, and where one list leads for long the
+        // root is only sifted.
+        std::vector<Liste*> geordnet;
+        for (Liste& l : checked.listen)
+            if (l.anzahl != 0)
+                geordnet.push_back(&l);
+        std::sort(geordnet.begin(), geordnet.end(), [](const Liste* a, const Liste* b) {
+            const std::string& x = a->feldId();
+            const std::string& y = b->feldId();
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (a->ebenen != b->ebenen) return a->ebenen < b->ebenen;
+            return x < y;
+        });
+        struct Kopf {
+            const int32_t* indices;
+            int32_t lfdNr;
+            uint32_t ebenen;
+            uint32_t rang;
+            Liste* liste;
+            std::size_t stueck;
+            std::size_t stelle;
+
+            void lade()
+            {
+                const Checked::Stueck& s = liste->stuecke[stueck];
+                lfdNr = s.eintraege[stelle].lfdNr;
+                indices = s.indices.data() + stelle * ebenen;
+            }
+            bool vor(const Kopf& o) const
+            {
+                if (lfdNr != o.lfdNr)
+                    return lfdNr < o.lfdNr;
+                for (uint32_t k = 0; k < ebenen; ++k)
+                    if (indices[k] != o.indices[k])
+                        return indices[k] < o.indices[k];
+                return rang < o.rang;
+            }
+        };
+        std::vector<Kopf> heap;
+        const auto sieben = [&heap](std::size_t i) {
+            const std::size_t n = heap.size();
+            while (true) {
+                std::size_t kleinster = i;
+                const std::size_t links = 2 * i + 1;
+                if (links < n && heap[links].vor(heap[kleinster]))
+                    kleinster = links;
+                if (links + 1 < n && heap[links + 1].vor(heap[kleinster]))
+                    kleinster = links + 1;
+                if (kleinster == i)
+                    return;
+                std::swap(heap[i], heap[kleinster]);
+                i = kleinster;
+            }
+        };
+        for (std::size_t anfang = 0; anfang < geordnet.size();) {
+            std::size_t ende = anfang + 1;
+            while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
+                   geordnet[ende]->ebenen == geordnet[anfang]->ebenen)
+                ++ende;
+            heap.clear();
+            for (std::size_t i = anfang; i < ende; ++i) {
+                Kopf& k = heap.emplace_back(Kopf{nullptr, 0, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
+                k.lade();
+            }
+            anfang = ende;
+            for (std::size_t i = heap.size() / 2; i-- > 0;)
+                sieben(i);
+            while (!heap.empty()) {
+                Kopf& k = heap.front();
+                Checked::Stueck& s = k.liste->stuecke[k.stueck];
+                eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
+                if (++k.stelle == s.eintraege.size()) {
+                    // What went to the registry is held no longer.
+                    std::vector<Checked::Eintrag>().swap(s.eintraege);
+                    std::vector<int32_t>().swap(s.indices);
+                    k.stelle = 0;
+                    if (++k.stueck == k.liste->stuecke.size()) {
+                        heap.front() = heap.back();
+                        heap.pop_back();
+                        if (!heap.empty())
+                            sieben(0);
+                        continue;
+                    }
+                }
+                k.lade();
+                sieben(0);
+            }
+        }
+        registry_.addIndexFieldDefaults();
+        return;
+    }
+
+    std::vector<Bezug> reihe;
+    reihe.reserve(checked.anzahl);
+    checked.fuerAlle([&reihe](const Bezug& b) { reihe.push_back(b); });
     // No two stored identifiers are equal, so the order is total.
-    std::sort(checked.eintraege.begin(), checked.eintraege.end(), &Checked::kleiner);
-    const std::deque<Eintrag>& reihe = checked.eintraege;
+    std::sort(reihe.begin(), reihe.end(), &Checked::kleiner);
 
     // Containers on the path of a value that none delivered stand as "X".
     std::set<RtInternalIdentifier> eltern;
     if (!meta_->isNotA12DV()) {
-        UsbIndexRegistry& usbRegistry = registry_.getUsbIndexRegistry();
         std::unordered_map<std::string, bool> usbOf;
         const auto gespeichert = [&](const RtInternalIdentifier& id) {
-            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id, [](const Eintrag& e, const RtInternalIdentifier& k) {
+            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id, [](const Bezug& e, const RtInternalIdentifier& k) {
                 return Checked::vergleiche(e, k) < 0;
             });
             return (hit != reihe.end() && Checked::vergleiche(*hit, id) == 0) || eltern.count(id) != 0;
@@ -636,49 +946,41 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // Values of one container follow each other: its identifier was
         // settled for the value before.
         std::optional<RtInternalIdentifier> zuletzt;
-        for (const Eintrag& e : reihe) {
+        for (const Bezug& e : reihe) {
             const RtInternalIdentifier id = e.identifier();
             if (!groups.empty() && !isRelevant(groups, id))
                 continue;
-            FeldInfo& info = *e.info;
+            FeldInfo& info = *e.liste->info;
             if (!info.pfadName)
-                info.pfadName = &meta_->getPfadName(e.feldId());
+                info.pfadName = &meta_->getPfadName(e.liste->feldId());
             auto parent = parentIdentifier(id, *info.pfadName);
             if (parent && zuletzt && *parent == *zuletzt)
                 continue;
             if (parent)
                 zuletzt = *parent;
             while (parent && !gespeichert(*parent)) {
-                const auto [usb, neu] = usbOf.try_emplace(parent->getFeldId(), false);
+                const auto [usbHit, neu] = usbOf.try_emplace(parent->getFeldId(), false);
                 if (neu)
-                    usb->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
+                    usbHit->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
                 eltern.insert(*parent);
-                if (usb->second)
-                    usbRegistry.registerUsbIndexValue(*parent, "X");
+                if (usbHit->second)
+                    usb.registerUsbIndexValue(*parent, "X");
                 parent = parentIdentifier(*parent, meta_->getPfadName(parent->getFeldId()));
             }
         }
     }
 
-    UsbIndexRegistry& usb = registry_.getUsbIndexRegistry();
     static const std::string kX = "X";
-    const auto add = [&](const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert) {
+    const auto add = [&](const RtInternalIdentifier& id, const std::string& w, const std::string& k) {
         RtInternalIdentifier copy(id);
         copy.setLfdNr(usb.toInternalOccurrence(id));
-        registry_.addField(copy, wert, konvertiert);
+        registry_.addField(copy, w, k);
     };
     auto elter = eltern.begin();
-    std::string wert;
-    std::string konvertiert;
-    for (const Eintrag& e : reihe) {
+    for (const Bezug& e : reihe) {
         for (; elter != eltern.end() && Checked::vergleiche(e, *elter) > 0; ++elter)
             add(*elter, kX, kX);
-        RtInternalIdentifier id = e.identifier();
-        id.setLfdNr(usb.toInternalOccurrence(id));
-        wert.assign(e.wert, e.wertLaenge);
-        if (e.konvertiert)
-            konvertiert.assign(e.konvertiert, e.konvertiertLaenge);
-        registry_.addField(id, wert, e.konvertiert ? konvertiert : wert);
+        eintragen(e);
     }
     for (; elter != eltern.end(); ++elter)
         add(*elter, kX, kX);

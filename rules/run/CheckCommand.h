@@ -5,6 +5,7 @@
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidierungsModus.h"
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,12 +28,17 @@ class IValidatorIntern;
 // set; a byte sequence that is no one- to three-byte UTF-8 character fails.
 class LegalCharTester {
 public:
-    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen) : zeichen_(zeichen) {}
+    // bits, where given, holds the same set as zeichen, one bit per code unit.
+    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen, const std::bitset<0x10000>* bits = nullptr)
+        : zeichen_(zeichen), bits_(bits)
+    {
+    }
     virtual ~LegalCharTester() = default;
     bool test(const std::string& value) const;
 
 private:
     const std::unordered_set<char16_t>* zeichen_;
+    const std::bitset<0x10000>* bits_;
 };
 
 // The walk over the delivered values, with trace lines; owns the iterator.
@@ -121,6 +127,8 @@ private:
     struct FeldInfos;
 
     FeldInfo& feldInfo(const std::string& name);
+    FeldInfo* zeilenInfo(const std::string& name);
+    FeldInfo& namensInfo(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info);
@@ -129,6 +137,7 @@ private:
     void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
+    void meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
@@ -145,6 +154,7 @@ private:
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
     std::unique_ptr<FeldInfos> feldInfos_;
+    bool ohneUsbIndexFelder_;
 };
 
 } // namespace kavronrules_48_0

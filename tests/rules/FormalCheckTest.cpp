@@ -266,3 +266,42 @@ TEST(FormalCheckTest, CompanionsOfTheCheck)
     EXPECT_FALSE(werte.hasNext());
     EXPECT_THROW(werte.current(), std::runtime_error);
 }
+
+TEST(FormalCheckTest, OccurrencesMapInTheOrderTheyCome)
+{
+    // A partner's values come under its delivered occurrence, repeated and
+    // out of order; the registry numbers the occurrences in the order they
+    // are first met, with a USB index field in the order of that field.
+    struct Fall {
+        const char* was;
+        bool usbIndexFelder;
+        Reihe::Werte werte;
+        // Internal occurrence 1 and 2: the value of S200 stored there.
+        const char* erste;
+        const char* zweite;
+    };
+    const auto s200 = [](int32_t lfdNr) { return RtExternalIdentifier("/SE/Allg/S200", {1, 1}, lfdNr); };
+    const auto s201 = [](int32_t lfdNr) { return RtExternalIdentifier("/SE/Allg/S201", {1, 1}, lfdNr); };
+    const Fall faelle[] = {
+        {"ascending", false, {{s200(1), "1,00"}, {s200(2), "2,00"}, {s201(1), "a"}, {s201(2), "b"}}, "1,00", "2,00"},
+        {"descending", false, {{s200(2), "2,00"}, {s200(1), "1,00"}, {s201(2), "b"}, {s201(1), "a"}}, "2,00", "1,00"},
+        {"repeated", false, {{s200(2), "2,00"}, {s200(2), "9,00"}, {s200(1), "1,00"}, {s201(1), "a"}}, "2,00", "1,00"},
+        {"by index field", true, {{s201(1), "2"}, {s201(2), "1"}, {s200(1), "1,00"}, {s200(2), "2,00"}}, "1,00", "2,00"},
+        {"index field descending", true, {{s201(2), "1"}, {s201(1), "2"}, {s200(1), "1,00"}, {s200(2), "2,00"}}, "2,00",
+         "1,00"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        FixtureMeta meta(f.usbIndexFelder);
+        LoggerImpl logger;
+        Reihe daten(f.werte);
+        ErgebnisFacade sink;
+        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
+        command.getRegistry().setDaten(&daten);
+        command.checkFormal(nullptr, &sink);
+        EXPECT_TRUE(sink.getEntries().empty());
+        const FieldStateRegistry& r = command.getRegistry();
+        EXPECT_EQ(r.findValue(RtInternalIdentifier("S200", {1, 1}, 1)), f.erste);
+        EXPECT_EQ(r.findValue(RtInternalIdentifier("S200", {1, 1}, 2)), f.zweite);
+    }
+}

@@ -11,6 +11,7 @@ using namespace formattest;
 namespace {
 
 const DatumFormatDaten kDatum1900 = {"dd.MM.yyyy", true, 0};
+const DatumFormatDaten kDatum = {"dd.MM.yyyy", false, 0};
 const DatumFormatDaten kTagMonat = {"dd.MM.", false, 0};
 const DatumFormatDaten kJahrOptional = {"dd.MM.yyyy", false, 3};
 
@@ -34,11 +35,29 @@ TEST(FormatDatum, ValuesGiveTheirIds)
         {&kDatum1900, "31.02.2019", "datumFormatFalsch",
          "Das Datum im Feld '$/[]/F[1]$' ist nicht gültig. (Erforderliches Format: TT.MM.JJJJ)."},
         {&kDatum1900, "1.2.2019", "datumFormatFalsch", nullptr},
+        // Whole dates: the calendar's leap days, months and first year.
+        {&kDatum1900, "29.02.2020", "", ""},
+        {&kDatum1900, "29.02.2000", "", ""},
+        {&kDatum1900, "29.02.1900", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "31.04.2019", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "00.01.2019", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "01.13.2019", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "01.00.2019", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "01.01.19a9", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "01-01-2019", "datumFormatFalsch", nullptr},
+        {&kDatum1900, "01.01.20190", "datumFormatFalsch", nullptr},
+        {&kDatum, "01.01.1400", "", ""},
+        {&kDatum, "31.12.1899", "", ""},
+        {&kDatum, "31.12.1399", "datumFormatFalsch", nullptr},
         // The assessment year 2019 is added before the day-month value is read.
         {&kTagMonat, "29.02.", "datumFormatFalsch",
          "Das Datum im Feld '$/[]/F[1]$' ist nicht gültig. (Erforderliches Format: TT.MM.)."},
         {&kTagMonat, "28.02.", "", ""},
         {&kTagMonat, "28.02", "datumFormatFalsch", nullptr},
+        {&kTagMonat, "31.12.", "", ""},
+        {&kTagMonat, "31.04.", "datumFormatFalsch", nullptr},
+        {&kTagMonat, "01.13.", "datumFormatFalsch", nullptr},
+        {&kTagMonat, "1.12..", "datumFormatFalsch", nullptr},
         {&kJahrOptional, "00.00.0000", "", ""},
         {&kJahrOptional, "00.05.0000", "datumFalsch", nullptr},
         {&kJahrOptional, "0.05.2019", "datumFormatFalsch", nullptr},

@@ -53,6 +53,8 @@ TEST(FormatZahl, StepsGiveTheirKeyAndCatalogueId)
         {&amount, "-0,00", ',', "zahlMitVorzeichen", 36},
         {&ohneNull, "-0,00", ',', "zahlIstNull", 15},
         {&ohneNull, "0,00", ',', "zahlIstNull", 15},
+        {&ohneNull, "0,01", ',', "", 0},
+        {&ohneNull, "10,00", ',', "", 0},
         {&amount, "-5,00", ',', "zahlMitVorzeichen", 36},
         {&mitVorzeichen, "-5,00", ',', "", 0},
         {&ganzzahl, "5,0", ',', "zahlHatDezimalTrenner", 9},

@@ -6,6 +6,9 @@
 #include "rules/index/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaDataValidierung.h"
+#include "validator/Meta_tavik_77_2019.h"
+#include "rules/run/CheckCommand.h"
 #include "rules/run/ValidatorException.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
@@ -192,6 +195,46 @@ TEST(ERValidator, FormalErrorsWithTheCataloguesFormats)
         }
         ASSERT_EQ(b.size(), 1u) << f.wert.wert;
         EXPECT_EQ(b[0].rfind(f.fehler + " " + f.wert.pfad + " 1 ", 0), 0u) << b[0];
+    }
+}
+
+TEST(ERValidator, FormalCheckStoresEachIdentifierOnceUnderEitherName)
+{
+    // The catalogue's fields are found by row: a field named by its path
+    // and by its unique name in one declaration is stored once, with the
+    // first value delivered, beside fields named once.
+    Validator v = neuerValidator();
+    const auto* art = dynamic_cast<const Meta_tavik_77_2019*>(v->getMeta());
+    ASSERT_NE(art, nullptr);
+    IMetaDataValidierung* meta = art->getMetaDataValidierung();
+    const std::string betrag = meta->getUniqueName("/EUER/AnlEUER801/6000201");
+    const std::string datum = meta->getUniqueName("/EUER/AnlEUER801/6000303");
+    struct Fall {
+        const char* was;
+        std::vector<std::pair<RtExternalIdentifier, std::string>> werte;
+    };
+    const Fall faelle[] = {
+        {"paths", {{{"/EUER/AnlEUER801/6000201", {1, 1}, -2}, "1,00"}, {{"/EUER/AnlEUER801/6000303", {1, 1}, -2}, "01.02.2019"}}},
+        {"both names",
+         {{{"/EUER/AnlEUER801/6000201", {1, 1}, -2}, "1,00"},
+          {{betrag, {1, 1}, -2}, "7,00"},
+          {{"/EUER/AnlEUER801/6000303", {1, 1}, -2}, "01.02.2019"}}},
+        {"unique names", {{{betrag, {1, 1}, -2}, "1,00"}, {{datum, {1, 1}, -2}, "01.02.2019"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        DatenImpl d;
+        for (const auto& [id, wert] : f.werte) d.addWert(id, wert);
+        LoggerImpl logger;
+        ErgebnisFacade sink;
+        CheckCommand command(nullptr, ValidierungsModus(), meta, &logger);
+        command.getRegistry().setDaten(&d);
+        command.checkFormal(nullptr, &sink);
+        EXPECT_TRUE(befunde(sink).empty());
+        const FieldStateRegistry& r = command.getRegistry();
+        EXPECT_EQ(r.findValue(RtInternalIdentifier(betrag, {1, 1}, -2)), "1,00");
+        EXPECT_EQ(r.findValue(RtInternalIdentifier(datum, {1, 1}, -2)), "01.02.2019");
+        EXPECT_EQ(r.fieldState(RtInternalIdentifier(betrag, {1, 2}, -2), true), FieldStateRegistry::Absent);
     }
 }
 
