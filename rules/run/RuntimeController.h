@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,46 @@ class ValidierungsModus;
 class ValidationCommand;
 
 using Operanden = std::vector<FieldTemplate>;
+
+// One occurrence an operand names under a binding: the plain identifier's
+// field key and indices where the template gives them without an
+// identifier, else the identifier itself. The identifier of a keyed
+// occurrence is built on first demand, for the reads that still need one.
+class ResolvedOperand {
+public:
+    explicit ResolvedOperand(const RtInternalIdentifier& id) : id_(&id) {}
+    // Keyed where the template resolves plainly, resolved otherwise (which
+    // raises where resolving raises).
+    ResolvedOperand(const FieldTemplate& t, const IterationState& b) : template_(&t)
+    {
+        if (!t.resolvePlain(b, plain_)) {
+            built_.emplace(t.resolve(b));
+            id_ = &*built_;
+        }
+    }
+    ResolvedOperand(const ResolvedOperand&) = delete;
+    ResolvedOperand& operator=(const ResolvedOperand&) = delete;
+
+    bool isKeyed() const { return id_ == nullptr; }
+    uint32_t key() const { return template_->getKey(); }
+    int32_t lfdNr() const { return plain_.lfdNr; }
+    std::span<const int32_t> indices() const { return {plain_.begin(), plain_.end()}; }
+    const RtInternalIdentifier& identifier() const
+    {
+        if (id_ == nullptr) {
+            built_.emplace(template_->getFeldId(), std::vector<int32_t>(plain_.begin(), plain_.end()), plain_.lfdNr);
+            id_ = &*built_;
+        }
+        return *id_;
+    }
+    operator const RtInternalIdentifier&() const { return identifier(); }
+
+private:
+    const FieldTemplate* template_ = nullptr;
+    FieldTemplate::Aufloesung plain_;
+    mutable std::optional<RtInternalIdentifier> built_;
+    mutable const RtInternalIdentifier* id_ = nullptr;
+};
 
 struct ZOPStringOrder {
     bool operator()(const ZOPString& a, const ZOPString& b) const { return ZOPString::compare(a, b) < 0; }
@@ -85,6 +127,7 @@ public:
     // ---- field state
     bool isAccessible(const RtInternalIdentifier& id, bool absenceMode) const;
     int32_t fieldState(const RtInternalIdentifier& id, bool absenceMode) const;
+    int32_t fieldState(const ResolvedOperand& o, bool absenceMode) const;
 
     // ---- presence
     ValidationResult& allPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
@@ -294,6 +337,12 @@ private:
     bool clampPlain(BoundFieldTemplate& bound) const;
     bool clampPrecise(BoundFieldTemplate& bound) const;
     const IFormatDefinition* formatOf(const std::string& feldId) const;
+    // The same for an operand's field, kept per field key for the run.
+    const IFormatDefinition* formatOf(const FieldTemplate& t) const;
+    ZOPString readString(const ResolvedOperand& o) const;
+    const std::string& findValue(const ResolvedOperand& o) const;
+    const std::string& findValue(const RtInternalIdentifier& id) const;
+    ZOPDate readDate(const ResolvedOperand& o, const IFormatDefinition* format) const;
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
@@ -324,6 +373,9 @@ private:
     boost::posix_time::ptime runMoment_;
     // The data kind's A12DV flag, read once (-1 not yet).
     mutable int8_t notA12DV_ = -1;
+    // Formats by field key, filled as the run reads them (one run, one
+    // thread); an empty slot is not yet looked up.
+    mutable std::vector<std::optional<const IFormatDefinition*>> formats_;
 };
 
 } // namespace kavronrules_48_0
