@@ -36,6 +36,7 @@ using Operanden = std::vector<FieldTemplate>;
 // occurrence is built on first demand, for the reads that still need one.
 class ResolvedOperand {
 public:
+    ResolvedOperand() = default;
     explicit ResolvedOperand(const RtInternalIdentifier& id) : id_(&id) {}
     // Keyed where the template resolves plainly, resolved otherwise (which
     // raises where resolving raises).
@@ -48,6 +49,14 @@ public:
     }
     ResolvedOperand(const ResolvedOperand&) = delete;
     ResolvedOperand& operator=(const ResolvedOperand&) = delete;
+
+    // Keyed where the template resolves plainly; false otherwise, and the
+    // occurrence must not be read.
+    bool bindPlain(const FieldTemplate& t, const IterationState& b)
+    {
+        template_ = &t;
+        return t.resolvePlain(b, plain_);
+    }
 
     bool isKeyed() const { return id_ == nullptr; }
     uint32_t key() const { return template_->getKey(); }
@@ -193,6 +202,14 @@ public:
     ZOPString getString(const IterationState& b, const FieldTemplate& t) const;
     ZOPString getStringValue(const RtInternalIdentifier& id) const;
     std::string getRawValue(const RtInternalIdentifier& id) const;
+    // The reads of one occurrence of a field in the field's format, as
+    // getStringValue, getNumberValue and getDateValue.
+    ZOPString readString(const ResolvedOperand& o) const;
+    ZOPRationalNumber readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
+    {
+        return ZOPRationalNumber(readString(o), format);
+    }
+    ZOPDate readDate(const ResolvedOperand& o, const IFormatDefinition* format) const;
     ZOPRationalNumber getNumber(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getNumberValue(const RtInternalIdentifier& id) const;
     ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
@@ -339,10 +356,8 @@ private:
     const IFormatDefinition* formatOf(const std::string& feldId) const;
     // The same for an operand's field, kept per field key for the run.
     const IFormatDefinition* formatOf(const FieldTemplate& t) const;
-    ZOPString readString(const ResolvedOperand& o) const;
     const std::string& findValue(const ResolvedOperand& o) const;
     const std::string& findValue(const RtInternalIdentifier& id) const;
-    ZOPDate readDate(const ResolvedOperand& o, const IFormatDefinition* format) const;
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
@@ -376,6 +391,9 @@ private:
     // Formats by field key, filled as the run reads them (one run, one
     // thread); an empty slot is not yet looked up.
     mutable std::vector<std::optional<const IFormatDefinition*>> formats_;
+    // Dates read from stored texts, by the text's place in the registry and
+    // the format it was read in: rules read the same dates many times.
+    mutable std::map<std::pair<const std::string*, const IFormatDefinition*>, ZOPDate> dates_;
 };
 
 } // namespace kavronrules_48_0

@@ -47,7 +47,7 @@ std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
 ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
 {
     const ResolvedOperand o(t, b);
-    return ZOPRationalNumber(readString(o), formatOf(t));
+    return readNumber(o, formatOf(t));
 }
 
 ZOPRationalNumber RuntimeController::getNumberValue(const RtInternalIdentifier& id) const
@@ -81,12 +81,22 @@ ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefin
     const ZOPString s = readString(o);
     if (s.isDefaultForAbsent() || s.isInaccessible())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    // The date follows from the text and the format alone.
+    const std::string* stored = o.isKeyed() ? registry_->storedValue(o.key(), o.lfdNr(), o.indices()) : nullptr;
+    if (stored) {
+        if (const auto hit = dates_.find({stored, format}); hit != dates_.end())
+            return hit->second;
+    }
     DatumText text(s.getValue(), datum->getFormat());
-    if (isJahrUnbekannt(text))
-        return ZOPDate::inaccessible();
-    if (datum->isTeilbekannt())
-        ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
-    return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+    ZOPDate date = ZOPDate::inaccessible();
+    if (!isJahrUnbekannt(text)) {
+        if (datum->isTeilbekannt())
+            ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
+        date = ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+    }
+    if (stored)
+        dates_.emplace(std::make_pair(stored, format), date);
+    return date;
 }
 
 ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, bool start,
