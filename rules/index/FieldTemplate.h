@@ -65,6 +65,8 @@ public:
     {
         return semantic_ ? semantic_.get() : (plainSemantic_ ? plainSemanticTemplate() : nullptr);
     }
+    // Whether the template has a semantic template other than the plain one.
+    bool hasSemanticTemplate() const { return semantic_ != nullptr; }
     const std::string& getProjection() const { return projection_; }
     const IIterationFilter* getFilter() const { return filter_; }
     bool isRepeatable() const { return repeatable_; }

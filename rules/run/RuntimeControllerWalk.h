@@ -23,8 +23,7 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
 {
     if (t.getFilter())
         return false;
-    if (const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
-        semantic && semantic->getKind() != SemanticIndexSpec::Plain)
+    if (t.hasSemanticTemplate() && t.getSemanticTemplate()->getKind() != SemanticIndexSpec::Plain)
         return false;
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
     const std::vector<int32_t>& indices = binding.getIndices();
