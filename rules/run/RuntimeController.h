@@ -47,6 +47,12 @@ public:
             id_ = &*built_;
         }
     }
+    // The next occurrence of a bound operand built from the template.
+    ResolvedOperand(const FieldTemplate& t, BoundFieldTemplateIterator& it) : template_(&t)
+    {
+        if (!it.nextPlain(plain_, built_))
+            id_ = &*built_;
+    }
     ResolvedOperand(const ResolvedOperand&) = delete;
     ResolvedOperand& operator=(const ResolvedOperand&) = delete;
 

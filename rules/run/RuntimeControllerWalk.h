@@ -116,8 +116,8 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         }
         const bool filtered = t.getFilter() != nullptr;
         for (auto it = bound.iterator(); it.hasNext();) {
-            const RtInternalIdentifier id = it.next();
-            if (!visit(ResolvedOperand(id), filtered))
+            const ResolvedOperand occurrence(t, it);
+            if (!visit(occurrence, filtered))
                 return;
         }
     }
