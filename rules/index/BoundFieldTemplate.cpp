@@ -239,6 +239,24 @@ RtInternalIdentifier BoundFieldTemplateIterator::next()
     return identifierAt(bound_->feldId_, s, bound_->projection_, spec_);
 }
 
+bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id)
+{
+    const IterationState s = iterator_.next();
+    const std::vector<int32_t>& v = s.getIndices();
+    bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
+                 v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;
+    for (std::size_t i = 0; plain && i < v.size(); ++i)
+        plain = v[i] > kIndexSemantisch;
+    if (!plain) {
+        id.emplace(identifierAt(bound_->feldId_, s, bound_->projection_, spec_));
+        return false;
+    }
+    out.lfdNr = v[0];
+    out.count = v.size() - 1;
+    std::copy(v.begin() + 1, v.end(), out.indices.begin());
+    return true;
+}
+
 // ---------------------------------------------------------- OccurrenceCursor
 
 OccurrenceCursor::OccurrenceCursor(const FieldTemplate& leading, const std::vector<FieldTemplate>& operands,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ public:
     explicit BoundFieldTemplateIterator(const BoundFieldTemplate& bound);
     bool hasNext() const { return iterator_.hasNext(); }
     RtInternalIdentifier next();
+    // The next occurrence's indices where its identifier is a plain one (no
+    // projection, a plain spec, no index standing for a semantic level);
+    // otherwise false and the identifier next() would give, in id.
+    bool nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id);
     void rebind(const BoundFieldTemplate& bound);
 
 private:

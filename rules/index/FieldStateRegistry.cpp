@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -111,15 +113,194 @@ bool OccurrenceIndex::contains(const std::vector<int32_t>& key, int32_t level)
     return copy.size() <= sets_.size() && sets_[copy.size() - 1].count(copy) != 0;
 }
 
-// ---------------------------------------------------- FieldStateRegistry
+// ------------------------------------------------------------ field keys
 
-FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const ValidierungsModus& modus,
-                                       const DarstellungsInformationIntern& darstellung)
-    : meta_(meta), modus_(modus), darstellung_(darstellung), usb_(meta), indexRecords_(meta)
+namespace {
+
+// Every field id ever asked for, numbered in order of first asking. Lives
+// as long as the process (never torn down, so that no exit order matters);
+// each thread keeps the numbers it has seen, so only a thread's first
+// question for a name takes the lock.
+struct KeyTable {
+    std::mutex mutex;
+    std::unordered_map<std::string, uint32_t> numbers;
+    std::deque<const std::string*> names;
+};
+
+KeyTable& keyTable()
 {
+    static KeyTable* const table = new KeyTable;
+    return *table;
 }
 
-uint64_t FieldStateRegistry::nameHash(const std::string& name)
+} // namespace
+
+FieldStateRegistry::FieldKey FieldStateRegistry::keyOf(const std::string& feldId)
+{
+    thread_local std::unordered_map<std::string, uint32_t> seen;
+    if (const auto hit = seen.find(feldId); hit != seen.end())
+        return hit->second;
+    KeyTable& table = keyTable();
+    uint32_t number;
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        const auto [entry, inserted] = table.numbers.try_emplace(feldId, uint32_t(table.numbers.size()));
+        if (inserted)
+            table.names.push_back(&entry->first);
+        number = entry->second;
+    }
+    seen.emplace(feldId, number);
+    return number;
+}
+
+const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
+{
+    KeyTable& table = keyTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (key >= table.names.size())
+        throw std::out_of_range("field key " + std::to_string(key) + " was never given out");
+    return *table.names[key];
+}
+
+// ------------------------------------------------------------ the store
+
+namespace {
+
+// What the run knows of one field id: counts of its stored values and
+// exclusions, and its metadata, read once when first needed.
+struct FieldSlot {
+    std::string name;
+    uint64_t hash = 0;
+    uint32_t number = 0;
+    uint32_t stored = 0;
+    uint32_t excluded = 0;
+    uint32_t ancestors = 0;
+    bool flagsKnown = false;
+    bool unique = false;
+    bool multiOccurrence = false;
+    bool indexField = false;
+    bool pathKnown = false;
+    bool containerKnown = false;
+    std::string path;
+    std::string area;
+    std::string container;
+};
+
+} // namespace
+
+struct FieldStateRegistry::Store {
+    // One stored value: the field's slot number, the occurrence, its
+    // indices in indexPool and its texts in texts (delivered and converted
+    // share one entry when equal).
+    struct ValueRecord {
+        uint32_t field;
+        int32_t lfdNr;
+        uint32_t indexBegin;
+        uint32_t indexCount;
+        uint32_t delivered;
+        uint32_t converted;
+    };
+    struct Texts {
+        const std::string* delivered;
+        const std::string* converted;
+    };
+
+    // The slots by field id, hashed open: a probe for a field without a
+    // slot, the usual case of a walk, ends at the first empty entry. The
+    // deque keeps every slot in place, so slotByKey may point at them.
+    std::deque<FieldSlot> slots;
+    std::vector<uint32_t> slotTable;
+    std::vector<FieldSlot*> slotByKey;
+    std::vector<ValueRecord> records;
+    std::vector<int32_t> indexPool;
+    std::deque<std::string> texts;
+    // Open addressing over records: record number + 1, 0 an empty slot.
+    std::vector<uint32_t> table;
+    // Identifiers stored with a semantic spec, which no plain lookup meets.
+    std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
+    std::set<RtInternalIdentifier> excluded;
+    std::set<RtInternalIdentifier> ancestors;
+    std::map<RtInternalIdentifier, std::string> projected;
+
+    static uint64_t nameHash(const std::string& name);
+    static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
+
+    FieldSlot& slotOf(const std::string& feldId);
+    // The slot's number + 1, 0 when the field has none.
+    uint32_t slotEntry(const std::string& feldId) const;
+    const FieldSlot* findSlot(const std::string& feldId) const
+    {
+        const uint32_t entry = slotEntry(feldId);
+        return entry != 0 ? &slots[entry - 1] : nullptr;
+    }
+    const FieldSlot* slotOfKey(FieldKey key) const { return key < slotByKey.size() ? slotByKey[key] : nullptr; }
+    void placeSlot(uint32_t slot);
+
+    int64_t findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count) const;
+    void insertRecord(uint32_t record);
+    void growTable();
+    uint32_t addText(const std::string& text)
+    {
+        texts.push_back(text);
+        return uint32_t(texts.size() - 1);
+    }
+    std::optional<Texts> storedIn(const FieldSlot& slot, int32_t lfdNr, std::span<const int32_t> indices) const
+    {
+        if (slot.stored == 0)
+            return std::nullopt;
+        const int64_t record = findRecord(slot.number, lfdNr, indices.data(), indices.size());
+        if (record < 0)
+            return std::nullopt;
+        const ValueRecord& r = records[std::size_t(record)];
+        return Texts{&texts[r.delivered], &texts[r.converted]};
+    }
+    std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
+    {
+        const FieldSlot* slot = findSlot(id.getFeldId());
+        return slot ? storedIn(*slot, id.getLfdNr(), id.getIndices()) : std::nullopt;
+    }
+    // The state of a plain identifier in a full run.
+    int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                       std::span<const int32_t> indices, bool strict) const;
+};
+
+namespace {
+
+void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
+{
+    if (slot.flagsKnown)
+        return;
+    slot.unique = meta.istUniqueName(slot.name);
+    slot.multiOccurrence = meta.getMaxUSB(slot.name) != kKeinVorkommen;
+    slot.indexField = slot.unique && meta.isIndexField(slot.name);
+    slot.flagsKnown = true;
+}
+
+void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
+{
+    if (slot.pathKnown)
+        return;
+    const std::string& pfad = meta.getPfadName(slot.name);
+    const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
+    const std::size_t ende = pfad.find('/', start);
+    slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.path = pfad;
+    slot.pathKnown = true;
+}
+
+const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta)
+{
+    if (!slot.containerKnown) {
+        loadPath(slot, meta);
+        slot.container = meta.istContainer(slot.path) ? slot.path : parentPath(slot.path);
+        slot.containerKnown = true;
+    }
+    return slot.container;
+}
+
+} // namespace
+
+uint64_t FieldStateRegistry::Store::nameHash(const std::string& name)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
     std::size_t i = 0;
@@ -136,101 +317,52 @@ uint64_t FieldStateRegistry::nameHash(const std::string& name)
     return h ^ (h >> 29);
 }
 
-void FieldStateRegistry::placeSlot(uint32_t slot) const
+void FieldStateRegistry::Store::placeSlot(uint32_t slot)
 {
-    const std::size_t mask = slotTable_.size() - 1;
-    std::size_t pos = std::size_t(slots_[slot].hash) & mask;
-    while (slotTable_[pos] != 0)
+    const std::size_t mask = slotTable.size() - 1;
+    std::size_t pos = std::size_t(slots[slot].hash) & mask;
+    while (slotTable[pos] != 0)
         pos = (pos + 1) & mask;
-    slotTable_[pos] = slot + 1;
+    slotTable[pos] = slot + 1;
 }
 
-FieldStateRegistry::FieldSlot& FieldStateRegistry::slotOf(const std::string& feldId) const
+FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 {
     if (const uint32_t known = slotEntry(feldId))
-        return slots_[known - 1];
-    FieldSlot& slot = slots_.emplace_back();
+        return slots[known - 1];
+    FieldSlot& slot = slots.emplace_back();
     slot.name = feldId;
     slot.hash = nameHash(feldId);
-    slot.number = uint32_t(slots_.size() - 1);
-    if (slots_.size() * 2 > slotTable_.size()) {
-        slotTable_.assign(std::max<std::size_t>(64, slotTable_.size() * 2), 0);
-        for (uint32_t k = 0; k < slots_.size(); ++k)
+    slot.number = uint32_t(slots.size() - 1);
+    if (slots.size() * 2 > slotTable.size()) {
+        slotTable.assign(std::max<std::size_t>(64, slotTable.size() * 2), 0);
+        for (uint32_t k = 0; k < slots.size(); ++k)
             placeSlot(k);
     } else {
         placeSlot(slot.number);
     }
+    const FieldKey key = keyOf(feldId);
+    if (slotByKey.size() <= key)
+        slotByKey.resize(std::max<std::size_t>(key + 1, slotByKey.size() * 2), nullptr);
+    slotByKey[key] = &slot;
     return slot;
 }
 
-uint32_t FieldStateRegistry::slotEntry(const std::string& feldId) const
+uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
 {
-    if (slotTable_.empty())
+    if (slotTable.empty())
         return 0;
     const uint64_t h = nameHash(feldId);
-    const std::size_t mask = slotTable_.size() - 1;
+    const std::size_t mask = slotTable.size() - 1;
     for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
-        const uint32_t entry = slotTable_[pos];
-        if (entry == 0 || (slots_[entry - 1].hash == h && slots_[entry - 1].name == feldId))
+        const uint32_t entry = slotTable[pos];
+        if (entry == 0 || (slots[entry - 1].hash == h && slots[entry - 1].name == feldId))
             return entry;
     }
 }
 
-const FieldStateRegistry::FieldSlot* FieldStateRegistry::findSlot(const std::string& feldId) const
-{
-    const uint32_t entry = slotEntry(feldId);
-    return entry != 0 ? &slots_[entry - 1] : nullptr;
-}
-
-void FieldStateRegistry::loadFlags(FieldSlot& slot, const std::string& feldId) const
-{
-    if (slot.flagsKnown)
-        return;
-    slot.unique = meta_.istUniqueName(feldId);
-    slot.multiOccurrence = meta_.getMaxUSB(feldId) != kKeinVorkommen;
-    slot.indexField = slot.unique && meta_.isIndexField(feldId);
-    slot.flagsKnown = true;
-}
-
-const std::string& FieldStateRegistry::containerOf(FieldSlot& slot, const std::string& feldId) const
-{
-    if (!slot.containerKnown) {
-        loadPath(slot, feldId);
-        slot.container = meta_.istContainer(slot.path) ? slot.path : parentPath(slot.path);
-        slot.containerKnown = true;
-    }
-    return slot.container;
-}
-
-void FieldStateRegistry::loadPath(FieldSlot& slot, const std::string& feldId) const
-{
-    if (slot.pathKnown)
-        return;
-    const std::string& pfad = meta_.getPfadName(feldId);
-    const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
-    const std::size_t ende = pfad.find('/', start);
-    slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
-    slot.path = pfad;
-    slot.pathKnown = true;
-}
-
-const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) const
-{
-    FieldSlot& slot = slotOf(feldId);
-    loadPath(slot, feldId);
-    return slot.path;
-}
-
-const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
-{
-    FieldSlot& slot = slotOf(feldId);
-    loadPath(slot, feldId);
-    return slot.area;
-}
-
-// ------------------------------------------------------------ value store
-
-uint64_t FieldStateRegistry::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count)
+uint64_t FieldStateRegistry::Store::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices,
+                                               std::size_t count)
 {
     uint64_t h = (uint64_t(field) << 32 | uint32_t(lfdNr)) * 0x9e3779b97f4a7c15ull;
     for (std::size_t i = 0; i < count; ++i)
@@ -238,55 +370,95 @@ uint64_t FieldStateRegistry::recordHash(uint32_t field, int32_t lfdNr, const int
     return h ^ (h >> 31);
 }
 
-int64_t FieldStateRegistry::findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const
+int64_t FieldStateRegistry::Store::findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices,
+                                              std::size_t count) const
 {
-    if (table_.empty())
+    if (table.empty())
         return -1;
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices.data(), indices.size())) & mask;;
-         pos = (pos + 1) & mask) {
-        const uint32_t entry = table_[pos];
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices, count)) & mask;; pos = (pos + 1) & mask) {
+        const uint32_t entry = table[pos];
         if (entry == 0)
             return -1;
-        const ValueRecord& r = records_[entry - 1];
-        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == indices.size() &&
-            std::equal(indices.begin(), indices.end(), indexPool_.begin() + std::ptrdiff_t(r.indexBegin)))
+        const ValueRecord& r = records[entry - 1];
+        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == count &&
+            std::equal(indices, indices + count, indexPool.begin() + std::ptrdiff_t(r.indexBegin)))
             return int64_t(entry - 1);
     }
 }
 
-void FieldStateRegistry::insertRecord(uint32_t record)
+void FieldStateRegistry::Store::insertRecord(uint32_t record)
 {
-    const ValueRecord& r = records_[record];
-    const std::size_t mask = table_.size() - 1;
-    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool_.data() + r.indexBegin, r.indexCount)) & mask;
-    while (table_[pos] != 0)
+    const ValueRecord& r = records[record];
+    const std::size_t mask = table.size() - 1;
+    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool.data() + r.indexBegin, r.indexCount)) & mask;
+    while (table[pos] != 0)
         pos = (pos + 1) & mask;
-    table_[pos] = record + 1;
+    table[pos] = record + 1;
 }
 
-void FieldStateRegistry::growTable()
+void FieldStateRegistry::Store::growTable()
 {
-    table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
-    for (uint32_t i = 0; i < records_.size(); ++i)
+    table.assign(std::max<std::size_t>(64, table.size() * 2), 0);
+    for (uint32_t i = 0; i < records.size(); ++i)
         insertRecord(i);
 }
 
-uint32_t FieldStateRegistry::addText(const std::string& text)
+int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                                              std::span<const int32_t> indices, bool strict) const
 {
-    texts_.push_back(text);
-    return uint32_t(texts_.size() - 1);
+    if (!slot)
+        return Absent;
+    const bool askExcluded = slot->excluded != 0;
+    const bool askAncestors = strict && slot->ancestors != 0;
+    if (askExcluded || askAncestors) {
+        // Rare: only fields with a refused value or one below them get here.
+        std::optional<RtInternalIdentifier> built;
+        if (!id)
+            id = &built.emplace(slot->name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+        if (askExcluded && excluded.count(*id))
+            return NotAccessible;
+        if (askAncestors && ancestors.count(*id))
+            return NotAccessible;
+    }
+    return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
+}
+
+// ---------------------------------------------------- FieldStateRegistry
+
+FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const ValidierungsModus& modus,
+                                       const DarstellungsInformationIntern& darstellung)
+    : store_(std::make_unique<Store>()), meta_(meta), modus_(modus), darstellung_(darstellung), usb_(meta),
+      indexRecords_(meta)
+{
+}
+
+FieldStateRegistry::~FieldStateRegistry() = default;
+
+const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = store_->slotOf(feldId);
+    loadPath(slot, meta_);
+    return slot.path;
+}
+
+const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
+{
+    FieldSlot& slot = store_->slotOf(feldId);
+    loadPath(slot, meta_);
+    return slot.area;
 }
 
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    FieldSlot& slot = slotOf(id.getFeldId());
-    loadFlags(slot, id.getFeldId());
+    Store& store = *store_;
+    FieldSlot& slot = store.slotOf(id.getFeldId());
+    loadFlags(slot, meta_);
     if (slot.indexField)
         indexRecords_.recordIndexValue(id, converted);
     if (indexRecords_.hasIndexFields())
-        indexRecords_.recordRowsOfField(id, containerOf(slot, id.getFeldId()));
+        indexRecords_.recordRowsOfField(id, containerOf(slot, meta_));
 
     const std::vector<int32_t>& indices = id.getIndices();
     std::size_t levels = indices.size();
@@ -302,28 +474,28 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
-        loadPath(slot, id.getFeldId());
+        loadPath(slot, meta_);
         areas_[slot.area][id.getLfdNr()].insert(indices[0]);
     }
     occurrences_.add(id.getLfdNr(), indices);
 
     if (!id.getSpec().isPlain()) {
-        if (specValues_.try_emplace(id, delivered, converted).second)
+        if (store.specValues.try_emplace(id, delivered, converted).second)
             ++slot.stored;
         return;
     }
-    if (findRecord(slot.number, id.getLfdNr(), indices) >= 0)
+    if (store.findRecord(slot.number, id.getLfdNr(), indices.data(), indices.size()) >= 0)
         return;
-    const uint32_t deliveredText = addText(delivered);
-    const uint32_t convertedText = converted == delivered ? deliveredText : addText(converted);
-    records_.push_back({slot.number, id.getLfdNr(), uint32_t(indexPool_.size()), uint32_t(indices.size()),
-                        deliveredText, convertedText});
-    indexPool_.insert(indexPool_.end(), indices.begin(), indices.end());
+    const uint32_t deliveredText = store.addText(delivered);
+    const uint32_t convertedText = converted == delivered ? deliveredText : store.addText(converted);
+    store.records.push_back({slot.number, id.getLfdNr(), uint32_t(store.indexPool.size()), uint32_t(indices.size()),
+                             deliveredText, convertedText});
+    store.indexPool.insert(store.indexPool.end(), indices.begin(), indices.end());
     ++slot.stored;
-    if (records_.size() * 2 > table_.size())
-        growTable();
+    if (store.records.size() * 2 > store.table.size())
+        store.growTable();
     else
-        insertRecord(uint32_t(records_.size() - 1));
+        store.insertRecord(uint32_t(store.records.size() - 1));
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
@@ -358,13 +530,13 @@ void FieldStateRegistry::registerExcluded(const RtInternalIdentifier& id)
 
 void FieldStateRegistry::exclude(const RtInternalIdentifier& id)
 {
-    if (excluded_.insert(id).second)
-        ++slotOf(id.getFeldId()).excluded;
+    if (store_->excluded.insert(id).second)
+        ++store_->slotOf(id.getFeldId()).excluded;
     if (id.getIndices().empty())
         return;
     std::optional<RtInternalIdentifier> current = parentIdentifier(id, meta_.getPfadName(id.getFeldId()));
-    while (current && ancestors_.insert(*current).second) {
-        ++slotOf(current->getFeldId()).ancestors;
+    while (current && store_->ancestors.insert(*current).second) {
+        ++store_->slotOf(current->getFeldId()).ancestors;
         current = parentIdentifier(*current, meta_.getPfadName(current->getFeldId()));
     }
 }
@@ -420,66 +592,52 @@ void FieldStateRegistry::collectRelevantIdentifiers(const RtInternalIdentifier& 
 
 // ---------------------------------------------------------------- reading
 
-std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedPlain(const RtInternalIdentifier& id) const
+FieldStateRegistry::StoredTexts FieldStateRegistry::stored(const RtInternalIdentifier& id) const
 {
-    const FieldSlot* slot = findSlot(id.getFeldId());
-    return slot ? storedIn(*slot, id) : std::nullopt;
-}
-
-std::optional<FieldStateRegistry::Texts> FieldStateRegistry::storedIn(const FieldSlot& slot,
-                                                                      const RtInternalIdentifier& id) const
-{
-    if (slot.stored == 0)
-        return std::nullopt;
-    const int64_t record = findRecord(slot.number, id.getLfdNr(), id.getIndices());
-    if (record < 0)
-        return std::nullopt;
-    const ValueRecord& r = records_[std::size_t(record)];
-    return Texts{&texts_[r.delivered], &texts_[r.converted]};
-}
-
-std::optional<FieldStateRegistry::Texts> FieldStateRegistry::stored(const RtInternalIdentifier& id) const
-{
+    const auto plain = [this](const RtInternalIdentifier& plainId) {
+        const auto texts = store_->storedPlain(plainId);
+        return texts ? StoredTexts{texts->delivered, texts->converted} : StoredTexts{nullptr, nullptr};
+    };
     if (id.getSpec().isPlain())
-        return storedPlain(id);
+        return plain(id);
     // Stored keys compare with their spec: a resolved identifier is plain,
     // one left unresolved meets only a key stored with the same spec.
     const RtInternalIdentifier resolved = resolveSemanticIndex(id);
     if (resolved.getSpec().isPlain())
-        return storedPlain(resolved);
-    const auto hit = specValues_.find(resolved);
-    if (hit == specValues_.end())
-        return std::nullopt;
-    return Texts{&hit->second.first, &hit->second.second};
+        return plain(resolved);
+    const auto hit = store_->specValues.find(resolved);
+    if (hit == store_->specValues.end())
+        return {nullptr, nullptr};
+    return {&hit->second.first, &hit->second.second};
 }
 
-bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id).has_value(); }
+bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return stored(id).first != nullptr; }
 
 const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id) const
 {
-    const auto texts = stored(id);
-    if (!texts)
+    const auto [delivered, converted] = stored(id);
+    if (!converted)
         return leererText();
     if (!id.getProjection().empty()) {
         // A column of the field's display table: the cell in the row of the
         // stored text. Kept per identifier for the run, since the registry
         // answers by reference.
-        auto& cell = projected_[id];
-        cell = projectValue(meta_, id.getFeldId(), *texts->converted, id.getProjection());
+        auto& cell = store_->projected[id];
+        cell = projectValue(meta_, id.getFeldId(), *converted, id.getProjection());
         return cell;
     }
-    return *texts->converted;
+    return *converted;
 }
 
 const std::string& FieldStateRegistry::findDeliveredText(const RtInternalIdentifier& id) const
 {
     const auto texts = stored(id);
-    return texts ? *texts->delivered : leererText();
+    return texts.first ? *texts.first : leererText();
 }
 
 bool FieldStateRegistry::holdsAnyValue(const std::string& feldId) const
 {
-    const FieldSlot* slot = findSlot(feldId);
+    const FieldSlot* slot = store_->findSlot(feldId);
     return slot && slot->stored != 0;
 }
 
@@ -487,15 +645,71 @@ bool FieldStateRegistry::readsAbsentEverywhere(const std::string& feldId) const
 {
     if (partialRun_)
         return false;
-    const FieldSlot* slot = findSlot(feldId);
+    const FieldSlot* slot = store_->findSlot(feldId);
+    return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
+}
+
+// ---------------------------------------------------------- reading by key
+
+int32_t FieldStateRegistry::fieldStateInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices,
+                                            bool strict) const
+{
+    if (partialRun_)
+        return fieldStateInRun(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
+                                                    lfdNr),
+                               strict);
+    return store_->plainState(store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
+}
+
+bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
+{
+    return storedValue(key, lfdNr, indices) != nullptr;
+}
+
+const std::string* FieldStateRegistry::storedValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
+{
+    const FieldSlot* slot = store_->slotOfKey(key);
+    if (!slot)
+        return nullptr;
+    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    return texts ? texts->converted : nullptr;
+}
+
+const std::string& FieldStateRegistry::findValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
+{
+    const std::string* value = storedValue(key, lfdNr, indices);
+    return value ? *value : leererText();
+}
+
+const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t lfdNr,
+                                                         std::span<const int32_t> indices) const
+{
+    const FieldSlot* slot = store_->slotOfKey(key);
+    if (!slot)
+        return leererText();
+    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    return texts ? *texts->delivered : leererText();
+}
+
+bool FieldStateRegistry::holdsAnyValue(FieldKey key) const
+{
+    const FieldSlot* slot = store_->slotOfKey(key);
+    return slot && slot->stored != 0;
+}
+
+bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const
+{
+    if (partialRun_)
+        return false;
+    const FieldSlot* slot = store_->slotOfKey(key);
     return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
 }
 
 bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict) const
 {
-    if (excluded_.count(id))
+    if (store_->excluded.count(id))
         return true;
-    return ancestors_.count(id) ? strict : false;
+    return store_->ancestors.count(id) ? strict : false;
 }
 
 bool FieldStateRegistry::isRelevantIdentifier(const RtInternalIdentifier& id) const
@@ -543,22 +757,10 @@ int32_t FieldStateRegistry::fieldState(const RtInternalIdentifier& id, bool stri
     return hasValue(id) ? Stored : Absent;
 }
 
-int32_t FieldStateRegistry::plainState(const RtInternalIdentifier& id, bool strict) const
-{
-    const FieldSlot* slot = findSlot(id.getFeldId());
-    if (!slot)
-        return Absent;
-    if (slot->excluded != 0 && excluded_.count(id))
-        return NotAccessible;
-    if (strict && slot->ancestors != 0 && ancestors_.count(id))
-        return NotAccessible;
-    return storedIn(*slot, id) ? Stored : Absent;
-}
-
 int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool strict) const
 {
     if (id.getSpec().isPlain() && !partialRun_)
-        return plainState(id, strict);
+        return store_->plainState(store_->findSlot(id.getFeldId()), &id, id.getLfdNr(), id.getIndices(), strict);
     if (!isAccessibleInRun(*this, id, strict))
         return NotAccessible;
     return hasValue(id) ? Stored : Absent;

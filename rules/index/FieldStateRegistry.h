@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,7 +65,7 @@ public:
                        const DarstellungsInformationIntern& darstellung);
     FieldStateRegistry(const FieldStateRegistry&) = delete;
     FieldStateRegistry& operator=(const FieldStateRegistry&) = delete;
-    virtual ~FieldStateRegistry() = default;
+    virtual ~FieldStateRegistry();
 
     // ---- filling
     void setDaten(IDaten* daten) { daten_ = daten; }
@@ -149,6 +151,29 @@ public:
     static std::vector<int32_t> indexKeyOf(const RtInternalIdentifier& id);
     static int32_t lastIndexOf(const RtInternalIdentifier& id);
 
+    // ---- reading by field key
+    // A field id's number, the same in every registry of the process and
+    // for its whole life: taken once per operand, it spares each probe the
+    // hashing of the name. Thread-safe; any text is accepted.
+    using FieldKey = uint32_t;
+    static FieldKey keyOf(const std::string& feldId);
+    // The field id a key stands for.
+    static const std::string& nameOfKey(FieldKey key);
+
+    // The lookups below answer for the plain identifier (nameOfKey(key),
+    // indices, lfdNr) without projection exactly as the lookups by
+    // identifier do, and neither allocate nor hash a name in a full run.
+    int32_t fieldStateInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict) const;
+    bool hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
+    // The converted text stored there, null when none; valid while the
+    // registry lives.
+    const std::string* storedValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
+    // As findValue and findDeliveredText: the empty text when none.
+    const std::string& findValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
+    const std::string& findDeliveredText(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
+    bool holdsAnyValue(FieldKey key) const;
+    bool readsAbsentEverywhere(FieldKey key) const;
+
     // ---- identifiers
     RtInternalIdentifier toInternalIdentifier(const IIdentifier& external) const;
     RtExternalIdentifier toExternalIdentifier(const RtInternalIdentifier& id) const;
@@ -170,75 +195,19 @@ private:
     struct FieldEntry {
         bool relevant = false;
     };
+    // The field slots, the stored values and the lookups over them; defined
+    // with the registry's code only.
+    struct Store;
+    friend struct Store;
+    // The delivered and converted texts stored under the identifier, both
+    // null when none.
+    using StoredTexts = std::pair<const std::string*, const std::string*>;
 
-    // What the run knows of one field id: counts of its stored values and
-    // exclusions, and its metadata, read once when first needed.
-    struct FieldSlot {
-        std::string name;
-        uint64_t hash = 0;
-        uint32_t number = 0;
-        uint32_t stored = 0;
-        uint32_t excluded = 0;
-        uint32_t ancestors = 0;
-        bool flagsKnown = false;
-        bool unique = false;
-        bool multiOccurrence = false;
-        bool indexField = false;
-        bool pathKnown = false;
-        bool containerKnown = false;
-        std::string path;
-        std::string area;
-        std::string container;
-    };
-    // One stored value: the field's slot number, the occurrence, its
-    // indices in indexPool_ and its texts in texts_ (delivered and converted
-    // share one entry when equal).
-    struct ValueRecord {
-        uint32_t field;
-        int32_t lfdNr;
-        uint32_t indexBegin;
-        uint32_t indexCount;
-        uint32_t delivered;
-        uint32_t converted;
-    };
-    struct Texts {
-        const std::string* delivered;
-        const std::string* converted;
-    };
-
-    FieldSlot& slotOf(const std::string& feldId) const;
-    const FieldSlot* findSlot(const std::string& feldId) const;
-    // The slot's number + 1, 0 when the field has none.
-    uint32_t slotEntry(const std::string& feldId) const;
-    void loadPath(FieldSlot& slot, const std::string& feldId) const;
-    void loadFlags(FieldSlot& slot, const std::string& feldId) const;
-    const std::string& containerOf(FieldSlot& slot, const std::string& feldId) const;
     void noteIndexRowRejected(const RtInternalIdentifier& id);
-    std::optional<Texts> stored(const RtInternalIdentifier& id) const;
-    std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const;
-    std::optional<Texts> storedIn(const FieldSlot& slot, const RtInternalIdentifier& id) const;
-    uint32_t addText(const std::string& text);
-    static uint64_t nameHash(const std::string& name);
-    void placeSlot(uint32_t slot) const;
-    static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
-    int64_t findRecord(uint32_t field, int32_t lfdNr, const std::vector<int32_t>& indices) const;
-    void insertRecord(uint32_t record);
-    void growTable();
-    int32_t plainState(const RtInternalIdentifier& id, bool strict) const;
+    StoredTexts stored(const RtInternalIdentifier& id) const;
 
     std::map<std::string, FieldEntry> fields_;
-    // The slots by field id, hashed open: a probe for a field without a
-    // slot, the usual case of a walk, ends at the first empty entry.
-    mutable std::deque<FieldSlot> slots_;
-    mutable std::vector<uint32_t> slotTable_;
-    std::vector<ValueRecord> records_;
-    std::vector<int32_t> indexPool_;
-    std::deque<std::string> texts_;
-    // Open addressing over records_: record number + 1, 0 an empty slot.
-    std::vector<uint32_t> table_;
-    // Identifiers stored with a semantic spec, which no plain lookup meets.
-    std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues_;
-    std::set<RtInternalIdentifier> excluded_;
+    std::unique_ptr<Store> store_;
     std::set<RtExternalIdentifier> rejected_;
     std::map<std::string, RtExternalIdentifier> nonFields_;
     int32_t maxZeile_ = 0;
@@ -258,10 +227,8 @@ private:
     bool restrictedOccurrences_ = false;
     std::map<std::string, std::set<RtInternalIdentifier>> relevantIds_;
     std::map<std::string, std::set<RtInternalIdentifier>> relevantContainers_;
-    std::set<RtInternalIdentifier> ancestors_;
     std::vector<int32_t> levelMaxima_{1};
     mutable OccurrenceIndex occurrences_;
-    mutable std::map<RtInternalIdentifier, std::string> projected_;
 };
 
 } // namespace kavronrules_48_0

@@ -1,5 +1,6 @@
 #include "rules/index/FieldTemplate.h"
 
+#include "rules/index/FieldStateRegistry.h"
 #include "rules/index/IterationState.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
@@ -73,8 +74,14 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
         semantic_.reset();
         plainSemantic_ = true;
     }
+    bool named = firstLevel_.lo == kIndexNachName;
     for (const IndexRange& r : levels_) {
         repeatable_ = repeatable_ || hatBereich(r);
+        named = named || r.lo == kIndexNachName;
+    }
+    if (!feldId_.empty()) {
+        key_ = FieldStateRegistry::keyOf(feldId_);
+        keyedPlain_ = !semantic_ && projection_.empty() && !named && levels_.size() <= Aufloesung::kMaxLevels;
     }
 }
 
@@ -82,7 +89,8 @@ FieldTemplate::FieldTemplate(const FieldTemplate& other)
     : feldId_(other.feldId_), firstLevel_(other.firstLevel_), levels_(other.levels_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
       plainSemantic_(other.plainSemantic_), projection_(other.projection_), repeatable_(other.repeatable_), filter_(other.filter_),
-      levelKind_(other.levelKind_), useOuterBinding_(other.useOuterBinding_)
+      levelKind_(other.levelKind_), useOuterBinding_(other.useOuterBinding_), key_(other.key_),
+      keyedPlain_(other.keyedPlain_)
 {
 }
 
@@ -118,6 +126,8 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(filter_, other.filter_);
     std::swap(levelKind_, other.levelKind_);
     std::swap(useOuterBinding_, other.useOuterBinding_);
+    std::swap(key_, other.key_);
+    std::swap(keyedPlain_, other.keyedPlain_);
 }
 
 const IndexRange& FieldTemplate::getLevel(std::size_t i) const
@@ -163,6 +173,33 @@ RtInternalIdentifier FieldTemplate::resolve(const IterationState& binding) const
         spec = SemanticIndexSpec(b->getName());
     }
     return RtInternalIdentifier(feldId_, std::move(werte), erster, projection_, spec);
+}
+
+bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out) const
+{
+    if (!keyedPlain_)
+        return false;
+    const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;
+    if (b == nullptr)
+        return false;
+    const std::vector<int32_t>& belegung = b->getIndices();
+    // Indices below -2 stand for semantic levels, which only the identifier
+    // path reads.
+    const auto wert = [&](int32_t lo, std::size_t position, int32_t& v) {
+        if (lo == kLevelAktuell) {
+            if (position >= belegung.size())
+                return false;
+            lo = belegung[position];
+        }
+        v = lo;
+        return v > kIndexSemantisch;
+    };
+    out.count = levels_.size();
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        if (hatBereich(levels_[i]) || !wert(levels_[i].lo, i + 1, out.indices[i]))
+            return false;
+    }
+    return wert(firstLevel_.lo, 0, out.lfdNr);
 }
 
 RtInternalIdentifier FieldTemplate::toIdentifier(const IterationState& binding) const

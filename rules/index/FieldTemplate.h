@@ -2,6 +2,7 @@
 
 #include "rules/index/RtIdentifier.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ public:
     {
         return semantic_ ? semantic_.get() : (plainSemantic_ ? plainSemanticTemplate() : nullptr);
     }
+    // Whether the template has a semantic template other than the plain one.
+    bool hasSemanticTemplate() const { return semantic_ != nullptr; }
     const std::string& getProjection() const { return projection_; }
     const IIterationFilter* getFilter() const { return filter_; }
     bool isRepeatable() const { return repeatable_; }
@@ -78,6 +81,23 @@ public:
     // The identifier a finding of the rule is attached to: all indices come
     // from the binding.
     RtInternalIdentifier toIdentifier(const IterationState& binding) const;
+
+    // The field's number in the field-state registry, taken once when the
+    // template is built so that reads by key need not hash the name.
+    uint32_t getKey() const { return key_; }
+    // The indices of the one plain identifier the template names under the
+    // binding, when resolve would give one without raising: no projection,
+    // no semantic spec, no level by name, no range in a further level. Where
+    // it answers false the caller resolves, which raises as before.
+    struct Aufloesung {
+        static constexpr std::size_t kMaxLevels = 8;
+        int32_t lfdNr = 0;
+        std::size_t count = 0;
+        std::array<int32_t, kMaxLevels> indices{};
+        const int32_t* begin() const { return indices.data(); }
+        const int32_t* end() const { return indices.data() + count; }
+    };
+    bool resolvePlain(const IterationState& binding, Aufloesung& out) const;
     static FieldTemplate fromIdentifier(const RtInternalIdentifier& identifier);
 
     bool operator<(const FieldTemplate& other) const;
@@ -99,6 +119,9 @@ private:
     const IIterationFilter* filter_;
     int32_t levelKind_;
     bool useOuterBinding_;
+    uint32_t key_ = 0;
+    // Whether resolving can only give plain identifiers (see resolvePlain).
+    bool keyedPlain_ = false;
 };
 
 // Gives the value of a level addressed by a name: the stored value of

@@ -152,14 +152,23 @@ RuleIterationContext::splitLevels(const std::vector<IndexRange>& levels)
 TemplateIterator::TemplateIterator(const RuleIterationContext& context)
     : context_(&context), current_(context.lower_)
 {
-    hasNext_ = advance(0, true);
+    const RuleIterationContext& c = context;
+    if (c.semanticPos_ >= 0 || c.filter_ || c.occurrenceIndex_) {
+        hasNext_ = advance(0, true);
+        return;
+    }
+    // The plain odometer starts at the lower bounds, which current_ holds.
+    hasNext_ = true;
+    for (std::size_t i = 0; i < c.lower_.size(); ++i)
+        if (c.lower_[i] > c.upper_[i])
+            hasNext_ = false;
 }
 
 IterationState TemplateIterator::next()
 {
     if (!hasNext_)
         throw std::runtime_error("NoSuchElement");
-    IterationState result(alsVektor(current_), name_);
+    IterationState result(alsVektor(current_), name_.empty() ? std::string() : name_);
     hasNext_ = advance(0, false);
     return result;
 }
@@ -183,7 +192,10 @@ bool TemplateIterator::advancePlain(bool fresh)
     const RuleIterationContext& c = *context_;
     const std::size_t count = c.lower_.size();
     if (fresh) {
-        current_.assign(c.lower_.begin(), c.lower_.end());
+        if (current_.size() == count)
+            std::copy(c.lower_.begin(), c.lower_.end(), current_.begin());
+        else
+            current_.assign(c.lower_.begin(), c.lower_.end());
         for (std::size_t i = 0; i < count; ++i)
             if (c.lower_[i] > c.upper_[i])
                 return false;

@@ -93,9 +93,40 @@ int32_t RuntimeController::fieldState(const RtInternalIdentifier& id, bool absen
     return registry_->fieldStateInRun(id, strictInRun(absenceMode));
 }
 
+int32_t RuntimeController::fieldState(const ResolvedOperand& o, bool absenceMode) const
+{
+    if (!o.isKeyed())
+        return fieldState(o.identifier(), absenceMode);
+    return registry_->fieldStateInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(absenceMode));
+}
+
+const std::string& RuntimeController::findValue(const ResolvedOperand& o) const
+{
+    if (!o.isKeyed())
+        return registry_->findValue(o.identifier());
+    return registry_->findValue(o.key(), o.lfdNr(), o.indices());
+}
+
+const std::string& RuntimeController::findValue(const RtInternalIdentifier& id) const
+{
+    return registry_->findValue(id);
+}
+
 const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
 {
     return meta_->getFormatDefinition(feldId);
+}
+
+const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) const
+{
+    if (t.getFeldId().empty())
+        return formatOf(t.getFeldId());
+    const std::size_t key = t.getKey();
+    if (key >= formats_.size())
+        formats_.resize(key + 1);
+    if (!formats_[key])
+        formats_[key] = formatOf(t.getFeldId());
+    return *formats_[key];
 }
 
 bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,61 @@ class ValidierungsModus;
 class ValidationCommand;
 
 using Operanden = std::vector<FieldTemplate>;
+
+// One occurrence an operand names under a binding: the plain identifier's
+// field key and indices where the template gives them without an
+// identifier, else the identifier itself. The identifier of a keyed
+// occurrence is built on first demand, for the reads that still need one.
+class ResolvedOperand {
+public:
+    ResolvedOperand() = default;
+    explicit ResolvedOperand(const RtInternalIdentifier& id) : id_(&id) {}
+    // Keyed where the template resolves plainly, resolved otherwise (which
+    // raises where resolving raises).
+    ResolvedOperand(const FieldTemplate& t, const IterationState& b) : template_(&t)
+    {
+        if (!t.resolvePlain(b, plain_)) {
+            built_.emplace(t.resolve(b));
+            id_ = &*built_;
+        }
+    }
+    // The next occurrence of a bound operand built from the template.
+    ResolvedOperand(const FieldTemplate& t, BoundFieldTemplateIterator& it) : template_(&t)
+    {
+        if (!it.nextPlain(plain_, built_))
+            id_ = &*built_;
+    }
+    ResolvedOperand(const ResolvedOperand&) = delete;
+    ResolvedOperand& operator=(const ResolvedOperand&) = delete;
+
+    // Keyed where the template resolves plainly; false otherwise, and the
+    // occurrence must not be read.
+    bool bindPlain(const FieldTemplate& t, const IterationState& b)
+    {
+        template_ = &t;
+        return t.resolvePlain(b, plain_);
+    }
+
+    bool isKeyed() const { return id_ == nullptr; }
+    uint32_t key() const { return template_->getKey(); }
+    int32_t lfdNr() const { return plain_.lfdNr; }
+    std::span<const int32_t> indices() const { return {plain_.begin(), plain_.end()}; }
+    const RtInternalIdentifier& identifier() const
+    {
+        if (id_ == nullptr) {
+            built_.emplace(template_->getFeldId(), std::vector<int32_t>(plain_.begin(), plain_.end()), plain_.lfdNr);
+            id_ = &*built_;
+        }
+        return *id_;
+    }
+    operator const RtInternalIdentifier&() const { return identifier(); }
+
+private:
+    const FieldTemplate* template_ = nullptr;
+    FieldTemplate::Aufloesung plain_;
+    mutable std::optional<RtInternalIdentifier> built_;
+    mutable const RtInternalIdentifier* id_ = nullptr;
+};
 
 struct ZOPStringOrder {
     bool operator()(const ZOPString& a, const ZOPString& b) const { return ZOPString::compare(a, b) < 0; }
@@ -85,6 +142,7 @@ public:
     // ---- field state
     bool isAccessible(const RtInternalIdentifier& id, bool absenceMode) const;
     int32_t fieldState(const RtInternalIdentifier& id, bool absenceMode) const;
+    int32_t fieldState(const ResolvedOperand& o, bool absenceMode) const;
 
     // ---- presence
     ValidationResult& allPresent(ValidationResult& out, const IterationState& b, const Operanden& ops) const;
@@ -150,6 +208,14 @@ public:
     ZOPString getString(const IterationState& b, const FieldTemplate& t) const;
     ZOPString getStringValue(const RtInternalIdentifier& id) const;
     std::string getRawValue(const RtInternalIdentifier& id) const;
+    // The reads of one occurrence of a field in the field's format, as
+    // getStringValue, getNumberValue and getDateValue.
+    ZOPString readString(const ResolvedOperand& o) const;
+    ZOPRationalNumber readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
+    {
+        return ZOPRationalNumber(readString(o), format);
+    }
+    ZOPDate readDate(const ResolvedOperand& o, const IFormatDefinition* format) const;
     ZOPRationalNumber getNumber(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getNumberValue(const RtInternalIdentifier& id) const;
     ZOPRationalNumber getStoredNumber(const RtInternalIdentifier& id) const;
@@ -294,6 +360,10 @@ private:
     bool clampPlain(BoundFieldTemplate& bound) const;
     bool clampPrecise(BoundFieldTemplate& bound) const;
     const IFormatDefinition* formatOf(const std::string& feldId) const;
+    // The same for an operand's field, kept per field key for the run.
+    const IFormatDefinition* formatOf(const FieldTemplate& t) const;
+    const std::string& findValue(const ResolvedOperand& o) const;
+    const std::string& findValue(const RtInternalIdentifier& id) const;
     template <typename In, typename Out, typename Read>
     Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
                   Read read) const;
@@ -324,6 +394,12 @@ private:
     boost::posix_time::ptime runMoment_;
     // The data kind's A12DV flag, read once (-1 not yet).
     mutable int8_t notA12DV_ = -1;
+    // Formats by field key, filled as the run reads them (one run, one
+    // thread); an empty slot is not yet looked up.
+    mutable std::vector<std::optional<const IFormatDefinition*>> formats_;
+    // Dates read from stored texts, by the text's place in the registry and
+    // the format it was read in: rules read the same dates many times.
+    mutable std::map<std::pair<const std::string*, const IFormatDefinition*>, ZOPDate> dates_;
 };
 
 } // namespace kavronrules_48_0

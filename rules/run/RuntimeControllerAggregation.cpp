@@ -15,9 +15,22 @@ Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, 
 {
     bool filtered = false;
     for (const FieldTemplate& t : ops) {
+        // An operand naming one plain value, in a run over all fields: bound,
+        // it spans one combination that no clamp or occurrence index changes,
+        // so its one visit is the keyed occurrence.
+        if (!hasLevelMask() && !t.isRepeatable() && !t.getFilter() && !t.useOuterBinding()) {
+            ResolvedOperand o;
+            if (o.bindPlain(t, b)) {
+                const IFormatDefinition* format = formatOf(t);
+                if (fieldState(o, false) == FieldStateRegistry::NotAccessible)
+                    return combiner.emptyResult();
+                combiner.addValue(read(o, format), format, true);
+                continue;
+            }
+        }
         BoundFieldTemplate bound(t, b);
         const int64_t combinations = bound.getCombinationCount();
-        const IFormatDefinition* format = formatOf(t.getFeldId());
+        const IFormatDefinition* format = formatOf(t);
         if (bound.hasFirstLevelRange() && bound.clampFirstLevel(*registry_)) {
             if (hasLevelMask() && bound.isRestricted(*registry_, false))
                 return combiner.emptyResult();
@@ -37,7 +50,7 @@ Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, 
             const RtInternalIdentifier id = it.next();
             if (!isAccessible(id, false))
                 return combiner.emptyResult();
-            combiner.addValue(read(id), format, true);
+            combiner.addValue(read(ResolvedOperand(id), format), format, true);
         }
         if (completeness && walked < combinations)
             combiner.addMissing(format);
@@ -50,7 +63,7 @@ namespace {
 template <typename Controller>
 auto numberReader(const Controller& c)
 {
-    return [&c](const RtInternalIdentifier& id) { return c.getNumberValue(id); };
+    return [&c](const ResolvedOperand& o, const IFormatDefinition* format) { return c.readNumber(o, format); };
 }
 
 } // namespace
@@ -76,19 +89,19 @@ ZOPRationalNumber RuntimeController::minOperands(const IterationState& b, const 
 ZOPDate RuntimeController::maxDateOperands(const IterationState& b, const Operanden& ops) const
 {
     DateCombiner::MaxValueCombiner c;
-    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPDate RuntimeController::minDateOperands(const IterationState& b, const Operanden& ops) const
 {
     DateCombiner::MinValueCombiner c;
-    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPRationalNumber RuntimeController::countDistinctStrings(const IterationState& b, const Operanden& ops) const
 {
     NumberOfDifferentValuesCombiner<ZOPString> c;
-    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getStringValue(id); });
+    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
 }
 
 ZOPRationalNumber RuntimeController::countDistinctNumbers(const IterationState& b, const Operanden& ops) const
@@ -100,19 +113,19 @@ ZOPRationalNumber RuntimeController::countDistinctNumbers(const IterationState& 
 ZOPRationalNumber RuntimeController::countDistinctDates(const IterationState& b, const Operanden& ops) const
 {
     NumberOfDifferentValuesCombiner<ZOPDate> c;
-    return aggregate(b, ops, c, true, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPString RuntimeController::firstString(const IterationState& b, const Operanden& ops) const
 {
     FirstValueCombinerString c;
-    return aggregate(b, ops, c, false, [this](const RtInternalIdentifier& id) { return getStringValue(id); });
+    return aggregate(b, ops, c, false, [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
 }
 
 ZOPDate RuntimeController::firstDate(const IterationState& b, const Operanden& ops) const
 {
     FirstValueCombinerDate c;
-    return aggregate(b, ops, c, false, [this](const RtInternalIdentifier& id) { return getDateValue(id); });
+    return aggregate(b, ops, c, false, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPRationalNumber RuntimeController::firstNumber(const IterationState& b, const Operanden& ops) const

@@ -16,7 +16,7 @@ ValidationResult& RuntimeController::allPresent(ValidationResult& out, const Ite
 {
     bool filtered = false;
     bool decided = false;
-    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Full, [&](const ResolvedOperand& id, bool f) {
         filtered = filtered || f;
         if (fieldState(id, false) != FieldStateRegistry::Stored) {
             decided = true;
@@ -32,7 +32,7 @@ ValidationResult& RuntimeController::anyPresent(ValidationResult& out, const Ite
                                                 const Operanden& ops) const
 {
     out = VR_FALSE;
-    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
         if (fieldState(id, false) == FieldStateRegistry::Stored) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
@@ -46,7 +46,7 @@ ValidationResult& RuntimeController::allAbsent(ValidationResult& out, const Iter
                                                const Operanden& ops) const
 {
     out = VR_UNKNOWN;
-    walkOccurrences(b, ops, Precise, AbsentEverywhere{*registry_}, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, ops, Precise, AbsentEverywhere{*registry_}, [&](const ResolvedOperand& id, bool) {
         if (fieldState(id, true) != FieldStateRegistry::Absent) {
             out = VR_FALSE;
             return false;
@@ -60,7 +60,7 @@ ValidationResult& RuntimeController::anyAbsent(ValidationResult& out, const Iter
                                                const Operanden& ops) const
 {
     out = VR_FALSE;
-    walkOccurrences(b, ops, Full, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, ops, Full, [&](const ResolvedOperand& id, bool) {
         if (fieldState(id, true) == FieldStateRegistry::Absent) {
             out = VR_UNKNOWN;
             return false;
@@ -87,7 +87,7 @@ ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, cons
             first = FieldStateRegistry::Absent;
         return true;
     };
-    walkOccurrences(b, ops, Full, absentOperand, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, ops, Full, absentOperand, [&](const ResolvedOperand& id, bool) {
         int32_t s = fieldState(id, false);
         if (s == FieldStateRegistry::Absent)
             s = fieldState(id, true);
@@ -110,7 +110,7 @@ ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const
     out = VR_FALSE;
     int present = 0;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
@@ -133,11 +133,11 @@ ValidationResult& RuntimeController::duplicateValues(ValidationResult& out, cons
     std::vector<std::string> texts;
     std::vector<RationalNumber> numbers;
     bool filtered = false;
-    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
         if (fieldState(id, false) != FieldStateRegistry::Stored)
             return true;
         filtered = filtered || f;
-        const std::string& value = registry_->findValue(id);
+        const std::string& value = findValue(id);
         bool seen = false;
         if (numeric) {
             const RationalNumber n(value);
@@ -221,7 +221,7 @@ ValidationResult& RuntimeController::repetitionNotUnique(ValidationResult& out, 
                 }
                 const bool numeric = isNumberFormat(meta_->getUniqueName(id.getFeldId()), *meta_);
                 if (state == FieldStateRegistry::Stored) {
-                    const std::string& value = registry_->findValue(id);
+                    const std::string& value = findValue(id);
                     key.push_back({true, numeric, numeric ? RationalNumber(value) : RationalNumber(0), value});
                     usable = true;
                 } else {

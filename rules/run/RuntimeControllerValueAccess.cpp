@@ -18,7 +18,17 @@ namespace bpt = boost::posix_time;
 
 ZOPString RuntimeController::getString(const IterationState& b, const FieldTemplate& t) const
 {
-    return getStringValue(t.resolve(b));
+    return readString(ResolvedOperand(t, b));
+}
+
+ZOPString RuntimeController::readString(const ResolvedOperand& o) const
+{
+    if (!o.isKeyed())
+        return getStringValue(o.identifier());
+    if (fieldState(o, false) == FieldStateRegistry::NotAccessible)
+        return ZOPString::inaccessible();
+    const std::string& text = findValue(o);
+    return text.empty() ? ZOPString::absent() : ZOPString(text);
 }
 
 ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
@@ -36,7 +46,8 @@ std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
 
 ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
 {
-    return getNumberValue(t.resolve(b));
+    const ResolvedOperand o(t, b);
+    return readNumber(o, formatOf(t));
 }
 
 ZOPRationalNumber RuntimeController::getNumberValue(const RtInternalIdentifier& id) const
@@ -52,24 +63,40 @@ ZOPRationalNumber RuntimeController::getStoredNumber(const RtInternalIdentifier&
 
 ZOPDate RuntimeController::getDate(const IterationState& b, const FieldTemplate& t) const
 {
-    return getDateValue(t.resolve(b));
+    const ResolvedOperand o(t, b);
+    return readDate(o, formatOf(t));
 }
 
 ZOPDate RuntimeController::getDateValue(const RtInternalIdentifier& id) const
 {
+    return readDate(ResolvedOperand(id), formatOf(id.getFeldId()));
+}
+
+ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefinition* format) const
+{
     // A date range is a date format too, but its text is two dates.
-    const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(formatOf(id.getFeldId()));
+    const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(format);
     if (!datum || datum->getFormatArt() != 2)
         return ZOPDate::empty();
-    const ZOPString s = getStringValue(id);
+    const ZOPString s = readString(o);
     if (s.isDefaultForAbsent() || s.isInaccessible())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    // The date follows from the text and the format alone.
+    const std::string* stored = o.isKeyed() ? registry_->storedValue(o.key(), o.lfdNr(), o.indices()) : nullptr;
+    if (stored) {
+        if (const auto hit = dates_.find({stored, format}); hit != dates_.end())
+            return hit->second;
+    }
     DatumText text(s.getValue(), datum->getFormat());
-    if (isJahrUnbekannt(text))
-        return ZOPDate::inaccessible();
-    if (datum->isTeilbekannt())
-        ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
-    return ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+    ZOPDate date = ZOPDate::inaccessible();
+    if (!isJahrUnbekannt(text)) {
+        if (datum->isTeilbekannt())
+            ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
+        date = ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
+    }
+    if (stored)
+        dates_.emplace(std::make_pair(stored, format), date);
+    return date;
 }
 
 ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, bool start,

@@ -28,8 +28,8 @@ ValidationResult& RuntimeController::anyPresentInList(ValidationResult& out, con
     if (liste.empty() || ops.empty())
         return out;
     const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
-    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
-        if (fieldState(id, false) == FieldStateRegistry::Stored && inLiteralList(registry_->findValue(id), numeric, liste)) {
+    walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
+        if (fieldState(id, false) == FieldStateRegistry::Stored && inLiteralList(findValue(id), numeric, liste)) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
         }
@@ -50,7 +50,7 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
         if (!t.isRepeatable()) {
             const RtInternalIdentifier id = t.resolve(b);
             if (fieldState(id, false) == FieldStateRegistry::Stored &&
-                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                !inLiteralList(findValue(id), numeric, liste)) {
                 out = VR_TRUE;
                 return out;
             }
@@ -64,7 +64,7 @@ ValidationResult& RuntimeController::anyPresentNotInList(ValidationResult& out, 
         for (auto it = bound.iterator(); it.hasNext();) {
             const RtInternalIdentifier id = it.next();
             if (fieldState(id, false) == FieldStateRegistry::Stored &&
-                !inLiteralList(registry_->findValue(id), numeric, liste)) {
+                !inLiteralList(findValue(id), numeric, liste)) {
                 out = t.getFilter() ? VR_UNKNOWN : VR_TRUE;
                 return out;
             }
@@ -97,7 +97,7 @@ bool RuntimeController::walkReadable(const IterationState& b, const Operanden& o
                 unsure = true;
                 continue;
             }
-            if (!present(registry_->findValue(id)))
+            if (!present(findValue(id)))
                 return false;
         }
     }
@@ -123,9 +123,9 @@ ValidationResult& RuntimeController::anyPresentInListOf(ValidationResult& out, c
                                                         const Operanden& a, const Operanden& others) const
 {
     std::vector<std::string> liste;
-    walkOccurrences(b, others, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool) {
+    walkOccurrences(b, others, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool) {
         if (fieldState(id, false) == FieldStateRegistry::Stored)
-            liste.push_back(registry_->findValue(id));
+            liste.push_back(findValue(id));
         return true;
     });
     anyPresentInList(out, b, a, liste);
@@ -182,7 +182,7 @@ ValidationResult& RuntimeController::validForPredefinedType(ValidationResult& ou
     if (fieldState(id, false) != FieldStateRegistry::Stored)
         return out;
     const FormatDefinitionVordefiniert format(-1, -1, type);
-    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) == 0)
+    if (format.checkValue(findValue(id), mode_->steuernummerDaten) == 0)
         out = VR_TRUE;
     return out;
 }
@@ -195,7 +195,7 @@ ValidationResult& RuntimeController::invalidForPredefinedType(ValidationResult& 
     if (fieldState(id, false) != FieldStateRegistry::Stored)
         return out;
     const FormatDefinitionVordefiniert format(-1, -1, type);
-    if (format.checkValue(registry_->findValue(id), mode_->steuernummerDaten) != 0)
+    if (format.checkValue(findValue(id), mode_->steuernummerDaten) != 0)
         out = VR_TRUE;
     return out;
 }

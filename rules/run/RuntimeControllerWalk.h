@@ -23,8 +23,7 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
 {
     if (t.getFilter())
         return false;
-    if (const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
-        semantic && semantic->getKind() != SemanticIndexSpec::Plain)
+    if (t.hasSemanticTemplate() && t.getSemanticTemplate()->getKind() != SemanticIndexSpec::Plain)
         return false;
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
     const std::vector<int32_t>& indices = binding.getIndices();
@@ -64,7 +63,7 @@ struct WithoutValues {
     const FieldStateRegistry& registry;
     bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, b) && !registry.holdsAnyValue(t.getFeldId());
+        return yieldsPlainIdentifiers(t, b) && !registry.holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey()));
     }
 };
 
@@ -74,14 +73,15 @@ struct AbsentEverywhere {
     const FieldStateRegistry& registry;
     bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, b) && registry.readsAbsentEverywhere(t.getFeldId());
+        return yieldsPlainIdentifiers(t, b) && registry.readsAbsentEverywhere(FieldStateRegistry::FieldKey(t.getKey()));
     }
 };
 
 } // namespace
 
 // Visits the occurrences of the operands in list order; a plain operand is
-// its one resolved identifier. visit(id, filtered) answers whether to go on.
+// its one resolved occurrence, keyed where it can be. visit(occurrence,
+// filtered) answers whether to go on.
 // skip(t, b) passes over an operand whose occurrences visit would all pass
 // over; a plain operand is offered to it only where resolving could not
 // raise, so that skipping it saves building the identifier and nothing else.
@@ -100,7 +100,8 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         if (!t.isRepeatable()) {
             if (resolvesPlainly(t, b) && skip(t, b))
                 continue;
-            if (!visit(t.resolve(b), false))
+            const ResolvedOperand occurrence(t, b);
+            if (!visit(occurrence, false))
                 return;
             continue;
         }
@@ -114,9 +115,11 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
             clampPrecise(bound);
         }
         const bool filtered = t.getFilter() != nullptr;
-        for (auto it = bound.iterator(); it.hasNext();)
-            if (!visit(it.next(), filtered))
+        for (auto it = bound.iterator(); it.hasNext();) {
+            const ResolvedOperand occurrence(t, it);
+            if (!visit(occurrence, filtered))
                 return;
+        }
     }
 }
 

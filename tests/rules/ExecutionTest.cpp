@@ -222,6 +222,11 @@ TEST(ExecutionTest, DatesAndDateRanges)
     const ZOPDate fehlt = h.controller->getDate(mainBinding(), op("E120@-2@1@2"));
     EXPECT_TRUE(fehlt.isDefaultForAbsent());
     EXPECT_FALSE(fehlt.hasValue());
+    // Read again, and through the aggregates' own path, the dates stay.
+    EXPECT_EQ(h.controller->getDate(mainBinding(), op("E120@-2@1@1")).getTime(), d.getTime());
+    EXPECT_TRUE(h.controller->getDate(mainBinding(), op("E120@-2@1@2")).isDefaultForAbsent());
+    EXPECT_EQ(h.controller->maxDateOperands(mainBinding(), {op("E120@-2@1@1")}).getTime(), d.getTime());
+    EXPECT_EQ(h.controller->getDateValue(RtInternalIdentifier("E120", {1, 1}, -2)).getTime(), d.getTime());
     // A range field is not read as a single date.
     EXPECT_FALSE(h.controller->getDate(mainBinding(), op("E121@-2@1@1")).hasValue());
     const RtInternalIdentifier zweite("E121", {1, 2}, -2);

@@ -1,3 +1,4 @@
+#include "rules/index/FieldStateRegistry.h"
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
 
@@ -94,6 +95,58 @@ TEST(FieldTemplate, NamesReachIdentifiersOnlyThroughSemanticLevels)
     EXPECT_EQ(*mitFeld.getSpec().getIdentifier(), RtInternalIdentifier("Art", {1}, -2));
 
     EXPECT_TRUE(operand(1).resolve(binding).getSpec().isPlain());
+}
+
+// The keyed reads stand in for the identifier: wherever the template gives
+// its indices without one, resolving gives exactly the plain identifier of
+// those indices; where it declines, resolving raises or gives a spec.
+TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
+{
+    const IterationState outer({4, 2, 7}, "");
+    struct Fall {
+        const char* vorlage;
+        IterationState binding;
+        bool plain;
+    };
+    const Fall faelle[] = {
+        {"F@-2@1@3", IterationState({-2, 1, 1}, ""), true},
+        {"F@e@e@e", IterationState({3, 2, 9}, ""), true},
+        {"F@e@e@e@e", IterationState({3, 2, 9}, ""), false},       // binding too short: raises
+        {"F@-2@1@1-99", IterationState({-2, 1, 1}, ""), false},    // a range: raises
+        {"F@-2@-6", IterationState({-2, 1}, "N"), false},          // a level by name
+        {"F@-2@e", IterationState({-2, -6}, "N"), false},          // the binding names the level
+        {"F@-2@e", IterationState({-2, -4}, ""), false},           // a semantic index from the binding
+        {"F@-2@1->Teil", IterationState({-2, 1}, ""), false},      // a projection
+        {"F@-2@1#\"X\"", IterationState({-2, 1}, ""), false},     // an explicit semantic index
+        {"F@e@1", IterationState({}, ""), false},                  // empty binding: raises
+        {"F@e", IterationState({5}, ""), true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.vorlage);
+        const FieldTemplate t = parseFieldTemplate(f.vorlage);
+        EXPECT_EQ(t.getKey(), FieldStateRegistry::keyOf("F"));
+        FieldTemplate::Aufloesung plain;
+        ASSERT_EQ(t.resolvePlain(f.binding, plain), f.plain);
+        if (!f.plain)
+            continue;
+        const RtInternalIdentifier id = t.resolve(f.binding);
+        EXPECT_EQ(id, RtInternalIdentifier("F", Ix(plain.begin(), plain.end()), plain.lfdNr));
+        EXPECT_EQ(id.getLfdNr(), plain.lfdNr);
+        EXPECT_TRUE(id.getSpec().isPlain());
+        EXPECT_TRUE(id.getProjection().empty());
+    }
+
+    // The outer binding is read where the template asks for it, and its
+    // absence is left to resolve, which raises.
+    const FieldTemplate aussen = SemanticIndexTemplateBuilder().setFeld("F").setFirstIndex(-1).addIndex(-1)
+                                     .setUseOuterBinding(true).build();
+    FieldTemplate::Aufloesung plain;
+    ASSERT_TRUE(aussen.resolvePlain(IterationState({1, 1}, "", &outer), plain));
+    EXPECT_EQ(aussen.resolve(IterationState({1, 1}, "", &outer)),
+              RtInternalIdentifier("F", Ix(plain.begin(), plain.end()), plain.lfdNr));
+    EXPECT_EQ(plain.lfdNr, 4);
+    EXPECT_FALSE(aussen.resolvePlain(IterationState({1, 1}, ""), plain));
+    EXPECT_THROW(aussen.resolve(IterationState({1, 1}, "")), std::runtime_error);
 }
 
 TEST(FieldTemplate, ParsesTemplateTexts)

@@ -8,6 +8,8 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kavronrules_48_0;
 using rulefixture::FixtureMeta;
 using rulefixture::RegistryFixture;
@@ -245,4 +247,81 @@ TEST_F(RegistryFixture, FieldSummariesFollowStoredAndExcludedValues)
 
     registry.setPartialRun();
     EXPECT_FALSE(registry.readsAbsentEverywhere("E101"));
+}
+
+TEST_F(RegistryFixture, LookupsByFieldKeyAnswerAsLookupsByIdentifier)
+{
+    registry.addField(id("E100", {1, 1}), "5,00", "5.00");
+    registry.addField(id("E110", {1, 3}), "x", "x");
+    registry.addField(id("S200", {1, 1}, 2), "7", "7");
+    registry.markFormallyInvalid(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
+    registry.excludeRejectedIdentifiers();
+
+    struct Probe {
+        RtInternalIdentifier id;
+        int32_t strictState;
+    };
+    const Probe probes[] = {
+        {id("E100", {1, 1}), FieldStateRegistry::Stored},
+        {id("E100", {1, 2}), FieldStateRegistry::Absent},
+        {id("E100", {1, 1}, 1), FieldStateRegistry::Absent},
+        {id("E110", {1, 3}), FieldStateRegistry::Stored},
+        {id("E110", {1}), FieldStateRegistry::Absent},
+        {id("S200", {1, 1}, 2), FieldStateRegistry::Stored},
+        {id("E102", {1, 1}), FieldStateRegistry::NotAccessible},
+        {id("E102", {1, 2}), FieldStateRegistry::Absent},
+        // The container of a refused value fails only strict questions.
+        {id("/EUER/Allg", {1}), FieldStateRegistry::NotAccessible},
+        {id("E999", {1, 1}), FieldStateRegistry::Absent},
+    };
+    const auto sameAnswers = [&](const RtInternalIdentifier& p, const std::string& context) {
+        const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf(p.getFeldId());
+        for (bool strict : {false, true})
+            EXPECT_EQ(registry.fieldStateInRun(key, p.getLfdNr(), p.getIndices(), strict),
+                      registry.fieldStateInRun(p, strict))
+                << context << " strict " << strict;
+        EXPECT_EQ(registry.hasValue(key, p.getLfdNr(), p.getIndices()), registry.hasValue(p)) << context;
+        EXPECT_EQ(registry.findValue(key, p.getLfdNr(), p.getIndices()), registry.findValue(p)) << context;
+        EXPECT_EQ(registry.findDeliveredText(key, p.getLfdNr(), p.getIndices()), registry.findDeliveredText(p))
+            << context;
+        const std::string* stored = registry.storedValue(key, p.getLfdNr(), p.getIndices());
+        EXPECT_EQ(stored != nullptr, registry.hasValue(p)) << context;
+        EXPECT_EQ(registry.holdsAnyValue(key), registry.holdsAnyValue(p.getFeldId())) << context;
+        EXPECT_EQ(registry.readsAbsentEverywhere(key), registry.readsAbsentEverywhere(p.getFeldId())) << context;
+    };
+    for (const Probe& p : probes) {
+        const std::string context = p.id.getFeldId() + " " + std::to_string(p.id.getIndices().size());
+        EXPECT_EQ(registry.fieldStateInRun(FieldStateRegistry::keyOf(p.id.getFeldId()), p.id.getLfdNr(),
+                                           p.id.getIndices(), true),
+                  p.strictState)
+            << context;
+        sameAnswers(p.id, context);
+    }
+    EXPECT_EQ(registry.findDeliveredText(FieldStateRegistry::keyOf("E100"), -2, std::vector<int32_t>{1, 1}), "5,00");
+
+    registry.setPartialRun();
+    registry.addRelevantIdentifier(id("E100", {1, 1}));
+    for (const Probe& p : probes)
+        sameAnswers(p.id, "partial " + p.id.getFeldId());
+}
+
+TEST(FieldKeyTest, KeysAreOnePerNameAcrossThreads)
+{
+    const std::vector<std::string> names = {"E100", "E101", "/EUER/Allg", "", "E100x"};
+    std::vector<std::vector<FieldStateRegistry::FieldKey>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& keys : seen)
+        threads.emplace_back([&names, &keys] {
+            for (const std::string& name : names)
+                keys.push_back(FieldStateRegistry::keyOf(name));
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& keys : seen)
+        EXPECT_EQ(keys, seen[0]);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(FieldStateRegistry::nameOfKey(seen[0][i]), names[i]);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(seen[0][i], seen[0][j]);
+    }
 }
