@@ -25,92 +25,171 @@ const std::string& leererText()
     return leer;
 }
 
-std::vector<int32_t> keyOfLength(int32_t lfdNr, const std::vector<int32_t>& indices, std::size_t length)
+uint64_t hashInts(const int32_t* key, std::size_t length)
 {
-    std::vector<int32_t> key;
-    key.reserve(length);
-    key.push_back(lfdNr);
-    key.insert(key.end(), indices.begin(), indices.begin() + std::ptrdiff_t(length - 1));
-    return key;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    for (std::size_t i = 0; i < length; ++i)
+        h = (h ^ (h >> 29) ^ uint32_t(key[i])) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
 }
+
+// Keys of one length packed in a pool, hashed open: entry = key number + 1,
+// 0 an empty entry. Holds about a quarter of the bytes a node-based set of
+// vectors does and probes without building a key object.
+class PackedKeySet {
+public:
+    // length >= 1
+    explicit PackedKeySet(std::size_t length) : length_(length) {}
+
+    std::size_t size() const { return pool_.size() / length_; }
+    const int32_t* at(std::size_t number) const { return pool_.data() + number * length_; }
+
+    bool contains(const int32_t* key) const { return find(key) >= 0; }
+
+    // Whether the key was new.
+    bool insert(const int32_t* key)
+    {
+        if (find(key) >= 0)
+            return false;
+        pool_.insert(pool_.end(), key, key + length_);
+        const std::size_t count = pool_.size() / length_;
+        if (count * 2 > table_.size())
+            rehash(std::max<std::size_t>(16, table_.size() * 2));
+        else
+            place(uint32_t(count - 1));
+        return true;
+    }
+
+private:
+    int64_t find(const int32_t* key) const
+    {
+        if (table_.empty())
+            return -1;
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
+            const uint32_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if (std::equal(key, key + length_, at(entry - 1)))
+                return int64_t(entry - 1);
+        }
+    }
+    void place(uint32_t number)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(hashInts(at(number), length_)) & mask;
+        while (table_[pos] != 0)
+            pos = (pos + 1) & mask;
+        table_[pos] = number + 1;
+    }
+    void rehash(std::size_t capacity)
+    {
+        table_.assign(capacity, 0);
+        const std::size_t count = pool_.size() / length_;
+        for (uint32_t k = 0; k < count; ++k)
+            place(k);
+    }
+
+    std::size_t length_;
+    std::vector<int32_t> pool_;
+    std::vector<uint32_t> table_;
+};
 
 } // namespace
 
 // ------------------------------------------------------- OccurrenceIndex
 
-std::size_t OccurrenceIndex::KeyHash::operator()(const std::vector<int32_t>& key) const
-{
-    return std::size_t(fnv1a(key.data(), key.size() * sizeof(int32_t)));
-}
+struct OccurrenceIndex::Sets {
+    // sets[k - 1] holds the keys of length k.
+    std::vector<PackedKeySet> sets;
+    std::vector<std::size_t> widened; // ascending
+    // The last key added: its prefixes, with their widened copies, are in
+    // the sets already, and values of one row arrive one after the other.
+    std::vector<int32_t> last;
+    std::vector<int32_t> key;
+    std::vector<int32_t> copies;
 
-void OccurrenceIndex::add(int32_t lfdNr, const std::vector<int32_t>& indices)
-{
-    const std::size_t n = indices.size();
-    if (sets_.size() < n + 1)
-        sets_.resize(n + 1);
-    if (widened_.empty()) {
-        // Most prefixes are known already: look them up in one growing key.
-        std::vector<int32_t> key;
-        key.reserve(n + 1);
-        key.push_back(lfdNr);
-        for (std::size_t k = 1; k <= n + 1; ++k) {
-            if (k > 1)
-                key.push_back(indices[k - 2]);
-            if (!sets_[k - 1].count(key))
-                sets_[k - 1].insert(key);
-        }
-        return;
+    void ensure(std::size_t count)
+    {
+        while (sets.size() < count)
+            sets.emplace_back(sets.size() + 1);
     }
-    for (std::size_t k = 1; k <= n + 1; ++k) {
+    void widen(std::size_t position)
+    {
+        const auto at = std::lower_bound(widened.begin(), widened.end(), position);
+        if (at != widened.end() && *at == position)
+            return;
+        widened.insert(at, position);
+        for (std::size_t k = position + 1; k <= sets.size(); ++k) {
+            PackedKeySet& set = sets[k - 1];
+            const std::size_t count = set.size();
+            copies.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                const int32_t* key = set.at(i);
+                copies.insert(copies.end(), key, key + k);
+                copies[copies.size() - k + position] = kIndexSemantisch;
+            }
+            for (std::size_t i = 0; i < count; ++i)
+                set.insert(copies.data() + i * k);
+        }
+    }
+};
+
+OccurrenceIndex::OccurrenceIndex() : sets_(std::make_unique<Sets>()) {}
+
+OccurrenceIndex::~OccurrenceIndex() = default;
+
+void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
+{
+    Sets& s = *sets_;
+    const std::size_t n = indices.size();
+    s.ensure(n + 1);
+    s.key.assign(1, lfdNr);
+    s.key.insert(s.key.end(), indices.begin(), indices.end());
+    std::size_t known = 0;
+    const std::size_t common = std::min(s.key.size(), s.last.size());
+    while (known < common && s.key[known] == s.last[known])
+        ++known;
+    for (std::size_t k = known + 1; k <= n + 1; ++k) {
+        if (s.widened.empty() || s.widened.front() >= k) {
+            s.sets[k - 1].insert(s.key.data());
+            continue;
+        }
         // Keys that arrive after a position was widened get their widened
         // copies at once, so a later query sees them too.
-        std::vector<std::vector<int32_t>> keys{keyOfLength(lfdNr, indices, k)};
-        for (std::size_t position : widened_) {
+        s.copies.assign(s.key.begin(), s.key.begin() + std::ptrdiff_t(k));
+        for (std::size_t position : s.widened) {
             if (position >= k)
                 break;
-            const std::size_t bisher = keys.size();
+            const std::size_t bisher = s.copies.size() / k;
             for (std::size_t i = 0; i < bisher; ++i) {
-                std::vector<int32_t> copy = keys[i];
-                copy[position] = kIndexSemantisch;
-                keys.push_back(std::move(copy));
+                s.copies.insert(s.copies.end(), s.copies.begin() + std::ptrdiff_t(i * k),
+                                s.copies.begin() + std::ptrdiff_t((i + 1) * k));
+                s.copies[s.copies.size() - k + position] = kIndexSemantisch;
             }
         }
-        for (auto& key : keys)
-            sets_[k - 1].insert(std::move(key));
+        for (std::size_t i = 0; i < s.copies.size() / k; ++i)
+            s.sets[k - 1].insert(s.copies.data() + i * k);
     }
+    s.last.swap(s.key);
 }
 
-void OccurrenceIndex::widen(std::size_t position)
-{
-    if (!widened_.insert(position).second)
-        return;
-    for (std::size_t k = position + 1; k <= sets_.size(); ++k) {
-        KeySet& set = sets_[k - 1];
-        std::vector<std::vector<int32_t>> copies;
-        copies.reserve(set.size());
-        for (const auto& key : set) {
-            std::vector<int32_t> copy = key;
-            copy[position] = kIndexSemantisch;
-            copies.push_back(std::move(copy));
-        }
-        for (auto& copy : copies)
-            set.insert(std::move(copy));
-    }
-}
-
-bool OccurrenceIndex::contains(const std::vector<int32_t>& key, int32_t level)
+bool OccurrenceIndex::contains(std::span<const int32_t> key, int32_t level)
 {
     if (key.empty())
         return false;
-    if (level < 0) {
-        return key.size() <= sets_.size() && sets_[key.size() - 1].count(key) != 0;
-    }
-    std::vector<int32_t> copy = key;
+    Sets& s = *sets_;
+    if (level < 0)
+        return key.size() <= s.sets.size() && s.sets[key.size() - 1].contains(key.data());
     const std::size_t position = std::size_t(level) + 1;
-    if (copy.size() > position + 1)
-        copy[position] = kIndexSemantisch;
-    widen(position);
-    return copy.size() <= sets_.size() && sets_[copy.size() - 1].count(copy) != 0;
+    s.widen(position);
+    if (key.size() > s.sets.size())
+        return false;
+    if (key.size() <= position + 1)
+        return s.sets[key.size() - 1].contains(key.data());
+    s.key.assign(key.begin(), key.end());
+    s.key[position] = kIndexSemantisch;
+    return s.sets[key.size() - 1].contains(s.key.data());
 }
 
 // ------------------------------------------------------------ field keys
@@ -166,8 +245,129 @@ const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
 
 namespace {
 
+// The plain values of one field whose keys (lfdNr, then the indices) have
+// one length, in arrival order, each with its delivered and converted text.
+// Values arrive ascending per field, and rules read them mostly in that
+// order: while the keys ascend, a lookup tries the neighbour of the last
+// hit and else searches the field's own keys, which lie together. The
+// first key out of order turns the group to a hash over its keys.
+class ValueGroup {
+public:
+    explicit ValueGroup(std::size_t length) : length_(length) {}
+
+    std::size_t length() const { return length_; }
+    std::size_t size() const { return texts_.size() / 2; }
+    uint32_t delivered(std::size_t value) const { return texts_[2 * value]; }
+    uint32_t converted(std::size_t value) const { return texts_[2 * value + 1]; }
+
+    // The value's number, -1 when the key is not stored.
+    int64_t find(const int32_t* key) const
+    {
+        const std::size_t n = size();
+        if (n == 0)
+            return -1;
+        if (!sorted_)
+            return findHashed(key);
+        const std::size_t next = cursor_ + 1;
+        if (next < n && equal(key, next)) {
+            cursor_ = next;
+            return int64_t(next);
+        }
+        if (equal(key, cursor_))
+            return int64_t(cursor_);
+        std::size_t lo = 0;
+        std::size_t hi = n;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (less(at(mid), key))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < n && equal(key, lo)) {
+            cursor_ = lo;
+            return int64_t(lo);
+        }
+        // A walk asks for the next key soon: it would sit at lo.
+        cursor_ = lo > 0 ? lo - 1 : 0;
+        return -1;
+    }
+
+    // Stores the key with its texts unless it is stored already.
+    bool insert(const int32_t* key, uint32_t delivered, uint32_t converted)
+    {
+        const std::size_t n = size();
+        if (sorted_ && n != 0 && !less(at(n - 1), key)) {
+            if (equal(key, n - 1) || find(key) >= 0)
+                return false;
+            turnHashed();
+        } else if (!sorted_ && findHashed(key) >= 0) {
+            return false;
+        }
+        keys_.insert(keys_.end(), key, key + length_);
+        texts_.push_back(delivered);
+        texts_.push_back(converted);
+        if (!sorted_) {
+            if (size() * 2 > table_.size())
+                rehash(table_.size() * 2);
+            else
+                place(uint32_t(size() - 1));
+        }
+        return true;
+    }
+
+private:
+    const int32_t* at(std::size_t value) const { return keys_.data() + value * length_; }
+    bool equal(const int32_t* key, std::size_t value) const { return std::equal(key, key + length_, at(value)); }
+    bool less(const int32_t* a, const int32_t* b) const
+    {
+        return std::lexicographical_compare(a, a + length_, b, b + length_);
+    }
+    int64_t findHashed(const int32_t* key) const
+    {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
+            const uint32_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if (equal(key, entry - 1))
+                return int64_t(entry - 1);
+        }
+    }
+    void place(uint32_t value)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(hashInts(at(value), length_)) & mask;
+        while (table_[pos] != 0)
+            pos = (pos + 1) & mask;
+        table_[pos] = value + 1;
+    }
+    void rehash(std::size_t capacity)
+    {
+        table_.assign(std::max<std::size_t>(16, capacity), 0);
+        for (uint32_t k = 0; k < size(); ++k)
+            place(k);
+    }
+    void turnHashed()
+    {
+        sorted_ = false;
+        std::size_t capacity = 16;
+        while (capacity < 2 * (size() + 1))
+            capacity *= 2;
+        rehash(capacity);
+    }
+
+    std::size_t length_;
+    std::vector<int32_t> keys_;
+    std::vector<uint32_t> texts_;
+    std::vector<uint32_t> table_;
+    bool sorted_ = true;
+    mutable std::size_t cursor_ = 0;
+};
+
 // What the run knows of one field id: counts of its stored values and
-// exclusions, and its metadata, read once when first needed.
+// exclusions, its plain values, and its metadata, read once when first
+// needed.
 struct FieldSlot {
     std::string name;
     uint64_t hash = 0;
@@ -184,22 +384,34 @@ struct FieldSlot {
     std::string path;
     std::string area;
     std::string container;
+    // The data area's occurrences, and the last (lfdNr, first index) noted
+    // there, which the next value of the field usually repeats.
+    FieldStateRegistry::AreaOccurrences* areaOccurrences = nullptr;
+    bool areaNoted = false;
+    int32_t lastAreaLfdNr = 0;
+    int32_t lastAreaIndex = 0;
+    // Usually one group: every value of a field has as many indices.
+    std::vector<ValueGroup> groups;
+
+    const ValueGroup* groupOf(std::size_t length) const
+    {
+        for (const ValueGroup& g : groups)
+            if (g.length() == length)
+                return &g;
+        return nullptr;
+    }
+    ValueGroup& groupFor(std::size_t length)
+    {
+        for (ValueGroup& g : groups)
+            if (g.length() == length)
+                return g;
+        return groups.emplace_back(length);
+    }
 };
 
 } // namespace
 
 struct FieldStateRegistry::Store {
-    // One stored value: the field's slot number, the occurrence, its
-    // indices in indexPool and its texts in texts (delivered and converted
-    // share one entry when equal).
-    struct ValueRecord {
-        uint32_t field;
-        int32_t lfdNr;
-        uint32_t indexBegin;
-        uint32_t indexCount;
-        uint32_t delivered;
-        uint32_t converted;
-    };
     struct Texts {
         const std::string* delivered;
         const std::string* converted;
@@ -211,19 +423,18 @@ struct FieldStateRegistry::Store {
     std::deque<FieldSlot> slots;
     std::vector<uint32_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
-    std::vector<ValueRecord> records;
-    std::vector<int32_t> indexPool;
+    // The texts of the plain values; delivered and converted share one
+    // entry when equal.
     std::deque<std::string> texts;
-    // Open addressing over records: record number + 1, 0 an empty slot.
-    std::vector<uint32_t> table;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
     std::set<RtInternalIdentifier> ancestors;
     std::map<RtInternalIdentifier, std::string> projected;
+    // The key of a lookup: lfdNr, then the indices.
+    mutable std::vector<int32_t> probe;
 
     static uint64_t nameHash(const std::string& name);
-    static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
 
     FieldSlot& slotOf(const std::string& feldId);
     // The slot's number + 1, 0 when the field has none.
@@ -236,9 +447,13 @@ struct FieldStateRegistry::Store {
     const FieldSlot* slotOfKey(FieldKey key) const { return key < slotByKey.size() ? slotByKey[key] : nullptr; }
     void placeSlot(uint32_t slot);
 
-    int64_t findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count) const;
-    void insertRecord(uint32_t record);
-    void growTable();
+    const int32_t* probeKey(int32_t lfdNr, std::span<const int32_t> indices) const
+    {
+        probe.resize(indices.size() + 1);
+        probe[0] = lfdNr;
+        std::copy(indices.begin(), indices.end(), probe.begin() + 1);
+        return probe.data();
+    }
     uint32_t addText(const std::string& text)
     {
         texts.push_back(text);
@@ -248,11 +463,13 @@ struct FieldStateRegistry::Store {
     {
         if (slot.stored == 0)
             return std::nullopt;
-        const int64_t record = findRecord(slot.number, lfdNr, indices.data(), indices.size());
-        if (record < 0)
+        const ValueGroup* group = slot.groupOf(indices.size() + 1);
+        if (!group)
             return std::nullopt;
-        const ValueRecord& r = records[std::size_t(record)];
-        return Texts{&texts[r.delivered], &texts[r.converted]};
+        const int64_t value = group->find(probeKey(lfdNr, indices));
+        if (value < 0)
+            return std::nullopt;
+        return Texts{&texts[group->delivered(std::size_t(value))], &texts[group->converted(std::size_t(value))]};
     }
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
     {
@@ -361,49 +578,6 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
     }
 }
 
-uint64_t FieldStateRegistry::Store::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices,
-                                               std::size_t count)
-{
-    uint64_t h = (uint64_t(field) << 32 | uint32_t(lfdNr)) * 0x9e3779b97f4a7c15ull;
-    for (std::size_t i = 0; i < count; ++i)
-        h = (h ^ (h >> 29) ^ uint32_t(indices[i])) * 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 31);
-}
-
-int64_t FieldStateRegistry::Store::findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices,
-                                              std::size_t count) const
-{
-    if (table.empty())
-        return -1;
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices, count)) & mask;; pos = (pos + 1) & mask) {
-        const uint32_t entry = table[pos];
-        if (entry == 0)
-            return -1;
-        const ValueRecord& r = records[entry - 1];
-        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == count &&
-            std::equal(indices, indices + count, indexPool.begin() + std::ptrdiff_t(r.indexBegin)))
-            return int64_t(entry - 1);
-    }
-}
-
-void FieldStateRegistry::Store::insertRecord(uint32_t record)
-{
-    const ValueRecord& r = records[record];
-    const std::size_t mask = table.size() - 1;
-    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool.data() + r.indexBegin, r.indexCount)) & mask;
-    while (table[pos] != 0)
-        pos = (pos + 1) & mask;
-    table[pos] = record + 1;
-}
-
-void FieldStateRegistry::Store::growTable()
-{
-    table.assign(std::max<std::size_t>(64, table.size() * 2), 0);
-    for (uint32_t i = 0; i < records.size(); ++i)
-        insertRecord(i);
-}
-
 int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
                                               std::span<const int32_t> indices, bool strict) const
 {
@@ -474,8 +648,16 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
-        loadPath(slot, meta_);
-        areas_[slot.area][id.getLfdNr()].insert(indices[0]);
+        if (!slot.areaOccurrences) {
+            loadPath(slot, meta_);
+            slot.areaOccurrences = &areas_[slot.area];
+        }
+        if (!slot.areaNoted || slot.lastAreaLfdNr != id.getLfdNr() || slot.lastAreaIndex != indices[0]) {
+            (*slot.areaOccurrences)[id.getLfdNr()].insert(indices[0]);
+            slot.areaNoted = true;
+            slot.lastAreaLfdNr = id.getLfdNr();
+            slot.lastAreaIndex = indices[0];
+        }
     }
     occurrences_.add(id.getLfdNr(), indices);
 
@@ -484,18 +666,16 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             ++slot.stored;
         return;
     }
-    if (store.findRecord(slot.number, id.getLfdNr(), indices.data(), indices.size()) >= 0)
+    // The texts go in last, under the numbers they are given, once the key
+    // proved new.
+    const uint32_t deliveredText = uint32_t(store.texts.size());
+    const uint32_t convertedText = converted == delivered ? deliveredText : deliveredText + 1;
+    if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(id.getLfdNr(), indices), deliveredText, convertedText))
         return;
-    const uint32_t deliveredText = store.addText(delivered);
-    const uint32_t convertedText = converted == delivered ? deliveredText : store.addText(converted);
-    store.records.push_back({slot.number, id.getLfdNr(), uint32_t(store.indexPool.size()), uint32_t(indices.size()),
-                             deliveredText, convertedText});
-    store.indexPool.insert(store.indexPool.end(), indices.begin(), indices.end());
+    store.addText(delivered);
+    if (convertedText != deliveredText)
+        store.addText(converted);
     ++slot.stored;
-    if (store.records.size() * 2 > store.table.size())
-        store.growTable();
-    else
-        store.insertRecord(uint32_t(store.records.size() - 1));
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }

@@ -32,22 +32,25 @@ class ValidierungsModus;
 // stored identifier; -4 at a position stands for any index there.
 class OccurrenceIndex {
 public:
-    struct KeyHash {
-        std::size_t operator()(const std::vector<int32_t>& key) const;
-    };
-    using KeySet = std::unordered_set<std::vector<int32_t>, KeyHash>;
+    OccurrenceIndex();
+    OccurrenceIndex(const OccurrenceIndex&) = delete;
+    OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
+    ~OccurrenceIndex();
 
-    void add(int32_t lfdNr, const std::vector<int32_t>& indices);
+    void add(int32_t lfdNr, std::span<const int32_t> indices);
+    void add(int32_t lfdNr, const std::vector<int32_t>& indices) { add(lfdNr, std::span<const int32_t>(indices)); }
     // level >= 0: the key with position level + 1 standing for any index
     // (when the key is longer than level + 2); a negative level looks the
-    // key up as it is.
-    bool contains(const std::vector<int32_t>& key, int32_t level);
+    // key up as it is. Allocates nothing once the sets have grown.
+    bool contains(std::span<const int32_t> key, int32_t level);
+    bool contains(const std::vector<int32_t>& key, int32_t level)
+    {
+        return contains(std::span<const int32_t>(key), level);
+    }
 
 private:
-    void widen(std::size_t position);
-
-    std::vector<KeySet> sets_;
-    std::set<std::size_t> widened_;
+    struct Sets;
+    std::unique_ptr<Sets> sets_;
 };
 
 // The memory of one validation run: the values that passed the formal

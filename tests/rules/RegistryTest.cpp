@@ -325,3 +325,53 @@ TEST(FieldKeyTest, KeysAreOnePerNameAcrossThreads)
             EXPECT_NE(seen[0][i], seen[0][j]);
     }
 }
+
+TEST_F(RegistryFixture, StoredValuesAreFoundWhateverTheOrderOfArrivalAndOfLookup)
+{
+    // Lines 1..40 of two fields, both in the orders given; a repeated key
+    // keeps its first delivery, and a key of another length is its own.
+    const std::vector<int32_t> ascending = [] {
+        std::vector<int32_t> v;
+        for (int32_t line = 1; line <= 40; ++line)
+            v.push_back(line);
+        return v;
+    }();
+    std::vector<int32_t> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int32_t> shuffled = ascending;
+    for (std::size_t i = 0; i < shuffled.size(); ++i)
+        std::swap(shuffled[i], shuffled[(i * 17 + 5) % shuffled.size()]);
+    std::vector<int32_t> lateRepeats = ascending;
+    lateRepeats.insert(lateRepeats.end(), {7, 1, 40});
+    const std::pair<const char*, std::vector<int32_t>> orders[] = {
+        {"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}, {"late repeats", lateRepeats},
+    };
+    for (const auto& [name, order] : orders) {
+        FieldStateRegistry r(meta, modus, darstellung);
+        std::map<int32_t, std::string> first;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string text = std::to_string(order[i]) + "/" + std::to_string(i);
+            first.try_emplace(order[i], text);
+            r.addField(id("E110", {1, order[i]}), text, text);
+            r.addField(id("E111", {1, order[i]}), text, "c" + text);
+        }
+        r.addField(id("E110", {1}), "kurz", "kurz");
+        const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E111");
+        // Lookups ascending, with a missing line between, then jumping about.
+        std::vector<int32_t> lookups;
+        for (int32_t line = 0; line <= 42; ++line)
+            lookups.push_back(line);
+        for (int32_t line : shuffled)
+            lookups.push_back(line);
+        for (int32_t line : lookups) {
+            const auto hit = first.find(line);
+            const std::string want = hit != first.end() ? hit->second : "";
+            ASSERT_EQ(r.findValue(id("E110", {1, line})), want) << name << " " << line;
+            ASSERT_EQ(r.findDeliveredText(key, -2, std::vector<int32_t>{1, line}), want) << name << " " << line;
+            ASSERT_EQ(r.findValue(key, -2, std::vector<int32_t>{1, line}), want.empty() ? "" : "c" + want)
+                << name << " " << line;
+        }
+        EXPECT_EQ(r.findValue(id("E110", {1})), "kurz") << name;
+        EXPECT_FALSE(r.hasValue(id("E110", {2, 1}))) << name;
+        EXPECT_FALSE(r.hasValue(id("E110", {1, 1}, 1))) << name;
+    }
+}
