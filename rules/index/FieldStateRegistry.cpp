@@ -33,6 +33,16 @@ uint64_t hashInts(const int32_t* key, std::size_t length)
     return h ^ (h >> 31);
 }
 
+// Room for count more elements, growing by half rather than doubling:
+// the value arrays are the registry's bulk, and a doubled block stands
+// half empty on average.
+template <typename Vector>
+void makeRoom(Vector& v, std::size_t count)
+{
+    if (v.size() + count > v.capacity())
+        v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
+}
+
 // Keys of one length packed in a pool, hashed open: entry = key number + 1,
 // 0 an empty entry. Holds about a quarter of the bytes a node-based set of
 // vectors does and probes without building a key object.
@@ -246,7 +256,8 @@ const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
 namespace {
 
 // The plain values of one field whose keys (lfdNr, then the indices) have
-// one length, in arrival order, each with its delivered and converted text.
+// one length, in arrival order, each with the number of its pair of
+// delivered and converted text.
 // Values arrive ascending per field, and rules read them mostly in that
 // order: while the keys ascend, a lookup tries the neighbour of the last
 // hit and else searches the field's own keys, which lie together. The
@@ -256,9 +267,8 @@ public:
     explicit ValueGroup(std::size_t length) : length_(length) {}
 
     std::size_t length() const { return length_; }
-    std::size_t size() const { return texts_.size() / 2; }
-    uint32_t delivered(std::size_t value) const { return texts_[2 * value]; }
-    uint32_t converted(std::size_t value) const { return texts_[2 * value + 1]; }
+    std::size_t size() const { return texts_.size(); }
+    uint32_t textsOf(std::size_t value) const { return texts_[value]; }
 
     // The value's number, -1 when the key is not stored.
     int64_t find(const int32_t* key) const
@@ -294,7 +304,7 @@ public:
     }
 
     // Stores the key with its texts unless it is stored already.
-    bool insert(const int32_t* key, uint32_t delivered, uint32_t converted)
+    bool insert(const int32_t* key, uint32_t texts)
     {
         const std::size_t n = size();
         if (sorted_ && n != 0 && !less(at(n - 1), key)) {
@@ -304,9 +314,10 @@ public:
         } else if (!sorted_ && findHashed(key) >= 0) {
             return false;
         }
+        makeRoom(keys_, length_);
         keys_.insert(keys_.end(), key, key + length_);
-        texts_.push_back(delivered);
-        texts_.push_back(converted);
+        makeRoom(texts_, 1);
+        texts_.push_back(texts);
         if (!sorted_) {
             if (size() * 2 > table_.size())
                 rehash(table_.size() * 2);
@@ -423,9 +434,13 @@ struct FieldStateRegistry::Store {
     std::deque<FieldSlot> slots;
     std::vector<uint32_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
-    // The texts of the plain values; delivered and converted share one
-    // entry when equal.
+    // The texts of the plain values, each kept once, and the pairs of
+    // delivered and converted text the values refer to: values repeat a
+    // lot ("X" for every container, amounts, dates, defaults).
     std::deque<std::string> texts;
+    std::vector<uint32_t> textTable;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    std::vector<uint32_t> pairTable;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
@@ -454,11 +469,8 @@ struct FieldStateRegistry::Store {
         std::copy(indices.begin(), indices.end(), probe.begin() + 1);
         return probe.data();
     }
-    uint32_t addText(const std::string& text)
-    {
-        texts.push_back(text);
-        return uint32_t(texts.size() - 1);
-    }
+    uint32_t internText(const std::string& text);
+    uint32_t internPair(uint32_t delivered, uint32_t converted);
     std::optional<Texts> storedIn(const FieldSlot& slot, int32_t lfdNr, std::span<const int32_t> indices) const
     {
         if (slot.stored == 0)
@@ -469,7 +481,8 @@ struct FieldStateRegistry::Store {
         const int64_t value = group->find(probeKey(lfdNr, indices));
         if (value < 0)
             return std::nullopt;
-        return Texts{&texts[group->delivered(std::size_t(value))], &texts[group->converted(std::size_t(value))]};
+        const auto& [delivered, converted] = pairs[group->textsOf(std::size_t(value))];
+        return Texts{&texts[delivered], &texts[converted]};
     }
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
     {
@@ -578,6 +591,67 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
     }
 }
 
+namespace {
+
+// Open addressing over numbers + 1 (0 empty) whose hash and equality the
+// caller gives; the table stays at most half full.
+template <typename Hash, typename Equal>
+uint32_t internInto(std::vector<uint32_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
+                    bool& found)
+{
+    if (table.empty())
+        table.assign(64, 0);
+    std::size_t mask = table.size() - 1;
+    std::size_t pos = std::size_t(h) & mask;
+    for (; table[pos] != 0; pos = (pos + 1) & mask)
+        if (matches(table[pos] - 1)) {
+            found = true;
+            return table[pos] - 1;
+        }
+    found = false;
+    if (2 * (count + 1) > table.size()) {
+        table.assign(table.size() * 2, 0);
+        mask = table.size() - 1;
+        for (uint32_t k = 0; k < count; ++k) {
+            std::size_t p = std::size_t(hashOf(k)) & mask;
+            while (table[p] != 0)
+                p = (p + 1) & mask;
+            table[p] = k + 1;
+        }
+        for (pos = std::size_t(h) & mask; table[pos] != 0;)
+            pos = (pos + 1) & mask;
+    }
+    table[pos] = count + 1;
+    return count;
+}
+
+uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9e3779b97f4a7c15ull >> 17; }
+
+} // namespace
+
+uint32_t FieldStateRegistry::Store::internText(const std::string& text)
+{
+    bool found = false;
+    const uint32_t number = internInto(
+        textTable, uint32_t(texts.size()), nameHash(text), [this](uint32_t k) { return nameHash(texts[k]); },
+        [&](uint32_t k) { return texts[k] == text; }, found);
+    if (!found)
+        texts.push_back(text);
+    return number;
+}
+
+uint32_t FieldStateRegistry::Store::internPair(uint32_t delivered, uint32_t converted)
+{
+    bool found = false;
+    const uint32_t number = internInto(
+        pairTable, uint32_t(pairs.size()), pairHash(delivered, converted),
+        [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); },
+        [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; }, found);
+    if (!found)
+        pairs.emplace_back(delivered, converted);
+    return number;
+}
+
 int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
                                               std::span<const int32_t> indices, bool strict) const
 {
@@ -666,15 +740,11 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             ++slot.stored;
         return;
     }
-    // The texts go in last, under the numbers they are given, once the key
-    // proved new.
-    const uint32_t deliveredText = uint32_t(store.texts.size());
-    const uint32_t convertedText = converted == delivered ? deliveredText : deliveredText + 1;
-    if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(id.getLfdNr(), indices), deliveredText, convertedText))
+    const uint32_t deliveredText = store.internText(delivered);
+    const uint32_t convertedText = converted == delivered ? deliveredText : store.internText(converted);
+    if (!slot.groupFor(indices.size() + 1)
+             .insert(store.probeKey(id.getLfdNr(), indices), store.internPair(deliveredText, convertedText)))
         return;
-    store.addText(delivered);
-    if (convertedText != deliveredText)
-        store.addText(converted);
     ++slot.stored;
 }
 
