@@ -256,8 +256,8 @@ const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
 namespace {
 
 // The plain values of one field whose keys (lfdNr, then the indices) have
-// one length, in arrival order, each with the number of its pair of
-// delivered and converted text.
+// one length, in arrival order, each with the code of its delivered and
+// converted text (Store::textsCode).
 // Values arrive ascending per field, and rules read them mostly in that
 // order: while the keys ascend, a lookup tries the neighbour of the last
 // hit and else searches the field's own keys, which lie together. The
@@ -432,15 +432,17 @@ struct FieldStateRegistry::Store {
     // slot, the usual case of a walk, ends at the first empty entry. The
     // deque keeps every slot in place, so slotByKey may point at them.
     std::deque<FieldSlot> slots;
-    std::vector<uint32_t> slotTable;
+    // Entries: the name hash's upper half above the slot number + 1, so
+    // that a probe touches a slot only where the hashes agree.
+    std::vector<uint64_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
     // The texts of the plain values, each kept once, and the pairs of
     // delivered and converted text the values refer to: values repeat a
     // lot ("X" for every container, amounts, dates, defaults).
     std::deque<std::string> texts;
-    std::vector<uint32_t> textTable;
+    std::vector<uint64_t> textTable;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    std::vector<uint32_t> pairTable;
+    std::vector<uint64_t> pairTable;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
@@ -470,7 +472,16 @@ struct FieldStateRegistry::Store {
         return probe.data();
     }
     uint32_t internText(const std::string& text);
-    uint32_t internPair(uint32_t delivered, uint32_t converted);
+    // A value's texts in one number: twice the text when delivered and
+    // converted agree, else twice the pair's number + 1.
+    uint32_t textsCode(const std::string& delivered, const std::string& converted);
+    Texts textsOf(uint32_t code) const
+    {
+        if (code % 2 == 0)
+            return Texts{&texts[code / 2], &texts[code / 2]};
+        const auto& [delivered, converted] = pairs[code / 2];
+        return Texts{&texts[delivered], &texts[converted]};
+    }
     std::optional<Texts> storedIn(const FieldSlot& slot, int32_t lfdNr, std::span<const int32_t> indices) const
     {
         if (slot.stored == 0)
@@ -481,8 +492,7 @@ struct FieldStateRegistry::Store {
         const int64_t value = group->find(probeKey(lfdNr, indices));
         if (value < 0)
             return std::nullopt;
-        const auto& [delivered, converted] = pairs[group->textsOf(std::size_t(value))];
-        return Texts{&texts[delivered], &texts[converted]};
+        return textsOf(group->textsOf(std::size_t(value)));
     }
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
     {
@@ -553,7 +563,7 @@ void FieldStateRegistry::Store::placeSlot(uint32_t slot)
     std::size_t pos = std::size_t(slots[slot].hash) & mask;
     while (slotTable[pos] != 0)
         pos = (pos + 1) & mask;
-    slotTable[pos] = slot + 1;
+    slotTable[pos] = (slots[slot].hash & 0xffffffff00000000ull) | (slot + 1);
 }
 
 FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
@@ -564,8 +574,8 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.name = feldId;
     slot.hash = nameHash(feldId);
     slot.number = uint32_t(slots.size() - 1);
-    if (slots.size() * 2 > slotTable.size()) {
-        slotTable.assign(std::max<std::size_t>(64, slotTable.size() * 2), 0);
+    if (slots.size() * 4 > slotTable.size()) {
+        slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
         for (uint32_t k = 0; k < slots.size(); ++k)
             placeSlot(k);
     } else {
@@ -584,44 +594,54 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
         return 0;
     const uint64_t h = nameHash(feldId);
     const std::size_t mask = slotTable.size() - 1;
+    const uint64_t tag = h & 0xffffffff00000000ull;
     for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
-        const uint32_t entry = slotTable[pos];
-        if (entry == 0 || (slots[entry - 1].hash == h && slots[entry - 1].name == feldId))
-            return entry;
+        const uint64_t entry = slotTable[pos];
+        if (entry == 0)
+            return 0;
+        if ((entry & 0xffffffff00000000ull) == tag) {
+            const uint32_t number = uint32_t(entry);
+            if (slots[number - 1].name == feldId)
+                return number;
+        }
     }
 }
 
 namespace {
 
-// Open addressing over numbers + 1 (0 empty) whose hash and equality the
-// caller gives; the table stays at most half full.
+// Open addressing over numbers + 1 below the upper half of their hash, so
+// that only an entry whose hash agrees is compared; the table stays at most
+// half full. Gives the number of the entry that matches, else count, which
+// the caller then appends.
 template <typename Hash, typename Equal>
-uint32_t internInto(std::vector<uint32_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
+uint32_t internInto(std::vector<uint64_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
                     bool& found)
 {
+    constexpr uint64_t kTag = 0xffffffff00000000ull;
     if (table.empty())
         table.assign(64, 0);
     std::size_t mask = table.size() - 1;
     std::size_t pos = std::size_t(h) & mask;
     for (; table[pos] != 0; pos = (pos + 1) & mask)
-        if (matches(table[pos] - 1)) {
+        if ((table[pos] & kTag) == (h & kTag) && matches(uint32_t(table[pos]) - 1)) {
             found = true;
-            return table[pos] - 1;
+            return uint32_t(table[pos]) - 1;
         }
     found = false;
     if (2 * (count + 1) > table.size()) {
         table.assign(table.size() * 2, 0);
         mask = table.size() - 1;
         for (uint32_t k = 0; k < count; ++k) {
-            std::size_t p = std::size_t(hashOf(k)) & mask;
+            const uint64_t hk = hashOf(k);
+            std::size_t p = std::size_t(hk) & mask;
             while (table[p] != 0)
                 p = (p + 1) & mask;
-            table[p] = k + 1;
+            table[p] = (hk & kTag) | (k + 1);
         }
         for (pos = std::size_t(h) & mask; table[pos] != 0;)
             pos = (pos + 1) & mask;
     }
-    table[pos] = count + 1;
+    table[pos] = (h & kTag) | (count + 1);
     return count;
 }
 
@@ -640,8 +660,12 @@ uint32_t FieldStateRegistry::Store::internText(const std::string& text)
     return number;
 }
 
-uint32_t FieldStateRegistry::Store::internPair(uint32_t delivered, uint32_t converted)
+uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, const std::string& convertedText)
 {
+    const uint32_t delivered = internText(deliveredText);
+    if (convertedText == deliveredText)
+        return 2 * delivered;
+    const uint32_t converted = internText(convertedText);
     bool found = false;
     const uint32_t number = internInto(
         pairTable, uint32_t(pairs.size()), pairHash(delivered, converted),
@@ -649,7 +673,7 @@ uint32_t FieldStateRegistry::Store::internPair(uint32_t delivered, uint32_t conv
         [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; }, found);
     if (!found)
         pairs.emplace_back(delivered, converted);
-    return number;
+    return 2 * number + 1;
 }
 
 int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
@@ -740,10 +764,8 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             ++slot.stored;
         return;
     }
-    const uint32_t deliveredText = store.internText(delivered);
-    const uint32_t convertedText = converted == delivered ? deliveredText : store.internText(converted);
     if (!slot.groupFor(indices.size() + 1)
-             .insert(store.probeKey(id.getLfdNr(), indices), store.internPair(deliveredText, convertedText)))
+             .insert(store.probeKey(id.getLfdNr(), indices), store.textsCode(delivered, converted)))
         return;
     ++slot.stored;
 }
