@@ -499,9 +499,20 @@ struct FieldStateRegistry::Store {
         const FieldSlot* slot = findSlot(id.getFeldId());
         return slot ? storedIn(*slot, id.getLfdNr(), id.getIndices()) : std::nullopt;
     }
+    // Whether the plain identifier (id, when given, else built from the
+    // slot's name) is excluded or, strict, lies above an excluded one.
+    bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                 std::span<const int32_t> indices, bool strict) const;
     // The state of a plain identifier in a full run.
     int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                       std::span<const int32_t> indices, bool strict) const;
+                       std::span<const int32_t> indices, bool strict) const
+    {
+        if (!slot)
+            return Absent;
+        if (refused(*slot, id, lfdNr, indices, strict))
+            return NotAccessible;
+        return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
+    }
 };
 
 namespace {
@@ -676,24 +687,18 @@ uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, 
     return 2 * number + 1;
 }
 
-int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                                              std::span<const int32_t> indices, bool strict) const
+bool FieldStateRegistry::Store::refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                                        std::span<const int32_t> indices, bool strict) const
 {
-    if (!slot)
-        return Absent;
-    const bool askExcluded = slot->excluded != 0;
-    const bool askAncestors = strict && slot->ancestors != 0;
-    if (askExcluded || askAncestors) {
-        // Rare: only fields with a refused value or one below them get here.
-        std::optional<RtInternalIdentifier> built;
-        if (!id)
-            id = &built.emplace(slot->name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
-        if (askExcluded && excluded.count(*id))
-            return NotAccessible;
-        if (askAncestors && ancestors.count(*id))
-            return NotAccessible;
-    }
-    return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
+    const bool askExcluded = slot.excluded != 0;
+    const bool askAncestors = strict && slot.ancestors != 0;
+    if (!askExcluded && !askAncestors)
+        return false;
+    // Rare: only fields with a refused value or one below them get here.
+    std::optional<RtInternalIdentifier> built;
+    if (!id)
+        id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+    return (askExcluded && excluded.count(*id)) || (askAncestors && ancestors.count(*id));
 }
 
 // ---------------------------------------------------- FieldStateRegistry
@@ -931,6 +936,39 @@ int32_t FieldStateRegistry::fieldStateInRun(FieldKey key, int32_t lfdNr, std::sp
                                                     lfdNr),
                                strict);
     return store_->plainState(store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
+}
+
+int32_t FieldStateRegistry::readInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict,
+                                      const std::string*& value) const
+{
+    value = nullptr;
+    const FieldSlot* slot = store_->slotOfKey(key);
+    if (partialRun_) {
+        const int32_t state = fieldStateInRun(key, lfdNr, indices, strict);
+        if (state == Stored)
+            value = storedValue(key, lfdNr, indices);
+        return state;
+    }
+    if (!slot)
+        return Absent;
+    if (store_->refused(*slot, nullptr, lfdNr, indices, strict))
+        return NotAccessible;
+    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    if (!texts)
+        return Absent;
+    value = texts->converted;
+    return Stored;
+}
+
+bool FieldStateRegistry::accessibleInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices,
+                                           bool strict) const
+{
+    if (partialRun_)
+        return isAccessible(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
+                                                 lfdNr),
+                            strict);
+    const FieldSlot* slot = store_->slotOfKey(key);
+    return !slot || !store_->refused(*slot, nullptr, lfdNr, indices, strict);
 }
 
 bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const

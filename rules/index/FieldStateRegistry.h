@@ -167,6 +167,12 @@ public:
     // indices, lfdNr) without projection exactly as the lookups by
     // identifier do, and neither allocate nor hash a name in a full run.
     int32_t fieldStateInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict) const;
+    // The state as above and, where it is Stored, the converted text, in
+    // one probe; value is null otherwise.
+    int32_t readInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict,
+                      const std::string*& value) const;
+    // As isAccessibleInRun for the plain identifier.
+    bool accessibleInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict) const;
     bool hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
     // The converted text stored there, null when none; valid while the
     // registry lives.

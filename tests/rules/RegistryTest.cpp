@@ -2,6 +2,7 @@
 #include "RuleFixtureMeta.h"
 
 #include "rules/value/DarstellungsInformation.h"
+#include "rules/index/BoundFieldTemplate.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/value/ValidierungsModus.h"
 
@@ -276,10 +277,18 @@ TEST_F(RegistryFixture, LookupsByFieldKeyAnswerAsLookupsByIdentifier)
     };
     const auto sameAnswers = [&](const RtInternalIdentifier& p, const std::string& context) {
         const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf(p.getFeldId());
-        for (bool strict : {false, true})
-            EXPECT_EQ(registry.fieldStateInRun(key, p.getLfdNr(), p.getIndices(), strict),
-                      registry.fieldStateInRun(p, strict))
+        for (bool strict : {false, true}) {
+            const int32_t state = registry.fieldStateInRun(p, strict);
+            EXPECT_EQ(registry.fieldStateInRun(key, p.getLfdNr(), p.getIndices(), strict), state)
                 << context << " strict " << strict;
+            const std::string* value = nullptr;
+            EXPECT_EQ(registry.readInRun(key, p.getLfdNr(), p.getIndices(), strict, value), state) << context;
+            EXPECT_EQ(value ? *value : "-", state == FieldStateRegistry::Stored ? registry.findValue(p) : "-")
+                << context;
+            EXPECT_EQ(registry.accessibleInRun(key, p.getLfdNr(), p.getIndices(), strict),
+                      isAccessibleInRun(registry, p, strict))
+                << context << " strict " << strict;
+        }
         EXPECT_EQ(registry.hasValue(key, p.getLfdNr(), p.getIndices()), registry.hasValue(p)) << context;
         EXPECT_EQ(registry.findValue(key, p.getLfdNr(), p.getIndices()), registry.findValue(p)) << context;
         EXPECT_EQ(registry.findDeliveredText(key, p.getLfdNr(), p.getIndices()), registry.findDeliveredText(p))
