@@ -25,11 +25,13 @@ const std::string& leererText()
     return leer;
 }
 
-uint64_t hashInts(const int32_t* key, std::size_t length)
+// The same hash for a key held in 16 or in 32 bits.
+template <typename Int>
+uint64_t hashInts(const Int* key, std::size_t length)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
     for (std::size_t i = 0; i < length; ++i)
-        h = (h ^ (h >> 29) ^ uint32_t(key[i])) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
     return h ^ (h >> 31);
 }
 
@@ -289,7 +291,7 @@ public:
         std::size_t hi = n;
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            if (less(at(mid), key))
+            if (storedLess(mid, key))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -307,15 +309,23 @@ public:
     bool insert(const int32_t* key, uint32_t texts)
     {
         const std::size_t n = size();
-        if (sorted_ && n != 0 && !less(at(n - 1), key)) {
+        if (sorted_ && n != 0 && !storedLess(n - 1, key)) {
             if (equal(key, n - 1) || find(key) >= 0)
                 return false;
             turnHashed();
         } else if (!sorted_ && findHashed(key) >= 0) {
             return false;
         }
-        makeRoom(keys_, length_);
-        keys_.insert(keys_.end(), key, key + length_);
+        if (!wide_ && !std::all_of(key, key + length_, [](int32_t k) { return k == int16_t(k); }))
+            widen();
+        if (wide_) {
+            makeRoom(wideKeys_, length_);
+            wideKeys_.insert(wideKeys_.end(), key, key + length_);
+        } else {
+            makeRoom(narrowKeys_, length_);
+            for (std::size_t i = 0; i < length_; ++i)
+                narrowKeys_.push_back(int16_t(key[i]));
+        }
         makeRoom(texts_, 1);
         texts_.push_back(texts);
         if (!sorted_) {
@@ -328,11 +338,41 @@ public:
     }
 
 private:
-    const int32_t* at(std::size_t value) const { return keys_.data() + value * length_; }
-    bool equal(const int32_t* key, std::size_t value) const { return std::equal(key, key + length_, at(value)); }
-    bool less(const int32_t* a, const int32_t* b) const
+    // Keys are held in 16 bits while every part of them fits, the usual
+    // case (occurrences and indices are small), else in 32.
+    template <typename Visit>
+    auto withStored(std::size_t value, Visit visit) const
     {
-        return std::lexicographical_compare(a, a + length_, b, b + length_);
+        return wide_ ? visit(wideKeys_.data() + value * length_) : visit(narrowKeys_.data() + value * length_);
+    }
+    bool equal(const int32_t* key, std::size_t value) const
+    {
+        return withStored(value, [&](const auto* stored) {
+            for (std::size_t i = 0; i < length_; ++i)
+                if (int32_t(stored[i]) != key[i])
+                    return false;
+            return true;
+        });
+    }
+    // Whether the stored key comes before the given one.
+    bool storedLess(std::size_t value, const int32_t* key) const
+    {
+        return withStored(value, [&](const auto* stored) {
+            for (std::size_t i = 0; i < length_; ++i)
+                if (int32_t(stored[i]) != key[i])
+                    return int32_t(stored[i]) < key[i];
+            return false;
+        });
+    }
+    uint64_t storedHash(std::size_t value) const
+    {
+        return withStored(value, [&](const auto* stored) { return hashInts(stored, length_); });
+    }
+    void widen()
+    {
+        wideKeys_.assign(narrowKeys_.begin(), narrowKeys_.end());
+        std::vector<int16_t>().swap(narrowKeys_);
+        wide_ = true;
     }
     int64_t findHashed(const int32_t* key) const
     {
@@ -348,7 +388,7 @@ private:
     void place(uint32_t value)
     {
         const std::size_t mask = table_.size() - 1;
-        std::size_t pos = std::size_t(hashInts(at(value), length_)) & mask;
+        std::size_t pos = std::size_t(storedHash(value)) & mask;
         while (table_[pos] != 0)
             pos = (pos + 1) & mask;
         table_[pos] = value + 1;
@@ -369,10 +409,12 @@ private:
     }
 
     std::size_t length_;
-    std::vector<int32_t> keys_;
+    bool wide_ = false;
+    bool sorted_ = true;
+    std::vector<int16_t> narrowKeys_;
+    std::vector<int32_t> wideKeys_;
     std::vector<uint32_t> texts_;
     std::vector<uint32_t> table_;
-    bool sorted_ = true;
     mutable std::size_t cursor_ = 0;
 };
 

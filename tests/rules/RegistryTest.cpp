@@ -384,3 +384,25 @@ TEST_F(RegistryFixture, StoredValuesAreFoundWhateverTheOrderOfArrivalAndOfLookup
         EXPECT_FALSE(r.hasValue(id("E110", {1, 1}, 1))) << name;
     }
 }
+
+TEST_F(RegistryFixture, LargeIndicesAreStoredAndNeverMistakenForSmallOnes)
+{
+    // Keys are packed small while they fit; a probe beyond that range must
+    // not meet a small key with the same low bits, before or after a large
+    // key arrives.
+    registry.addField(id("E110", {1, 5}), "fuenf", "fuenf");
+    registry.addField(id("E110", {1, 7}), "sieben", "sieben");
+    EXPECT_FALSE(registry.hasValue(id("E110", {1, 65541}))); // 65541 = 5 + 2^16
+    registry.addField(id("E110", {1, 70000}), "gross", "gross");
+    registry.addField(id("E110", {1, 6}), "sechs", "sechs"); // out of order after growing
+    registry.addField(id("E110", {1, 70000}, 40000), "lfd", "lfd");
+    const std::pair<RtInternalIdentifier, const char*> cases[] = {
+        {id("E110", {1, 5}), "fuenf"},         {id("E110", {1, 6}), "sechs"},
+        {id("E110", {1, 7}), "sieben"},        {id("E110", {1, 70000}), "gross"},
+        {id("E110", {1, 70000}, 40000), "lfd"}, {id("E110", {1, 65541}), ""},
+        {id("E110", {1, 4464}), ""}, // 70000 - 2^16
+        {id("E110", {1, 70000}, 40000 - 65536), ""},
+    };
+    for (const auto& [probe, want] : cases)
+        EXPECT_EQ(registry.findValue(probe), want) << probe.getIndices()[1] << " " << probe.getLfdNr();
+}
