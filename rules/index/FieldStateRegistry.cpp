@@ -490,6 +490,9 @@ struct FieldStateRegistry::Store {
     std::set<RtInternalIdentifier> excluded;
     std::set<RtInternalIdentifier> ancestors;
     std::map<RtInternalIdentifier, std::string> projected;
+    // The largest occurrence per area name (0 when none), as rules ask
+    // for it once per call; forgotten whenever an occurrence is noted.
+    std::unordered_map<std::string, int32_t> areaMaxima;
     // The key of a lookup: lfdNr, then the indices.
     mutable std::vector<int32_t> probe;
 
@@ -799,6 +802,8 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
         }
         if (!slot.areaNoted || slot.lastAreaLfdNr != id.getLfdNr() || slot.lastAreaIndex != indices[0]) {
             (*slot.areaOccurrences)[id.getLfdNr()].insert(indices[0]);
+            if (!store.areaMaxima.empty())
+                store.areaMaxima.clear();
             slot.areaNoted = true;
             slot.lastAreaLfdNr = id.getLfdNr();
             slot.lastAreaIndex = indices[0];
@@ -1120,8 +1125,12 @@ int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool
 
 int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
 {
-    const AreaOccurrences* occurrences = findArea(area);
-    return occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
+    const auto [hit, neu] = store_->areaMaxima.try_emplace(area, 0);
+    if (neu) {
+        const AreaOccurrences* occurrences = findArea(area);
+        hit->second = occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
+    }
+    return hit->second;
 }
 
 int32_t FieldStateRegistry::getMaxIndex(int32_t level) const
@@ -1150,8 +1159,7 @@ int32_t FieldStateRegistry::getMaxOccurrences(const std::vector<std::string>& ar
 {
     int32_t largest = 0;
     for (const std::string& name : areas)
-        if (const AreaOccurrences* area = findArea(name); area && !area->empty())
-            largest = std::max(largest, area->rbegin()->first);
+        largest = std::max(largest, getMaxOccurrencesOfArea(name));
     return largest;
 }
 

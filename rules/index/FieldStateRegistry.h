@@ -136,7 +136,7 @@ public:
 
     IApplikationsBed* findApplikationsbedingung(const std::string& name) const;
     const std::set<IIdentifier*>& getRequestedIdentifiers() const { return requested_; }
-    std::set<RtExternalIdentifier> getRejectedIdentifiers() const { return rejected_; }
+    const std::set<RtExternalIdentifier>& getRejectedIdentifiers() const { return rejected_; }
     IDaten* getDaten() const { return daten_; }
     OccurrenceIndex& getOccurrenceIndex() { return occurrences_; }
     bool hasRestrictedOccurrences() const { return restrictedOccurrences_; }
