@@ -25,92 +25,183 @@ const std::string& leererText()
     return leer;
 }
 
-std::vector<int32_t> keyOfLength(int32_t lfdNr, const std::vector<int32_t>& indices, std::size_t length)
+// The same hash for a key held in 16 or in 32 bits.
+template <typename Int>
+uint64_t hashInts(const Int* key, std::size_t length)
 {
-    std::vector<int32_t> key;
-    key.reserve(length);
-    key.push_back(lfdNr);
-    key.insert(key.end(), indices.begin(), indices.begin() + std::ptrdiff_t(length - 1));
-    return key;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    for (std::size_t i = 0; i < length; ++i)
+        h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
 }
+
+// Room for count more elements, growing by half rather than doubling:
+// the value arrays are the registry's bulk, and a doubled block stands
+// half empty on average.
+template <typename Vector>
+void makeRoom(Vector& v, std::size_t count)
+{
+    if (v.size() + count > v.capacity())
+        v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
+}
+
+// Keys of one length packed in a pool, hashed open: entry = key number + 1,
+// 0 an empty entry. Holds about a quarter of the bytes a node-based set of
+// vectors does and probes without building a key object.
+class PackedKeySet {
+public:
+    // length >= 1
+    explicit PackedKeySet(std::size_t length) : length_(length) {}
+
+    std::size_t size() const { return pool_.size() / length_; }
+    const int32_t* at(std::size_t number) const { return pool_.data() + number * length_; }
+
+    bool contains(const int32_t* key) const { return find(key) >= 0; }
+
+    // Whether the key was new.
+    bool insert(const int32_t* key)
+    {
+        if (find(key) >= 0)
+            return false;
+        pool_.insert(pool_.end(), key, key + length_);
+        const std::size_t count = pool_.size() / length_;
+        if (count * 2 > table_.size())
+            rehash(std::max<std::size_t>(16, table_.size() * 2));
+        else
+            place(uint32_t(count - 1));
+        return true;
+    }
+
+private:
+    int64_t find(const int32_t* key) const
+    {
+        if (table_.empty())
+            return -1;
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
+            const uint32_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if (std::equal(key, key + length_, at(entry - 1)))
+                return int64_t(entry - 1);
+        }
+    }
+    void place(uint32_t number)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(hashInts(at(number), length_)) & mask;
+        while (table_[pos] != 0)
+            pos = (pos + 1) & mask;
+        table_[pos] = number + 1;
+    }
+    void rehash(std::size_t capacity)
+    {
+        table_.assign(capacity, 0);
+        const std::size_t count = pool_.size() / length_;
+        for (uint32_t k = 0; k < count; ++k)
+            place(k);
+    }
+
+    std::size_t length_;
+    std::vector<int32_t> pool_;
+    std::vector<uint32_t> table_;
+};
 
 } // namespace
 
 // ------------------------------------------------------- OccurrenceIndex
 
-std::size_t OccurrenceIndex::KeyHash::operator()(const std::vector<int32_t>& key) const
-{
-    return std::size_t(fnv1a(key.data(), key.size() * sizeof(int32_t)));
-}
+struct OccurrenceIndex::Sets {
+    // sets[k - 1] holds the keys of length k.
+    std::vector<PackedKeySet> sets;
+    std::vector<std::size_t> widened; // ascending
+    // The last key added: its prefixes, with their widened copies, are in
+    // the sets already, and values of one row arrive one after the other.
+    std::vector<int32_t> last;
+    std::vector<int32_t> key;
+    std::vector<int32_t> copies;
 
-void OccurrenceIndex::add(int32_t lfdNr, const std::vector<int32_t>& indices)
-{
-    const std::size_t n = indices.size();
-    if (sets_.size() < n + 1)
-        sets_.resize(n + 1);
-    if (widened_.empty()) {
-        // Most prefixes are known already: look them up in one growing key.
-        std::vector<int32_t> key;
-        key.reserve(n + 1);
-        key.push_back(lfdNr);
-        for (std::size_t k = 1; k <= n + 1; ++k) {
-            if (k > 1)
-                key.push_back(indices[k - 2]);
-            if (!sets_[k - 1].count(key))
-                sets_[k - 1].insert(key);
-        }
-        return;
+    void ensure(std::size_t count)
+    {
+        while (sets.size() < count)
+            sets.emplace_back(sets.size() + 1);
     }
-    for (std::size_t k = 1; k <= n + 1; ++k) {
+    void widen(std::size_t position)
+    {
+        const auto at = std::lower_bound(widened.begin(), widened.end(), position);
+        if (at != widened.end() && *at == position)
+            return;
+        widened.insert(at, position);
+        for (std::size_t k = position + 1; k <= sets.size(); ++k) {
+            PackedKeySet& set = sets[k - 1];
+            const std::size_t count = set.size();
+            copies.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                const int32_t* key = set.at(i);
+                copies.insert(copies.end(), key, key + k);
+                copies[copies.size() - k + position] = kIndexSemantisch;
+            }
+            for (std::size_t i = 0; i < count; ++i)
+                set.insert(copies.data() + i * k);
+        }
+    }
+};
+
+OccurrenceIndex::OccurrenceIndex() : sets_(std::make_unique<Sets>()) {}
+
+OccurrenceIndex::~OccurrenceIndex() = default;
+
+void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
+{
+    Sets& s = *sets_;
+    const std::size_t n = indices.size();
+    s.ensure(n + 1);
+    s.key.assign(1, lfdNr);
+    s.key.insert(s.key.end(), indices.begin(), indices.end());
+    std::size_t known = 0;
+    const std::size_t common = std::min(s.key.size(), s.last.size());
+    while (known < common && s.key[known] == s.last[known])
+        ++known;
+    for (std::size_t k = known + 1; k <= n + 1; ++k) {
+        if (s.widened.empty() || s.widened.front() >= k) {
+            s.sets[k - 1].insert(s.key.data());
+            continue;
+        }
         // Keys that arrive after a position was widened get their widened
         // copies at once, so a later query sees them too.
-        std::vector<std::vector<int32_t>> keys{keyOfLength(lfdNr, indices, k)};
-        for (std::size_t position : widened_) {
+        s.copies.assign(s.key.begin(), s.key.begin() + std::ptrdiff_t(k));
+        for (std::size_t position : s.widened) {
             if (position >= k)
                 break;
-            const std::size_t bisher = keys.size();
+            const std::size_t bisher = s.copies.size() / k;
             for (std::size_t i = 0; i < bisher; ++i) {
-                std::vector<int32_t> copy = keys[i];
-                copy[position] = kIndexSemantisch;
-                keys.push_back(std::move(copy));
+                s.copies.insert(s.copies.end(), s.copies.begin() + std::ptrdiff_t(i * k),
+                                s.copies.begin() + std::ptrdiff_t((i + 1) * k));
+                s.copies[s.copies.size() - k + position] = kIndexSemantisch;
             }
         }
-        for (auto& key : keys)
-            sets_[k - 1].insert(std::move(key));
+        for (std::size_t i = 0; i < s.copies.size() / k; ++i)
+            s.sets[k - 1].insert(s.copies.data() + i * k);
     }
+    s.last.swap(s.key);
 }
 
-void OccurrenceIndex::widen(std::size_t position)
-{
-    if (!widened_.insert(position).second)
-        return;
-    for (std::size_t k = position + 1; k <= sets_.size(); ++k) {
-        KeySet& set = sets_[k - 1];
-        std::vector<std::vector<int32_t>> copies;
-        copies.reserve(set.size());
-        for (const auto& key : set) {
-            std::vector<int32_t> copy = key;
-            copy[position] = kIndexSemantisch;
-            copies.push_back(std::move(copy));
-        }
-        for (auto& copy : copies)
-            set.insert(std::move(copy));
-    }
-}
-
-bool OccurrenceIndex::contains(const std::vector<int32_t>& key, int32_t level)
+bool OccurrenceIndex::contains(std::span<const int32_t> key, int32_t level)
 {
     if (key.empty())
         return false;
-    if (level < 0) {
-        return key.size() <= sets_.size() && sets_[key.size() - 1].count(key) != 0;
-    }
-    std::vector<int32_t> copy = key;
+    Sets& s = *sets_;
+    if (level < 0)
+        return key.size() <= s.sets.size() && s.sets[key.size() - 1].contains(key.data());
     const std::size_t position = std::size_t(level) + 1;
-    if (copy.size() > position + 1)
-        copy[position] = kIndexSemantisch;
-    widen(position);
-    return copy.size() <= sets_.size() && sets_[copy.size() - 1].count(copy) != 0;
+    s.widen(position);
+    if (key.size() > s.sets.size())
+        return false;
+    if (key.size() <= position + 1)
+        return s.sets[key.size() - 1].contains(key.data());
+    s.key.assign(key.begin(), key.end());
+    s.key[position] = kIndexSemantisch;
+    return s.sets[key.size() - 1].contains(s.key.data());
 }
 
 // ------------------------------------------------------------ field keys
@@ -166,8 +257,170 @@ const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
 
 namespace {
 
+// The plain values of one field whose keys (lfdNr, then the indices) have
+// one length, in arrival order, each with the code of its delivered and
+// converted text (Store::textsCode).
+// Values arrive ascending per field, and rules read them mostly in that
+// order: while the keys ascend, a lookup tries the neighbour of the last
+// hit and else searches the field's own keys, which lie together. The
+// first key out of order turns the group to a hash over its keys.
+class ValueGroup {
+public:
+    explicit ValueGroup(std::size_t length) : length_(length) {}
+
+    std::size_t length() const { return length_; }
+    std::size_t size() const { return texts_.size(); }
+    uint32_t textsOf(std::size_t value) const { return texts_[value]; }
+
+    // The value's number, -1 when the key is not stored.
+    int64_t find(const int32_t* key) const
+    {
+        const std::size_t n = size();
+        if (n == 0)
+            return -1;
+        if (!sorted_)
+            return findHashed(key);
+        const std::size_t next = cursor_ + 1;
+        if (next < n && equal(key, next)) {
+            cursor_ = next;
+            return int64_t(next);
+        }
+        if (equal(key, cursor_))
+            return int64_t(cursor_);
+        std::size_t lo = 0;
+        std::size_t hi = n;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (storedLess(mid, key))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < n && equal(key, lo)) {
+            cursor_ = lo;
+            return int64_t(lo);
+        }
+        // A walk asks for the next key soon: it would sit at lo.
+        cursor_ = lo > 0 ? lo - 1 : 0;
+        return -1;
+    }
+
+    // Stores the key with its texts unless it is stored already.
+    bool insert(const int32_t* key, uint32_t texts)
+    {
+        const std::size_t n = size();
+        if (sorted_ && n != 0 && !storedLess(n - 1, key)) {
+            if (equal(key, n - 1) || find(key) >= 0)
+                return false;
+            turnHashed();
+        } else if (!sorted_ && findHashed(key) >= 0) {
+            return false;
+        }
+        if (!wide_ && !std::all_of(key, key + length_, [](int32_t k) { return k == int16_t(k); }))
+            widen();
+        if (wide_) {
+            makeRoom(wideKeys_, length_);
+            wideKeys_.insert(wideKeys_.end(), key, key + length_);
+        } else {
+            makeRoom(narrowKeys_, length_);
+            for (std::size_t i = 0; i < length_; ++i)
+                narrowKeys_.push_back(int16_t(key[i]));
+        }
+        makeRoom(texts_, 1);
+        texts_.push_back(texts);
+        if (!sorted_) {
+            if (size() * 2 > table_.size())
+                rehash(table_.size() * 2);
+            else
+                place(uint32_t(size() - 1));
+        }
+        return true;
+    }
+
+private:
+    // Keys are held in 16 bits while every part of them fits, the usual
+    // case (occurrences and indices are small), else in 32.
+    template <typename Visit>
+    auto withStored(std::size_t value, Visit visit) const
+    {
+        return wide_ ? visit(wideKeys_.data() + value * length_) : visit(narrowKeys_.data() + value * length_);
+    }
+    bool equal(const int32_t* key, std::size_t value) const
+    {
+        return withStored(value, [&](const auto* stored) {
+            for (std::size_t i = 0; i < length_; ++i)
+                if (int32_t(stored[i]) != key[i])
+                    return false;
+            return true;
+        });
+    }
+    // Whether the stored key comes before the given one.
+    bool storedLess(std::size_t value, const int32_t* key) const
+    {
+        return withStored(value, [&](const auto* stored) {
+            for (std::size_t i = 0; i < length_; ++i)
+                if (int32_t(stored[i]) != key[i])
+                    return int32_t(stored[i]) < key[i];
+            return false;
+        });
+    }
+    uint64_t storedHash(std::size_t value) const
+    {
+        return withStored(value, [&](const auto* stored) { return hashInts(stored, length_); });
+    }
+    void widen()
+    {
+        wideKeys_.assign(narrowKeys_.begin(), narrowKeys_.end());
+        std::vector<int16_t>().swap(narrowKeys_);
+        wide_ = true;
+    }
+    int64_t findHashed(const int32_t* key) const
+    {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
+            const uint32_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if (equal(key, entry - 1))
+                return int64_t(entry - 1);
+        }
+    }
+    void place(uint32_t value)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(storedHash(value)) & mask;
+        while (table_[pos] != 0)
+            pos = (pos + 1) & mask;
+        table_[pos] = value + 1;
+    }
+    void rehash(std::size_t capacity)
+    {
+        table_.assign(std::max<std::size_t>(16, capacity), 0);
+        for (uint32_t k = 0; k < size(); ++k)
+            place(k);
+    }
+    void turnHashed()
+    {
+        sorted_ = false;
+        std::size_t capacity = 16;
+        while (capacity < 2 * (size() + 1))
+            capacity *= 2;
+        rehash(capacity);
+    }
+
+    std::size_t length_;
+    bool wide_ = false;
+    bool sorted_ = true;
+    std::vector<int16_t> narrowKeys_;
+    std::vector<int32_t> wideKeys_;
+    std::vector<uint32_t> texts_;
+    std::vector<uint32_t> table_;
+    mutable std::size_t cursor_ = 0;
+};
+
 // What the run knows of one field id: counts of its stored values and
-// exclusions, and its metadata, read once when first needed.
+// exclusions, its plain values, and its metadata, read once when first
+// needed.
 struct FieldSlot {
     std::string name;
     uint64_t hash = 0;
@@ -184,22 +437,34 @@ struct FieldSlot {
     std::string path;
     std::string area;
     std::string container;
+    // The data area's occurrences, and the last (lfdNr, first index) noted
+    // there, which the next value of the field usually repeats.
+    FieldStateRegistry::AreaOccurrences* areaOccurrences = nullptr;
+    bool areaNoted = false;
+    int32_t lastAreaLfdNr = 0;
+    int32_t lastAreaIndex = 0;
+    // Usually one group: every value of a field has as many indices.
+    std::vector<ValueGroup> groups;
+
+    const ValueGroup* groupOf(std::size_t length) const
+    {
+        for (const ValueGroup& g : groups)
+            if (g.length() == length)
+                return &g;
+        return nullptr;
+    }
+    ValueGroup& groupFor(std::size_t length)
+    {
+        for (ValueGroup& g : groups)
+            if (g.length() == length)
+                return g;
+        return groups.emplace_back(length);
+    }
 };
 
 } // namespace
 
 struct FieldStateRegistry::Store {
-    // One stored value: the field's slot number, the occurrence, its
-    // indices in indexPool and its texts in texts (delivered and converted
-    // share one entry when equal).
-    struct ValueRecord {
-        uint32_t field;
-        int32_t lfdNr;
-        uint32_t indexBegin;
-        uint32_t indexCount;
-        uint32_t delivered;
-        uint32_t converted;
-    };
     struct Texts {
         const std::string* delivered;
         const std::string* converted;
@@ -209,21 +474,29 @@ struct FieldStateRegistry::Store {
     // slot, the usual case of a walk, ends at the first empty entry. The
     // deque keeps every slot in place, so slotByKey may point at them.
     std::deque<FieldSlot> slots;
-    std::vector<uint32_t> slotTable;
+    // Entries: the name hash's upper half above the slot number + 1, so
+    // that a probe touches a slot only where the hashes agree.
+    std::vector<uint64_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
-    std::vector<ValueRecord> records;
-    std::vector<int32_t> indexPool;
+    // The texts of the plain values, each kept once, and the pairs of
+    // delivered and converted text the values refer to: values repeat a
+    // lot ("X" for every container, amounts, dates, defaults).
     std::deque<std::string> texts;
-    // Open addressing over records: record number + 1, 0 an empty slot.
-    std::vector<uint32_t> table;
+    std::vector<uint64_t> textTable;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    std::vector<uint64_t> pairTable;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
     std::set<RtInternalIdentifier> ancestors;
     std::map<RtInternalIdentifier, std::string> projected;
+    // The largest occurrence per area name (0 when none), as rules ask
+    // for it once per call; forgotten whenever an occurrence is noted.
+    std::unordered_map<std::string, int32_t> areaMaxima;
+    // The key of a lookup: lfdNr, then the indices.
+    mutable std::vector<int32_t> probe;
 
     static uint64_t nameHash(const std::string& name);
-    static uint64_t recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count);
 
     FieldSlot& slotOf(const std::string& feldId);
     // The slot's number + 1, 0 when the field has none.
@@ -236,32 +509,55 @@ struct FieldStateRegistry::Store {
     const FieldSlot* slotOfKey(FieldKey key) const { return key < slotByKey.size() ? slotByKey[key] : nullptr; }
     void placeSlot(uint32_t slot);
 
-    int64_t findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices, std::size_t count) const;
-    void insertRecord(uint32_t record);
-    void growTable();
-    uint32_t addText(const std::string& text)
+    const int32_t* probeKey(int32_t lfdNr, std::span<const int32_t> indices) const
     {
-        texts.push_back(text);
-        return uint32_t(texts.size() - 1);
+        probe.resize(indices.size() + 1);
+        probe[0] = lfdNr;
+        std::copy(indices.begin(), indices.end(), probe.begin() + 1);
+        return probe.data();
+    }
+    uint32_t internText(const std::string& text);
+    // A value's texts in one number: twice the text when delivered and
+    // converted agree, else twice the pair's number + 1.
+    uint32_t textsCode(const std::string& delivered, const std::string& converted);
+    Texts textsOf(uint32_t code) const
+    {
+        if (code % 2 == 0)
+            return Texts{&texts[code / 2], &texts[code / 2]};
+        const auto& [delivered, converted] = pairs[code / 2];
+        return Texts{&texts[delivered], &texts[converted]};
     }
     std::optional<Texts> storedIn(const FieldSlot& slot, int32_t lfdNr, std::span<const int32_t> indices) const
     {
         if (slot.stored == 0)
             return std::nullopt;
-        const int64_t record = findRecord(slot.number, lfdNr, indices.data(), indices.size());
-        if (record < 0)
+        const ValueGroup* group = slot.groupOf(indices.size() + 1);
+        if (!group)
             return std::nullopt;
-        const ValueRecord& r = records[std::size_t(record)];
-        return Texts{&texts[r.delivered], &texts[r.converted]};
+        const int64_t value = group->find(probeKey(lfdNr, indices));
+        if (value < 0)
+            return std::nullopt;
+        return textsOf(group->textsOf(std::size_t(value)));
     }
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
     {
         const FieldSlot* slot = findSlot(id.getFeldId());
         return slot ? storedIn(*slot, id.getLfdNr(), id.getIndices()) : std::nullopt;
     }
+    // Whether the plain identifier (id, when given, else built from the
+    // slot's name) is excluded or, strict, lies above an excluded one.
+    bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                 std::span<const int32_t> indices, bool strict) const;
     // The state of a plain identifier in a full run.
     int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                       std::span<const int32_t> indices, bool strict) const;
+                       std::span<const int32_t> indices, bool strict) const
+    {
+        if (!slot)
+            return Absent;
+        if (refused(*slot, id, lfdNr, indices, strict))
+            return NotAccessible;
+        return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
+    }
 };
 
 namespace {
@@ -323,7 +619,7 @@ void FieldStateRegistry::Store::placeSlot(uint32_t slot)
     std::size_t pos = std::size_t(slots[slot].hash) & mask;
     while (slotTable[pos] != 0)
         pos = (pos + 1) & mask;
-    slotTable[pos] = slot + 1;
+    slotTable[pos] = (slots[slot].hash & 0xffffffff00000000ull) | (slot + 1);
 }
 
 FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
@@ -334,8 +630,8 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.name = feldId;
     slot.hash = nameHash(feldId);
     slot.number = uint32_t(slots.size() - 1);
-    if (slots.size() * 2 > slotTable.size()) {
-        slotTable.assign(std::max<std::size_t>(64, slotTable.size() * 2), 0);
+    if (slots.size() * 4 > slotTable.size()) {
+        slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
         for (uint32_t k = 0; k < slots.size(); ++k)
             placeSlot(k);
     } else {
@@ -354,74 +650,100 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
         return 0;
     const uint64_t h = nameHash(feldId);
     const std::size_t mask = slotTable.size() - 1;
+    const uint64_t tag = h & 0xffffffff00000000ull;
     for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
-        const uint32_t entry = slotTable[pos];
-        if (entry == 0 || (slots[entry - 1].hash == h && slots[entry - 1].name == feldId))
-            return entry;
-    }
-}
-
-uint64_t FieldStateRegistry::Store::recordHash(uint32_t field, int32_t lfdNr, const int32_t* indices,
-                                               std::size_t count)
-{
-    uint64_t h = (uint64_t(field) << 32 | uint32_t(lfdNr)) * 0x9e3779b97f4a7c15ull;
-    for (std::size_t i = 0; i < count; ++i)
-        h = (h ^ (h >> 29) ^ uint32_t(indices[i])) * 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 31);
-}
-
-int64_t FieldStateRegistry::Store::findRecord(uint32_t field, int32_t lfdNr, const int32_t* indices,
-                                              std::size_t count) const
-{
-    if (table.empty())
-        return -1;
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t pos = std::size_t(recordHash(field, lfdNr, indices, count)) & mask;; pos = (pos + 1) & mask) {
-        const uint32_t entry = table[pos];
+        const uint64_t entry = slotTable[pos];
         if (entry == 0)
-            return -1;
-        const ValueRecord& r = records[entry - 1];
-        if (r.field == field && r.lfdNr == lfdNr && r.indexCount == count &&
-            std::equal(indices, indices + count, indexPool.begin() + std::ptrdiff_t(r.indexBegin)))
-            return int64_t(entry - 1);
+            return 0;
+        if ((entry & 0xffffffff00000000ull) == tag) {
+            const uint32_t number = uint32_t(entry);
+            if (slots[number - 1].name == feldId)
+                return number;
+        }
     }
 }
 
-void FieldStateRegistry::Store::insertRecord(uint32_t record)
-{
-    const ValueRecord& r = records[record];
-    const std::size_t mask = table.size() - 1;
-    std::size_t pos = std::size_t(recordHash(r.field, r.lfdNr, indexPool.data() + r.indexBegin, r.indexCount)) & mask;
-    while (table[pos] != 0)
-        pos = (pos + 1) & mask;
-    table[pos] = record + 1;
-}
+namespace {
 
-void FieldStateRegistry::Store::growTable()
+// Open addressing over numbers + 1 below the upper half of their hash, so
+// that only an entry whose hash agrees is compared; the table stays at most
+// half full. Gives the number of the entry that matches, else count, which
+// the caller then appends.
+template <typename Hash, typename Equal>
+uint32_t internInto(std::vector<uint64_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
+                    bool& found)
 {
-    table.assign(std::max<std::size_t>(64, table.size() * 2), 0);
-    for (uint32_t i = 0; i < records.size(); ++i)
-        insertRecord(i);
-}
-
-int32_t FieldStateRegistry::Store::plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                                              std::span<const int32_t> indices, bool strict) const
-{
-    if (!slot)
-        return Absent;
-    const bool askExcluded = slot->excluded != 0;
-    const bool askAncestors = strict && slot->ancestors != 0;
-    if (askExcluded || askAncestors) {
-        // Rare: only fields with a refused value or one below them get here.
-        std::optional<RtInternalIdentifier> built;
-        if (!id)
-            id = &built.emplace(slot->name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
-        if (askExcluded && excluded.count(*id))
-            return NotAccessible;
-        if (askAncestors && ancestors.count(*id))
-            return NotAccessible;
+    constexpr uint64_t kTag = 0xffffffff00000000ull;
+    if (table.empty())
+        table.assign(64, 0);
+    std::size_t mask = table.size() - 1;
+    std::size_t pos = std::size_t(h) & mask;
+    for (; table[pos] != 0; pos = (pos + 1) & mask)
+        if ((table[pos] & kTag) == (h & kTag) && matches(uint32_t(table[pos]) - 1)) {
+            found = true;
+            return uint32_t(table[pos]) - 1;
+        }
+    found = false;
+    if (2 * (count + 1) > table.size()) {
+        table.assign(table.size() * 2, 0);
+        mask = table.size() - 1;
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint64_t hk = hashOf(k);
+            std::size_t p = std::size_t(hk) & mask;
+            while (table[p] != 0)
+                p = (p + 1) & mask;
+            table[p] = (hk & kTag) | (k + 1);
+        }
+        for (pos = std::size_t(h) & mask; table[pos] != 0;)
+            pos = (pos + 1) & mask;
     }
-    return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
+    table[pos] = (h & kTag) | (count + 1);
+    return count;
+}
+
+uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9e3779b97f4a7c15ull >> 17; }
+
+} // namespace
+
+uint32_t FieldStateRegistry::Store::internText(const std::string& text)
+{
+    bool found = false;
+    const uint32_t number = internInto(
+        textTable, uint32_t(texts.size()), nameHash(text), [this](uint32_t k) { return nameHash(texts[k]); },
+        [&](uint32_t k) { return texts[k] == text; }, found);
+    if (!found)
+        texts.push_back(text);
+    return number;
+}
+
+uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, const std::string& convertedText)
+{
+    const uint32_t delivered = internText(deliveredText);
+    if (convertedText == deliveredText)
+        return 2 * delivered;
+    const uint32_t converted = internText(convertedText);
+    bool found = false;
+    const uint32_t number = internInto(
+        pairTable, uint32_t(pairs.size()), pairHash(delivered, converted),
+        [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); },
+        [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; }, found);
+    if (!found)
+        pairs.emplace_back(delivered, converted);
+    return 2 * number + 1;
+}
+
+bool FieldStateRegistry::Store::refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                                        std::span<const int32_t> indices, bool strict) const
+{
+    const bool askExcluded = slot.excluded != 0;
+    const bool askAncestors = strict && slot.ancestors != 0;
+    if (!askExcluded && !askAncestors)
+        return false;
+    // Rare: only fields with a refused value or one below them get here.
+    std::optional<RtInternalIdentifier> built;
+    if (!id)
+        id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+    return (askExcluded && excluded.count(*id)) || (askAncestors && ancestors.count(*id));
 }
 
 // ---------------------------------------------------- FieldStateRegistry
@@ -474,8 +796,18 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
-        loadPath(slot, meta_);
-        areas_[slot.area][id.getLfdNr()].insert(indices[0]);
+        if (!slot.areaOccurrences) {
+            loadPath(slot, meta_);
+            slot.areaOccurrences = &areas_[slot.area];
+        }
+        if (!slot.areaNoted || slot.lastAreaLfdNr != id.getLfdNr() || slot.lastAreaIndex != indices[0]) {
+            (*slot.areaOccurrences)[id.getLfdNr()].insert(indices[0]);
+            if (!store.areaMaxima.empty())
+                store.areaMaxima.clear();
+            slot.areaNoted = true;
+            slot.lastAreaLfdNr = id.getLfdNr();
+            slot.lastAreaIndex = indices[0];
+        }
     }
     occurrences_.add(id.getLfdNr(), indices);
 
@@ -484,18 +816,10 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             ++slot.stored;
         return;
     }
-    if (store.findRecord(slot.number, id.getLfdNr(), indices.data(), indices.size()) >= 0)
+    if (!slot.groupFor(indices.size() + 1)
+             .insert(store.probeKey(id.getLfdNr(), indices), store.textsCode(delivered, converted)))
         return;
-    const uint32_t deliveredText = store.addText(delivered);
-    const uint32_t convertedText = converted == delivered ? deliveredText : store.addText(converted);
-    store.records.push_back({slot.number, id.getLfdNr(), uint32_t(store.indexPool.size()), uint32_t(indices.size()),
-                             deliveredText, convertedText});
-    store.indexPool.insert(store.indexPool.end(), indices.begin(), indices.end());
     ++slot.stored;
-    if (store.records.size() * 2 > store.table.size())
-        store.growTable();
-    else
-        store.insertRecord(uint32_t(store.records.size() - 1));
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
@@ -661,6 +985,39 @@ int32_t FieldStateRegistry::fieldStateInRun(FieldKey key, int32_t lfdNr, std::sp
     return store_->plainState(store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
 }
 
+int32_t FieldStateRegistry::readInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict,
+                                      const std::string*& value) const
+{
+    value = nullptr;
+    const FieldSlot* slot = store_->slotOfKey(key);
+    if (partialRun_) {
+        const int32_t state = fieldStateInRun(key, lfdNr, indices, strict);
+        if (state == Stored)
+            value = storedValue(key, lfdNr, indices);
+        return state;
+    }
+    if (!slot)
+        return Absent;
+    if (store_->refused(*slot, nullptr, lfdNr, indices, strict))
+        return NotAccessible;
+    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    if (!texts)
+        return Absent;
+    value = texts->converted;
+    return Stored;
+}
+
+bool FieldStateRegistry::accessibleInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices,
+                                           bool strict) const
+{
+    if (partialRun_)
+        return isAccessible(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
+                                                 lfdNr),
+                            strict);
+    const FieldSlot* slot = store_->slotOfKey(key);
+    return !slot || !store_->refused(*slot, nullptr, lfdNr, indices, strict);
+}
+
 bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
 {
     return storedValue(key, lfdNr, indices) != nullptr;
@@ -768,8 +1125,12 @@ int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool
 
 int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
 {
-    const AreaOccurrences* occurrences = findArea(area);
-    return occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
+    const auto [hit, neu] = store_->areaMaxima.try_emplace(area, 0);
+    if (neu) {
+        const AreaOccurrences* occurrences = findArea(area);
+        hit->second = occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
+    }
+    return hit->second;
 }
 
 int32_t FieldStateRegistry::getMaxIndex(int32_t level) const
@@ -798,8 +1159,7 @@ int32_t FieldStateRegistry::getMaxOccurrences(const std::vector<std::string>& ar
 {
     int32_t largest = 0;
     for (const std::string& name : areas)
-        if (const AreaOccurrences* area = findArea(name); area && !area->empty())
-            largest = std::max(largest, area->rbegin()->first);
+        largest = std::max(largest, getMaxOccurrencesOfArea(name));
     return largest;
 }
 

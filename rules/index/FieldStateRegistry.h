@@ -32,22 +32,25 @@ class ValidierungsModus;
 // stored identifier; -4 at a position stands for any index there.
 class OccurrenceIndex {
 public:
-    struct KeyHash {
-        std::size_t operator()(const std::vector<int32_t>& key) const;
-    };
-    using KeySet = std::unordered_set<std::vector<int32_t>, KeyHash>;
+    OccurrenceIndex();
+    OccurrenceIndex(const OccurrenceIndex&) = delete;
+    OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
+    ~OccurrenceIndex();
 
-    void add(int32_t lfdNr, const std::vector<int32_t>& indices);
+    void add(int32_t lfdNr, std::span<const int32_t> indices);
+    void add(int32_t lfdNr, const std::vector<int32_t>& indices) { add(lfdNr, std::span<const int32_t>(indices)); }
     // level >= 0: the key with position level + 1 standing for any index
     // (when the key is longer than level + 2); a negative level looks the
-    // key up as it is.
-    bool contains(const std::vector<int32_t>& key, int32_t level);
+    // key up as it is. Allocates nothing once the sets have grown.
+    bool contains(std::span<const int32_t> key, int32_t level);
+    bool contains(const std::vector<int32_t>& key, int32_t level)
+    {
+        return contains(std::span<const int32_t>(key), level);
+    }
 
 private:
-    void widen(std::size_t position);
-
-    std::vector<KeySet> sets_;
-    std::set<std::size_t> widened_;
+    struct Sets;
+    std::unique_ptr<Sets> sets_;
 };
 
 // The memory of one validation run: the values that passed the formal
@@ -133,7 +136,7 @@ public:
 
     IApplikationsBed* findApplikationsbedingung(const std::string& name) const;
     const std::set<IIdentifier*>& getRequestedIdentifiers() const { return requested_; }
-    std::set<RtExternalIdentifier> getRejectedIdentifiers() const { return rejected_; }
+    const std::set<RtExternalIdentifier>& getRejectedIdentifiers() const { return rejected_; }
     IDaten* getDaten() const { return daten_; }
     OccurrenceIndex& getOccurrenceIndex() { return occurrences_; }
     bool hasRestrictedOccurrences() const { return restrictedOccurrences_; }
@@ -164,6 +167,12 @@ public:
     // indices, lfdNr) without projection exactly as the lookups by
     // identifier do, and neither allocate nor hash a name in a full run.
     int32_t fieldStateInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict) const;
+    // The state as above and, where it is Stored, the converted text, in
+    // one probe; value is null otherwise.
+    int32_t readInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict,
+                      const std::string*& value) const;
+    // As isAccessibleInRun for the plain identifier.
+    bool accessibleInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices, bool strict) const;
     bool hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
     // The converted text stored there, null when none; valid while the
     // registry lives.

@@ -2,6 +2,7 @@
 #include "RuleFixtureMeta.h"
 
 #include "rules/value/DarstellungsInformation.h"
+#include "rules/index/BoundFieldTemplate.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/value/ValidierungsModus.h"
 
@@ -276,10 +277,18 @@ TEST_F(RegistryFixture, LookupsByFieldKeyAnswerAsLookupsByIdentifier)
     };
     const auto sameAnswers = [&](const RtInternalIdentifier& p, const std::string& context) {
         const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf(p.getFeldId());
-        for (bool strict : {false, true})
-            EXPECT_EQ(registry.fieldStateInRun(key, p.getLfdNr(), p.getIndices(), strict),
-                      registry.fieldStateInRun(p, strict))
+        for (bool strict : {false, true}) {
+            const int32_t state = registry.fieldStateInRun(p, strict);
+            EXPECT_EQ(registry.fieldStateInRun(key, p.getLfdNr(), p.getIndices(), strict), state)
                 << context << " strict " << strict;
+            const std::string* value = nullptr;
+            EXPECT_EQ(registry.readInRun(key, p.getLfdNr(), p.getIndices(), strict, value), state) << context;
+            EXPECT_EQ(value ? *value : "-", state == FieldStateRegistry::Stored ? registry.findValue(p) : "-")
+                << context;
+            EXPECT_EQ(registry.accessibleInRun(key, p.getLfdNr(), p.getIndices(), strict),
+                      isAccessibleInRun(registry, p, strict))
+                << context << " strict " << strict;
+        }
         EXPECT_EQ(registry.hasValue(key, p.getLfdNr(), p.getIndices()), registry.hasValue(p)) << context;
         EXPECT_EQ(registry.findValue(key, p.getLfdNr(), p.getIndices()), registry.findValue(p)) << context;
         EXPECT_EQ(registry.findDeliveredText(key, p.getLfdNr(), p.getIndices()), registry.findDeliveredText(p))
@@ -324,4 +333,76 @@ TEST(FieldKeyTest, KeysAreOnePerNameAcrossThreads)
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_NE(seen[0][i], seen[0][j]);
     }
+}
+
+TEST_F(RegistryFixture, StoredValuesAreFoundWhateverTheOrderOfArrivalAndOfLookup)
+{
+    // Lines 1..40 of two fields, both in the orders given; a repeated key
+    // keeps its first delivery, and a key of another length is its own.
+    const std::vector<int32_t> ascending = [] {
+        std::vector<int32_t> v;
+        for (int32_t line = 1; line <= 40; ++line)
+            v.push_back(line);
+        return v;
+    }();
+    std::vector<int32_t> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int32_t> shuffled = ascending;
+    for (std::size_t i = 0; i < shuffled.size(); ++i)
+        std::swap(shuffled[i], shuffled[(i * 17 + 5) % shuffled.size()]);
+    std::vector<int32_t> lateRepeats = ascending;
+    lateRepeats.insert(lateRepeats.end(), {7, 1, 40});
+    const std::pair<const char*, std::vector<int32_t>> orders[] = {
+        {"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}, {"late repeats", lateRepeats},
+    };
+    for (const auto& [name, order] : orders) {
+        FieldStateRegistry r(meta, modus, darstellung);
+        std::map<int32_t, std::string> first;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string text = std::to_string(order[i]) + "/" + std::to_string(i);
+            first.try_emplace(order[i], text);
+            r.addField(id("E110", {1, order[i]}), text, text);
+            r.addField(id("E111", {1, order[i]}), text, "c" + text);
+        }
+        r.addField(id("E110", {1}), "kurz", "kurz");
+        const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E111");
+        // Lookups ascending, with a missing line between, then jumping about.
+        std::vector<int32_t> lookups;
+        for (int32_t line = 0; line <= 42; ++line)
+            lookups.push_back(line);
+        for (int32_t line : shuffled)
+            lookups.push_back(line);
+        for (int32_t line : lookups) {
+            const auto hit = first.find(line);
+            const std::string want = hit != first.end() ? hit->second : "";
+            ASSERT_EQ(r.findValue(id("E110", {1, line})), want) << name << " " << line;
+            ASSERT_EQ(r.findDeliveredText(key, -2, std::vector<int32_t>{1, line}), want) << name << " " << line;
+            ASSERT_EQ(r.findValue(key, -2, std::vector<int32_t>{1, line}), want.empty() ? "" : "c" + want)
+                << name << " " << line;
+        }
+        EXPECT_EQ(r.findValue(id("E110", {1})), "kurz") << name;
+        EXPECT_FALSE(r.hasValue(id("E110", {2, 1}))) << name;
+        EXPECT_FALSE(r.hasValue(id("E110", {1, 1}, 1))) << name;
+    }
+}
+
+TEST_F(RegistryFixture, LargeIndicesAreStoredAndNeverMistakenForSmallOnes)
+{
+    // Keys are packed small while they fit; a probe beyond that range must
+    // not meet a small key with the same low bits, before or after a large
+    // key arrives.
+    registry.addField(id("E110", {1, 5}), "fuenf", "fuenf");
+    registry.addField(id("E110", {1, 7}), "sieben", "sieben");
+    EXPECT_FALSE(registry.hasValue(id("E110", {1, 65541}))); // 65541 = 5 + 2^16
+    registry.addField(id("E110", {1, 70000}), "gross", "gross");
+    registry.addField(id("E110", {1, 6}), "sechs", "sechs"); // out of order after growing
+    registry.addField(id("E110", {1, 70000}, 40000), "lfd", "lfd");
+    const std::pair<RtInternalIdentifier, const char*> cases[] = {
+        {id("E110", {1, 5}), "fuenf"},         {id("E110", {1, 6}), "sechs"},
+        {id("E110", {1, 7}), "sieben"},        {id("E110", {1, 70000}), "gross"},
+        {id("E110", {1, 70000}, 40000), "lfd"}, {id("E110", {1, 65541}), ""},
+        {id("E110", {1, 4464}), ""}, // 70000 - 2^16
+        {id("E110", {1, 70000}, 40000 - 65536), ""},
+    };
+    for (const auto& [probe, want] : cases)
+        EXPECT_EQ(registry.findValue(probe), want) << probe.getIndices()[1] << " " << probe.getLfdNr();
 }
