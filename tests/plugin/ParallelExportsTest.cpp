@@ -75,14 +75,24 @@ std::string pruefe(iface::IKavronDataProcessingService& dienst, tavik::host::Sta
 
 } // namespace
 
-TEST(ParallelExports, EightThreadsGetTheSingleThreadResults)
-{
+// Loads the plug-in and takes its service factory; each test makes services from it.
+class ParallelExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin.loaded()) << dlerror();
+        ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
+        neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
+        ASSERT_NE(neuerDienst, nullptr);
+    }
+
     PluginLoader plugin;
-    ASSERT_TRUE(plugin.loaded()) << dlerror();
     tavik::host::Registry registry;
-    ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
-    const auto neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
-    ASSERT_NE(neuerDienst, nullptr);
+    ServiceFunc neuerDienst = nullptr;
+};
+
+TEST_F(ParallelExports, EightThreadsGetTheSingleThreadResults)
+{
 
     std::vector<std::string> texte;
     for (const auto& p : kProben) {
@@ -141,14 +151,8 @@ TEST(ParallelExports, EightThreadsGetTheSingleThreadResults)
 // One service shared by eight threads: each call gets a chain of steps to
 // itself (the service keeps the chains between calls), so every thread
 // still gets exactly the single-thread results.
-TEST(ParallelExports, EightThreadsSharingOneServiceGetTheSingleThreadResults)
+TEST_F(ParallelExports, EightThreadsSharingOneServiceGetTheSingleThreadResults)
 {
-    PluginLoader plugin;
-    ASSERT_TRUE(plugin.loaded()) << dlerror();
-    tavik::host::Registry registry;
-    ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
-    const auto neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
-    ASSERT_NE(neuerDienst, nullptr);
     std::unique_ptr<iface::IKavronDataProcessingService> dienst(
         neuerDienst(new tavik::host::StandInContext("geteilt")));
     ASSERT_NE(dienst, nullptr);

@@ -192,6 +192,22 @@ private:
     Werte werte_;
 };
 
+// The formal check over values delivered in the order given.
+struct ReihenLauf {
+    FixtureMeta meta;
+    LoggerImpl logger;
+    Reihe daten;
+    ErgebnisFacade sink;
+    CheckCommand command;
+
+    explicit ReihenLauf(Reihe::Werte werte, bool usbIndexFelder = false)
+        : meta(usbIndexFelder), daten(std::move(werte)), command(nullptr, ValidierungsModus(), &meta, &logger)
+    {
+        command.getRegistry().setDaten(&daten);
+        command.checkFormal(nullptr, &sink);
+    }
+};
+
 TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
 {
     // Values in order, out of order, repeated, and one field under two
@@ -211,15 +227,9 @@ TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        FixtureMeta meta;
-        LoggerImpl logger;
-        Reihe daten(f.werte);
-        ErgebnisFacade sink;
-        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
-        command.getRegistry().setDaten(&daten);
-        command.checkFormal(nullptr, &sink);
-        EXPECT_TRUE(sink.getEntries().empty());
-        const FieldStateRegistry& r = command.getRegistry();
+        const ReihenLauf lauf(f.werte);
+        EXPECT_TRUE(lauf.sink.getEntries().empty());
+        const FieldStateRegistry& r = lauf.command.getRegistry();
         EXPECT_EQ(r.findValue(RtInternalIdentifier("E110", {1, 1}, -2)), "1,00");
         EXPECT_EQ(r.findValue(RtInternalIdentifier("E110", {1, 2}, -2)), "2,00");
         EXPECT_EQ(r.findValue(RtInternalIdentifier("E102", {1, 1}, -2)), "a");
@@ -292,15 +302,9 @@ TEST(FormalCheckTest, OccurrencesMapInTheOrderTheyCome)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        FixtureMeta meta(f.usbIndexFelder);
-        LoggerImpl logger;
-        Reihe daten(f.werte);
-        ErgebnisFacade sink;
-        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
-        command.getRegistry().setDaten(&daten);
-        command.checkFormal(nullptr, &sink);
-        EXPECT_TRUE(sink.getEntries().empty());
-        const FieldStateRegistry& r = command.getRegistry();
+        const ReihenLauf lauf(f.werte, f.usbIndexFelder);
+        EXPECT_TRUE(lauf.sink.getEntries().empty());
+        const FieldStateRegistry& r = lauf.command.getRegistry();
         EXPECT_EQ(r.findValue(RtInternalIdentifier("S200", {1, 1}, 1)), f.erste);
         EXPECT_EQ(r.findValue(RtInternalIdentifier("S200", {1, 1}, 2)), f.zweite);
     }
