@@ -189,6 +189,19 @@ public:
                                  const IterationState& b, const FieldTemplate& t) const;
     bool checkUsbIndexFields();
 
+    // ---- the guard of a full run
+    // The presence tests whose answer a guard can know before the walk.
+    enum class FirstStep : uint8_t { AllPresent, AnyPresent, PresenceDiffers };
+    // Whether a test of that kind, the first step of a rule, answers FALSE
+    // under every binding of a full run, by the fields of its operands:
+    // allPresent when one of keys holds no value, anyPresent and
+    // presenceDiffers when none does (without a stored value an occurrence
+    // reads Absent or NotAccessible, in either mode). The caller vouches that
+    // every operand of the test is plain, resolves under each binding of the
+    // rule without raising, and, for allPresent, that each of keys names at
+    // least one occurrence. Always false in a partial run.
+    bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const;
+
     // ---- comparisons
     ValidationResult& compareNumbers(ValidationResult& out, const int32_t& code, const ZOPRationalNumber& a,
                                      const ZOPRationalNumber& b) const;
