@@ -4,6 +4,7 @@
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -16,7 +17,19 @@ uint32_t artDerListe(std::size_t liste)
     return liste == ListeGlobalHinweis || liste == ListeEUERHinweis ? Hinweis : Fehler;
 }
 
+std::atomic<bool> waechterAn{true};
+
 } // namespace
+
+bool waechterAktiv()
+{
+    return waechterAn.load(std::memory_order_relaxed);
+}
+
+void setzeWaechterAktiv(bool aktiv)
+{
+    waechterAn.store(aktiv, std::memory_order_relaxed);
+}
 
 std::string regelartNichtUnterstuetzt(int32_t regelart)
 {

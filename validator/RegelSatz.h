@@ -9,7 +9,9 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/ITeilValidierungChecker.h"
+#include "rules/index/FieldStateRegistry.h"
 #include "rules/index/RtIdentifier.h"
+#include "rules/run/RuntimeController.h"
 #include "rules/value/ValidationResult.h"
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,13 +28,16 @@ namespace tavik_77_2019 {
 
 // One row of a rule table: the rule's name (the name of its member
 // operation and of its timing line), the kind it reports under, the field
-// its findings name, and the operation.
+// its findings name, the operation, and the guard of its first step with
+// the field ids of that step's operands, separated by blanks.
 template <class Controller, class Owner>
 struct Regel {
     const char* name;
     uint32_t art;
     const char* feld;
     void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+    Waechter waechter = Waechter::Keiner;
+    const char* waechterFelder = "";
 };
 
 template <class Controller, class Owner>
@@ -42,6 +48,7 @@ public:
     RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
         : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(beschreibe(tabelle_), meta)
     {
+        schuetze();
     }
 
     const RegelPlan& plan() const { return plan_; }
@@ -60,43 +67,46 @@ public:
 
     void runFehlerRegeln(Owner& owner, Controller& c) const
     {
-        runGlobal(owner, c, ListeGlobal, false);
-        for (ListeId l : kBereichsListen) runArea(owner, c, l, false);
+        const bool bewacht = waechterAktiv();
+        runGlobal(owner, c, ListeGlobal, false, bewacht);
+        for (ListeId l : kBereichsListen) runArea(owner, c, l, false, bewacht);
     }
 
     void runHinweisRegeln(Owner& owner, Controller& c) const
     {
-        runGlobal(owner, c, ListeGlobalHinweis, false);
-        runArea(owner, c, ListeEUERHinweis, false);
+        const bool bewacht = waechterAktiv();
+        runGlobal(owner, c, ListeGlobalHinweis, false, bewacht);
+        runArea(owner, c, ListeEUERHinweis, false, bewacht);
     }
 
     // The copy of the lists for all kinds: each list as for the error run,
     // the global and the "EUER" list followed by their hint rules.
     void runAlleRegeln(Owner& owner, Controller& c) const
     {
-        runGlobal(owner, c, ListeGlobal, true);
-        for (ListeId l : kBereichsListen) runArea(owner, c, l, true);
+        const bool bewacht = waechterAktiv();
+        runGlobal(owner, c, ListeGlobal, true, bewacht);
+        for (ListeId l : kBereichsListen) runArea(owner, c, l, true, bewacht);
     }
 
     // The wrapper of an area: its rules run only when the run recorded a
     // field of the area, and then once, for occurrence 1; the rules walk the
     // further occurrences themselves. UNKNOWN counts as present.
-    void runArea(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen) const
+    void runArea(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         const std::string bereich = Regellisten[liste].bereich;
         kavronrules_48_0::ValidationResult r = kavronrules_48_0::VR_FALSE;
         if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
         if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
         const std::vector<int32_t> index{1};
-        rufe(owner, c, plan_.liste(liste), index);
-        if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index);
+        rufe(owner, c, plan_.liste(liste), index, bewacht);
+        if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index, bewacht);
     }
 
-    void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen) const
+    void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         const std::vector<int32_t> index{0};
-        rufe(owner, c, plan_.liste(liste), index);
-        if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index);
+        rufe(owner, c, plan_.liste(liste), index, bewacht);
+        if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index, bewacht);
     }
 
     // The partial run of one field number: the rules of that kind filed under
@@ -163,17 +173,61 @@ private:
         return namen;
     }
 
+    // The guards as field keys, per row the kind and its keys' place in one
+    // array, taken once per rule set: the keys are the same in every
+    // registry of the process.
+    struct Schutz {
+        kavronrules_48_0::RuntimeController::FirstStep art{};
+        uint32_t erster = 0;
+        uint32_t anzahl = 0;
+    };
+
+    void schuetze()
+    {
+        using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
+        schutz_.resize(tabelle_.size());
+        for (std::size_t i = 0; i < tabelle_.size(); ++i) {
+            const Zeile& z = tabelle_[i];
+            if (z.waechter == Waechter::Keiner || z.waechterFelder == nullptr) continue;
+            Schutz& s = schutz_[i];
+            s.art = z.waechter == Waechter::AllPresent   ? FirstStep::AllPresent
+                    : z.waechter == Waechter::AnyPresent ? FirstStep::AnyPresent
+                                                         : FirstStep::PresenceDiffers;
+            s.erster = static_cast<uint32_t>(schluessel_.size());
+            const std::string felder = z.waechterFelder;
+            for (std::size_t a = 0; a < felder.size();) {
+                std::size_t e = felder.find(' ', a);
+                if (e == std::string::npos) e = felder.size();
+                if (e > a) schluessel_.push_back(kavronrules_48_0::FieldStateRegistry::keyOf(felder.substr(a, e - a)));
+                a = e + 1;
+            }
+            s.anzahl = static_cast<uint32_t>(schluessel_.size()) - s.erster;
+        }
+    }
+
+    // Whether the rule's guard shows, before the rule runs, that its first
+    // step is FALSE under every binding, so that the rule would find nothing.
+    bool faelltAus(const Controller& c, std::size_t i) const
+    {
+        const Schutz& s = schutz_[i];
+        if (s.anzahl == 0) return false;
+        return c.firstStepFalseEverywhere(s.art, std::span<const uint32_t>(schluessel_.data() + s.erster, s.anzahl));
+    }
+
     // Every rule call is framed by the timing hooks, whether timing is on or
-    // not; an exception that leaves a rule leaves without its end hook.
-    void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln,
-              const std::vector<int32_t>& index) const
+    // not; an exception that leaves a rule leaves without its end hook. In a
+    // full run (bewacht) a rule whose guard holds is framed and not called:
+    // its current-rule call only names the rule for what it would report or
+    // log, and each rule makes its own before anything reads it.
+    void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln, const std::vector<int32_t>& index,
+              bool bewacht = false) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
         for (std::size_t i : regeln) {
             const Zeile& z = tabelle_[i];
             const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
-            (owner.*(z.operation))(c, index);
+            if (!bewacht || !faelltAus(c, i)) (owner.*(z.operation))(c, index);
             c.endRule(zeitName, erster, start);
         }
     }
@@ -181,6 +235,8 @@ private:
     std::vector<Zeile> tabelle_;
     std::vector<std::string> zeitNamen_;
     RegelPlan plan_;
+    std::vector<Schutz> schutz_;
+    std::vector<uint32_t> schluessel_;
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

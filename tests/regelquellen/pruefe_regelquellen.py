@@ -62,6 +62,32 @@ class AlleQuellen(unittest.TestCase):
             self.assertEqual('checkUsbIndexFields' in code, len(e.bereiche) >= 2, r.name)
             self.assertEqual('applyCallerIndex' in code, e.form_ in ('line', 'occline'), r.name)
 
+    def test_waechter_wie_erster_schritt(self):
+        # read back from the generated code: the first test of the walk and
+        # the fields of its operand list
+        erster = re.compile(r'ValidationResult r = VR_FALSE;\n\s*if \(c\.(allPresent|anyPresent|presenceDiffers)'
+                            r'\(r, b, (l[0-9]+)\) == VR_FALSE\) continue;')
+        bewacht = 0
+        for r, e, code in self.ergebnisse:
+            m = erster.search(code)
+            usb = 'checkUsbIndexFields' in code
+            if not m or usb:
+                self.assertIsNone(e.waechter, r.name)
+                self.assertEqual(gen_regeln.waechter_spalten(e.waechter), '')
+                continue
+            ops = re.search(r'Operanden %s = liste\(\{([^}]*)\}\);' % m.group(2), code).group(1)
+            felder = []
+            for v in re.findall(r'&(o[0-9]+)', ops):
+                f, lo, hi = re.search(r'FieldTemplate %s = operand\("([^"]+)", -?[0-9]+, [0-9]+, (-?[0-9]+), (-?[0-9]+)\);'
+                                      % v, code).groups()
+                if (m.group(1) != 'allPresent' or lo == hi) and f not in felder:
+                    felder.append(f)
+            self.assertEqual(e.waechter, (gen_regeln.WAECHTER[m.group(1)], felder), r.name)
+            self.assertEqual(gen_regeln.waechter_spalten(e.waechter),
+                             ', Waechter::%s, "%s"' % (e.waechter[0], ' '.join(felder)))
+            bewacht += 1
+        self.assertGreater(bewacht, 0)
+
     def test_anatomie(self):
         # current rule first, the operands and the iterator before the try,
         # the report in the walk, the error at the first binding
@@ -162,6 +188,35 @@ class FehlerhafteQuellen(unittest.TestCase):
                                    'static const std::vector<std::string> bereiche{"SE", "AVSE"};',
                                    'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);',
                                    'RuleIterationContext kontext({1, 1, 1}, {m, 1, L});'])
+
+    def test_waechter_nur_wo_der_erste_schritt_entscheidet(self):
+        let = 'let X = 6000016@-2@1@1, 6000017@-2@1@1\n'
+        faelle = [
+            ('? allPresent(6000017@-2@1@1, 6000103@-2@1@1..99, 6000016@-2@1@1)', ('AllPresent', ['6000017', '6000016'])),
+            ('? allPresent(6000103@-2@1@1..99)', None),
+            ('? anyPresent(6000103@-2@1@1..99, 6000016@-2@1@1)', ('AnyPresent', ['6000103', '6000016'])),
+            (let + '? presenceDiffers(X)', ('PresenceDiffers', ['6000016', '6000017'])),
+            ('? allPresent([6000103@-2@1@-1])', ('AllPresent', ['6000103'])),
+            ('? allAbsent(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', None),
+            ('? either allPresent(6000016@-2@1@1)\n| allPresent(6000017@-2@1@1)', None),
+            ('? val a = number(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', None),
+            ('? number(6000016@-2@1@1) > 0', None),
+            ('? inWerteliste1(6000016@-2@1@1, "1")', None),
+        ]
+        for schritte, erwartet in faelle:
+            with self.subTest(schritte=schritte), tempfile.TemporaryDirectory() as d:
+                with open(os.path.join(d, 'w.regeln'), 'w', encoding='utf-8') as f:
+                    f.write('rule Euer_600035\n%s\nreport 6000016\nmsg M $6000016@-2@1@1$ $6000017@-2@1@1$ $6000103@-2@1@1$\n' % schritte)
+                _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
+                self.assertEqual(erg[0][1].waechter, erwartet)
+        # the USB guard runs and logs before the walk: such a rule keeps it
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, 's.regeln'), 'w', encoding='utf-8') as f:
+                f.write('rule SE_631025\n? allPresent(6300005@-1@1@1, 6507020@-1@1@-1)\nreport 6300005\nmsg M\n\n'
+                        'rule SE_630505\n? anyPresent(6300005@-1@1@1)\nreport 6300005\nmsg M\n')
+            _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
+        self.assertIsNone(erg[0][1].waechter)
+        self.assertEqual(erg[1][1].waechter, ('AnyPresent', ['6300005']))
 
     def test_lesereihenfolge(self):
         with tempfile.TemporaryDirectory() as d:

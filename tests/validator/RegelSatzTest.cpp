@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ struct Controller {
             out = ersterIndex == 0 || it->second.count(ersterIndex) ? 0 : 2;
         }
         return out;
+    }
+    // The guard: the first step is FALSE everywhere when a field of keys
+    // (allPresent) or every one holds no value; ohneWert names those fields.
+    std::set<std::string> ohneWert;
+    mutable int waechterFragen = 0;
+    bool firstStepFalseEverywhere(kavronrules_48_0::RuntimeController::FirstStep art,
+                                  std::span<const uint32_t> keys) const
+    {
+        ++waechterFragen;
+        std::size_t leer = 0;
+        for (uint32_t k : keys) leer += ohneWert.count(kavronrules_48_0::FieldStateRegistry::nameOfKey(k));
+        return art == kavronrules_48_0::RuntimeController::FirstStep::AllPresent ? leer > 0 : leer == keys.size();
     }
     int64_t beginRule(const std::string& name, int32_t index)
     {
@@ -177,6 +190,65 @@ TEST(RegelSatzVoll, AreasDecideWhatRunsAndWithWhichIndex)
         EXPECT_EQ(euer.endeIndex[i], erwartet) << euer.ende[i];
         EXPECT_EQ(euer.aufrufIndex[i], std::vector<int32_t>{erwartet});
     }
+}
+
+// A guarded rule whose guard holds is framed by the timing hooks as every
+// other and not called; partial runs and runs with the guards switched off
+// call it.
+TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
+{
+    struct Fall {
+        Waechter art;
+        const char* felder;
+        bool gerufen;
+    };
+    // 6000016 holds no value, 6000017 does.
+    const std::vector<Fall> faelle = {
+        {Waechter::AllPresent, "6000017 6000016", false}, {Waechter::AllPresent, "6000017", true},
+        {Waechter::AnyPresent, "6000016 6000017", true},  {Waechter::AnyPresent, "6000016", false},
+        {Waechter::PresenceDiffers, "6000016", false},    {Waechter::PresenceDiffers, "6000017 6000016", true},
+        {Waechter::Keiner, "6000016", true},
+    };
+    std::vector<Zeile> tabelle = alleRegeln();
+    std::vector<std::string> bewacht;
+    for (std::size_t k = 0; k < faelle.size(); ++k) {
+        Zeile& z = tabelle[Regellisten[ListeGlobal].anzahl + k]; // the first rules of the list "Vorsatzdat"
+        z.waechter = faelle[k].art;
+        z.waechterFelder = faelle[k].felder;
+        bewacht.push_back(std::string("mvk_") + z.name);
+    }
+    Regeln r = mit(tabelle);
+    Regeln ohne = mit(alleRegeln());
+    Controller vorher = alleBereiche();
+    ohne.regelSatz().alleRegeln(ohne, vorher, 0);
+
+    Controller c = alleBereiche();
+    c.ohneWert = {"6000016"};
+    r.regelSatz().alleRegeln(r, c, 0);
+    EXPECT_EQ(c.ende, vorher.ende);
+    EXPECT_EQ(c.waechterFragen, 6);
+    std::size_t ausgelassen = 0;
+    for (std::size_t k = 0; k < faelle.size(); ++k) {
+        ausgelassen += faelle[k].gerufen ? 0 : 1;
+        EXPECT_LT(position(c.ende, bewacht[k]), c.ende.size()) << bewacht[k];
+    }
+    EXPECT_EQ(c.aufrufIndex.size(), vorher.aufrufIndex.size() - ausgelassen);
+
+    setzeWaechterAktiv(false);
+    Controller aus = alleBereiche();
+    aus.ohneWert = c.ohneWert;
+    r.regelSatz().alleRegeln(r, aus, 3);
+    setzeWaechterAktiv(true);
+    EXPECT_EQ(aus.waechterFragen, 0);
+    EXPECT_EQ(aus.aufrufIndex.size(), aus.ende.size());
+
+    Controller teil;
+    teil.ohneWert = c.ohneWert;
+    const int32_t nummer = meta().getValidierungsNummer("6000101");
+    r.regelSatz().checkFeld(r, teil, Fehler, nummer, {1});
+    EXPECT_EQ(teil.waechterFragen, 0);
+    EXPECT_EQ(teil.aufrufIndex.size(), teil.ende.size());
+    EXPECT_FALSE(teil.ende.empty());
 }
 
 TEST(RegelSatzVoll, UnsupportedKindsFailBeforeAnythingRuns)
