@@ -357,6 +357,7 @@ _w('maxDate', ['DL'], 'D', statisch=True)
 
 # The first steps a guard can decide, with their kind in the rule table.
 WAECHTER = {'allPresent': 'AllPresent', 'anyPresent': 'AnyPresent', 'presenceDiffers': 'PresenceDiffers'}
+WERTELISTEN_TESTS = ('inList', 'notInList') + tuple(n for n, (p, c, frei) in TESTS.items() if frei)
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}
 RESERVIERT = ('VZ', 'today', 'occ', 'either', 'rightfirst', 'val', 'true', 'false', 'empty', 'toIdentifier', 'rule',
@@ -1119,7 +1120,9 @@ class Erzeuger:
         cannot raise. Not guarded: rules with the USB guard, which runs and
         logs before the walk; a first step that is a choice, a named value or
         a comparison; for allPresent, the operands over a range of lines,
-        which are not counted as deciding (the test still walks them)."""
+        which are not counted as deciding (the test still walks them). The
+        form's value-list tests and inList / notInList read one value and
+        are guarded by its field."""
         if len(self.bereiche) >= 2:
             return None
         art, text, ort = self.r.schritte[0]
@@ -1132,6 +1135,10 @@ class Erzeuger:
         if any(t.art == 'cmp' for t in toks):
             return None
         k = Parser(toks, lambda t: self.fehler(t, ort)).ausdruck()
+        if k.art == 'call' and k.text in WERTELISTEN_TESTS:
+            # one value read as text: without a stored value it is absent or
+            # inaccessible, and both list tests answer FALSE
+            return ('InWerteliste', [Operand(k.kinder[0].text).feld])
         if k.art != 'call' or k.text not in WAECHTER:
             return None
         kinder = k.kinder[0].kinder if len(k.kinder) == 1 and k.kinder[0].art == 'list' else k.kinder

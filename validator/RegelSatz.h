@@ -190,9 +190,11 @@ private:
             const Zeile& z = tabelle_[i];
             if (z.waechter == Waechter::Keiner || z.waechterFelder == nullptr) continue;
             Schutz& s = schutz_[i];
-            s.art = z.waechter == Waechter::AllPresent   ? FirstStep::AllPresent
-                    : z.waechter == Waechter::AnyPresent ? FirstStep::AnyPresent
-                                                         : FirstStep::PresenceDiffers;
+            // A value-list test of one value fails, as allPresent over its
+            // operand, wherever the field holds no value.
+            s.art = z.waechter == Waechter::AnyPresent        ? FirstStep::AnyPresent
+                    : z.waechter == Waechter::PresenceDiffers ? FirstStep::PresenceDiffers
+                                                              : FirstStep::AllPresent;
             s.erster = static_cast<uint32_t>(schluessel_.size());
             const std::string felder = z.waechterFelder;
             for (std::size_t a = 0; a < felder.size();) {

@@ -67,10 +67,17 @@ class AlleQuellen(unittest.TestCase):
         # the fields of its operand list
         erster = re.compile(r'ValidationResult r = VR_FALSE;\n\s*if \(c\.(allPresent|anyPresent|presenceDiffers)'
                             r'\(r, b, (l[0-9]+)\) == VR_FALSE\) continue;')
+        werteliste = re.compile(r'ValidationResult r = VR_FALSE;\n\s*if \(c\.(?:inList|notInList)\(r, b, (o[0-9]+), '
+                                r's[0-9]+\) == VR_FALSE\) continue;')
         bewacht = 0
         for r, e, code in self.ergebnisse:
             m = erster.search(code)
             usb = 'checkUsbIndexFields' in code
+            liste = werteliste.search(code)
+            if liste and not usb:
+                f = re.search(r'FieldTemplate %s = operand\("([^"]+)"' % liste.group(1), code).group(1)
+                self.assertEqual(e.waechter, ('InWerteliste', [f]), r.name)
+                continue
             if not m or usb:
                 self.assertIsNone(e.waechter, r.name)
                 self.assertEqual(gen_regeln.waechter_spalten(e.waechter), '')
@@ -201,7 +208,9 @@ class FehlerhafteQuellen(unittest.TestCase):
             ('? either allPresent(6000016@-2@1@1)\n| allPresent(6000017@-2@1@1)', None),
             ('? val a = number(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', None),
             ('? number(6000016@-2@1@1) > 0', None),
-            ('? inWerteliste1(6000016@-2@1@1, "1")', None),
+            ('? nichtInWerteliste1(6000016@-2@1@1, "1")', ('InWerteliste', ['6000016'])),
+            ('? inList(6000017@-2@1@1, ["1", "2"])', ('InWerteliste', ['6000017'])),
+            ('? numberInList(6000017@-2@1@1, ["1", "2"])', None),
         ]
         for schritte, erwartet in faelle:
             with self.subTest(schritte=schritte), tempfile.TemporaryDirectory() as d:

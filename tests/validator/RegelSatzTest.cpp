@@ -207,6 +207,7 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
         {Waechter::AllPresent, "6000017 6000016", false}, {Waechter::AllPresent, "6000017", true},
         {Waechter::AnyPresent, "6000016 6000017", true},  {Waechter::AnyPresent, "6000016", false},
         {Waechter::PresenceDiffers, "6000016", false},    {Waechter::PresenceDiffers, "6000017 6000016", true},
+        {Waechter::InWerteliste, "6000016", false},       {Waechter::InWerteliste, "6000017", true},
         {Waechter::Keiner, "6000016", true},
     };
     std::vector<Zeile> tabelle = alleRegeln();
@@ -226,7 +227,7 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
     c.ohneWert = {"6000016"};
     r.regelSatz().alleRegeln(r, c, 0);
     EXPECT_EQ(c.ende, vorher.ende);
-    EXPECT_EQ(c.waechterFragen, 6);
+    EXPECT_EQ(c.waechterFragen, 8);
     std::size_t ausgelassen = 0;
     for (std::size_t k = 0; k < faelle.size(); ++k) {
         ausgelassen += faelle[k].gerufen ? 0 : 1;
