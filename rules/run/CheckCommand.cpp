@@ -202,8 +202,39 @@ struct CheckCommand::FeldInfos {
     // row: its fields are found by row, without a key text per name.
     const MetaDatenartVZApp* datenart = nullptr;
     // By the row a unique name stands for: the place in felder plus one.
-    std::vector<uint32_t> nachZeile;
+    // A run meets few of the catalogue's rows, so the rows met are hashed
+    // open (row + 1, place + 1) instead of a table of every row.
+    std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
+    uint32_t zeilenBelegt = 0;
     std::deque<FeldInfo> felder;
+
+    // The place noted for the row, 0 for a row met first, which the caller
+    // then notes there.
+    uint32_t& platzVon(uint32_t zeile)
+    {
+        if (2 * (zeilenBelegt + 1) > nachZeile.size()) {
+            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(64, 2 * nachZeile.size()));
+            alt.swap(nachZeile);
+            for (const auto& eintrag : alt)
+                if (eintrag.first != 0)
+                    *stelle(eintrag.first - 1) = eintrag;
+        }
+        std::pair<uint32_t, uint32_t>* e = stelle(zeile);
+        if (e->first == 0) {
+            e->first = zeile + 1;
+            ++zeilenBelegt;
+        }
+        return e->second;
+    }
+    // The row's entry, or the free one where it belongs.
+    std::pair<uint32_t, uint32_t>* stelle(uint32_t zeile)
+    {
+        const std::size_t maske = nachZeile.size() - 1;
+        const uint32_t h = zeile * 2654435761u;
+        for (std::size_t pos = (h ^ (h >> 15)) & maske;; pos = (pos + 1) & maske)
+            if (nachZeile[pos].first == 0 || nachZeile[pos].first == zeile + 1)
+                return &nachZeile[pos];
+    }
     // Names that are no field of the own metadata, and every name of
     // another metadata.
     std::unordered_map<std::string, FeldInfo> nachName;
@@ -524,9 +555,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     if (!eindeutig)
         return nullptr;
     const uint32_t eigeneZeile = eindeutig->getZeile();
-    if (infos.nachZeile.empty())
-        infos.nachZeile.assign(datenart.getFeldAnzahl(), 0);
-    uint32_t& platz = infos.nachZeile[eigeneZeile];
+    uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
     if (platz != 0) {
         FeldInfo& info = infos.felder[platz - 1];
