@@ -109,7 +109,12 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
 
 const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavronrules_48_0::IIdentifier& id) const
 {
-    if (const auto hit = namen_.find(id.getName()); hit != namen_.end()) return hit->second;
+    if (letzteInfo_ != nullptr && letzterName_ == id.getName()) return *letzteInfo_;
+    if (const auto hit = namen_.find(id.getName()); hit != namen_.end()) {
+        letzterName_ = id.getName();
+        letzteInfo_ = &hit->second;
+        return hit->second;
+    }
     NamensInfo info;
     if (!istA12DV_) info.feldkennung = erkl_ != nullptr ? erkl_->feldkennung(id) : getFeldkennung(id);
     const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(id.getName())});
@@ -141,7 +146,10 @@ const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavro
         }
         liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
     }
-    return namen_.emplace(id.getName(), std::move(info)).first->second;
+    const NamensInfo& neu = namen_.emplace(id.getName(), std::move(info)).first->second;
+    letzterName_ = id.getName();
+    letzteInfo_ = &neu;
+    return neu;
 }
 
 Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const

@@ -96,6 +96,10 @@ private:
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
     const ZOPErklDaten* erkl_;
     mutable std::unordered_map<std::string, NamensInfo> namen_;
+    // Findings come in runs of one name: the last hit answers the next one
+    // without hashing the name (the map's entries do not move).
+    mutable std::string letzterName_;
+    mutable const NamensInfo* letzteInfo_ = nullptr;
     // The collector keeps a copy of what it is handed, so one entry serves
     // every finding of the run.
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;

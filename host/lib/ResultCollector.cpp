@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace tavik::host {
@@ -51,6 +52,19 @@ public:
     {
         if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
         bloecke_.back()[n_++ % kBlock] = b;
+    }
+    // As push for each byte, a block's piece at a time.
+    void append(const char* bytes, std::size_t anzahl)
+    {
+        while (anzahl != 0) {
+            if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
+            const std::size_t frei = kBlock - n_ % kBlock;
+            const std::size_t stueck = std::min(frei, anzahl);
+            std::memcpy(bloecke_.back().get() + n_ % kBlock, bytes, stueck);
+            n_ += stueck;
+            bytes += stueck;
+            anzahl -= stueck;
+        }
     }
     uint8_t operator[](uint64_t i) const { return bloecke_[i / kBlock][i % kBlock]; }
     uint64_t size() const { return n_; }
@@ -153,7 +167,7 @@ struct ResultCollector::Speicher {
         schreibe(suffix);
         const std::size_t mitte = text.size() - praefix - suffix;
         schreibe(mitte);
-        for (std::size_t i = praefix; i < praefix + mitte; ++i) strom.push(static_cast<uint8_t>(text[i]));
+        strom.append(text.data() + praefix, mitte);
     }
 
     // The finding at pos; pos moves on to the next one.

@@ -207,6 +207,24 @@ std::string getFormalerFehlertext(uint32_t runtimeId)
     return gLookup.getRuntimeFehlertext(static_cast<int32_t>(runtimeId));
 }
 
+const std::string& formalerFehlertext(uint32_t runtimeId)
+{
+    static const std::string leer;
+    if (runtimeId == 0) {
+        return leer;
+    }
+    if (runtimeId > static_cast<uint32_t>(INT32_MAX)) {
+        throw std::runtime_error("Unbekannte fehlerId '" + std::to_string(runtimeId) + "'\n");
+    }
+    // The catalogue is never replaced once published.
+    const FehlerKatalog& k = prozessKatalog();
+    auto text = k.runtimeFehlerTexte.find(static_cast<int32_t>(runtimeId));
+    if (text == k.runtimeFehlerTexte.end()) {
+        throw std::runtime_error("Unbekannte fehlerId '" + std::to_string(runtimeId) + "'\n");
+    }
+    return text->second;
+}
+
 std::string getFehlertextZuFehlerId(const std::string& errorKey, int fehlerId)
 {
     return gLookup.getFehlertext(errorKey, fehlerId);

@@ -89,6 +89,9 @@ public:
 
 // The process-wide lookup's texts (0 gives the empty text).
 std::string getFormalerFehlertext(uint32_t runtimeId);
+// As getFormalerFehlertext, without a copy: the text stays in place for
+// the life of the process, so a finding per value costs no text of its own.
+const std::string& formalerFehlertext(uint32_t runtimeId);
 std::string getFehlertextZuFehlerId(const std::string& errorKey, int fehlerId);
 
 } // namespace kavronrules_48_0

@@ -68,6 +68,8 @@ SemanticIndexSpec::SemanticIndexSpec(const SemanticIndexSpec& other)
 {
 }
 
+SemanticIndexSpec::SemanticIndexSpec(SemanticIndexSpec&& other) noexcept : kind_(Plain) { swap(other); }
+
 SemanticIndexSpec& SemanticIndexSpec::operator=(const SemanticIndexSpec& other)
 {
     if (this != &other) {

@@ -36,6 +36,10 @@ public:
     explicit SemanticIndexSpec(const RtInternalIdentifier& identifier);
     explicit SemanticIndexSpec(std::string value);
     SemanticIndexSpec(const SemanticIndexSpec& other);
+    // Leaves other plain, as the move assignment does; being noexcept, it
+    // lets containers of identifiers move them when they grow instead of
+    // copying each name and index list.
+    SemanticIndexSpec(SemanticIndexSpec&& other) noexcept;
     SemanticIndexSpec& operator=(const SemanticIndexSpec& other);
     SemanticIndexSpec& operator=(SemanticIndexSpec&& other) noexcept;
     virtual ~SemanticIndexSpec();

@@ -28,6 +28,27 @@ namespace {
 
 const std::string kFeldPlatzhalter = "<fieldName>";
 
+// The error keys, made once: most are too long to stay out of the heap.
+namespace schluessel {
+const std::string wertZuLang = "wertZuLang";
+const std::string falscheAnzahlIndices = "falscheAnzahlIndices";
+const std::string zuKleineLfdNummer = "zuKleineLfdNummer";
+const std::string zuKleineKontextnummer = "zuKleineKontextnummer";
+const std::string zuKleineZeile = "zuKleineZeile";
+const std::string zuGrosseLfdNummer = "zuGrosseLfdNummer";
+const std::string zuGrosseKontextnummer = "zuGrosseKontextnummer";
+const std::string zuGrosseZeile = "zuGrosseZeile";
+const std::string usbAngegebenBeiMaxUsbNull = "usbAngegebenBeiMaxUsbNull";
+const std::string keinUsbAngegeben = "keinUsbAngegeben";
+const std::string zuKleinerUsb = "zuKleinerUsb";
+const std::string zuGrosserUsb = "zuGrosserUsb";
+const std::string feldLeer = "feldLeer";
+const std::string ZeichenNichtImZeichensatz = "ZeichenNichtImZeichensatz";
+const std::string fuehrendesBlank = "fuehrendesBlank";
+const std::string nachfolgendesBlank = "nachfolgendesBlank";
+const std::string feldUnbekannt = "feldUnbekannt";
+} // namespace schluessel
+
 // Values of this many characters or more are refused unread.
 constexpr std::size_t kMaxWertLaenge = 100000;
 
@@ -39,6 +60,20 @@ std::string pointerText(const void* p)
 }
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// replaceAll into a buffer that keeps its capacity from finding to finding.
+const std::string& ersetzeIn(std::string& out, const std::string& text, const std::string& suche,
+                             const std::string& ersatz)
+{
+    out.clear();
+    std::size_t offset = 0;
+    for (std::size_t found; (found = text.find(suche, offset)) != std::string::npos; offset = found + suche.size()) {
+        out.append(text, offset, found - offset);
+        out += ersatz;
+    }
+    out.append(text, offset, std::string::npos);
+    return out;
+}
 
 } // namespace
 
@@ -167,8 +202,39 @@ struct CheckCommand::FeldInfos {
     // row: its fields are found by row, without a key text per name.
     const MetaDatenartVZApp* datenart = nullptr;
     // By the row a unique name stands for: the place in felder plus one.
-    std::vector<uint32_t> nachZeile;
+    // A run meets few of the catalogue's rows, so the rows met are hashed
+    // open (row + 1, place + 1) instead of a table of every row.
+    std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
+    uint32_t zeilenBelegt = 0;
     std::deque<FeldInfo> felder;
+
+    // The place noted for the row, 0 for a row met first, which the caller
+    // then notes there.
+    uint32_t& platzVon(uint32_t zeile)
+    {
+        if (2 * (zeilenBelegt + 1) > nachZeile.size()) {
+            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(64, 2 * nachZeile.size()));
+            alt.swap(nachZeile);
+            for (const auto& eintrag : alt)
+                if (eintrag.first != 0)
+                    *stelle(eintrag.first - 1) = eintrag;
+        }
+        std::pair<uint32_t, uint32_t>* e = stelle(zeile);
+        if (e->first == 0) {
+            e->first = zeile + 1;
+            ++zeilenBelegt;
+        }
+        return e->second;
+    }
+    // The row's entry, or the free one where it belongs.
+    std::pair<uint32_t, uint32_t>* stelle(uint32_t zeile)
+    {
+        const std::size_t maske = nachZeile.size() - 1;
+        const uint32_t h = zeile * 2654435761u;
+        for (std::size_t pos = (h ^ (h >> 15)) & maske;; pos = (pos + 1) & maske)
+            if (nachZeile[pos].first == 0 || nachZeile[pos].first == zeile + 1)
+                return &nachZeile[pos];
+    }
     // Names that are no field of the own metadata, and every name of
     // another metadata.
     std::unordered_map<std::string, FeldInfo> nachName;
@@ -177,6 +243,8 @@ struct CheckCommand::FeldInfos {
     std::string letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
+    // The text of the finding being reported, its field's path filled in.
+    std::string meldung;
 };
 
 namespace {
@@ -438,7 +506,8 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
     const std::string pfad = pfadOf(*identifier);
     if (info)
         logger_.logRuleInfo("Feld <" + pfad + "> hat formalen Fehler " + errorKey + ": " + text);
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, replaceAll(text, kFeldPlatzhalter, pfad));
+    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
+                    ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -451,7 +520,7 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
         return;
     }
     sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
-                    replaceAll(text, kFeldPlatzhalter, pfadOf(*identifier)));
+                    ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
@@ -486,9 +555,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     if (!eindeutig)
         return nullptr;
     const uint32_t eigeneZeile = eindeutig->getZeile();
-    if (infos.nachZeile.empty())
-        infos.nachZeile.assign(datenart.getFeldAnzahl(), 0);
-    uint32_t& platz = infos.nachZeile[eigeneZeile];
+    uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
     if (platz != 0) {
         FeldInfo& info = infos.felder[platz - 1];
@@ -611,7 +678,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             kopie = werte.currentValue();
         const std::string& delivered = inPlace ? *inPlace : kopie;
         if (delivered.size() >= kMaxWertLaenge && utf8Length(delivered) >= kMaxWertLaenge) {
-            reportFormalError(sink, &id, "wertZuLang", getFormalErrorText(IFormaleFehlerConstants::WERT_ZU_LANG));
+            reportFormalError(sink, &id, schluessel::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
@@ -647,11 +714,11 @@ bool CheckCommand::checkIndexCount(IErgebnis* sink, const IIdentifier& id, const
     const auto& indices = id.getIndices();
     if (indices.size() == maxIndices.size())
         return true;
-    std::string text = getFormalErrorText(IFormaleFehlerConstants::FALSCHE_ANZAHL_INDICES);
+    std::string text = formalerFehlertext(IFormaleFehlerConstants::FALSCHE_ANZAHL_INDICES);
     text = replaceAll(text, "<fieldPathName>", id.getName());
     text = replaceAll(text, "<numberOfIndicesSpecified>", std::to_string(indices.size()));
     text = replaceAll(text, "<numberOfIndicesExpected>", std::to_string(maxIndices.size()));
-    reportFormalError(sink, &id, "falscheAnzahlIndices", text);
+    reportFormalError(sink, &id, schluessel::falscheAnzahlIndices, text);
     return false;
 }
 
@@ -666,16 +733,16 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
         if (i[k] >= 1)
             continue;
         if (k == 0) {
-            reportFormalErrorUntraced(sink, &id, "zuKleineLfdNummer",
-                                      getFormalErrorText(IFormaleFehlerConstants::ZU_KLEINE_LFD_NUMMER));
+            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineLfdNummer,
+                                      formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_LFD_NUMMER));
         } else if (k < n - 1) {
-            std::string text = getFormalErrorText(IFormaleFehlerConstants::ZU_KLEINE_KONTEXTNUMMER);
+            std::string text = formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_KONTEXTNUMMER);
             text = replaceAll(text, "<groupName>", pathPrefix(name, uint32_t(k)));
             text = replaceAll(text, "<groupIndexSpecified>", intToString(i[k]));
-            reportFormalErrorUntraced(sink, &id, "zuKleineKontextnummer", text);
+            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineKontextnummer, text);
         } else {
-            reportFormalErrorUntraced(sink, &id, "zuKleineZeile",
-                                      getFormalErrorText(IFormaleFehlerConstants::ZU_KLEINE_ZEILE));
+            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineZeile,
+                                      formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_ZEILE));
         }
         return false;
     }
@@ -683,16 +750,16 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
         if (maxIndices[k] >= long(i[k]))
             continue;
         if (k == 0) {
-            reportFormalError(sink, &id, "zuGrosseLfdNummer",
-                              getFormalErrorText(IFormaleFehlerConstants::ZU_GROSSE_LFD_NUMMER));
+            reportFormalError(sink, &id, schluessel::zuGrosseLfdNummer,
+                              formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_LFD_NUMMER));
         } else if (k < n - 1) {
-            std::string text = getFormalErrorText(IFormaleFehlerConstants::ZU_GROSSE_KONTEXTNUMMER);
+            std::string text = formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_KONTEXTNUMMER);
             text = replaceAll(text, "<groupName>", pathPrefix(name, uint32_t(k)));
             text = replaceAll(text, "<groupIndexSpecified>", intToString(i[k]));
             text = replaceAll(text, "<maxGroupIndex>", std::to_string(maxIndices[k]));
-            reportFormalError(sink, &id, "zuGrosseKontextnummer", text);
+            reportFormalError(sink, &id, schluessel::zuGrosseKontextnummer, text);
         } else {
-            reportFormalError(sink, &id, "zuGrosseZeile", getFormalErrorText(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
+            reportFormalError(sink, &id, schluessel::zuGrosseZeile, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
         }
         return false;
     }
@@ -710,20 +777,20 @@ bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& in
     if (maxUsb == kKeinVorkommen) {
         if (usb == kKeinVorkommen)
             return true;
-        reportFormalError(sink, &id, "usbAngegebenBeiMaxUsbNull",
-                          getFormalErrorText(IFormaleFehlerConstants::USB_ANGEGEBEN_BEI_MAX_USB_NULL));
+        reportFormalError(sink, &id, schluessel::usbAngegebenBeiMaxUsbNull,
+                          formalerFehlertext(IFormaleFehlerConstants::USB_ANGEGEBEN_BEI_MAX_USB_NULL));
         return false;
     }
     if (usb == kKeinVorkommen) {
-        reportFormalError(sink, &id, "keinUsbAngegeben", getFormalErrorText(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
+        reportFormalError(sink, &id, schluessel::keinUsbAngegeben, formalerFehlertext(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
         return false;
     }
     if (usb < 1) {
-        reportFormalErrorUntraced(sink, &id, "zuKleinerUsb", getFormalErrorText(IFormaleFehlerConstants::ZU_KLEINER_USB));
+        reportFormalErrorUntraced(sink, &id, schluessel::zuKleinerUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINER_USB));
         return false;
     }
     if (usb > maxUsb) {
-        reportFormalError(sink, &id, "zuGrosserUsb", getFormalErrorText(IFormaleFehlerConstants::ZU_GROSSER_USB));
+        reportFormalError(sink, &id, schluessel::zuGrosserUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSER_USB));
         return false;
     }
     return true;
@@ -745,7 +812,7 @@ void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FeldIn
 int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info)
 {
     if (value.empty()) {
-        reportFormalError(sink, &id, "feldLeer", getFormalErrorText(IFormaleFehlerConstants::FELD_LEER));
+        reportFormalError(sink, &id, schluessel::feldLeer, formalerFehlertext(IFormaleFehlerConstants::FELD_LEER));
         return 1;
     }
     const IFormatDefinition& format = *info.format;
@@ -755,17 +822,17 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
         info.enumeration = boost::any_cast<std::string>(format.getProperty("Feldtyp")) == "Enumeration";
     const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
     if (!anzeigeWert && !legalChars_.test(value)) {
-        reportFormalError(sink, &id, "ZeichenNichtImZeichensatz",
-                          getFormalErrorText(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
+        reportFormalError(sink, &id, schluessel::ZeichenNichtImZeichensatz,
+                          formalerFehlertext(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
         return 1;
     }
     if (isBlankOrTab(value.front())) {
-        reportFormalError(sink, &id, "fuehrendesBlank", getFormalErrorText(IFormaleFehlerConstants::FUEHRENDES_BLANK));
+        reportFormalError(sink, &id, schluessel::fuehrendesBlank, formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
         return 1;
     }
     if (isBlankOrTab(value.back())) {
-        reportFormalError(sink, &id, "nachfolgendesBlank",
-                          getFormalErrorText(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
+        reportFormalError(sink, &id, schluessel::nachfolgendesBlank,
+                          formalerFehlertext(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
         return 1;
     }
     FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
@@ -992,7 +1059,7 @@ void CheckCommand::reportUnknownFields(IErgebnis* sink)
     for (const auto& [name, recorded] : registry_.getNonFieldIdentifiers()) {
         const RtExternalIdentifier substitute(name, std::vector<int32_t>(recorded.getIndices().size(), 0),
                                               recorded.getLfdNr() == kKeinVorkommen ? kKeinVorkommen : 0);
-        reportFormalError(sink, &substitute, "feldUnbekannt", getFormalErrorText(IFormaleFehlerConstants::FELD_UNBEKANNT));
+        reportFormalError(sink, &substitute, schluessel::feldUnbekannt, formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
     }
 }
 

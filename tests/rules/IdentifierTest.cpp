@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <unordered_set>
 
 using namespace kavronrules_48_0;
@@ -76,6 +77,30 @@ TEST(RtIdentifier, SpecsCopyDeeplyAndMoveOut)
     EXPECT_TRUE(target.isIdentifier());
     EXPECT_TRUE(copy.isPlain());
     EXPECT_EQ(copy.getIdentifier(), nullptr);
+}
+
+// Moving a spec out hands over what it holds and leaves it plain, as the
+// move assignment does; a growing vector of identifiers keeps their specs.
+TEST(RtIdentifier, SpecsMoveConstructOut)
+{
+    static_assert(std::is_nothrow_move_constructible_v<RtInternalIdentifier>);
+    const SemanticIndexSpec kinds[] = {SemanticIndexSpec(), SemanticIndexSpec(RtInternalIdentifier("N", {1}, -2)),
+                                       SemanticIndexSpec(std::string("v"))};
+    for (const SemanticIndexSpec& kind : kinds) {
+        SemanticIndexSpec source(kind);
+        const SemanticIndexSpec moved(std::move(source));
+        EXPECT_EQ(moved, kind);
+        EXPECT_TRUE(source.isPlain());
+        EXPECT_EQ(source.getIdentifier(), nullptr);
+        EXPECT_EQ(source.getValue(), "");
+    }
+    std::vector<RtInternalIdentifier> ids;
+    for (int32_t k = 0; k < 100; ++k)
+        ids.emplace_back("F", Ix{k}, k, "", kinds[std::size_t(k) % 3]);
+    for (int32_t k = 0; k < 100; ++k) {
+        EXPECT_EQ(ids[std::size_t(k)].getSpec(), kinds[std::size_t(k) % 3]) << k;
+        EXPECT_EQ(ids[std::size_t(k)].getIndices(), Ix{k}) << k;
+    }
 }
 
 TEST(RtIdentifier, SubVectors)

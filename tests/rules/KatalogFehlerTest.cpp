@@ -91,6 +91,21 @@ TEST(KatalogFehler, QuotedTextsAfterTranslation)
     EXPECT_EQ(fehlerText([] { getFormalerFehlertext(87); }), "Unbekannte fehlerId '87'\n");
 }
 
+// The texts handed out in place answer as the copies do, failures included,
+// and stay where they are from call to call.
+TEST(KatalogFehler, TextInPlaceAgreesWithCopy)
+{
+    for (uint32_t id = 0; id <= 86; ++id) {
+        EXPECT_EQ(formalerFehlertext(id), getFormalerFehlertext(id)) << id;
+        EXPECT_EQ(&formalerFehlertext(id), &formalerFehlertext(id)) << id;
+    }
+    for (const uint32_t id : {87u, 1000u, uint32_t(INT32_MAX) + 1u, UINT32_MAX}) {
+        EXPECT_EQ(fehlerText([id] { formalerFehlertext(id); }), fehlerText([id] { getFormalerFehlertext(id); }))
+            << id;
+        EXPECT_NE(fehlerText([id] { formalerFehlertext(id); }), "<kein Fehler>") << id;
+    }
+}
+
 TEST(KatalogFehler, VerifierNumbers)
 {
     struct Fall {
