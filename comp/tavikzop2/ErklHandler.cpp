@@ -44,8 +44,10 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
       transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
 {
     // The values come in delivery order; the reader orders the block after
-    // the parse.
-    daten.aufnehmen();
+    // the parse. A field element takes some forty bytes at the least and
+    // its value a small part of them; room made but not filled costs no
+    // memory that is touched.
+    daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 8));
     // A declaration names up to a few hundred fields.
     feldNamen.reserve(512);
 }
