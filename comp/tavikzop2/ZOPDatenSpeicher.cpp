@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <stdexcept>
 
 namespace tavik::zop2 {
@@ -81,9 +82,18 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
 void FeldwertSpeicher::ordneNamen() const
 {
     namenVeraltet_ = false;
+    // The texts sorted beside their numbers, so that a comparison does not
+    // go through the shared names.
+    std::vector<std::pair<std::string_view, uint32_t>> texte;
+    texte.reserve(namen_.size());
+    for (uint32_t n = 0; n < namen_.size(); ++n) {
+        texte.emplace_back(*namen_[n], n);
+    }
+    std::sort(texte.begin(), texte.end());
     folge_.resize(namen_.size());
-    std::iota(folge_.begin(), folge_.end(), 0u);
-    std::sort(folge_.begin(), folge_.end(), [this](uint32_t a, uint32_t b) { return *namen_[a] < *namen_[b]; });
+    for (uint32_t r = 0; r < texte.size(); ++r) {
+        folge_[r] = texte[r].second;
+    }
     rang_.assign(namen_.size(), 0);
     for (uint32_t r = 0; r < folge_.size(); ++r) {
         rang_[folge_[r]] = r;

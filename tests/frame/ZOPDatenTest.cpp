@@ -235,6 +235,10 @@ TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
     EXPECT_EQ(erkl.getStNr(), "9198012345670");
     EXPECT_EQ(erkl.getWert(stnr), "9198012345670");
     EXPECT_EQ(erkl.getPfad(stnr), "StNr/1.1");
+    // A field the metadata does not know keeps its whole name.
+    erkl.addUnbekanntesFeld("/Z/9");
+    EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/Z/9", {2, 3}, 4)), "/Z/9/2.3@4");
+    EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/EUER/X", {1, 12}, 3)), "X/1.12@3");
     EXPECT_EQ(durchlaufe(erkl.createIterator()),
               (Ids{{"/EUER/X", -2, {1, 1}},
                    {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
