@@ -47,7 +47,7 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     // the parse. A field element takes some forty bytes at the least and
     // its value a small part of them; room made but not filled costs no
     // memory that is touched.
-    daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 8));
+    daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
     // A declaration names up to a few hundred fields.
     feldNamen.reserve(512);
 }
