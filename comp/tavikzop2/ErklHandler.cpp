@@ -44,8 +44,10 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
       transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
 {
     // The values come in delivery order; the reader orders the block after
-    // the parse.
-    daten.aufnehmen();
+    // the parse. A field element takes some forty bytes at the least and
+    // its value a small part of them; room made but not filled costs no
+    // memory that is touched.
+    daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
     // A declaration names up to a few hundred fields.
     feldNamen.reserve(512);
 }
@@ -105,8 +107,32 @@ void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
     }
 }
 
+namespace {
+
+// Texts and values are mostly ASCII, which passes unit for unit; anything
+// else (and a zero unit, where the conversion stops) takes the conversion.
+bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
+{
+    for (XMLSize_t i = 0; i < length; ++i) {
+        if (chars[i] == 0 || chars[i] >= 0x80) {
+            return false;
+        }
+    }
+    const std::size_t alt = ziel.size();
+    ziel.resize(alt + length);
+    for (XMLSize_t i = 0; i < length; ++i) {
+        ziel[alt + i] = static_cast<char>(chars[i]);
+    }
+    return true;
+}
+
+} // namespace
+
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
+    if (haengeAsciiAn(textPuffer, chars, length)) {
+        return;
+    }
     try {
         tavik::util::appendUtf8(textPuffer, chars, length, transcoder, tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
@@ -627,6 +653,9 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
+    if (chars != nullptr && haengeAsciiAn(ziel, chars, xercesc::XMLString::stringLen(chars))) {
+        return;
+    }
     try {
         tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, transcoder, tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {

@@ -26,6 +26,59 @@ namespace {
 
 const char* const TRACE_READ_XML = "tavik::zop2::ErklaerungssteuerReader::readErklXmlDaten";
 
+// Making a parser costs about as much as reading a small declaration, so
+// each thread keeps one between its calls. A parser goes back only after a
+// parse that ended normally: one left by an exception of any kind may hold
+// the state of a half-read document and is dropped.
+struct Parser {
+    // A declaration is self-contained: no external entity is fetched,
+    // and internal entities may not multiply beyond a small bound.
+    xercesc::SecurityManager sicherheit;
+    std::unique_ptr<xercesc::SAX2XMLReader> sax;
+
+    Parser()
+        : sax(xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr))
+    {
+        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
+        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
+        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    // The parser goes before the security manager it points to.
+    ~Parser() { sax.reset(); }
+
+    void verbinde(ErklHandler* handler)
+    {
+        sax->setContentHandler(handler);
+        sax->setErrorHandler(handler);
+        sax->setDeclarationHandler(handler);
+    }
+};
+
+// Destroyed when the thread ends, which for the main thread is before the
+// library's process-wide state is undone.
+thread_local std::unique_ptr<Parser> parserDesThreads;
+
+std::unique_ptr<Parser> nimmParser()
+{
+    if (parserDesThreads) {
+        return std::move(parserDesThreads);
+    }
+    return std::make_unique<Parser>();
+}
+
+void gibZurueck(std::unique_ptr<Parser> parser)
+{
+    // No handler of a finished call stays reachable from the kept parser.
+    parser->verbinde(nullptr);
+    parserDesThreads = std::move(parser);
+}
+
 } // namespace
 
 ErklaerungssteuerReader::ErklaerungssteuerReader(tavik::plugin2::iface::HostContext* hostContext)
@@ -74,34 +127,20 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
-        // A declaration is self-contained: no external entity is fetched,
-        // and internal entities may not multiply beyond a small bound.
-        xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
-        std::unique_ptr<xercesc::SAX2XMLReader> parser(
-            xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+        std::unique_ptr<Parser> parser = nimmParser();
         std::unique_ptr<ErklHandler> handler =
-            dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser)
-                                    : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser);
+            dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
+                                    : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
         handler->setMeta(meta);
-
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        parser->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
-        parser->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        parser->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        parser->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
-
-        parser->setContentHandler(handler.get());
-        parser->setErrorHandler(handler.get());
-        parser->setDeclarationHandler(handler.get());
+        parser->verbinde(handler.get());
 
         xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
                                                 "EDS (in memory)", false);
         // The request's text outlives the parse; by default the library
         // would hold a second copy of the whole input while it reads.
         quelle.setCopyBufToStream(false);
-        parser->parse(quelle);
+        parser->sax->parse(quelle);
+        gibZurueck(std::move(parser));
         daten.ordne();
 
         blockStart = handler->getBlockStart();

@@ -119,9 +119,9 @@ bool ZOPDaten::insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t ind
     return werte.einfuegen(name, usb, indices, 2, value);
 }
 
-void ZOPDaten::aufnehmen()
+void ZOPDaten::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
 {
-    werte.aufnehmen();
+    werte.aufnehmen(erwarteteWerte, erwarteteTextBytes);
 }
 
 void ZOPDaten::ordne() const

@@ -53,7 +53,7 @@ public:
     // after aufnehmen and put in order by ordne.
     uint32_t nameNummer(const ZOPIdentifier::Name& name);
     bool insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value);
-    void aufnehmen();
+    void aufnehmen(std::size_t erwarteteWerte = 0, std::size_t erwarteteTextBytes = 0);
     void ordne() const;
 
     // The values in identifier order as (identifier, value) pairs. The print

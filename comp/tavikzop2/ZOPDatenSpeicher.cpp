@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <utility>
 #include <stdexcept>
 
 namespace tavik::zop2 {
@@ -28,9 +30,9 @@ uint64_t mische(uint64_t h)
 
 FeldwertSpeicher::FeldwertSpeicher() = default;
 FeldwertSpeicher::FeldwertSpeicher(const FeldwertSpeicher& other)
-    : namen_(other.namen_), rang_(other.rang_), namenVeraltet_(other.namenVeraltet_),
+    : namen_(other.namen_), rang_(other.rang_), folge_(other.folge_), namenVeraltet_(other.namenVeraltet_),
       mehrIndices_(other.mehrIndices_), texte_(other.texte_), eintraege_(other.eintraege_),
-      tabelle_(other.tabelle_), geordnet_(other.geordnet_)
+      tabelle_(other.tabelle_), laeufe_(other.laeufe_), geordnet_(other.geordnet_)
 {
     // The views must be of this store's names (the same shared texts).
     for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
@@ -57,10 +59,10 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
     const auto nummer = static_cast<uint32_t>(namen_.size());
     namen_.push_back(name);
     namenNummern_.emplace(*namen_.back(), nummer);
-    // Appended values need no order until ordne; ordering the names once
-    // per new name would cost a declaration of many fields dearly.
+    // Appended values need no order until ordne, which orders all names at
+    // once; an ordered store takes a new name into the order it has.
     if (geordnet_) {
-        ordneNamen();
+        ordneNamenEin(nummer);
     } else {
         namenVeraltet_ = true;
     }
@@ -80,16 +82,36 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
 void FeldwertSpeicher::ordneNamen() const
 {
     namenVeraltet_ = false;
+    // The texts sorted beside their numbers, so that a comparison does not
+    // go through the shared names.
+    std::vector<std::pair<std::string_view, uint32_t>> texte;
+    texte.reserve(namen_.size());
+    for (uint32_t n = 0; n < namen_.size(); ++n) {
+        texte.emplace_back(*namen_[n], n);
+    }
+    std::sort(texte.begin(), texte.end());
+    folge_.resize(namen_.size());
+    for (uint32_t r = 0; r < texte.size(); ++r) {
+        folge_[r] = texte[r].second;
+    }
+    rang_.assign(namen_.size(), 0);
+    for (uint32_t r = 0; r < folge_.size(); ++r) {
+        rang_[folge_[r]] = r;
+    }
+}
+
+void FeldwertSpeicher::ordneNamenEin(uint32_t nummer)
+{
     // A new name leaves the order of the others as it was, so an ordered
     // store stays ordered under the new ranks.
-    std::vector<uint32_t> folge(namen_.size());
-    for (uint32_t n = 0; n < folge.size(); ++n) {
-        folge[n] = n;
-    }
-    std::sort(folge.begin(), folge.end(), [this](uint32_t a, uint32_t b) { return *namen_[a] < *namen_[b]; });
-    rang_.assign(namen_.size(), 0);
-    for (uint32_t r = 0; r < folge.size(); ++r) {
-        rang_[folge[r]] = r;
+    const std::string& neu = *namen_[nummer];
+    const auto stelle = std::lower_bound(folge_.begin(), folge_.end(), neu,
+                                         [this](uint32_t n, const std::string& text) { return *namen_[n] < text; });
+    const auto ab = static_cast<uint32_t>(stelle - folge_.begin());
+    folge_.insert(stelle, nummer);
+    rang_.resize(namen_.size());
+    for (uint32_t r = ab; r < folge_.size(); ++r) {
+        rang_[folge_[r]] = r;
     }
 }
 
@@ -151,6 +173,19 @@ bool FeldwertSpeicher::schluesselFuer(const kavronrules_48_0::IIdentifier& id, S
 std::size_t FeldwertSpeicher::findeSchluessel(const Schluessel& k) const
 {
     if (!geordnet_) {
+        if (tabelle_.empty()) {
+            // The values of each name came rising: only the last can match,
+            // unless an earlier one is asked for.
+            if (k.name >= laeufe_.size() || laeufe_[k.name].letzte == 0) {
+                return KEINER;
+            }
+            const std::size_t letzte = laeufe_[k.name].letzte - 1;
+            const int vergleich = vergleiche(eintraege_[letzte], k);
+            if (vergleich <= 0) {
+                return vergleich == 0 ? letzte : KEINER;
+            }
+            baueTabelle();
+        }
         const std::size_t maske = tabelle_.size() - 1;
         for (std::size_t platz = streuwert(k) & maske;; platz = (platz + 1) & maske) {
             const uint32_t belegt = tabelle_[platz];
@@ -222,7 +257,13 @@ void FeldwertSpeicher::tabelleWachsen() const
     }
 }
 
-void FeldwertSpeicher::aufnehmen()
+void FeldwertSpeicher::baueTabelle() const
+{
+    tabelle_.clear();
+    tabelleWachsen();
+}
+
+void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
 {
     if (!geordnet_) {
         return;
@@ -232,7 +273,13 @@ void FeldwertSpeicher::aufnehmen()
     }
     geordnet_ = false;
     tabelle_.clear();
-    tabelleWachsen();
+    // The values held so far are ordered, so each name's came rising.
+    laeufe_.assign(namen_.size(), Lauf{});
+    for (std::size_t position = 0; position < eintraege_.size(); ++position) {
+        laeufe_[eintraege_[position].name].letzte = static_cast<uint32_t>(position + 1);
+    }
+    eintraege_.reserve(eintraege_.size() + erwarteteWerte);
+    texte_.reserve(texte_.size() + erwarteteTextBytes);
     // A declaration names up to a few hundred fields.
     namenNummern_.reserve(512);
 }
@@ -245,10 +292,51 @@ void FeldwertSpeicher::ordne() const
     if (namenVeraltet_) {
         ordneNamen();
     }
-    std::sort(eintraege_.begin(), eintraege_.end(),
-              [this](const Eintrag& a, const Eintrag& b) { return vergleiche(a, schluesselVon(b)) < 0; });
+    if (!stehtGeordnet()) {
+        ordneNachNamen();
+    }
     std::vector<uint32_t>().swap(tabelle_);
+    std::vector<Lauf>().swap(laeufe_);
     geordnet_ = true;
+}
+
+bool FeldwertSpeicher::stehtGeordnet() const
+{
+    for (std::size_t position = 1; position < eintraege_.size(); ++position) {
+        if (vergleiche(eintraege_[position - 1], schluesselVon(eintraege_[position])) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FeldwertSpeicher::ordneNachNamen() const
+{
+    // One pass counts, one places: each name's values keep the order they
+    // came in, which for a name whose values came rising is already theirs.
+    std::vector<std::size_t> grenze(namen_.size() + 1, 0);
+    for (const Eintrag& e : eintraege_) {
+        ++grenze[rang_[e.name] + 1];
+    }
+    std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
+    {
+        std::vector<Eintrag> verteilt(eintraege_.size());
+        for (const Eintrag& e : eintraege_) {
+            verteilt[grenze[rang_[e.name]]++] = e;
+        }
+        eintraege_.swap(verteilt);
+    }
+    // Now grenze[r] is the end of the values of the name of rank r.
+    std::size_t anfang = 0;
+    for (uint32_t r = 0; r < namen_.size(); ++r) {
+        const uint32_t name = folge_[r];
+        if (name < laeufe_.size() && !laeufe_[name].steigend) {
+            std::sort(eintraege_.begin() + static_cast<std::ptrdiff_t>(anfang),
+                      eintraege_.begin() + static_cast<std::ptrdiff_t>(grenze[r]),
+                      [this](const Eintrag& a, const Eintrag& b) { return vergleiche(a, schluesselVon(b)) < 0; });
+        }
+        anfang = grenze[r];
+    }
 }
 
 bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indices, std::size_t anzahl,
@@ -256,15 +344,37 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
 {
     const Schluessel k{name, usb, indices, anzahl};
     if (!geordnet_) {
-        if (findeSchluessel(k) != KEINER) {
-            return false;
+        if (k.name >= laeufe_.size()) {
+            laeufe_.resize(std::max<std::size_t>(namen_.size(), k.name + 1));
+        }
+        Lauf& lauf = laeufe_[k.name];
+        bool faellt = false;
+        if (lauf.letzte != 0) {
+            const int vergleich = vergleiche(eintraege_[lauf.letzte - 1], k);
+            if (vergleich == 0) {
+                return false;
+            }
+            faellt = vergleich > 0;
+        }
+        // A value below the last of its name may repeat any earlier one.
+        if (faellt && tabelle_.empty()) {
+            baueTabelle();
+        }
+        if (!tabelle_.empty()) {
+            if (findeSchluessel(k) != KEINER) {
+                return false;
+            }
+            tabelleWachsen();
         }
         if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) {
             throw std::length_error("zu viele Feldwerte");
         }
         eintraege_.push_back(neuerEintrag(k, wert));
-        tabelleWachsen();
-        tabelleEintragen(eintraege_.size() - 1);
+        if (!tabelle_.empty()) {
+            tabelleEintragen(eintraege_.size() - 1);
+        }
+        lauf.letzte = static_cast<uint32_t>(eintraege_.size());
+        lauf.steigend = lauf.steigend && !faellt;
         return true;
     }
     // Values added in order go to the end without a search.

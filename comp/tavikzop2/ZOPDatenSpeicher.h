@@ -20,11 +20,15 @@ namespace tavik::zop2 {
 // instead of a tree node, an index vector and a string each.
 //
 // A block being read takes its values in delivery order: while `aufnehmen`
-// is on, values are appended and a hash table over the packed keys finds a
-// value given twice at once. The first read that needs the order sorts once
-// and drops the table. Sorting from a const reader changes the store, so a
-// store that was filled out of order is read by one thread until it is
-// ordered; the reader orders its block before handing it on.
+// is on, values are appended. A declaration delivers the values of a field
+// rising, so a value given twice is found against the last value of its
+// field; only once a field's values come out of order does a hash table over
+// the packed keys take over the search. The first read that needs the order
+// groups the values by field (keeping each field's delivery order), sorts
+// only the fields that came out of order and drops the table. Ordering from
+// a const reader changes the store, so a store that was filled out of order
+// is read by one thread until it is ordered; the reader orders its block
+// before handing it on.
 class FeldwertSpeicher {
 public:
     static constexpr std::size_t KEINER = static_cast<std::size_t>(-1);
@@ -47,8 +51,9 @@ public:
     // Stores the value, replacing one stored before.
     void setzen(const kavronrules_48_0::IIdentifier& id, std::string_view wert);
 
-    // From now on values are appended in any order; see above.
-    void aufnehmen();
+    // From now on values are appended in any order; see above. Room is made
+    // for the expected number of values and bytes of their texts.
+    void aufnehmen(std::size_t erwarteteWerte = 0, std::size_t erwarteteTextBytes = 0);
     // Sorts what was appended out of order; cheap when nothing was.
     void ordne() const;
 
@@ -126,7 +131,15 @@ private:
     void legeText(Eintrag& e, std::string_view wert);
     void tabelleEintragen(std::size_t position) const;
     void tabelleWachsen() const;
+    // The table over every value appended so far, from now on kept up to date.
+    void baueTabelle() const;
+    // Puts a name among the ordered ones without ordering all again.
+    void ordneNamenEin(uint32_t nummer);
     void ordneNamen() const;
+    bool stehtGeordnet() const;
+    // Groups the values by name in name order, each name's values in the
+    // order they came; sorts the names whose values did not come rising.
+    void ordneNachNamen() const;
 
     std::vector<ZOPIdentifier::Name> namen_;
     // Views of the texts of namen_, which the store keeps alive.
@@ -134,6 +147,9 @@ private:
     // The byte order of the names: rang_[nummer]; brought up to date by
     // ordne once names came while appending.
     mutable std::vector<uint32_t> rang_;
+    // The numbers of the names in byte order, as long as the store is
+    // ordered: rang_ in reverse.
+    mutable std::vector<uint32_t> folge_;
     mutable bool namenVeraltet_ = false;
     std::vector<int32_t> mehrIndices_;
     std::string texte_;
@@ -141,6 +157,13 @@ private:
     // Open addressing over the packed keys while appending: position + 1, 0
     // for a free slot; empty once ordered.
     mutable std::vector<uint32_t> tabelle_;
+    // Per name while appending: the position + 1 of its last value (0 for
+    // none) and whether its values came rising.
+    struct Lauf {
+        uint32_t letzte = 0;
+        bool steigend = true;
+    };
+    mutable std::vector<Lauf> laeufe_;
     mutable bool geordnet_ = true;
 };
 

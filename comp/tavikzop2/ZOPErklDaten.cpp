@@ -34,7 +34,14 @@ void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
 
 std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
-    return formatFeldText(id, feldkennung(id));
+    const std::string& name = id.getName();
+    if (istUnbekannt(name)) {
+        return formatFeldText(id, name);
+    }
+    // The last part of the name, as getFeldkennung gives it, without a copy.
+    const auto schnitt = name.rfind('/');
+    return formatFeldText(id, schnitt == std::string::npos ? std::string_view(name)
+                                                           : std::string_view(name).substr(schnitt + 1));
 }
 
 void ZOPErklDaten::addUnbekanntesFeld(const std::string& name)

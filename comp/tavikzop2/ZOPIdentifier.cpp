@@ -6,6 +6,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace tavik::zop2 {
@@ -244,16 +245,27 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id)
     return formatFeldText(id, getFeldkennung(id));
 }
 
-std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, const std::string& feldkennung)
+std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_view feldkennung)
 {
+    // Built in one buffer: a run with many findings forms one text each.
     const auto& indices = id.getIndices();
-    std::string text = feldkennung + "/";
+    std::string text;
+    text.reserve(feldkennung.size() + 32);
+    text.append(feldkennung);
+    text += '/';
+    const auto zahl = [&text](int32_t wert) {
+        char ziffern[16];
+        const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, wert).ptr;
+        text.append(ziffern, ende);
+    };
     if (!indices.empty()) {
-        text += std::to_string(indices.front()) + "." + std::to_string(indices.back());
+        zahl(indices.front());
+        text += '.';
+        zahl(indices.back());
     }
     if (id.getLfdNr() != ZOPIdentifier::KEIN_USB) {
-        const int32_t usb = id.getLfdNr() == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : id.getLfdNr();
-        text += "@" + std::to_string(usb);
+        text += '@';
+        zahl(id.getLfdNr() == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : id.getLfdNr());
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavronrules_48_0 {
@@ -94,7 +95,7 @@ std::string formatPfadMitIndizes(const kavronrules_48_0::IIdentifier& id);
 // Short text for messages: Feldkennung/first.last and @usb when there is one.
 std::string formatFeldText(const kavronrules_48_0::IIdentifier& id);
 // The same with the field key given (the delivered text of an unknown field).
-std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, const std::string& feldkennung);
+std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_view feldkennung);
 
 } // namespace tavik::zop2
 

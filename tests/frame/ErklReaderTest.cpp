@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <thread>
 
 namespace tavik::zop2 {
 namespace {
@@ -332,6 +333,59 @@ TEST(ErklReader, BlockRangeLiesInsideTheInput)
         EXPECT_EQ(leer.blockStart, leer.blockEnde);
         EXPECT_LE(leer.blockStart, ohne.size());
     }
+}
+
+// Each thread keeps its parser between reads: whatever one document declared,
+// counted or broke must not reach the next, so every read on a used parser
+// gives what the first read on a fresh thread gives.
+TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
+{
+    const auto mitEntitaet = [](const std::string& deklaration, const std::string& name) {
+        return deklaration + erklaerung("", "<AbsName>" + name + "</AbsName>").substr(39);
+    };
+    std::string sechzig;
+    for (int i = 0; i < 60; ++i) sechzig += "&n;";
+    const std::string erika = "<!DOCTYPE x [<!ENTITY n \"Erika\">]>";
+    const std::string kaputt = "<Kavron>\n  <DatenTeil><Nutzdatenblock></DatenTeil>";
+    std::string tief;
+    for (int i = 0; i < 300; ++i) tief += "<a>";
+    const std::string gut = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>");
+    const std::vector<std::string> folge = {
+        // Expansions are bounded per document, not per parser.
+        mitEntitaet(erika, sechzig), mitEntitaet(erika, sechzig),
+        // An entity declared before is unknown to the next document.
+        mitEntitaet("", "&n;"),
+        // A document broken off, then one read whole, then the broken one again.
+        kaputt, gut, kaputt,
+        // A refused entity and the depth bound end a read from the handler.
+        mitEntitaet("<!DOCTYPE x [<!ENTITY g \"" + std::string(200000, 'x') + "\">]>", "&g;"), gut,
+        tief, gut,
+    };
+    const auto lies = [&](const std::string& xml) {
+        const auto gelesen = leseEds(xml);
+        std::string befund = std::to_string(gelesen.code) + " " + gelesen.meldung + " [" +
+                             std::to_string(gelesen.blockStart) + "," + std::to_string(gelesen.blockEnde) + "] " +
+                             gelesen.daten->getAbsName();
+        for (const auto& [id, wert] : gelesen.daten->getFeldwertMap()) {
+            befund += " " + id.getName() + "=" + wert;
+        }
+        return befund;
+    };
+    std::vector<std::string> frisch;
+    for (const auto& xml : folge) {
+        std::thread([&] { frisch.push_back(lies(xml)); }).join();
+    }
+    for (std::size_t i = 0; i < folge.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lies(folge[i]), frisch[i]);
+    }
+    EXPECT_EQ(frisch[0].rfind("0 ", 0), 0u) << frisch[0];
+    std::string erikas;
+    for (int i = 0; i < 60; ++i) erikas += "Erika";
+    EXPECT_NE(frisch[0].find(erikas), std::string::npos) << frisch[0];
+    EXPECT_EQ(frisch[2].rfind("610301006 ", 0), 0u) << frisch[2];
+    EXPECT_EQ(frisch[3].rfind("610301006 XML Reader: Zeile 2 (Spalte ", 0), 0u) << frisch[3];
+    EXPECT_NE(frisch[4].find("=7"), std::string::npos) << frisch[4];
 }
 
 } // namespace

@@ -103,7 +103,10 @@ TEST(ZOPDaten, CopiesAreIndependentAndTheMapCanBeReplaced)
 // order of iteration, lookups and the start of a print walk. Values are put
 // in both appended (as the reader does) and one by one into an ordered block,
 // over names that are prefixes of one another or hold bytes above 0x7F, both
-// Untersachbereich markers and one to three indices.
+// Untersachbereich markers and one to three indices. Appended values come at
+// random, or as a declaration delivers them: each name's values rising with
+// the last one given again now and then, and late in the delivery some that
+// fall below values given before.
 TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
 {
     const std::vector<std::string> namen = {"/A", "/A/B", "/AB", "/A\xc3\xa4", "/B/C/D", "6000027"};
@@ -115,15 +118,41 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         for (auto& i : indices) i = static_cast<int32_t>(wuerfel(4)) - 1;
         return ZOPIdentifier(namen[wuerfel(namen.size())], indices, usbs[wuerfel(usbs.size())]);
     };
+    enum Folge { ZUFALL, STEIGEND, SPAET_FALLEND };
+    const struct {
+        const char* fall;
+        bool angehaengt;
+        Folge folge;
+    } faelle[] = {
+        {"appended at random", true, ZUFALL},
+        {"ordered at random", false, ZUFALL},
+        {"appended rising per name", true, STEIGEND},
+        {"appended rising, late ones falling", true, SPAET_FALLEND},
+    };
 
-    for (const bool angehaengt : {true, false}) {
-        SCOPED_TRACE(angehaengt ? "appended" : "ordered");
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
         FeldwertMap referenz;
         auto block = std::make_unique<ZOPDaten>("");
-        if (angehaengt) block->aufnehmen();
+        if (fall.angehaengt) block->aufnehmen();
+        std::vector<int32_t> zaehler(namen.size(), 0);
+        const auto steigendeId = [&] {
+            const std::size_t name = wuerfel(namen.size());
+            // Now and then the last value of the name once more.
+            if (zaehler[name] == 0 || wuerfel(6) != 0) ++zaehler[name];
+            const int32_t z = zaehler[name];
+            return ZOPIdentifier(namen[name], {z / 4, z % 4 - 1}, usbs[name % usbs.size()]);
+        };
         for (int n = 0; n < 600; ++n) {
-            const ZOPIdentifier id = zufallsId();
+            const bool zufaellig = fall.folge == ZUFALL || (fall.folge == SPAET_FALLEND && n >= 400);
+            const ZOPIdentifier id = zufaellig ? zufallsId() : steigendeId();
             const std::string wert = "w" + std::to_string(n);
+            if (n % 7 == 0) {
+                // Asked while appending: a value that came rising is found
+                // without the search that falling ones need.
+                const ZOPIdentifier probe = zufaellig ? zufallsId() : id;
+                ASSERT_EQ(block->hasWert(probe), referenz.count(probe) != 0) << n;
+            }
             if (n % 5 == 0) {
                 referenz.insert_or_assign(id, wert);
                 block->addWert(id, wert);
@@ -206,6 +235,10 @@ TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
     EXPECT_EQ(erkl.getStNr(), "9198012345670");
     EXPECT_EQ(erkl.getWert(stnr), "9198012345670");
     EXPECT_EQ(erkl.getPfad(stnr), "StNr/1.1");
+    // A field the metadata does not know keeps its whole name.
+    erkl.addUnbekanntesFeld("/Z/9");
+    EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/Z/9", {2, 3}, 4)), "/Z/9/2.3@4");
+    EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/EUER/X", {1, 12}, 3)), "X/1.12@3");
     EXPECT_EQ(durchlaufe(erkl.createIterator()),
               (Ids{{"/EUER/X", -2, {1, 1}},
                    {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
