@@ -59,7 +59,20 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
     namenNummern_.emplace(*namen_.back(), nummer);
     // Appended values need no order until ordne; ordering the names once
     // per new name would cost a declaration of many fields dearly.
-    if (geordnet_) {
+    if (geordnet_ && !namenVeraltet_ && rang_.size() == nummer) {
+        // The steps after reading add a few fields one at a time: the new
+        // name's rank is the count of names before it, and the ranks from
+        // there move up by one, instead of sorting every name again.
+        const std::string& neu = *namen_.back();
+        uint32_t rang = 0;
+        for (uint32_t n = 0; n < nummer; ++n) {
+            if (*namen_[n] < neu) ++rang;
+        }
+        for (uint32_t& r : rang_) {
+            if (r >= rang) ++r;
+        }
+        rang_.push_back(rang);
+    } else if (geordnet_) {
         ordneNamen();
     } else {
         namenVeraltet_ = true;
