@@ -23,11 +23,14 @@ const char* HostLogService::levelName(int level)
 
 void HostLogService::log(int level, const std::string& text)
 {
+    if (level < threshold_.load(std::memory_order_acquire) && captureCount_.load(std::memory_order_acquire) == 0) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto* capture : captures_) {
         capture->emplace_back(level, text);
     }
-    if (level < threshold_) {
+    if (level < threshold_.load(std::memory_order_relaxed)) {
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
@@ -38,13 +41,12 @@ void HostLogService::log(int level, const std::string& text)
 void HostLogService::setThreshold(int level)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    threshold_ = level;
+    threshold_.store(level, std::memory_order_release);
 }
 
 int HostLogService::getThreshold() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return threshold_;
+    return threshold_.load(std::memory_order_acquire);
 }
 
 bool HostLogService::setFile(const std::string& path)
@@ -69,6 +71,7 @@ LogCapture::LogCapture()
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
     service.captures_.push_back(&lines_);
+    service.captureCount_.store(service.captures_.size(), std::memory_order_release);
 }
 
 LogCapture::~LogCapture()
@@ -77,6 +80,7 @@ LogCapture::~LogCapture()
     std::lock_guard<std::mutex> lock(service.mutex_);
     auto& captures = service.captures_;
     captures.erase(std::remove(captures.begin(), captures.end(), &lines_), captures.end());
+    service.captureCount_.store(captures.size(), std::memory_order_release);
 }
 
 std::vector<std::pair<int, std::string>> LogCapture::lines() const

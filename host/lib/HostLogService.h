@@ -2,6 +2,8 @@
 
 #include "host/iface/LogService.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -35,7 +37,10 @@ public:
 private:
     friend class LogCapture;
     mutable std::mutex mutex_;
-    int threshold_;
+    // Read without the lock as well: a line below the threshold that no
+    // capture wants is dropped before the lock that every thread shares.
+    std::atomic<int> threshold_;
+    std::atomic<std::size_t> captureCount_{0};
     std::FILE* file_;
     std::vector<std::vector<std::pair<int, std::string>>*> captures_;
 };

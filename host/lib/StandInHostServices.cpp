@@ -59,7 +59,8 @@ int StandInHostServices::getDrucksteuernummer(const std::string& steuernummer, s
         !std::all_of(steuernummer.begin(), steuernummer.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return 1;
     }
-    const Steuerdaten::Land* l = land(std::stoi(steuernummer.substr(0, 2)));
+    // Thirteen digits: the state is the number of the first two.
+    const Steuerdaten::Land* l = land((steuernummer[0] - '0') * 10 + (steuernummer[1] - '0'));
     if (l == nullptr) {
         return 1;
     }
