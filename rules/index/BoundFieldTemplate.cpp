@@ -20,7 +20,7 @@ std::vector<IndexRange> startEndIndicesToLayerSpecs(const std::vector<int32_t>& 
     return out;
 }
 
-std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels, const std::vector<int32_t>& indices)
+std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels, const IndexList& indices)
 {
     std::vector<IndexRange> out = levels;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -242,7 +242,7 @@ RtInternalIdentifier BoundFieldTemplateIterator::next()
 bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id)
 {
     const IterationState s = iterator_.next();
-    const std::vector<int32_t>& v = s.getIndices();
+    const IndexList& v = s.getIndices();
     bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
                  v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;
     for (std::size_t i = 0; plain && i < v.size(); ++i)

@@ -34,7 +34,7 @@ private:
 std::vector<IndexRange> startEndIndicesToLayerSpecs(const std::vector<int32_t>& starts,
                                                     const std::vector<int32_t>& ends);
 // Levels -1 take the binding's index at their position.
-std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels, const std::vector<int32_t>& indices);
+std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels, const IndexList& indices);
 
 // Whether an identifier may be read in the current run, its semantic index
 // taken into account.

@@ -182,7 +182,7 @@ bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out)
     const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;
     if (b == nullptr)
         return false;
-    const std::vector<int32_t>& belegung = b->getIndices();
+    const IndexList& belegung = b->getIndices();
     // Indices below -2 stand for semantic levels, which only the identifier
     // path reads.
     const auto wert = [&](int32_t lo, std::size_t position, int32_t& v) {

@@ -1,18 +1,55 @@
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kavronrules_48_0 {
 
+// The indices of one binding. A rule binds three levels and an operand a
+// few more, so they live in the object: a binding is made per rule call and
+// per occurrence, and a heap block each time was a fair part of the call.
+// Code that wants a std::vector gets a copy by conversion.
+class IndexList : public boost::container::small_vector<int32_t, 6> {
+    using Base = boost::container::small_vector<int32_t, 6>;
+
+public:
+    IndexList() = default;
+    IndexList(std::initializer_list<int32_t> values) : Base(values) {}
+    IndexList(const std::vector<int32_t>& values) : Base(values.begin(), values.end()) {}
+    template <typename It>
+    IndexList(It first, It last) : Base(first, last)
+    {
+    }
+
+    operator std::vector<int32_t>() const { return std::vector<int32_t>(begin(), end()); }
+
+    friend bool operator==(const IndexList& a, const IndexList& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const IndexList& a, const std::vector<int32_t>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const std::vector<int32_t>& a, const IndexList& b) { return b == a; }
+    friend bool operator<(const IndexList& a, const IndexList& b)
+    {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    }
+};
+
 // One index binding of a rule: one index per level (data-area occurrence,
 // running number, line, ...), the value of a level iterated by name, and the
 // enclosing binding where there is one (not owned).
 class IterationState {
 public:
-    IterationState(std::vector<int32_t> indices, std::string name, const IterationState* outer = nullptr)
+    IterationState(IndexList indices, std::string name, const IterationState* outer = nullptr)
         : indices_(std::move(indices)), name_(std::move(name)), outer_(outer)
     {
     }
@@ -27,7 +64,7 @@ public:
         std::swap(outer_, other.outer_);
     }
 
-    const std::vector<int32_t>& getIndices() const { return indices_; }
+    const IndexList& getIndices() const { return indices_; }
     // i must lie below the number of indices.
     int32_t getIndex(std::size_t i) const { return indices_[i]; }
     int32_t getLastIndex() const { return indices_.back(); }
@@ -36,7 +73,7 @@ public:
     bool isEmpty() const { return indices_.empty() && name_.empty(); }
 
 private:
-    std::vector<int32_t> indices_;
+    IndexList indices_;
     std::string name_;
     const IterationState* outer_;
 };

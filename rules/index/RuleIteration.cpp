@@ -24,9 +24,9 @@ void pruefeLaengen(const RuleIterationContext::Grenzen& lower, const RuleIterati
         throw std::invalid_argument("Fehlerhafte Codeerzeugung: Unter- und Obergrenzen haben verschiedene Laengen");
 }
 
-std::vector<int32_t> alsVektor(const RuleIterationContext::Grenzen& indices)
+IndexList alsIndizes(const RuleIterationContext::Grenzen& indices)
 {
-    return std::vector<int32_t>(indices.begin(), indices.end());
+    return IndexList(indices.begin(), indices.end());
 }
 
 } // namespace
@@ -96,7 +96,7 @@ IterationState RuleIterationContext::firstOrDefaultState() const
     TemplateIterator it(*this);
     if (it.hasNext())
         return it.next();
-    std::vector<int32_t> indices = alsVektor(lower_);
+    IndexList indices = alsIndizes(lower_);
     if (semanticPos_ >= 0)
         indices[std::size_t(semanticPos_)] = 1;
     return IterationState(std::move(indices), "");
@@ -168,7 +168,7 @@ IterationState TemplateIterator::next()
 {
     if (!hasNext_)
         throw std::runtime_error("NoSuchElement");
-    IterationState result(alsVektor(current_), name_.empty() ? std::string() : name_);
+    IterationState result(alsIndizes(current_), name_.empty() ? std::string() : name_);
     hasNext_ = advance(0, false);
     return result;
 }
@@ -221,7 +221,7 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
     if (level == count) {
         if (!c.filter_)
             return true;
-        return c.filter_->accepts(IterationState(alsVektor(current_), name_, c.outer_));
+        return c.filter_->accepts(IterationState(alsIndizes(current_), name_, c.outer_));
     }
     if (!fresh && level + 1 < count && advance(level + 1, false))
         return true;
@@ -234,7 +234,7 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
             if (!c.fixedName_.empty()) {
                 values_.push_back(c.fixedName_);
             } else if (c.valueSource_) {
-                const auto found = c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsVektor(current_), ""));
+                const auto found = c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsIndizes(current_), ""));
                 values_.assign(found.begin(), found.end());
             }
         }

@@ -138,7 +138,7 @@ bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
     const std::string& pfad = registry_->pathOfField(bound.getFeldId());
     const int32_t occurrences = !pfad.empty() && pfad[0] == '/'
                                     ? registry_->getMaxOccurrencesOfArea(registry_->areaOfField(bound.getFeldId()))
-                                    : registry_->getMaxOccurrences({getFirstPathComponent(pfad)});
+                                    : registry_->getMaxOccurrencesOfArea(getFirstPathComponent(pfad));
     changed = bound.clampLevel(0, occurrences) || changed;
     const std::size_t end = bound.hasLineLevel() ? n - 1 : n;
     for (std::size_t i = 1; i < end; ++i)

@@ -26,7 +26,7 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
     if (t.hasSemanticTemplate() && t.getSemanticTemplate()->getKind() != SemanticIndexSpec::Plain)
         return false;
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
-    const std::vector<int32_t>& indices = binding.getIndices();
+    const IndexList& indices = binding.getIndices();
     const std::vector<IndexRange>& levels = t.getLevels();
     if (t.getFirstLevel().lo == kLevelAktuell && indices.empty())
         return false;

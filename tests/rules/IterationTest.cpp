@@ -74,12 +74,17 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
         {{-2, 1, 1}, {-2, 1, 1}, 1},          {{1, 1, 1}, {3, 1, 2}, 6},  {{1, 1, 1}, {2, 0, 2}, 0},
         {{1, 1, 1}, {1, 1, 0}, 0},            {{2, 1, 1}, {1, 1, 3}, 0},  {{1, 1, 1, 1, 1}, {2, 1, 2, 1, 3}, 12},
         {{1, 5, -2}, {2, 6, -2}, 4},
+        // More levels than a binding holds in place.
+        {{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 1, 3}, 6},
     };
     Alle alle;
     for (const auto& f : faelle) {
         const auto kurz = walk(RuleIterationContext(f.lower, f.upper));
         EXPECT_EQ(kurz, walk(RuleIterationContext(f.lower, f.upper, &alle, nullptr)));
         EXPECT_EQ(kurz.size(), f.count);
+        if (!kurz.empty()) {
+            EXPECT_EQ(kurz.back(), f.upper);
+        }
     }
 }
 
