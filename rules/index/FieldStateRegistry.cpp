@@ -492,7 +492,9 @@ struct FieldStateRegistry::Store {
     std::map<RtInternalIdentifier, std::string> projected;
     // The largest occurrence per area name (0 when none), as rules ask
     // for it once per call; forgotten whenever an occurrence is noted.
-    std::unordered_map<std::string, int32_t> areaMaxima;
+    // A declaration touches only a handful of areas, so a short list
+    // compared by length first beats hashing the name on every call.
+    std::vector<std::pair<std::string, int32_t>> areaMaxima;
     // The key of a lookup: lfdNr, then the indices.
     mutable std::vector<int32_t> probe;
 
@@ -1125,12 +1127,13 @@ int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool
 
 int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
 {
-    const auto [hit, neu] = store_->areaMaxima.try_emplace(area, 0);
-    if (neu) {
-        const AreaOccurrences* occurrences = findArea(area);
-        hit->second = occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
-    }
-    return hit->second;
+    for (const auto& [name, largest] : store_->areaMaxima)
+        if (name.size() == area.size() && name == area)
+            return largest;
+    const AreaOccurrences* occurrences = findArea(area);
+    const int32_t largest = occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
+    store_->areaMaxima.emplace_back(area, largest);
+    return largest;
 }
 
 int32_t FieldStateRegistry::getMaxIndex(int32_t level) const
