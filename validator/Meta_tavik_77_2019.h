@@ -46,6 +46,9 @@ public:
         return meta_.getMetaDataValidierung();
     }
     const kavronrules_48_0::MetaDatenartVZApp& getMetaDatenartVZApp() const { return meta_; }
+    // The field a path or unique name stands for, as the key "MetaFeld"
+    // answers it, from the catalogue's name index; null for none.
+    const kavronrules_48_0::MetaFeld* findeFeld(std::string_view name) const { return meta_.findeFeld(name); }
 
     // The 188 code units a field value may contain, in ascending order.
     static std::vector<char16_t> erlaubteZeichen();

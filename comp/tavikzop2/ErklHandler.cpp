@@ -6,6 +6,8 @@
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaFeld.h"
+#include "validator/Meta_tavik_77_2019.h"
 #include "util/Conversions.h"
 
 #include <boost/any.hpp>
@@ -57,6 +59,7 @@ ErklHandler::~ErklHandler() = default;
 void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
 {
     meta = metaDaten;
+    formMeta = dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019*>(metaDaten);
 }
 
 uint64_t ErklHandler::getBlockStart() const
@@ -595,16 +598,26 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         return bekannt->second;
     }
     FeldName feldName{nullptr, FeldName::UNBEKANNT};
-    const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-    if (meta != nullptr) {
+    const std::string* pfadName = nullptr;
+    bool gefunden = false;
+    if (formMeta != nullptr) {
+        if (const kavronrules_48_0::MetaFeld* feld = formMeta->findeFeld(nr)) {
+            gefunden = true;
+            pfadName = &feld->getPfadName();
+        }
+    } else if (meta != nullptr) {
+        const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
         const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
         if (!antwort.empty()) {
             metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
         }
+        if (metaFeld != nullptr) {
+            gefunden = true;
+            const boost::any& pfad = metaFeld->getWert("PfadName");
+            pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+        }
     }
-    if (metaFeld != nullptr) {
-        const boost::any& pfad = metaFeld->getWert("PfadName");
-        const std::string* pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+    if (gefunden) {
         if (pfadName == nullptr || pfadName->empty()) {
             feldName.art = FeldName::OHNE_PFAD;
         } else {

@@ -16,6 +16,10 @@ namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
 }
 
+namespace tavik_77_2019 {
+class Meta_tavik_77_2019;
+}
+
 namespace tavik::plugin2::iface {
 class ProgressReporter;
 }
@@ -160,6 +164,9 @@ protected:
     uint64_t blockStart = 0;
     uint64_t blockEnde = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
+    // The same object when it is the form's own metadata, whose catalogue
+    // answers by name without the string-keyed property calls.
+    const tavik_77_2019::Meta_tavik_77_2019* formMeta = nullptr;
     ZOPErklDaten& daten;
     uint64_t eingabeLaenge;
     tavik::plugin2::iface::ProgressReporter* fortschritt;

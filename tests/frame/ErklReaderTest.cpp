@@ -2,10 +2,12 @@
 #include "comp/tavikzop2/ZOPErklDaten.h"
 
 #include "tests/frame/LeseHilfe.h"
+#include "validator/Meta_tavik_77_2019.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <thread>
 
 namespace tavik::zop2 {
@@ -386,6 +388,64 @@ TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
     EXPECT_EQ(frisch[2].rfind("610301006 ", 0), 0u) << frisch[2];
     EXPECT_EQ(frisch[3].rfind("610301006 XML Reader: Zeile 2 (Spalte ", 0), 0u) << frisch[3];
     EXPECT_NE(frisch[4].find("=7"), std::string::npos) << frisch[4];
+}
+
+} // namespace
+} // namespace tavik::zop2
+
+namespace tavik::zop2 {
+namespace {
+
+// The form's metadata seen only through the generic interface, so the
+// reader takes the property calls rather than the catalogue index.
+class NurSchnittstelle : public kavronrules_48_0::IMetaDatenartVZApp {
+public:
+    explicit NurSchnittstelle(const kavronrules_48_0::IMetaDatenartVZApp& echt) : echt(echt) {}
+    const std::set<std::string>& getSchluessel() const override { return echt.getSchluessel(); }
+    const std::string& getName() const override { return echt.getName(); }
+    const boost::any& getWert(const std::string& key) const override { return echt.getWert(key); }
+    boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const override
+    {
+        return echt.getWertParams(key, params);
+    }
+
+private:
+    const kavronrules_48_0::IMetaDatenartVZApp& echt;
+};
+
+std::size_t anzahl(const ZOPErklDaten& daten)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& eintrag : daten.getFeldwertMap()) ++n;
+    return n;
+}
+
+// Every sample, the faulty ones included, reads into the same block whether
+// the form's metadata answers through its index or through the interface.
+TEST(ErklReader, FormMetadataNamesFieldsAsTheGenericInterfaceDoes)
+{
+    const kavronrules_48_0::IMetaDatenartVZApp& form = *tavik_77_2019::Meta_tavik_77_2019::getInstance();
+    const NurSchnittstelle generisch(form);
+    int beispiele = 0;
+    for (const auto& eintrag : std::filesystem::recursive_directory_iterator(TAVIK_SOURCE_DIR "/examples")) {
+        const std::string name = eintrag.path().filename().string();
+        if (!name.ends_with(".xml")) continue;
+        SCOPED_TRACE(eintrag.path().string());
+        ++beispiele;
+        const std::string xml = tavik::testing::dateiInhalt(eintrag.path().string());
+        const Dialekt dialekt = name.ends_with("-nds.xml") ? Dialekt::NDS : Dialekt::EDS;
+        const auto schnell = tavik::testing::lese(xml, dialekt, &form);
+        const auto langsam = tavik::testing::lese(xml, dialekt, &generisch);
+        EXPECT_EQ(schnell.code, langsam.code);
+        EXPECT_EQ(schnell.meldung, langsam.meldung);
+        ASSERT_EQ(anzahl(*schnell.daten), anzahl(*langsam.daten));
+        for (const auto& [id, text] : langsam.daten->getFeldwertMap()) {
+            SCOPED_TRACE(formatFeldText(id));
+            ASSERT_TRUE(schnell.daten->hasWert(id));
+            EXPECT_EQ(schnell.daten->getWert(id), text);
+        }
+    }
+    EXPECT_GE(beispiele, 3);
 }
 
 } // namespace
