@@ -143,8 +143,7 @@ int IBANVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
     if (land == nullptr) {
         return IFeldtypVordefiniertFehlerIds::IBAN_LAND;
     }
-    const Pattern landesmuster(land->muster, 0);
-    PatternMatcher landesMatcher(landesmuster, wert);
+    PatternMatcher landesMatcher(PatternCache::getPattern(land->muster), wert);
     if (!landesMatcher.matches()) {
         return IFeldtypVordefiniertFehlerIds::IBAN_LAENDERFORMAT;
     }

@@ -148,8 +148,9 @@ int SteuernummerVerifier::checkSteuernummer(const std::string& wert, const IDefd
     for (const auto& eintrag : negativmuster) {
         bool trifft = false;
         try {
-            const Pattern negativ(eintrag.first, 0);
-            PatternMatcher matcher(negativ, wert);
+            // The host hands out the same few patterns for every number;
+            // each text is compiled once for the process.
+            PatternMatcher matcher(PatternCache::getPattern(eintrag.first), wert);
             trifft = matcher.matches();
         } catch (const std::runtime_error&) {
             throw std::runtime_error("Das Negativmuster \"" + eintrag.first + "\" hat eine ungueltige Syntax.");
