@@ -85,6 +85,9 @@ FormatDefinitionString::FormatDefinitionString(const StringFormatDaten& d) : For
     eigenerFehlertext_ = text(d.fehlertext);
     zeilenumbruchErlaubt_ = d.zeilenumbruchErlaubt;
     ungeprueft_ = d.ungeprueft;
+    if (!muster_.empty()) {
+        gestalt_ = PatternShape::lies(muster_);
+    }
     fuelleMetadaten();
 }
 
@@ -234,7 +237,7 @@ int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMet
             return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(getFehlertext(), context),
                                             context);
         }
-    } else if (!PatternMatcher(kompiliertesMuster(), v).matches()) {
+    } else if (gestalt_ ? !gestalt_->passt(v) : !PatternMatcher(kompiliertesMuster(), v).matches()) {
         return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(eigenerFehlertext_, context),
                                         context);
     }

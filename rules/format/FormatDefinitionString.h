@@ -3,10 +3,12 @@
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/ITableCache.h"
 #include "rules/meta/MetaTabellen.h"
+#include "rules/value/PatternShape.h"
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -88,6 +90,9 @@ private:
     // muster_ compiled, from the process-wide cache, found once: every
     // thread that looks it up finds the same entry.
     mutable std::atomic<const Pattern*> kompiliert_{nullptr};
+    // muster_ as a plain shape, where it is one: then no regular
+    // expression runs for the check.
+    std::optional<PatternShape> gestalt_;
     std::string eigenerFehlertext_;
     bool zeilenumbruchErlaubt_ = false;
     bool ungeprueft_ = false;
