@@ -208,10 +208,10 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     if (!form.allgemein()) {
         return befund(UNGUELTIGE_ZEICHEN);
     }
-    std::string ziffern = v;
-    ziffern.erase(std::remove(ziffern.begin(), ziffern.end(), '-'), ziffern.end());
-    ziffern.erase(std::remove(ziffern.begin(), ziffern.end(), sep), ziffern.end());
-    if (ziffern.size() > 15) {
+    // The digits are what is left without the minus signs and separators.
+    const auto ohne = [&v](char c) { return static_cast<std::size_t>(std::count(v.begin(), v.end(), c)); };
+    const std::size_t ziffern = v.size() - ohne('-') - (sep == '-' ? 0 : ohne(sep));
+    if (ziffern > 15) {
         return FormatBefund{"stelligkeitZuLang",
                             replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG),
                                        "<maxLength>", "15"),
