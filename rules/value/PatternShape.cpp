@@ -1,6 +1,8 @@
 #include "rules/value/PatternShape.h"
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace kavronrules_48_0 {
 
@@ -343,6 +345,26 @@ bool PatternShape::passt(std::string_view wert) const
         }
     }
     return false;
+}
+
+const PatternShape* PatternShape::ausCache(const std::string& text)
+{
+    thread_local std::unordered_map<std::string, const PatternShape*> gesehen;
+    const auto bekannt = gesehen.find(text);
+    if (bekannt != gesehen.end()) {
+        return bekannt->second;
+    }
+    static std::mutex sperre;
+    // Node-based, so the shapes handed out never move.
+    static std::unordered_map<std::string, std::optional<PatternShape>> cache;
+    std::lock_guard<std::mutex> lock(sperre);
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        it = cache.emplace(text, lies(text)).first;
+    }
+    const PatternShape* gestalt = it->second ? &*it->second : nullptr;
+    gesehen.emplace(text, gestalt);
+    return gestalt;
 }
 
 } // namespace kavronrules_48_0

@@ -31,6 +31,11 @@ public:
     // in the regular expression.
     bool passt(std::string_view wert) const;
 
+    // The shape of a pattern text from the process-wide cache, null where the
+    // text has none. Entries live as long as the process; each thread keeps
+    // its own front, so a known text takes no lock.
+    static const PatternShape* ausCache(const std::string& text);
+
 private:
     using Klasse = std::bitset<128>;
     // A fixed-length sequence of classes; one alternative of an element.

@@ -1,5 +1,7 @@
 #include "rules/verifier/SteuernummerVerifier.h"
 
+#include "rules/value/PatternShape.h"
+
 #include <boost/lexical_cast.hpp>
 
 #include <cstdint>
@@ -71,6 +73,31 @@ int64_t einstelligeQuersumme(int64_t x)
     return x;
 }
 
+// Thirteen ASCII digits and nothing else, as "[0-9]{13}" matches them.
+bool dreizehnZiffern(const std::string& wert)
+{
+    if (wert.size() != 13) {
+        return false;
+    }
+    for (const char c : wert) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number of laenge digits from von, which the caller has seen to be
+// digits.
+int zahlAus(const std::string& wert, std::size_t von, std::size_t laenge)
+{
+    int zahl = 0;
+    for (std::size_t i = von; i < von + laenge; ++i) {
+        zahl = zahl * 10 + ziffer(wert, i);
+    }
+    return zahl;
+}
+
 // The whole text as a 32-bit integer: an optional sign and digits, nothing
 // else.
 bool leseGanzzahl(const std::string& text, int& zahl)
@@ -99,22 +126,21 @@ const std::string& SteuernummerVerifier::getSteuernummerFehlertext()
 
 int SteuernummerVerifier::verify(const std::string& wert, const IDefdatenSteuernummer* defdaten)
 {
-    static const Pattern muster("([0-9]{2})([0-9]{2})0[0-9]{8}", 0);
-    PatternMatcher matcher(muster, wert);
-    if (!matcher.matches()) {
+    // "([0-9]{2})([0-9]{2})0[0-9]{8}": thirteen digits, the fifth a 0; the
+    // tax office is the first four.
+    if (!dreizehnZiffern(wert) || wert[4] != '0') {
         return Ids::STEUERNUMMER_FORMAT;
     }
-    const int finanzamt = std::stoi(matcher.group(1) + matcher.group(2));
     if (defdaten == nullptr) {
         return Ids::KEIN_FEHLER;
     }
-    return checkSteuernummer(wert, defdaten, muster, defdaten->isFinanzamtBekannt(finanzamt));
+    const int finanzamt = zahlAus(wert, 0, 4);
+    return pruefeNachFinanzamt(wert, defdaten, finanzamt, defdaten->isFinanzamtBekannt(finanzamt));
 }
 
 int SteuernummerVerifier::checkSteuernummer(const std::string& wert, const IDefdatenSteuernummer* defdaten,
                                             const Pattern& muster, bool finanzamtBekannt)
 {
-    static const Pattern dreizehnStellen("([0-9]{2})[0-9]{11}", 0);
     if (defdaten == nullptr) {
         return Ids::KEIN_FEHLER;
     }
@@ -127,14 +153,20 @@ int SteuernummerVerifier::checkSteuernummer(const std::string& wert, const IDefd
     if (!finanzamtText.empty()) {
         finanzamt = std::stoi(finanzamtText);
     }
+    return pruefeNachFinanzamt(wert, defdaten, finanzamt, finanzamtBekannt);
+}
+
+int SteuernummerVerifier::pruefeNachFinanzamt(const std::string& wert, const IDefdatenSteuernummer* defdaten,
+                                              int finanzamt, bool finanzamtBekannt)
+{
     if (!finanzamtBekannt) {
         return Ids::STEUERNUMMER_FINANZAMT;
     }
-    PatternMatcher stellen(dreizehnStellen, wert);
-    if (!stellen.matches()) {
+    // "([0-9]{2})[0-9]{11}", the state in the first two.
+    if (!dreizehnZiffern(wert)) {
         return Ids::STEUERNUMMER_FINANZAMT;
     }
-    const int land = std::stoi(stellen.group(1));
+    const int land = zahlAus(wert, 0, 2);
 
     int bezirk = -1;
     const int bezirkLaenge = defdaten->getFormatierung(land).getBezirkLaenge();
@@ -149,9 +181,14 @@ int SteuernummerVerifier::checkSteuernummer(const std::string& wert, const IDefd
         bool trifft = false;
         try {
             // The host hands out the same few patterns for every number;
-            // each text is compiled once for the process.
-            PatternMatcher matcher(PatternCache::getPattern(eintrag.first), wert);
-            trifft = matcher.matches();
+            // each text is read once for the process, as a plain shape
+            // where it is one (an invalid text never is).
+            if (const PatternShape* gestalt = PatternShape::ausCache(eintrag.first)) {
+                trifft = gestalt->passt(wert);
+            } else {
+                PatternMatcher matcher(PatternCache::getPattern(eintrag.first), wert);
+                trifft = matcher.matches();
+            }
         } catch (const std::runtime_error&) {
             throw std::runtime_error("Das Negativmuster \"" + eintrag.first + "\" hat eine ungueltige Syntax.");
         }

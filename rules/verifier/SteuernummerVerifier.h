@@ -75,6 +75,10 @@ public:
 private:
     SteuernummerVerifier() = default;
 
+    // The tests after the outer form, once the tax office is known.
+    int pruefeNachFinanzamt(const std::string& wert, const IDefdatenSteuernummer* defdaten, int finanzamt,
+                            bool finanzamtBekannt);
+
     std::mutex mutex_;
     std::map<std::string, Pattern> oberflaechenMuster_;
 };

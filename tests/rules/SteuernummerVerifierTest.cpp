@@ -94,6 +94,11 @@ TEST(SteuernummerVerifier, ChecksRunInOrderAndStopAtTheFirstFinding)
     EXPECT_EQ(stnr().verify("9113012345671", &negativ), 0);
     // The method is asked for with the state, the office and the district.
     EXPECT_EQ(negativ.letzteVerfahrensfrage, (std::vector<int32_t>{91, 9113, 123}));
+
+    // Patterns of plain digits, as the host's own are, answer alike.
+    negativ.muster[91] = {{"9[0-9]{3}0999[0-9]{5}", "a"}, {"9113012345678|91[0-9]{3}", "b"}};
+    EXPECT_EQ(stnr().verify("9113099945671", &negativ), 1004);
+    EXPECT_EQ(stnr().verify("9113012345671", &negativ), 0);
 }
 
 TEST(SteuernummerVerifier, MethodNameMustMatchExactly)
