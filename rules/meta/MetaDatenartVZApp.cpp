@@ -10,6 +10,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -61,21 +62,43 @@ std::string leseText(const std::vector<boost::any>& params, const char* erwartet
 
 void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
 {
-    namen_ = namen;
     std::size_t groesse = 16;
     while (groesse < 2 * namen.size()) {
         groesse *= 2;
     }
-    plaetze_.assign(groesse, 0);
+    plaetze_.assign(groesse, Platz{0, kFrei});
     maske_ = groesse - 1;
+    texte_.clear();
     for (uint32_t zeile = 0; zeile < namen.size(); ++zeile) {
-        for (std::size_t i = std::hash<std::string_view>()(namen[zeile]) & maske_;; i = (i + 1) & maske_) {
-            if (plaetze_[i] == 0 || namen_[plaetze_[i] - 1] == namen[zeile]) {
-                plaetze_[i] = zeile + 1;
-                break;
+        const std::string_view name = namen[zeile];
+        const std::size_t h = std::hash<std::string_view>()(name);
+        const auto marke = static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32);
+        for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
+            Platz& platz = plaetze_[i];
+            if (platz.eintrag != kFrei && !(platz.marke == marke && gleich(platz.eintrag, name))) {
+                continue;
             }
+            if (platz.eintrag == kFrei) {
+                platz.marke = marke;
+                platz.eintrag = static_cast<uint32_t>(texte_.size());
+                const auto laenge = static_cast<uint32_t>(name.size());
+                texte_.resize(texte_.size() + 2 * sizeof(uint32_t));
+                std::memcpy(texte_.data() + platz.eintrag + sizeof(uint32_t), &laenge, sizeof laenge);
+                texte_.insert(texte_.end(), name.begin(), name.end());
+            }
+            // For a name given twice the later row wins.
+            std::memcpy(texte_.data() + platz.eintrag, &zeile, sizeof zeile);
+            break;
         }
     }
+}
+
+bool FeldNamensIndex::gleich(uint32_t eintrag, std::string_view name) const
+{
+    uint32_t laenge = 0;
+    std::memcpy(&laenge, texte_.data() + eintrag + sizeof(uint32_t), sizeof laenge);
+    return laenge == name.size() &&
+           std::memcmp(texte_.data() + eintrag + 2 * sizeof(uint32_t), name.data(), name.size()) == 0;
 }
 
 uint32_t FeldNamensIndex::finde(std::string_view name) const
@@ -83,13 +106,17 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
     if (plaetze_.empty()) {
         return KEINE_ZEILE;
     }
-    for (std::size_t i = std::hash<std::string_view>()(name) & maske_;; i = (i + 1) & maske_) {
-        const uint32_t platz = plaetze_[i];
-        if (platz == 0) {
+    const std::size_t h = std::hash<std::string_view>()(name);
+    const auto marke = static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32);
+    for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
+        const Platz& platz = plaetze_[i];
+        if (platz.eintrag == kFrei) {
             return KEINE_ZEILE;
         }
-        if (namen_[platz - 1] == name) {
-            return platz - 1;
+        if (platz.marke == marke && gleich(platz.eintrag, name)) {
+            uint32_t zeile = 0;
+            std::memcpy(&zeile, texte_.data() + platz.eintrag, sizeof zeile);
+            return zeile;
         }
     }
 }

@@ -27,7 +27,7 @@ class MetaContainer;
 class MetaFeld;
 
 // Row numbers of the field catalogue and a lookup of fields by name, built
-// once over texts that the fields own.
+// once; it keeps its own copy of the names.
 class FeldNamensIndex {
 public:
     static constexpr uint32_t KEINE_ZEILE = 0xFFFFFFFFu;
@@ -37,9 +37,20 @@ public:
     uint32_t finde(std::string_view name) const;
 
 private:
-    std::vector<std::string_view> namen_;
-    // Open addressing; a slot holds row + 1, 0 when free.
-    std::vector<uint32_t> plaetze_;
+    // Open addressing. A slot holds the upper half of the name's hash and
+    // where the name's entry starts in texte_ (kFrei when free); an entry is
+    // the row, the length and the bytes, so a look-up reads the slots and
+    // one dense entry instead of the scattered fields.
+    struct Platz {
+        uint32_t marke;
+        uint32_t eintrag;
+    };
+    static constexpr uint32_t kFrei = 0xFFFFFFFFu;
+
+    bool gleich(uint32_t eintrag, std::string_view name) const;
+
+    std::vector<Platz> plaetze_;
+    std::vector<char> texte_;
     std::size_t maske_ = 0;
 };
 

@@ -405,3 +405,26 @@ TEST(MetaDatenartKopf, FaultyRowsAreRefusedWhenBuilt)
         }
     }
 }
+
+// The name index answers every row by its name, the later row for a name
+// given twice, and no row for names it lacks, also where hashes crowd.
+TEST(FeldNamensIndex, FindsEveryRowAndNothingElse)
+{
+    std::vector<std::string> texte;
+    for (int i = 0; i < 300; ++i) {
+        texte.push_back("/E" + std::to_string(6000000 + i));
+    }
+    texte.push_back("");
+    texte.push_back("/E6000007");
+    std::vector<std::string_view> namen(texte.begin(), texte.end());
+    FeldNamensIndex index;
+    EXPECT_EQ(index.finde("/E6000000"), FeldNamensIndex::KEINE_ZEILE);
+    index.baue(namen);
+    for (uint32_t zeile = 0; zeile < 300; ++zeile) {
+        EXPECT_EQ(index.finde(texte[zeile]), zeile == 7 ? 301u : zeile) << texte[zeile];
+    }
+    EXPECT_EQ(index.finde(""), 300u);
+    for (const char* fremd : {"/E6000300", "/E600000", "/E60000000", "E6000001", "/e6000001"}) {
+        EXPECT_EQ(index.finde(fremd), FeldNamensIndex::KEINE_ZEILE) << fremd;
+    }
+}
