@@ -43,34 +43,55 @@ struct Spalte {
     }
 };
 
-// Bytes in blocks of one size: growing never copies what is there.
+// Bytes in blocks: growing never copies what is there. The first block is
+// small, as most runs report a few findings and a large block would cost
+// its allocation and release in each of them; the others are of one size.
 class Bytes {
 public:
+    static constexpr std::size_t kErster = std::size_t{1} << 12;
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
     void push(uint8_t b)
     {
-        if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
-        bloecke_.back()[n_++ % kBlock] = b;
+        if (frei_ == 0) neuerBlock();
+        *schreib_++ = b;
+        --frei_;
+        ++n_;
     }
     // As push for each byte, a block's piece at a time.
     void append(const char* bytes, std::size_t anzahl)
     {
         while (anzahl != 0) {
-            if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
-            const std::size_t frei = kBlock - n_ % kBlock;
-            const std::size_t stueck = std::min(frei, anzahl);
-            std::memcpy(bloecke_.back().get() + n_ % kBlock, bytes, stueck);
+            if (frei_ == 0) neuerBlock();
+            const std::size_t stueck = std::min(frei_, anzahl);
+            std::memcpy(schreib_, bytes, stueck);
+            schreib_ += stueck;
+            frei_ -= stueck;
             n_ += stueck;
             bytes += stueck;
             anzahl -= stueck;
         }
     }
-    uint8_t operator[](uint64_t i) const { return bloecke_[i / kBlock][i % kBlock]; }
+    uint8_t operator[](uint64_t i) const
+    {
+        if (i < kErster) return bloecke_[0][i];
+        i -= kErster;
+        return bloecke_[1 + i / kBlock][i % kBlock];
+    }
     uint64_t size() const { return n_; }
 
 private:
+    void neuerBlock()
+    {
+        const std::size_t groesse = bloecke_.empty() ? kErster : kBlock;
+        bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(groesse));
+        schreib_ = bloecke_.back().get();
+        frei_ = groesse;
+    }
+
     std::vector<std::unique_ptr<uint8_t[]>> bloecke_;
+    uint8_t* schreib_ = nullptr;
+    std::size_t frei_ = 0;
     uint64_t n_ = 0;
 };
 
