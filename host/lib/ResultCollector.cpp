@@ -13,24 +13,51 @@ using tavik::plugin2::iface::Kontext;
 
 constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
 
-// Texts kept once each, numbered in the order they first came.
+// Texts kept once each, numbered in the order they first came. Found by
+// their hash in one open array, so that a new text costs no node of its
+// own and the first findings of a run no rehashing.
 class Texte {
 public:
     uint32_t id(const std::string& text)
     {
-        const auto hit = ids_.find(std::string_view(text));
-        if (hit != ids_.end()) return hit->second;
-        const auto n = static_cast<uint32_t>(werte_.size());
-        werte_.push_back(text);
-        ids_.emplace(std::string_view(werte_.back()), n);
-        return n;
+        const uint64_t hash = std::hash<std::string_view>()(text);
+        if ((werte_.size() + 1) * 2 > slots_.size()) wachse();
+        for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
+            Slot& slot = slots_[i];
+            if (slot.id == kKeiner) {
+                const auto n = static_cast<uint32_t>(werte_.size());
+                werte_.push_back(text);
+                slot = Slot{hash, n};
+                return n;
+            }
+            if (slot.hash == hash && werte_[slot.id] == text) return slot.id;
+        }
     }
     const std::string& operator[](uint32_t i) const { return werte_[i]; }
 
 private:
-    // A deque does not move its elements, so the views stay valid.
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t id = kKeiner;
+    };
+
+    void wachse()
+    {
+        std::vector<Slot> alt = std::move(slots_);
+        slots_.assign(alt.empty() ? 64 : alt.size() * 2, Slot{});
+        maske_ = slots_.size() - 1;
+        for (const Slot& slot : alt) {
+            if (slot.id == kKeiner) continue;
+            std::size_t i = slot.hash & maske_;
+            while (slots_[i].id != kKeiner) i = (i + 1) & maske_;
+            slots_[i] = slot;
+        }
+    }
+
+    // A deque does not move its elements, so references stay valid.
     std::deque<std::string> werte_;
-    std::unordered_map<std::string_view, uint32_t> ids_;
+    std::vector<Slot> slots_;
+    std::size_t maske_ = 0;
 };
 
 // One part of the entries: consecutive findings mostly agree in it.
