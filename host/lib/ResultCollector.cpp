@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 
 namespace tavik::host {
@@ -153,8 +155,10 @@ struct ResultCollector::Speicher {
     std::vector<Kopf> koepfe;
     std::map<Kopf, uint32_t> kopfIds;
     uint32_t letzterKopf = kKeiner;
-    // The first text of each key, by the key's text id.
-    std::unordered_map<uint32_t, std::string> vorlagen;
+    // The first text of each key, at the key's text id; kKeiner for a text
+    // that is no key, or none yet.
+    std::vector<uint32_t> vorlageVon;
+    std::deque<std::string> vorlagen;
     // The findings one after the other, each number in 7-bit groups.
     Bytes strom;
     std::vector<uint64_t> marken;
@@ -174,6 +178,17 @@ struct ResultCollector::Speicher {
         const auto [it, neu] = kopfIds.try_emplace(kopf, static_cast<uint32_t>(koepfe.size()));
         if (neu) koepfe.push_back(kopf);
         return letzterKopf = it->second;
+    }
+
+    // The key's first text: this one, if it is the first.
+    const std::string& erstenText(uint32_t schluesselId, const std::string& text)
+    {
+        if (schluesselId >= vorlageVon.size()) vorlageVon.resize(std::size_t{schluesselId} + 1, kKeiner);
+        if (vorlageVon[schluesselId] == kKeiner) {
+            vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
+            vorlagen.push_back(text);
+        }
+        return vorlagen[vorlageVon[schluesselId]];
     }
 
     void schreibe(uint64_t zahl)
@@ -200,7 +215,7 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string& vorlage = vorlagen.try_emplace(schluesselId, text).first->second;
+        const std::string& vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
         std::size_t praefix = 0;
         while (praefix < max && vorlage[praefix] == text[praefix]) ++praefix;
@@ -356,7 +371,7 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     e.setPrivateKennnummer(t[kopf[4]]);
     e.setKategorie(t[kopf[5]]);
     e.setFehlerschluessel(t[kopf[6]]);
-    const std::string& vorlage = s.vorlagen.at(kopf[6]);
+    const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
     std::string text;
     text.reserve(g.praefix + g.mitteLaenge + g.suffix);
     text.append(vorlage, 0, g.praefix);
