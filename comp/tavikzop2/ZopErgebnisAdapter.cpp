@@ -46,11 +46,16 @@ std::vector<std::string> segmente(const std::string& name)
 
 ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert)
+                                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert,
+                                       ZopBefundNamen* namen)
     : istA12DV_(false), istTestfall_(environment.isTestfall()), containerGeliefert_(containerGeliefert),
       daten_(&daten), result_(&result), meta_(&meta),
-      erkl_(dynamic_cast<const ZOPErklDaten*>(&daten))
+      erkl_(dynamic_cast<const ZOPErklDaten*>(&daten)), namen_(namen)
 {
+    if (namen_ == nullptr || namen_->getMeta() != &meta || namen_->getContainerGeliefert() != containerGeliefert) {
+        eigeneNamen_ = std::make_unique<ZopBefundNamen>(meta, containerGeliefert);
+        namen_ = eigeneNamen_.get();
+    }
     const bool* a12dv = wertAls<bool>(meta.getWert("A12DV"));
     istA12DV_ = a12dv != nullptr && *a12dv;
 }
@@ -107,24 +112,44 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     addFehler(kategorie, schluessel, id, text);
 }
 
-const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavronrules_48_0::IIdentifier& id) const
+namespace {
+
+// The catalogue holds about a thousand fields and containers.
+constexpr std::size_t kMaxBefundNamen = 8192;
+
+} // namespace
+
+ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert)
+    : meta_(&meta), containerGeliefert_(containerGeliefert), namen_(kMaxBefundNamen)
 {
-    if (letzteInfo_ != nullptr && letzterName_ == id.getName()) return *letzteInfo_;
-    if (const auto hit = namen_.find(id.getName()); hit != namen_.end()) {
-        letzterName_ = id.getName();
-        letzteInfo_ = &hit->second;
-        return hit->second;
+}
+
+const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
+                                                 std::vector<std::unique_ptr<const Info>>& ungemerkt)
+{
+    if (const uint32_t* nummer = namen_.find(name)) return infos_[*nummer];
+    Info neu = ausMeta(name);
+    const std::size_t vorher = namen_.size();
+    namen_.remember(name, static_cast<uint32_t>(infos_.size()));
+    if (namen_.size() != vorher) {
+        infos_.push_back(std::move(neu));
+        return infos_.back();
     }
-    NamensInfo info;
-    if (!istA12DV_) info.feldkennung = erkl_ != nullptr ? erkl_->feldkennung(id) : getFeldkennung(id);
-    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(id.getName())});
+    ungemerkt.push_back(std::make_unique<const Info>(std::move(neu)));
+    return *ungemerkt.back();
+}
+
+ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
+{
+    Info info;
+    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
     if (!antwort.empty()) {
         if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
             const std::string* zeile = wertAls<std::string>(feld->getWert("VordruckZeilennummer"));
             if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
         }
     }
-    const std::vector<std::string> teile = segmente(id.getName());
+    const std::vector<std::string> teile = segmente(name);
     const auto* liste = wertAls<std::vector<const IMetaContainer*>>(meta_->getWert("ContainerListe"));
     for (std::size_t tiefe = 0; liste != nullptr && tiefe + 1 < teile.size(); ++tiefe) {
         auto treffer = std::find_if(liste->begin(), liste->end(), [&](const IMetaContainer* c) {
@@ -146,10 +171,20 @@ const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavro
         }
         liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
     }
-    const NamensInfo& neu = namen_.emplace(id.getName(), std::move(info)).first->second;
-    letzterName_ = id.getName();
-    letzteInfo_ = &neu;
-    return neu;
+    return info;
+}
+
+const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavronrules_48_0::IIdentifier& id) const
+{
+    const std::string& name = id.getName();
+    if (letzteInfo_ != nullptr && letzterName_ == name) return *letzteInfo_;
+    const NamensInfo& info = namen_->info(name, ungemerkt_);
+    // The field's mark depends on the block (its unknown names), so it is
+    // taken per run.
+    if (!istA12DV_) letzteFeldkennung_ = erkl_ != nullptr ? erkl_->feldkennung(id) : getFeldkennung(id);
+    letzterName_ = name;
+    letzteInfo_ = &info;
+    return info;
 }
 
 Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const
@@ -180,7 +215,7 @@ void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag,
     static const std::string null = "0";
     const NamensInfo& info = namensInfo(id);
     eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
-    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : info.feldkennung);
+    eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : letzteFeldkennung_);
     const auto& indices = id.getIndices();
     eintrag.setIndex(tavik::util::toString(indices.back()));
     eintrag.setLfdNr(indices.front() == -5 ? null : tavik::util::toString(indices.front()));

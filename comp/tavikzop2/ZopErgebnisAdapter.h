@@ -1,12 +1,13 @@
 #pragma once
 
 #include "rules/iface/IErgebnis.h"
+#include "util/NameTable.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,49 @@ class ZOPErklDaten;
 
 using Kontext = std::vector<std::pair<std::string, std::string>>;
 
+// What the metadata say about the findings of each field name: the line
+// number and the index fields along its path. The same for every run over
+// the same metadata, so one step keeps them across its runs instead of
+// asking the metadata again in each. Serves one run at a time.
+class ZopBefundNamen {
+public:
+    // An index field on a finding's path: where its value lies and what the
+    // context calls it.
+    struct IndexFeld {
+        std::string pfad;
+        std::size_t ebenen;
+        std::string label;
+        std::optional<std::string> svalue;
+        bool container = false;
+    };
+    struct Info {
+        std::string zeilennummer;
+        std::vector<IndexFeld> indexFelder;
+    };
+
+    // containerGeliefert as for ZopErgebnisAdapter.
+    ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
+
+    const kavronrules_48_0::IMetaDatenartVZApp* getMeta() const { return meta_; }
+    bool getContainerGeliefert() const { return containerGeliefert_; }
+
+    // The answer for the name: kept from an earlier finding, else taken
+    // from the metadata and kept when there is room, else put into
+    // ungemerkt, which the caller holds for as long as it uses the answer.
+    const Info& info(const std::string& name, std::vector<std::unique_ptr<const Info>>& ungemerkt);
+
+private:
+    Info ausMeta(const std::string& name) const;
+
+    const kavronrules_48_0::IMetaDatenartVZApp* meta_;
+    bool containerGeliefert_;
+    // The names of findings are the catalogue's, but unknown names of a
+    // delivery reach it too: no more than a bounded number is kept.
+    tavik::util::NameTable<uint32_t> namen_;
+    // A deque does not move its elements: the answers handed out stay.
+    std::deque<Info> infos_;
+};
+
 // The result sink of one validator run: every error and hint becomes an
 // entry of the host's result collector; infos are dropped, and in a test
 // case so is the error "testIDNummer".
@@ -35,10 +79,13 @@ class ZopErgebnisAdapter : public kavronrules_48_0::IErgebnis {
 public:
     // containerGeliefert: the name of a container reads as "x", so that a
     // context without content still counts as delivered (the empty-context
-    // check's view of the block).
+    // check's view of the block). namen: answers kept from earlier runs,
+    // used when they are of the same metadata and view; else the adapter
+    // asks the metadata itself once per name.
     ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironment& environment, ZOPDaten& daten,
                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert = false);
+                       tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert = false,
+                       ZopBefundNamen* namen = nullptr);
     ~ZopErgebnisAdapter() override;
 
     void addInfo(const std::string& kategorie, const std::string& schluessel,
@@ -64,22 +111,8 @@ public:
     Kontext sammleKontext(const kavronrules_48_0::IIdentifier& id) const;
 
 private:
-    // An index field on a finding's path: where its value lies and what the
-    // context calls it.
-    struct IndexFeld {
-        std::string pfad;
-        std::size_t ebenen;
-        std::string label;
-        std::optional<std::string> svalue;
-        bool container = false;
-    };
-    // What every finding of one field name shares, taken from the metadata
-    // once per name in a run.
-    struct NamensInfo {
-        std::string feldkennung;
-        std::string zeilennummer;
-        std::vector<IndexFeld> indexFelder;
-    };
+    using NamensInfo = ZopBefundNamen::Info;
+    using IndexFeld = ZopBefundNamen::IndexFeld;
     const NamensInfo& namensInfo(const kavronrules_48_0::IIdentifier& id) const;
     Kontext kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const;
     void befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
@@ -95,11 +128,15 @@ private:
     int32_t anzahlFehler_ = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
     const ZOPErklDaten* erkl_;
-    mutable std::unordered_map<std::string, NamensInfo> namen_;
+    ZopBefundNamen* namen_;
+    std::unique_ptr<ZopBefundNamen> eigeneNamen_;
+    // The answers the store had no room for, for this run.
+    mutable std::vector<std::unique_ptr<const NamensInfo>> ungemerkt_;
     // Findings come in runs of one name: the last hit answers the next one
-    // without hashing the name (the map's entries do not move).
+    // without hashing the name (the store's entries do not move).
     mutable std::string letzterName_;
     mutable const NamensInfo* letzteInfo_ = nullptr;
+    mutable std::string letzteFeldkennung_;
     // The collector keeps a copy of what it is handed, so one entry serves
     // every finding of the run.
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;

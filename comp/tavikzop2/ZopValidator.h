@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/ProcessingSteps.h"
 #include "comp/tavikzop2/ZopApplikationsbedingung.h"
+#include "comp/tavikzop2/ZopErgebnisAdapter.h"
 #include "util/NameTable.h"
 
 #include <set>
@@ -61,6 +62,9 @@ private:
     bool pruefeLeereKontexte_;
     std::string kontextMeldung_;
     tavik::util::NameTable<bool> container_;
+    // What the result adapter takes from the metadata per field name, kept
+    // across runs on the same terms as container_.
+    std::unique_ptr<ZopBefundNamen> befundNamen_;
 };
 
 } // namespace tavik::zop2

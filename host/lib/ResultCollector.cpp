@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 
 namespace tavik::host {
@@ -13,24 +15,51 @@ using tavik::plugin2::iface::Kontext;
 
 constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
 
-// Texts kept once each, numbered in the order they first came.
+// Texts kept once each, numbered in the order they first came. Found by
+// their hash in one open array, so that a new text costs no node of its
+// own and the first findings of a run no rehashing.
 class Texte {
 public:
     uint32_t id(const std::string& text)
     {
-        const auto hit = ids_.find(std::string_view(text));
-        if (hit != ids_.end()) return hit->second;
-        const auto n = static_cast<uint32_t>(werte_.size());
-        werte_.push_back(text);
-        ids_.emplace(std::string_view(werte_.back()), n);
-        return n;
+        const uint64_t hash = std::hash<std::string_view>()(text);
+        if ((werte_.size() + 1) * 2 > slots_.size()) wachse();
+        for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
+            Slot& slot = slots_[i];
+            if (slot.id == kKeiner) {
+                const auto n = static_cast<uint32_t>(werte_.size());
+                werte_.push_back(text);
+                slot = Slot{hash, n};
+                return n;
+            }
+            if (slot.hash == hash && werte_[slot.id] == text) return slot.id;
+        }
     }
     const std::string& operator[](uint32_t i) const { return werte_[i]; }
 
 private:
-    // A deque does not move its elements, so the views stay valid.
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t id = kKeiner;
+    };
+
+    void wachse()
+    {
+        std::vector<Slot> alt = std::move(slots_);
+        slots_.assign(alt.empty() ? 64 : alt.size() * 2, Slot{});
+        maske_ = slots_.size() - 1;
+        for (const Slot& slot : alt) {
+            if (slot.id == kKeiner) continue;
+            std::size_t i = slot.hash & maske_;
+            while (slots_[i].id != kKeiner) i = (i + 1) & maske_;
+            slots_[i] = slot;
+        }
+    }
+
+    // A deque does not move its elements, so references stay valid.
     std::deque<std::string> werte_;
-    std::unordered_map<std::string_view, uint32_t> ids_;
+    std::vector<Slot> slots_;
+    std::size_t maske_ = 0;
 };
 
 // One part of the entries: consecutive findings mostly agree in it.
@@ -43,34 +72,55 @@ struct Spalte {
     }
 };
 
-// Bytes in blocks of one size: growing never copies what is there.
+// Bytes in blocks: growing never copies what is there. The first block is
+// small, as most runs report a few findings and a large block would cost
+// its allocation and release in each of them; the others are of one size.
 class Bytes {
 public:
+    static constexpr std::size_t kErster = std::size_t{1} << 12;
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
     void push(uint8_t b)
     {
-        if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
-        bloecke_.back()[n_++ % kBlock] = b;
+        if (frei_ == 0) neuerBlock();
+        *schreib_++ = b;
+        --frei_;
+        ++n_;
     }
     // As push for each byte, a block's piece at a time.
     void append(const char* bytes, std::size_t anzahl)
     {
         while (anzahl != 0) {
-            if (n_ % kBlock == 0) bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
-            const std::size_t frei = kBlock - n_ % kBlock;
-            const std::size_t stueck = std::min(frei, anzahl);
-            std::memcpy(bloecke_.back().get() + n_ % kBlock, bytes, stueck);
+            if (frei_ == 0) neuerBlock();
+            const std::size_t stueck = std::min(frei_, anzahl);
+            std::memcpy(schreib_, bytes, stueck);
+            schreib_ += stueck;
+            frei_ -= stueck;
             n_ += stueck;
             bytes += stueck;
             anzahl -= stueck;
         }
     }
-    uint8_t operator[](uint64_t i) const { return bloecke_[i / kBlock][i % kBlock]; }
+    uint8_t operator[](uint64_t i) const
+    {
+        if (i < kErster) return bloecke_[0][i];
+        i -= kErster;
+        return bloecke_[1 + i / kBlock][i % kBlock];
+    }
     uint64_t size() const { return n_; }
 
 private:
+    void neuerBlock()
+    {
+        const std::size_t groesse = bloecke_.empty() ? kErster : kBlock;
+        bloecke_.push_back(std::make_unique_for_overwrite<uint8_t[]>(groesse));
+        schreib_ = bloecke_.back().get();
+        frei_ = groesse;
+    }
+
     std::vector<std::unique_ptr<uint8_t[]>> bloecke_;
+    uint8_t* schreib_ = nullptr;
+    std::size_t frei_ = 0;
     uint64_t n_ = 0;
 };
 
@@ -105,8 +155,10 @@ struct ResultCollector::Speicher {
     std::vector<Kopf> koepfe;
     std::map<Kopf, uint32_t> kopfIds;
     uint32_t letzterKopf = kKeiner;
-    // The first text of each key, by the key's text id.
-    std::unordered_map<uint32_t, std::string> vorlagen;
+    // The first text of each key, at the key's text id; kKeiner for a text
+    // that is no key, or none yet.
+    std::vector<uint32_t> vorlageVon;
+    std::deque<std::string> vorlagen;
     // The findings one after the other, each number in 7-bit groups.
     Bytes strom;
     std::vector<uint64_t> marken;
@@ -126,6 +178,17 @@ struct ResultCollector::Speicher {
         const auto [it, neu] = kopfIds.try_emplace(kopf, static_cast<uint32_t>(koepfe.size()));
         if (neu) koepfe.push_back(kopf);
         return letzterKopf = it->second;
+    }
+
+    // The key's first text: this one, if it is the first.
+    const std::string& erstenText(uint32_t schluesselId, const std::string& text)
+    {
+        if (schluesselId >= vorlageVon.size()) vorlageVon.resize(std::size_t{schluesselId} + 1, kKeiner);
+        if (vorlageVon[schluesselId] == kKeiner) {
+            vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
+            vorlagen.push_back(text);
+        }
+        return vorlagen[vorlageVon[schluesselId]];
     }
 
     void schreibe(uint64_t zahl)
@@ -152,7 +215,7 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string& vorlage = vorlagen.try_emplace(schluesselId, text).first->second;
+        const std::string& vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
         std::size_t praefix = 0;
         while (praefix < max && vorlage[praefix] == text[praefix]) ++praefix;
@@ -308,7 +371,7 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     e.setPrivateKennnummer(t[kopf[4]]);
     e.setKategorie(t[kopf[5]]);
     e.setFehlerschluessel(t[kopf[6]]);
-    const std::string& vorlage = s.vorlagen.at(kopf[6]);
+    const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
     std::string text;
     text.reserve(g.praefix + g.mitteLaenge + g.suffix);
     text.append(vorlage, 0, g.praefix);

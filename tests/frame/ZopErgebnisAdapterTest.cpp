@@ -191,3 +191,35 @@ TEST(ZopErgebnisAdapter, A12DVWritesThePathWithIndices)
     adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {3, 7}, -2), "t");
     EXPECT_EQ(lauf.result.fehler.at(0).feldkennung, "/AVEUER[3]/Gut[*]/6100101[7]");
 }
+
+TEST(ZopErgebnisAdapter, NamesKeptAcrossRunsServeEachRunWithItsOwnBlock)
+{
+    // The store outlives the runs; what depends on the block (an unknown
+    // name is reported whole, the context's values) comes from each run's
+    // own block. Past the store's bound the answers are the same.
+    Aufbau aufbau;
+    ZopBefundNamen namen(aufbau.meta, false);
+    const RtExternalIdentifier bekannt("/AVEUER/Gut/6100101", {1, 1}, -2);
+    const RtExternalIdentifier unbekannt("/AVEUER/Gut/X1", {1, 1}, -2);
+    for (const bool istUnbekannt : {false, true, false}) {
+        SCOPED_TRACE(istUnbekannt);
+        fake::Request request;
+        fake::Result result;
+        ZOPErklDaten& erkl = request.addErkl("T9");
+        if (istUnbekannt) erkl.addUnbekanntesFeld(unbekannt.getName());
+        const std::string art = istUnbekannt ? "Pkw" : "Maschine";
+        erkl.addWert(ZOPIdentifier("/AVEUER/Art", {1, 1}), art);
+        ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, aufbau.meta, result, false, &namen);
+        for (int i = 0; i < (istUnbekannt ? 9000 : 1); ++i)
+            adapter.addHinweis("k", "1", RtExternalIdentifier("/AVEUER/Gut/N" + std::to_string(i), {1, 1}, -2), "t");
+        adapter.addFehler("k", "1", bekannt, "t");
+        adapter.addFehler("k", "2", unbekannt, "t");
+        adapter.addFehler("k", "3", bekannt, "t");
+        ASSERT_EQ(result.fehler.size(), 3u);
+        EXPECT_EQ(result.fehler[0].zeile, "12");
+        EXPECT_EQ(result.fehler[0].kontext, (Kontext{{"Art", art}}));
+        EXPECT_EQ(result.fehler[1].feldkennung, istUnbekannt ? "/AVEUER/Gut/X1" : "X1");
+        EXPECT_EQ(result.fehler[2].feldkennung, "6100101");
+        EXPECT_EQ(result.hinweise.back().kontext, (Kontext{{"Art", art}}));
+    }
+}
