@@ -45,6 +45,31 @@ void makeRoom(Vector& v, std::size_t count)
         v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
 }
 
+// Elements in blocks that never move, so that pointers to them stay good;
+// a deque allocates every 512 bytes, which for a slot is one or two.
+template <class T, std::size_t kBlock>
+class StableBlocks {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    T& emplace_back()
+    {
+        if (size_ % kBlock == 0)
+            blocks_.push_back(std::make_unique<T[]>(kBlock));
+        return (*this)[size_++];
+    }
+    template <class Value>
+    void push_back(Value&& value)
+    {
+        emplace_back() = std::forward<Value>(value);
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // Keys of one length packed in a pool, hashed open: entry = key number + 1,
 // 0 an empty entry. Holds about a quarter of the bytes a node-based set of
 // vectors does and probes without building a key object.
@@ -434,6 +459,9 @@ struct FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
+    // Whether index fields above the field's container have rows to
+    // record (-1 not yet asked).
+    int8_t rowPaths = -1;
     std::string path;
     std::string area;
     std::string container;
@@ -472,8 +500,8 @@ struct FieldStateRegistry::Store {
 
     // The slots by field id, hashed open: a probe for a field without a
     // slot, the usual case of a walk, ends at the first empty entry. The
-    // deque keeps every slot in place, so slotByKey may point at them.
-    std::deque<FieldSlot> slots;
+    // blocks keep every slot in place, so slotByKey may point at them.
+    StableBlocks<FieldSlot, 32> slots;
     // Entries: the name hash's upper half above the slot number + 1, so
     // that a probe touches a slot only where the hashes agree.
     std::vector<uint64_t> slotTable;
@@ -481,7 +509,7 @@ struct FieldStateRegistry::Store {
     // The texts of the plain values, each kept once, and the pairs of
     // delivered and converted text the values refer to: values repeat a
     // lot ("X" for every container, amounts, dates, defaults).
-    std::deque<std::string> texts;
+    StableBlocks<std::string, 256> texts;
     std::vector<uint64_t> textTable;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     std::vector<uint64_t> pairTable;
@@ -776,15 +804,40 @@ const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) co
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    Store& store = *store_;
-    FieldSlot& slot = store.slotOf(id.getFeldId());
-    loadFlags(slot, meta_);
-    if (slot.indexField)
-        indexRecords_.recordIndexValue(id, converted);
-    if (indexRecords_.hasIndexFields())
-        indexRecords_.recordRowsOfField(id, containerOf(slot, meta_));
+    addStored(id.getFeldId(), id.getLfdNr(), id.getIndices(), &id, delivered, converted);
+}
 
-    const std::vector<int32_t>& indices = id.getIndices();
+void FieldStateRegistry::addPlainField(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                                       const std::string& delivered, const std::string& converted)
+{
+    addStored(feldId, lfdNr, indices, nullptr, delivered, converted);
+}
+
+void FieldStateRegistry::addStored(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                                   const RtInternalIdentifier* id, const std::string& delivered,
+                                   const std::string& converted)
+{
+    Store& store = *store_;
+    FieldSlot& slot = store.slotOf(feldId);
+    loadFlags(slot, meta_);
+    std::optional<RtInternalIdentifier> built;
+    const auto identifier = [&]() -> const RtInternalIdentifier& {
+        if (!id)
+            id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+        return *id;
+    };
+    if (slot.indexField)
+        indexRecords_.recordIndexValue(identifier(), converted);
+    if (indexRecords_.hasIndexFields()) {
+        // Only a field below a container with index fields has rows to
+        // record; the metadata says so once per field.
+        const std::string& container = containerOf(slot, meta_);
+        if (slot.rowPaths < 0)
+            slot.rowPaths = indexRecords_.indexFieldPathsOf(container).empty() ? 0 : 1;
+        if (slot.rowPaths != 0)
+            indexRecords_.recordRowsOfField(identifier(), container);
+    }
+
     std::size_t levels = indices.size();
     if (slot.unique && !indices.empty()) {
         maxZeile_ = std::max(maxZeile_, indices.back());
@@ -794,7 +847,7 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
         levelMaxima_.resize(levels, 1);
     for (std::size_t i = 0; i < levels; ++i)
         levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
-    maxLfdNr_ = std::max(maxLfdNr_, id.getLfdNr());
+    maxLfdNr_ = std::max(maxLfdNr_, lfdNr);
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
@@ -802,24 +855,23 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             loadPath(slot, meta_);
             slot.areaOccurrences = &areas_[slot.area];
         }
-        if (!slot.areaNoted || slot.lastAreaLfdNr != id.getLfdNr() || slot.lastAreaIndex != indices[0]) {
-            (*slot.areaOccurrences)[id.getLfdNr()].insert(indices[0]);
+        if (!slot.areaNoted || slot.lastAreaLfdNr != lfdNr || slot.lastAreaIndex != indices[0]) {
+            (*slot.areaOccurrences)[lfdNr].insert(indices[0]);
             if (!store.areaMaxima.empty())
                 store.areaMaxima.clear();
             slot.areaNoted = true;
-            slot.lastAreaLfdNr = id.getLfdNr();
+            slot.lastAreaLfdNr = lfdNr;
             slot.lastAreaIndex = indices[0];
         }
     }
-    occurrences_.add(id.getLfdNr(), indices);
+    occurrences_.add(lfdNr, indices);
 
-    if (!id.getSpec().isPlain()) {
-        if (store.specValues.try_emplace(id, delivered, converted).second)
+    if (id && !id->getSpec().isPlain()) {
+        if (store.specValues.try_emplace(*id, delivered, converted).second)
             ++slot.stored;
         return;
     }
-    if (!slot.groupFor(indices.size() + 1)
-             .insert(store.probeKey(id.getLfdNr(), indices), store.textsCode(delivered, converted)))
+    if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(lfdNr, indices), store.textsCode(delivered, converted)))
         return;
     ++slot.stored;
 }
