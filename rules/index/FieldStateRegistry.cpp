@@ -6,6 +6,9 @@
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/ValidierungsModus.h"
 
@@ -14,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace kavronrules_48_0 {
 
@@ -459,6 +463,11 @@ struct FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
+    // The runtime's own metadata, where the registry has it: it answers
+    // the flags and the path from the field's row, found once.
+    const MetaDatenartVZApp* datenart = nullptr;
+    bool feldKnown = false;
+    const MetaFeld* feld = nullptr;
     // Whether index fields above the field's container have rows to
     // record (-1 not yet asked).
     int8_t rowPaths = -1;
@@ -523,6 +532,9 @@ struct FieldStateRegistry::Store {
     // A declaration touches only a handful of areas, so a short list
     // compared by length first beats hashing the name on every call.
     std::vector<std::pair<std::string, int32_t>> areaMaxima;
+    // Set where the registry's metadata is the runtime's own view, not a
+    // kind derived from it.
+    const MetaDatenartVZApp* datenart = nullptr;
     // The key of a lookup: lfdNr, then the indices.
     mutable std::vector<int32_t> probe;
 
@@ -592,10 +604,30 @@ struct FieldStateRegistry::Store {
 
 namespace {
 
+// The field's row in the runtime's own metadata, null without it or for
+// a name that is no unique name (a container).
+const MetaFeld* feldOf(FieldSlot& slot)
+{
+    if (!slot.feldKnown) {
+        slot.feld = slot.datenart ? slot.datenart->getMetaFeldNachUniqueName(slot.name) : nullptr;
+        slot.feldKnown = true;
+    }
+    return slot.feld;
+}
+
 void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.flagsKnown)
         return;
+    // As istUniqueName, getMaxUSB and isIndexField of the runtime's own
+    // metadata answer for a unique name.
+    if (const MetaFeld* feld = feldOf(slot)) {
+        slot.unique = true;
+        slot.multiOccurrence = feld->getMaxUsb() != kKeinVorkommen;
+        slot.indexField = feld->istIndexFeld();
+        slot.flagsKnown = true;
+        return;
+    }
     slot.unique = meta.istUniqueName(slot.name);
     slot.multiOccurrence = meta.getMaxUSB(slot.name) != kKeinVorkommen;
     slot.indexField = slot.unique && meta.isIndexField(slot.name);
@@ -606,7 +638,8 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.pathKnown)
         return;
-    const std::string& pfad = meta.getPfadName(slot.name);
+    const MetaFeld* feld = feldOf(slot);
+    const std::string& pfad = feld ? feld->getPfadName() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
@@ -660,6 +693,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.name = feldId;
     slot.hash = nameHash(feldId);
     slot.number = uint32_t(slots.size() - 1);
+    slot.datenart = datenart;
     if (slots.size() * 4 > slotTable.size()) {
         slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
         for (uint32_t k = 0; k < slots.size(); ++k)
@@ -783,6 +817,8 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
     : store_(std::make_unique<Store>()), meta_(meta), modus_(modus), darstellung_(darstellung), usb_(meta),
       indexRecords_(meta)
 {
+    if (typeid(meta) == typeid(MetaDataValidierungIntern))
+        store_->datenart = &static_cast<const MetaDataValidierungIntern&>(meta).getMetaDatenart();
 }
 
 FieldStateRegistry::~FieldStateRegistry() = default;
