@@ -214,7 +214,22 @@ struct CheckCommand::FeldInfos {
     // open (row + 1, place + 1) instead of a table of every row.
     std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
     uint32_t zeilenBelegt = 0;
-    std::deque<FeldInfo> felder;
+    // In blocks that never move (FeldInfo pointers are kept) and that
+    // hold more than the two or three a deque's block would.
+    struct Felder {
+        static constexpr std::size_t kBlock = 64;
+        std::vector<std::unique_ptr<FeldInfo[]>> bloecke;
+        std::size_t anzahl = 0;
+
+        std::size_t size() const { return anzahl; }
+        FeldInfo& operator[](std::size_t i) { return bloecke[i / kBlock][i % kBlock]; }
+        FeldInfo& emplace_back()
+        {
+            if (anzahl % kBlock == 0)
+                bloecke.push_back(std::make_unique<FeldInfo[]>(kBlock));
+            return (*this)[anzahl++];
+        }
+    } felder;
 
     // The place noted for the row, 0 for a row met first, which the caller
     // then notes there.
