@@ -472,6 +472,8 @@ struct FieldSlot {
     // record (-1 not yet asked).
     int8_t rowPaths = -1;
     std::string path;
+    // The path: the row's own text or the copy in path.
+    const std::string* pathOf = nullptr;
     std::string area;
     std::string container;
     // The data area's occurrences, and the last (lfdNr, first index) noted
@@ -643,7 +645,14 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
-    slot.path = pfad;
+    // The row's own path lives as long as the metadata; other metadata
+    // may answer from a buffer of its own, so its answer is copied.
+    if (feld) {
+        slot.pathOf = &pfad;
+    } else {
+        slot.path = pfad;
+        slot.pathOf = &slot.path;
+    }
     slot.pathKnown = true;
 }
 
@@ -651,7 +660,8 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 {
     if (!slot.containerKnown) {
         loadPath(slot, meta);
-        slot.container = meta.istContainer(slot.path) ? slot.path : parentPath(slot.path);
+        const std::string& pfad = *slot.pathOf;
+        slot.container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
         slot.containerKnown = true;
     }
     return slot.container;
@@ -827,7 +837,7 @@ const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) co
 {
     FieldSlot& slot = store_->slotOf(feldId);
     loadPath(slot, meta_);
-    return slot.path;
+    return *slot.pathOf;
 }
 
 const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
