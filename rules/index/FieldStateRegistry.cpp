@@ -6,6 +6,9 @@
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/ValidierungsModus.h"
 
@@ -14,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace kavronrules_48_0 {
 
@@ -44,6 +48,31 @@ void makeRoom(Vector& v, std::size_t count)
     if (v.size() + count > v.capacity())
         v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
 }
+
+// Elements in blocks that never move, so that pointers to them stay good;
+// a deque allocates every 512 bytes, which for a slot is one or two.
+template <class T, std::size_t kBlock>
+class StableBlocks {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    T& emplace_back()
+    {
+        if (size_ % kBlock == 0)
+            blocks_.push_back(std::make_unique<T[]>(kBlock));
+        return (*this)[size_++];
+    }
+    template <class Value>
+    void push_back(Value&& value)
+    {
+        emplace_back() = std::forward<Value>(value);
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
 
 // Keys of one length packed in a pool, hashed open: entry = key number + 1,
 // 0 an empty entry. Holds about a quarter of the bytes a node-based set of
@@ -434,7 +463,17 @@ struct FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
+    // The runtime's own metadata, where the registry has it: it answers
+    // the flags and the path from the field's row, found once.
+    const MetaDatenartVZApp* datenart = nullptr;
+    bool feldKnown = false;
+    const MetaFeld* feld = nullptr;
+    // Whether index fields above the field's container have rows to
+    // record (-1 not yet asked).
+    int8_t rowPaths = -1;
     std::string path;
+    // The path: the row's own text or the copy in path.
+    const std::string* pathOf = nullptr;
     std::string area;
     std::string container;
     // The data area's occurrences, and the last (lfdNr, first index) noted
@@ -472,8 +511,8 @@ struct FieldStateRegistry::Store {
 
     // The slots by field id, hashed open: a probe for a field without a
     // slot, the usual case of a walk, ends at the first empty entry. The
-    // deque keeps every slot in place, so slotByKey may point at them.
-    std::deque<FieldSlot> slots;
+    // blocks keep every slot in place, so slotByKey may point at them.
+    StableBlocks<FieldSlot, 32> slots;
     // Entries: the name hash's upper half above the slot number + 1, so
     // that a probe touches a slot only where the hashes agree.
     std::vector<uint64_t> slotTable;
@@ -481,7 +520,7 @@ struct FieldStateRegistry::Store {
     // The texts of the plain values, each kept once, and the pairs of
     // delivered and converted text the values refer to: values repeat a
     // lot ("X" for every container, amounts, dates, defaults).
-    std::deque<std::string> texts;
+    StableBlocks<std::string, 256> texts;
     std::vector<uint64_t> textTable;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     std::vector<uint64_t> pairTable;
@@ -495,6 +534,9 @@ struct FieldStateRegistry::Store {
     // A declaration touches only a handful of areas, so a short list
     // compared by length first beats hashing the name on every call.
     std::vector<std::pair<std::string, int32_t>> areaMaxima;
+    // Set where the registry's metadata is the runtime's own view, not a
+    // kind derived from it.
+    const MetaDatenartVZApp* datenart = nullptr;
     // The key of a lookup: lfdNr, then the indices.
     mutable std::vector<int32_t> probe;
 
@@ -564,10 +606,30 @@ struct FieldStateRegistry::Store {
 
 namespace {
 
+// The field's row in the runtime's own metadata, null without it or for
+// a name that is no unique name (a container).
+const MetaFeld* feldOf(FieldSlot& slot)
+{
+    if (!slot.feldKnown) {
+        slot.feld = slot.datenart ? slot.datenart->getMetaFeldNachUniqueName(slot.name) : nullptr;
+        slot.feldKnown = true;
+    }
+    return slot.feld;
+}
+
 void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.flagsKnown)
         return;
+    // As istUniqueName, getMaxUSB and isIndexField of the runtime's own
+    // metadata answer for a unique name.
+    if (const MetaFeld* feld = feldOf(slot)) {
+        slot.unique = true;
+        slot.multiOccurrence = feld->getMaxUsb() != kKeinVorkommen;
+        slot.indexField = feld->istIndexFeld();
+        slot.flagsKnown = true;
+        return;
+    }
     slot.unique = meta.istUniqueName(slot.name);
     slot.multiOccurrence = meta.getMaxUSB(slot.name) != kKeinVorkommen;
     slot.indexField = slot.unique && meta.isIndexField(slot.name);
@@ -578,11 +640,19 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.pathKnown)
         return;
-    const std::string& pfad = meta.getPfadName(slot.name);
+    const MetaFeld* feld = feldOf(slot);
+    const std::string& pfad = feld ? feld->getPfadName() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
-    slot.path = pfad;
+    // The row's own path lives as long as the metadata; other metadata
+    // may answer from a buffer of its own, so its answer is copied.
+    if (feld) {
+        slot.pathOf = &pfad;
+    } else {
+        slot.path = pfad;
+        slot.pathOf = &slot.path;
+    }
     slot.pathKnown = true;
 }
 
@@ -590,7 +660,8 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 {
     if (!slot.containerKnown) {
         loadPath(slot, meta);
-        slot.container = meta.istContainer(slot.path) ? slot.path : parentPath(slot.path);
+        const std::string& pfad = *slot.pathOf;
+        slot.container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
         slot.containerKnown = true;
     }
     return slot.container;
@@ -632,6 +703,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.name = feldId;
     slot.hash = nameHash(feldId);
     slot.number = uint32_t(slots.size() - 1);
+    slot.datenart = datenart;
     if (slots.size() * 4 > slotTable.size()) {
         slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
         for (uint32_t k = 0; k < slots.size(); ++k)
@@ -755,6 +827,8 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
     : store_(std::make_unique<Store>()), meta_(meta), modus_(modus), darstellung_(darstellung), usb_(meta),
       indexRecords_(meta)
 {
+    if (typeid(meta) == typeid(MetaDataValidierungIntern))
+        store_->datenart = &static_cast<const MetaDataValidierungIntern&>(meta).getMetaDatenart();
 }
 
 FieldStateRegistry::~FieldStateRegistry() = default;
@@ -763,7 +837,7 @@ const std::string& FieldStateRegistry::pathOfField(const std::string& feldId) co
 {
     FieldSlot& slot = store_->slotOf(feldId);
     loadPath(slot, meta_);
-    return slot.path;
+    return *slot.pathOf;
 }
 
 const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) const
@@ -776,15 +850,40 @@ const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) co
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    Store& store = *store_;
-    FieldSlot& slot = store.slotOf(id.getFeldId());
-    loadFlags(slot, meta_);
-    if (slot.indexField)
-        indexRecords_.recordIndexValue(id, converted);
-    if (indexRecords_.hasIndexFields())
-        indexRecords_.recordRowsOfField(id, containerOf(slot, meta_));
+    addStored(id.getFeldId(), id.getLfdNr(), id.getIndices(), &id, delivered, converted);
+}
 
-    const std::vector<int32_t>& indices = id.getIndices();
+void FieldStateRegistry::addPlainField(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                                       const std::string& delivered, const std::string& converted)
+{
+    addStored(feldId, lfdNr, indices, nullptr, delivered, converted);
+}
+
+void FieldStateRegistry::addStored(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                                   const RtInternalIdentifier* id, const std::string& delivered,
+                                   const std::string& converted)
+{
+    Store& store = *store_;
+    FieldSlot& slot = store.slotOf(feldId);
+    loadFlags(slot, meta_);
+    std::optional<RtInternalIdentifier> built;
+    const auto identifier = [&]() -> const RtInternalIdentifier& {
+        if (!id)
+            id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+        return *id;
+    };
+    if (slot.indexField)
+        indexRecords_.recordIndexValue(identifier(), converted);
+    if (indexRecords_.hasIndexFields()) {
+        // Only a field below a container with index fields has rows to
+        // record; the metadata says so once per field.
+        const std::string& container = containerOf(slot, meta_);
+        if (slot.rowPaths < 0)
+            slot.rowPaths = indexRecords_.indexFieldPathsOf(container).empty() ? 0 : 1;
+        if (slot.rowPaths != 0)
+            indexRecords_.recordRowsOfField(identifier(), container);
+    }
+
     std::size_t levels = indices.size();
     if (slot.unique && !indices.empty()) {
         maxZeile_ = std::max(maxZeile_, indices.back());
@@ -794,7 +893,7 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
         levelMaxima_.resize(levels, 1);
     for (std::size_t i = 0; i < levels; ++i)
         levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
-    maxLfdNr_ = std::max(maxLfdNr_, id.getLfdNr());
+    maxLfdNr_ = std::max(maxLfdNr_, lfdNr);
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
@@ -802,24 +901,23 @@ void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::str
             loadPath(slot, meta_);
             slot.areaOccurrences = &areas_[slot.area];
         }
-        if (!slot.areaNoted || slot.lastAreaLfdNr != id.getLfdNr() || slot.lastAreaIndex != indices[0]) {
-            (*slot.areaOccurrences)[id.getLfdNr()].insert(indices[0]);
+        if (!slot.areaNoted || slot.lastAreaLfdNr != lfdNr || slot.lastAreaIndex != indices[0]) {
+            (*slot.areaOccurrences)[lfdNr].insert(indices[0]);
             if (!store.areaMaxima.empty())
                 store.areaMaxima.clear();
             slot.areaNoted = true;
-            slot.lastAreaLfdNr = id.getLfdNr();
+            slot.lastAreaLfdNr = lfdNr;
             slot.lastAreaIndex = indices[0];
         }
     }
-    occurrences_.add(id.getLfdNr(), indices);
+    occurrences_.add(lfdNr, indices);
 
-    if (!id.getSpec().isPlain()) {
-        if (store.specValues.try_emplace(id, delivered, converted).second)
+    if (id && !id->getSpec().isPlain()) {
+        if (store.specValues.try_emplace(*id, delivered, converted).second)
             ++slot.stored;
         return;
     }
-    if (!slot.groupFor(indices.size() + 1)
-             .insert(store.probeKey(id.getLfdNr(), indices), store.textsCode(delivered, converted)))
+    if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(lfdNr, indices), store.textsCode(delivered, converted)))
         return;
     ++slot.stored;
 }

@@ -78,6 +78,10 @@ public:
     }
     void setPartialFields(const std::set<IIdentifier*>& requested) { requested_ = requested; }
     void addField(const RtInternalIdentifier& id, const std::string& delivered, const std::string& converted);
+    // As addField for the plain identifier (feldId, indices, lfdNr), which
+    // is built only where the index-field records ask for it.
+    void addPlainField(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                       const std::string& delivered, const std::string& converted);
     void markFormallyInvalid(const IIdentifier& id);
     void noteNonFieldIdentifier(const IIdentifier& id);
     const std::map<std::string, RtExternalIdentifier>& getNonFieldIdentifiers() const { return nonFields_; }
@@ -213,6 +217,10 @@ private:
     using StoredTexts = std::pair<const std::string*, const std::string*>;
 
     void noteIndexRowRejected(const RtInternalIdentifier& id);
+    // addField's work; id, where given, is the identifier of the parts,
+    // else it is built from them when needed.
+    void addStored(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                   const RtInternalIdentifier* id, const std::string& delivered, const std::string& converted);
     StoredTexts stored(const RtInternalIdentifier& id) const;
 
     std::map<std::string, FieldEntry> fields_;

@@ -61,6 +61,14 @@ std::string pointerText(const void* p)
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// Whether registering the occurrence again would change nothing: without
+// USB index fields the occurrence last registered for the run stays.
+template <class FeldInfo>
+bool usbGemeldet(bool ohneUsbIndexFelder, const FeldInfo& info, int32_t lfdNr, uint32_t lauf)
+{
+    return ohneUsbIndexFelder && info.usbLauf == lauf && info.usbLfdNr == lfdNr;
+}
+
 // replaceAll into a buffer that keeps its capacity from finding to finding.
 const std::string& ersetzeIn(std::string& out, const std::string& text, const std::string& suche,
                              const std::string& ersatz)
@@ -206,7 +214,22 @@ struct CheckCommand::FeldInfos {
     // open (row + 1, place + 1) instead of a table of every row.
     std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
     uint32_t zeilenBelegt = 0;
-    std::deque<FeldInfo> felder;
+    // In blocks that never move (FeldInfo pointers are kept) and that
+    // hold more than the two or three a deque's block would.
+    struct Felder {
+        static constexpr std::size_t kBlock = 64;
+        std::vector<std::unique_ptr<FeldInfo[]>> bloecke;
+        std::size_t anzahl = 0;
+
+        std::size_t size() const { return anzahl; }
+        FeldInfo& operator[](std::size_t i) { return bloecke[i / kBlock][i % kBlock]; }
+        FeldInfo& emplace_back()
+        {
+            if (anzahl % kBlock == 0)
+                bloecke.push_back(std::make_unique<FeldInfo[]>(kBlock));
+            return (*this)[anzahl++];
+        }
+    } felder;
 
     // The place noted for the row, 0 for a row met first, which the caller
     // then notes there.
@@ -268,6 +291,19 @@ public:
         block.insert(block.end(), anfang, anfang + anzahl);
         return block.data() + stelle;
     }
+    // Room for anzahl values, value-initialised.
+    T* reservieren(std::size_t anzahl)
+    {
+        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
+            bloecke_.emplace_back();
+            bloecke_.back().reserve(std::max(naechste_, anzahl));
+        }
+        std::vector<T>& block = bloecke_.back();
+        const std::size_t stelle = block.size();
+        block.resize(stelle + anzahl);
+        return block.data() + stelle;
+    }
 
 private:
     static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
@@ -295,14 +331,29 @@ struct CheckCommand::Checked {
         // it is the delivered one.
         uint32_t konvertiert;
     };
+    // A list's first piece lies in the blocks all lists share, so that
+    // the many names with a value or two cost no allocation of their own;
+    // the pieces after it have their own room, freed once passed.
     struct Stueck {
-        std::vector<Eintrag> eintraege;
-        std::vector<int32_t> indices;
+        Eintrag* eintraege = nullptr;
+        int32_t* indices = nullptr;
+        uint32_t anzahl = 0;
+        uint32_t platz = 0;
+        std::unique_ptr<Eintrag[]> eigeneEintraege;
+        std::unique_ptr<int32_t[]> eigeneIndices;
+
+        void freigeben()
+        {
+            eigeneEintraege.reset();
+            eigeneIndices.reset();
+        }
     };
+    static constexpr uint32_t kErstesStueck = 4;
     struct Liste {
         FeldInfo* info;
         uint32_t ebenen;
-        std::vector<Stueck> stuecke;
+        Stueck erstes;
+        std::vector<Stueck> weitere;
         std::size_t anzahl = 0;
         // The internal occurrence last found for a delivered one and first
         // index: once found it stays, so the next value of that occurrence
@@ -313,17 +364,30 @@ struct CheckCommand::Checked {
         mutable int32_t gemerktIntern = 0;
 
         const std::string& feldId() const { return *info->uniqueName; }
-        void anhaengen(const Eintrag& e, const int32_t* indices)
+        std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + weitere.size(); }
+        Stueck& stueck(std::size_t k) { return k == 0 ? erstes : weitere[k - 1]; }
+        const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : weitere[k - 1]; }
+        const Stueck& letztes() const { return weitere.empty() ? erstes : weitere.back(); }
+        void anhaengen(const Eintrag& e, const int32_t* indices, Bloecke<Eintrag, 16384>& eintragsBloecke,
+                       Bloecke<int32_t, 65536>& indexBloecke)
         {
-            if (stuecke.empty() || stuecke.back().eintraege.size() == stuecke.back().eintraege.capacity()) {
-                const std::size_t platz = std::min<std::size_t>(4096, std::max<std::size_t>(4, anzahl));
-                Stueck& neu = stuecke.emplace_back();
-                neu.eintraege.reserve(platz);
-                neu.indices.reserve(platz * ebenen);
+            if (erstes.platz == 0) {
+                erstes.eintraege = eintragsBloecke.reservieren(kErstesStueck);
+                erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
+                erstes.platz = kErstesStueck;
+            } else if (letztes().anzahl == letztes().platz) {
+                const std::size_t platz = std::min<std::size_t>(4096, std::max<std::size_t>(8, anzahl));
+                Stueck& neu = weitere.emplace_back();
+                neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
+                neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
+                neu.eintraege = neu.eigeneEintraege.get();
+                neu.indices = neu.eigeneIndices.get();
+                neu.platz = uint32_t(platz);
             }
-            Stueck& s = stuecke.back();
-            s.eintraege.push_back(e);
-            s.indices.insert(s.indices.end(), indices, indices + ebenen);
+            Stueck& s = weitere.empty() ? erstes : weitere.back();
+            s.eintraege[s.anzahl] = e;
+            std::copy(indices, indices + ebenen, s.indices + std::size_t(s.anzahl) * ebenen);
+            ++s.anzahl;
             ++anzahl;
         }
     };
@@ -370,6 +434,8 @@ struct CheckCommand::Checked {
     // Converted texts that differ from the delivered ones.
     std::deque<std::string_view> umgewandelt;
     Bloecke<char, 262144> texte;
+    Bloecke<Eintrag, 16384> ersteEintraege;
+    Bloecke<int32_t, 65536> ersteIndices;
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
     std::size_t anzahl = 0;
@@ -378,36 +444,37 @@ struct CheckCommand::Checked {
     void fuerAlle(F&& f) const
     {
         for (const Liste& l : listen)
-            for (const Stueck& s : l.stuecke)
-                for (std::size_t i = 0; i < s.eintraege.size(); ++i)
-                    f(Bezug{&l, &s.eintraege[i], s.indices.data() + i * l.ebenen});
+            for (std::size_t k = 0; k < l.stueckZahl(); ++k) {
+                const Stueck& s = l.stueck(k);
+                for (std::size_t i = 0; i < s.anzahl; ++i)
+                    f(Bezug{&l, &s.eintraege[i], s.indices + i * l.ebenen});
+            }
     }
 
-    Liste& listeVon(FeldInfo& info, const RtInternalIdentifier& id)
+    Liste& listeVon(FeldInfo& info, std::size_t ebenen)
     {
         if (info.lauf != lauf) {
             info.lauf = lauf;
             info.liste = uint32_t(listen.size());
-            listen.push_back(Liste{&info, uint32_t(id.getIndices().size()), {}});
+            listen.push_back(Liste{&info, uint32_t(ebenen), {}, {}});
         }
         return listen[info.liste];
     }
 
-    // Whether id lies above the last value stored under its list.
-    static bool aufsteigend(const Liste& liste, const RtInternalIdentifier& id)
+    // Whether (lfdNr, indices) lies above the last value stored under its
+    // list.
+    static bool aufsteigend(const Liste& liste, int32_t lfdNr, const std::vector<int32_t>& idIndices)
     {
-        if (liste.info->geteilt || id.getIndices().size() != liste.ebenen)
+        if (liste.info->geteilt || idIndices.size() != liste.ebenen)
             return false;
-        if (liste.stuecke.empty())
+        if (liste.anzahl == 0)
             return true;
-        const Stueck& s = liste.stuecke.back();
-        const Eintrag& letzter = s.eintraege.back();
-        const int32_t* indices = s.indices.data() + (s.eintraege.size() - 1) * liste.ebenen;
-        const int32_t lfdNr = id.getLfdNr();
+        const Stueck& s = liste.letztes();
+        const Eintrag& letzter = s.eintraege[s.anzahl - 1];
+        const int32_t* indices = s.indices + std::size_t(s.anzahl - 1) * liste.ebenen;
         if (lfdNr != letzter.lfdNr)
             return lfdNr > letzter.lfdNr;
-        return std::lexicographical_compare(indices, indices + liste.ebenen, id.getIndices().begin(),
-                                            id.getIndices().end());
+        return std::lexicographical_compare(indices, indices + liste.ebenen, idIndices.begin(), idIndices.end());
     }
 
     // Whether the identifier was not stored before; then it is stored.
@@ -416,12 +483,21 @@ struct CheckCommand::Checked {
     bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
              bool wertBleibt = false)
     {
-        Liste& liste = listeVon(info, id);
-        if (!alle && !aufsteigend(liste, id)) {
+        return add(info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, wert,
+                   konvertiert, wertBleibt);
+    }
+    // As above for the identifier of the field's name, lfdNr and indices,
+    // which identifier() gives where the set of every identifier needs it.
+    template <class Identifier>
+    bool add(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+             const std::string& wert, const std::string& konvertiert, bool wertBleibt)
+    {
+        Liste& liste = listeVon(info, indices.size());
+        if (!alle && !aufsteigend(liste, lfdNr, indices)) {
             alle.emplace();
             fuerAlle([this](const Bezug& b) { alle->insert(b.identifier()); });
         }
-        if (alle && !alle->insert(id).second)
+        if (alle && !alle->insert(identifier()).second)
             return false;
         const void* w = wertBleibt ? static_cast<const void*>(&wert) : texte.ablegen(wert.data(), wert.size());
         const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
@@ -432,12 +508,12 @@ struct CheckCommand::Checked {
         }
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
-        if (id.getIndices().size() != liste.ebenen) {
+        if (indices.size() != liste.ebenen) {
             info.geteilt = true;
-            Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(id.getIndices().size()), {}});
-            eigene.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
+            Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(indices.size()), {}, {}});
+            eigene.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
         } else {
-            liste.anhaengen({w, laenge, id.getLfdNr(), k}, id.getIndices().data());
+            liste.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
         }
         ++anzahl;
         return true;
@@ -654,8 +730,15 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (logger_.isRuleTraced())
             logger_.logDebug("Field == " + daten->getPfad(id));
 
-        RtInternalIdentifier internal(*info.uniqueName, id.getIndices(), id.getLfdNr());
-        if (!groups.empty() && !isRelevant(groups, internal))
+        // The internal identifier is built only where it is asked for: a
+        // partial run's patterns, the occurrences, the set of every value.
+        std::optional<RtInternalIdentifier> internal;
+        const auto intern = [&]() -> const RtInternalIdentifier& {
+            if (!internal)
+                internal.emplace(*info.uniqueName, id.getIndices(), id.getLfdNr());
+            return *internal;
+        };
+        if (!groups.empty() && !isRelevant(groups, intern()))
             continue;
         if (!info.formatGesucht) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
@@ -667,7 +750,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!format)
             throw std::runtime_error("Feld " + name + " hat keine Formatdefinition.");
         if (info.ungeprueft) {
-            store(checked, &info, std::move(internal), "X", "X");
+            intern();
+            store(checked, &info, std::move(*internal), "X", "X");
             continue;
         }
         // The text is read where the data holds it; a copy is made only
@@ -697,8 +781,9 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
-        if (checked.add(info, internal, value, converted, inPlace != nullptr) && *info.maxUsbOfId != kKeinVorkommen)
-            meldeUsb(info, internal, converted, checked.lauf);
+        if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr) &&
+            *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
+            meldeUsb(info, intern(), converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
@@ -859,7 +944,7 @@ void CheckCommand::meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, cons
                             uint32_t lauf)
 {
     if (ohneUsbIndexFelder_) {
-        if (info.usbLauf == lauf && info.usbLfdNr == id.getLfdNr())
+        if (usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), lauf))
             return;
         info.usbLauf = lauf;
         info.usbLfdNr = id.getLfdNr();
@@ -874,25 +959,26 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
     UsbIndexRegistry& usb = registry_.getUsbIndexRegistry();
     std::string wert;
     std::string konvertiert;
+    // The identifier is built only where its occurrence is translated.
     const auto eintragen = [&](const Bezug& b) {
-        RtInternalIdentifier id = b.identifier();
-        const int32_t r = id.getLfdNr();
+        const Liste& l = *b.liste;
+        int32_t r = b.eintrag->lfdNr;
         // The occurrence stays as delivered where its area has none.
-        if (r != 0 && r != kKeinVorkommen && *b.liste->info->maxUsbOfId != kKeinVorkommen) {
-            const Liste& l = *b.liste;
+        if (r != 0 && r != kKeinVorkommen && *l.info->maxUsbOfId != kKeinVorkommen) {
             const int32_t erster = l.ebenen != 0 ? b.indices[0] : 0;
             if (!l.gemerkt || l.gemerktLfdNr != r || l.gemerktErster != erster) {
                 l.gemerkt = true;
                 l.gemerktLfdNr = r;
                 l.gemerktErster = erster;
-                l.gemerktIntern = usb.toInternalOccurrence(id);
+                l.gemerktIntern = usb.toInternalOccurrence(b.identifier());
             }
-            id.setLfdNr(l.gemerktIntern);
+            r = l.gemerktIntern;
         }
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
         if (b.eintrag->konvertiert)
             konvertiert.assign(checked.konvertiertVon(*b.eintrag));
-        registry_.addField(id, w, b.eintrag->konvertiert ? konvertiert : w);
+        registry_.addPlainField(l.feldId(), r, std::span<const int32_t>(b.indices, l.ebenen), w,
+                                b.eintrag->konvertiert ? konvertiert : w);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
@@ -926,9 +1012,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 
             void lade()
             {
-                const Checked::Stueck& s = liste->stuecke[stueck];
+                const Checked::Stueck& s = liste->stueck(stueck);
                 lfdNr = s.eintraege[stelle].lfdNr;
-                indices = s.indices.data() + stelle * ebenen;
+                indices = s.indices + stelle * ebenen;
             }
             bool vor(const Kopf& o) const
             {
@@ -971,14 +1057,13 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 sieben(i);
             while (!heap.empty()) {
                 Kopf& k = heap.front();
-                Checked::Stueck& s = k.liste->stuecke[k.stueck];
+                Checked::Stueck& s = k.liste->stueck(k.stueck);
                 eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
-                if (++k.stelle == s.eintraege.size()) {
+                if (++k.stelle == s.anzahl) {
                     // What went to the registry is held no longer.
-                    std::vector<Checked::Eintrag>().swap(s.eintraege);
-                    std::vector<int32_t>().swap(s.indices);
+                    s.freigeben();
                     k.stelle = 0;
-                    if (++k.stueck == k.liste->stuecke.size()) {
+                    if (++k.stueck == k.liste->stueckZahl()) {
                         heap.front() = heap.back();
                         heap.pop_back();
                         if (!heap.empty())

@@ -111,6 +111,35 @@ TEST_F(RegistryFixture, SemanticIndexResolvesThroughIndexFieldValues)
     EXPECT_EQ(bound.getName(), "12");
 }
 
+// The formal check hands values over by their parts: the index-field
+// records must see them as values given by identifier.
+TEST_F(RegistryFixture, ValuesGivenByTheirPartsRecordIndexRowsAndDefaults)
+{
+    const auto teile = [](FieldStateRegistry& r, const char* feld, std::vector<int32_t> indices, const char* text) {
+        r.addPlainField(feld, -2, indices, text, text);
+    };
+    teile(registry, "WArt", {1, 1, 1}, "12");
+    teile(registry, "WBetrag", {1, 1, 1}, "5");
+    teile(registry, "WArt", {1, 3, 1}, "7");
+    teile(registry, "WBetrag", {1, 3, 1}, "9");
+    teile(registry, "WBetrag", {1, 4, 1}, "4");
+    registry.addIndexFieldDefaults();
+
+    const auto semantic = [](const char* value) {
+        return RtInternalIdentifier("WBetrag", {1, kIndexSemantisch, 1}, -2, "", SemanticIndexSpec(std::string(value)));
+    };
+    EXPECT_EQ(registry.findValue(semantic("12")), "5");
+    EXPECT_EQ(registry.findValue(semantic("7")), "9");
+    EXPECT_EQ(registry.findRowByIndexValue("/AV/WG", {1}, "12"), 1);
+    EXPECT_EQ(registry.findValue(id("WBetrag", {1, 4, 1})), "4");
+    EXPECT_EQ(registry.fieldStateInRun(id("WArt", {1, 3, 1}), false), FieldStateRegistry::Stored);
+
+    FieldStateRegistry eineZeile(meta, modus, darstellung);
+    teile(eineZeile, "WBetrag", {1, 2, 1}, "5");
+    eineZeile.addIndexFieldDefaults();
+    EXPECT_EQ(eineZeile.findValue(id("WArt", {1, 2, 1})), "1");
+}
+
 TEST_F(RegistryFixture, SingleRowWithoutIndexFieldGetsItsDefault)
 {
     registry.addField(id("WBetrag", {1, 2, 1}), "5", "5");
