@@ -311,16 +311,14 @@ void ergaenzeJahr(DatumText& text, int32_t jahr)
     if (hatTeil(text.format, 'y') || hatTeil(text.format, 'H')) {
         return;
     }
-    std::ostringstream j;
-    j.imbue(std::locale::classic());
-    j << jahr;
     std::string s = getErstesTrennzeichen(text.format);
     if (!endsWith(text.format, s)) {
         text.format += s;
         text.value += s;
     }
     text.format += "yyyy";
-    text.value += j.str();
+    // The year in plain digits, as the classic locale writes it.
+    text.value += std::to_string(jahr);
 }
 
 void ergaenzeMonatUndTag(DatumText& text, const DatumErgaenzungsModus& modus)
