@@ -165,6 +165,9 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
 
 std::string MainValidatorController::expandMessage(const std::string& message, const IterationState& binding) const
 {
+    // Most messages name nothing: they need no splitting.
+    if (message.find('$') == std::string::npos)
+        return message;
     const std::vector<std::string> parts = split(message, '$');
     if (parts.size() < 2)
         return message;

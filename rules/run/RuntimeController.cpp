@@ -66,6 +66,10 @@ ValidationLogger::Zeitpunkt RuntimeController::beginRule(const std::string&, int
 
 void RuntimeController::endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
 {
+    // A rule begun while tracing was off has no start to time from: asking
+    // the host again could only produce a line timed from the zero point.
+    if (start == ValidationLogger::Zeitpunkt())
+        return;
     logger_->logRegelZeit(name, index, start);
 }
 

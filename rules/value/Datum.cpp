@@ -12,6 +12,7 @@
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kavronrules_48_0 {
 
@@ -41,6 +42,54 @@ int monatsLaenge(int monat, bool schalt)
 {
     static constexpr int laengen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return laengen[monat - 1] + (monat == 2 && schalt ? 1 : 0);
+}
+
+// What reading a value by a pattern needs of the pattern, worked out once
+// per thread and pattern: a form knows only a handful of date patterns, and
+// rules and checks read many dates by each.
+struct MusterTeile {
+    std::string trenner;
+    std::vector<char> reihenfolge;
+    // Looked up on the first read, so a pattern without parts never builds
+    // an expression.
+    const Pattern* regex = nullptr;
+};
+
+MusterTeile& musterTeile(const std::string& muster)
+{
+    thread_local std::unordered_map<std::string, MusterTeile> bekannt;
+    auto it = bekannt.find(muster);
+    if (it == bekannt.end()) {
+        MusterTeile neu{getTrennzeichen(muster), getTeilreihenfolge(muster)};
+        it = bekannt.emplace(muster, std::move(neu)).first;
+    }
+    return it->second;
+}
+
+std::vector<uint16_t> leseZahlenNach(const std::string& wert, const std::string& muster, MusterTeile& teile)
+{
+    if (teile.regex == nullptr) {
+        teile.regex = &musterZuRegex(muster);
+    }
+    const std::string& trenner = teile.trenner;
+    PatternMatcher matcher(*teile.regex, wert);
+    std::vector<uint16_t> zahlen;
+    if (!matcher.matches() || matcher.groupCount() < 2) {
+        return zahlen;
+    }
+    std::size_t k = 0;
+    for (uint32_t i = 1; i < matcher.groupCount(); ++i) {
+        std::string gruppe = matcher.group(i);
+        if (gruppe.find_first_not_of("0123456789") == std::string::npos) {
+            zahlen.push_back(boost::lexical_cast<uint16_t>(gruppe));
+        } else if (k < trenner.size() && gruppe == std::string(1, trenner[k])) {
+            ++k;
+        } else {
+            zahlen.clear();
+            return zahlen;
+        }
+    }
+    return zahlen;
 }
 
 std::string zweistellig(int v)
@@ -136,36 +185,18 @@ std::vector<char> getTeilreihenfolge(const std::string& muster)
 
 std::vector<uint16_t> leseZahlen(const std::string& wert, const std::string& muster)
 {
-    const Pattern& regex = musterZuRegex(muster);
-    std::string trenner = getTrennzeichen(muster);
-    PatternMatcher matcher(regex, wert);
-    std::vector<uint16_t> zahlen;
-    if (!matcher.matches() || matcher.groupCount() < 2) {
-        return zahlen;
-    }
-    std::size_t k = 0;
-    for (uint32_t i = 1; i < matcher.groupCount(); ++i) {
-        std::string gruppe = matcher.group(i);
-        if (gruppe.find_first_not_of("0123456789") == std::string::npos) {
-            zahlen.push_back(boost::lexical_cast<uint16_t>(gruppe));
-        } else if (k < trenner.size() && gruppe == std::string(1, trenner[k])) {
-            ++k;
-        } else {
-            zahlen.clear();
-            return zahlen;
-        }
-    }
-    return zahlen;
+    return leseZahlenNach(wert, muster, musterTeile(muster));
 }
 
 Datumsteile zerlegeDatum(const std::string& wert, const std::string& muster)
 {
     Datumsteile teile;
-    std::vector<char> reihenfolge = getTeilreihenfolge(muster);
+    MusterTeile& m = musterTeile(muster);
+    const std::vector<char>& reihenfolge = m.reihenfolge;
     if (reihenfolge.empty()) {
         return teile;
     }
-    std::vector<uint16_t> zahlen = leseZahlen(wert, muster);
+    std::vector<uint16_t> zahlen = leseZahlenNach(wert, muster, m);
     if (zahlen.size() != reihenfolge.size()) {
         return teile;
     }
@@ -280,16 +311,14 @@ void ergaenzeJahr(DatumText& text, int32_t jahr)
     if (hatTeil(text.format, 'y') || hatTeil(text.format, 'H')) {
         return;
     }
-    std::ostringstream j;
-    j.imbue(std::locale::classic());
-    j << jahr;
     std::string s = getErstesTrennzeichen(text.format);
     if (!endsWith(text.format, s)) {
         text.format += s;
         text.value += s;
     }
     text.format += "yyyy";
-    text.value += j.str();
+    // The year in plain digits, as the classic locale writes it.
+    text.value += std::to_string(jahr);
 }
 
 void ergaenzeMonatUndTag(DatumText& text, const DatumErgaenzungsModus& modus)

@@ -52,7 +52,14 @@ uint64_t ggt(int64_t a, int64_t b) { return ggt(betrag(a), betrag(b)); }
 
 // Divides by a common divisor g > 1. The quotient's magnitude is at most
 // 2^62, so it fits even when v is the smallest 64-bit value.
-int64_t teile(int64_t v, uint64_t g) { return int64_t(Int128(v) / Int128(g)); }
+int64_t teile(int64_t v, uint64_t g)
+{
+    // The 64-bit division gives the same quotient wherever both operands fit.
+    if (v != kMin && g <= uint64_t(kMax)) {
+        return v / int64_t(g);
+    }
+    return int64_t(Int128(v) / Int128(g));
+}
 
 // Cancels the common divisor of a numerator of one factor and a denominator
 // of the other before they are multiplied, so that the products stay in range
@@ -347,6 +354,10 @@ bool RationalNumber::operator<(const RationalNumber& b) const
 {
     if (WertUngueltig || b.WertUngueltig) {
         return false;
+    }
+    // Over one positive denominator the numerators decide, as below.
+    if (Nenner == b.Nenner && Nenner > 0) {
+        return Zaehler < b.Zaehler;
     }
     uint64_t g = ggt(Nenner, b.Nenner);
     Int128 links = Int128(Zaehler) * (Int128(b.Nenner) / Int128(g));
