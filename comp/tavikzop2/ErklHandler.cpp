@@ -602,7 +602,7 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
                 nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
             }
             if (nachZeile[zeile] == KEIN_NAME) {
-                nachZeile[zeile] = neuerName(nr, &katalog.getFeldNachZeile(zeile).getPfadName(), true);
+                nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
             }
             platz = nachZeile[zeile];
         }
@@ -633,6 +633,43 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     letzteNr = nr;
     letzterName = platz;
     return feldNamen[platz];
+}
+
+namespace {
+
+// The path names of the catalogue's rows as the blocks share them, each made
+// once per thread rather than once per declaration.
+struct PfadNamen {
+    const kavronrules_48_0::MetaDatenartVZApp* katalog = nullptr;
+    std::vector<ZOPIdentifier::Name> nachZeile;
+};
+
+const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenartVZApp& katalog, uint32_t zeile)
+{
+    thread_local PfadNamen namen;
+    if (namen.katalog != &katalog) {
+        namen.nachZeile.assign(katalog.getFeldAnzahl(), nullptr);
+        namen.katalog = &katalog;
+    }
+    ZOPIdentifier::Name& name = namen.nachZeile[zeile];
+    if (!name) {
+        name = std::make_shared<const std::string>(katalog.getFeldNachZeile(zeile).getPfadName());
+    }
+    return name;
+}
+
+} // namespace
+
+uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                                        uint32_t zeile)
+{
+    if (katalog.getFeldNachZeile(zeile).getPfadName().empty()) {
+        return neuerName(nr, nullptr, true);
+    }
+    FeldName feldName{pfadNameDerZeile(katalog, zeile), FeldName::BEKANNT};
+    feldName.nummer = daten.nameNummer(feldName.name);
+    feldNamen.push_back(std::move(feldName));
+    return static_cast<uint32_t>(feldNamen.size() - 1);
 }
 
 uint32_t ErklHandler::neuerName(const std::string& nr, const std::string* pfadName, bool gefunden)

@@ -16,6 +16,7 @@
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
+class MetaDatenartVZApp;
 }
 
 namespace tavik_77_2019 {
@@ -157,6 +158,8 @@ protected:
     const FeldName& nameZu(const std::string& nr);
     // Numbers a new name in the block; its place in feldNamen.
     uint32_t neuerName(const std::string& nr, const std::string* pfadName, bool gefunden);
+    uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                               uint32_t zeile);
     // Made on the first text that is not ASCII.
     const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
