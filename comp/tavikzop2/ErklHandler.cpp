@@ -108,15 +108,16 @@ namespace {
 // else (and a zero unit, where the conversion stops) takes the conversion.
 bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
 {
-    for (XMLSize_t i = 0; i < length; ++i) {
-        if (chars[i] == 0 || chars[i] >= 0x80) {
-            return false;
-        }
-    }
     const std::size_t alt = ziel.size();
     ziel.resize(alt + length);
+    char* ziele = ziel.data() + alt;
     for (XMLSize_t i = 0; i < length; ++i) {
-        ziel[alt + i] = static_cast<char>(chars[i]);
+        const XMLCh zeichen = chars[i];
+        if (zeichen == 0 || zeichen >= 0x80) {
+            ziel.resize(alt);
+            return false;
+        }
+        ziele[i] = static_cast<char>(zeichen);
     }
     return true;
 }
@@ -732,8 +733,15 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
-    if (chars != nullptr && haengeAsciiAn(ziel, chars, xercesc::XMLString::stringLen(chars))) {
-        return;
+    if (chars != nullptr) {
+        std::size_t laenge = 0;
+        while (chars[laenge] != 0 && chars[laenge] < 0x80) {
+            ++laenge;
+        }
+        if (chars[laenge] == 0) {
+            ziel.assign(chars, chars + laenge);
+            return;
+        }
     }
     try {
         tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
