@@ -6,21 +6,21 @@
 namespace tavik::zop2 {
 
 namespace n = xmlnamen;
-namespace x = xmlnamen::xml;
+using K = xmlnamen::Kennung;
 
-bool ErklHandler::feldattributGemeinsam(const XMLCh* name, const xercesc::Attributes& attrs, XMLSize_t i,
+bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
                                         Pflichtattribute& gesehen)
 {
-    if (gleich(name, x::index)) {
+    if (art == K::index) {
         uebertrage(attrs.getValue(i), slotIndex);
         ++gesehen.index;
-    } else if (gleich(name, x::nr)) {
+    } else if (art == K::nr) {
         uebertrage(attrs.getValue(i), slotNr);
         ++gesehen.nr;
-    } else if (gleich(name, x::wert)) {
+    } else if (art == K::wert) {
         uebertrage(attrs.getValue(i), slotWert);
         ++gesehen.wert;
-    } else if (gleich(name, x::alias)) {
+    } else if (art == K::alias) {
         uebertrage(attrs.getValue(i), slotAlias);
     } else {
         return false;
@@ -51,11 +51,11 @@ bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 
 bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
-    if (enterElement(x::Usb, usb, 0, true) == 1) {
+    if (enterElement(K::Usb, usb, 0, true) == 1) {
         attributeUsb(attrs);
         return true;
     }
-    switch (enterElement(x::Feld, feld, 0, true)) {
+    switch (enterElement(K::Feld, feld, 0, true)) {
     case 1:
         attributeFeld(startName, attrs);
         break;
@@ -71,7 +71,7 @@ bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 
 void ErklEdsHandler::textVorsatz(const std::string& text)
 {
-    if (gleich(endName, x::TeleNummer)) {
+    if (endKennung == K::TeleNummer) {
         // The library forms the TeleNummer of an EDS delivery itself.
         meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " + text +
                      " wird nicht verwendet.");
@@ -84,11 +84,12 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
 {
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (feldattributGemeinsam(name, attrs, i, gesehen)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (feldattributGemeinsam(art, attrs, i, gesehen)) {
             continue;
         }
-        if (gleich(name, x::lfdNr)) {
+        if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), slotLfdNr);
             ++gesehen.lfdNr;
         } else if (!istXsi(attrs, i)) {
@@ -100,12 +101,12 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
 
 bool ErklEdsHandler::endFeldElement(const std::string&)
 {
-    if (gleich(endName, x::Usb)) {
+    if (endKennung == K::Usb) {
         slotUsb.clear();
         usb.drin = false;
         return true;
     }
-    if (gleich(endName, x::Feld)) {
+    if (endKennung == K::Feld) {
         // Only a field entered as such is stored; an element of that name
         // elsewhere (header data, envelope) has no field attributes.
         if (feld.drin) {
@@ -128,7 +129,7 @@ bool ErklNdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 
 bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(x::Vordruck, vordruck, 0, true)) {
+    switch (enterElement(K::Vordruck, vordruck, 0, true)) {
     case 1:
         attributeVordruck(attrs);
         return true;
@@ -137,7 +138,7 @@ bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
     default:
         break;
     }
-    switch (enterElement(x::Feld, feld, 0, true)) {
+    switch (enterElement(K::Feld, feld, 0, true)) {
     case 1:
         attributeFeld(startName, attrs);
         break;
@@ -145,7 +146,7 @@ bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
         meldeWarnung("Unbekanntes Element " + startText() + " in Vordruck wird ignoriert");
         break;
     default:
-        switch (enterElement(x::Kz, kz, 1, true)) {
+        switch (enterElement(K::Kz, kz, 1, true)) {
         case 1:
             attributeKz(attrs);
             break;
@@ -163,7 +164,7 @@ bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 
 void ErklNdsHandler::textVorsatz(const std::string& text)
 {
-    if (gleich(endName, x::TeleNummer)) {
+    if (endKennung == K::TeleNummer) {
         daten.setTeleNummer(text);
         return;
     }
@@ -173,10 +174,11 @@ void ErklNdsHandler::textVorsatz(const std::string& text)
 void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::lfdNr)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), slotLfdNr);
-        } else if (!gleich(name, x::name) && !istXsi(attrs, i)) {
+        } else if (art != K::name && !istXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Vordruck wird ignoriert");
         }
     }
@@ -186,10 +188,11 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
 {
     Pflichtattribute gesehen;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
-        if (!feldattributGemeinsam(name, attrs, i, gesehen) && !gleich(name, x::format) && !istXsi(attrs, i)) {
+        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) {
             writeLog(3, "Unbekanntes Feldattribut " + toString(name) + " wird ignoriert");
         }
     }
@@ -199,10 +202,11 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
 void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::usb)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::usb) {
             uebertrage(attrs.getValue(i), slotUsb);
-        } else if (!gleich(name, x::nr) && !gleich(name, x::sb) && !gleich(name, x::wert) && !istXsi(attrs, i)) {
+        } else if (art != K::nr && art != K::sb && art != K::wert && !istXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Kennzahl wird ignoriert");
         }
     }
@@ -210,12 +214,12 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
 
 bool ErklNdsHandler::endFeldElement(const std::string&)
 {
-    if (gleich(endName, x::Vordruck)) {
+    if (endKennung == K::Vordruck) {
         vordruck.drin = false;
         slotLfdNr.clear();
         return true;
     }
-    if (gleich(endName, x::Feld)) {
+    if (endKennung == K::Feld) {
         if (feld.drin) {
             storeFeld();
         }
@@ -227,7 +231,7 @@ bool ErklNdsHandler::endFeldElement(const std::string&)
         kz.anzahl = 0;
         return true;
     }
-    if (gleich(endName, x::Kz)) {
+    if (endKennung == K::Kz) {
         kz.drin = false;
         return true;
     }

@@ -24,34 +24,26 @@
 namespace tavik::zop2 {
 
 namespace n = xmlnamen;
-namespace x = xmlnamen::xml;
+using K = xmlnamen::Kennung;
 
 namespace {
 
-bool istEinerVon(const XMLCh* name, std::initializer_list<const XMLCh*> namen)
+bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung> namen)
 {
-    for (const XMLCh* kandidat : namen) {
-        if (xercesc::XMLString::equals(name, kandidat)) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(namen.begin(), namen.end(), name) != namen.end();
 }
 
 } // namespace
 
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                          tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
-    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser),
-      transcoder(tavik::util::createTranscoder(tavik::util::kEncodingUtf8))
+    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser)
 {
     // The values come in delivery order; the reader orders the block after
     // the parse. A field element takes some forty bytes at the least and
     // its value a small part of them; room made but not filled costs no
     // memory that is touched.
     daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
-    // A declaration names up to a few hundred fields.
-    feldNamen.reserve(512);
 }
 
 ErklHandler::~ErklHandler() = default;
@@ -77,9 +69,9 @@ bool ErklHandler::hatNutzdatenblock() const
     return nutzdatenblock.anzahl > 0;
 }
 
-int ErklHandler::enterElement(const XMLCh* name, ElementZustand& zustand, int32_t maximum, bool still)
+int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still)
 {
-    if (gleich(startName, name)) {
+    if (startKennung == name) {
         if (zustand.drin) {
             meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
         }
@@ -116,15 +108,16 @@ namespace {
 // else (and a zero unit, where the conversion stops) takes the conversion.
 bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
 {
-    for (XMLSize_t i = 0; i < length; ++i) {
-        if (chars[i] == 0 || chars[i] >= 0x80) {
-            return false;
-        }
-    }
     const std::size_t alt = ziel.size();
     ziel.resize(alt + length);
+    char* ziele = ziel.data() + alt;
     for (XMLSize_t i = 0; i < length; ++i) {
-        ziel[alt + i] = static_cast<char>(chars[i]);
+        const XMLCh zeichen = chars[i];
+        if (zeichen == 0 || zeichen >= 0x80) {
+            ziel.resize(alt);
+            return false;
+        }
+        ziele[i] = static_cast<char>(zeichen);
     }
     return true;
 }
@@ -137,7 +130,7 @@ void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
         return;
     }
     try {
-        tavik::util::appendUtf8(textPuffer, chars, length, transcoder, tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(textPuffer, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -151,10 +144,11 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     }
     vorigeStartPosition = startPosition;
     startPosition = parser.getSrcOffset();
-    startName = pruefeName(localname);
+    startName = localname;
+    startKennung = kennung(localname);
     textPuffer.clear();
 
-    switch (enterElement(x::Nutzdatenblock, nutzdatenblock, 2, true)) {
+    switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
     case 1:
         if (nutzdatenblock.anzahl == 2) {
             meldeFehler(READER_ZWEITER_NUTZDATENBLOCK,
@@ -179,7 +173,8 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     --tiefe;
     vorigeEndPosition = endPosition;
     endPosition = parser.getSrcOffset();
-    endName = pruefeName(localname);
+    endName = localname;
+    endKennung = kennung(localname);
     // The element's text is handed on from the buffer, which is emptied
     // however this ends, so that it keeps its capacity.
     struct Leeren {
@@ -188,24 +183,24 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     } leeren{textPuffer};
     const std::string& text = textPuffer;
 
-    if (gleich(endName, x::DatenTeil)) {
+    if (endKennung == K::DatenTeil) {
         blockEnde = vorigeEndPosition;
     } else {
         // Leaving one of these only closes it; its text is not a value.
-        const std::pair<const XMLCh*, ElementZustand&> bereiche[] = {
-            {x::Nutzdatenblock, nutzdatenblock},
-            {x::Nutzdaten, nutzdaten},
-            {x::NutzdatenHeader, nutzdatenHeader},
-            {x::Hersteller, hersteller},
-            {x::Jahressteuererklaerung, jahressteuererklaerung},
-            {x::Vorsatz, vorsatz},
-            {x::Rueckuebermittlung, rueckuebermittlung},
-        };
-        for (const auto& [name, zustand] : bereiche) {
-            if (gleich(endName, name)) {
-                zustand.drin = false;
-                return;
-            }
+        ElementZustand* bereich = nullptr;
+        switch (endKennung) {
+        case K::Nutzdatenblock: bereich = &nutzdatenblock; break;
+        case K::Nutzdaten: bereich = &nutzdaten; break;
+        case K::NutzdatenHeader: bereich = &nutzdatenHeader; break;
+        case K::Hersteller: bereich = &hersteller; break;
+        case K::Jahressteuererklaerung: bereich = &jahressteuererklaerung; break;
+        case K::Vorsatz: bereich = &vorsatz; break;
+        case K::Rueckuebermittlung: bereich = &rueckuebermittlung; break;
+        default: break;
+        }
+        if (bereich != nullptr) {
+            bereich->drin = false;
+            return;
         }
         if (endFeldElement(text)) {
             return;
@@ -252,7 +247,7 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(x::NutzdatenHeader, nutzdatenHeader, 1, true)) {
+    switch (enterElement(K::NutzdatenHeader, nutzdatenHeader, 1, true)) {
     case 1:
         attributeNutzdatenHeader(attrs);
         return true;
@@ -261,30 +256,30 @@ bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
     default:
         break;
     }
-    if (gleich(startName, x::NutzdatenTicket)) {
+    if (startKennung == K::NutzdatenTicket) {
         warnUnbekanntesAttribut(startName, attrs);
-    } else if (gleich(startName, x::Empfaenger)) {
+    } else if (startKennung == K::Empfaenger) {
         attributeEmpfaenger(startName, attrs);
-    } else if (gleich(startName, x::SigUser)) {
+    } else if (startKennung == K::SigUser) {
         // A signature's user passes silently.
     } else {
-        switch (enterElement(x::Hersteller, hersteller, 1, true)) {
+        switch (enterElement(K::Hersteller, hersteller, 1, true)) {
         case 1:
             warnUnbekanntesAttribut(startName, attrs);
             break;
         case 2:
-            if (gleich(startName, x::ProduktName) || gleich(startName, x::ProduktVersion)) {
+            if (startKennung == K::ProduktName || startKennung == K::ProduktVersion) {
                 warnUnbekanntesAttribut(startName, attrs);
             } else {
                 meldeWarnung("Unbekanntes Element " + startText() + " in Hersteller wird ignoriert");
             }
             break;
         default:
-            if (gleich(startName, x::DatenLieferant)) {
+            if (startKennung == K::DatenLieferant) {
                 warnUnbekanntesAttribut(startName, attrs);
-            } else if (gleich(startName, x::RC)) {
+            } else if (startKennung == K::RC) {
                 meldeWarnung("Element RC soll nicht gesetzt werden - wird ignoriert");
-            } else if (gleich(startName, x::Zusatz)) {
+            } else if (startKennung == K::Zusatz) {
                 meldeWarnung("Element Zusatz wird ignoriert");
             } else {
                 meldeWarnung("Unbekanntes Element " + startText() + " Nutzdatenheader wird ignoriert");
@@ -297,7 +292,7 @@ bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
 
 bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(x::Nutzdaten, nutzdaten, 2, true)) {
+    switch (enterElement(K::Nutzdaten, nutzdaten, 2, true)) {
     case 1:
         if (nutzdaten.anzahl == 2) {
             meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startText() + " Elemente gefunden");
@@ -316,7 +311,7 @@ bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
 
 bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& attrs)
 {
-    switch (enterElement(x::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
+    switch (enterElement(K::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
     case 1:
         attributeJahressteuererklaerung(attrs);
         return true;
@@ -332,7 +327,7 @@ bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& 
 
 bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert)
 {
-    switch (enterElement(x::Vorsatz, vorsatz, 1, true)) {
+    switch (enterElement(K::Vorsatz, vorsatz, 1, true)) {
     case 1:
         attributeVorsatz(attrs);
         return true;
@@ -341,19 +336,19 @@ bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool 
     default:
         break;
     }
-    if (istEinerVon(startName, {x::StNr, x::ID, x::IDEhefrau, x::Zeitraum, x::Erstelldatum, x::Erstellzeit, x::AbsName,
-                                x::AbsStr, x::AbsPlz, x::AbsOrt, x::Copyright}) ||
-        (teleNummerIstWert && gleich(startName, x::TeleNummer))) {
+    if (istEinerVon(startKennung, {K::StNr, K::ID, K::IDEhefrau, K::Zeitraum, K::Erstelldatum, K::Erstellzeit,
+                                   K::AbsName, K::AbsStr, K::AbsPlz, K::AbsOrt, K::Copyright}) ||
+        (teleNummerIstWert && startKennung == K::TeleNummer)) {
         warnUnbekanntesAttribut(startName, attrs);
         return true;
     }
-    switch (enterElement(x::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
+    switch (enterElement(K::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
     case 1:
         attributeRueckuebermittlung(attrs);
         break;
     case 2:
-        if (istEinerVon(startName,
-                        {x::ArtRueckuebermittlung, x::SchluesselRueckuebermittlung, x::AdresseRueckuebermittlung})) {
+        if (istEinerVon(startKennung,
+                        {K::ArtRueckuebermittlung, K::SchluesselRueckuebermittlung, K::AdresseRueckuebermittlung})) {
             warnUnbekanntesAttribut(startName, attrs);
         } else {
             meldeWarnung("Unbekanntes Element " + startText() + " in Rückübermittlung wird ignoriert");
@@ -385,8 +380,9 @@ void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::A
 void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::id)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::id) {
             daten.setEmpfaengerId(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + toString(element));
@@ -397,8 +393,9 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
 void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::version)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::version) {
             daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + "Nutzdatenheader");
@@ -409,8 +406,9 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
 void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::version)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::version) {
             daten.setVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Jahressteuererklaerung);
@@ -421,12 +419,13 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
 void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::unterfallart)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::unterfallart) {
             daten.setUnterfallart(toString(attrs.getValue(i)));
-        } else if (gleich(name, x::ordNrArt)) {
+        } else if (art == K::ordNrArt) {
             daten.setOrdNrArt(toString(attrs.getValue(i)));
-        } else if (gleich(name, x::vorgang)) {
+        } else if (art == K::vorgang) {
             daten.setVorgang(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Vorsatz);
@@ -437,8 +436,9 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
 void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::bescheid)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::bescheid) {
             daten.setBescheid(toString(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
@@ -450,8 +450,9 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
 void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        const XMLCh* name = pruefeName(attrs.getLocalName(i));
-        if (gleich(name, x::nr)) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::nr) {
             uebertrage(attrs.getValue(i), slotUsb);
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Usb);
@@ -461,31 +462,31 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
 
 void ErklHandler::textNutzdatenHeader(const std::string& text)
 {
-    if (gleich(endName, x::NutzdatenTicket)) {
+    if (endKennung == K::NutzdatenTicket) {
         daten.setNutzdatenTicket(text);
-    } else if (gleich(endName, x::Empfaenger)) {
+    } else if (endKennung == K::Empfaenger) {
         daten.setEmpfaenger(text);
-    } else if (gleich(endName, x::DatenLieferant)) {
+    } else if (endKennung == K::DatenLieferant) {
         daten.setDatenLieferant(text);
     }
 }
 
 void ErklHandler::textHersteller(const std::string& text)
 {
-    if (gleich(endName, x::ProduktName)) {
+    if (endKennung == K::ProduktName) {
         daten.setProduktName(text);
-    } else if (gleich(endName, x::ProduktVersion)) {
+    } else if (endKennung == K::ProduktVersion) {
         daten.setProduktVersion(text);
     }
 }
 
 void ErklHandler::textRueckuebermittlung(const std::string& text)
 {
-    if (gleich(endName, x::SchluesselRueckuebermittlung)) {
+    if (endKennung == K::SchluesselRueckuebermittlung) {
         daten.setSchluesselRueckuebermittlung(text);
-    } else if (gleich(endName, x::AdresseRueckuebermittlung)) {
+    } else if (endKennung == K::AdresseRueckuebermittlung) {
         daten.setAdresseRueckuebermittlung(text);
-    } else if (gleich(endName, x::ArtRueckuebermittlung)) {
+    } else if (endKennung == K::ArtRueckuebermittlung) {
         daten.setArtRueckuebermittlung(text);
     }
 }
@@ -498,21 +499,21 @@ void ErklHandler::textVorsatz(const std::string& text)
 void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 {
     using Setter = void (ZOPErklDaten::*)(const std::string&);
-    static const std::pair<const XMLCh*, Setter> setter[] = {
-        {x::StNr, &ZOPErklDaten::setStNr},
-        {x::ID, &ZOPErklDaten::setID},
-        {x::IDEhefrau, &ZOPErklDaten::setIDEhefrau},
-        {x::Zeitraum, &ZOPErklDaten::setZeitraum},
-        {x::Erstelldatum, &ZOPErklDaten::setErstelldatum},
-        {x::Erstellzeit, &ZOPErklDaten::setErstellzeit},
-        {x::AbsName, &ZOPErklDaten::setAbsName},
-        {x::AbsStr, &ZOPErklDaten::setAbsStr},
-        {x::AbsPlz, &ZOPErklDaten::setAbsPlz},
-        {x::AbsOrt, &ZOPErklDaten::setAbsOrt},
-        {x::Copyright, &ZOPErklDaten::setCopyright},
+    static const std::pair<K, Setter> setter[] = {
+        {K::StNr, &ZOPErklDaten::setStNr},
+        {K::ID, &ZOPErklDaten::setID},
+        {K::IDEhefrau, &ZOPErklDaten::setIDEhefrau},
+        {K::Zeitraum, &ZOPErklDaten::setZeitraum},
+        {K::Erstelldatum, &ZOPErklDaten::setErstelldatum},
+        {K::Erstellzeit, &ZOPErklDaten::setErstellzeit},
+        {K::AbsName, &ZOPErklDaten::setAbsName},
+        {K::AbsStr, &ZOPErklDaten::setAbsStr},
+        {K::AbsPlz, &ZOPErklDaten::setAbsPlz},
+        {K::AbsOrt, &ZOPErklDaten::setAbsOrt},
+        {K::Copyright, &ZOPErklDaten::setCopyright},
     };
     for (const auto& [name, setze] : setter) {
-        if (gleich(endName, name)) {
+        if (endKennung == name) {
             (daten.*setze)(text);
             return;
         }
@@ -588,35 +589,93 @@ void ErklHandler::meldeDoppelt()
 
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
 {
-    if (letzteNr != nullptr && *letzteNr == nr) {
-        return *letzterName;
+    if (letzterName != KEIN_NAME && letzteNr == nr) {
+        return feldNamen[letzterName];
     }
-    const auto bekannt = feldNamen.find(nr);
-    if (bekannt != feldNamen.end()) {
-        letzteNr = &bekannt->first;
-        letzterName = &bekannt->second;
-        return bekannt->second;
-    }
-    FeldName feldName{nullptr, FeldName::UNBEKANNT};
-    const std::string* pfadName = nullptr;
-    bool gefunden = false;
+    uint32_t platz = KEIN_NAME;
     if (formMeta != nullptr) {
-        if (const kavronrules_48_0::MetaFeld* feld = formMeta->findeFeld(nr)) {
-            gefunden = true;
-            pfadName = &feld->getPfadName();
-        }
-    } else if (meta != nullptr) {
-        const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
-        if (!antwort.empty()) {
-            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-        }
-        if (metaFeld != nullptr) {
-            gefunden = true;
-            const boost::any& pfad = metaFeld->getWert("PfadName");
-            pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+        // The catalogue row stands for the field however its number is
+        // written (unique name or path), so the row finds the name.
+        const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
+        const uint32_t zeile = katalog.getZeile(nr);
+        if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) {
+            if (nachZeile.empty()) {
+                nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
+            }
+            if (nachZeile[zeile] == KEIN_NAME) {
+                nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
+            }
+            platz = nachZeile[zeile];
         }
     }
+    if (platz == KEIN_NAME) {
+        const auto bekannt = nachText.find(nr);
+        if (bekannt != nachText.end()) {
+            platz = bekannt->second;
+        } else {
+            const std::string* pfadName = nullptr;
+            bool gefunden = false;
+            if (formMeta == nullptr && meta != nullptr) {
+                const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
+                const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
+                if (!antwort.empty()) {
+                    metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+                }
+                if (metaFeld != nullptr) {
+                    gefunden = true;
+                    const boost::any& pfad = metaFeld->getWert("PfadName");
+                    pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+                }
+            }
+            platz = neuerName(nr, pfadName, gefunden);
+            nachText.emplace(nr, platz);
+        }
+    }
+    letzteNr = nr;
+    letzterName = platz;
+    return feldNamen[platz];
+}
+
+namespace {
+
+// The path names of the catalogue's rows as the blocks share them, each made
+// once per thread rather than once per declaration.
+struct PfadNamen {
+    const kavronrules_48_0::MetaDatenartVZApp* katalog = nullptr;
+    std::vector<ZOPIdentifier::Name> nachZeile;
+};
+
+const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenartVZApp& katalog, uint32_t zeile)
+{
+    thread_local PfadNamen namen;
+    if (namen.katalog != &katalog) {
+        namen.nachZeile.assign(katalog.getFeldAnzahl(), nullptr);
+        namen.katalog = &katalog;
+    }
+    ZOPIdentifier::Name& name = namen.nachZeile[zeile];
+    if (!name) {
+        name = std::make_shared<const std::string>(katalog.getFeldNachZeile(zeile).getPfadName());
+    }
+    return name;
+}
+
+} // namespace
+
+uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                                        uint32_t zeile)
+{
+    if (katalog.getFeldNachZeile(zeile).getPfadName().empty()) {
+        return neuerName(nr, nullptr, true);
+    }
+    FeldName feldName{pfadNameDerZeile(katalog, zeile), FeldName::BEKANNT};
+    feldName.nummer = daten.nameNummer(feldName.name);
+    feldNamen.push_back(std::move(feldName));
+    return static_cast<uint32_t>(feldNamen.size() - 1);
+}
+
+uint32_t ErklHandler::neuerName(const std::string& nr, const std::string* pfadName, bool gefunden)
+{
+    FeldName feldName{nullptr, FeldName::UNBEKANNT};
     if (gefunden) {
         if (pfadName == nullptr || pfadName->empty()) {
             feldName.art = FeldName::OHNE_PFAD;
@@ -628,10 +687,18 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         feldName.name = std::make_shared<const std::string>(nr);
     }
     feldName.nummer = daten.nameNummer(feldName.name);
-    const auto neu = feldNamen.emplace(nr, std::move(feldName)).first;
-    letzteNr = &neu->first;
-    letzterName = &neu->second;
-    return neu->second;
+    feldNamen.push_back(std::move(feldName));
+    return static_cast<uint32_t>(feldNamen.size() - 1);
+}
+
+const tavik::util::TranscoderHolder& ErklHandler::umsetzer()
+{
+    // Nearly every text is ASCII and needs none.
+    if (!transcoderGemacht) {
+        transcoder = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
+        transcoderGemacht = true;
+    }
+    return transcoder;
 }
 
 std::string ErklHandler::position() const
@@ -657,7 +724,7 @@ void ErklHandler::meldeFehler(uint32_t code, const std::string& text)
 std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 {
     try {
-        return tavik::util::transcodeToUtf8(chars, length, transcoder, tavik::util::kTranscodeRaise);
+        return tavik::util::transcodeToUtf8(chars, length, umsetzer(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -666,25 +733,37 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
-    if (chars != nullptr && haengeAsciiAn(ziel, chars, xercesc::XMLString::stringLen(chars))) {
-        return;
+    if (chars != nullptr) {
+        std::size_t laenge = 0;
+        while (chars[laenge] != 0 && chars[laenge] < 0x80) {
+            ++laenge;
+        }
+        if (chars[laenge] == 0) {
+            ziel.assign(chars, chars + laenge);
+            return;
+        }
     }
     try {
-        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, transcoder, tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
 }
 
-const XMLCh* ErklHandler::pruefeName(const XMLCh* name)
+xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
 {
-    for (const XMLCh* zeichen = name; zeichen != nullptr && *zeichen != 0; ++zeichen) {
-        if (*zeichen >= 0xD800 && *zeichen <= 0xDFFF) {
+    if (name == nullptr) {
+        return K::Fremd;
+    }
+    std::size_t laenge = 0;
+    for (; name[laenge] != 0; ++laenge) {
+        if (name[laenge] >= 0xD800 && name[laenge] <= 0xDFFF) {
+            // None of the names has such a unit.
             toString(name);
-            break;
+            return K::Fremd;
         }
     }
-    return name;
+    return xmlnamen::kennungVon(name, laenge);
 }
 
 std::string ErklHandler::startText()
@@ -692,9 +771,5 @@ std::string ErklHandler::startText()
     return toString(startName);
 }
 
-bool ErklHandler::gleich(const XMLCh* a, const XMLCh* b)
-{
-    return xercesc::XMLString::equals(a, b);
-}
 
 } // namespace tavik::zop2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comp/tavikzop2/ErklXmlNamen.h"
 #include "comp/tavikzop2/ZOPErklDaten.h"
 #include "util/XmlTranscoding.h"
 
@@ -11,9 +12,11 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
+class MetaDatenartVZApp;
 }
 
 namespace tavik_77_2019 {
@@ -84,7 +87,7 @@ protected:
 
     // 1: the element `name` starts here; 2: the current element lies inside
     // an open `name`; 0: neither (warned unless silent).
-    int enterElement(const XMLCh* name, ElementZustand& zustand, int32_t maximum, bool still);
+    int enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still);
 
     virtual bool startNutzdatenHeaderElement(const xercesc::Attributes& attrs);
     virtual bool startNutzdatenElement(const xercesc::Attributes& attrs);
@@ -109,12 +112,11 @@ protected:
     virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
     // The value as toString gives it, in the buffer of `ziel`.
     void uebertrage(const XMLCh* chars, std::string& ziel);
-    // The parser's name itself, for comparing. A name that toString could
-    // not convert fails here as it always has.
-    const XMLCh* pruefeName(const XMLCh* name);
+    // Which of the known names the parser's name is. A name that toString
+    // could not convert fails here as it always has.
+    xmlnamen::Kennung kennung(const XMLCh* name);
     // The current element's name as text, for messages.
     std::string startText();
-    static bool gleich(const XMLCh* a, const XMLCh* b);
 
     // The dialect's end-tag cases of its field elements; true when the end
     // name was one of them.
@@ -136,7 +138,7 @@ protected:
     };
     // The field attributes both dialects read alike (index, nr, wert, alias);
     // false leaves any other name to the dialect.
-    bool feldattributGemeinsam(const XMLCh* name, const xercesc::Attributes& attrs, XMLSize_t i,
+    bool feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
                                Pflichtattribute& gesehen);
     // Fails on the first required attribute not given exactly once; lfdNr
     // counts only where the dialect carries it on the field itself.
@@ -154,6 +156,12 @@ protected:
         uint32_t nummer = 0;
     };
     const FeldName& nameZu(const std::string& nr);
+    // Numbers a new name in the block; its place in feldNamen.
+    uint32_t neuerName(const std::string& nr, const std::string* pfadName, bool gefunden);
+    uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                               uint32_t zeile);
+    // Made on the first text that is not ASCII.
+    const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
     [[noreturn]] void meldeDoppelt();
 
@@ -172,6 +180,7 @@ protected:
     tavik::plugin2::iface::ProgressReporter* fortschritt;
     xercesc::SAX2XMLReader& parser;
     tavik::util::TranscoderHolder transcoder;
+    bool transcoderGemacht = false;
     const xercesc::Locator* locator = nullptr;
     uint64_t startPosition = 0;
     uint64_t vorigeStartPosition = 0;
@@ -193,6 +202,8 @@ protected:
     // during that callback only.
     const XMLCh* startName = nullptr;
     const XMLCh* endName = nullptr;
+    xmlnamen::Kennung startKennung = xmlnamen::Kennung::Fremd;
+    xmlnamen::Kennung endKennung = xmlnamen::Kennung::Fremd;
 
     std::string slotLfdNr;
     std::string slotNr;
@@ -201,10 +212,16 @@ protected:
     std::string slotWert;
     std::string slotAlias;
 
-    std::unordered_map<std::string, FeldName> feldNamen;
+    static constexpr uint32_t KEIN_NAME = UINT32_MAX;
+    std::vector<FeldName> feldNamen;
+    // The place in feldNamen by row of the form's catalogue, and by
+    // delivered text for a field the catalogue does not hold (or when the
+    // metadata is not the form's own).
+    std::vector<uint32_t> nachZeile;
+    std::unordered_map<std::string, uint32_t> nachText;
     // The values of one field mostly come one after another.
-    const std::string* letzteNr = nullptr;
-    const FeldName* letzterName = nullptr;
+    std::string letzteNr;
+    uint32_t letzterName = KEIN_NAME;
 
     int32_t tiefe = 0;
 };

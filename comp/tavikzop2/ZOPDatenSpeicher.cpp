@@ -280,8 +280,9 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     }
     eintraege_.reserve(eintraege_.size() + erwarteteWerte);
     texte_.reserve(texte_.size() + erwarteteTextBytes);
-    // A declaration names up to a few hundred fields.
-    namenNummern_.reserve(512);
+    // A declaration names up to a few hundred fields, a small one fewer
+    // than it has values (and the header values).
+    namenNummern_.reserve(std::min<std::size_t>(512, erwarteteWerte + 16));
 }
 
 void FeldwertSpeicher::ordne() const

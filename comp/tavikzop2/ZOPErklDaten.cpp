@@ -2,6 +2,8 @@
 
 #include "comp/tavikzop2/HostLog.h"
 
+#include <vector>
+
 namespace tavik::zop2 {
 
 PrivateKennnummerFehler::PrivateKennnummerFehler(const std::string& meldung) : std::runtime_error(meldung) {}
@@ -17,9 +19,50 @@ std::string ZOPErklDaten::vorsatzPfad(const std::string& name)
     return "/Vorsatzdat/Vorsatzdaten/" + name;
 }
 
-std::string ZOPErklDaten::vorsatzWert(const char* name) const
+namespace {
+
+// The identifiers of the header values, made once per thread: a check reads
+// and writes them for every declaration.
+enum VorsatzFeld {
+    UNTERFALLART,
+    ORDNRART,
+    VORGANG,
+    STNR,
+    ID_,
+    IDEHEFRAU,
+    ZEITRAUM,
+    ERSTELLDATUM,
+    ERSTELLZEIT,
+    ABSNAME,
+    ABSSTR,
+    ABSPLZ,
+    ABSORT,
+    VORSATZFELDER
+};
+
+const char* const vorsatzNamen[VORSATZFELDER] = {
+    "unterfallart", "ordNrArt", "vorgang", "StNr",   "ID",     "IDEhefrau", "Zeitraum",
+    "Erstelldatum", "Erstellzeit", "AbsName", "AbsStr", "AbsPlz", "AbsOrt",
+};
+
+const ZOPIdentifier& vorsatzId(VorsatzFeld feld)
 {
-    return getWert(static_cast<const kavronrules_48_0::IIdentifier&>(ZOPIdentifier(vorsatzPfad(name), false)));
+    thread_local const std::vector<ZOPIdentifier> ids = [] {
+        std::vector<ZOPIdentifier> alle;
+        alle.reserve(VORSATZFELDER);
+        for (const char* name : vorsatzNamen) {
+            alle.emplace_back(ZOPErklDaten::vorsatzPfad(name), false);
+        }
+        return alle;
+    }();
+    return ids[feld];
+}
+
+} // namespace
+
+std::string ZOPErklDaten::vorsatzWert(int feld) const
+{
+    return getWert(static_cast<const kavronrules_48_0::IIdentifier&>(vorsatzId(static_cast<VorsatzFeld>(feld))));
 }
 
 bool ZOPErklDaten::hatVorsatzWert(const std::string& name) const
@@ -27,9 +70,9 @@ bool ZOPErklDaten::hatVorsatzWert(const std::string& name) const
     return hasWert(ZOPIdentifier(vorsatzPfad(name), false));
 }
 
-void ZOPErklDaten::setVorsatzWert(const char* name, const std::string& wert)
+void ZOPErklDaten::setVorsatzWert(int feld, const std::string& wert)
 {
-    addWert(ZOPIdentifier(vorsatzPfad(name), false), wert);
+    addWert(vorsatzId(static_cast<VorsatzFeld>(feld)), wert);
 }
 
 std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
@@ -65,33 +108,33 @@ void ZOPErklDaten::dump() const
     ZOPDaten::dump();
 }
 
-std::string ZOPErklDaten::getUnterfallart() const { return vorsatzWert("unterfallart"); }
-std::string ZOPErklDaten::getOrdNrArt() const { return vorsatzWert("ordNrArt"); }
-std::string ZOPErklDaten::getVorgang() const { return vorsatzWert("vorgang"); }
-std::string ZOPErklDaten::getStNr() const { return vorsatzWert("StNr"); }
-std::string ZOPErklDaten::getID() const { return vorsatzWert("ID"); }
-std::string ZOPErklDaten::getIDEhefrau() const { return vorsatzWert("IDEhefrau"); }
-std::string ZOPErklDaten::getZeitraum() const { return vorsatzWert("Zeitraum"); }
-std::string ZOPErklDaten::getErstelldatum() const { return vorsatzWert("Erstelldatum"); }
-std::string ZOPErklDaten::getErstellzeit() const { return vorsatzWert("Erstellzeit"); }
-std::string ZOPErklDaten::getAbsName() const { return vorsatzWert("AbsName"); }
-std::string ZOPErklDaten::getAbsStr() const { return vorsatzWert("AbsStr"); }
-std::string ZOPErklDaten::getAbsPlz() const { return vorsatzWert("AbsPlz"); }
-std::string ZOPErklDaten::getAbsOrt() const { return vorsatzWert("AbsOrt"); }
+std::string ZOPErklDaten::getUnterfallart() const { return vorsatzWert(UNTERFALLART); }
+std::string ZOPErklDaten::getOrdNrArt() const { return vorsatzWert(ORDNRART); }
+std::string ZOPErklDaten::getVorgang() const { return vorsatzWert(VORGANG); }
+std::string ZOPErklDaten::getStNr() const { return vorsatzWert(STNR); }
+std::string ZOPErklDaten::getID() const { return vorsatzWert(ID_); }
+std::string ZOPErklDaten::getIDEhefrau() const { return vorsatzWert(IDEHEFRAU); }
+std::string ZOPErklDaten::getZeitraum() const { return vorsatzWert(ZEITRAUM); }
+std::string ZOPErklDaten::getErstelldatum() const { return vorsatzWert(ERSTELLDATUM); }
+std::string ZOPErklDaten::getErstellzeit() const { return vorsatzWert(ERSTELLZEIT); }
+std::string ZOPErklDaten::getAbsName() const { return vorsatzWert(ABSNAME); }
+std::string ZOPErklDaten::getAbsStr() const { return vorsatzWert(ABSSTR); }
+std::string ZOPErklDaten::getAbsPlz() const { return vorsatzWert(ABSPLZ); }
+std::string ZOPErklDaten::getAbsOrt() const { return vorsatzWert(ABSORT); }
 
-void ZOPErklDaten::setUnterfallart(const std::string& wert) { setVorsatzWert("unterfallart", wert); }
-void ZOPErklDaten::setOrdNrArt(const std::string& wert) { setVorsatzWert("ordNrArt", wert); }
-void ZOPErklDaten::setVorgang(const std::string& wert) { setVorsatzWert("vorgang", wert); }
-void ZOPErklDaten::setStNr(const std::string& wert) { setVorsatzWert("StNr", wert); }
-void ZOPErklDaten::setID(const std::string& wert) { setVorsatzWert("ID", wert); }
-void ZOPErklDaten::setIDEhefrau(const std::string& wert) { setVorsatzWert("IDEhefrau", wert); }
-void ZOPErklDaten::setZeitraum(const std::string& wert) { setVorsatzWert("Zeitraum", wert); }
-void ZOPErklDaten::setErstelldatum(const std::string& wert) { setVorsatzWert("Erstelldatum", wert); }
-void ZOPErklDaten::setErstellzeit(const std::string& wert) { setVorsatzWert("Erstellzeit", wert); }
-void ZOPErklDaten::setAbsName(const std::string& wert) { setVorsatzWert("AbsName", wert); }
-void ZOPErklDaten::setAbsStr(const std::string& wert) { setVorsatzWert("AbsStr", wert); }
-void ZOPErklDaten::setAbsPlz(const std::string& wert) { setVorsatzWert("AbsPlz", wert); }
-void ZOPErklDaten::setAbsOrt(const std::string& wert) { setVorsatzWert("AbsOrt", wert); }
+void ZOPErklDaten::setUnterfallart(const std::string& wert) { setVorsatzWert(UNTERFALLART, wert); }
+void ZOPErklDaten::setOrdNrArt(const std::string& wert) { setVorsatzWert(ORDNRART, wert); }
+void ZOPErklDaten::setVorgang(const std::string& wert) { setVorsatzWert(VORGANG, wert); }
+void ZOPErklDaten::setStNr(const std::string& wert) { setVorsatzWert(STNR, wert); }
+void ZOPErklDaten::setID(const std::string& wert) { setVorsatzWert(ID_, wert); }
+void ZOPErklDaten::setIDEhefrau(const std::string& wert) { setVorsatzWert(IDEHEFRAU, wert); }
+void ZOPErklDaten::setZeitraum(const std::string& wert) { setVorsatzWert(ZEITRAUM, wert); }
+void ZOPErklDaten::setErstelldatum(const std::string& wert) { setVorsatzWert(ERSTELLDATUM, wert); }
+void ZOPErklDaten::setErstellzeit(const std::string& wert) { setVorsatzWert(ERSTELLZEIT, wert); }
+void ZOPErklDaten::setAbsName(const std::string& wert) { setVorsatzWert(ABSNAME, wert); }
+void ZOPErklDaten::setAbsStr(const std::string& wert) { setVorsatzWert(ABSSTR, wert); }
+void ZOPErklDaten::setAbsPlz(const std::string& wert) { setVorsatzWert(ABSPLZ, wert); }
+void ZOPErklDaten::setAbsOrt(const std::string& wert) { setVorsatzWert(ABSORT, wert); }
 
 std::string ZOPErklDaten::getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const
 {

@@ -105,8 +105,9 @@ public:
     static std::string vorsatzPfad(const std::string& name);
 
 private:
-    std::string vorsatzWert(const char* name) const;
-    void setVorsatzWert(const char* name, const std::string& wert);
+    // feld: the header value's place in the file's own list.
+    std::string vorsatzWert(int feld) const;
+    void setVorsatzWert(int feld, const std::string& wert);
 
     std::string copyright;
     std::string bescheid;

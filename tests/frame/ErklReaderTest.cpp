@@ -1,3 +1,4 @@
+#include "comp/tavikzop2/ErklXmlNamen.h"
 #include "comp/tavikzop2/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/ZOPErklDaten.h"
 
@@ -446,6 +447,69 @@ TEST(ErklReader, FormMetadataNamesFieldsAsTheGenericInterfaceDoes)
         }
     }
     EXPECT_GE(beispiele, 3);
+}
+
+} // namespace
+} // namespace tavik::zop2
+
+namespace tavik::zop2 {
+namespace {
+
+// Every element and attribute name the reader knows is told apart from the
+// others and from names that differ in length, case or one unit.
+TEST(ErklReader, KnownNamesAreToldApart)
+{
+    using xmlnamen::Kennung;
+    const struct {
+        std::u16string name;
+        Kennung kennung;
+    } faelle[] = {
+        {u"Nutzdatenblock", Kennung::Nutzdatenblock},
+        {u"Nutzdaten", Kennung::Nutzdaten},
+        {u"NutzdatenHeader", Kennung::NutzdatenHeader},
+        {u"Feld", Kennung::Feld},
+        {u"ID", Kennung::ID},
+        {u"id", Kennung::id},
+        {u"Usb", Kennung::Usb},
+        {u"usb", Kennung::usb},
+        {u"SchluesselRueckuebermittlung", Kennung::SchluesselRueckuebermittlung},
+        {u"sb", Kennung::sb},
+        {u"", Kennung::Fremd},
+        {u"Nutzdate", Kennung::Fremd},
+        {u"Nutzdatenn", Kennung::Fremd},
+        {u"feld", Kennung::Fremd},
+        {u"Feld ", Kennung::Fremd},
+        {u"F\u00e9ld", Kennung::Fremd},
+        {u"Id", Kennung::Fremd},
+        {u"Fe\U0001F600", Kennung::Fremd},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(xmlnamen::kennungVon(fall.name.data(), fall.name.size()), fall.kennung)
+            << std::string(fall.name.begin(), fall.name.end());
+    }
+    // Each name of the list finds itself.
+    for (const auto& eintrag : xmlnamen::detail::namen) {
+        EXPECT_EQ(xmlnamen::kennungVon(eintrag.text.data(), eintrag.text.size()), eintrag.kennung);
+    }
+}
+
+// A field given once by its number and once by its path is one field given
+// twice, whichever way the metadata answers.
+TEST(ErklReader, NumberAndPathOfOneFieldAreOneField)
+{
+    const std::string xml = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"a\"/>"
+                                       "<Feld nr=\"/EUER/AnlEUER801/6000202\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"
+                                       "<Feld nr=\"/EUER/AnlEUER801/6000201\" lfdNr=\"1\" index=\"1\" wert=\"c\"/>");
+    const kavronrules_48_0::IMetaDatenartVZApp& form = *tavik_77_2019::Meta_tavik_77_2019::getInstance();
+    const NurSchnittstelle generisch(form);
+    const kavronrules_48_0::IMetaDatenartVZApp* metas[] = {&form, &generisch};
+    for (const kavronrules_48_0::IMetaDatenartVZApp* meta : metas) {
+        const auto gelesen = tavik::testing::lese(xml, Dialekt::EDS, meta);
+        EXPECT_EQ(gelesen.code, 610301006u);
+        EXPECT_NE(gelesen.meldung.find("Feld /EUER/AnlEUER801/6000201 lfdNr 1 Index 1 doppelt vorhanden"),
+                  std::string::npos)
+            << gelesen.meldung;
+    }
 }
 
 } // namespace
