@@ -56,6 +56,11 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
     if (const auto hit = namenNummern_.find(*name); hit != namenNummern_.end()) {
         return hit->second;
     }
+    return neueNummer(name);
+}
+
+uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name)
+{
     const auto nummer = static_cast<uint32_t>(namen_.size());
     namen_.push_back(name);
     namenNummern_.emplace(*namen_.back(), nummer);
@@ -75,26 +80,22 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
         return hit->second;
     }
     const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id);
-    return nameNummer(eigener != nullptr ? eigener->getGeteilterName()
+    return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
                                          : std::make_shared<const std::string>(id.getName()));
 }
 
 void FeldwertSpeicher::ordneNamen() const
 {
     namenVeraltet_ = false;
-    // The texts sorted beside their numbers, so that a comparison does not
-    // go through the shared names.
-    std::vector<std::pair<std::string_view, uint32_t>> texte;
-    texte.reserve(namen_.size());
-    for (uint32_t n = 0; n < namen_.size(); ++n) {
-        texte.emplace_back(*namen_[n], n);
-    }
-    std::sort(texte.begin(), texte.end());
     folge_.resize(namen_.size());
-    for (uint32_t r = 0; r < texte.size(); ++r) {
-        folge_[r] = texte[r].second;
+    std::iota(folge_.begin(), folge_.end(), 0U);
+    // Names that came in byte order need no sort; looking costs one
+    // comparison per name, far less than a sort.
+    const auto vor = [this](uint32_t a, uint32_t b) { return *namen_[a] < *namen_[b]; };
+    if (!std::is_sorted(folge_.begin(), folge_.end(), vor)) {
+        std::sort(folge_.begin(), folge_.end(), vor);
     }
-    rang_.assign(namen_.size(), 0);
+    rang_.resize(namen_.size());
     for (uint32_t r = 0; r < folge_.size(); ++r) {
         rang_[folge_[r]] = r;
     }
@@ -403,9 +404,23 @@ void FeldwertSpeicher::setzen(const kavronrules_48_0::IIdentifier& id, std::stri
     ZOPIdentifier::pruefeIndices(id);
     const uint32_t name = nameNummer(id);
     const auto& indices = id.getIndices();
-    const std::size_t position = findeSchluessel({name, id.getLfdNr(), indices.data(), indices.size()});
+    const Schluessel k{name, id.getLfdNr(), indices.data(), indices.size()};
+    if (geordnet_) {
+        // One search finds both the value to replace and the place of a new one.
+        std::size_t position = eintraege_.size();
+        if (!eintraege_.empty() && vergleiche(eintraege_.back(), k) >= 0) {
+            position = untereGrenze(k);
+        }
+        if (position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0) {
+            legeText(eintraege_[position], wert);
+        } else {
+            eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+        }
+        return;
+    }
+    const std::size_t position = findeSchluessel(k);
     if (position == KEINER) {
-        einfuegen(name, id.getLfdNr(), indices.data(), indices.size(), wert);
+        einfuegen(name, k.usb, k.indices, k.anzahl, wert);
         return;
     }
     // The old text stays in the arena unused: replacing is rare.

@@ -117,6 +117,8 @@ private:
         std::size_t anzahl;
     };
 
+    // Numbers a name the store does not hold yet.
+    uint32_t neueNummer(const ZOPIdentifier::Name& name);
     const int32_t* indicesVon(const Eintrag& e) const;
     Schluessel schluesselVon(const Eintrag& e) const;
     // <0, 0, >0 in identifier order.
