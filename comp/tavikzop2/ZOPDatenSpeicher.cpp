@@ -88,16 +88,30 @@ void FeldwertSpeicher::ordneNamen() const
 {
     namenVeraltet_ = false;
     folge_.resize(namen_.size());
-    std::iota(folge_.begin(), folge_.end(), 0U);
-    // Names that came in byte order need no sort; looking costs one
-    // comparison per name, far less than a sort.
-    const auto vor = [this](uint32_t a, uint32_t b) { return *namen_[a] < *namen_[b]; };
-    if (!std::is_sorted(folge_.begin(), folge_.end(), vor)) {
-        std::sort(folge_.begin(), folge_.end(), vor);
-    }
     rang_.resize(namen_.size());
-    for (uint32_t r = 0; r < folge_.size(); ++r) {
-        rang_[folge_[r]] = r;
+    // Names that came in byte order need no sort; the look stops at the
+    // first name out of order.
+    const auto vor = [this](uint32_t n) { return *namen_[n - 1] < *namen_[n]; };
+    uint32_t n = 1;
+    while (n < namen_.size() && vor(n)) {
+        ++n;
+    }
+    if (n >= namen_.size()) {
+        std::iota(folge_.begin(), folge_.end(), 0U);
+        std::iota(rang_.begin(), rang_.end(), 0U);
+        return;
+    }
+    // The texts sorted beside their numbers, so that a comparison does not
+    // go through the shared names.
+    std::vector<std::pair<std::string_view, uint32_t>> texte;
+    texte.reserve(namen_.size());
+    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
+        texte.emplace_back(*namen_[nummer], nummer);
+    }
+    std::sort(texte.begin(), texte.end());
+    for (uint32_t r = 0; r < texte.size(); ++r) {
+        folge_[r] = texte[r].second;
+        rang_[texte[r].second] = r;
     }
 }
 
