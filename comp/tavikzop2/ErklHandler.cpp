@@ -146,6 +146,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     startPosition = parser.getSrcOffset();
     startName = localname;
     startKennung = kennung(localname);
+    ohneKind = true;
     textPuffer.clear();
 
     switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
@@ -174,7 +175,8 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     vorigeEndPosition = endPosition;
     endPosition = parser.getSrcOffset();
     endName = localname;
-    endKennung = kennung(localname);
+    endKennung = ohneKind ? startKennung : kennung(localname);
+    ohneKind = false;
     // The element's text is handed on from the buffer, which is emptied
     // however this ends, so that it keeps its capacity.
     struct Leeren {

@@ -204,6 +204,9 @@ protected:
     const XMLCh* endName = nullptr;
     xmlnamen::Kennung startKennung = xmlnamen::Kennung::Fremd;
     xmlnamen::Kennung endKennung = xmlnamen::Kennung::Fremd;
+    // No element started since the last start: the element that ends next
+    // is that one, named as startKennung (most fields are empty elements).
+    bool ohneKind = false;
 
     std::string slotLfdNr;
     std::string slotNr;

@@ -29,16 +29,7 @@ uint64_t mische(uint64_t h)
 } // namespace
 
 FeldwertSpeicher::FeldwertSpeicher() = default;
-FeldwertSpeicher::FeldwertSpeicher(const FeldwertSpeicher& other)
-    : namen_(other.namen_), rang_(other.rang_), folge_(other.folge_), namenVeraltet_(other.namenVeraltet_),
-      mehrIndices_(other.mehrIndices_), texte_(other.texte_), eintraege_(other.eintraege_),
-      tabelle_(other.tabelle_), laeufe_(other.laeufe_), geordnet_(other.geordnet_)
-{
-    // The views must be of this store's names (the same shared texts).
-    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
-        namenNummern_.emplace(*namen_[nummer], nummer);
-    }
-}
+FeldwertSpeicher::FeldwertSpeicher(const FeldwertSpeicher& other) = default;
 FeldwertSpeicher& FeldwertSpeicher::operator=(const FeldwertSpeicher& other)
 {
     if (this != &other) {
@@ -51,14 +42,70 @@ FeldwertSpeicher::FeldwertSpeicher(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher& FeldwertSpeicher::operator=(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher::~FeldwertSpeicher() = default;
 
+uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+uint32_t FeldwertSpeicher::sucheName(std::string_view text, uint64_t streu) const
+{
+    if (namenPlaetze_.empty()) {
+        return KEIN_NAME;
+    }
+    const std::size_t maske = namenPlaetze_.size() - 1;
+    const auto oben = static_cast<uint32_t>(streu >> 32);
+    for (std::size_t platz = streu & maske;; platz = (platz + 1) & maske) {
+        const NamensPlatz& p = namenPlaetze_[platz];
+        if (p.nummer == 0) {
+            return KEIN_NAME;
+        }
+        if (p.streu == oben && *namen_[p.nummer - 1] == text) {
+            return p.nummer - 1;
+        }
+    }
+}
+
+void FeldwertSpeicher::tragNamenEin(uint32_t nummer, uint64_t streu)
+{
+    const std::size_t maske = namenPlaetze_.size() - 1;
+    std::size_t platz = streu & maske;
+    while (namenPlaetze_[platz].nummer != 0) {
+        platz = (platz + 1) & maske;
+    }
+    namenPlaetze_[platz] = {nummer + 1, static_cast<uint32_t>(streu >> 32)};
+}
+
+void FeldwertSpeicher::namenPlaetzeFuer(std::size_t anzahl)
+{
+    // At most half full, so that a probe ends soon.
+    if (anzahl * 2 <= namenPlaetze_.size()) {
+        return;
+    }
+    std::size_t groesse = 32;
+    while (groesse < anzahl * 2) {
+        groesse *= 2;
+    }
+    namenPlaetze_.assign(groesse, NamensPlatz{0, 0});
+    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
+        tragNamenEin(nummer, namensStreuwert(*namen_[nummer]));
+    }
+}
+
 uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
 {
-    if (const auto hit = namenNummern_.find(*name); hit != namenNummern_.end()) {
-        return hit->second;
+    const uint64_t streu = namensStreuwert(*name);
+    if (const uint32_t nummer = sucheName(*name, streu); nummer != KEIN_NAME) {
+        return nummer;
     }
+    return neueNummer(name, streu);
+}
+
+uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t streu)
+{
     const auto nummer = static_cast<uint32_t>(namen_.size());
+    namenPlaetzeFuer(namen_.size() + 1);
     namen_.push_back(name);
-    namenNummern_.emplace(*namen_.back(), nummer);
+    tragNamenEin(nummer, streu);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
     if (geordnet_) {
@@ -71,32 +118,44 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
 
 uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
 {
-    if (const auto hit = namenNummern_.find(id.getName()); hit != namenNummern_.end()) {
-        return hit->second;
+    const uint64_t streu = namensStreuwert(id.getName());
+    if (const uint32_t nummer = sucheName(id.getName(), streu); nummer != KEIN_NAME) {
+        return nummer;
     }
     const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id);
-    return nameNummer(eigener != nullptr ? eigener->getGeteilterName()
-                                         : std::make_shared<const std::string>(id.getName()));
+    return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
+                                         : std::make_shared<const std::string>(id.getName()),
+                      streu);
 }
 
 void FeldwertSpeicher::ordneNamen() const
 {
     namenVeraltet_ = false;
+    folge_.resize(namen_.size());
+    rang_.resize(namen_.size());
+    // Names that came in byte order need no sort; the look stops at the
+    // first name out of order.
+    const auto vor = [this](uint32_t n) { return *namen_[n - 1] < *namen_[n]; };
+    uint32_t n = 1;
+    while (n < namen_.size() && vor(n)) {
+        ++n;
+    }
+    if (n >= namen_.size()) {
+        std::iota(folge_.begin(), folge_.end(), 0U);
+        std::iota(rang_.begin(), rang_.end(), 0U);
+        return;
+    }
     // The texts sorted beside their numbers, so that a comparison does not
     // go through the shared names.
     std::vector<std::pair<std::string_view, uint32_t>> texte;
     texte.reserve(namen_.size());
-    for (uint32_t n = 0; n < namen_.size(); ++n) {
-        texte.emplace_back(*namen_[n], n);
+    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
+        texte.emplace_back(*namen_[nummer], nummer);
     }
     std::sort(texte.begin(), texte.end());
-    folge_.resize(namen_.size());
     for (uint32_t r = 0; r < texte.size(); ++r) {
         folge_[r] = texte[r].second;
-    }
-    rang_.assign(namen_.size(), 0);
-    for (uint32_t r = 0; r < folge_.size(); ++r) {
-        rang_[folge_[r]] = r;
+        rang_[texte[r].second] = r;
     }
 }
 
@@ -161,12 +220,12 @@ uint64_t FeldwertSpeicher::streuwert(const Schluessel& k)
 bool FeldwertSpeicher::schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const
 {
     ZOPIdentifier::pruefeIndices(id);
-    const auto hit = namenNummern_.find(id.getName());
-    if (hit == namenNummern_.end()) {
+    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    if (nummer == KEIN_NAME) {
         return false;
     }
     const auto& indices = id.getIndices();
-    k = {hit->second, id.getLfdNr(), indices.data(), indices.size()};
+    k = {nummer, id.getLfdNr(), indices.data(), indices.size()};
     return true;
 }
 
@@ -280,9 +339,9 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     }
     eintraege_.reserve(eintraege_.size() + erwarteteWerte);
     texte_.reserve(texte_.size() + erwarteteTextBytes);
-    // A declaration names up to a few hundred fields, a small one fewer
-    // than it has values (and the header values).
-    namenNummern_.reserve(std::min<std::size_t>(512, erwarteteWerte + 16));
+    // A declaration names up to a few hundred fields, a small one far
+    // fewer than it has values (and the header values).
+    namenPlaetzeFuer(std::min<std::size_t>(512, erwarteteWerte / 2 + 16));
 }
 
 void FeldwertSpeicher::ordne() const
@@ -403,9 +462,23 @@ void FeldwertSpeicher::setzen(const kavronrules_48_0::IIdentifier& id, std::stri
     ZOPIdentifier::pruefeIndices(id);
     const uint32_t name = nameNummer(id);
     const auto& indices = id.getIndices();
-    const std::size_t position = findeSchluessel({name, id.getLfdNr(), indices.data(), indices.size()});
+    const Schluessel k{name, id.getLfdNr(), indices.data(), indices.size()};
+    if (geordnet_) {
+        // One search finds both the value to replace and the place of a new one.
+        std::size_t position = eintraege_.size();
+        if (!eintraege_.empty() && vergleiche(eintraege_.back(), k) >= 0) {
+            position = untereGrenze(k);
+        }
+        if (position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0) {
+            legeText(eintraege_[position], wert);
+        } else {
+            eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+        }
+        return;
+    }
+    const std::size_t position = findeSchluessel(k);
     if (position == KEINER) {
-        einfuegen(name, id.getLfdNr(), indices.data(), indices.size(), wert);
+        einfuegen(name, k.usb, k.indices, k.anzahl, wert);
         return;
     }
     // The old text stays in the arena unused: replacing is rare.
@@ -422,10 +495,10 @@ std::size_t FeldwertSpeicher::findeAb(const kavronrules_48_0::IIdentifier& id) c
 {
     ordne();
     ZOPIdentifier::pruefeIndices(id);
-    const auto hit = namenNummern_.find(id.getName());
-    if (hit != namenNummern_.end()) {
+    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    if (nummer != KEIN_NAME) {
         const auto& indices = id.getIndices();
-        return untereGrenze({hit->second, id.getLfdNr(), indices.data(), indices.size()});
+        return untereGrenze({nummer, id.getLfdNr(), indices.data(), indices.size()});
     }
     // A name the store does not hold: the first value whose name follows it.
     const std::string& name = id.getName();

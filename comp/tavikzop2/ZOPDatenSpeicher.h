@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,6 +116,14 @@ private:
         std::size_t anzahl;
     };
 
+    static constexpr uint32_t KEIN_NAME = static_cast<uint32_t>(-1);
+    static uint64_t namensStreuwert(std::string_view text);
+    // The number of the text, KEIN_NAME when the store holds no such name.
+    uint32_t sucheName(std::string_view text, uint64_t streu) const;
+    void tragNamenEin(uint32_t nummer, uint64_t streu);
+    void namenPlaetzeFuer(std::size_t anzahl);
+    // Numbers a name the store does not hold yet.
+    uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
     const int32_t* indicesVon(const Eintrag& e) const;
     Schluessel schluesselVon(const Eintrag& e) const;
     // <0, 0, >0 in identifier order.
@@ -142,8 +149,14 @@ private:
     void ordneNachNamen() const;
 
     std::vector<ZOPIdentifier::Name> namen_;
-    // Views of the texts of namen_, which the store keeps alive.
-    std::unordered_map<std::string_view, uint32_t> namenNummern_;
+    // Open addressing over the texts of namen_: per slot the number + 1 (0
+    // for a free slot) and the high half of the text's hash, so that a probe
+    // mostly does not reach the text.
+    struct NamensPlatz {
+        uint32_t nummer;
+        uint32_t streu;
+    };
+    std::vector<NamensPlatz> namenPlaetze_;
     // The byte order of the names: rang_[nummer]; brought up to date by
     // ordne once names came while appending.
     mutable std::vector<uint32_t> rang_;

@@ -118,7 +118,7 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         for (auto& i : indices) i = static_cast<int32_t>(wuerfel(4)) - 1;
         return ZOPIdentifier(namen[wuerfel(namen.size())], indices, usbs[wuerfel(usbs.size())]);
     };
-    enum Folge { ZUFALL, STEIGEND, SPAET_FALLEND };
+    enum Folge { ZUFALL, STEIGEND, NAMEN_GEORDNET, SPAET_FALLEND };
     const struct {
         const char* fall;
         bool angehaengt;
@@ -127,6 +127,7 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         {"appended at random", true, ZUFALL},
         {"ordered at random", false, ZUFALL},
         {"appended rising per name", true, STEIGEND},
+        {"appended rising, names first given in byte order", true, NAMEN_GEORDNET},
         {"appended rising, late ones falling", true, SPAET_FALLEND},
     };
 
@@ -136,16 +137,17 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         auto block = std::make_unique<ZOPDaten>("");
         if (fall.angehaengt) block->aufnehmen();
         std::vector<int32_t> zaehler(namen.size(), 0);
-        const auto steigendeId = [&] {
-            const std::size_t name = wuerfel(namen.size());
+        const auto steigendeId = [&](std::size_t n) {
+            const std::size_t name =
+                fall.folge == NAMEN_GEORDNET && n < namen.size() ? n : wuerfel(namen.size());
             // Now and then the last value of the name once more.
             if (zaehler[name] == 0 || wuerfel(6) != 0) ++zaehler[name];
             const int32_t z = zaehler[name];
             return ZOPIdentifier(namen[name], {z / 4, z % 4 - 1}, usbs[name % usbs.size()]);
         };
-        for (int n = 0; n < 600; ++n) {
+        for (std::size_t n = 0; n < 600; ++n) {
             const bool zufaellig = fall.folge == ZUFALL || (fall.folge == SPAET_FALLEND && n >= 400);
-            const ZOPIdentifier id = zufaellig ? zufallsId() : steigendeId();
+            const ZOPIdentifier id = zufaellig ? zufallsId() : steigendeId(n);
             const std::string wert = "w" + std::to_string(n);
             if (n % 7 == 0) {
                 // Asked while appending: a value that came rising is found
