@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory_resource>
 #include <mutex>
 #include <stdexcept>
 #include <typeinfo>
@@ -48,6 +49,70 @@ void makeRoom(Vector& v, std::size_t count)
     if (v.size() + count > v.capacity())
         v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
 }
+
+// Small arrays from shared chunks, larger ones from the heap: most fields
+// hold a handful of values, and their arrays then cost neither an
+// allocation each nor a free when the run ends. A small array given back
+// is kept for the next one of its size class, so the chunks hold little
+// more than the live arrays. One per registry, used by one thread.
+class SmallArrays final : public std::pmr::memory_resource {
+public:
+    SmallArrays() = default;
+    SmallArrays(const SmallArrays&) = delete;
+    SmallArrays& operator=(const SmallArrays&) = delete;
+    ~SmallArrays() override
+    {
+        for (void* chunk : chunks_)
+            ::operator delete(chunk);
+    }
+
+private:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kSmall = 512;
+    static constexpr std::size_t kChunk = 32768;
+    struct Free {
+        Free* next;
+    };
+
+    static bool small(std::size_t bytes, std::size_t alignment)
+    {
+        return bytes != 0 && bytes <= kSmall && alignment <= kGrain;
+    }
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        if (!small(bytes, alignment))
+            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+        const std::size_t size = (bytes + kGrain - 1) / kGrain;
+        if (Free* f = free_[size - 1]) {
+            free_[size - 1] = f->next;
+            return f;
+        }
+        if (left_ < size * kGrain) {
+            chunks_.push_back(::operator new(kChunk));
+            next_ = static_cast<char*>(chunks_.back());
+            left_ = kChunk;
+        }
+        void* p = next_;
+        next_ += size * kGrain;
+        left_ -= size * kGrain;
+        return p;
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
+    {
+        if (!small(bytes, alignment)) {
+            std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+            return;
+        }
+        const std::size_t size = (bytes + kGrain - 1) / kGrain;
+        free_[size - 1] = ::new (p) Free{free_[size - 1]};
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::vector<void*> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    Free* free_[kSmall / kGrain] = {};
+};
 
 // Elements in blocks that never move, so that pointers to them stay good;
 // a deque allocates every 512 bytes, which for a slot is one or two.
@@ -295,7 +360,10 @@ namespace {
 // first key out of order turns the group to a hash over its keys.
 class ValueGroup {
 public:
-    explicit ValueGroup(std::size_t length) : length_(length) {}
+    ValueGroup(std::size_t length, std::pmr::memory_resource* arrays)
+        : length_(length), narrowKeys_(arrays), wideKeys_(arrays), texts_(arrays), table_(arrays)
+    {
+    }
 
     std::size_t length() const { return length_; }
     std::size_t size() const { return texts_.size(); }
@@ -400,7 +468,8 @@ private:
     void widen()
     {
         wideKeys_.assign(narrowKeys_.begin(), narrowKeys_.end());
-        std::vector<int16_t>().swap(narrowKeys_);
+        narrowKeys_.clear();
+        narrowKeys_.shrink_to_fit();
         wide_ = true;
     }
     int64_t findHashed(const int32_t* key) const
@@ -440,10 +509,10 @@ private:
     std::size_t length_;
     bool wide_ = false;
     bool sorted_ = true;
-    std::vector<int16_t> narrowKeys_;
-    std::vector<int32_t> wideKeys_;
-    std::vector<uint32_t> texts_;
-    std::vector<uint32_t> table_;
+    std::pmr::vector<int16_t> narrowKeys_;
+    std::pmr::vector<int32_t> wideKeys_;
+    std::pmr::vector<uint32_t> texts_;
+    std::pmr::vector<uint32_t> table_;
     mutable std::size_t cursor_ = 0;
 };
 
@@ -482,22 +551,31 @@ struct FieldSlot {
     bool areaNoted = false;
     int32_t lastAreaLfdNr = 0;
     int32_t lastAreaIndex = 0;
-    // Usually one group: every value of a field has as many indices.
-    std::vector<ValueGroup> groups;
+    // Usually one group: every value of a field has as many indices. The
+    // first is kept in place, the others in more.
+    std::pmr::memory_resource* arrays = nullptr;
+    std::optional<ValueGroup> group;
+    std::vector<ValueGroup> more;
 
     const ValueGroup* groupOf(std::size_t length) const
     {
-        for (const ValueGroup& g : groups)
+        if (group && group->length() == length)
+            return &*group;
+        for (const ValueGroup& g : more)
             if (g.length() == length)
                 return &g;
         return nullptr;
     }
     ValueGroup& groupFor(std::size_t length)
     {
-        for (ValueGroup& g : groups)
+        if (!group)
+            return group.emplace(length, arrays);
+        if (group->length() == length)
+            return *group;
+        for (ValueGroup& g : more)
             if (g.length() == length)
                 return g;
-        return groups.emplace_back(length);
+        return more.emplace_back(length, arrays);
     }
 };
 
@@ -509,6 +587,9 @@ struct FieldStateRegistry::Store {
         const std::string* converted;
     };
 
+    // The value arrays' memory; declared first, as the slots' arrays go
+    // back to it when the slots end.
+    SmallArrays arrays;
     // The slots by field id, hashed open: a probe for a field without a
     // slot, the usual case of a walk, ends at the first empty entry. The
     // blocks keep every slot in place, so slotByKey may point at them.
@@ -704,6 +785,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.hash = nameHash(feldId);
     slot.number = uint32_t(slots.size() - 1);
     slot.datenart = datenart;
+    slot.arrays = &arrays;
     if (slots.size() * 4 > slotTable.size()) {
         slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
         for (uint32_t k = 0; k < slots.size(); ++k)
