@@ -2,6 +2,7 @@
 
 #include "rules/verifier/FeldtypVerifier.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -52,6 +53,9 @@ const Feldtyp* findeFeldtyp(const std::string& typName)
 struct Ersatzliste {
     std::mutex mutex;
     std::map<std::string, IFeldtypVordefiniert*> verifier;
+    // The map's size, kept under the mutex, so that a check while no test
+    // installs a replacement takes no lock.
+    std::atomic<std::size_t> anzahl{0};
 };
 
 Ersatzliste& ersatzliste()
@@ -63,6 +67,9 @@ Ersatzliste& ersatzliste()
 IFeldtypVordefiniert* findeErsatz(const std::string& typName)
 {
     Ersatzliste& liste = ersatzliste();
+    if (liste.anzahl.load(std::memory_order_acquire) == 0) {
+        return nullptr;
+    }
     std::lock_guard<std::mutex> lock(liste.mutex);
     auto it = liste.verifier.find(typName);
     return it == liste.verifier.end() ? nullptr : it->second;
@@ -120,6 +127,7 @@ FeldtypVordefiniertErsatz::FeldtypVordefiniertErsatz(std::string typName, IFeldt
     IFeldtypVordefiniert*& platz = liste.verifier[typName_];
     vorher_ = platz;
     platz = &verifier;
+    liste.anzahl.store(liste.verifier.size(), std::memory_order_release);
 }
 
 FeldtypVordefiniertErsatz::~FeldtypVordefiniertErsatz()
@@ -131,6 +139,7 @@ FeldtypVordefiniertErsatz::~FeldtypVordefiniertErsatz()
     } else {
         liste.verifier.erase(typName_);
     }
+    liste.anzahl.store(liste.verifier.size(), std::memory_order_release);
 }
 
 } // namespace kavronrules_48_0

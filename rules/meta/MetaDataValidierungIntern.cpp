@@ -10,6 +10,7 @@
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/format/FormatDefinitionZahl.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -20,6 +21,13 @@ MetaDataValidierungIntern::MetaDataValidierungIntern(const MetaDatenartVZApp* da
     : datenart_(datenart), dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
       stichtag_(stichtag)
 {
+}
+
+MetaDataValidierungIntern::~MetaDataValidierungIntern()
+{
+    for (std::atomic<FormatBlock*>& block : formatBloecke_) {
+        delete block.load(std::memory_order_relaxed);
+    }
 }
 
 const MetaDatenartVZApp* eigeneDatenart(const IMetaDataValidierung& meta)
@@ -203,6 +211,35 @@ const IFormatDefinition* MetaDataValidierungIntern::getFormatDefinition(const st
 {
     const MetaFeld* f = datenart_->getMetaFeldNachUniqueName(uniqueName);
     return f == nullptr ? nullptr : f->getFormatDefinition();
+}
+
+const IFormatDefinition* MetaDataValidierungIntern::getFormatDefinitionNachNummer(uint32_t nummer,
+                                                                                  const std::string& uniqueName) const
+{
+    static_assert(alignof(IFormatDefinition) > 1, "the lowest bit of a format's address marks a kept slot");
+    const std::size_t b = nummer / kFormatBlock;
+    if (b >= kFormatBloecke) {
+        return getFormatDefinition(uniqueName);
+    }
+    FormatBlock* block = formatBloecke_[b].load(std::memory_order_acquire);
+    if (block == nullptr) {
+        auto neu = std::make_unique<FormatBlock>();
+        for (std::atomic<std::uintptr_t>& slot : *neu) {
+            slot.store(0, std::memory_order_relaxed);
+        }
+        if (formatBloecke_[b].compare_exchange_strong(block, neu.get(), std::memory_order_acq_rel,
+                                                      std::memory_order_acquire)) {
+            block = neu.release();
+        }
+    }
+    std::atomic<std::uintptr_t>& slot = (*block)[nummer % kFormatBlock];
+    const std::uintptr_t wort = slot.load(std::memory_order_acquire);
+    if (wort != 0) {
+        return reinterpret_cast<const IFormatDefinition*>(wort & ~std::uintptr_t{1});
+    }
+    const IFormatDefinition* format = getFormatDefinition(uniqueName);
+    slot.store(reinterpret_cast<std::uintptr_t>(format) | 1u, std::memory_order_release);
+    return format;
 }
 
 int32_t MetaDataValidierungIntern::getMaxZeile(const std::string& uniqueName) const

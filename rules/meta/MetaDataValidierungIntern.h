@@ -2,7 +2,10 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 
+#include <array>
+#include <atomic>
 #include <bitset>
+#include <cstdint>
 #include <map>
 
 namespace kavronrules_48_0 {
@@ -19,6 +22,9 @@ public:
     MetaDataValidierungIntern(const MetaDatenartVZApp* datenart, char dezimaltrenner,
                               const std::vector<std::string>& usbIndexFeldNamen, uint32_t vzJahr,
                               const boost::posix_time::ptime& stichtag);
+    ~MetaDataValidierungIntern() override;
+    MetaDataValidierungIntern(const MetaDataValidierungIntern&) = delete;
+    MetaDataValidierungIntern& operator=(const MetaDataValidierungIntern&) = delete;
 
     // The data kind behind the view, for its lookups by row number.
     const MetaDatenartVZApp& getMetaDatenart() const { return *datenart_; }
@@ -58,6 +64,13 @@ public:
     int32_t getMaxUSB(const std::string& name) const override;
     const IFormatDefinition* getFormatDefinition(const std::string& uniqueName) const override;
     int32_t getMaxZeile(const std::string& uniqueName) const override;
+    // getFormatDefinition(uniqueName) for a caller that numbers its names
+    // densely from 0 and gives a name always the same number, as the
+    // field-state registry's keys do. The answer is kept for the view's
+    // lifetime, so each number costs one lookup by name however many
+    // checks ask for it; numbers past the kept range are looked up each
+    // time. Safe from many threads at once.
+    const IFormatDefinition* getFormatDefinitionNachNummer(uint32_t nummer, const std::string& uniqueName) const;
 
 private:
     const MetaFeld* feld(const std::string& name) const;
@@ -74,6 +87,15 @@ private:
     const std::vector<std::string>& usbIndexFeldNamen_;
     uint32_t vzJahr_;
     const boost::posix_time::ptime& stichtag_;
+
+    // The kept formats, in blocks made on first use. A slot holds 0 while
+    // not yet looked up, else the format's address with the lowest bit set
+    // (1 alone for a field without format), so that threads racing on a
+    // slot store the same word.
+    static constexpr std::size_t kFormatBlock = 1024;
+    static constexpr std::size_t kFormatBloecke = 64;
+    using FormatBlock = std::array<std::atomic<std::uintptr_t>, kFormatBlock>;
+    mutable std::array<std::atomic<FormatBlock*>, kFormatBloecke> formatBloecke_{};
 };
 
 // The runtime's own data kind behind a typed view, for the lookups by row

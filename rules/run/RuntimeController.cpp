@@ -5,6 +5,7 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/index/FieldStateRegistry.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
@@ -128,8 +129,13 @@ const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) con
     const std::size_t key = t.getKey();
     if (key >= formats_.size())
         formats_.resize(key + 1);
-    if (!formats_[key])
-        formats_[key] = formatOf(t.getFeldId());
+    if (!formats_[key]) {
+        // The runtime's own view keeps the answer per key across checks, so
+        // a check need not look the name up again.
+        const auto* sicht = dynamic_cast<const MetaDataValidierungIntern*>(meta_);
+        formats_[key] = sicht != nullptr ? sicht->getFormatDefinitionNachNummer(key, t.getFeldId())
+                                         : formatOf(t.getFeldId());
+    }
     return *formats_[key];
 }
 

@@ -31,16 +31,22 @@ BundesfinanzamtsnummerVerifier& BundesfinanzamtsnummerVerifier::getInstance()
 
 int BundesfinanzamtsnummerVerifier::verify(const std::string& wert, const IDefdatenSteuernummer* defdaten)
 {
-    static const Pattern muster("[0-9]{4}", 0);
     if (defdaten == nullptr) {
         return IFeldtypVordefiniertFehlerIds::KEIN_FEHLER;
     }
-    PatternMatcher matcher(muster, wert);
-    if (!matcher.matches()) {
+    // "[0-9]{4}" and nothing else: four ASCII digits.
+    if (wert.size() != 4) {
         return IFeldtypVordefiniertFehlerIds::BUFANR_FORMAT;
     }
-    return defdaten->isFinanzamtBekannt(std::stoi(wert)) ? IFeldtypVordefiniertFehlerIds::KEIN_FEHLER
-                                                          : IFeldtypVordefiniertFehlerIds::BUFANR_UNBEKANNT;
+    int nummer = 0;
+    for (const char c : wert) {
+        if (c < '0' || c > '9') {
+            return IFeldtypVordefiniertFehlerIds::BUFANR_FORMAT;
+        }
+        nummer = nummer * 10 + (c - '0');
+    }
+    return defdaten->isFinanzamtBekannt(nummer) ? IFeldtypVordefiniertFehlerIds::KEIN_FEHLER
+                                                : IFeldtypVordefiniertFehlerIds::BUFANR_UNBEKANNT;
 }
 
 } // namespace kavronrules_48_0

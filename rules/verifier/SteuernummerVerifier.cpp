@@ -175,8 +175,9 @@ int SteuernummerVerifier::pruefeNachFinanzamt(const std::string& wert, const IDe
         return Ids::STEUERNUMMER_BEZIRK;
     }
 
-    // The host's list is refilled by its next call, so it is copied first.
-    const std::vector<std::pair<std::string, std::string>> negativmuster = defdaten->getMuster(land);
+    // The host may refill the list on its next call of getMuster; the loop
+    // below makes none, so the reference holds while it runs.
+    const std::vector<std::pair<std::string, std::string>>& negativmuster = defdaten->getMuster(land);
     for (const auto& eintrag : negativmuster) {
         bool trifft = false;
         try {
@@ -198,9 +199,11 @@ int SteuernummerVerifier::pruefeNachFinanzamt(const std::string& wert, const IDe
     }
 
     const IPruefziffernverfahrenDefinition& definition = defdaten->getPruefziffernverfahren(land, finanzamt, bezirk);
-    const std::string name = definition.getName();
-    const std::vector<int> faktoren(definition.getFaktoren().begin(), definition.getFaktoren().end());
-    const std::vector<int> summanden(definition.getSummanden().begin(), definition.getSummanden().end());
+    // Valid until the next getPruefziffernverfahren, which the checks below
+    // do not make.
+    const std::string& name = definition.getName();
+    const std::vector<int32_t>& faktoren = definition.getFaktoren();
+    const std::vector<int32_t>& summanden = definition.getSummanden();
     if (faktoren.size() != kGewichteteStellen) {
         throw std::runtime_error(kFaktorenFehler);
     }

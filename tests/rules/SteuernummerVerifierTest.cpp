@@ -292,7 +292,8 @@ TEST(BundesfinanzamtsnummerVerifier, FourDigitsKnownToTheHost)
     EXPECT_EQ(verifier.verify("9113", &defdaten), 0);
     EXPECT_EQ(verifier.verify("0000", &defdaten), 0);
     EXPECT_EQ(verifier.verify("9999", &defdaten), 202);
-    for (const char* wert : {"911", "91131", "91 3", ""}) {
+    // Signs, a line end and digits of another script are no ASCII digits.
+    for (const char* wert : {"911", "91131", "91 3", "", "+911", "-911", "9113\n", "\xd9\xa9\xd9\xa1"}) {
         EXPECT_EQ(verifier.verify(wert, &defdaten), 201) << wert;
     }
     EXPECT_EQ(verifier.verify("x", nullptr), 0);

@@ -322,6 +322,48 @@ TEST(MetaTavik77, KeyedValuesBuiltOnceForReadersThatArriveTogether)
     }
 }
 
+// The formats kept by number answer as the lookup by name, for threads that
+// ask together, for names without a field and past the kept range.
+TEST(MetaTavik77, FormatsKeptByNumberAnswerAsByName)
+{
+    const DatenartDefinition kopf = {"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
+                                     "", "", "", "1", "", false, nullptr};
+    const MetaDatenartVZApp art(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
+    const auto* v = dynamic_cast<const MetaDataValidierungIntern*>(art.getMetaDataValidierung());
+    ASSERT_NE(v, nullptr);
+    // Numbers across a block's edge and past the last block; the names
+    // without a field have none, the second asking included.
+    std::vector<std::pair<uint32_t, std::string>> faelle;
+    for (uint32_t i = 0; i < art.getFeldAnzahl(); ++i) {
+        const uint32_t haelfte = static_cast<uint32_t>(art.getFeldAnzahl() / 2);
+        const uint32_t nummer = i < haelfte ? 1020 + i : 64 * 1024 - 2 + (i - haelfte);
+        faelle.emplace_back(nummer, art.getFeldNachZeile(i).getUniqueName());
+    }
+    faelle.emplace_back(7, art.getFeldNachZeile(0).getPfadName());
+    faelle.emplace_back(8, "6999999");
+    faelle.emplace_back(64 * 1024 + 9000, "6999999");
+    constexpr int kFragende = 8;
+    std::vector<std::vector<const IFormatDefinition*>> gesehen(kFragende);
+    std::vector<std::thread> fragende;
+    for (int t = 0; t < kFragende; ++t) {
+        fragende.emplace_back([&, t] {
+            for (int runde = 0; runde < 2; ++runde) {
+                for (const auto& [nummer, name] : faelle) gesehen[t].push_back(v->getFormatDefinitionNachNummer(nummer, name));
+            }
+        });
+    }
+    for (auto& f : fragende) f.join();
+    for (int t = 0; t < kFragende; ++t) {
+        ASSERT_EQ(gesehen[t].size(), 2 * faelle.size());
+        for (std::size_t i = 0; i < gesehen[t].size(); ++i) {
+            const auto& [nummer, name] = faelle[i % faelle.size()];
+            EXPECT_EQ(gesehen[t][i], v->getFormatDefinition(name)) << t << ' ' << nummer << ' ' << name;
+        }
+    }
+    EXPECT_NE(gesehen[0][0], nullptr);
+    EXPECT_EQ(gesehen[0][faelle.size() - 2], nullptr);
+}
+
 TEST(MetaTavik77, ContainersOfTheTree)
 {
     const IMetaDatenartVZApp* a = Meta_tavik_77_2019::getInstance();
