@@ -281,12 +281,7 @@ class Bloecke {
 public:
     const T* ablegen(const T* anfang, std::size_t anzahl)
     {
-        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
-            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
-            bloecke_.emplace_back();
-            bloecke_.back().reserve(std::max(naechste_, anzahl));
-        }
-        std::vector<T>& block = bloecke_.back();
+        std::vector<T>& block = blockFuer(anzahl);
         const std::size_t stelle = block.size();
         block.insert(block.end(), anfang, anfang + anzahl);
         return block.data() + stelle;
@@ -294,18 +289,24 @@ public:
     // Room for anzahl values, value-initialised.
     T* reservieren(std::size_t anzahl)
     {
-        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
-            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
-            bloecke_.emplace_back();
-            bloecke_.back().reserve(std::max(naechste_, anzahl));
-        }
-        std::vector<T>& block = bloecke_.back();
+        std::vector<T>& block = blockFuer(anzahl);
         const std::size_t stelle = block.size();
         block.resize(stelle + anzahl);
         return block.data() + stelle;
     }
 
 private:
+    // The last block if anzahl more values fit into it, else a new one.
+    std::vector<T>& blockFuer(std::size_t anzahl)
+    {
+        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
+            bloecke_.emplace_back();
+            bloecke_.back().reserve(std::max(naechste_, anzahl));
+        }
+        return bloecke_.back();
+    }
+
     static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
     std::deque<std::vector<T>> bloecke_;
     std::size_t naechste_ = kErster;
