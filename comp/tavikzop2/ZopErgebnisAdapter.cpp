@@ -48,8 +48,7 @@ ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironm
                                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
                                        tavik::plugin2::iface::ProcessingResult& result, bool containerGeliefert,
                                        ZopBefundNamen* namen)
-    : istA12DV_(false), istTestfall_(environment.isTestfall()), containerGeliefert_(containerGeliefert),
-      daten_(&daten), result_(&result), meta_(&meta),
+    : istA12DV_(false), istTestfall_(environment.isTestfall()), daten_(&daten), result_(&result),
       erkl_(dynamic_cast<const ZOPErklDaten*>(&daten)), namen_(namen)
 {
     if (namen_ == nullptr || namen_->getMeta() != &meta || namen_->getContainerGeliefert() != containerGeliefert) {

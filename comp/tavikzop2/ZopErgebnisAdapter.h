@@ -121,12 +121,10 @@ private:
 
     bool istA12DV_;
     bool istTestfall_;
-    bool containerGeliefert_;
     ZOPDaten* daten_;
     tavik::plugin2::iface::ProcessingResult* result_;
     int32_t anzahlHinweise_ = 0;
     int32_t anzahlFehler_ = 0;
-    const kavronrules_48_0::IMetaDatenartVZApp* meta_;
     const ZOPErklDaten* erkl_;
     ZopBefundNamen* namen_;
     std::unique_ptr<ZopBefundNamen> eigeneNamen_;
