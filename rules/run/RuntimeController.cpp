@@ -105,6 +105,13 @@ int32_t RuntimeController::fieldState(const ResolvedOperand& o, bool absenceMode
     return registry_->fieldStateInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(absenceMode));
 }
 
+bool RuntimeController::accessible(const ResolvedOperand& o) const
+{
+    if (!o.isKeyed())
+        return isAccessible(o.identifier(), false);
+    return registry_->accessibleInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false));
+}
+
 const std::string& RuntimeController::findValue(const ResolvedOperand& o) const
 {
     if (!o.isKeyed())

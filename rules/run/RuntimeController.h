@@ -224,10 +224,9 @@ public:
     // The reads of one occurrence of a field in the field's format, as
     // getStringValue, getNumberValue and getDateValue.
     ZOPString readString(const ResolvedOperand& o) const;
-    ZOPRationalNumber readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
-    {
-        return ZOPRationalNumber(readString(o), format);
-    }
+    // As ZOPRationalNumber(readString(o), format), in one probe of the
+    // registry and without a copy of the text where o is keyed.
+    ZOPRationalNumber readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const;
     ZOPDate readDate(const ResolvedOperand& o, const IFormatDefinition* format) const;
     ZOPRationalNumber getNumber(const IterationState& b, const FieldTemplate& t) const;
     ZOPRationalNumber getNumberValue(const RtInternalIdentifier& id) const;
@@ -377,9 +376,11 @@ private:
     const IFormatDefinition* formatOf(const FieldTemplate& t) const;
     const std::string& findValue(const ResolvedOperand& o) const;
     const std::string& findValue(const RtInternalIdentifier& id) const;
-    template <typename In, typename Out, typename Read>
-    Out aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner, bool completeness,
-                  Read read) const;
+    template <typename C, typename Read>
+    auto aggregate(const IterationState& b, const Operanden& ops, C& combiner, bool completeness, Read read) const;
+    // Whether the run may read the occurrence (isAccessible in the absence
+    // mode off), by key where it is keyed.
+    bool accessible(const ResolvedOperand& o) const;
     ZOPDate dateRangePart(const RtInternalIdentifier& id, bool start) const;
     // The first index an area test means: -6 the row named by the binding,
     // -4 the row named by the template's semantic index; others unchanged.

@@ -6,13 +6,61 @@
 #include "rules/run/RuntimeControllerWalk.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace kavronrules_48_0 {
 
-template <typename In, typename Out, typename Read>
-Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, Combiner<In, Out>& combiner,
-                                 bool completeness, Read read) const
+namespace {
+
+// The read of the number folds: one occurrence in its field's format.
+template <typename Controller>
+struct NumberRead {
+    const Controller& c;
+    ZOPRationalNumber operator()(const ResolvedOperand& o, const IFormatDefinition* format) const
+    {
+        return c.readNumber(o, format);
+    }
+};
+
+template <typename Controller>
+NumberRead<Controller> numberReader(const Controller& c)
 {
+    return {c};
+}
+
+} // namespace
+
+template <typename C, typename Read>
+auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops, C& combiner, bool completeness,
+                                  Read read) const
+{
+    // A number fold over a keyed occurrence of a full run reads state and
+    // text in one probe; an absent value, whose read is the default 0 with
+    // its bound flag, goes where addValue would send it, to addMissing.
+    constexpr bool numberFold =
+        std::is_base_of_v<NumberCombiner, C> && std::is_same_v<Read, NumberRead<RuntimeController>>;
+    const bool fullRun = !registry_->isPartialRun();
+    // False where the occurrence cannot be read and the fold is over.
+    const auto add = [&](const ResolvedOperand& o, const IFormatDefinition* format) {
+        if constexpr (numberFold) {
+            if (fullRun && o.isKeyed()) {
+                const std::string* text = nullptr;
+                const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
+                if (state == FieldStateRegistry::NotAccessible)
+                    return false;
+                if (text == nullptr || text->empty())
+                    combiner.addMissing(format);
+                else
+                    combiner.addValue(ZOPRationalNumber(RationalNumber(*text), false, false, false, false), format,
+                                      true);
+                return true;
+            }
+        }
+        if (!accessible(o))
+            return false;
+        combiner.addValue(read(o, format), format, true);
+        return true;
+    };
     bool filtered = false;
     for (const FieldTemplate& t : ops) {
         // An operand naming one plain value, in a run over all fields: bound,
@@ -21,10 +69,8 @@ Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, 
         if (!hasLevelMask() && !t.isRepeatable() && !t.getFilter() && !t.useOuterBinding()) {
             ResolvedOperand o;
             if (o.bindPlain(t, b)) {
-                const IFormatDefinition* format = formatOf(t);
-                if (fieldState(o, false) == FieldStateRegistry::NotAccessible)
+                if (!add(o, formatOf(t)))
                     return combiner.emptyResult();
-                combiner.addValue(read(o, format), format, true);
                 continue;
             }
         }
@@ -47,26 +93,15 @@ Out RuntimeController::aggregate(const IterationState& b, const Operanden& ops, 
         }
         int64_t walked = 0;
         for (auto it = bound.iterator(); it.hasNext(); ++walked) {
-            const RtInternalIdentifier id = it.next();
-            if (!isAccessible(id, false))
+            const ResolvedOperand o(t, it);
+            if (!add(o, format))
                 return combiner.emptyResult();
-            combiner.addValue(read(ResolvedOperand(id), format), format, true);
         }
         if (completeness && walked < combinations)
             combiner.addMissing(format);
     }
     return combiner.result(filtered);
 }
-
-namespace {
-
-template <typename Controller>
-auto numberReader(const Controller& c)
-{
-    return [&c](const ResolvedOperand& o, const IFormatDefinition* format) { return c.readNumber(o, format); };
-}
-
-} // namespace
 
 ZOPRationalNumber RuntimeController::sum(const IterationState& b, const Operanden& ops) const
 {

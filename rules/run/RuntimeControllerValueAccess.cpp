@@ -31,6 +31,20 @@ ZOPString RuntimeController::readString(const ResolvedOperand& o) const
     return text.empty() ? ZOPString::absent() : ZOPString(text);
 }
 
+ZOPRationalNumber RuntimeController::readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
+{
+    // A partial run reads through its relevant set: the general path.
+    if (!o.isKeyed() || registry_->isPartialRun())
+        return ZOPRationalNumber(readString(o), format);
+    const std::string* text = nullptr;
+    const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
+    if (state == FieldStateRegistry::NotAccessible)
+        return ZOPRationalNumber(ZOPString::inaccessible(), format);
+    if (text == nullptr || text->empty())
+        return ZOPRationalNumber(ZOPString::absent(), format);
+    return ZOPRationalNumber(RationalNumber(*text), false, false, false, false);
+}
+
 ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
 {
     if (!isAccessible(id, false))

@@ -8,6 +8,8 @@
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/run/RuntimeController.h"
 
+#include <concepts>
+
 namespace kavronrules_48_0 {
 
 namespace {
@@ -58,12 +60,14 @@ inline bool resolvesPlainly(const FieldTemplate& t, const IterationState& b)
 }
 
 // For walks that look only for stored values: an operand whose field holds
-// none cannot answer.
+// none cannot answer. byField is the field's half of the test, asked first
+// as the cheaper one; the walk adds the plain half.
 struct WithoutValues {
     const FieldStateRegistry& registry;
+    bool byField(const FieldTemplate& t) const { return !registry.holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey())); }
     bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, b) && !registry.holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey()));
+        return byField(t) && yieldsPlainIdentifiers(t, b);
     }
 };
 
@@ -71,10 +75,21 @@ struct WithoutValues {
 // nothing stored and nothing excluded reads Absent everywhere.
 struct AbsentEverywhere {
     const FieldStateRegistry& registry;
+    bool byField(const FieldTemplate& t) const
+    {
+        return registry.readsAbsentEverywhere(FieldStateRegistry::FieldKey(t.getKey()));
+    }
     bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
-        return yieldsPlainIdentifiers(t, b) && registry.readsAbsentEverywhere(FieldStateRegistry::FieldKey(t.getKey()));
+        return byField(t) && yieldsPlainIdentifiers(t, b);
     }
+};
+
+// Whether a skip splits into a field test and the plain test (both without
+// side effects), so that the walk may order them.
+template <typename Skip>
+concept FieldSkip = requires(const Skip& s, const FieldTemplate& t) {
+    { s.byField(t) } -> std::convertible_to<bool>;
 };
 
 } // namespace
@@ -98,8 +113,13 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
 {
     for (const FieldTemplate& t : ops) {
         if (!t.isRepeatable()) {
-            if (resolvesPlainly(t, b) && skip(t, b))
+            // resolvesPlainly includes the plain half of a field skip.
+            if constexpr (FieldSkip<Skip>) {
+                if (skip.byField(t) && resolvesPlainly(t, b))
+                    continue;
+            } else if (resolvesPlainly(t, b) && skip(t, b)) {
                 continue;
+            }
             const ResolvedOperand occurrence(t, b);
             if (!visit(occurrence, false))
                 return;

@@ -356,6 +356,9 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     // A refused line makes the whole aggregate unreadable.
     Harness refused({{"/EUER/Posten/E110", {1, 1}, -2, "x"}, {"/EUER/Posten/E110", {1, 2}, -2, "1,00"}});
     EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@1-99")}).isInaccessible());
+    // So does a refused single line, read after a readable one.
+    EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@2"), op("E110@-2@1@1")}).isInaccessible());
+    EXPECT_TRUE(refused.controller->maxOperands(b, {op("E110@-2@1@2"), op("E110@-2@1@1")}).isInaccessible());
     EXPECT_EQ(refused.controller->compareNumbers(r, 3, refused.controller->sum(b, {op("E110@-2@1@1-99")}),
                                                  ZOPRationalNumber("0")),
               VR_FALSE);
