@@ -92,16 +92,28 @@ ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefin
     const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(format);
     if (!datum || datum->getFormatArt() != 2)
         return ZOPDate::empty();
-    const ZOPString s = readString(o);
-    if (s.isDefaultForAbsent() || s.isInaccessible())
-        return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+    // A keyed occurrence of a full run gives state and text in one probe,
+    // as readString and storedValue would give them.
+    ZOPString s;
+    const std::string* stored = nullptr;
+    if (o.isKeyed() && !registry_->isPartialRun()) {
+        const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), stored);
+        if (state == FieldStateRegistry::NotAccessible)
+            return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), false, true);
+        if (stored == nullptr || stored->empty())
+            return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), true, false);
+    } else {
+        s = readString(o);
+        if (s.isDefaultForAbsent() || s.isInaccessible())
+            return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
+        stored = o.isKeyed() ? registry_->storedValue(o.key(), o.lfdNr(), o.indices()) : nullptr;
+    }
     // The date follows from the text and the format alone.
-    const std::string* stored = o.isKeyed() ? registry_->storedValue(o.key(), o.lfdNr(), o.indices()) : nullptr;
     if (stored) {
         if (const auto hit = dates_.find({stored, format}); hit != dates_.end())
             return hit->second;
     }
-    DatumText text(s.getValue(), datum->getFormat());
+    DatumText text(stored ? *stored : s.getValue(), datum->getFormat());
     ZOPDate date = ZOPDate::inaccessible();
     if (!isJahrUnbekannt(text)) {
         if (datum->isTeilbekannt())

@@ -227,6 +227,12 @@ TEST(ExecutionTest, DatesAndDateRanges)
     EXPECT_TRUE(h.controller->getDate(mainBinding(), op("E120@-2@1@2")).isDefaultForAbsent());
     EXPECT_EQ(h.controller->maxDateOperands(mainBinding(), {op("E120@-2@1@1")}).getTime(), d.getTime());
     EXPECT_EQ(h.controller->getDateValue(RtInternalIdentifier("E120", {1, 1}, -2)).getTime(), d.getTime());
+    // A refused date reads inaccessible, not as the default of an absent one.
+    Harness refused({{"/EUER/Allg/E120", {1, 1}, -2, "x"}});
+    const ZOPDate verweigert = refused.controller->getDate(mainBinding(), op("E120@-2@1@1"));
+    EXPECT_TRUE(verweigert.isInaccessible());
+    EXPECT_FALSE(verweigert.isDefaultForAbsent());
+    EXPECT_TRUE(refused.controller->maxDateOperands(mainBinding(), {op("E120@-2@1@1")}).isInaccessible());
     // A range field is not read as a single date.
     EXPECT_FALSE(h.controller->getDate(mainBinding(), op("E121@-2@1@1")).hasValue());
     const RtInternalIdentifier zweite("E121", {1, 2}, -2);
