@@ -16,14 +16,35 @@ ValidationResult& RuntimeController::allPresent(ValidationResult& out, const Ite
 {
     bool filtered = false;
     bool decided = false;
-    walkOccurrences(b, ops, Full, [&](const ResolvedOperand& id, bool f) {
-        filtered = filtered || f;
-        if (fieldState(id, false) != FieldStateRegistry::Stored) {
-            decided = true;
-            return false;
+    // The walk in full, ended at the first occurrence not Stored. In a full
+    // run an occurrence of a field without any value is never Stored: a
+    // plain operand of such a field, which resolves without raising, decides
+    // without being resolved and probed.
+    const bool fullRun = !registry_->isPartialRun();
+    for (const FieldTemplate& t : ops) {
+        if (!t.isRepeatable()) {
+            if (fullRun && !registry_->holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey())) &&
+                resolvesPlainly(t, b)) {
+                decided = true;
+                break;
+            }
+            const ResolvedOperand occurrence(t, b);
+            if (fieldState(occurrence, false) != FieldStateRegistry::Stored) {
+                decided = true;
+                break;
+            }
+            continue;
         }
-        return true;
-    });
+        BoundFieldTemplate bound(t, b);
+        const bool f = t.getFilter() != nullptr;
+        for (auto it = bound.iterator(); !decided && it.hasNext();) {
+            const ResolvedOperand occurrence(t, it);
+            filtered = filtered || f;
+            decided = fieldState(occurrence, false) != FieldStateRegistry::Stored;
+        }
+        if (decided)
+            break;
+    }
     out = decided ? VR_FALSE : (filtered ? VR_UNKNOWN : VR_TRUE);
     return out;
 }
