@@ -134,8 +134,10 @@ const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) con
     if (t.getFeldId().empty())
         return formatOf(t.getFeldId());
     const std::size_t key = t.getKey();
+    // Keys come in no order: grown by halves and more, the table is not
+    // copied at each new highest key.
     if (key >= formats_.size())
-        formats_.resize(key + 1);
+        formats_.resize(std::max(key + 1, formats_.size() + formats_.size() / 2 + 256));
     if (!formats_[key]) {
         // The runtime's own view keeps the answer per key across checks, so
         // a check need not look the name up again.
