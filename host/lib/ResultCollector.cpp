@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -62,15 +63,57 @@ private:
     std::size_t maske_ = 0;
 };
 
-// One part of the entries: consecutive findings mostly agree in it.
+// One part of the entries: consecutive findings mostly agree in it. The
+// last text is held by its address (the texts do not move), so that a
+// repeat costs one comparison.
 struct Spalte {
     uint32_t zuletzt = kKeiner;
+    const std::string* zuletztText = nullptr;
     uint32_t id(Texte& texte, const std::string& text)
     {
-        if (zuletzt == kKeiner || texte[zuletzt] != text) zuletzt = texte.id(text);
+        if (zuletztText == nullptr || *zuletztText != text) {
+            zuletzt = texte.id(text);
+            zuletztText = &texte[zuletzt];
+        }
         return zuletzt;
     }
 };
+
+// How many bytes two texts share from their start, up to max; a word at a
+// time, as the texts of one key share most of their bytes.
+std::size_t gleicherAnfang(const char* a, const char* b, std::size_t max)
+{
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= max; n += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a + n, 8);
+            std::memcpy(&y, b + n, 8);
+            if (x != y) return n + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (n < max && a[n] == b[n]) ++n;
+    return n;
+}
+
+// How many bytes two texts share at their end, up to max; aEnde and bEnde
+// stand behind their last bytes.
+std::size_t gleichesEnde(const char* aEnde, const char* bEnde, std::size_t max)
+{
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= max; n += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, aEnde - n - 8, 8);
+            std::memcpy(&y, bEnde - n - 8, 8);
+            if (x != y) return n + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+        }
+    }
+    while (n < max && aEnde[-1 - static_cast<std::ptrdiff_t>(n)] == bEnde[-1 - static_cast<std::ptrdiff_t>(n)]) ++n;
+    return n;
+}
 
 // Bytes in blocks: growing never copies what is there. The first block is
 // small, as most runs report a few findings and a large block would cost
@@ -80,14 +123,7 @@ public:
     static constexpr std::size_t kErster = std::size_t{1} << 12;
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    void push(uint8_t b)
-    {
-        if (frei_ == 0) neuerBlock();
-        *schreib_++ = b;
-        --frei_;
-        ++n_;
-    }
-    // As push for each byte, a block's piece at a time.
+    // The bytes at the end, a block's piece at a time.
     void append(const char* bytes, std::size_t anzahl)
     {
         while (anzahl != 0) {
@@ -191,14 +227,19 @@ struct ResultCollector::Speicher {
         return vorlagen[vorlageVon[schluesselId]];
     }
 
-    void schreibe(uint64_t zahl)
-    {
-        while (zahl >= 0x80) {
-            strom.push(static_cast<uint8_t>(zahl | 0x80));
-            zahl >>= 7;
+    // Room for the numbers of one finding, each at most ten 7-bit groups.
+    struct Zahlen {
+        char bytes[7 * 10];
+        std::size_t n = 0;
+        void schreibe(uint64_t zahl)
+        {
+            while (zahl >= 0x80) {
+                bytes[n++] = static_cast<char>(static_cast<uint8_t>(zahl | 0x80));
+                zahl >>= 7;
+            }
+            bytes[n++] = static_cast<char>(static_cast<uint8_t>(zahl));
         }
-        strom.push(static_cast<uint8_t>(zahl));
-    }
+    };
 
     uint64_t lies(uint64_t& pos) const
     {
@@ -217,19 +258,19 @@ struct ResultCollector::Speicher {
         ++anzahl;
         const std::string& vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
-        std::size_t praefix = 0;
-        while (praefix < max && vorlage[praefix] == text[praefix]) ++praefix;
-        std::size_t suffix = 0;
-        while (suffix < max - praefix && vorlage[vorlage.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-            ++suffix;
-        schreibe(kopf);
-        schreibe(feld);
-        schreibe(idx);
-        schreibe(lfd);
-        schreibe(praefix);
-        schreibe(suffix);
+        const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
+        const std::size_t suffix =
+            gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
         const std::size_t mitte = text.size() - praefix - suffix;
-        schreibe(mitte);
+        Zahlen z;
+        z.schreibe(kopf);
+        z.schreibe(feld);
+        z.schreibe(idx);
+        z.schreibe(lfd);
+        z.schreibe(praefix);
+        z.schreibe(suffix);
+        z.schreibe(mitte);
+        strom.append(z.bytes, z.n);
         strom.append(text.data() + praefix, mitte);
     }
 

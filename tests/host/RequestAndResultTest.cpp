@@ -117,6 +117,17 @@ TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
         {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aXa"},
         {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aa"},
         {ResultCollector::Art::Hinweis, "6000029", "1", "", {}, "k2", "aXaXa"},
+        // Texts longer than a few words against their key's first one: one
+        // byte changed inside a word, at either end, a text that holds the
+        // first one twice, and one that is a part of it.
+        {ResultCollector::Art::Fehler, "6000030", "1", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "2", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345679 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "3", "", {}, "k3", "Geld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "4", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang!"},
+        {ResultCollector::Art::Fehler, "6000030", "5", "", {}, "k3",
+         "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang.Feld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "6", "", {}, "k3", "Feld '$6000030/1.1$': der Wert"},
+        {ResultCollector::Art::Fehler, "6000030", "7", "", {}, "k3", "der Wert 12345678 ist zu lang."},
     };
     ResultCollector c;
     for (const Fall& f : faelle) {
