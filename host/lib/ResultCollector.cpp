@@ -189,7 +189,8 @@ struct ResultCollector::Speicher {
     std::map<Kontext, uint32_t> kontextIds{{Kontext(), 0}};
     uint32_t letzterKontext = 0;
     std::vector<Kopf> koepfe;
-    std::map<Kopf, uint32_t> kopfIds;
+    // The heads' numbers by hash, in one open array as the texts'.
+    std::vector<uint32_t> kopfSlots;
     uint32_t letzterKopf = kKeiner;
     // The first text of each key, at the key's text id; kKeiner for a text
     // that is no key, or none yet.
@@ -208,12 +209,37 @@ struct ResultCollector::Speicher {
         return letzterKontext = it->second;
     }
 
+    static uint64_t kopfHash(const Kopf& kopf)
+    {
+        uint64_t h = 0;
+        for (uint32_t teil : kopf) h = (h ^ teil) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+
     uint32_t kopfId(const Kopf& kopf)
     {
         if (letzterKopf != kKeiner && koepfe[letzterKopf] == kopf) return letzterKopf;
-        const auto [it, neu] = kopfIds.try_emplace(kopf, static_cast<uint32_t>(koepfe.size()));
-        if (neu) koepfe.push_back(kopf);
-        return letzterKopf = it->second;
+        if ((koepfe.size() + 1) * 2 > kopfSlots.size()) {
+            kopfSlots.assign(kopfSlots.empty() ? 64 : kopfSlots.size() * 2, kKeiner);
+            for (uint32_t n = 0; n < koepfe.size(); ++n) kopfSlots[freierSlot(koepfe[n])] = n;
+        }
+        const std::size_t maske = kopfSlots.size() - 1;
+        for (std::size_t i = kopfHash(kopf) & maske;; i = (i + 1) & maske) {
+            if (kopfSlots[i] == kKeiner) {
+                kopfSlots[i] = static_cast<uint32_t>(koepfe.size());
+                koepfe.push_back(kopf);
+                return letzterKopf = kopfSlots[i];
+            }
+            if (koepfe[kopfSlots[i]] == kopf) return letzterKopf = kopfSlots[i];
+        }
+    }
+
+    std::size_t freierSlot(const Kopf& kopf) const
+    {
+        const std::size_t maske = kopfSlots.size() - 1;
+        std::size_t i = kopfHash(kopf) & maske;
+        while (kopfSlots[i] != kKeiner) i = (i + 1) & maske;
+        return i;
     }
 
     // The key's first text: this one, if it is the first.

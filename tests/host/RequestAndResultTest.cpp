@@ -191,4 +191,27 @@ TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
     EXPECT_EQ(i, texte.size());
 }
 
+TEST(ResultCollector, TellsApartManyHeadsThatComeBack)
+{
+    // More shared parts (line, usb, key) than the first table of heads
+    // holds, each coming back after others.
+    ResultCollector c;
+    for (int i = 0; i < 400; ++i) {
+        const int k = (i * 37) % 150;
+        c.addFehler("T1", "f", "1", "1", std::to_string(k), {}, std::to_string(k % 7), "", "formalePruefung",
+                    "k" + std::to_string(k % 11), "Text " + std::to_string(i));
+    }
+    ASSERT_EQ(c.getBefunde().size(), 400u);
+    int i = 0;
+    for (const auto& b : c.getBefunde()) {
+        const int k = (i * 37) % 150;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.eintrag.getZeilennummer(), std::to_string(k));
+        EXPECT_EQ(b.eintrag.getUsb(), std::to_string(k % 7));
+        EXPECT_EQ(b.eintrag.getFehlerschluessel(), "k" + std::to_string(k % 11));
+        EXPECT_EQ(b.eintrag.getText(), "Text " + std::to_string(i));
+        ++i;
+    }
+}
+
 } // namespace
