@@ -16,6 +16,38 @@ using tavik::plugin2::iface::Kontext;
 
 constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
 
+// The hash of a text. Most parts of a finding are a few bytes (numbers,
+// field marks): those are mixed from two overlapping words in place, the
+// others hashed as usual.
+uint64_t textHash(const std::string& text)
+{
+    const std::size_t n = text.size();
+    if (n > 16) return std::hash<std::string_view>()(text);
+    const char* p = text.data();
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = x;
+        b = y;
+    } else if (n > 0) {
+        a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (b + n) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
 // Texts kept once each, numbered in the order they first came. Found by
 // their hash in one open array, so that a new text costs no node of its
 // own and the first findings of a run no rehashing.
@@ -23,7 +55,7 @@ class Texte {
 public:
     uint32_t id(const std::string& text)
     {
-        const uint64_t hash = std::hash<std::string_view>()(text);
+        const uint64_t hash = textHash(text);
         if ((werte_.size() + 1) * 2 > slots_.size()) wachse();
         for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
             Slot& slot = slots_[i];
