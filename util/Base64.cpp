@@ -66,6 +66,23 @@ void decodeGroups(const char* characters, std::size_t count, Sink&& sink) {
     unsigned char group[4];
     int filled = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        // Four characters of the alphabet in a row, at the start of a group,
+        // make a whole group: the values of the alphabet are those below
+        // kFill, and everything else has a higher bit set.
+        if (filled == 0 && count - i >= 4) {
+            const unsigned char a = lookUp(characters[i]);
+            const unsigned char b = lookUp(characters[i + 1]);
+            const unsigned char c = lookUp(characters[i + 2]);
+            const unsigned char d = lookUp(characters[i + 3]);
+            if ((a | b | c | d) < kFill) {
+                const unsigned char bytes[3] = {static_cast<unsigned char>((a << 2) | (b >> 4)),
+                                                static_cast<unsigned char>((b << 4) | (c >> 2)),
+                                                static_cast<unsigned char>((c << 6) | d)};
+                sink(bytes, 3);
+                i += 3;
+                continue;
+            }
+        }
         unsigned char v = lookUp(characters[i]);
         if (v == kSpace) {
             continue;

@@ -6,21 +6,24 @@ namespace tavik::zop2 {
 
 const kavronrules_48_0::IFormatierung& DefdatenSteuernummerImpl::getFormatierung(int32_t bundesland) const
 {
-    // The host's record is owned here and released on every way out.
+    // The host's record is owned here and released on every way out. The
+    // member is refilled in place: its texts keep their room from call to
+    // call.
     std::unique_ptr<tavik::plugin2::iface::HostFormatierung> host = hostServices_->getFormatierung(bundesland);
-    FormatierungImpl neu;
+    FormatierungImpl& f = formatierung_;
     if (host) {
-        neu.bezirkLaenge = host->getBezirkLaenge();
-        neu.finanzamtLaenge = host->getFinanzamtLaenge();
-        neu.laenge3 = host->getLaenge3();
-        neu.unterscheidungsnummerLaenge = host->getUnterscheidungsnummerLaenge();
-        neu.praefix = host->getPraefix();
-        neu.trenner1 = host->getTrenner1();
-        neu.trenner2 = host->getTrenner2();
-        neu.suffix = host->getSuffix();
+        f.bezirkLaenge = host->getBezirkLaenge();
+        f.finanzamtLaenge = host->getFinanzamtLaenge();
+        f.laenge3 = host->getLaenge3();
+        f.unterscheidungsnummerLaenge = host->getUnterscheidungsnummerLaenge();
+        f.praefix = host->getPraefix();
+        f.trenner1 = host->getTrenner1();
+        f.trenner2 = host->getTrenner2();
+        f.suffix = host->getSuffix();
+    } else {
+        f = FormatierungImpl();
     }
-    formatierung_ = std::move(neu);
-    return formatierung_;
+    return f;
 }
 
 bool DefdatenSteuernummerImpl::isFinanzamtBekannt(int32_t finanzamtsnummer) const
@@ -33,14 +36,15 @@ DefdatenSteuernummerImpl::getPruefziffernverfahren(int32_t bundesland, int32_t a
 {
     std::unique_ptr<tavik::plugin2::iface::HostPruefziffernverfahren> host =
         hostServices_->getPruefziffernverfahren(bundesland, a, b);
-    PruefziffernverfahrenDefinitionImpl neu;
+    PruefziffernverfahrenDefinitionImpl& v = pruefziffernverfahren_;
     if (host) {
-        neu.name = host->getName();
-        neu.faktoren = host->getFaktoren();
-        neu.summanden = host->getSummanden();
+        v.name = host->getName();
+        v.faktoren = host->getFaktoren();
+        v.summanden = host->getSummanden();
+    } else {
+        v = PruefziffernverfahrenDefinitionImpl();
     }
-    pruefziffernverfahren_ = std::move(neu);
-    return pruefziffernverfahren_;
+    return v;
 }
 
 std::string DefdatenSteuernummerImpl::getText(int32_t nummer) const

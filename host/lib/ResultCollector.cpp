@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -15,6 +16,38 @@ using tavik::plugin2::iface::Kontext;
 
 constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
 
+// The hash of a text. Most parts of a finding are a few bytes (numbers,
+// field marks): those are mixed from two overlapping words in place, the
+// others hashed as usual.
+uint64_t textHash(const std::string& text)
+{
+    const std::size_t n = text.size();
+    if (n > 16) return std::hash<std::string_view>()(text);
+    const char* p = text.data();
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = x;
+        b = y;
+    } else if (n > 0) {
+        a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (b + n) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
 // Texts kept once each, numbered in the order they first came. Found by
 // their hash in one open array, so that a new text costs no node of its
 // own and the first findings of a run no rehashing.
@@ -22,7 +55,7 @@ class Texte {
 public:
     uint32_t id(const std::string& text)
     {
-        const uint64_t hash = std::hash<std::string_view>()(text);
+        const uint64_t hash = textHash(text);
         if ((werte_.size() + 1) * 2 > slots_.size()) wachse();
         for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
             Slot& slot = slots_[i];
@@ -62,15 +95,57 @@ private:
     std::size_t maske_ = 0;
 };
 
-// One part of the entries: consecutive findings mostly agree in it.
+// One part of the entries: consecutive findings mostly agree in it. The
+// last text is held by its address (the texts do not move), so that a
+// repeat costs one comparison.
 struct Spalte {
     uint32_t zuletzt = kKeiner;
+    const std::string* zuletztText = nullptr;
     uint32_t id(Texte& texte, const std::string& text)
     {
-        if (zuletzt == kKeiner || texte[zuletzt] != text) zuletzt = texte.id(text);
+        if (zuletztText == nullptr || *zuletztText != text) {
+            zuletzt = texte.id(text);
+            zuletztText = &texte[zuletzt];
+        }
         return zuletzt;
     }
 };
+
+// How many bytes two texts share from their start, up to max; a word at a
+// time, as the texts of one key share most of their bytes.
+std::size_t gleicherAnfang(const char* a, const char* b, std::size_t max)
+{
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= max; n += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a + n, 8);
+            std::memcpy(&y, b + n, 8);
+            if (x != y) return n + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (n < max && a[n] == b[n]) ++n;
+    return n;
+}
+
+// How many bytes two texts share at their end, up to max; aEnde and bEnde
+// stand behind their last bytes.
+std::size_t gleichesEnde(const char* aEnde, const char* bEnde, std::size_t max)
+{
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= max; n += 8) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, aEnde - n - 8, 8);
+            std::memcpy(&y, bEnde - n - 8, 8);
+            if (x != y) return n + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+        }
+    }
+    while (n < max && aEnde[-1 - static_cast<std::ptrdiff_t>(n)] == bEnde[-1 - static_cast<std::ptrdiff_t>(n)]) ++n;
+    return n;
+}
 
 // Bytes in blocks: growing never copies what is there. The first block is
 // small, as most runs report a few findings and a large block would cost
@@ -80,14 +155,7 @@ public:
     static constexpr std::size_t kErster = std::size_t{1} << 12;
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    void push(uint8_t b)
-    {
-        if (frei_ == 0) neuerBlock();
-        *schreib_++ = b;
-        --frei_;
-        ++n_;
-    }
-    // As push for each byte, a block's piece at a time.
+    // The bytes at the end, a block's piece at a time.
     void append(const char* bytes, std::size_t anzahl)
     {
         while (anzahl != 0) {
@@ -153,7 +221,8 @@ struct ResultCollector::Speicher {
     std::map<Kontext, uint32_t> kontextIds{{Kontext(), 0}};
     uint32_t letzterKontext = 0;
     std::vector<Kopf> koepfe;
-    std::map<Kopf, uint32_t> kopfIds;
+    // The heads' numbers by hash, in one open array as the texts'.
+    std::vector<uint32_t> kopfSlots;
     uint32_t letzterKopf = kKeiner;
     // The first text of each key, at the key's text id; kKeiner for a text
     // that is no key, or none yet.
@@ -172,12 +241,37 @@ struct ResultCollector::Speicher {
         return letzterKontext = it->second;
     }
 
+    static uint64_t kopfHash(const Kopf& kopf)
+    {
+        uint64_t h = 0;
+        for (uint32_t teil : kopf) h = (h ^ teil) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+
     uint32_t kopfId(const Kopf& kopf)
     {
         if (letzterKopf != kKeiner && koepfe[letzterKopf] == kopf) return letzterKopf;
-        const auto [it, neu] = kopfIds.try_emplace(kopf, static_cast<uint32_t>(koepfe.size()));
-        if (neu) koepfe.push_back(kopf);
-        return letzterKopf = it->second;
+        if ((koepfe.size() + 1) * 2 > kopfSlots.size()) {
+            kopfSlots.assign(kopfSlots.empty() ? 64 : kopfSlots.size() * 2, kKeiner);
+            for (uint32_t n = 0; n < koepfe.size(); ++n) kopfSlots[freierSlot(koepfe[n])] = n;
+        }
+        const std::size_t maske = kopfSlots.size() - 1;
+        for (std::size_t i = kopfHash(kopf) & maske;; i = (i + 1) & maske) {
+            if (kopfSlots[i] == kKeiner) {
+                kopfSlots[i] = static_cast<uint32_t>(koepfe.size());
+                koepfe.push_back(kopf);
+                return letzterKopf = kopfSlots[i];
+            }
+            if (koepfe[kopfSlots[i]] == kopf) return letzterKopf = kopfSlots[i];
+        }
+    }
+
+    std::size_t freierSlot(const Kopf& kopf) const
+    {
+        const std::size_t maske = kopfSlots.size() - 1;
+        std::size_t i = kopfHash(kopf) & maske;
+        while (kopfSlots[i] != kKeiner) i = (i + 1) & maske;
+        return i;
     }
 
     // The key's first text: this one, if it is the first.
@@ -191,14 +285,19 @@ struct ResultCollector::Speicher {
         return vorlagen[vorlageVon[schluesselId]];
     }
 
-    void schreibe(uint64_t zahl)
-    {
-        while (zahl >= 0x80) {
-            strom.push(static_cast<uint8_t>(zahl | 0x80));
-            zahl >>= 7;
+    // Room for the numbers of one finding, each at most ten 7-bit groups.
+    struct Zahlen {
+        char bytes[7 * 10];
+        std::size_t n = 0;
+        void schreibe(uint64_t zahl)
+        {
+            while (zahl >= 0x80) {
+                bytes[n++] = static_cast<char>(static_cast<uint8_t>(zahl | 0x80));
+                zahl >>= 7;
+            }
+            bytes[n++] = static_cast<char>(static_cast<uint8_t>(zahl));
         }
-        strom.push(static_cast<uint8_t>(zahl));
-    }
+    };
 
     uint64_t lies(uint64_t& pos) const
     {
@@ -217,19 +316,19 @@ struct ResultCollector::Speicher {
         ++anzahl;
         const std::string& vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
-        std::size_t praefix = 0;
-        while (praefix < max && vorlage[praefix] == text[praefix]) ++praefix;
-        std::size_t suffix = 0;
-        while (suffix < max - praefix && vorlage[vorlage.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-            ++suffix;
-        schreibe(kopf);
-        schreibe(feld);
-        schreibe(idx);
-        schreibe(lfd);
-        schreibe(praefix);
-        schreibe(suffix);
+        const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
+        const std::size_t suffix =
+            gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
         const std::size_t mitte = text.size() - praefix - suffix;
-        schreibe(mitte);
+        Zahlen z;
+        z.schreibe(kopf);
+        z.schreibe(feld);
+        z.schreibe(idx);
+        z.schreibe(lfd);
+        z.schreibe(praefix);
+        z.schreibe(suffix);
+        z.schreibe(mitte);
+        strom.append(z.bytes, z.n);
         strom.append(text.data() + praefix, mitte);
     }
 

@@ -108,22 +108,32 @@ uint32_t Settings::getBool(const std::string& name, bool& value)
     // The rule runtime asks for its logging option several times per rule
     // and from many threads: each thread keeps its last answer while the
     // settings stand unchanged, so the shared lock is taken only after a
-    // change. A name too long to keep is read each time.
+    // change. The kept answer is the whole of the common path; the rest
+    // stays out of line so that the common path saves no registers.
+    const LetzteAntwort& letzte = letzteAntwort;
+    if (letzte.gilt(this, stand_.load(std::memory_order_acquire), name)) [[likely]] {
+        if (letzte.code == 0) value = letzte.value;
+        return letzte.code;
+    }
+    return getBoolNeu(name, value);
+}
+
+uint32_t Settings::getBoolNeu(const std::string& name, bool& value)
+{
+    // A name too long to keep is read each time.
     LetzteAntwort& letzte = letzteAntwort;
     const uint64_t stand = stand_.load(std::memory_order_acquire);
-    if (!letzte.gilt(this, stand, name)) {
-        if (name.size() > LetzteAntwort::kNameMax) {
-            bool gelesen = false;
-            const uint32_t code = readBool(name, gelesen);
-            if (code == 0) value = gelesen;
-            return code;
-        }
-        letzte.settings = this;
-        letzte.stand = stand;
-        letzte.laenge = name.size();
-        std::memcpy(letzte.name, name.data(), name.size());
-        letzte.code = readBool(name, letzte.value);
+    if (name.size() > LetzteAntwort::kNameMax) {
+        bool gelesen = false;
+        const uint32_t code = readBool(name, gelesen);
+        if (code == 0) value = gelesen;
+        return code;
     }
+    letzte.settings = this;
+    letzte.stand = stand;
+    letzte.laenge = name.size();
+    std::memcpy(letzte.name, name.data(), name.size());
+    letzte.code = readBool(name, letzte.value);
     if (letzte.code == 0) value = letzte.value;
     return letzte.code;
 }

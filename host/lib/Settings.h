@@ -49,6 +49,8 @@ public:
     void loadFile(const std::string& path);
 
 private:
+    // getBool without a kept answer that holds.
+    __attribute__((noinline)) uint32_t getBoolNeu(const std::string& name, bool& value);
     uint32_t readBool(const std::string& name, bool& value) const;
     void changed();
 

@@ -8,32 +8,46 @@ namespace tavik::host {
 
 namespace {
 
+// The records read the services' data instead of copying them, and keep
+// the data alive: a caller may delete the services before the record.
 class Formatierung : public tavik::plugin2::iface::HostFormatierung {
 public:
-    explicit Formatierung(Steuerdaten::Layout l) : l_(std::move(l)) {}
-    int32_t getBezirkLaenge() const override { return l_.bezirkLaenge; }
-    int32_t getFinanzamtLaenge() const override { return l_.finanzamtLaenge; }
-    int32_t getLaenge3() const override { return l_.laenge3; }
-    int32_t getUnterscheidungsnummerLaenge() const override { return l_.unterscheidungsnummerLaenge; }
-    std::string getPraefix() const override { return l_.praefix; }
-    std::string getTrenner1() const override { return l_.trenner1; }
-    std::string getTrenner2() const override { return l_.trenner2; }
-    std::string getSuffix() const override { return l_.suffix; }
+    Formatierung(std::shared_ptr<const Steuerdaten> daten, const Steuerdaten::Layout& l)
+        : daten_(std::move(daten)), l_(&l)
+    {
+    }
+    int32_t getBezirkLaenge() const override { return l_->bezirkLaenge; }
+    int32_t getFinanzamtLaenge() const override { return l_->finanzamtLaenge; }
+    int32_t getLaenge3() const override { return l_->laenge3; }
+    int32_t getUnterscheidungsnummerLaenge() const override { return l_->unterscheidungsnummerLaenge; }
+    std::string getPraefix() const override { return l_->praefix; }
+    std::string getTrenner1() const override { return l_->trenner1; }
+    std::string getTrenner2() const override { return l_->trenner2; }
+    std::string getSuffix() const override { return l_->suffix; }
 
 private:
-    Steuerdaten::Layout l_;
+    std::shared_ptr<const Steuerdaten> daten_;
+    const Steuerdaten::Layout* l_;
 };
 
 class Pruefziffernverfahren : public tavik::plugin2::iface::HostPruefziffernverfahren {
 public:
-    explicit Pruefziffernverfahren(Steuerdaten::Verfahren v) : v_(std::move(v)) {}
-    std::string getName() const override { return v_.name; }
-    std::vector<int32_t> getFaktoren() const override { return v_.faktoren; }
-    std::vector<int32_t> getSummanden() const override { return v_.summanden; }
+    Pruefziffernverfahren(std::shared_ptr<const Steuerdaten> daten, const Steuerdaten::Verfahren& v)
+        : daten_(std::move(daten)), v_(&v)
+    {
+    }
+    std::string getName() const override { return v_->name; }
+    std::vector<int32_t> getFaktoren() const override { return v_->faktoren; }
+    std::vector<int32_t> getSummanden() const override { return v_->summanden; }
 
 private:
-    Steuerdaten::Verfahren v_;
+    std::shared_ptr<const Steuerdaten> daten_;
+    const Steuerdaten::Verfahren* v_;
 };
+
+// What an unknown state answers.
+const Steuerdaten::Layout kLeeresLayout{};
+const Steuerdaten::Verfahren kLeeresVerfahren{};
 
 } // namespace
 
@@ -119,7 +133,7 @@ std::string StandInHostServices::getLandeskuerzel(int32_t bundesland)
 std::unique_ptr<tavik::plugin2::iface::HostFormatierung> StandInHostServices::getFormatierung(int32_t bundesland)
 {
     const Steuerdaten::Land* l = land(bundesland);
-    return std::make_unique<Formatierung>(l != nullptr ? l->layout : Steuerdaten::Layout{});
+    return std::make_unique<Formatierung>(daten_, l != nullptr ? l->layout : kLeeresLayout);
 }
 
 std::unique_ptr<tavik::plugin2::iface::HostPruefziffernverfahren>
@@ -127,7 +141,7 @@ StandInHostServices::getPruefziffernverfahren(int32_t bundesland, int32_t /*fina
 {
     // The stand-in's states have one method each, whatever the office.
     const Steuerdaten::Land* l = land(bundesland);
-    return std::make_unique<Pruefziffernverfahren>(l != nullptr ? l->verfahren : Steuerdaten::Verfahren{});
+    return std::make_unique<Pruefziffernverfahren>(daten_, l != nullptr ? l->verfahren : kLeeresVerfahren);
 }
 
 tavik::plugin2::iface::MusterListe StandInHostServices::getMuster(int32_t bundesland)

@@ -117,6 +117,17 @@ TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
         {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aXa"},
         {ResultCollector::Art::Fehler, "6000029", "1", "", {}, "k2", "aa"},
         {ResultCollector::Art::Hinweis, "6000029", "1", "", {}, "k2", "aXaXa"},
+        // Texts longer than a few words against their key's first one: one
+        // byte changed inside a word, at either end, a text that holds the
+        // first one twice, and one that is a part of it.
+        {ResultCollector::Art::Fehler, "6000030", "1", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "2", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345679 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "3", "", {}, "k3", "Geld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "4", "", {}, "k3", "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang!"},
+        {ResultCollector::Art::Fehler, "6000030", "5", "", {}, "k3",
+         "Feld '$6000030/1.1$': der Wert 12345678 ist zu lang.Feld '$6000030/1.1$': der Wert 12345678 ist zu lang."},
+        {ResultCollector::Art::Fehler, "6000030", "6", "", {}, "k3", "Feld '$6000030/1.1$': der Wert"},
+        {ResultCollector::Art::Fehler, "6000030", "7", "", {}, "k3", "der Wert 12345678 ist zu lang."},
     };
     ResultCollector c;
     for (const Fall& f : faelle) {
@@ -178,6 +189,29 @@ TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
     std::size_t i = 0;
     for (const auto& b : c.getBefunde()) EXPECT_EQ(b.eintrag.getText(), texte[i++]);
     EXPECT_EQ(i, texte.size());
+}
+
+TEST(ResultCollector, TellsApartManyHeadsThatComeBack)
+{
+    // More shared parts (line, usb, key) than the first table of heads
+    // holds, each coming back after others.
+    ResultCollector c;
+    for (int i = 0; i < 400; ++i) {
+        const int k = (i * 37) % 150;
+        c.addFehler("T1", "f", "1", "1", std::to_string(k), {}, std::to_string(k % 7), "", "formalePruefung",
+                    "k" + std::to_string(k % 11), "Text " + std::to_string(i));
+    }
+    ASSERT_EQ(c.getBefunde().size(), 400u);
+    int i = 0;
+    for (const auto& b : c.getBefunde()) {
+        const int k = (i * 37) % 150;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.eintrag.getZeilennummer(), std::to_string(k));
+        EXPECT_EQ(b.eintrag.getUsb(), std::to_string(k % 7));
+        EXPECT_EQ(b.eintrag.getFehlerschluessel(), "k" + std::to_string(k % 11));
+        EXPECT_EQ(b.eintrag.getText(), "Text " + std::to_string(i));
+        ++i;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,19 @@ TEST(StandInHostServices, AnswersFromTheData)
     EXPECT_EQ(v->getFaktoren().size(), 12u);
     EXPECT_EQ(v->getSummanden().size(), 12u);
     EXPECT_EQ(s.getPruefziffernverfahren(77, 7701, 1)->getName(), "");
+}
+
+TEST(StandInHostServices, RecordsOutliveTheServicesOverTheirOwnData)
+{
+    // The caller owns the records; it may delete the services first.
+    auto s = std::make_unique<StandInHostServices>(Steuerdaten(Steuerdaten::eingebaut()));
+    const auto f = s->getFormatierung(41);
+    const auto v = s->getPruefziffernverfahren(31, 3105, 112);
+    s.reset();
+    EXPECT_EQ(f->getTrenner1(), "-");
+    EXPECT_EQ(f->getBezirkLaenge(), 4);
+    EXPECT_EQ(v->getName(), "2er-Verfahren");
+    EXPECT_EQ(v->getFaktoren().size(), 12u);
 }
 
 TEST(StandInHostServices, PrintFormFollowsTheStatesLayout)
