@@ -183,6 +183,9 @@ struct CheckCommand::FeldInfo {
     // gave a copy.
     const std::string* uniqueName = nullptr;
     std::string eigenerName;
+    // The row of the runtime's own metadata that answers for uniqueName,
+    // where the name was found there.
+    const MetaFeld* zeile = nullptr;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsb;
     std::optional<int32_t> maxUsbOfId;
@@ -363,6 +366,9 @@ struct CheckCommand::Checked {
         mutable int32_t gemerktLfdNr = 0;
         mutable int32_t gemerktErster = 0;
         mutable int32_t gemerktIntern = 0;
+        // Where the registry keeps the field id's values, taken with the
+        // list's first value.
+        mutable FieldStateRegistry::PlainTarget ziel = {};
 
         const std::string& feldId() const { return *info->uniqueName; }
         std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + weitere.size(); }
@@ -646,6 +652,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     platz = uint32_t(infos.felder.size());
     info.art = FeldInfo::Art::Feld;
     info.uniqueName = &eindeutig->getUniqueName();
+    info.zeile = eindeutig;
     info.maxIndices = &eindeutig->getMaxIndices();
     info.maxUsb = eindeutig->getMaxUsb();
     info.maxUsbOfId = eindeutig->getMaxUsb();
@@ -978,7 +985,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
         if (b.eintrag->konvertiert)
             konvertiert.assign(checked.konvertiertVon(*b.eintrag));
-        registry_.addPlainField(l.feldId(), r, std::span<const int32_t>(b.indices, l.ebenen), w,
+        if (!l.ziel)
+            l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
+        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
                                 b.eintrag->konvertiert ? konvertiert : w);
     };
 
