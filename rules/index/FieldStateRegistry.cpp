@@ -654,6 +654,71 @@ struct FieldSlot {
     }
 };
 
+// The numbers of texts (or pairs) met, by their hash: open addressing over
+// numbers + 1 below the upper half of the hash, so that only an entry whose
+// hash agrees is compared. It grows to stay at most half full until it has
+// kLargest entries; then it forgets: an entry whose few places are taken
+// replaces the first of them. Values repeat mostly close together or very
+// often (the "X" of every container, defaults, zero amounts), which the
+// memo still finds, while a declaration of many distinct amounts keeps a
+// table that stays in the cache instead of one that grows with them; a
+// text met again after it was forgotten is merely kept once more.
+class RecentNumbers {
+public:
+    // The number whose entry matches, -1 for none.
+    template <typename Matches>
+    int64_t find(uint64_t h, Matches matches) const
+    {
+        if (table_.empty())
+            return -1;
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(h) & mask;
+        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask) {
+            const uint64_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if ((entry & kTag) == (h & kTag) && matches(uint32_t(entry) - 1))
+                return int64_t(uint32_t(entry) - 1);
+        }
+        return -1;
+    }
+    // hashOf gives the hash of a number noted before, for growing.
+    template <typename HashOf>
+    void note(uint64_t h, uint32_t number, HashOf hashOf)
+    {
+        if (2 * (held_ + 1) > table_.size() && table_.size() < kLargest) {
+            std::vector<uint64_t> old(std::max<std::size_t>(64, 2 * table_.size()), 0);
+            old.swap(table_);
+            held_ = 0;
+            for (const uint64_t entry : old)
+                if (entry != 0)
+                    place(hashOf(uint32_t(entry) - 1), uint32_t(entry) - 1);
+        }
+        place(h, number);
+    }
+
+private:
+    static constexpr uint64_t kTag = 0xffffffff00000000ull;
+    static constexpr std::size_t kPlaces = 8;
+    static constexpr std::size_t kLargest = 16384;
+
+    void place(uint64_t h, uint32_t number)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(h) & mask;
+        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask)
+            if (table_[pos] == 0) {
+                table_[pos] = (h & kTag) | (number + 1);
+                ++held_;
+                return;
+            }
+        table_[std::size_t(h) & mask] = (h & kTag) | (number + 1);
+    }
+
+    std::vector<uint64_t> table_;
+    std::size_t held_ = 0;
+};
+
 // One data area's occurrences, and the last (lfdNr, first index) noted
 // there: the values of one row of the area follow each other in
 // identifier order, whatever their field.
@@ -695,13 +760,14 @@ struct FieldStateRegistry::Store {
     // that point at it; few, so found by a short list.
     StableBlocks<AreaNote, 16> areaNotes;
     std::vector<std::pair<std::string, AreaNote*>> areaNoteByName;
-    // The texts of the plain values, each kept once, and the pairs of
-    // delivered and converted text the values refer to: values repeat a
-    // lot ("X" for every container, amounts, dates, defaults).
+    // The texts of the plain values and the pairs of delivered and
+    // converted text the values refer to; values repeat a lot ("X" for
+    // every container, amounts, dates, defaults), and a text or pair the
+    // memo still knows is not kept again.
     StableBlocks<std::string, 256> texts;
-    std::vector<uint64_t> textTable;
+    RecentNumbers textNumbers;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    std::vector<uint64_t> pairTable;
+    RecentNumbers pairNumbers;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
@@ -932,54 +998,19 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId, uint64_
 
 namespace {
 
-// Open addressing over numbers + 1 below the upper half of their hash, so
-// that only an entry whose hash agrees is compared; the table stays at most
-// half full. Gives the number of the entry that matches, else count, which
-// the caller then appends.
-template <typename Hash, typename Equal>
-uint32_t internInto(std::vector<uint64_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
-                    bool& found)
-{
-    constexpr uint64_t kTag = 0xffffffff00000000ull;
-    if (table.empty())
-        table.assign(64, 0);
-    std::size_t mask = table.size() - 1;
-    std::size_t pos = std::size_t(h) & mask;
-    for (; table[pos] != 0; pos = (pos + 1) & mask)
-        if ((table[pos] & kTag) == (h & kTag) && matches(uint32_t(table[pos]) - 1)) {
-            found = true;
-            return uint32_t(table[pos]) - 1;
-        }
-    found = false;
-    if (2 * (count + 1) > table.size()) {
-        table.assign(table.size() * 2, 0);
-        mask = table.size() - 1;
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint64_t hk = hashOf(k);
-            std::size_t p = std::size_t(hk) & mask;
-            while (table[p] != 0)
-                p = (p + 1) & mask;
-            table[p] = (hk & kTag) | (k + 1);
-        }
-        for (pos = std::size_t(h) & mask; table[pos] != 0;)
-            pos = (pos + 1) & mask;
-    }
-    table[pos] = (h & kTag) | (count + 1);
-    return count;
-}
-
 uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9e3779b97f4a7c15ull >> 17; }
 
 } // namespace
 
 uint32_t FieldStateRegistry::Store::internText(const std::string& text)
 {
-    bool found = false;
-    const uint32_t number = internInto(
-        textTable, uint32_t(texts.size()), nameHash(text), [this](uint32_t k) { return nameHash(texts[k]); },
-        [&](uint32_t k) { return texts[k] == text; }, found);
-    if (!found)
-        texts.push_back(text);
+    const uint64_t h = nameHash(text);
+    const int64_t known = textNumbers.find(h, [&](uint32_t k) { return texts[k] == text; });
+    if (known >= 0)
+        return uint32_t(known);
+    const uint32_t number = uint32_t(texts.size());
+    texts.push_back(text);
+    textNumbers.note(h, number, [this](uint32_t k) { return nameHash(texts[k]); });
     return number;
 }
 
@@ -989,13 +1020,14 @@ uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, 
     if (convertedText == deliveredText)
         return 2 * delivered;
     const uint32_t converted = internText(convertedText);
-    bool found = false;
-    const uint32_t number = internInto(
-        pairTable, uint32_t(pairs.size()), pairHash(delivered, converted),
-        [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); },
-        [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; }, found);
-    if (!found)
-        pairs.emplace_back(delivered, converted);
+    const uint64_t h = pairHash(delivered, converted);
+    const int64_t known =
+        pairNumbers.find(h, [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; });
+    if (known >= 0)
+        return 2 * uint32_t(known) + 1;
+    const uint32_t number = uint32_t(pairs.size());
+    pairs.emplace_back(delivered, converted);
+    pairNumbers.note(h, number, [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); });
     return 2 * number + 1;
 }
 

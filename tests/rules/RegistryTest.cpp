@@ -477,3 +477,22 @@ TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
     EXPECT_THROW(byTarget.addPlainField(FieldStateRegistry::PlainTarget(), 1, std::vector<int32_t>{1, 1}, "x", "x"),
                  std::invalid_argument);
 }
+
+TEST_F(RegistryFixture, ManyDistinctTextsKeepEachValueItsOwn)
+{
+    // More distinct texts and pairs than the registry remembers for
+    // sharing, with texts repeated near and far between them.
+    constexpr int32_t kLines = 40000;
+    const auto delivered = [](int32_t line) { return line % 3 == 0 ? std::string("X") : std::to_string(line) + ",5"; };
+    const auto converted = [](int32_t line) {
+        return line % 3 == 0 ? std::string("X") : line % 7 == 0 ? std::to_string(line % 11) : std::to_string(line) + ".5";
+    };
+    for (int32_t line = 1; line <= kLines; ++line)
+        registry.addPlainField("E110", -2, std::vector<int32_t>{1, line}, delivered(line), converted(line));
+    const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E110");
+    for (int32_t line = 1; line <= kLines; ++line) {
+        const std::vector<int32_t> indices{1, line};
+        ASSERT_EQ(registry.findDeliveredText(key, -2, indices), delivered(line)) << line;
+        ASSERT_EQ(registry.findValue(key, -2, indices), converted(line)) << line;
+    }
+}
