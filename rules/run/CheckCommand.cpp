@@ -269,8 +269,10 @@ struct CheckCommand::FeldInfos {
     std::string letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
-    // The text of the finding being reported, its field's path filled in.
+    // The text of the finding being reported, its field's path filled in,
+    // and the log line about it.
     std::string meldung;
+    std::string protokoll;
 };
 
 namespace {
@@ -587,8 +589,18 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
         return;
     }
     const std::string pfad = pfadOf(*identifier);
-    if (info)
-        logger_.logRuleInfo("Feld <" + pfad + "> hat formalen Fehler " + errorKey + ": " + text);
+    if (info) {
+        // Declarations with many faults log a line for each: it is built
+        // in a buffer that keeps its room.
+        std::string& zeile = feldInfos_->protokoll;
+        zeile.assign("Feld <");
+        zeile += pfad;
+        zeile += "> hat formalen Fehler ";
+        zeile += errorKey;
+        zeile += ": ";
+        zeile += text;
+        logger_.logRuleInfo(zeile);
+    }
     sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
                     ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfad));
 }
