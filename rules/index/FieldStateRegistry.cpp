@@ -660,9 +660,12 @@ struct FieldSlot {
 // kLargest entries; then it forgets: an entry whose few places are taken
 // replaces the first of them. Values repeat mostly close together or very
 // often (the "X" of every container, defaults, zero amounts), which the
-// memo still finds, while a declaration of many distinct amounts keeps a
-// table that stays in the cache instead of one that grows with them; a
-// text met again after it was forgotten is merely kept once more.
+// memo still finds, while a declaration of very many distinct amounts
+// keeps a table of bounded size instead of one that grows with them; a
+// text met again after it was forgotten is merely kept once more. The
+// bound is large enough that the largest declarations hold no more memory
+// than with an exact table; one small enough to stay in the cache made
+// them hold more.
 class RecentNumbers {
 public:
     // The number whose entry matches, -1 for none.
@@ -700,7 +703,7 @@ public:
 private:
     static constexpr uint64_t kTag = 0xffffffff00000000ull;
     static constexpr std::size_t kPlaces = 8;
-    static constexpr std::size_t kLargest = 16384;
+    static constexpr std::size_t kLargest = std::size_t(1) << 18;
 
     void place(uint64_t h, uint32_t number)
     {
