@@ -302,6 +302,25 @@ bool OccurrenceIndex::contains(std::span<const int32_t> key, int32_t level)
 
 namespace {
 
+// The hash of a field id, shared by the key table and the slot table, so
+// that a name new to the registry is hashed once.
+uint64_t textHash(const std::string& name)
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
+        tail |= uint64_t(uint8_t(name[i])) << k;
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
 // Every field id ever asked for, numbered in order of first asking. Lives
 // as long as the process (never torn down, so that no exit order matters);
 // each thread keeps the numbers it has seen, so only a thread's first
@@ -318,24 +337,77 @@ KeyTable& keyTable()
     return *table;
 }
 
-} // namespace
+// A thread's copy of the numbers it has seen, hashed open by textHash; the
+// names are the key table's own, which never move or end.
+class SeenKeys {
+public:
+    const uint32_t* find(const std::string& feldId, uint64_t h) const
+    {
+        if (table_.empty())
+            return nullptr;
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask)
+            if (table_[pos].hash == h && *table_[pos].name == feldId)
+                return &table_[pos].key;
+        return nullptr;
+    }
+    void add(const std::string* name, uint64_t h, uint32_t key)
+    {
+        if (2 * (count_ + 1) > table_.size()) {
+            std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
+            old.swap(table_);
+            for (const Entry& e : old)
+                if (e.name)
+                    place(e);
+        }
+        place(Entry{h, name, key});
+        ++count_;
+    }
 
-FieldStateRegistry::FieldKey FieldStateRegistry::keyOf(const std::string& feldId)
+private:
+    struct Entry {
+        uint64_t hash = 0;
+        const std::string* name = nullptr;
+        uint32_t key = 0;
+    };
+    void place(const Entry& e)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(e.hash) & mask;
+        while (table_[pos].name)
+            pos = (pos + 1) & mask;
+        table_[pos] = e;
+    }
+
+    std::vector<Entry> table_;
+    std::size_t count_ = 0;
+};
+
+uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
 {
-    thread_local std::unordered_map<std::string, uint32_t> seen;
-    if (const auto hit = seen.find(feldId); hit != seen.end())
-        return hit->second;
+    thread_local SeenKeys seen;
+    if (const uint32_t* known = seen.find(feldId, h))
+        return *known;
     KeyTable& table = keyTable();
     uint32_t number;
+    const std::string* name;
     {
         std::lock_guard<std::mutex> lock(table.mutex);
         const auto [entry, inserted] = table.numbers.try_emplace(feldId, uint32_t(table.numbers.size()));
         if (inserted)
             table.names.push_back(&entry->first);
         number = entry->second;
+        name = &entry->first;
     }
-    seen.emplace(feldId, number);
+    seen.add(name, h, number);
     return number;
+}
+
+} // namespace
+
+FieldStateRegistry::FieldKey FieldStateRegistry::keyOf(const std::string& feldId)
+{
+    return keyOfHashed(feldId, textHash(feldId));
 }
 
 const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
@@ -519,10 +591,13 @@ private:
 // What the run knows of one field id: counts of its stored values and
 // exclusions, its plain values, and its metadata, read once when first
 // needed.
+struct AreaNote;
+
 struct FieldSlot {
     std::string name;
     uint64_t hash = 0;
     uint32_t number = 0;
+    uint32_t key = 0;
     uint32_t stored = 0;
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
@@ -547,7 +622,7 @@ struct FieldSlot {
     std::string container;
     // The data area's occurrences, and the last (lfdNr, first index) noted
     // there, which the next value of the field usually repeats.
-    FieldStateRegistry::AreaOccurrences* areaOccurrences = nullptr;
+    AreaNote* areaNote = nullptr;
     bool areaNoted = false;
     int32_t lastAreaLfdNr = 0;
     int32_t lastAreaIndex = 0;
@@ -579,6 +654,84 @@ struct FieldSlot {
     }
 };
 
+// The numbers of texts (or pairs) met, by their hash: open addressing over
+// numbers + 1 below the upper half of the hash, so that only an entry whose
+// hash agrees is compared. It grows to stay at most half full until it has
+// kLargest entries; then it forgets: an entry whose few places are taken
+// replaces the first of them. Values repeat mostly close together or very
+// often (the "X" of every container, defaults, zero amounts), which the
+// memo still finds, while a declaration of very many distinct amounts
+// keeps a table of bounded size instead of one that grows with them; a
+// text met again after it was forgotten is merely kept once more. The
+// bound is large enough that the largest declarations hold no more memory
+// than with an exact table; one small enough to stay in the cache made
+// them hold more.
+class RecentNumbers {
+public:
+    // The number whose entry matches, -1 for none.
+    template <typename Matches>
+    int64_t find(uint64_t h, Matches matches) const
+    {
+        if (table_.empty())
+            return -1;
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(h) & mask;
+        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask) {
+            const uint64_t entry = table_[pos];
+            if (entry == 0)
+                return -1;
+            if ((entry & kTag) == (h & kTag) && matches(uint32_t(entry) - 1))
+                return int64_t(uint32_t(entry) - 1);
+        }
+        return -1;
+    }
+    // hashOf gives the hash of a number noted before, for growing.
+    template <typename HashOf>
+    void note(uint64_t h, uint32_t number, HashOf hashOf)
+    {
+        if (2 * (held_ + 1) > table_.size() && table_.size() < kLargest) {
+            std::vector<uint64_t> old(std::max<std::size_t>(64, 2 * table_.size()), 0);
+            old.swap(table_);
+            held_ = 0;
+            for (const uint64_t entry : old)
+                if (entry != 0)
+                    place(hashOf(uint32_t(entry) - 1), uint32_t(entry) - 1);
+        }
+        place(h, number);
+    }
+
+private:
+    static constexpr uint64_t kTag = 0xffffffff00000000ull;
+    static constexpr std::size_t kPlaces = 8;
+    static constexpr std::size_t kLargest = std::size_t(1) << 18;
+
+    void place(uint64_t h, uint32_t number)
+    {
+        const std::size_t mask = table_.size() - 1;
+        std::size_t pos = std::size_t(h) & mask;
+        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask)
+            if (table_[pos] == 0) {
+                table_[pos] = (h & kTag) | (number + 1);
+                ++held_;
+                return;
+            }
+        table_[std::size_t(h) & mask] = (h & kTag) | (number + 1);
+    }
+
+    std::vector<uint64_t> table_;
+    std::size_t held_ = 0;
+};
+
+// One data area's occurrences, and the last (lfdNr, first index) noted
+// there: the values of one row of the area follow each other in
+// identifier order, whatever their field.
+struct AreaNote {
+    FieldStateRegistry::AreaOccurrences* occurrences = nullptr;
+    bool noted = false;
+    int32_t lfdNr = 0;
+    int32_t first = 0;
+};
+
 } // namespace
 
 struct FieldStateRegistry::Store {
@@ -598,13 +751,26 @@ struct FieldStateRegistry::Store {
     // that a probe touches a slot only where the hashes agree.
     std::vector<uint64_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
-    // The texts of the plain values, each kept once, and the pairs of
-    // delivered and converted text the values refer to: values repeat a
-    // lot ("X" for every container, amounts, dates, defaults).
+    // By key, beside slotByKey: what the slot holds (kHoldsValues,
+    // kHoldsExcluded, kHoldsAncestors), 0 for a key without slot. The rules
+    // probe many fields that hold nothing, and this answers them without
+    // touching the slot.
+    static constexpr uint8_t kHoldsValues = 1;
+    static constexpr uint8_t kHoldsExcluded = 2;
+    static constexpr uint8_t kHoldsAncestors = 4;
+    std::vector<uint8_t> holdsByKey;
+    // The areas met, with the blocks keeping each in place for the slots
+    // that point at it; few, so found by a short list.
+    StableBlocks<AreaNote, 16> areaNotes;
+    std::vector<std::pair<std::string, AreaNote*>> areaNoteByName;
+    // The texts of the plain values and the pairs of delivered and
+    // converted text the values refer to; values repeat a lot ("X" for
+    // every container, amounts, dates, defaults), and a text or pair the
+    // memo still knows is not kept again.
     StableBlocks<std::string, 256> texts;
-    std::vector<uint64_t> textTable;
+    RecentNumbers textNumbers;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    std::vector<uint64_t> pairTable;
+    RecentNumbers pairNumbers;
     // Identifiers stored with a semantic spec, which no plain lookup meets.
     std::unordered_map<RtInternalIdentifier, std::pair<std::string, std::string>, RtInternalIdentifierHash> specValues;
     std::set<RtInternalIdentifier> excluded;
@@ -618,28 +784,53 @@ struct FieldStateRegistry::Store {
     // Set where the registry's metadata is the runtime's own view, not a
     // kind derived from it.
     const MetaDatenartVZApp* datenart = nullptr;
-    // The key of a lookup: lfdNr, then the indices.
+    // The key of a lookup: lfdNr, then the indices; keys of every usual
+    // length fit the array, longer ones go to the vector.
+    static constexpr std::size_t kProbeInPlace = 16;
+    mutable int32_t probeInPlace[kProbeInPlace] = {};
     mutable std::vector<int32_t> probe;
 
     static uint64_t nameHash(const std::string& name);
 
     FieldSlot& slotOf(const std::string& feldId);
     // The slot's number + 1, 0 when the field has none.
-    uint32_t slotEntry(const std::string& feldId) const;
+    uint32_t slotEntry(const std::string& feldId) const { return slotEntry(feldId, nameHash(feldId)); }
+    uint32_t slotEntry(const std::string& feldId, uint64_t h) const;
     const FieldSlot* findSlot(const std::string& feldId) const
     {
         const uint32_t entry = slotEntry(feldId);
         return entry != 0 ? &slots[entry - 1] : nullptr;
     }
     const FieldSlot* slotOfKey(FieldKey key) const { return key < slotByKey.size() ? slotByKey[key] : nullptr; }
+    uint8_t holdsOfKey(FieldKey key) const { return key < holdsByKey.size() ? holdsByKey[key] : 0; }
+    // After a count of the slot changed.
+    void noteHolds(const FieldSlot& slot)
+    {
+        holdsByKey[slot.key] = uint8_t((slot.stored != 0 ? kHoldsValues : 0) | (slot.excluded != 0 ? kHoldsExcluded : 0) |
+                                       (slot.ancestors != 0 ? kHoldsAncestors : 0));
+    }
+    AreaNote& areaNoteOf(const std::string& area, std::map<std::string, AreaOccurrences>& areas)
+    {
+        for (const auto& [name, note] : areaNoteByName)
+            if (name.size() == area.size() && name == area)
+                return *note;
+        AreaNote& note = areaNotes.emplace_back();
+        note.occurrences = &areas[area];
+        areaNoteByName.emplace_back(area, &note);
+        return note;
+    }
     void placeSlot(uint32_t slot);
 
     const int32_t* probeKey(int32_t lfdNr, std::span<const int32_t> indices) const
     {
-        probe.resize(indices.size() + 1);
-        probe[0] = lfdNr;
-        std::copy(indices.begin(), indices.end(), probe.begin() + 1);
-        return probe.data();
+        int32_t* key = probeInPlace;
+        if (indices.size() + 1 > kProbeInPlace) {
+            probe.resize(indices.size() + 1);
+            key = probe.data();
+        }
+        key[0] = lfdNr;
+        std::copy(indices.begin(), indices.end(), key + 1);
+        return key;
     }
     uint32_t internText(const std::string& text);
     // A value's texts in one number: twice the text when delivered and
@@ -750,22 +941,7 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 
 } // namespace
 
-uint64_t FieldStateRegistry::Store::nameHash(const std::string& name)
-{
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, name.data() + i, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    uint64_t tail = 0;
-    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
-        tail |= uint64_t(uint8_t(name[i])) << k;
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 29);
-}
+uint64_t FieldStateRegistry::Store::nameHash(const std::string& name) { return textHash(name); }
 
 void FieldStateRegistry::Store::placeSlot(uint32_t slot)
 {
@@ -778,11 +954,12 @@ void FieldStateRegistry::Store::placeSlot(uint32_t slot)
 
 FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 {
-    if (const uint32_t known = slotEntry(feldId))
+    const uint64_t h = nameHash(feldId);
+    if (const uint32_t known = slotEntry(feldId, h))
         return slots[known - 1];
     FieldSlot& slot = slots.emplace_back();
     slot.name = feldId;
-    slot.hash = nameHash(feldId);
+    slot.hash = h;
     slot.number = uint32_t(slots.size() - 1);
     slot.datenart = datenart;
     slot.arrays = &arrays;
@@ -793,18 +970,21 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     } else {
         placeSlot(slot.number);
     }
-    const FieldKey key = keyOf(feldId);
-    if (slotByKey.size() <= key)
-        slotByKey.resize(std::max<std::size_t>(key + 1, slotByKey.size() * 2), nullptr);
+    const FieldKey key = keyOfHashed(feldId, h);
+    slot.key = key;
+    if (slotByKey.size() <= key) {
+        const std::size_t size = std::max<std::size_t>(key + 1, slotByKey.size() * 2);
+        slotByKey.resize(size, nullptr);
+        holdsByKey.resize(size, 0);
+    }
     slotByKey[key] = &slot;
     return slot;
 }
 
-uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
+uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId, uint64_t h) const
 {
     if (slotTable.empty())
         return 0;
-    const uint64_t h = nameHash(feldId);
     const std::size_t mask = slotTable.size() - 1;
     const uint64_t tag = h & 0xffffffff00000000ull;
     for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
@@ -821,54 +1001,19 @@ uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId) const
 
 namespace {
 
-// Open addressing over numbers + 1 below the upper half of their hash, so
-// that only an entry whose hash agrees is compared; the table stays at most
-// half full. Gives the number of the entry that matches, else count, which
-// the caller then appends.
-template <typename Hash, typename Equal>
-uint32_t internInto(std::vector<uint64_t>& table, uint32_t count, uint64_t h, Hash hashOf, Equal matches,
-                    bool& found)
-{
-    constexpr uint64_t kTag = 0xffffffff00000000ull;
-    if (table.empty())
-        table.assign(64, 0);
-    std::size_t mask = table.size() - 1;
-    std::size_t pos = std::size_t(h) & mask;
-    for (; table[pos] != 0; pos = (pos + 1) & mask)
-        if ((table[pos] & kTag) == (h & kTag) && matches(uint32_t(table[pos]) - 1)) {
-            found = true;
-            return uint32_t(table[pos]) - 1;
-        }
-    found = false;
-    if (2 * (count + 1) > table.size()) {
-        table.assign(table.size() * 2, 0);
-        mask = table.size() - 1;
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint64_t hk = hashOf(k);
-            std::size_t p = std::size_t(hk) & mask;
-            while (table[p] != 0)
-                p = (p + 1) & mask;
-            table[p] = (hk & kTag) | (k + 1);
-        }
-        for (pos = std::size_t(h) & mask; table[pos] != 0;)
-            pos = (pos + 1) & mask;
-    }
-    table[pos] = (h & kTag) | (count + 1);
-    return count;
-}
-
 uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9e3779b97f4a7c15ull >> 17; }
 
 } // namespace
 
 uint32_t FieldStateRegistry::Store::internText(const std::string& text)
 {
-    bool found = false;
-    const uint32_t number = internInto(
-        textTable, uint32_t(texts.size()), nameHash(text), [this](uint32_t k) { return nameHash(texts[k]); },
-        [&](uint32_t k) { return texts[k] == text; }, found);
-    if (!found)
-        texts.push_back(text);
+    const uint64_t h = nameHash(text);
+    const int64_t known = textNumbers.find(h, [&](uint32_t k) { return texts[k] == text; });
+    if (known >= 0)
+        return uint32_t(known);
+    const uint32_t number = uint32_t(texts.size());
+    texts.push_back(text);
+    textNumbers.note(h, number, [this](uint32_t k) { return nameHash(texts[k]); });
     return number;
 }
 
@@ -878,13 +1023,14 @@ uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, 
     if (convertedText == deliveredText)
         return 2 * delivered;
     const uint32_t converted = internText(convertedText);
-    bool found = false;
-    const uint32_t number = internInto(
-        pairTable, uint32_t(pairs.size()), pairHash(delivered, converted),
-        [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); },
-        [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; }, found);
-    if (!found)
-        pairs.emplace_back(delivered, converted);
+    const uint64_t h = pairHash(delivered, converted);
+    const int64_t known =
+        pairNumbers.find(h, [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; });
+    if (known >= 0)
+        return 2 * uint32_t(known) + 1;
+    const uint32_t number = uint32_t(pairs.size());
+    pairs.emplace_back(delivered, converted);
+    pairNumbers.note(h, number, [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); });
     return 2 * number + 1;
 }
 
@@ -932,21 +1078,41 @@ const std::string& FieldStateRegistry::areaOfField(const std::string& feldId) co
 void FieldStateRegistry::addField(const RtInternalIdentifier& id, const std::string& delivered,
                                   const std::string& converted)
 {
-    addStored(id.getFeldId(), id.getLfdNr(), id.getIndices(), &id, delivered, converted);
+    addStored(store_->slotOf(id.getFeldId()).number, id.getLfdNr(), id.getIndices(), &id, delivered, converted);
 }
 
 void FieldStateRegistry::addPlainField(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
                                        const std::string& delivered, const std::string& converted)
 {
-    addStored(feldId, lfdNr, indices, nullptr, delivered, converted);
+    addStored(store_->slotOf(feldId).number, lfdNr, indices, nullptr, delivered, converted);
 }
 
-void FieldStateRegistry::addStored(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::string& feldId, const MetaFeld* row)
+{
+    FieldSlot& slot = store_->slotOf(feldId);
+    if (row && slot.datenart && !slot.feldKnown) {
+        slot.feld = row;
+        slot.feldKnown = true;
+    }
+    PlainTarget target;
+    target.entry_ = slot.number + 1;
+    return target;
+}
+
+void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
+                                       const std::string& delivered, const std::string& converted)
+{
+    if (!target)
+        throw std::invalid_argument("addPlainField: an empty target");
+    addStored(target.entry_ - 1, lfdNr, indices, nullptr, delivered, converted);
+}
+
+void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
                                    const RtInternalIdentifier* id, const std::string& delivered,
                                    const std::string& converted)
 {
     Store& store = *store_;
-    FieldSlot& slot = store.slotOf(feldId);
+    FieldSlot& slot = store.slots[slotNumber];
     loadFlags(slot, meta_);
     std::optional<RtInternalIdentifier> built;
     const auto identifier = [&]() -> const RtInternalIdentifier& {
@@ -979,14 +1145,20 @@ void FieldStateRegistry::addStored(const std::string& feldId, int32_t lfdNr, std
     if (slot.multiOccurrence)
         multiOccurrenceStored_ = true;
     if (!indices.empty()) {
-        if (!slot.areaOccurrences) {
+        if (!slot.areaNote) {
             loadPath(slot, meta_);
-            slot.areaOccurrences = &areas_[slot.area];
+            slot.areaNote = &store.areaNoteOf(slot.area, areas_);
         }
         if (!slot.areaNoted || slot.lastAreaLfdNr != lfdNr || slot.lastAreaIndex != indices[0]) {
-            (*slot.areaOccurrences)[lfdNr].insert(indices[0]);
-            if (!store.areaMaxima.empty())
-                store.areaMaxima.clear();
+            AreaNote& area = *slot.areaNote;
+            if (!area.noted || area.lfdNr != lfdNr || area.first != indices[0]) {
+                (*area.occurrences)[lfdNr].insert(indices[0]);
+                if (!store.areaMaxima.empty())
+                    store.areaMaxima.clear();
+                area.noted = true;
+                area.lfdNr = lfdNr;
+                area.first = indices[0];
+            }
             slot.areaNoted = true;
             slot.lastAreaLfdNr = lfdNr;
             slot.lastAreaIndex = indices[0];
@@ -995,13 +1167,16 @@ void FieldStateRegistry::addStored(const std::string& feldId, int32_t lfdNr, std
     occurrences_.add(lfdNr, indices);
 
     if (id && !id->getSpec().isPlain()) {
-        if (store.specValues.try_emplace(*id, delivered, converted).second)
+        if (store.specValues.try_emplace(*id, delivered, converted).second) {
             ++slot.stored;
+            store.noteHolds(slot);
+        }
         return;
     }
     if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(lfdNr, indices), store.textsCode(delivered, converted)))
         return;
     ++slot.stored;
+    store.noteHolds(slot);
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
@@ -1036,13 +1211,18 @@ void FieldStateRegistry::registerExcluded(const RtInternalIdentifier& id)
 
 void FieldStateRegistry::exclude(const RtInternalIdentifier& id)
 {
-    if (store_->excluded.insert(id).second)
-        ++store_->slotOf(id.getFeldId()).excluded;
+    if (store_->excluded.insert(id).second) {
+        FieldSlot& slot = store_->slotOf(id.getFeldId());
+        ++slot.excluded;
+        store_->noteHolds(slot);
+    }
     if (id.getIndices().empty())
         return;
     std::optional<RtInternalIdentifier> current = parentIdentifier(id, meta_.getPfadName(id.getFeldId()));
     while (current && store_->ancestors.insert(*current).second) {
-        ++store_->slotOf(current->getFeldId()).ancestors;
+        FieldSlot& slot = store_->slotOf(current->getFeldId());
+        ++slot.ancestors;
+        store_->noteHolds(slot);
         current = parentIdentifier(*current, meta_.getPfadName(current->getFeldId()));
     }
 }
@@ -1164,6 +1344,9 @@ int32_t FieldStateRegistry::fieldStateInRun(FieldKey key, int32_t lfdNr, std::sp
         return fieldStateInRun(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
                                                     lfdNr),
                                strict);
+    // Nothing stored, excluded or above an excluded value: absent in either mode.
+    if (store_->holdsOfKey(key) == 0)
+        return Absent;
     return store_->plainState(store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
 }
 
@@ -1171,18 +1354,18 @@ int32_t FieldStateRegistry::readInRun(FieldKey key, int32_t lfdNr, std::span<con
                                       const std::string*& value) const
 {
     value = nullptr;
-    const FieldSlot* slot = store_->slotOfKey(key);
     if (partialRun_) {
         const int32_t state = fieldStateInRun(key, lfdNr, indices, strict);
         if (state == Stored)
             value = storedValue(key, lfdNr, indices);
         return state;
     }
-    if (!slot)
+    if (store_->holdsOfKey(key) == 0)
         return Absent;
-    if (store_->refused(*slot, nullptr, lfdNr, indices, strict))
+    const FieldSlot& slot = *store_->slotOfKey(key);
+    if (store_->refused(slot, nullptr, lfdNr, indices, strict))
         return NotAccessible;
-    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    const auto texts = store_->storedIn(slot, lfdNr, indices);
     if (!texts)
         return Absent;
     value = texts->converted;
@@ -1196,8 +1379,9 @@ bool FieldStateRegistry::accessibleInRun(FieldKey key, int32_t lfdNr, std::span<
         return isAccessible(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
                                                  lfdNr),
                             strict);
-    const FieldSlot* slot = store_->slotOfKey(key);
-    return !slot || !store_->refused(*slot, nullptr, lfdNr, indices, strict);
+    if ((store_->holdsOfKey(key) & (Store::kHoldsExcluded | Store::kHoldsAncestors)) == 0)
+        return true;
+    return !store_->refused(*store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
 }
 
 bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
@@ -1207,10 +1391,9 @@ bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const i
 
 const std::string* FieldStateRegistry::storedValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
 {
-    const FieldSlot* slot = store_->slotOfKey(key);
-    if (!slot)
+    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0)
         return nullptr;
-    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? texts->converted : nullptr;
 }
 
@@ -1223,25 +1406,20 @@ const std::string& FieldStateRegistry::findValue(FieldKey key, int32_t lfdNr, st
 const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t lfdNr,
                                                          std::span<const int32_t> indices) const
 {
-    const FieldSlot* slot = store_->slotOfKey(key);
-    if (!slot)
+    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0)
         return leererText();
-    const auto texts = store_->storedIn(*slot, lfdNr, indices);
+    const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? *texts->delivered : leererText();
 }
 
 bool FieldStateRegistry::holdsAnyValue(FieldKey key) const
 {
-    const FieldSlot* slot = store_->slotOfKey(key);
-    return slot && slot->stored != 0;
+    return (store_->holdsOfKey(key) & Store::kHoldsValues) != 0;
 }
 
 bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const
 {
-    if (partialRun_)
-        return false;
-    const FieldSlot* slot = store_->slotOfKey(key);
-    return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
+    return !partialRun_ && store_->holdsOfKey(key) == 0;
 }
 
 bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict) const

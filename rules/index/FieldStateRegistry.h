@@ -24,6 +24,7 @@ class DarstellungsInformationIntern;
 class IApplikationsBed;
 class IDaten;
 class IMetaDataValidierung;
+class MetaFeld;
 class ValidierungsModus;
 
 // Which index prefixes occur in the data, so that walks over large index
@@ -81,6 +82,23 @@ public:
     // As addField for the plain identifier (feldId, indices, lfdNr), which
     // is built only where the index-field records ask for it.
     void addPlainField(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+                       const std::string& delivered, const std::string& converted);
+    // Where the values of one field id go, for storing many of them
+    // without looking the name up for each; valid while the registry
+    // lives.
+    class PlainTarget {
+    public:
+        explicit operator bool() const { return entry_ != 0; }
+
+    private:
+        friend class FieldStateRegistry;
+        uint32_t entry_ = 0;
+    };
+    // row, where given, is what the runtime's own metadata answers for
+    // getMetaFeldNachUniqueName(feldId); it spares the registry that lookup.
+    PlainTarget plainTarget(const std::string& feldId, const MetaFeld* row = nullptr);
+    // As addPlainField for the target's field id.
+    void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
                        const std::string& delivered, const std::string& converted);
     void markFormallyInvalid(const IIdentifier& id);
     void noteNonFieldIdentifier(const IIdentifier& id);
@@ -219,7 +237,7 @@ private:
     void noteIndexRowRejected(const RtInternalIdentifier& id);
     // addField's work; id, where given, is the identifier of the parts,
     // else it is built from them when needed.
-    void addStored(const std::string& feldId, int32_t lfdNr, std::span<const int32_t> indices,
+    void addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
                    const RtInternalIdentifier* id, const std::string& delivered, const std::string& converted);
     StoredTexts stored(const RtInternalIdentifier& id) const;
 

@@ -183,6 +183,9 @@ struct CheckCommand::FeldInfo {
     // gave a copy.
     const std::string* uniqueName = nullptr;
     std::string eigenerName;
+    // The row of the runtime's own metadata that answers for uniqueName,
+    // where the name was found there.
+    const MetaFeld* zeile = nullptr;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsb;
     std::optional<int32_t> maxUsbOfId;
@@ -266,8 +269,10 @@ struct CheckCommand::FeldInfos {
     std::string letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
-    // The text of the finding being reported, its field's path filled in.
+    // The text of the finding being reported, its field's path filled in,
+    // and the log line about it.
     std::string meldung;
+    std::string protokoll;
 };
 
 namespace {
@@ -363,6 +368,9 @@ struct CheckCommand::Checked {
         mutable int32_t gemerktLfdNr = 0;
         mutable int32_t gemerktErster = 0;
         mutable int32_t gemerktIntern = 0;
+        // Where the registry keeps the field id's values, taken with the
+        // list's first value.
+        mutable FieldStateRegistry::PlainTarget ziel = {};
 
         const std::string& feldId() const { return *info->uniqueName; }
         std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + weitere.size(); }
@@ -581,8 +589,18 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
         return;
     }
     const std::string pfad = pfadOf(*identifier);
-    if (info)
-        logger_.logRuleInfo("Feld <" + pfad + "> hat formalen Fehler " + errorKey + ": " + text);
+    if (info) {
+        // Declarations with many faults log a line for each: it is built
+        // in a buffer that keeps its room.
+        std::string& zeile = feldInfos_->protokoll;
+        zeile.assign("Feld <");
+        zeile += pfad;
+        zeile += "> hat formalen Fehler ";
+        zeile += errorKey;
+        zeile += ": ";
+        zeile += text;
+        logger_.logRuleInfo(zeile);
+    }
     sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
                     ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfad));
 }
@@ -646,6 +664,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     platz = uint32_t(infos.felder.size());
     info.art = FeldInfo::Art::Feld;
     info.uniqueName = &eindeutig->getUniqueName();
+    info.zeile = eindeutig;
     info.maxIndices = &eindeutig->getMaxIndices();
     info.maxUsb = eindeutig->getMaxUsb();
     info.maxUsbOfId = eindeutig->getMaxUsb();
@@ -978,7 +997,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
         if (b.eintrag->konvertiert)
             konvertiert.assign(checked.konvertiertVon(*b.eintrag));
-        registry_.addPlainField(l.feldId(), r, std::span<const int32_t>(b.indices, l.ebenen), w,
+        if (!l.ziel)
+            l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
+        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
                                 b.eintrag->konvertiert ? konvertiert : w);
     };
 

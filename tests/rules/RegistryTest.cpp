@@ -435,3 +435,64 @@ TEST_F(RegistryFixture, LargeIndicesAreStoredAndNeverMistakenForSmallOnes)
     for (const auto& [probe, want] : cases)
         EXPECT_EQ(registry.findValue(probe), want) << probe.getIndices()[1] << " " << probe.getLfdNr();
 }
+
+TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
+{
+    // Two fields of one area take turns over occurrences and first
+    // indices, so that the area's occurrences see repeats from either
+    // field and changes from the other.
+    struct Value {
+        const char* feld;
+        std::vector<int32_t> indices;
+        int32_t lfdNr;
+        const char* text;
+    };
+    const Value values[] = {
+        {"S200", {1, 1}, 1, "a"}, {"S201", {1, 1}, 1, "b"}, {"S201", {2, 1}, 1, "c"}, {"S200", {2, 1}, 1, "d"},
+        {"S200", {1, 1}, 3, "e"}, {"S201", {1, 1}, 2, "f"}, {"S200", {1, 1}, 2, "g"}, {"S200", {1, 1}, 1, "h"},
+        {"E110", {1, 4}, -2, "i"}, {"E110", {1, 2}, -2, "j"},
+    };
+    FieldStateRegistry byTarget(meta, modus, darstellung);
+    std::map<std::string, FieldStateRegistry::PlainTarget> targets;
+    for (const Value& v : values) {
+        registry.addPlainField(v.feld, v.lfdNr, v.indices, v.text, v.text);
+        auto [target, neu] = targets.try_emplace(v.feld);
+        if (neu)
+            target->second = byTarget.plainTarget(v.feld);
+        byTarget.addPlainField(target->second, v.lfdNr, v.indices, v.text, v.text);
+    }
+    for (int32_t lfdNr = -2; lfdNr <= 4; ++lfdNr)
+        EXPECT_EQ(byTarget.getOccurrenceSize("SE", lfdNr), registry.getOccurrenceSize("SE", lfdNr)) << lfdNr;
+    EXPECT_EQ(registry.getOccurrenceSize("SE", 1), 2);
+    EXPECT_EQ(byTarget.getMaxOccurrences({"SE", "EUER"}), 3);
+    EXPECT_EQ(byTarget.getMaxZeile(), registry.getMaxZeile());
+    for (const Value& v : values) {
+        const RtInternalIdentifier probe = id(v.feld, v.indices, v.lfdNr);
+        EXPECT_EQ(byTarget.findValue(probe), registry.findValue(probe)) << v.text;
+        EXPECT_EQ(byTarget.fieldStateInRun(FieldStateRegistry::keyOf(v.feld), v.lfdNr, v.indices, true),
+                  FieldStateRegistry::Stored)
+            << v.text;
+    }
+    EXPECT_EQ(byTarget.findValue(id("S200", {1, 1}, 1)), "a"); // the repeat kept the first delivery
+    EXPECT_THROW(byTarget.addPlainField(FieldStateRegistry::PlainTarget(), 1, std::vector<int32_t>{1, 1}, "x", "x"),
+                 std::invalid_argument);
+}
+
+TEST_F(RegistryFixture, ManyDistinctTextsKeepEachValueItsOwn)
+{
+    // More distinct texts than the registry remembers for sharing (it
+    // keeps 2^18 numbers), with texts repeated near and far between them.
+    constexpr int32_t kLines = 250000;
+    const auto delivered = [](int32_t line) { return line % 3 == 0 ? std::string("X") : std::to_string(line) + ",5"; };
+    const auto converted = [](int32_t line) {
+        return line % 3 == 0 ? std::string("X") : line % 7 == 0 ? std::to_string(line % 11) : std::to_string(line) + ".5";
+    };
+    for (int32_t line = 1; line <= kLines; ++line)
+        registry.addPlainField("E110", -2, std::vector<int32_t>{1, line}, delivered(line), converted(line));
+    const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E110");
+    for (int32_t line = 1; line <= kLines; ++line) {
+        const std::vector<int32_t> indices{1, line};
+        ASSERT_EQ(registry.findDeliveredText(key, -2, indices), delivered(line)) << line;
+        ASSERT_EQ(registry.findValue(key, -2, indices), converted(line)) << line;
+    }
+}
