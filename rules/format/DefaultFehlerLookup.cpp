@@ -8,9 +8,11 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/thread/once.hpp>
 
+#include <atomic>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace kavronrules_48_0 {
 
@@ -90,15 +92,36 @@ FehlerKatalog parse(const std::string& json)
 // without locks afterwards.
 std::unique_ptr<const FehlerKatalog> gKatalog;
 boost::once_flag gKatalogFlag = BOOST_ONCE_INIT;
+// The runtime texts by id for the ids below kDichteIds, null for an id
+// without text; ids beyond are looked up in the catalogue's map. A finding
+// per value reads its text here without a search.
+constexpr std::size_t kDichteIds = 1024;
+std::vector<const std::string*> gRuntimeTexte;
+// Set last once the catalogue is published: the ordinary lookup needs no
+// once-only guard.
+std::atomic<const FehlerKatalog*> gVeroeffentlicht{nullptr};
 
 void fuelleKatalog()
 {
     gKatalog.reset();
     gKatalog = std::make_unique<const FehlerKatalog>(ladeFehlerKatalog(DefaultFehlerLookup::buildCatalogueJson()));
+    gRuntimeTexte.clear();
+    for (const auto& [id, text] : gKatalog->runtimeFehlerTexte) {
+        if (id >= 0 && static_cast<std::size_t>(id) < kDichteIds) {
+            if (gRuntimeTexte.size() <= static_cast<std::size_t>(id)) {
+                gRuntimeTexte.resize(static_cast<std::size_t>(id) + 1, nullptr);
+            }
+            gRuntimeTexte[static_cast<std::size_t>(id)] = &text;
+        }
+    }
+    gVeroeffentlicht.store(gKatalog.get(), std::memory_order_release);
 }
 
 const FehlerKatalog& prozessKatalog()
 {
+    if (const FehlerKatalog* k = gVeroeffentlicht.load(std::memory_order_acquire)) {
+        return *k;
+    }
     boost::call_once(gKatalogFlag, &fuelleKatalog);
     return *gKatalog;
 }
@@ -218,6 +241,11 @@ const std::string& formalerFehlertext(uint32_t runtimeId)
     }
     // The catalogue is never replaced once published.
     const FehlerKatalog& k = prozessKatalog();
+    if (runtimeId < gRuntimeTexte.size()) {
+        if (const std::string* text = gRuntimeTexte[runtimeId]) {
+            return *text;
+        }
+    }
     auto text = k.runtimeFehlerTexte.find(static_cast<int32_t>(runtimeId));
     if (text == k.runtimeFehlerTexte.end()) {
         throw std::runtime_error("Unbekannte fehlerId '" + std::to_string(runtimeId) + "'\n");

@@ -11,12 +11,10 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-using Getter = IFeldtypVordefiniert& (*)();
-
 struct Feldtyp {
     const char* name;
     const char* fehlerKey;
-    Getter getter;
+    FeldtypGetter getter;
 };
 
 #define TAVIK_GETTER(Klasse) []() -> IFeldtypVordefiniert& { return Klasse::getInstance(); }
@@ -99,6 +97,20 @@ IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName)
         throw std::runtime_error("Ungueltiger Vordefinierter Typ");
     }
     return typ->getter();
+}
+
+FeldtypGetter findeFeldtypGetter(const std::string& typName)
+{
+    const Feldtyp* typ = findeFeldtyp(typName);
+    return typ != nullptr ? typ->getter : nullptr;
+}
+
+IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName, FeldtypGetter getter)
+{
+    if (IFeldtypVordefiniert* ersatz = findeErsatz(typName)) {
+        return *ersatz;
+    }
+    return getter != nullptr ? getter() : getFeldtypVordefiniert(typName);
 }
 
 std::string getFehlerKeyZuFeldtyp(const std::string& typName, int fehlerId)

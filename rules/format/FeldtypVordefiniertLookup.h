@@ -16,6 +16,16 @@ const std::vector<std::string>& getFeldtypNamen();
 // name raises std::runtime_error "Ungueltiger Vordefinierter Typ".
 IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName);
 
+// A format resolves its type name once: the getter of one of the fourteen
+// types, null for any other name.
+using FeldtypGetter = IFeldtypVordefiniert& (*)();
+FeldtypGetter findeFeldtypGetter(const std::string& typName);
+
+// getFeldtypVordefiniert(typName) where getter is findeFeldtypGetter's
+// answer for typName: a test's replacement still wins, and a null getter
+// gives the same error.
+IFeldtypVordefiniert& getFeldtypVordefiniert(const std::string& typName, FeldtypGetter getter);
+
 // The catalogue key of an error number of the type: "testIDNummer" for 705
 // whatever the type, else the type's own key. A name outside the table
 // raises std::runtime_error "FeldtypName nicht unterstuetzt!".

@@ -11,6 +11,7 @@
 #include "rules/value/ValidationLogger.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -61,6 +62,22 @@ bool istSchlichtesDatum(const std::string& wert, bool ab1900)
     static constexpr int laengen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool schalt = (jahr % 400 == 0) || (jahr % 4 == 0 && jahr % 100 != 0);
     return tag >= 1 && tag <= laengen[monat - 1] + (monat == 2 && schalt ? 1 : 0);
+}
+
+// The strict parse of a date without an exception for a value that is no
+// date, which a formal check meets often: nothing where parseDatumStreng
+// raises std::runtime_error, by the same tests in the same order.
+std::optional<DatumZeit> leseDatumStreng(const DatumText& text)
+{
+    try {
+        const Datumsteile teile = zerlegeDatum(text.value, text.format);
+        if (teile.empty() || !isPlausibel(teile)) {
+            return std::nullopt;
+        }
+        return datumAusTeilen(teile);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
 }
 
 int32_t standardjahr(const IMetaDataValidierung* meta)
@@ -148,13 +165,11 @@ int32_t FormatDefinitionDatum::validate(FormatCheckContext& context, const IMeta
         Ersetzungsliste ersetzt;
         ersetzeUnbekannte(text, ersetzt);
     }
-    DatumZeit datum;
-    try {
-        datum = parseDatumStreng(text);
-    } catch (const std::runtime_error&) {
+    const std::optional<DatumZeit> datum = leseDatumStreng(text);
+    if (!datum) {
         return meldeFehler(context, anzeige, IFormaleFehlerConstants::DATUM_FORMAT_FALSCH, "datumFormatFalsch");
     }
-    if (zusatzPruefung_ && datum.date().year() < 1900) {
+    if (zusatzPruefung_ && datum->date().year() < 1900) {
         return meldeFehler(context, anzeige, IFormaleFehlerConstants::DATUM_VOR_1900, "datumFalsch");
     }
     return 0;
@@ -222,20 +237,17 @@ int32_t FormatDefinitionDatumBereich::validate(FormatCheckContext& context, cons
     const bool schlussTrenner = darstellung != nullptr && darstellung->isSchlussTrennerZulaessig(getFormat());
     const std::vector<DatumText> texte =
         splitDatumBereich(wert, trenner, muster, schlussTrenner, standardjahr(meta), jahreswechsel_);
-    DatumZeit anfang;
-    DatumZeit ende;
-    try {
-        anfang = parseDatumStreng(texte.at(0));
-        ende = parseDatumStreng(texte.at(1));
-    } catch (const std::runtime_error&) {
+    const std::optional<DatumZeit> anfang = leseDatumStreng(texte.at(0));
+    const std::optional<DatumZeit> ende = anfang ? leseDatumStreng(texte.at(1)) : std::nullopt;
+    if (!ende) {
         return meldeFehler(context, anzeige, IFormaleFehlerConstants::DATUM_BEREICH_FORMAT_FALSCH,
                            "datumBereichFormatFalsch");
     }
-    if (ende < anfang) {
+    if (*ende < *anfang) {
         return meldeFehler(context, anzeige, IFormaleFehlerConstants::DATUM_BEREICH_NICHT_GUELTIG,
                            "datumBereichNichtGueltig");
     }
-    if (isZusatzPruefung() && anfang.date().year() < 1900) {
+    if (isZusatzPruefung() && anfang->date().year() < 1900) {
         return meldeFehler(context, anzeige, IFormaleFehlerConstants::DATUM_BEREICH_VOR_1900,
                            "datumBereichDatumFalsch");
     }

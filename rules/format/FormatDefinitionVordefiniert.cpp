@@ -18,7 +18,9 @@ FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(const VordefiniertFor
 }
 
 FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(int32_t minLaenge, int32_t maxLaenge, std::string typName)
-    : typName_(std::move(typName)), minLaenge_(minLaenge), maxLaenge_(maxLaenge)
+    : typName_(std::move(typName)), minLaenge_(minLaenge), maxLaenge_(maxLaenge),
+      getter_(findeFeldtypGetter(typName_)), konvertierbar_(isKonvertierbarerFeldtyp(typName_)),
+      istEMail_(typName_ == "EMail")
 {
     feldtyp_ = typName_;
     minLaengeMeta_ = static_cast<int>(minLaenge_);
@@ -27,7 +29,7 @@ FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(int32_t minLaenge, in
 
 IFeldtypVordefiniert& FormatDefinitionVordefiniert::getFeldtypVordefiniert() const
 {
-    return kavronrules_48_0::getFeldtypVordefiniert(typName_);
+    return kavronrules_48_0::getFeldtypVordefiniert(typName_, getter_);
 }
 
 std::string FormatDefinitionVordefiniert::getFehlerKeyZuFeldtyp(int fehlerId) const
@@ -53,7 +55,7 @@ int32_t FormatDefinitionVordefiniert::validate(FormatCheckContext& context, cons
 {
     FormatCheckContext kopie = context;
     IFeldtypVordefiniert& verifier = getFeldtypVordefiniert();
-    if (isKonvertierbarerFeldtyp(typName_) && context.getDarstellung() != nullptr &&
+    if (konvertierbar_ && context.getDarstellung() != nullptr &&
         context.getDarstellung()->isKonvertiereSteuernummer()) {
         const KonvertierungsErgebnis ergebnis = verifier.convert(kopie.getWert(), kopie.getDefdaten());
         if (!ergebnis.ok()) {
@@ -70,7 +72,7 @@ int32_t FormatDefinitionVordefiniert::validate(FormatCheckContext& context, cons
         }
         return reportContextFormalError(key, getFehlertextZuFehlerId(key, fehlerId), kopie);
     }
-    if (typName_ == "EMail") {
+    if (istEMail_) {
         return pruefeTextLaenge(kopie, minLaenge_, maxLaenge_);
     }
     return 0;
@@ -98,6 +100,10 @@ std::string FormatDefinitionVordefiniert::convert(const std::string& value,
                                                   const DarstellungsInformationIntern& darstellung, bool toDisplay,
                                                   const IDefdatenSteuernummer* defdaten) const
 {
+    // Only the convertible types change a value.
+    if (!konvertierbar_) {
+        return value;
+    }
     return convertVordefiniert(typName_, value, darstellung, toDisplay, defdaten).wert;
 }
 

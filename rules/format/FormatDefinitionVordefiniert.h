@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/format/FeldtypVordefiniertLookup.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/KonvertierungsErgebnis.h"
 #include "rules/meta/MetaTabellen.h"
@@ -42,6 +43,10 @@ private:
     boost::any feldtyp_;
     boost::any minLaengeMeta_;
     boost::any maxLaengeMeta_;
+    // What the type name stands for, read once instead of per value.
+    FeldtypGetter getter_;
+    bool konvertierbar_;
+    bool istEMail_;
 };
 
 // The conversion of a predefined value for storing or display: only the

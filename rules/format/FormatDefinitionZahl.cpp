@@ -7,7 +7,6 @@
 #include "rules/value/Pattern.h"
 #include "rules/value/StringHelpers.h"
 
-#include <algorithm>
 
 namespace kavronrules_48_0 {
 
@@ -208,9 +207,18 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     if (!form.allgemein()) {
         return befund(UNGUELTIGE_ZEICHEN);
     }
+    // One more pass counts the minus signs and the display separators and
+    // looks for a digit other than 0.
+    std::size_t minusZeichen = 0;
+    std::size_t trennzeichen = 0;
+    bool nichtNull = false;
+    for (const char c : v) {
+        minusZeichen += c == '-';
+        trennzeichen += c == sep;
+        nichtNull |= c >= '1' && c <= '9';
+    }
     // The digits are what is left without the minus signs and separators.
-    const auto ohne = [&v](char c) { return static_cast<std::size_t>(std::count(v.begin(), v.end(), c)); };
-    const std::size_t ziffern = v.size() - ohne('-') - (sep == '-' ? 0 : ohne(sep));
+    const std::size_t ziffern = v.size() - minusZeichen - (sep == '-' ? 0 : trennzeichen);
     if (ziffern > 15) {
         return FormatBefund{"stelligkeitZuLang",
                             replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG),
@@ -220,9 +228,9 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     // The text is a sign, at most fifteen digits and a separator: it is
     // zero when no digit is other than 0, and its value is read only for
     // a bound.
-    const bool null = v.find_first_of("123456789") == std::string::npos;
-    const bool minus = v.find('-') != std::string::npos;
-    const bool hatTrenner = v.find(sep) != std::string::npos;
+    const bool null = !nichtNull;
+    const bool minus = minusZeichen != 0;
+    const bool hatTrenner = trennzeichen != 0;
 
     if (null && nullErlaubt_ && vorzeichenErlaubt_ && minus) {
         return befund(NULL_MIT_VORZEICHEN);

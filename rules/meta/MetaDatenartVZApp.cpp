@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -58,6 +57,48 @@ std::string leseText(const std::vector<boost::any>& params, const char* erwartet
     }
 }
 
+uint64_t lade8(const char* p)
+{
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+uint32_t lade4(const char* p)
+{
+    uint32_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// Field names are short and differ mostly at their ends (a path's last
+// component, a unique name's digits): the length, the first and the last
+// eight bytes and the middle ones are mixed in a few instructions. Names the
+// hash cannot tell apart still differ in the byte compare.
+uint64_t namensHash(std::string_view name)
+{
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (n >= 8) {
+        a = lade8(p);
+        b = lade8(p + n - 8);
+        if (n > 16) {
+            a ^= lade8(p + n / 2 - 4) * 0x9E3779B97F4A7C15ull;
+        }
+    } else if (n >= 4) {
+        a = lade4(p);
+        b = lade4(p + n - 4);
+    } else if (n > 0) {
+        a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 | static_cast<unsigned char>(p[n - 1]);
+    }
+    const unsigned __int128 produkt =
+        static_cast<unsigned __int128>(a ^ 0xA0761D6478BD642Full) * (b ^ n ^ 0xE7037ED1A0B428DBull);
+    return static_cast<uint64_t>(produkt) ^ static_cast<uint64_t>(produkt >> 64);
+}
+
 } // namespace
 
 void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
@@ -71,8 +112,8 @@ void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
     texte_.clear();
     for (uint32_t zeile = 0; zeile < namen.size(); ++zeile) {
         const std::string_view name = namen[zeile];
-        const std::size_t h = std::hash<std::string_view>()(name);
-        const auto marke = static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32);
+        const uint64_t h = namensHash(name);
+        const auto marke = static_cast<uint32_t>(h >> 32);
         for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
             Platz& platz = plaetze_[i];
             if (platz.eintrag != kFrei && !(platz.marke == marke && gleich(platz.eintrag, name))) {
@@ -106,8 +147,8 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
     if (plaetze_.empty()) {
         return KEINE_ZEILE;
     }
-    const std::size_t h = std::hash<std::string_view>()(name);
-    const auto marke = static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32);
+    const uint64_t h = namensHash(name);
+    const auto marke = static_cast<uint32_t>(h >> 32);
     for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
         const Platz& platz = plaetze_[i];
         if (platz.eintrag == kFrei) {
@@ -234,6 +275,10 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
     }
     nachPfad_.baue(pfade);
     nachUniqueName_.baue(uniqueNamen);
+    zeileDesUniqueNamens_.reserve(feldAnzahl_);
+    for (const std::string_view name : uniqueNamen) {
+        zeileDesUniqueNamens_.push_back(nachUniqueName_.finde(name));
+    }
     // Stable, so that for a number given twice the later row comes last.
     std::stable_sort(zeilenNachNummer_.begin(), zeilenNachNummer_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -104,6 +104,11 @@ public:
     // The row of a path or unique name (as findeFeld), KEINE_ZEILE for none.
     uint32_t getZeile(std::string_view name) const;
     uint32_t getZeileNachUniqueName(std::string_view name) const { return nachUniqueName_.finde(name); }
+    // The row that answers for the unique name of row zeile (below
+    // getFeldAnzahl()): zeile itself unless a later row repeats the name.
+    // Kept per row, so that a caller holding the row needs no second
+    // lookup by name.
+    uint32_t getZeileDesUniqueNamens(uint32_t zeile) const { return zeileDesUniqueNamens_[zeile]; }
 
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
     bool istA12DV() const { return a12dv_; }
@@ -132,6 +137,7 @@ private:
     std::size_t feldAnzahl_ = 0;
     FeldNamensIndex nachPfad_;
     FeldNamensIndex nachUniqueName_;
+    std::vector<uint32_t> zeileDesUniqueNamens_;
     std::vector<std::pair<int, uint32_t>> zeilenNachNummer_;
     boost::posix_time::ptime stichtag_;
     ITableCache* tableCache_;

@@ -3,7 +3,7 @@
 #include "rules/verifier/EinfacheVerifier.h"
 #include "rules/verifier/UstIdNrValidatoren.h"
 
-#include "rules/value/Pattern.h"
+#include "rules/value/PatternShape.h"
 
 #include <array>
 
@@ -63,12 +63,12 @@ IdNrVerifier& IdNrVerifier::getInstance()
 
 int IdNrVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
 {
-    static const Pattern muster("[0-9]{11}", 0);
+    // A plain shape: checked in one pass, without a regular expression.
+    static const PatternShape muster = PatternShape::lies("[0-9]{11}").value();
     if (wert.size() != 11) {
         return IFeldtypVordefiniertFehlerIds::IDNR_LAENGE;
     }
-    PatternMatcher matcher(muster, wert);
-    if (!matcher.matches()) {
+    if (!muster.passt(wert)) {
         return IFeldtypVordefiniertFehlerIds::IDNR_KEINE_ZIFFERN;
     }
     if (!ziffernverteilungStimmt(wert)) {
@@ -90,9 +90,8 @@ WIdNrVerifier& WIdNrVerifier::getInstance()
 
 int WIdNrVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
 {
-    static const Pattern muster("DE[0-9]{9}", 0);
-    PatternMatcher matcher(muster, wert);
-    if (!matcher.matches()) {
+    static const PatternShape muster = PatternShape::lies("DE[0-9]{9}").value();
+    if (!muster.passt(wert)) {
         return IFeldtypVordefiniertFehlerIds::WIDNR_FORMAT;
     }
     const DeutschlandValidator validator;

@@ -3,7 +3,7 @@
 #include "rules/verifier/EinfacheVerifier.h"
 #include "rules/verifier/UstIdNrValidatorRegistry.h"
 
-#include "rules/value/Pattern.h"
+#include "rules/value/PatternShape.h"
 
 namespace kavronrules_48_0 {
 
@@ -15,11 +15,11 @@ UStIdNrVerifier& UStIdNrVerifier::getInstance()
 
 int UStIdNrVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
 {
-    static const Pattern eng("[A-Z]{2}[a-zA-Z0-9]*", 0);
-    static const Pattern weit("[A-Z]{2}[a-zA-Z0-9\\+\\*]*", 0);
+    // Plain shapes: checked in one pass, without a regular expression.
+    static const PatternShape eng = PatternShape::lies("[A-Z]{2}[a-zA-Z0-9]*").value();
+    static const PatternShape weit = PatternShape::lies("[A-Z]{2}[a-zA-Z0-9\\+\\*]*").value();
 
-    PatternMatcher weitMatcher(weit, wert);
-    if (!weitMatcher.matches()) {
+    if (!weit.passt(wert)) {
         return IFeldtypVordefiniertFehlerIds::USTIDNR_FORMAT;
     }
     const std::string land = wert.substr(0, 2);
@@ -36,8 +36,7 @@ int UStIdNrVerifier::verify(const std::string& wert, const IDefdatenSteuernummer
     const IUstIdNrValidator* validator = UstIdNrValidatorRegistry::getInstance().getValidator(land);
     // Only Dutch numbers may hold "+" and "*".
     if (land != "NL") {
-        PatternMatcher engMatcher(eng, wert);
-        if (!engMatcher.matches()) {
+        if (!eng.passt(wert)) {
             return IFeldtypVordefiniertFehlerIds::USTIDNR_UNGUELTIG;
         }
     }
@@ -58,9 +57,8 @@ int DeutscheUStIdNrVerifier::verify(const std::string& wert, const IDefdatenSteu
     if (wert.size() != 9) {
         return IFeldtypVordefiniertFehlerIds::DEUTSCHE_USTIDNR_LAENGE;
     }
-    static const Pattern muster("[1-9]{1}[0-9]{8}", 0);
-    PatternMatcher matcher(muster, wert);
-    if (!matcher.matches()) {
+    static const PatternShape muster = PatternShape::lies("[1-9]{1}[0-9]{8}").value();
+    if (!muster.passt(wert)) {
         return IFeldtypVordefiniertFehlerIds::DEUTSCHE_USTIDNR_FORMAT;
     }
     // A German number without prefix is its own national part.

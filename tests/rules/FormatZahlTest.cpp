@@ -66,6 +66,11 @@ TEST(FormatZahl, StepsGiveTheirKeyAndCatalogueId)
         {&hoechstens, "200000,00", ',', "", 0},
         {&amount, "5,00", '.', "zahlHatUngueltigeZeichen", 34},
         {&amount, "5.00", '.', "", 0},
+        // Another display separator: the shape is read with the comma, the
+        // separator and the digits are counted with the separator itself.
+        {&amount, "5,00", ';', "zahlOhneDezimalTrenner", 34},
+        {&mitVorzeichen, "5,00", '-', "zahlOhneDezimalTrenner", 35},
+        {&mitVorzeichen, "-5,00", '-', "", 0},
         {&vollerBetrag, "5,00", ',', "zahlHatDezimalTrenner", 22},
         {&vollerBetrag, "-5", ',', "zahlMitVorzeichen", 24},
         {&vollerBetrag, "1234567890123", ',', "zahlZuvieleVorkommastellen", 27},

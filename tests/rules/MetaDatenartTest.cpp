@@ -428,3 +428,50 @@ TEST(FeldNamensIndex, FindsEveryRowAndNothingElse)
         EXPECT_EQ(index.finde(fremd), FeldNamensIndex::KEINE_ZEILE) << fremd;
     }
 }
+
+// The hash reads some bytes of a long name only: names of every length that
+// differ in one byte anywhere are still told apart.
+TEST(FeldNamensIndex, NamesDifferingInOneByteAreToldApart)
+{
+    std::vector<std::string> texte;
+    for (std::size_t laenge = 1; laenge <= 40; ++laenge) {
+        const std::string grund(laenge, 'a');
+        for (std::size_t stelle = 0; stelle < laenge; ++stelle) {
+            std::string name = grund;
+            name[stelle] = 'b';
+            texte.push_back(name);
+        }
+        texte.push_back(grund);
+    }
+    std::vector<std::string_view> namen(texte.begin(), texte.end());
+    FeldNamensIndex index;
+    index.baue(namen);
+    for (uint32_t zeile = 0; zeile < texte.size(); ++zeile) {
+        EXPECT_EQ(index.finde(texte[zeile]), zeile) << texte[zeile];
+    }
+    for (const char* fremd : {"c", "aaaaaaaac", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaabaaaaab"}) {
+        EXPECT_EQ(index.finde(fremd), FeldNamensIndex::KEINE_ZEILE) << fremd;
+    }
+}
+
+// A unique name given by two rows stands for the later one: the row kept
+// per row agrees with the lookup by name, for both rows.
+TEST(MetaDatenartKopf, RowOfAUniqueNameGivenTwice)
+{
+    const FeldKatalogEintrag ende = {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr,
+                                     false, false, nullptr, false, 0, 0, nullptr, 0, nullptr, nullptr};
+    const auto zeile = [](uint32_t nummer, const char* uniqueName, const char* pfad) {
+        return FeldKatalogEintrag{nummer, uniqueName, pfad, 1, FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false,
+                                  false, nullptr, false, -1, 0, nullptr, 0, nullptr, nullptr};
+    };
+    const FeldKatalogEintrag zeilen[] = {zeile(0, "betrag", "/EUER/AnlEUER801/betrag"),
+                                         zeile(1, "anders", "/EUER/AnlEUER801/anders"),
+                                         zeile(2, "betrag", "/SE/Allg/betrag"), ende};
+    const FeldKatalog katalog[] = {zeilen, nullptr};
+    const MetaDatenartVZApp app(&kKopf, katalog, kBaum, nullptr);
+    const uint32_t erwartet[] = {2, 1, 2};
+    for (uint32_t z = 0; z < 3; ++z) {
+        EXPECT_EQ(app.getZeileDesUniqueNamens(z), erwartet[z]) << z;
+        EXPECT_EQ(app.getZeileDesUniqueNamens(z), app.getZeileNachUniqueName(app.getFeldNachZeile(z).getUniqueName()));
+    }
+}

@@ -32,6 +32,11 @@ TEST(PatternShape, AnswersAsTheRegularExpression)
         "[0-9]+",
         "[0-9]{5}",
         "\\d+",
+        // The verifiers' fixed forms.
+        "[0-9]{11}",
+        "[1-9]{1}[0-9]{8}",
+        "[A-Z]{2}[a-zA-Z0-9]*",
+        "[A-Z]{2}[a-zA-Z0-9\\+\\*]*",
         // Further plain shapes.
         "[0-9]*",
         "[0-9]{2,4}",
@@ -50,7 +55,8 @@ TEST(PatternShape, AnswersAsTheRegularExpression)
         "235959", "240000", "236000", "235960", "000000", "195959", "-12", "+12", "1.5", "1,5", "12 ", " 12",
         "1\n", "\xEF\xBC\x91\xEF\xBC\x92", "1\xC3\xA9", "\xFF", std::string("1\0" "2", 3), "DE123456789",
         "de123456789", "DE12345678", "AB-", "AB-1", "AB-12", "ax", "-x", "dx", ".-/ #", "abcdx", "cdabyyx",
-        "abxy", "ababy", "a", "b", "ab",
+        "abxy", "ababy", "a", "b", "ab", "12345678901", "1234567890a", "123456789", "023456789", "NL123456789B01",
+        "NL12+*", "nl12", "ATU1234", "AT U1234", "AT\xC3\xA9" "1",
     };
     for (const std::string& m : muster) {
         const std::optional<PatternShape> gestalt = PatternShape::lies(m);
