@@ -643,13 +643,11 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     const uint32_t zeile = datenart.getZeile(name);
     if (zeile == MetaDatenartVZApp::KEINE_ZEILE)
         return nullptr;
-    const MetaFeld& feld = datenart.getFeldNachZeile(zeile);
     // Where a unique name is given twice its later row answers for it, as
-    // every lookup by the unique name does.
-    const MetaFeld* eindeutig = datenart.getMetaFeldNachUniqueName(feld.getUniqueName());
-    if (!eindeutig)
-        return nullptr;
-    const uint32_t eigeneZeile = eindeutig->getZeile();
+    // every lookup by the unique name does; the catalogue keeps that row
+    // for each of its rows.
+    const uint32_t eigeneZeile = datenart.getZeileDesUniqueNamens(zeile);
+    const MetaFeld* eindeutig = &datenart.getFeldNachZeile(eigeneZeile);
     uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
     if (platz != 0) {
@@ -669,6 +667,11 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     info.maxUsb = eindeutig->getMaxUsb();
     info.maxUsbOfId = eindeutig->getMaxUsb();
     info.pfadName = &eindeutig->getPfadName();
+    // The format the unique name's lookup would give, from the row itself.
+    info.format = eindeutig->getFormatDefinition();
+    const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
+    info.ungeprueft = text && text->isUngeprueft();
+    info.formatGesucht = true;
     info.ersteZeile = zeile;
     info.ersterPfad = pfad;
     return &info;
