@@ -69,15 +69,17 @@ bool usbGemeldet(bool ohneUsbIndexFelder, const FeldInfo& info, int32_t lfdNr, u
     return ohneUsbIndexFelder && info.usbLauf == lauf && info.usbLfdNr == lfdNr;
 }
 
-// replaceAll into a buffer that keeps its capacity from finding to finding.
-const std::string& ersetzeIn(std::string& out, const std::string& text, const std::string& suche,
+// replaceAll into a buffer that keeps its capacity from finding to finding;
+// erste is where text holds suche first (npos for nowhere).
+const std::string& ersetzeIn(std::string& out, const std::string& text, std::size_t erste, const std::string& suche,
                              const std::string& ersatz)
 {
     out.clear();
     std::size_t offset = 0;
-    for (std::size_t found; (found = text.find(suche, offset)) != std::string::npos; offset = found + suche.size()) {
+    for (std::size_t found = erste; found != std::string::npos; found = text.find(suche, offset)) {
         out.append(text, offset, found - offset);
         out += ersatz;
+        offset = found + suche.size();
     }
     out.append(text, offset, std::string::npos);
     return out;
@@ -273,6 +275,11 @@ struct CheckCommand::FeldInfos {
     // and the log line about it.
     std::string meldung;
     std::string protokoll;
+    // The log line's part after the path, kept for the key and text it was
+    // made of: a declaration with many faults mostly repeats one finding.
+    std::string protokollSchluessel;
+    std::string protokollText;
+    std::string protokollSchluss;
 };
 
 namespace {
@@ -583,26 +590,36 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
     if (!reportFormalErrors_)
         return;
     const bool info = logger_.isRuleInfoEnabled();
+    const std::size_t platzhalter = text.find(kFeldPlatzhalter);
     // Most texts name no path: then none is made for them.
-    if (!info && text.find(kFeldPlatzhalter) == std::string::npos) {
+    if (!info && platzhalter == std::string::npos) {
         sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
         return;
     }
+    FeldInfos& infos = *feldInfos_;
     const std::string pfad = pfadOf(*identifier);
     if (info) {
         // Declarations with many faults log a line for each: it is built
         // in a buffer that keeps its room.
-        std::string& zeile = feldInfos_->protokoll;
+        if (infos.protokollSchluss.empty() || infos.protokollSchluessel != errorKey || infos.protokollText != text) {
+            infos.protokollSchluessel.assign(errorKey);
+            infos.protokollText.assign(text);
+            std::string& schluss = infos.protokollSchluss;
+            schluss.assign("> hat formalen Fehler ");
+            schluss += errorKey;
+            schluss += ": ";
+            schluss += text;
+        }
+        std::string& zeile = infos.protokoll;
         zeile.assign("Feld <");
         zeile += pfad;
-        zeile += "> hat formalen Fehler ";
-        zeile += errorKey;
-        zeile += ": ";
-        zeile += text;
+        zeile += infos.protokollSchluss;
         logger_.logRuleInfo(zeile);
     }
     sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
-                    ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfad));
+                    platzhalter == std::string::npos
+                        ? text
+                        : ersetzeIn(infos.meldung, text, platzhalter, kFeldPlatzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -610,12 +627,13 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 {
     if (!reportFormalErrors_)
         return;
-    if (text.find(kFeldPlatzhalter) == std::string::npos) {
+    const std::size_t platzhalter = text.find(kFeldPlatzhalter);
+    if (platzhalter == std::string::npos) {
         sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
         return;
     }
     sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
-                    ersetzeIn(feldInfos_->meldung, text, kFeldPlatzhalter, pfadOf(*identifier)));
+                    ersetzeIn(feldInfos_->meldung, text, platzhalter, kFeldPlatzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)

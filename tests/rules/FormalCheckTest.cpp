@@ -19,6 +19,13 @@ struct Wert {
     std::string value;
 };
 
+// Keeps the rule info lines, the only ones it asks for.
+struct RegelInfoLogger : LoggerImpl {
+    std::vector<std::string> zeilen;
+    void logRuleInfo(const std::string& text) override { zeilen.push_back(text); }
+    bool isRuleInfoEnabled() const override { return true; }
+};
+
 struct Lauf {
     FixtureMeta meta;
     LoggerImpl logger;
@@ -27,13 +34,13 @@ struct Lauf {
     std::unique_ptr<CheckCommand> command;
 
     explicit Lauf(const std::vector<Wert>& werte, uint32_t regelart = 3,
-                  const std::set<RtInternalIdentifier>* relevant = nullptr)
+                  const std::set<RtInternalIdentifier>* relevant = nullptr, ILogger* protokoll = nullptr)
     {
         for (const auto& w : werte)
             daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
         ValidierungsModus modus;
         modus.regelart = regelart;
-        command = std::make_unique<CheckCommand>(nullptr, modus, &meta, &logger);
+        command = std::make_unique<CheckCommand>(nullptr, modus, &meta, protokoll ? protokoll : &logger);
         command->getRegistry().setDaten(&daten);
         command->checkFormal(relevant, &sink);
     }
@@ -114,6 +121,38 @@ TEST(FormalCheckTest, ErrorTextsCarryTheirPlaceholders)
     // The field goes between the dollar signs as the data write its path.
     const std::string pfad = lauf.daten.getPfad(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
     EXPECT_EQ(texte["feldLeer"], "Der Wert des Feldes '$" + pfad + "$' darf kein Leerstring sein.");
+}
+
+// Each logged line names its own finding, also where one finding follows
+// another of a different key or text, and the finding's text still gets
+// the path where the line shows the raw text.
+TEST(FormalCheckTest, LoggedLinesNameEachFindingAsReported)
+{
+    RegelInfoLogger protokoll;
+    Lauf lauf({{"/EUER/Allg/E100", {2, 1}, -2, "1,00"},
+               {"/EUER/Allg/E101", {2, 1}, -2, "1,00"},
+               {"/EUER/Allg/E102", {1, 1}, -2, ""},
+               {"/EUER/Allg/E103", {1, 1}, -2, ""},
+               {"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"},
+               {"/SE/Allg/S200", {1, 1}, 4, "1,00"}},
+              3, nullptr, &protokoll);
+    const auto& eintraege = lauf.sink.getEntries();
+    ASSERT_EQ(eintraege.size(), 6u);
+    ASSERT_EQ(protokoll.zeilen.size(), eintraege.size());
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+        const auto& e = eintraege[i];
+        const std::string pfad = lauf.daten.getPfad(
+            RtExternalIdentifier(e.feld.getFeldId(), e.feld.getIndices(), e.feld.getLfdNr()));
+        const std::string& zeile = protokoll.zeilen[i];
+        const std::string kopf = "Feld <" + pfad + "> hat formalen Fehler " + e.regelId + ": ";
+        ASSERT_EQ(zeile.compare(0, kopf.size(), kopf), 0) << zeile;
+        // The line's text is the finding's before the path went in.
+        std::string text = zeile.substr(kopf.size());
+        for (std::size_t p; (p = text.find("<fieldName>")) != std::string::npos;)
+            text.replace(p, 11, pfad);
+        EXPECT_EQ(text, e.text) << zeile;
+    }
+    EXPECT_NE(protokoll.zeilen[2].find("<fieldName>"), std::string::npos);
 }
 
 TEST(FormalCheckTest, LengthIsCountedInCharacters)
