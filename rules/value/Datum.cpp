@@ -1,4 +1,5 @@
 #include "rules/value/Datum.h"
+#include "rules/value/DatumLesen.h"
 
 #include "rules/value/GermanTime.h"
 #include "rules/value/Pattern.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -47,9 +49,73 @@ int monatsLaenge(int monat, bool schalt)
 // What reading a value by a pattern needs of the pattern, worked out once
 // per thread and pattern: a form knows only a handful of date patterns, and
 // rules and checks read many dates by each.
+// One piece of a fixed-width pattern: a part of `breite` digits whose first
+// digit is at most `ersteHoechste`, or (teil 0) the separator `zeichen`.
+struct FestesStueck {
+    char teil;
+    char zeichen;
+    uint8_t breite;
+    char ersteHoechste;
+};
+
+// The pieces of a pattern the anchored expression reads at fixed places, so
+// that a value fits exactly when each place holds its digit or separator.
+// Empty when the pattern has a variable-width part ("d", "M"), a letter the
+// expression keeps as literal text ("yy", "H"), a part twice, or a
+// separator outside printable ASCII (the expression reads characters, not
+// bytes).
+std::vector<FestesStueck> festeStuecke(const std::string& muster, const std::vector<char>& reihenfolge)
+{
+    std::string text = replaceAll(muster, "'T'", "T");
+    std::vector<FestesStueck> stuecke;
+    std::vector<char> teile;
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        std::size_t lauf = 1;
+        while (i + lauf < text.size() && text[i + lauf] == c) {
+            ++lauf;
+        }
+        uint8_t breite = 0;
+        char ersteHoechste = '9';
+        switch (c) {
+        case 'd': breite = 2; ersteHoechste = '3'; break;
+        case 'M': breite = 2; ersteHoechste = '1'; break;
+        case 'H': breite = 2; ersteHoechste = '2'; break;
+        case 'm':
+        case 's': breite = 2; ersteHoechste = '5'; break;
+        case 'y': breite = 4; break;
+        default:
+            if (c < 0x20 || c > 0x7e) {
+                return {};
+            }
+            stuecke.push_back({0, c, 1, 0});
+            ++i;
+            continue;
+        }
+        if (lauf != breite || std::find(teile.begin(), teile.end(), c) != teile.end()) {
+            return {};
+        }
+        teile.push_back(c);
+        stuecke.push_back({c, 0, breite, ersteHoechste});
+        i += lauf;
+    }
+    // The numbers land in the parts' order of appearance; a pattern where
+    // that order is not the order found by position is left to the
+    // expression.
+    if (teile.empty() || teile != reihenfolge) {
+        return {};
+    }
+    return stuecke;
+}
+
+// What reading a value by a pattern needs of the pattern, worked out once
+// per thread and pattern: a form knows only a handful of date patterns, and
+// rules and checks read many dates by each.
 struct MusterTeile {
     std::string trenner;
     std::vector<char> reihenfolge;
+    std::vector<FestesStueck> fest;
+    std::size_t festeLaenge = 0;
     // Looked up on the first read, so a pattern without parts never builds
     // an expression.
     const Pattern* regex = nullptr;
@@ -60,13 +126,46 @@ MusterTeile& musterTeile(const std::string& muster)
     thread_local std::unordered_map<std::string, MusterTeile> bekannt;
     auto it = bekannt.find(muster);
     if (it == bekannt.end()) {
-        MusterTeile neu{getTrennzeichen(muster), getTeilreihenfolge(muster)};
+        MusterTeile neu{getTrennzeichen(muster), getTeilreihenfolge(muster), {}, 0, nullptr};
+        neu.fest = festeStuecke(muster, neu.reihenfolge);
+        for (const FestesStueck& s : neu.fest) {
+            neu.festeLaenge += s.breite;
+        }
         it = bekannt.emplace(muster, std::move(neu)).first;
     }
     return it->second;
 }
 
-std::vector<uint16_t> leseZahlenNach(const std::string& wert, const std::string& muster, MusterTeile& teile)
+// Reads a value by a fixed-width pattern into `zahlen` (in the parts'
+// order); false when it does not fit.
+template <typename Ziel>
+bool leseFest(const std::string& wert, const MusterTeile& teile, Ziel&& ziel)
+{
+    if (wert.size() != teile.festeLaenge) {
+        return false;
+    }
+    std::size_t pos = 0;
+    for (const FestesStueck& s : teile.fest) {
+        if (s.teil == 0) {
+            if (wert[pos++] != s.zeichen) {
+                return false;
+            }
+            continue;
+        }
+        uint16_t zahl = 0;
+        for (uint8_t k = 0; k < s.breite; ++k) {
+            char c = wert[pos++];
+            if (c < '0' || c > (k == 0 ? s.ersteHoechste : '9')) {
+                return false;
+            }
+            zahl = uint16_t(zahl * 10 + (c - '0'));
+        }
+        ziel(s.teil, zahl);
+    }
+    return true;
+}
+
+std::vector<uint16_t> leseZahlenPerAusdruckNach(const std::string& wert, const std::string& muster, MusterTeile& teile)
 {
     if (teile.regex == nullptr) {
         teile.regex = &musterZuRegex(muster);
@@ -90,6 +189,28 @@ std::vector<uint16_t> leseZahlenNach(const std::string& wert, const std::string&
         }
     }
     return zahlen;
+}
+
+std::vector<uint16_t> leseZahlenNach(const std::string& wert, const std::string& muster, MusterTeile& teile)
+{
+    if (teile.fest.empty()) {
+        return leseZahlenPerAusdruckNach(wert, muster, teile);
+    }
+    std::vector<uint16_t> zahlen;
+    zahlen.reserve(teile.reihenfolge.size());
+    if (!leseFest(wert, teile, [&zahlen](char, uint16_t zahl) { zahlen.push_back(zahl); })) {
+        zahlen.clear();
+    }
+    return zahlen;
+}
+
+DatumZeit datumAusZahlen(uint16_t jahr, uint16_t monat, uint16_t tag, uint16_t stunde, uint16_t minute,
+                         uint16_t sekunde)
+{
+    boost::gregorian::date datum{boost::gregorian::greg_year(jahr), boost::gregorian::greg_month(monat),
+                                 boost::gregorian::greg_day(tag)};
+    return DatumZeit(datum, boost::posix_time::hours(stunde) + boost::posix_time::minutes(minute) +
+                                boost::posix_time::seconds(sekunde));
 }
 
 std::string zweistellig(int v)
@@ -188,6 +309,20 @@ std::vector<uint16_t> leseZahlen(const std::string& wert, const std::string& mus
     return leseZahlenNach(wert, muster, musterTeile(muster));
 }
 
+std::optional<std::vector<uint16_t>> leseZahlenDirekt(const std::string& wert, const std::string& muster)
+{
+    MusterTeile& m = musterTeile(muster);
+    if (m.fest.empty()) {
+        return std::nullopt;
+    }
+    return leseZahlenNach(wert, muster, m);
+}
+
+std::vector<uint16_t> leseZahlenPerAusdruck(const std::string& wert, const std::string& muster)
+{
+    return leseZahlenPerAusdruckNach(wert, muster, musterTeile(muster));
+}
+
 Datumsteile zerlegeDatum(const std::string& wert, const std::string& muster)
 {
     Datumsteile teile;
@@ -235,15 +370,27 @@ bool isPlausibel(const Datumsteile& teile)
 
 DatumZeit datumAusTeilen(const Datumsteile& teile)
 {
-    boost::gregorian::date datum(boost::gregorian::greg_year(teilOder(teile, 'y', 1970)),
-                                 boost::gregorian::greg_month(teilOder(teile, 'M', 1)),
-                                 boost::gregorian::greg_day(teilOder(teile, 'd', 1)));
-    return DatumZeit(datum, boost::posix_time::hours(teilOder(teile, 'H', 0)) +
-                                boost::posix_time::minutes(teilOder(teile, 'm', 0)) +
-                                boost::posix_time::seconds(teilOder(teile, 's', 0)));
+    return datumAusZahlen(teilOder(teile, 'y', 1970), teilOder(teile, 'M', 1), teilOder(teile, 'd', 1),
+                          teilOder(teile, 'H', 0), teilOder(teile, 'm', 0), teilOder(teile, 's', 0));
 }
 
-DatumZeit parseDatumText(const DatumText& text) { return datumAusTeilen(zerlegeDatum(text.value, text.format)); }
+DatumZeit parseDatumText(const DatumText& text)
+{
+    MusterTeile& m = musterTeile(text.format);
+    if (m.fest.empty()) {
+        return datumAusTeilen(zerlegeDatum(text.value, text.format));
+    }
+    // Rules read a date per value and run; the parts go straight into the
+    // calendar instead of through a map. A value that does not fit keeps
+    // all defaults, as an empty set of parts does.
+    uint16_t t[6] = {1970, 1, 1, 0, 0, 0};
+    if (!leseFest(text.value, m, [&t](char teil, uint16_t zahl) {
+            t[teil == 'y' ? 0 : teil == 'M' ? 1 : teil == 'd' ? 2 : teil == 'H' ? 3 : teil == 'm' ? 4 : 5] = zahl;
+        })) {
+        return datumAusZahlen(1970, 1, 1, 0, 0, 0);
+    }
+    return datumAusZahlen(t[0], t[1], t[2], t[3], t[4], t[5]);
+}
 
 DatumZeit parseDatumStreng(const DatumText& text)
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
@@ -37,6 +38,17 @@ boost::posix_time::ptime currentGermanTime()
 {
     UtcSekundenQuelle q = quelle.load();
     std::time_t sekunden = std::time_t(q != nullptr ? q() : systemSekunden());
+    // Every check run asks for the time, and working out the zone's summer
+    // time for it is the dear part; the answer depends on the second alone,
+    // so each thread keeps its last one.
+    struct Zuletzt {
+        std::time_t sekunden;
+        boost::posix_time::ptime deutsch;
+    };
+    thread_local std::optional<Zuletzt> zuletzt;
+    if (zuletzt && zuletzt->sekunden == sekunden) {
+        return zuletzt->deutsch;
+    }
     std::tm felder{};
     if (gmtime_r(&sekunden, &felder) == nullptr) {
         throw std::runtime_error("could not convert calendar time to UTC time");
@@ -46,7 +58,8 @@ boost::posix_time::ptime currentGermanTime()
                                static_cast<unsigned short>(felder.tm_mon + 1),
                                static_cast<unsigned short>(felder.tm_mday)),
         boost::posix_time::time_duration(felder.tm_hour, felder.tm_min, felder.tm_sec));
-    return germanTimeOf(utc);
+    zuletzt = Zuletzt{sekunden, germanTimeOf(utc)};
+    return zuletzt->deutsch;
 }
 
 boost::gregorian::date currentGermanDate() { return currentGermanTime().date(); }

@@ -1,10 +1,13 @@
 #include "rules/value/Datum.h"
+#include "rules/value/DatumLesen.h"
 #include "rules/value/GermanTime.h"
 #include "rules/value/TeilbekanntesDatum.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 using namespace kavronrules_48_0;
 using boost::posix_time::time_from_string;
@@ -23,6 +26,18 @@ std::string strengFehler(const char* wert, const char* format)
         return e.what();
     }
     return "";
+}
+
+// The lenient reading's outcome as a comparable text: the instant, or the
+// kind of error the calendar raised.
+template <typename Lesen>
+std::string ausgang(Lesen&& lesen)
+{
+    try {
+        return boost::posix_time::to_simple_string(lesen());
+    } catch (const std::exception& e) {
+        return std::string("raises ") + typeid(e).name();
+    }
 }
 
 } // namespace
@@ -242,4 +257,46 @@ TEST(TeilbekanntesDatum, CompletingAndLatestInstant)
               time_from_string("4000-12-31 23:59:59.999"));
     EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.02.0000", "dd.MM.yyyy")),
               time_from_string("4000-02-29 23:59:59.998"));
+}
+
+// Fixed-width patterns are read without the expression; every value, fitting
+// or not, must come out as the expression reads it.
+TEST(Datum, DirectReadingAgreesWithTheExpression)
+{
+    const char* const fest[] = {"dd.MM.yyyy", "dd.MM.", "MM.yyyy", "yyyy", "MM", "dd", "ddMMyyyy",
+                                "yyyy-MM-dd'T'HH:mm:ss", "HH:mm", "MM/dd/yyyy"};
+    const char* const variabel[] = {"d.M.yyyy", "dd.M.yyyy", "ddMMyy", "dd.dd", "", ".", "H:mm", "dd.MM.yyyyy",
+                                    "dd\xc2\xa7" "MM"};
+    const std::string werte[] = {"", "01.02.2019", "29.02.2019", "29.02.2020", "29.02.1900", "31.04.2019",
+                                 "31.12.9999", "01.01.1399", "00.00.0000", "39.19.2019", "41.02.2019",
+                                 "01.22.2019", "+1.02.2019", "-1.02.2019", "01.02.+019", "01.02.20190",
+                                 "01.02.201", "011.02.2019", " 01.02.2019", "01.02.2019 ", "01.02.2019\n",
+                                 "01\n02.2019", "0a.02.2019", "01/02/2019", "01-02-2019", "01020.2019",
+                                 "01.02.", "01.02", "02.2019", "13.2019", "2019", "12", "13", "3", "01022019",
+                                 "2019-02-28T23:59:59", "2019-02-29T12:00:00", "2019-02-28T24:00:00",
+                                 "2019-02-28T23:60:00", "2019-02-28X23:59:59", "23:59", "29:00",
+                                 "12/31/2019", "01\xc3\xa9" "02.2019", "\xff" "1.02.2019", std::string("01\0" "02.2019", 10)};
+    for (const char* muster : fest) {
+        for (const std::string& wert : werte) {
+            SCOPED_TRACE(std::string(muster) + " <- \"" + wert + "\"");
+            std::optional<std::vector<uint16_t>> direkt = leseZahlenDirekt(wert, muster);
+            ASSERT_TRUE(direkt.has_value());
+            std::vector<uint16_t> perAusdruck = leseZahlenPerAusdruck(wert, muster);
+            EXPECT_EQ(*direkt, perAusdruck);
+            Datumsteile teile;
+            std::vector<char> reihenfolge = getTeilreihenfolge(muster);
+            if (perAusdruck.size() == reihenfolge.size()) {
+                for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
+                    teile[reihenfolge[i]] = perAusdruck[i];
+                }
+            }
+            EXPECT_EQ(ausgang([&] { return parseDatumText(DatumText(wert, muster)); }),
+                      ausgang([&] { return datumAusTeilen(teile); }));
+            EXPECT_EQ(zerlegeDatum(wert, muster), teile);
+        }
+    }
+    for (const char* muster : variabel) {
+        SCOPED_TRACE(muster);
+        EXPECT_FALSE(leseZahlenDirekt("01.02.2019", muster).has_value());
+    }
 }
