@@ -5,9 +5,9 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
-#include "util/Conversions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 namespace tavik::zop2 {
@@ -111,6 +111,15 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     addFehler(kategorie, schluessel, id, text);
 }
 
+const std::string& ZopErgebnisAdapter::alsText(std::string& puffer, int32_t zahl)
+{
+    // The digits tavik::util::toString writes, without a new string per finding.
+    char ziffern[16];
+    const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, zahl).ptr;
+    puffer.assign(ziffern, ende);
+    return puffer;
+}
+
 namespace {
 
 // The catalogue holds about a thousand fields and containers.
@@ -212,16 +221,17 @@ void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag,
 {
     static const std::string leer;
     static const std::string null = "0";
+    static const Kontext ohneKontext;
     const NamensInfo& info = namensInfo(id);
     eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
     eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : letzteFeldkennung_);
     const auto& indices = id.getIndices();
-    eintrag.setIndex(tavik::util::toString(indices.back()));
-    eintrag.setLfdNr(indices.front() == -5 ? null : tavik::util::toString(indices.front()));
+    eintrag.setIndex(alsText(indexText_, indices.back()));
+    eintrag.setLfdNr(indices.front() == -5 ? null : alsText(lfdNrText_, indices.front()));
     if (id.getLfdNr() != -2) {
         // The smallest number stands for a delivered -2 (see ZOPIdentifier).
         const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
-        eintrag.setUsb(tavik::util::toString(usb));
+        eintrag.setUsb(alsText(usbText_, usb));
     } else {
         eintrag.setUsb(leer);
     }
@@ -229,7 +239,11 @@ void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag,
                                      ? erkl_->getPrivateKennnummer(id)
                                      : leer);
     eintrag.setZeilennummer(info.zeilennummer);
-    eintrag.setKontext(info.indexFelder.empty() ? Kontext() : kontextAus(info, id));
+    if (info.indexFelder.empty()) {
+        eintrag.setKontext(ohneKontext);
+    } else {
+        eintrag.setKontext(kontextAus(info, id));
+    }
     eintrag.setKategorie(kategorie);
     eintrag.setFehlerschluessel(schluessel);
     eintrag.setText(text);

@@ -118,6 +118,8 @@ private:
     void befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
                   const std::string& schluessel, const kavronrules_48_0::IIdentifier& id, const std::string& text);
     tavik::plugin2::iface::ResultEintrag& leeresEintrag();
+    // The number's text in puffer, which keeps its room from finding to finding.
+    static const std::string& alsText(std::string& puffer, int32_t zahl);
 
     bool istA12DV_;
     bool istTestfall_;
@@ -138,6 +140,9 @@ private:
     // The collector keeps a copy of what it is handed, so one entry serves
     // every finding of the run.
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;
+    std::string indexText_;
+    std::string lfdNrText_;
+    std::string usbText_;
 };
 
 } // namespace tavik::zop2

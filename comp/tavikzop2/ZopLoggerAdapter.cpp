@@ -4,6 +4,10 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/SettingsService.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace tavik::zop2 {
 
 const char* const ZopLoggerAdapter::kLogOption = "tavik.zop.regelprotokoll";
@@ -18,9 +22,34 @@ tavik::plugin2::iface::SettingsFactory settingsFactory()
     return factory;
 }
 
+// A check with many findings writes a line for each: the lines are built in
+// one buffer per thread, which keeps its room from line to line. A line
+// written while the host is still taking the last one (the host logging
+// through us) gets a buffer of its own, so the one in use stays intact; a
+// rare long line does not keep its room.
 void schreibe(int level, const std::string& text)
 {
-    writeLog(level, "ZOP  " + text);
+    static constexpr std::string_view kVorsatz = "ZOP  ";
+    static constexpr std::size_t kBehalten = 4096;
+    thread_local std::string zeile;
+    thread_local bool inGebrauch = false;
+    if (inGebrauch) {
+        std::string eigene;
+        eigene.reserve(kVorsatz.size() + text.size());
+        eigene.append(kVorsatz).append(text);
+        writeLog(level, eigene);
+        return;
+    }
+    zeile.assign(kVorsatz).append(text);
+    inGebrauch = true;
+    struct Frei {
+        ~Frei()
+        {
+            inGebrauch = false;
+            if (zeile.capacity() > kBehalten) std::string().swap(zeile);
+        }
+    } frei;
+    writeLog(level, zeile);
 }
 
 } // namespace

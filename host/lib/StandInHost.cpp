@@ -101,7 +101,10 @@ std::optional<bool> StandInHost::abgeschaltetLaut(int id)
         bool brauchbar = false;
         uint64_t maske = 0;
     };
-    thread_local Gelesen gelesen;
+    // Asked at every log line: in the initial-exec model, as the settings'
+    // kept answer, so that reaching it is one load instead of a call into
+    // the dynamic loader.
+    thread_local Gelesen gelesen __attribute__((tls_model("initial-exec")));
     if (!imMasken(id)) {
         return std::nullopt;
     }

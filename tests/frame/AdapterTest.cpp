@@ -23,8 +23,14 @@ TEST(ZopLoggerAdapter, PrefixesEveryLineAndChoosesTheLevel)
     logger.logRuleInfo("r");
     logger.logError("e");
     logger.logFatal("f");
+    // Lines are built in a reused buffer: a long one, and the short one
+    // after it, come out whole.
+    const std::string lang(5000, 'x');
+    logger.logRuleInfo(lang);
+    logger.logRuleInfo("nach der langen Zeile");
     const std::vector<std::pair<int, std::string>> erwartet{
-        {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"}, {1, "ZOP  r"}, {4, "ZOP  e"}, {4, "ZOP  f"}};
+        {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"}, {1, "ZOP  r"}, {4, "ZOP  e"}, {4, "ZOP  f"},
+        {1, "ZOP  " + lang}, {1, "ZOP  nach der langen Zeile"}};
     EXPECT_EQ(log.lines(), erwartet);
 }
 
