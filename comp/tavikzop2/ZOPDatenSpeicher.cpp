@@ -380,7 +380,11 @@ void FeldwertSpeicher::ordneNachNamen() const
     }
     std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
     {
-        std::vector<Eintrag> verteilt(eintraege_.size());
+        // The steps after the reader add a few values (header data, print
+        // keys): room for them spares a copy of the whole store.
+        std::vector<Eintrag> verteilt;
+        verteilt.reserve(eintraege_.size() + NACHTRAEGE);
+        verteilt.resize(eintraege_.size());
         for (const Eintrag& e : eintraege_) {
             verteilt[grenze[rang_[e.name]]++] = e;
         }

@@ -117,6 +117,8 @@ private:
     };
 
     static constexpr uint32_t KEIN_NAME = static_cast<uint32_t>(-1);
+    // Values a block gains after it was read and ordered.
+    static constexpr std::size_t NACHTRAEGE = 64;
     static uint64_t namensStreuwert(std::string_view text);
     // The number of the text, KEIN_NAME when the store holds no such name.
     uint32_t sucheName(std::string_view text, uint64_t streu) const;

@@ -138,6 +138,10 @@ void ZOPErklDaten::setAbsOrt(const std::string& wert) { setVorsatzWert(ABSORT, w
 
 std::string ZOPErklDaten::getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const
 {
+    // Few declarations carry any: a finding then asks nothing of the map.
+    if (privateKennnummern.empty()) {
+        return std::string();
+    }
     const auto it = findeFeld(privateKennnummern, id);
     return it == privateKennnummern.end() ? std::string() : it->second;
 }

@@ -247,26 +247,29 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id)
 
 std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_view feldkennung)
 {
-    // Built in one buffer: a run with many findings forms one text each.
+    // A run with many findings forms one text each: the numbers go to a
+    // buffer on the stack first, so that the text is sized exactly once and
+    // a short one stays in the string's own room.
     const auto& indices = id.getIndices();
-    std::string text;
-    text.reserve(feldkennung.size() + 32);
-    text.append(feldkennung);
-    text += '/';
-    const auto zahl = [&text](int32_t wert) {
-        char ziffern[16];
-        const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, wert).ptr;
-        text.append(ziffern, ende);
-    };
+    char rest[48];
+    char* ende = rest;
+    *ende++ = '/';
+    // Eleven characters hold every int32_t, the sign included.
+    const auto zahl = [&ende](int32_t wert) { ende = std::to_chars(ende, ende + 11, wert).ptr; };
     if (!indices.empty()) {
         zahl(indices.front());
-        text += '.';
+        *ende++ = '.';
         zahl(indices.back());
     }
     if (id.getLfdNr() != ZOPIdentifier::KEIN_USB) {
-        text += '@';
+        *ende++ = '@';
         zahl(id.getLfdNr() == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : id.getLfdNr());
     }
+    const auto restLaenge = static_cast<std::size_t>(ende - rest);
+    std::string text;
+    text.reserve(feldkennung.size() + restLaenge);
+    text.append(feldkennung);
+    text.append(rest, restLaenge);
     return text;
 }
 

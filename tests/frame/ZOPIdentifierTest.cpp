@@ -159,6 +159,10 @@ TEST(ZOPIdentifier, TextForms)
         {{"/Vorsatzdat/Vorsatzdaten/StNr", false}, "StNr", "/Vorsatzdat[1]/Vorsatzdaten[*]/StNr[1]", "StNr/1.1"},
         {{"/X/Betrag", {2, 1}, 3}, "Betrag", "/X[2]/Betrag[1]", "Betrag/2.1@3"},
         {{"/X/Betrag", {2, 1}, INT32_MIN}, "Betrag", "/X[2]/Betrag[1]", "Betrag/2.1@-2"},
+        {{"/X/Betrag", {INT32_MIN, INT32_MAX}, INT32_MAX},
+         "Betrag",
+         "/X[-2147483648]/Betrag[2147483647]",
+         "Betrag/-2147483648.2147483647@2147483647"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.id.getName());
