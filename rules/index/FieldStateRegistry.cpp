@@ -663,9 +663,10 @@ struct FieldSlot {
 // memo still finds, while a declaration of very many distinct amounts
 // keeps a table of bounded size instead of one that grows with them; a
 // text met again after it was forgotten is merely kept once more. The
-// bound is large enough that the largest declarations hold no more memory
-// than with an exact table; one small enough to stay in the cache made
-// them hold more.
+// bound (half a megabyte of entries) stays in the second-level cache and
+// still lets the largest declarations hold no more memory than an exact
+// table; a quarter of it forgot repeated amounts too early and made them
+// hold more, four times it fell out of the cache at 100,000 values.
 class RecentNumbers {
 public:
     // The number whose entry matches, -1 for none.
@@ -703,7 +704,7 @@ public:
 private:
     static constexpr uint64_t kTag = 0xffffffff00000000ull;
     static constexpr std::size_t kPlaces = 8;
-    static constexpr std::size_t kLargest = std::size_t(1) << 18;
+    static constexpr std::size_t kLargest = std::size_t(1) << 16;
 
     void place(uint64_t h, uint32_t number)
     {

@@ -481,7 +481,7 @@ TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
 TEST_F(RegistryFixture, ManyDistinctTextsKeepEachValueItsOwn)
 {
     // More distinct texts than the registry remembers for sharing (it
-    // keeps 2^18 numbers), with texts repeated near and far between them.
+    // keeps 2^16 numbers), with texts repeated near and far between them.
     constexpr int32_t kLines = 250000;
     const auto delivered = [](int32_t line) { return line % 3 == 0 ? std::string("X") : std::to_string(line) + ",5"; };
     const auto converted = [](int32_t line) {
