@@ -58,7 +58,13 @@ inline std::string generierteErklaerung(int64_t anzahl)
 // A partnership with as many partners as the asked number of values needs:
 // each partner's Untersachbereich fills the line fields of the annexes SE,
 // AVSE and ER over their 99 lines, so that every value stands where the
-// catalogue allows it (running number 1, partners numbered from 1).
+// catalogue allows it (running number 1, partners numbered from 1). A
+// partner is filled line by line, every field's line 1 before any line 2,
+// so that a declaration of any size holds the same mix of the three
+// annexes: filled field by field, one of 10,000 values held SE fields
+// alone, one of 100,000 three whole partners with the asset and the
+// supplementary annex, and ten times the values was other data, not more
+// of the same.
 inline std::string generiertePartnerErklaerung(int64_t anzahl)
 {
     std::vector<const kavronrules_48_0::FeldKatalogEintrag*> zeilen;
@@ -76,15 +82,16 @@ inline std::string generiertePartnerErklaerung(int64_t anzahl)
     int64_t geschrieben = 0;
     for (int usb = 1; geschrieben < anzahl && !zeilen.empty(); ++usb) {
         felder += "<Usb nr=\"" + std::to_string(usb) + "\">\n";
-        for (const auto* z : zeilen) {
-            for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
+        for (int index = 1; index <= 99 && geschrieben < anzahl; ++index) {
+            for (const auto* z : zeilen) {
+                if (geschrieben >= anzahl) {
+                    break;
+                }
                 felder += "<Feld nr=\"";
                 felder += z->uniqueName;
                 felder += "\" lfdNr=\"1\" index=\"" + std::to_string(index) + "\" wert=\"" +
                           wertVon(*z, geschrieben, index) + "\"/>\n";
-            }
-            if (geschrieben >= anzahl) {
-                break;
+                ++geschrieben;
             }
         }
         felder += "</Usb>\n";

@@ -6,10 +6,12 @@
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
 // to 100,000 values and the samples; with --mit_million also 1,000,000
-// values, of two kinds (see Art). Then the throughput of one shared validator on 1 and 8 threads.
-// Last, the stand-in host as a person runs it, as a child process: the peak
-// memory of `tavik-host check` beside the limit 30 MB + 3 x the input, and
-// the start, `check` of the single-owner sample against `--version`.
+// values, of two kinds (see Art). Then the full check of each size against
+// the next, ten times as large, side by side (see wachstum), and the
+// throughput of one shared validator on 1 and 8 threads. Last, the
+// stand-in host as a person runs it, as a child process: the peak memory of
+// `tavik-host check` beside the limit 30 MB + 3 x the input, and the start,
+// `check` of the single-owner sample against `--version`.
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -165,6 +167,52 @@ void gepaart(benchmark::State& state, const std::string& xml, int64_t werte, Arb
     if (werte > 0) {
         state.SetItemsProcessed(state.iterations() * werte);
     }
+}
+
+// Ten times the data against ten times the time. Each round checks a
+// declaration and one of the same kind with ten times its values, each
+// after a bare parse of its bytes, side by side, so that a slow or fast
+// spell of the machine falls on both sizes alike (two benchmarks run apart
+// scatter by more than the margin asked for). "x_time" is the median of the
+// rounds' ratios of check time, "x_parse_time" the same for the bare parse,
+// "x_bytes" the ratio of the bytes.
+void wachstum(benchmark::State& state, int64_t werte, Art art, Arbeit arbeit)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const std::string& klein = erklaerungMit(werte, art);
+    const std::string& gross = erklaerungMit(10 * werte, art);
+    std::vector<double> zeit;
+    std::vector<double> parse;
+    std::size_t antwort = 0;
+    for (auto _ : state) {
+        double dauer[2][2] = {};
+        int stelle = 0;
+        for (const std::string* xml : {&klein, &gross}) {
+            const auto a = Uhr::now();
+            tavik::bench::leererSaxParseEinmal(*xml);
+            const auto b = Uhr::now();
+            antwort = arbeit(*xml);
+            const auto c = Uhr::now();
+            benchmark::DoNotOptimize(antwort);
+            dauer[stelle][0] = std::chrono::duration<double>(b - a).count();
+            dauer[stelle][1] = std::chrono::duration<double>(c - b).count();
+            ++stelle;
+        }
+        state.SetIterationTime(dauer[0][1] + dauer[1][1]);
+        parse.push_back(dauer[1][0] / dauer[0][0]);
+        zeit.push_back(dauer[1][1] / dauer[0][1]);
+    }
+    if (antwort == static_cast<std::size_t>(-1)) {
+        state.SkipWithError("the declaration cannot be read");
+        return;
+    }
+    const auto median = [](std::vector<double>& w) {
+        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
+        return w.empty() ? 0.0 : w[w.size() / 2];
+    };
+    state.counters["x_time"] = median(zeit);
+    state.counters["x_parse_time"] = median(parse);
+    state.counters["x_bytes"] = static_cast<double>(gross.size()) / static_cast<double>(klein.size());
 }
 
 // The throughput of one validator shared by every thread, each checking its
@@ -384,6 +432,18 @@ int main(int argc, char** argv)
                     gepaart(s, erklaerungMit(n, art), n, arbeit);
                 })->UseManualTime()->Unit(benchmark::kMillisecond);
             }
+        }
+    }
+    for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+        for (const int64_t n : groessen) {
+            if (n == groessen.back()) {
+                break;
+            }
+            const std::string name =
+                std::string("FullCheckGrowth") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) {
+                wachstum(s, n, art, vollePruefung);
+            })->UseManualTime()->Iterations(n >= 100000 ? 3 : 15)->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("FullCheckThreads", BM_FullCheckThreads)
