@@ -374,21 +374,37 @@ void FeldwertSpeicher::ordneNachNamen() const
 {
     // One pass counts, one places: each name's values keep the order they
     // came in, which for a name whose values came rising is already theirs.
+    // The texts move along into a new arena, name by name: the checks read
+    // the values in identifier order, and texts left in delivery order
+    // would be read from all over the arena (a cache miss per value once
+    // it outgrows the cache). Texts of replaced values stay behind.
     std::vector<std::size_t> grenze(namen_.size() + 1, 0);
+    std::vector<std::size_t> textGrenze(namen_.size() + 1, 0);
     for (const Eintrag& e : eintraege_) {
         ++grenze[rang_[e.name] + 1];
+        textGrenze[rang_[e.name] + 1] += e.laenge;
     }
     std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
+    std::partial_sum(textGrenze.begin(), textGrenze.end(), textGrenze.begin());
     {
         // The steps after the reader add a few values (header data, print
         // keys): room for them spares a copy of the whole store.
         std::vector<Eintrag> verteilt;
         verteilt.reserve(eintraege_.size() + NACHTRAEGE);
         verteilt.resize(eintraege_.size());
+        std::string texte;
+        texte.reserve(textGrenze.back() + NACHTRAEGE * 32);
+        texte.resize(textGrenze.back());
         for (const Eintrag& e : eintraege_) {
-            verteilt[grenze[rang_[e.name]]++] = e;
+            const uint32_t r = rang_[e.name];
+            Eintrag& ziel = verteilt[grenze[r]++];
+            ziel = e;
+            ziel.text = textGrenze[r];
+            texte_.copy(texte.data() + textGrenze[r], e.laenge, e.text);
+            textGrenze[r] += e.laenge;
         }
         eintraege_.swap(verteilt);
+        texte_.swap(texte);
     }
     // Now grenze[r] is the end of the values of the name of rank r.
     std::size_t anfang = 0;

@@ -167,7 +167,8 @@ private:
     mutable std::vector<uint32_t> folge_;
     mutable bool namenVeraltet_ = false;
     std::vector<int32_t> mehrIndices_;
-    std::string texte_;
+    // Laid out anew in identifier order when the store is ordered.
+    mutable std::string texte_;
     mutable std::vector<Eintrag> eintraege_;
     // Open addressing over the packed keys while appending: position + 1, 0
     // for a free slot; empty once ordered.

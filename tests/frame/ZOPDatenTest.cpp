@@ -170,6 +170,8 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         Ids erwartet;
         for (const auto& [id, wert] : referenz) erwartet.emplace_back(id.getName(), id.getLfdNr(), id.getIndices());
         EXPECT_EQ(durchlaufe(kopie.createIterator()), erwartet);
+        // Ordering moves the texts too: every value still reads as given last.
+        for (const auto& [id, wert] : referenz) EXPECT_EQ(kopie.getWert(id), wert);
         for (int n = 0; n < 200; ++n) {
             const ZOPIdentifier probe = zufallsId();
             const auto treffer = referenz.find(probe);
