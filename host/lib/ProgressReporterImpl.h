@@ -3,6 +3,7 @@
 #include "host/iface/ProgressReporter.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 
@@ -21,9 +22,11 @@ public:
     void report(int kind, uint32_t current, uint32_t total) override;
 
     // The default sink: writes "Fortschritt <kind>: <current>/<total>" to
-    // stderr for a report that comes after the reporter's first second,
-    // and the closing report of a run that showed anything.
-    static Sink stderrSink();
+    // stderr (or ziel) for a report that comes after the reporter's first
+    // second (or ruhe) and reaches a new whole percent, and the closing
+    // report of such a run.
+    static Sink stderrSink(std::FILE* ziel = stderr,
+                           std::chrono::steady_clock::duration ruhe = std::chrono::seconds(1));
 
 private:
     Sink sink_;
