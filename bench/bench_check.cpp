@@ -443,7 +443,7 @@ int main(int argc, char** argv)
                 std::string("FullCheckGrowth") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) {
                 wachstum(s, n, art, vollePruefung);
-            })->UseManualTime()->Iterations(n >= 100000 ? 3 : 15)->Unit(benchmark::kMillisecond);
+            })->UseManualTime()->Iterations(n >= 100000 ? 5 : 15)->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("FullCheckThreads", BM_FullCheckThreads)
