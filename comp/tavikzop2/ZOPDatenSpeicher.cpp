@@ -386,25 +386,30 @@ void FeldwertSpeicher::ordneNachNamen() const
     }
     std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
     std::partial_sum(textGrenze.begin(), textGrenze.end(), textGrenze.begin());
+    // The texts first, so that the old arena is gone before the records
+    // are copied: the store never holds both copies of both.
+    {
+        std::string texte;
+        texte.reserve(textGrenze.back() + NACHTRAEGE * 32);
+        texte.resize(textGrenze.back());
+        for (Eintrag& e : eintraege_) {
+            std::size_t& stelle = textGrenze[rang_[e.name]];
+            texte_.copy(texte.data() + stelle, e.laenge, e.text);
+            e.text = stelle;
+            stelle += e.laenge;
+        }
+        texte_.swap(texte);
+    }
     {
         // The steps after the reader add a few values (header data, print
         // keys): room for them spares a copy of the whole store.
         std::vector<Eintrag> verteilt;
         verteilt.reserve(eintraege_.size() + NACHTRAEGE);
         verteilt.resize(eintraege_.size());
-        std::string texte;
-        texte.reserve(textGrenze.back() + NACHTRAEGE * 32);
-        texte.resize(textGrenze.back());
         for (const Eintrag& e : eintraege_) {
-            const uint32_t r = rang_[e.name];
-            Eintrag& ziel = verteilt[grenze[r]++];
-            ziel = e;
-            ziel.text = textGrenze[r];
-            texte_.copy(texte.data() + textGrenze[r], e.laenge, e.text);
-            textGrenze[r] += e.laenge;
+            verteilt[grenze[rang_[e.name]]++] = e;
         }
         eintraege_.swap(verteilt);
-        texte_.swap(texte);
     }
     // Now grenze[r] is the end of the values of the name of rank r.
     std::size_t anfang = 0;
