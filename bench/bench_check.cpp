@@ -147,6 +147,16 @@ std::size_t vollePruefung(const std::string& xml)
 }
 
 using Arbeit = std::size_t (*)(const std::string&);
+
+// The median of the rounds' figures (reorders them), 0 for none.
+double median(std::vector<double>& werte)
+{
+    if (werte.empty()) {
+        return 0.0;
+    }
+    std::nth_element(werte.begin(), werte.begin() + static_cast<std::ptrdiff_t>(werte.size() / 2), werte.end());
+    return werte[werte.size() / 2];
+}
 // What a round does before its clock starts; may be null.
 using Vorbereitung = void (*)(const std::string&);
 
@@ -176,9 +186,7 @@ void gepaart(benchmark::State& state, const std::string& xml, int64_t werte, Arb
         state.SkipWithError("the declaration cannot be read");
         return;
     }
-    std::nth_element(quotienten.begin(), quotienten.begin() + static_cast<std::ptrdiff_t>(quotienten.size() / 2),
-                     quotienten.end());
-    state.counters["x_parse"] = quotienten.empty() ? 0.0 : quotienten[quotienten.size() / 2];
+    state.counters["x_parse"] = median(quotienten);
     state.counters["answer"] = static_cast<double>(antwort);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
     if (werte > 0) {
@@ -226,10 +234,6 @@ void wachstum(benchmark::State& state, int64_t werte, Art art, Arbeit arbeit, Vo
         state.SkipWithError("the declaration cannot be read");
         return;
     }
-    const auto median = [](std::vector<double>& w) {
-        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
-        return w.empty() ? 0.0 : w[w.size() / 2];
-    };
     state.counters["x_time"] = median(zeit);
     state.counters["x_parse_time"] = median(parse);
     state.counters["x_bytes"] = static_cast<double>(gross.size()) / static_cast<double>(klein.size());
@@ -392,10 +396,6 @@ void BM_HostStart(benchmark::State& state)
         pruefung.push_back(c.sekunden);
         quotienten.push_back(c.sekunden / v.sekunden);
     }
-    const auto median = [](std::vector<double>& w) {
-        std::nth_element(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(w.size() / 2), w.end());
-        return w[w.size() / 2];
-    };
     state.counters["x_version"] = median(quotienten);
     state.counters["version_ms"] = 1000.0 * median(version);
     state.counters["check_ms"] = 1000.0 * median(pruefung);
