@@ -386,8 +386,8 @@ void FeldwertSpeicher::ordneNachNamen() const
     }
     std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
     std::partial_sum(textGrenze.begin(), textGrenze.end(), textGrenze.begin());
-    // The texts first, so that the old arena is gone before the records
-    // are copied: the store never holds both copies of both.
+    // Texts first, records second: the old arena is gone before the
+    // second record array is made.
     {
         std::string texte;
         texte.reserve(textGrenze.back() + NACHTRAEGE * 32);
