@@ -4,8 +4,8 @@
 // declarations grow: memory grows linearly with the fields).
 
 #include "bench/LeererSaxParse.h"
-#include "comp/tavikzop2/ErklSteuerWriter.h"
-#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "tests/frame/LeseHilfe.h"
 
 #include <benchmark/benchmark.h>

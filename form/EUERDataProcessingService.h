@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/KavronDataProcessingService.h"
+#include "comp/tavikzop2/dienste/KavronDataProcessingService.h"
 #include "form/EUERProcessingSteps.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "form/EUERDruck.h"
 
-#include "comp/tavikzop2/TraceScope.h"
+#include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/print/Bedingungen.h"
 #include "comp/tavikzop2/print/ObjectAllocator.h"
 #include "comp/tavikzop2/print/PropertyPublisherAttendant.h"

@@ -1,8 +1,8 @@
 #include "form/EUEROrdnungsmerkmal.h"
 
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/ZOPErklDaten.h"
-#include "comp/tavikzop2/ZOPIdentifier.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "util/CharacterTable.h"
 
 #include <string_view>

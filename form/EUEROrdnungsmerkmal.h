@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/IErklOrdnungsbegriff.h"
+#include "comp/tavikzop2/daten/IErklOrdnungsbegriff.h"
 
 #include <cstddef>
 #include <string>

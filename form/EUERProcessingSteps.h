@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/ProcessingSteps.h"
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 
 namespace kavronrules_48_0 {
 class IERValidator;

@@ -1,6 +1,6 @@
 #include "form/PluginEntry.h"
 
-#include "comp/tavikzop2/ProcessingInfoService.h"
+#include "comp/tavikzop2/dienste/ProcessingInfoService.h"
 #include "host/iface/PluginRegistry.h"
 #include "rules/iface/IERValidator.h"
 #include "validator/ERValidator_tavik_77_2019.h"

@@ -1,11 +1,11 @@
 // The plug-in's exported entry points. Only the names listed in
 // tavikeuer2019.map leave the library; everything else is hidden.
-#include "comp/tavikzop2/PluginExport.h"
+#include "comp/tavikzop2/basis/PluginExport.h"
 
-#include "comp/tavikzop2/BaseResolverService.h"
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/ProcessingInfoService.h"
-#include "comp/tavikzop2/SelectListService.h"
+#include "comp/tavikzop2/dienste/BaseResolverService.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/dienste/ProcessingInfoService.h"
+#include "comp/tavikzop2/dienste/SelectListService.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/EmbeddedSchemas.h"

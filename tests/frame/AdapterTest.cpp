@@ -2,8 +2,8 @@
 // registry of the validator step.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/ZopApplikationsbedingung.h"
-#include "comp/tavikzop2/ZopLoggerAdapter.h"
+#include "comp/tavikzop2/adapter/ZopApplikationsbedingung.h"
+#include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"

@@ -3,8 +3,8 @@
 #include "StepLauf.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/Anreicherungen.h"
-#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/schritte/Anreicherungen.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "form/EUEROrdnungsmerkmal.h"
 #include "host/lib/HostLogService.h"
 

@@ -1,5 +1,5 @@
 // The processing information list and the two values the steps read from it.
-#include "comp/tavikzop2/DataProcessingInfo.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/DefdatenSteuernummerImpl.h"
+#include "comp/tavikzop2/adapter/DefdatenSteuernummerImpl.h"
 
 #include "host/iface/HostServices.h"
 

@@ -3,7 +3,7 @@
 #include "FakeHost.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/EUERProcessingSteps.h"
 #include "form/PluginEntry.h"

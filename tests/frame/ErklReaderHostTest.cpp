@@ -1,9 +1,9 @@
 // The reader and the writer as the host meets them: warnings in its log,
 // progress reports, and the request that receives the list and the range.
 
-#include "comp/tavikzop2/ErklSteuerWriter.h"
-#include "comp/tavikzop2/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/ProcessingRequest.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"

@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
 
 #include "tests/frame/LeseHilfe.h"
 

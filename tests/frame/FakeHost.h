@@ -2,8 +2,8 @@
 
 // Small stand-ins of the host objects a step sees, recording what the
 // steps hand them.
-#include "comp/tavikzop2/ZOPErklDaten.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/ProcessingDescriptor.h"
 #include "host/iface/ProcessingEnvironment.h"

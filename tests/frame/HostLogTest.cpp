@@ -1,5 +1,5 @@
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/TraceScope.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/basis/TraceScope.h"
 
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/StandInHost.h"

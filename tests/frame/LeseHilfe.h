@@ -2,7 +2,7 @@
 
 // Reads small declaration documents for the tests of the reader and writer.
 
-#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "tests/frame/MetaFake.h"
 
 #include <fstream>

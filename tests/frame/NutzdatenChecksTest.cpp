@@ -3,9 +3,9 @@
 #include "StepLauf.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/DataProcessingInfo.h"
-#include "comp/tavikzop2/NutzdatenChecks.h"
-#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
+#include "comp/tavikzop2/schritte/NutzdatenChecks.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "host/lib/HostLogService.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The merge rule decides both what a chain reports and whether it goes on.
-#include "comp/tavikzop2/ResultCodes.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // key check and its 'IHersteller' service.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/RueckuebermittlungChecks.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/RueckuebermittlungChecks.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"

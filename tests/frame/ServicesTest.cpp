@@ -3,10 +3,10 @@
 #include "Entpacke.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/BaseResolverService.h"
-#include "comp/tavikzop2/ProcessingInfoService.h"
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/SelectListService.h"
+#include "comp/tavikzop2/dienste/BaseResolverService.h"
+#include "comp/tavikzop2/dienste/ProcessingInfoService.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/dienste/SelectListService.h"
 #include "form/EmbeddedSchemas.h"
 #include "host/lib/HostLogService.h"
 

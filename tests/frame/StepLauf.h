@@ -4,7 +4,7 @@
 // declaration "T1", with the fake host's services.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/StepContext.h"
+#include "comp/tavikzop2/schritte/StepContext.h"
 
 namespace fake {
 

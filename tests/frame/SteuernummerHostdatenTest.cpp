@@ -1,7 +1,7 @@
 // Tax numbers against the stand-in host's own tax data: each state of the
 // data file uses another check-digit method, and each has its own display
 // layout. The expected check digits were worked out by hand from the methods.
-#include "comp/tavikzop2/DefdatenSteuernummerImpl.h"
+#include "comp/tavikzop2/adapter/DefdatenSteuernummerImpl.h"
 #include "host/lib/StandInHostServices.h"
 #include "rules/verifier/SteuernummerVerifier.h"
 

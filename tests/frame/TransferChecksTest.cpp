@@ -2,9 +2,9 @@
 // the write access of the print's PDF files.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/DataProcessingInfo.h"
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/TransferChecks.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/TransferChecks.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"

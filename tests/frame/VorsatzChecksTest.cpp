@@ -3,9 +3,9 @@
 #include "StepLauf.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/RueckuebermittlungChecks.h"
-#include "comp/tavikzop2/VorsatzChecks.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/RueckuebermittlungChecks.h"
+#include "comp/tavikzop2/schritte/VorsatzChecks.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
 

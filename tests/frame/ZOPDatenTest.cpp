@@ -1,7 +1,7 @@
-#include "comp/tavikzop2/ZOPDaten.h"
-#include "comp/tavikzop2/ZOPDatenWrapper.h"
-#include "comp/tavikzop2/ZOPErklDaten.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/daten/ZOPDaten.h"
+#include "comp/tavikzop2/daten/ZOPDatenWrapper.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 
 #include "tests/frame/MetaFake.h"
 

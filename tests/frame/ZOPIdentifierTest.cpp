@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/ZOPIdentifier.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 
 #include "tests/frame/MetaFake.h"
 

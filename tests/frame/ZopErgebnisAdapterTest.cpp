@@ -3,7 +3,7 @@
 #include "FakeHost.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/ZopErgebnisAdapter.h"
+#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
 #include "rules/index/RtIdentifier.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "FakeHost.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/ZopValidator.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/ZopValidator.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"

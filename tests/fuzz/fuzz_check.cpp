@@ -5,9 +5,9 @@
 // Whatever the input, nothing crashes, and a write-back that succeeded
 // reads back to exactly the field values the service held when it wrote.
 
-#include "comp/tavikzop2/ZOPErklDaten.h"
-#include "comp/tavikzop2/ZOPIdentifier.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/IKavronDataProcessingService.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"

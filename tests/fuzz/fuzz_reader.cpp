@@ -4,8 +4,8 @@
 // inside the input, and a declaration that was read can be written as NDS
 // and read again.
 
-#include "comp/tavikzop2/ErklSteuerWriter.h"
-#include "comp/tavikzop2/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"
 

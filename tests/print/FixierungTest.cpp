@@ -2,7 +2,7 @@
 // declaration exports, and the form's preparation as the engine runs it.
 #include "DruckHilfe.h"
 
-#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/print/ErklVorbereitung.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "comp/tavikzop2/print/fixations/BaseFixation2.h"

@@ -1,6 +1,6 @@
 // The print data over one declaration block: values, field metadata, SbKz
 // texts, display texts, path lookups, and the index normalisation.
-#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "form/PluginEntry.h"
 #include "host/lib/HostLogService.h"

@@ -1,7 +1,7 @@
 // The print run: choosing the template (setting, file, embedded), and the
 // loop over the request's data blocks through the engine.
-#include "comp/tavikzop2/ZOPErklDaten.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/print/PrintUtils.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"

@@ -1,5 +1,5 @@
 // The texts behind legal-form and religion keys.
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/print/IteratorAttendants.h"
 #include "util/Conversions.h"
 #include "util/NumberText.h"

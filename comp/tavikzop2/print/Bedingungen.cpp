@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/print/Bedingungen.h"
 
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 
 namespace tavik::print2 {
 

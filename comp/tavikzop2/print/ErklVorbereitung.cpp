@@ -1,7 +1,7 @@
 #include "comp/tavikzop2/print/ErklVorbereitung.h"
 
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/ZOPErklDaten.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/print/fixations/BaseFixation2.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/IPrintDaten.h"

@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/print/IteratorAttendants.h"
 
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/print/formatter/Formatter.h"
 
 namespace tavik::print2 {

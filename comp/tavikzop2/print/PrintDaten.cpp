@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/print/PrintDaten.h"
 
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "rules/meta/FormalUngueltigException.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/IMetaDatenartVZApp.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/ZOPDaten.h"
+#include "comp/tavikzop2/daten/ZOPDaten.h"
 #include "host/iface/IPrintDaten.h"
 #include "host/print/BaseObject.h"
 #include "rules/value/DarstellungsInformation.h"

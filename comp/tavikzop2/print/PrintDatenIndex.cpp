@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"

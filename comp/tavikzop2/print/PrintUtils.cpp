@@ -1,8 +1,8 @@
 #include "comp/tavikzop2/print/PrintUtils.h"
 
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/ResultCodes.h"
-#include "comp/tavikzop2/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/PrintEngine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/DataProcessingInfo.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 
 #include <cstdint>
 #include <string>

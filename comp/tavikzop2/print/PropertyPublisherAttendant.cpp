@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
 
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "util/CharacterTable.h"
 
 namespace tavik::print2 {

@@ -1,7 +1,7 @@
 #include "comp/tavikzop2/print/fixations/BaseFixation2.h"
 
-#include "comp/tavikzop2/HostLog.h"
-#include "comp/tavikzop2/ZOPDaten.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/daten/ZOPDaten.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/IPrintDaten.h"
 #include "host/iface/ProcessingEnvironment.h"

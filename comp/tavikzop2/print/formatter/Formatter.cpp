@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/print/formatter/Formatter.h"
 
-#include "comp/tavikzop2/HostLog.h"
+#include "comp/tavikzop2/basis/HostLog.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/IPrintDaten.h"
 #include "util/CharacterTable.h"

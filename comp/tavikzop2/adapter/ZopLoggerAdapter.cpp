@@ -1,0 +1,84 @@
+#include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
+
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "host/iface/FactoryFunc.h"
+#include "host/iface/SettingsService.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavik::zop2 {
+
+const char* const ZopLoggerAdapter::kLogOption = "tavik.zop.regelprotokoll";
+
+namespace {
+
+// Looked up once per process; the factory may be absent.
+tavik::plugin2::iface::SettingsFactory settingsFactory()
+{
+    static const tavik::plugin2::iface::SettingsFactory factory =
+        tavik::plugin2::iface::getFactory<tavik::plugin2::iface::kServiceSettings>();
+    return factory;
+}
+
+// A check with many findings writes a line for each: the lines are built in
+// one buffer per thread, which keeps its room from line to line. A line
+// written while the host is still taking the last one (the host logging
+// through us) gets a buffer of its own, so the one in use stays intact; a
+// rare long line does not keep its room.
+void schreibe(int level, const std::string& text)
+{
+    static constexpr std::string_view kVorsatz = "ZOP  ";
+    static constexpr std::size_t kBehalten = 4096;
+    thread_local std::string zeile;
+    thread_local bool inGebrauch = false;
+    if (inGebrauch) {
+        std::string eigene;
+        eigene.reserve(kVorsatz.size() + text.size());
+        eigene.append(kVorsatz).append(text);
+        writeLog(level, eigene);
+        return;
+    }
+    zeile.assign(kVorsatz).append(text);
+    inGebrauch = true;
+    struct Frei {
+        ~Frei()
+        {
+            inGebrauch = false;
+            if (zeile.capacity() > kBehalten) std::string().swap(zeile);
+        }
+    } frei;
+    writeLog(level, zeile);
+}
+
+} // namespace
+
+ZopLoggerAdapter::ZopLoggerAdapter(tavik::plugin2::iface::HostContext* context) : settings_(nullptr)
+{
+    if (auto factory = settingsFactory()) settings_ = factory(context);
+}
+
+void ZopLoggerAdapter::logInfo(const std::string& text) { schreibe(1, text); }
+void ZopLoggerAdapter::logRuleInfo(const std::string& text) { schreibe(1, text); }
+void ZopLoggerAdapter::logDebug(const std::string& text) { schreibe(0, text); }
+void ZopLoggerAdapter::logWarning(const std::string& text) { schreibe(3, text); }
+void ZopLoggerAdapter::logError(const std::string& text) { schreibe(4, text); }
+void ZopLoggerAdapter::logFatal(const std::string& text) { schreibe(4, text); }
+
+bool ZopLoggerAdapter::isDebugEnabled() const
+{
+    if (settings_ == nullptr) return false;
+    // The option is read at every query; only its name is made once.
+    static const std::string name(kLogOption);
+    bool an = false;
+    return settings_->getBool(name, an) == 0 && an;
+}
+
+bool ZopLoggerAdapter::isRuleInfoEnabled() const { return true; }
+bool ZopLoggerAdapter::isRuleTraced() const { return isDebugEnabled(); }
+bool ZopLoggerAdapter::isWarningEnabled() const { return true; }
+bool ZopLoggerAdapter::isErrorEnabled() const { return true; }
+bool ZopLoggerAdapter::isFatalEnabled() const { return true; }
+
+} // namespace tavik::zop2

@@ -1,0 +1,46 @@
+#include "comp/tavikzop2/daten/ZOPDatenIterator.h"
+
+namespace tavik::zop2 {
+
+ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von, bool behalten)
+    : werte(&werte), position(von), behalten(behalten)
+{
+    werte.ordne();
+}
+
+ZOPDatenIterator::~ZOPDatenIterator() = default;
+
+bool ZOPDatenIterator::hasNext() const
+{
+    return position < werte->size();
+}
+
+void ZOPDatenIterator::next()
+{
+    ++position;
+}
+
+const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
+{
+    if (behalten) {
+        if (aktuellePosition != position) {
+            behaltene.push_back(werte->identifier(position));
+            aktuellePosition = position;
+        }
+        return behaltene.back();
+    }
+    if (!aktuell) {
+        aktuell.emplace(werte->identifier(position));
+    } else if (aktuellePosition != position) {
+        werte->identifier(position, *aktuell);
+    }
+    aktuellePosition = position;
+    return *aktuell;
+}
+
+std::string ZOPDatenIterator::getWert() const
+{
+    return std::string(werte->wert(position));
+}
+
+} // namespace tavik::zop2

@@ -1,0 +1,612 @@
+#include "comp/tavikzop2/daten/ZOPDatenSpeicher.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <utility>
+#include <stdexcept>
+
+namespace tavik::zop2 {
+
+namespace {
+
+const ZOPIdentifier::Name& leererName()
+{
+    static const ZOPIdentifier::Name name = std::make_shared<const std::string>();
+    return name;
+}
+
+uint64_t mische(uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x7fb5d329728ea185ull;
+    h ^= h >> 27;
+    h *= 0x81dadef4bc2dd44dull;
+    h ^= h >> 33;
+    return h;
+}
+
+} // namespace
+
+FeldwertSpeicher::FeldwertSpeicher() = default;
+FeldwertSpeicher::FeldwertSpeicher(const FeldwertSpeicher& other) = default;
+FeldwertSpeicher& FeldwertSpeicher::operator=(const FeldwertSpeicher& other)
+{
+    if (this != &other) {
+        FeldwertSpeicher kopie(other);
+        *this = std::move(kopie);
+    }
+    return *this;
+}
+FeldwertSpeicher::FeldwertSpeicher(FeldwertSpeicher&& other) noexcept = default;
+FeldwertSpeicher& FeldwertSpeicher::operator=(FeldwertSpeicher&& other) noexcept = default;
+FeldwertSpeicher::~FeldwertSpeicher() = default;
+
+uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+uint32_t FeldwertSpeicher::sucheName(std::string_view text, uint64_t streu) const
+{
+    if (namenPlaetze_.empty()) {
+        return KEIN_NAME;
+    }
+    const std::size_t maske = namenPlaetze_.size() - 1;
+    const auto oben = static_cast<uint32_t>(streu >> 32);
+    for (std::size_t platz = streu & maske;; platz = (platz + 1) & maske) {
+        const NamensPlatz& p = namenPlaetze_[platz];
+        if (p.nummer == 0) {
+            return KEIN_NAME;
+        }
+        if (p.streu == oben && *namen_[p.nummer - 1] == text) {
+            return p.nummer - 1;
+        }
+    }
+}
+
+void FeldwertSpeicher::tragNamenEin(uint32_t nummer, uint64_t streu)
+{
+    const std::size_t maske = namenPlaetze_.size() - 1;
+    std::size_t platz = streu & maske;
+    while (namenPlaetze_[platz].nummer != 0) {
+        platz = (platz + 1) & maske;
+    }
+    namenPlaetze_[platz] = {nummer + 1, static_cast<uint32_t>(streu >> 32)};
+}
+
+void FeldwertSpeicher::namenPlaetzeFuer(std::size_t anzahl)
+{
+    // At most half full, so that a probe ends soon.
+    if (anzahl * 2 <= namenPlaetze_.size()) {
+        return;
+    }
+    std::size_t groesse = 32;
+    while (groesse < anzahl * 2) {
+        groesse *= 2;
+    }
+    namenPlaetze_.assign(groesse, NamensPlatz{0, 0});
+    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
+        tragNamenEin(nummer, namensStreuwert(*namen_[nummer]));
+    }
+}
+
+uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
+{
+    const uint64_t streu = namensStreuwert(*name);
+    if (const uint32_t nummer = sucheName(*name, streu); nummer != KEIN_NAME) {
+        return nummer;
+    }
+    return neueNummer(name, streu);
+}
+
+uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t streu)
+{
+    const auto nummer = static_cast<uint32_t>(namen_.size());
+    namenPlaetzeFuer(namen_.size() + 1);
+    namen_.push_back(name);
+    tragNamenEin(nummer, streu);
+    // Appended values need no order until ordne, which orders all names at
+    // once; an ordered store takes a new name into the order it has.
+    if (geordnet_) {
+        ordneNamenEin(nummer);
+    } else {
+        namenVeraltet_ = true;
+    }
+    return nummer;
+}
+
+uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
+{
+    const uint64_t streu = namensStreuwert(id.getName());
+    if (const uint32_t nummer = sucheName(id.getName(), streu); nummer != KEIN_NAME) {
+        return nummer;
+    }
+    const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id);
+    return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
+                                         : std::make_shared<const std::string>(id.getName()),
+                      streu);
+}
+
+void FeldwertSpeicher::ordneNamen() const
+{
+    namenVeraltet_ = false;
+    folge_.resize(namen_.size());
+    rang_.resize(namen_.size());
+    // Names that came in byte order need no sort; the look stops at the
+    // first name out of order.
+    const auto vor = [this](uint32_t n) { return *namen_[n - 1] < *namen_[n]; };
+    uint32_t n = 1;
+    while (n < namen_.size() && vor(n)) {
+        ++n;
+    }
+    if (n >= namen_.size()) {
+        std::iota(folge_.begin(), folge_.end(), 0U);
+        std::iota(rang_.begin(), rang_.end(), 0U);
+        return;
+    }
+    // The texts sorted beside their numbers, so that a comparison does not
+    // go through the shared names.
+    std::vector<std::pair<std::string_view, uint32_t>> texte;
+    texte.reserve(namen_.size());
+    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
+        texte.emplace_back(*namen_[nummer], nummer);
+    }
+    std::sort(texte.begin(), texte.end());
+    for (uint32_t r = 0; r < texte.size(); ++r) {
+        folge_[r] = texte[r].second;
+        rang_[texte[r].second] = r;
+    }
+}
+
+void FeldwertSpeicher::ordneNamenEin(uint32_t nummer)
+{
+    // A new name leaves the order of the others as it was, so an ordered
+    // store stays ordered under the new ranks.
+    const std::string& neu = *namen_[nummer];
+    const auto stelle = std::lower_bound(folge_.begin(), folge_.end(), neu,
+                                         [this](uint32_t n, const std::string& text) { return *namen_[n] < text; });
+    const auto ab = static_cast<uint32_t>(stelle - folge_.begin());
+    folge_.insert(stelle, nummer);
+    rang_.resize(namen_.size());
+    for (uint32_t r = ab; r < folge_.size(); ++r) {
+        rang_[folge_[r]] = r;
+    }
+}
+
+const int32_t* FeldwertSpeicher::indicesVon(const Eintrag& e) const
+{
+    return e.anzahl <= 2 ? e.indices : mehrIndices_.data() + static_cast<uint32_t>(e.indices[0]);
+}
+
+FeldwertSpeicher::Schluessel FeldwertSpeicher::schluesselVon(const Eintrag& e) const
+{
+    return {e.name, e.usb, indicesVon(e), e.anzahl};
+}
+
+int FeldwertSpeicher::vergleiche(const Eintrag& e, const Schluessel& k) const
+{
+    if (e.name != k.name) {
+        return rang_[e.name] < rang_[k.name] ? -1 : 1;
+    }
+    if (e.usb != k.usb) {
+        return e.usb < k.usb ? -1 : 1;
+    }
+    const int32_t* i = indicesVon(e);
+    const std::size_t n = std::min<std::size_t>(e.anzahl, k.anzahl);
+    for (std::size_t s = 0; s < n; ++s) {
+        if (i[s] != k.indices[s]) {
+            return i[s] < k.indices[s] ? -1 : 1;
+        }
+    }
+    return e.anzahl == k.anzahl ? 0 : (e.anzahl < k.anzahl ? -1 : 1);
+}
+
+bool FeldwertSpeicher::gleich(const Eintrag& e, const Schluessel& k) const
+{
+    return e.name == k.name && e.usb == k.usb && e.anzahl == k.anzahl &&
+           std::equal(k.indices, k.indices + k.anzahl, indicesVon(e));
+}
+
+uint64_t FeldwertSpeicher::streuwert(const Schluessel& k)
+{
+    uint64_t h = mische((uint64_t{k.name} << 32) ^ static_cast<uint32_t>(k.usb));
+    for (std::size_t s = 0; s < k.anzahl; ++s) {
+        h = mische(h ^ static_cast<uint32_t>(k.indices[s]) ^ (uint64_t{s} << 40));
+    }
+    return h;
+}
+
+bool FeldwertSpeicher::schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const
+{
+    ZOPIdentifier::pruefeIndices(id);
+    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    if (nummer == KEIN_NAME) {
+        return false;
+    }
+    const auto& indices = id.getIndices();
+    k = {nummer, id.getLfdNr(), indices.data(), indices.size()};
+    return true;
+}
+
+std::size_t FeldwertSpeicher::findeSchluessel(const Schluessel& k) const
+{
+    if (!geordnet_) {
+        if (tabelle_.empty()) {
+            // The values of each name came rising: only the last can match,
+            // unless an earlier one is asked for.
+            if (k.name >= laeufe_.size() || laeufe_[k.name].letzte == 0) {
+                return KEINER;
+            }
+            const std::size_t letzte = laeufe_[k.name].letzte - 1;
+            const int vergleich = vergleiche(eintraege_[letzte], k);
+            if (vergleich <= 0) {
+                return vergleich == 0 ? letzte : KEINER;
+            }
+            baueTabelle();
+        }
+        const std::size_t maske = tabelle_.size() - 1;
+        for (std::size_t platz = streuwert(k) & maske;; platz = (platz + 1) & maske) {
+            const uint32_t belegt = tabelle_[platz];
+            if (belegt == 0) {
+                return KEINER;
+            }
+            if (gleich(eintraege_[belegt - 1], k)) {
+                return belegt - 1;
+            }
+        }
+    }
+    const std::size_t position = untereGrenze(k);
+    return position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0 ? position : KEINER;
+}
+
+std::size_t FeldwertSpeicher::untereGrenze(const Schluessel& k) const
+{
+    const auto it = std::lower_bound(eintraege_.begin(), eintraege_.end(), k,
+                                     [this](const Eintrag& e, const Schluessel& s) { return vergleiche(e, s) < 0; });
+    return static_cast<std::size_t>(it - eintraege_.begin());
+}
+
+void FeldwertSpeicher::legeText(Eintrag& e, std::string_view wert)
+{
+    if (wert.size() > std::numeric_limits<uint32_t>::max()) {
+        throw std::length_error("Feldwert zu lang");
+    }
+    e.text = texte_.size();
+    e.laenge = static_cast<uint32_t>(wert.size());
+    texte_.append(wert);
+}
+
+FeldwertSpeicher::Eintrag FeldwertSpeicher::neuerEintrag(const Schluessel& k, std::string_view wert)
+{
+    Eintrag e{k.name, k.usb, {0, 0}, static_cast<uint32_t>(k.anzahl), 0, 0};
+    if (k.anzahl <= 2) {
+        std::copy(k.indices, k.indices + k.anzahl, e.indices);
+    } else {
+        e.indices[0] = static_cast<int32_t>(mehrIndices_.size());
+        mehrIndices_.insert(mehrIndices_.end(), k.indices, k.indices + k.anzahl);
+    }
+    legeText(e, wert);
+    return e;
+}
+
+void FeldwertSpeicher::tabelleEintragen(std::size_t position) const
+{
+    const std::size_t maske = tabelle_.size() - 1;
+    std::size_t platz = streuwert(schluesselVon(eintraege_[position])) & maske;
+    while (tabelle_[platz] != 0) {
+        platz = (platz + 1) & maske;
+    }
+    tabelle_[platz] = static_cast<uint32_t>(position + 1);
+}
+
+void FeldwertSpeicher::tabelleWachsen() const
+{
+    // At most half full, so that a probe ends soon.
+    if (!tabelle_.empty() && (eintraege_.size() + 1) * 2 <= tabelle_.size()) {
+        return;
+    }
+    std::size_t groesse = 64;
+    while (groesse < (eintraege_.size() + 1) * 2) {
+        groesse *= 2;
+    }
+    tabelle_.assign(groesse, 0);
+    for (std::size_t position = 0; position < eintraege_.size(); ++position) {
+        tabelleEintragen(position);
+    }
+}
+
+void FeldwertSpeicher::baueTabelle() const
+{
+    tabelle_.clear();
+    tabelleWachsen();
+}
+
+void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
+{
+    if (!geordnet_) {
+        return;
+    }
+    if (eintraege_.size() >= std::numeric_limits<uint32_t>::max()) {
+        throw std::length_error("zu viele Feldwerte");
+    }
+    geordnet_ = false;
+    tabelle_.clear();
+    // The values held so far are ordered, so each name's came rising.
+    laeufe_.assign(namen_.size(), Lauf{});
+    for (std::size_t position = 0; position < eintraege_.size(); ++position) {
+        laeufe_[eintraege_[position].name].letzte = static_cast<uint32_t>(position + 1);
+    }
+    eintraege_.reserve(eintraege_.size() + erwarteteWerte);
+    texte_.reserve(texte_.size() + erwarteteTextBytes);
+    // A declaration names up to a few hundred fields, a small one far
+    // fewer than it has values (and the header values).
+    namenPlaetzeFuer(std::min<std::size_t>(512, erwarteteWerte / 2 + 16));
+}
+
+void FeldwertSpeicher::ordne() const
+{
+    if (geordnet_) {
+        return;
+    }
+    if (namenVeraltet_) {
+        ordneNamen();
+    }
+    if (!stehtGeordnet()) {
+        ordneNachNamen();
+    }
+    std::vector<uint32_t>().swap(tabelle_);
+    std::vector<Lauf>().swap(laeufe_);
+    geordnet_ = true;
+}
+
+bool FeldwertSpeicher::stehtGeordnet() const
+{
+    for (std::size_t position = 1; position < eintraege_.size(); ++position) {
+        if (vergleiche(eintraege_[position - 1], schluesselVon(eintraege_[position])) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FeldwertSpeicher::ordneNachNamen() const
+{
+    // One pass counts, one places: each name's values keep the order they
+    // came in, which for a name whose values came rising is already theirs.
+    // The texts move along into a new arena, name by name: the checks read
+    // the values in identifier order, and texts left in delivery order
+    // would be read from all over the arena (a cache miss per value once
+    // it outgrows the cache). Texts of replaced values stay behind.
+    std::vector<std::size_t> grenze(namen_.size() + 1, 0);
+    std::vector<std::size_t> textGrenze(namen_.size() + 1, 0);
+    for (const Eintrag& e : eintraege_) {
+        ++grenze[rang_[e.name] + 1];
+        textGrenze[rang_[e.name] + 1] += e.laenge;
+    }
+    std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
+    std::partial_sum(textGrenze.begin(), textGrenze.end(), textGrenze.begin());
+    // Texts first, records second: the old arena is gone before the
+    // second record array is made.
+    {
+        std::string texte;
+        texte.reserve(textGrenze.back() + NACHTRAEGE * 32);
+        texte.resize(textGrenze.back());
+        for (Eintrag& e : eintraege_) {
+            std::size_t& stelle = textGrenze[rang_[e.name]];
+            texte_.copy(texte.data() + stelle, e.laenge, e.text);
+            e.text = stelle;
+            stelle += e.laenge;
+        }
+        texte_.swap(texte);
+    }
+    {
+        // The steps after the reader add a few values (header data, print
+        // keys): room for them spares a copy of the whole store.
+        std::vector<Eintrag> verteilt;
+        verteilt.reserve(eintraege_.size() + NACHTRAEGE);
+        verteilt.resize(eintraege_.size());
+        for (const Eintrag& e : eintraege_) {
+            verteilt[grenze[rang_[e.name]]++] = e;
+        }
+        eintraege_.swap(verteilt);
+    }
+    // Now grenze[r] is the end of the values of the name of rank r.
+    std::size_t anfang = 0;
+    for (uint32_t r = 0; r < namen_.size(); ++r) {
+        const uint32_t name = folge_[r];
+        if (name < laeufe_.size() && !laeufe_[name].steigend) {
+            std::sort(eintraege_.begin() + static_cast<std::ptrdiff_t>(anfang),
+                      eintraege_.begin() + static_cast<std::ptrdiff_t>(grenze[r]),
+                      [this](const Eintrag& a, const Eintrag& b) { return vergleiche(a, schluesselVon(b)) < 0; });
+        }
+        anfang = grenze[r];
+    }
+}
+
+bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indices, std::size_t anzahl,
+                                 std::string_view wert)
+{
+    const Schluessel k{name, usb, indices, anzahl};
+    if (!geordnet_) {
+        if (k.name >= laeufe_.size()) {
+            laeufe_.resize(std::max<std::size_t>(namen_.size(), k.name + 1));
+        }
+        Lauf& lauf = laeufe_[k.name];
+        bool faellt = false;
+        if (lauf.letzte != 0) {
+            const int vergleich = vergleiche(eintraege_[lauf.letzte - 1], k);
+            if (vergleich == 0) {
+                return false;
+            }
+            faellt = vergleich > 0;
+        }
+        // A value below the last of its name may repeat any earlier one.
+        if (faellt && tabelle_.empty()) {
+            baueTabelle();
+        }
+        if (!tabelle_.empty()) {
+            if (findeSchluessel(k) != KEINER) {
+                return false;
+            }
+            tabelleWachsen();
+        }
+        if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) {
+            throw std::length_error("zu viele Feldwerte");
+        }
+        eintraege_.push_back(neuerEintrag(k, wert));
+        if (!tabelle_.empty()) {
+            tabelleEintragen(eintraege_.size() - 1);
+        }
+        lauf.letzte = static_cast<uint32_t>(eintraege_.size());
+        lauf.steigend = lauf.steigend && !faellt;
+        return true;
+    }
+    // Values added in order go to the end without a search.
+    std::size_t position = eintraege_.size();
+    if (!eintraege_.empty() && vergleiche(eintraege_.back(), k) >= 0) {
+        position = untereGrenze(k);
+        if (vergleiche(eintraege_[position], k) == 0) {
+            return false;
+        }
+    }
+    eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+    return true;
+}
+
+bool FeldwertSpeicher::einfuegen(const kavronrules_48_0::IIdentifier& id, std::string_view wert)
+{
+    ZOPIdentifier::pruefeIndices(id);
+    const uint32_t name = nameNummer(id);
+    const auto& indices = id.getIndices();
+    return einfuegen(name, id.getLfdNr(), indices.data(), indices.size(), wert);
+}
+
+void FeldwertSpeicher::setzen(const kavronrules_48_0::IIdentifier& id, std::string_view wert)
+{
+    ZOPIdentifier::pruefeIndices(id);
+    const uint32_t name = nameNummer(id);
+    const auto& indices = id.getIndices();
+    const Schluessel k{name, id.getLfdNr(), indices.data(), indices.size()};
+    if (geordnet_) {
+        // One search finds both the value to replace and the place of a new one.
+        std::size_t position = eintraege_.size();
+        if (!eintraege_.empty() && vergleiche(eintraege_.back(), k) >= 0) {
+            position = untereGrenze(k);
+        }
+        if (position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0) {
+            legeText(eintraege_[position], wert);
+        } else {
+            eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+        }
+        return;
+    }
+    const std::size_t position = findeSchluessel(k);
+    if (position == KEINER) {
+        einfuegen(name, k.usb, k.indices, k.anzahl, wert);
+        return;
+    }
+    // The old text stays in the arena unused: replacing is rare.
+    legeText(eintraege_[position], wert);
+}
+
+std::size_t FeldwertSpeicher::finde(const kavronrules_48_0::IIdentifier& id) const
+{
+    Schluessel k{};
+    return schluesselFuer(id, k) ? findeSchluessel(k) : KEINER;
+}
+
+std::size_t FeldwertSpeicher::findeAb(const kavronrules_48_0::IIdentifier& id) const
+{
+    ordne();
+    ZOPIdentifier::pruefeIndices(id);
+    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    if (nummer != KEIN_NAME) {
+        const auto& indices = id.getIndices();
+        return untereGrenze({nummer, id.getLfdNr(), indices.data(), indices.size()});
+    }
+    // A name the store does not hold: the first value whose name follows it.
+    const std::string& name = id.getName();
+    const auto it = std::partition_point(eintraege_.begin(), eintraege_.end(),
+                                         [&](const Eintrag& e) { return *namen_[e.name] < name; });
+    return static_cast<std::size_t>(it - eintraege_.begin());
+}
+
+std::size_t FeldwertSpeicher::size() const
+{
+    return eintraege_.size();
+}
+
+bool FeldwertSpeicher::empty() const
+{
+    return eintraege_.empty();
+}
+
+std::string_view FeldwertSpeicher::wert(std::size_t position) const
+{
+    const Eintrag& e = eintraege_[position];
+    return std::string_view(texte_).substr(e.text, e.laenge);
+}
+
+ZOPIdentifier FeldwertSpeicher::identifier(std::size_t position) const
+{
+    const Eintrag& e = eintraege_[position];
+    const int32_t* i = indicesVon(e);
+    return ZOPIdentifier(namen_[e.name], std::vector<int32_t>(i, i + e.anzahl), e.usb);
+}
+
+void FeldwertSpeicher::identifier(std::size_t position, ZOPIdentifier& ziel) const
+{
+    const Eintrag& e = eintraege_[position];
+    ziel.setze(namen_[e.name], indicesVon(e), e.anzahl, e.usb);
+}
+
+FeldwertSpeicher::const_iterator::const_iterator(const FeldwertSpeicher* speicher, std::size_t position)
+    : speicher_(speicher), position_(position), id_(leererName(), {0}, ZOPIdentifier::KEIN_USB)
+{
+}
+
+FeldwertSpeicher::const_iterator::value_type FeldwertSpeicher::const_iterator::operator*() const
+{
+    speicher_->identifier(position_, id_);
+    wert_.assign(speicher_->wert(position_));
+    return {id_, wert_};
+}
+
+FeldwertSpeicher::const_iterator& FeldwertSpeicher::const_iterator::operator++()
+{
+    ++position_;
+    return *this;
+}
+
+FeldwertSpeicher::const_iterator FeldwertSpeicher::begin() const
+{
+    ordne();
+    return const_iterator(this, 0);
+}
+
+FeldwertSpeicher::const_iterator FeldwertSpeicher::end() const
+{
+    return const_iterator(this, eintraege_.size());
+}
+
+bool FeldwertSpeicher::operator==(const FeldwertSpeicher& other) const
+{
+    if (size() != other.size()) {
+        return false;
+    }
+    ordne();
+    other.ordne();
+    for (std::size_t position = 0; position < size(); ++position) {
+        const Eintrag& a = eintraege_[position];
+        const Eintrag& b = other.eintraege_[position];
+        const int32_t* ia = indicesVon(a);
+        if (*namen_[a.name] != *other.namen_[b.name] || a.usb != b.usb || a.anzahl != b.anzahl ||
+            !std::equal(ia, ia + a.anzahl, other.indicesVon(b)) || wert(position) != other.wert(position)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tavik::zop2

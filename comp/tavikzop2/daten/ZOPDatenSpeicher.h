@@ -1,0 +1,186 @@
+#pragma once
+
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavik::zop2 {
+
+// The field values of one block, each held once: a small record per value
+// (the field's name as a number, Untersachbereich, indices, the place of the
+// value's text in one text arena), kept in the order of ZOPIdentifier. A
+// declaration of a million values is thus a few tens of bytes per value
+// instead of a tree node, an index vector and a string each.
+//
+// A block being read takes its values in delivery order: while `aufnehmen`
+// is on, values are appended. A declaration delivers the values of a field
+// rising, so a value given twice is found against the last value of its
+// field; only once a field's values come out of order does a hash table over
+// the packed keys take over the search. The first read that needs the order
+// groups the values by field (keeping each field's delivery order), sorts
+// only the fields that came out of order and drops the table. Ordering from
+// a const reader changes the store, so a store that was filled out of order
+// is read by one thread until it is ordered; the reader orders its block
+// before handing it on.
+class FeldwertSpeicher {
+public:
+    static constexpr std::size_t KEINER = static_cast<std::size_t>(-1);
+
+    FeldwertSpeicher();
+    FeldwertSpeicher(const FeldwertSpeicher& other);
+    FeldwertSpeicher& operator=(const FeldwertSpeicher& other);
+    FeldwertSpeicher(FeldwertSpeicher&& other) noexcept;
+    FeldwertSpeicher& operator=(FeldwertSpeicher&& other) noexcept;
+    ~FeldwertSpeicher();
+
+    // The number under which the store keeps a name; the same text always
+    // gets the same number.
+    uint32_t nameNummer(const ZOPIdentifier::Name& name);
+    uint32_t nameNummer(const kavronrules_48_0::IIdentifier& id);
+
+    // Stores the value unless the key has one; false when it had.
+    bool einfuegen(uint32_t name, int32_t usb, const int32_t* indices, std::size_t anzahl, std::string_view wert);
+    bool einfuegen(const kavronrules_48_0::IIdentifier& id, std::string_view wert);
+    // Stores the value, replacing one stored before.
+    void setzen(const kavronrules_48_0::IIdentifier& id, std::string_view wert);
+
+    // From now on values are appended in any order; see above. Room is made
+    // for the expected number of values and bytes of their texts.
+    void aufnehmen(std::size_t erwarteteWerte = 0, std::size_t erwarteteTextBytes = 0);
+    // Sorts what was appended out of order; cheap when nothing was.
+    void ordne() const;
+
+    // The position of the identifier's value, KEINER when it has none. The
+    // position counts in identifier order once the store is ordered.
+    std::size_t finde(const kavronrules_48_0::IIdentifier& id) const;
+    // The first position not ordered before the identifier (orders first).
+    std::size_t findeAb(const kavronrules_48_0::IIdentifier& id) const;
+
+    std::size_t size() const;
+    bool empty() const;
+    std::string_view wert(std::size_t position) const;
+    // The identifier at a position (of the ordered store); the second form
+    // reuses the target's storage.
+    ZOPIdentifier identifier(std::size_t position) const;
+    void identifier(std::size_t position, ZOPIdentifier& ziel) const;
+
+    // Walks (identifier, value) pairs in identifier order; both are the
+    // iterator's own, valid until it moves on.
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::pair<const ZOPIdentifier&, const std::string&>;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        using pointer = void;
+
+        const_iterator(const FeldwertSpeicher* speicher, std::size_t position);
+        value_type operator*() const;
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return position_ == other.position_; }
+        bool operator!=(const const_iterator& other) const { return position_ != other.position_; }
+
+    private:
+        const FeldwertSpeicher* speicher_;
+        std::size_t position_;
+        mutable ZOPIdentifier id_;
+        mutable std::string wert_;
+    };
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // The same values under the same identifiers in the same order.
+    bool operator==(const FeldwertSpeicher& other) const;
+
+private:
+    struct Eintrag {
+        uint32_t name;
+        int32_t usb;
+        // Up to two indices in place; more live in mehrIndices_ from
+        // indices[0] on.
+        int32_t indices[2];
+        uint32_t anzahl;
+        uint32_t laenge;
+        uint64_t text;
+    };
+    struct Schluessel {
+        uint32_t name;
+        int32_t usb;
+        const int32_t* indices;
+        std::size_t anzahl;
+    };
+
+    static constexpr uint32_t KEIN_NAME = static_cast<uint32_t>(-1);
+    // Values a block gains after it was read and ordered.
+    static constexpr std::size_t NACHTRAEGE = 64;
+    static uint64_t namensStreuwert(std::string_view text);
+    // The number of the text, KEIN_NAME when the store holds no such name.
+    uint32_t sucheName(std::string_view text, uint64_t streu) const;
+    void tragNamenEin(uint32_t nummer, uint64_t streu);
+    void namenPlaetzeFuer(std::size_t anzahl);
+    // Numbers a name the store does not hold yet.
+    uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
+    const int32_t* indicesVon(const Eintrag& e) const;
+    Schluessel schluesselVon(const Eintrag& e) const;
+    // <0, 0, >0 in identifier order.
+    int vergleiche(const Eintrag& e, const Schluessel& k) const;
+    bool gleich(const Eintrag& e, const Schluessel& k) const;
+    static uint64_t streuwert(const Schluessel& k);
+    // A key for the identifier; false when the store knows no such name.
+    bool schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const;
+    std::size_t findeSchluessel(const Schluessel& k) const;
+    std::size_t untereGrenze(const Schluessel& k) const;
+    Eintrag neuerEintrag(const Schluessel& k, std::string_view wert);
+    void legeText(Eintrag& e, std::string_view wert);
+    void tabelleEintragen(std::size_t position) const;
+    void tabelleWachsen() const;
+    // The table over every value appended so far, from now on kept up to date.
+    void baueTabelle() const;
+    // Puts a name among the ordered ones without ordering all again.
+    void ordneNamenEin(uint32_t nummer);
+    void ordneNamen() const;
+    bool stehtGeordnet() const;
+    // Groups the values by name in name order, each name's values in the
+    // order they came; sorts the names whose values did not come rising.
+    void ordneNachNamen() const;
+
+    std::vector<ZOPIdentifier::Name> namen_;
+    // Open addressing over the texts of namen_: per slot the number + 1 (0
+    // for a free slot) and the high half of the text's hash, so that a probe
+    // mostly does not reach the text.
+    struct NamensPlatz {
+        uint32_t nummer;
+        uint32_t streu;
+    };
+    std::vector<NamensPlatz> namenPlaetze_;
+    // The byte order of the names: rang_[nummer]; brought up to date by
+    // ordne once names came while appending.
+    mutable std::vector<uint32_t> rang_;
+    // The numbers of the names in byte order, as long as the store is
+    // ordered: rang_ in reverse.
+    mutable std::vector<uint32_t> folge_;
+    mutable bool namenVeraltet_ = false;
+    std::vector<int32_t> mehrIndices_;
+    // Laid out anew in identifier order when the store is ordered.
+    mutable std::string texte_;
+    mutable std::vector<Eintrag> eintraege_;
+    // Open addressing over the packed keys while appending: position + 1, 0
+    // for a free slot; empty once ordered.
+    mutable std::vector<uint32_t> tabelle_;
+    // Per name while appending: the position + 1 of its last value (0 for
+    // none) and whether its values came rising.
+    struct Lauf {
+        uint32_t letzte = 0;
+        bool steigend = true;
+    };
+    mutable std::vector<Lauf> laeufe_;
+    mutable bool geordnet_ = true;
+};
+
+} // namespace tavik::zop2

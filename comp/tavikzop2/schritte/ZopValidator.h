@@ -1,0 +1,70 @@
+#pragma once
+
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
+#include "comp/tavikzop2/adapter/ZopApplikationsbedingung.h"
+#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
+#include "util/NameTable.h"
+
+#include <set>
+#include <string>
+
+namespace kavronrules_48_0 {
+class IERValidator;
+class IIdentifier;
+class IMetaDatenartVZApp;
+} // namespace kavronrules_48_0
+
+namespace tavik::zop2 {
+
+// The step that runs the form validator over one data block: formal check
+// and rules, with the rule kinds the host asks for, an optional test date
+// from the host's settings, and the empty-context check when the form's
+// schema version asks for it.
+class ZopValidator : public INutzdatenProcessingStep {
+public:
+    // Decides the empty-context check from the metadata's schema version.
+    explicit ZopValidator(const kavronrules_48_0::IERValidator* validator);
+    ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte);
+
+    void addApplikationsbedingung(const std::string& name, std::unique_ptr<ZopApplikationsbedingung> bedingung);
+
+    uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
+                 ProcessingResult& result) override;
+
+    bool getPruefeLeereKontexte() const { return pruefeLeereKontexte_; }
+
+    // Writes again the line that construction wrote about the empty-context
+    // check, for a chain that is built once and run many times.
+    void meldeKontextpruefung() const;
+
+    // The identifiers (indices 0, 0) of the first-page fields of the
+    // context and of every container below it. The caller owns them.
+    static void sammleTeilvalidierungsKontexte(const std::string& kontext,
+                                               const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                               std::set<kavronrules_48_0::IIdentifier*>& felder);
+
+    // The name under which the host keeps the test date of a validation run.
+    static const char* const kTestdatumEinstellung;
+    // The field occurrences of a partial check that the host asks for (a
+    // test aid of the host's own tools): FIELD or FIELD@O@A@B, separated by
+    // commas; 0 on a level stands for every value of it.
+    static const char* const kTeilpruefungEinstellung;
+
+private:
+    // Whether a name is one of a container, as the metadata answer it. The
+    // answers are kept across runs (the metadata do not change): a step
+    // serves one run at a time, as its conditions do. Only names that the
+    // metadata answered are kept, and no more than a catalogue's worth.
+    bool istContainer(const std::string& name);
+
+    ApplikationsbedingungRegistry bedingungen_;
+    const kavronrules_48_0::IERValidator* validator_;
+    bool pruefeLeereKontexte_;
+    std::string kontextMeldung_;
+    tavik::util::NameTable<bool> container_;
+    // What the result adapter takes from the metadata per field name, kept
+    // across runs on the same terms as container_.
+    std::unique_ptr<ZopBefundNamen> befundNamen_;
+};
+
+} // namespace tavik::zop2

@@ -1,0 +1,777 @@
+#include "comp/tavikzop2/xml/ErklHandler.h"
+
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
+#include "host/iface/ProgressReporter.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaFeld.h"
+#include "validator/Meta_tavik_77_2019.h"
+#include "util/Conversions.h"
+
+#include <boost/any.hpp>
+
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/validators/schema/SchemaSymbols.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+#include <typeinfo>
+#include <utility>
+
+namespace tavik::zop2 {
+
+namespace n = xmlnamen;
+using K = xmlnamen::Kennung;
+
+namespace {
+
+bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung> namen)
+{
+    return std::find(namen.begin(), namen.end(), name) != namen.end();
+}
+
+} // namespace
+
+ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
+                         tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
+    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser)
+{
+    // The values come in delivery order; the reader orders the block after
+    // the parse. A field element takes some forty bytes at the least and
+    // its value a small part of them; room made but not filled costs no
+    // memory that is touched.
+    daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
+}
+
+ErklHandler::~ErklHandler() = default;
+
+void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
+{
+    meta = metaDaten;
+    formMeta = dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019*>(metaDaten);
+}
+
+uint64_t ErklHandler::getBlockStart() const
+{
+    return blockStart;
+}
+
+uint64_t ErklHandler::getBlockEnde() const
+{
+    return blockEnde;
+}
+
+bool ErklHandler::hatNutzdatenblock() const
+{
+    return nutzdatenblock.anzahl > 0;
+}
+
+int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still)
+{
+    if (startKennung == name) {
+        if (zustand.drin) {
+            meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
+        }
+        zustand.drin = true;
+        ++zustand.anzahl;
+        if (maximum >= 1 && zustand.anzahl > maximum) {
+            meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
+        }
+        return 1;
+    }
+    if (zustand.drin) {
+        return 2;
+    }
+    if (!still) {
+        meldeWarnung("Unbekanntes Element : " + startText() + " wird ignoriert");
+    }
+    return 0;
+}
+
+void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
+{
+    const uint64_t laenge = xercesc::XMLString::stringLen(value);
+    const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
+    if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
+        meldeFehler(READER_STRUKTURFEHLER, "Eine interne Entität mit " + std::to_string(laenge) +
+                                               " Zeichen könnte das Dokument auf mehr als " +
+                                               std::to_string(grenze) + " Zeichen anwachsen lassen.");
+    }
+}
+
+namespace {
+
+// Texts and values are mostly ASCII, which passes unit for unit; anything
+// else (and a zero unit, where the conversion stops) takes the conversion.
+bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
+{
+    const std::size_t alt = ziel.size();
+    ziel.resize(alt + length);
+    char* ziele = ziel.data() + alt;
+    for (XMLSize_t i = 0; i < length; ++i) {
+        const XMLCh zeichen = chars[i];
+        if (zeichen == 0 || zeichen >= 0x80) {
+            ziel.resize(alt);
+            return false;
+        }
+        ziele[i] = static_cast<char>(zeichen);
+    }
+    return true;
+}
+
+} // namespace
+
+void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
+{
+    if (haengeAsciiAn(textPuffer, chars, length)) {
+        return;
+    }
+    try {
+        tavik::util::appendUtf8(textPuffer, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+    } catch (const std::runtime_error& e) {
+        meldeFehler(READER_STRUKTURFEHLER, e.what());
+    }
+}
+
+void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
+{
+    if (++tiefe > READER_MAX_TIEFE) {
+        meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
+                                               " Ebenen verschachtelt.");
+    }
+    vorigeStartPosition = startPosition;
+    startPosition = parser.getSrcOffset();
+    startName = localname;
+    startKennung = kennung(localname);
+    ohneKind = true;
+    textPuffer.clear();
+
+    switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
+    case 1:
+        if (nutzdatenblock.anzahl == 2) {
+            meldeFehler(READER_ZWEITER_NUTZDATENBLOCK,
+                        "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
+        }
+        warnUnbekanntesAttribut(startName, attrs);
+        blockStart = vorigeStartPosition;
+        break;
+    case 2:
+        if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdatenblock wird ignoriert");
+        }
+        break;
+    default:
+        // The envelope around the data block passes silently.
+        break;
+    }
+}
+
+void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
+{
+    --tiefe;
+    vorigeEndPosition = endPosition;
+    endPosition = parser.getSrcOffset();
+    endName = localname;
+    endKennung = ohneKind ? startKennung : kennung(localname);
+    ohneKind = false;
+    // The element's text is handed on from the buffer, which is emptied
+    // however this ends, so that it keeps its capacity.
+    struct Leeren {
+        std::string& puffer;
+        ~Leeren() { puffer.clear(); }
+    } leeren{textPuffer};
+    const std::string& text = textPuffer;
+
+    if (endKennung == K::DatenTeil) {
+        blockEnde = vorigeEndPosition;
+    } else {
+        // Leaving one of these only closes it; its text is not a value.
+        ElementZustand* bereich = nullptr;
+        switch (endKennung) {
+        case K::Nutzdatenblock: bereich = &nutzdatenblock; break;
+        case K::Nutzdaten: bereich = &nutzdaten; break;
+        case K::NutzdatenHeader: bereich = &nutzdatenHeader; break;
+        case K::Hersteller: bereich = &hersteller; break;
+        case K::Jahressteuererklaerung: bereich = &jahressteuererklaerung; break;
+        case K::Vorsatz: bereich = &vorsatz; break;
+        case K::Rueckuebermittlung: bereich = &rueckuebermittlung; break;
+        default: break;
+        }
+        if (bereich != nullptr) {
+            bereich->drin = false;
+            return;
+        }
+        if (endFeldElement(text)) {
+            return;
+        }
+    }
+
+    if (nutzdatenHeader.drin) {
+        if (hersteller.drin) {
+            textHersteller(text);
+        } else {
+            textNutzdatenHeader(text);
+        }
+    } else if (nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin) {
+        if (rueckuebermittlung.drin) {
+            textRueckuebermittlung(text);
+        } else {
+            textVorsatz(text);
+        }
+    }
+}
+
+void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
+{
+    locator = loc;
+}
+
+void ErklHandler::warning(const xercesc::SAXParseException&)
+{
+    // The parser's warnings do not concern the declaration.
+}
+
+void ErklHandler::error(const xercesc::SAXParseException& exc)
+{
+    fatalError(exc);
+}
+
+void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
+{
+    fehlerCode = READER_STRUKTURFEHLER;
+    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) +
+                                                     " (Spalte " + tavik::util::toString(exc.getColumnNumber()) +
+                                                     ") : " + toString(exc.getMessage()));
+}
+
+bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
+{
+    switch (enterElement(K::NutzdatenHeader, nutzdatenHeader, 1, true)) {
+    case 1:
+        attributeNutzdatenHeader(attrs);
+        return true;
+    case 0:
+        return false;
+    default:
+        break;
+    }
+    if (startKennung == K::NutzdatenTicket) {
+        warnUnbekanntesAttribut(startName, attrs);
+    } else if (startKennung == K::Empfaenger) {
+        attributeEmpfaenger(startName, attrs);
+    } else if (startKennung == K::SigUser) {
+        // A signature's user passes silently.
+    } else {
+        switch (enterElement(K::Hersteller, hersteller, 1, true)) {
+        case 1:
+            warnUnbekanntesAttribut(startName, attrs);
+            break;
+        case 2:
+            if (startKennung == K::ProduktName || startKennung == K::ProduktVersion) {
+                warnUnbekanntesAttribut(startName, attrs);
+            } else {
+                meldeWarnung("Unbekanntes Element " + startText() + " in Hersteller wird ignoriert");
+            }
+            break;
+        default:
+            if (startKennung == K::DatenLieferant) {
+                warnUnbekanntesAttribut(startName, attrs);
+            } else if (startKennung == K::RC) {
+                meldeWarnung("Element RC soll nicht gesetzt werden - wird ignoriert");
+            } else if (startKennung == K::Zusatz) {
+                meldeWarnung("Element Zusatz wird ignoriert");
+            } else {
+                meldeWarnung("Unbekanntes Element " + startText() + " Nutzdatenheader wird ignoriert");
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
+{
+    switch (enterElement(K::Nutzdaten, nutzdaten, 2, true)) {
+    case 1:
+        if (nutzdaten.anzahl == 2) {
+            meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startText() + " Elemente gefunden");
+        }
+        warnUnbekanntesAttribut(startName, attrs);
+        return true;
+    case 2:
+        if (!startJahressteuererklaerungElement(attrs)) {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdaten wird ignoriert");
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& attrs)
+{
+    switch (enterElement(K::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
+    case 1:
+        attributeJahressteuererklaerung(attrs);
+        return true;
+    case 2:
+        if (!startVorsatzElement(attrs) && !startFeldElement(attrs)) {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert)
+{
+    switch (enterElement(K::Vorsatz, vorsatz, 1, true)) {
+    case 1:
+        attributeVorsatz(attrs);
+        return true;
+    case 0:
+        return false;
+    default:
+        break;
+    }
+    if (istEinerVon(startKennung, {K::StNr, K::ID, K::IDEhefrau, K::Zeitraum, K::Erstelldatum, K::Erstellzeit,
+                                   K::AbsName, K::AbsStr, K::AbsPlz, K::AbsOrt, K::Copyright}) ||
+        (teleNummerIstWert && startKennung == K::TeleNummer)) {
+        warnUnbekanntesAttribut(startName, attrs);
+        return true;
+    }
+    switch (enterElement(K::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
+    case 1:
+        attributeRueckuebermittlung(attrs);
+        break;
+    case 2:
+        if (istEinerVon(startKennung,
+                        {K::ArtRueckuebermittlung, K::SchluesselRueckuebermittlung, K::AdresseRueckuebermittlung})) {
+            warnUnbekanntesAttribut(startName, attrs);
+        } else {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Rückübermittlung wird ignoriert");
+        }
+        break;
+    default:
+        meldeWarnung("Unbekanntes Element " + startText() + " in Vorsatz wird ignoriert");
+        break;
+    }
+    return true;
+}
+
+bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
+{
+    const XMLCh* uri = attrs.getURI(i);
+    return uri != nullptr && xercesc::XMLString::equals(uri, xercesc::SchemaSymbols::fgURI_XSI);
+}
+
+void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(attrs.getLocalName(i)) + " in " + toString(element) +
+                         " wird ignoriert");
+        }
+    }
+}
+
+void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::id) {
+            daten.setEmpfaengerId(toString(attrs.getValue(i)));
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + toString(element));
+        }
+    }
+}
+
+void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::version) {
+            daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + "Nutzdatenheader");
+        }
+    }
+}
+
+void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::version) {
+            daten.setVersion(toString(attrs.getValue(i)));
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Jahressteuererklaerung);
+        }
+    }
+}
+
+void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::unterfallart) {
+            daten.setUnterfallart(toString(attrs.getValue(i)));
+        } else if (art == K::ordNrArt) {
+            daten.setOrdNrArt(toString(attrs.getValue(i)));
+        } else if (art == K::vorgang) {
+            daten.setVorgang(toString(attrs.getValue(i)));
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Vorsatz);
+        }
+    }
+}
+
+void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::bescheid) {
+            daten.setBescheid(toString(attrs.getValue(i)));
+        } else {
+            // Here even the schema-instance attributes are reported.
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Rueckuebermittlung);
+        }
+    }
+}
+
+void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        const XMLCh* name = attrs.getLocalName(i);
+        const K art = kennung(name);
+        if (art == K::nr) {
+            uebertrage(attrs.getValue(i), slotUsb);
+        } else if (!istXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Usb);
+        }
+    }
+}
+
+void ErklHandler::textNutzdatenHeader(const std::string& text)
+{
+    if (endKennung == K::NutzdatenTicket) {
+        daten.setNutzdatenTicket(text);
+    } else if (endKennung == K::Empfaenger) {
+        daten.setEmpfaenger(text);
+    } else if (endKennung == K::DatenLieferant) {
+        daten.setDatenLieferant(text);
+    }
+}
+
+void ErklHandler::textHersteller(const std::string& text)
+{
+    if (endKennung == K::ProduktName) {
+        daten.setProduktName(text);
+    } else if (endKennung == K::ProduktVersion) {
+        daten.setProduktVersion(text);
+    }
+}
+
+void ErklHandler::textRueckuebermittlung(const std::string& text)
+{
+    if (endKennung == K::SchluesselRueckuebermittlung) {
+        daten.setSchluesselRueckuebermittlung(text);
+    } else if (endKennung == K::AdresseRueckuebermittlung) {
+        daten.setAdresseRueckuebermittlung(text);
+    } else if (endKennung == K::ArtRueckuebermittlung) {
+        daten.setArtRueckuebermittlung(text);
+    }
+}
+
+void ErklHandler::textVorsatz(const std::string& text)
+{
+    textVorsatzGemeinsam(text);
+}
+
+void ErklHandler::textVorsatzGemeinsam(const std::string& text)
+{
+    using Setter = void (ZOPErklDaten::*)(const std::string&);
+    static const std::pair<K, Setter> setter[] = {
+        {K::StNr, &ZOPErklDaten::setStNr},
+        {K::ID, &ZOPErklDaten::setID},
+        {K::IDEhefrau, &ZOPErklDaten::setIDEhefrau},
+        {K::Zeitraum, &ZOPErklDaten::setZeitraum},
+        {K::Erstelldatum, &ZOPErklDaten::setErstelldatum},
+        {K::Erstellzeit, &ZOPErklDaten::setErstellzeit},
+        {K::AbsName, &ZOPErklDaten::setAbsName},
+        {K::AbsStr, &ZOPErklDaten::setAbsStr},
+        {K::AbsPlz, &ZOPErklDaten::setAbsPlz},
+        {K::AbsOrt, &ZOPErklDaten::setAbsOrt},
+        {K::Copyright, &ZOPErklDaten::setCopyright},
+    };
+    for (const auto& [name, setze] : setter) {
+        if (endKennung == name) {
+            (daten.*setze)(text);
+            return;
+        }
+    }
+}
+
+void ErklHandler::storeFeld()
+{
+    if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) {
+        fortschritt->report(10, static_cast<uint32_t>(startPosition), static_cast<uint32_t>(eingabeLaenge));
+    }
+
+    int32_t lfdNr = 0;
+    int32_t index = 0;
+    try {
+        lfdNr = tavik::util::toInt(slotLfdNr);
+    } catch (const std::bad_cast&) {
+        meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + slotNr + " nicht numerisch");
+    }
+    try {
+        index = tavik::util::toInt(slotIndex);
+    } catch (const std::bad_cast&) {
+        meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + slotNr + " nicht numerisch");
+    }
+
+    bool usbUnlesbar = false;
+    int32_t usbNummer = ZOPIdentifier::KEIN_USB;
+    if (!slotUsb.empty()) {
+        try {
+            usbNummer = tavik::util::toLong(slotUsb);
+            if (usbNummer == -2) {
+                usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
+            } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
+                usbUnlesbar = true;
+                usbNummer = ZOPIdentifier::KEIN_USB;
+            }
+        } catch (const std::bad_cast&) {
+            usbUnlesbar = true;
+            usbNummer = ZOPIdentifier::KEIN_USB;
+        }
+    }
+
+    const FeldName& feldName = nameZu(slotNr);
+    if (feldName.art == FeldName::UNBEKANNT) {
+        meldeWarnung("Feld " + slotNr + " unbekannt");
+        daten.addUnbekanntesFeld(*feldName.name);
+    } else if (feldName.art == FeldName::OHNE_PFAD) {
+        meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
+    }
+
+    if (!usbUnlesbar && slotAlias.empty()) {
+        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, slotWert)) {
+            meldeDoppelt();
+        }
+        return;
+    }
+    ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
+    if (usbUnlesbar) {
+        daten.addFeldOhneUsb(id, slotUsb);
+    } else if (!daten.insertWert(id, slotWert)) {
+        meldeDoppelt();
+    }
+    if (!slotAlias.empty()) {
+        daten.addPrivateKennnummer(id, slotAlias);
+    }
+}
+
+void ErklHandler::meldeDoppelt()
+{
+    meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
+                                           " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
+}
+
+const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
+{
+    if (letzterName != KEIN_NAME && letzteNr == nr) {
+        return feldNamen[letzterName];
+    }
+    uint32_t platz = KEIN_NAME;
+    if (formMeta != nullptr) {
+        // The catalogue row stands for the field however its number is
+        // written (unique name or path), so the row finds the name.
+        const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
+        const uint32_t zeile = katalog.getZeile(nr);
+        if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) {
+            if (nachZeile.empty()) {
+                nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
+            }
+            if (nachZeile[zeile] == KEIN_NAME) {
+                nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
+            }
+            platz = nachZeile[zeile];
+        }
+    }
+    if (platz == KEIN_NAME) {
+        const auto bekannt = nachText.find(nr);
+        if (bekannt != nachText.end()) {
+            platz = bekannt->second;
+        } else {
+            const std::string* pfadName = nullptr;
+            bool gefunden = false;
+            if (formMeta == nullptr && meta != nullptr) {
+                const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
+                const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
+                if (!antwort.empty()) {
+                    metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+                }
+                if (metaFeld != nullptr) {
+                    gefunden = true;
+                    const boost::any& pfad = metaFeld->getWert("PfadName");
+                    pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+                }
+            }
+            platz = neuerName(nr, pfadName, gefunden);
+            nachText.emplace(nr, platz);
+        }
+    }
+    letzteNr = nr;
+    letzterName = platz;
+    return feldNamen[platz];
+}
+
+namespace {
+
+// The path names of the catalogue's rows as the blocks share them, each made
+// once per thread rather than once per declaration.
+struct PfadNamen {
+    const kavronrules_48_0::MetaDatenartVZApp* katalog = nullptr;
+    std::vector<ZOPIdentifier::Name> nachZeile;
+};
+
+const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenartVZApp& katalog, uint32_t zeile)
+{
+    thread_local PfadNamen namen;
+    if (namen.katalog != &katalog) {
+        namen.nachZeile.assign(katalog.getFeldAnzahl(), nullptr);
+        namen.katalog = &katalog;
+    }
+    ZOPIdentifier::Name& name = namen.nachZeile[zeile];
+    if (!name) {
+        name = std::make_shared<const std::string>(katalog.getFeldNachZeile(zeile).getPfadName());
+    }
+    return name;
+}
+
+} // namespace
+
+uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                                        uint32_t zeile)
+{
+    if (katalog.getFeldNachZeile(zeile).getPfadName().empty()) {
+        return neuerName(nr, nullptr, true);
+    }
+    FeldName feldName{pfadNameDerZeile(katalog, zeile), FeldName::BEKANNT};
+    feldName.nummer = daten.nameNummer(feldName.name);
+    feldNamen.push_back(std::move(feldName));
+    return static_cast<uint32_t>(feldNamen.size() - 1);
+}
+
+uint32_t ErklHandler::neuerName(const std::string& nr, const std::string* pfadName, bool gefunden)
+{
+    FeldName feldName{nullptr, FeldName::UNBEKANNT};
+    if (gefunden) {
+        if (pfadName == nullptr || pfadName->empty()) {
+            feldName.art = FeldName::OHNE_PFAD;
+        } else {
+            feldName = {std::make_shared<const std::string>(*pfadName), FeldName::BEKANNT};
+        }
+    }
+    if (!feldName.name) {
+        feldName.name = std::make_shared<const std::string>(nr);
+    }
+    feldName.nummer = daten.nameNummer(feldName.name);
+    feldNamen.push_back(std::move(feldName));
+    return static_cast<uint32_t>(feldNamen.size() - 1);
+}
+
+const tavik::util::TranscoderHolder& ErklHandler::umsetzer()
+{
+    // Nearly every text is ASCII and needs none.
+    if (!transcoderGemacht) {
+        transcoder = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
+        transcoderGemacht = true;
+    }
+    return transcoder;
+}
+
+std::string ErklHandler::position() const
+{
+    if (locator == nullptr) {
+        return "Zeile 0 (Spalte 0)";
+    }
+    return "Zeile " + tavik::util::toString(locator->getLineNumber()) + " (Spalte " +
+           tavik::util::toString(locator->getColumnNumber()) + ")";
+}
+
+void ErklHandler::meldeWarnung(const std::string& text)
+{
+    writeLog(3, position() + ": " + text);
+}
+
+void ErklHandler::meldeFehler(uint32_t code, const std::string& text)
+{
+    fehlerCode = code;
+    throw ReaderException(code, position() + ": " + text);
+}
+
+std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
+{
+    try {
+        return tavik::util::transcodeToUtf8(chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+    } catch (const std::runtime_error& e) {
+        meldeFehler(READER_STRUKTURFEHLER, e.what());
+    }
+}
+
+void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
+{
+    ziel.clear();
+    if (chars != nullptr) {
+        std::size_t laenge = 0;
+        while (chars[laenge] != 0 && chars[laenge] < 0x80) {
+            ++laenge;
+        }
+        if (chars[laenge] == 0) {
+            ziel.assign(chars, chars + laenge);
+            return;
+        }
+    }
+    try {
+        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
+    } catch (const std::runtime_error& e) {
+        meldeFehler(READER_STRUKTURFEHLER, e.what());
+    }
+}
+
+xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
+{
+    if (name == nullptr) {
+        return K::Fremd;
+    }
+    std::size_t laenge = 0;
+    for (; name[laenge] != 0; ++laenge) {
+        if (name[laenge] >= 0xD800 && name[laenge] <= 0xDFFF) {
+            // None of the names has such a unit.
+            toString(name);
+            return K::Fremd;
+        }
+    }
+    return xmlnamen::kennungVon(name, laenge);
+}
+
+std::string ErklHandler::startText()
+{
+    return toString(startName);
+}
+
+
+} // namespace tavik::zop2

@@ -1,0 +1,232 @@
+#pragma once
+
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "util/XmlTranscoding.h"
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kavronrules_48_0 {
+class IMetaDatenartVZApp;
+class MetaDatenartVZApp;
+}
+
+namespace tavik_77_2019 {
+class Meta_tavik_77_2019;
+}
+
+namespace tavik::plugin2::iface {
+class ProgressReporter;
+}
+
+namespace tavik::zop2 {
+
+// Result codes of the reader.
+inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
+inline constexpr uint32_t READER_ZWEITE_NUTZDATEN = 610301109;
+inline constexpr uint32_t READER_ZWEITER_NUTZDATENBLOCK = 610301110;
+
+// A declaration nests a handful of levels; the parser's prefix lookup costs
+// time in proportion to the depth at every element, so a document nested
+// deeper than this is refused.
+inline constexpr int32_t READER_MAX_TIEFE = 256;
+// How many expansions of internal entities a document may make in all.
+inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
+// The most characters the expansions of internal entities may add: a fixed
+// floor, or a multiple of the document's size when that is larger.
+inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
+inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
+
+// SAX2 content and error handler that turns a declaration document into a
+// ZOPErklDaten: it tracks the structural elements, collects element texts,
+// remembers source offsets for the data block's range and reports warnings
+// and errors with line and column. The dialects add the field values.
+class ErklHandler : public xercesc::DefaultHandler {
+public:
+    ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge, tavik::plugin2::iface::ProgressReporter* fortschritt,
+                xercesc::SAX2XMLReader& parser);
+    ErklHandler(const ErklHandler&) = delete;
+    ErklHandler& operator=(const ErklHandler&) = delete;
+    ~ErklHandler() override;
+
+    void setMeta(const kavronrules_48_0::IMetaDatenartVZApp* meta);
+
+    // Offsets of the data block's range; valid after a complete parse.
+    uint64_t getBlockStart() const;
+    uint64_t getBlockEnde() const;
+    // Whether a "Nutzdatenblock" was entered at all.
+    bool hatNutzdatenblock() const;
+
+    void characters(const XMLCh* chars, XMLSize_t length) override;
+    void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                      const xercesc::Attributes& attrs) override;
+    void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+    void setDocumentLocator(const xercesc::Locator* locator) override;
+    // Every expansion of an internal entity adds at most the longest
+    // declared replacement text, and the security manager caps the number of
+    // expansions: a declaration whose worst case exceeds the bound is
+    // refused before the parser expands anything.
+    void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
+    void warning(const xercesc::SAXParseException& exc) override;
+    void error(const xercesc::SAXParseException& exc) override;
+    void fatalError(const xercesc::SAXParseException& exc) override;
+
+protected:
+    struct ElementZustand {
+        bool drin = false;
+        int32_t anzahl = 0;
+    };
+
+    // 1: the element `name` starts here; 2: the current element lies inside
+    // an open `name`; 0: neither (warned unless silent).
+    int enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still);
+
+    virtual bool startNutzdatenHeaderElement(const xercesc::Attributes& attrs);
+    virtual bool startNutzdatenElement(const xercesc::Attributes& attrs);
+    virtual bool startJahressteuererklaerungElement(const xercesc::Attributes& attrs);
+    virtual bool startVorsatzElement(const xercesc::Attributes& attrs) = 0;
+    virtual bool startFeldElement(const xercesc::Attributes& attrs) = 0;
+    virtual void warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs);
+    virtual void attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs);
+    virtual void textVorsatz(const std::string& text);
+    virtual void textRueckuebermittlung(const std::string& text);
+    virtual void textNutzdatenHeader(const std::string& text);
+    virtual void textHersteller(const std::string& text);
+    virtual void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) = 0;
+    virtual void attributeRueckuebermittlung(const xercesc::Attributes& attrs);
+    virtual void attributeVorsatz(const xercesc::Attributes& attrs);
+    virtual void attributeJahressteuererklaerung(const xercesc::Attributes& attrs);
+    virtual void attributeUsb(const xercesc::Attributes& attrs);
+    virtual void attributeNutzdatenHeader(const xercesc::Attributes& attrs);
+    virtual void storeFeld();
+    virtual void meldeWarnung(const std::string& text);
+    [[noreturn]] void meldeFehler(uint32_t code, const std::string& text);
+    virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
+    // The value as toString gives it, in the buffer of `ziel`.
+    void uebertrage(const XMLCh* chars, std::string& ziel);
+    // Which of the known names the parser's name is. A name that toString
+    // could not convert fails here as it always has.
+    xmlnamen::Kennung kennung(const XMLCh* name);
+    // The current element's name as text, for messages.
+    std::string startText();
+
+    // The dialect's end-tag cases of its field elements; true when the end
+    // name was one of them.
+    virtual bool endFeldElement(const std::string& text) = 0;
+
+    // The header-value part of textVorsatz that both dialects share.
+    void textVorsatzGemeinsam(const std::string& text);
+    // startVorsatzElement of both dialects; the NDS dialect also accepts
+    // "TeleNummer" as a value element.
+    bool startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert);
+
+    // How often each required field attribute was seen. A local name can occur
+    // twice under two namespace prefixes; that counts as not given once.
+    struct Pflichtattribute {
+        int index = 0;
+        int lfdNr = 0;
+        int nr = 0;
+        int wert = 0;
+    };
+    // The field attributes both dialects read alike (index, nr, wert, alias);
+    // false leaves any other name to the dialect.
+    bool feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
+                               Pflichtattribute& gesehen);
+    // Fails on the first required attribute not given exactly once; lfdNr
+    // counts only where the dialect carries it on the field itself.
+    void pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr);
+
+    // The identifier name of a delivered field number, and whether the
+    // metadata knows it. The metadata does not change during a parse, so
+    // each number is looked up once.
+    // The name is shared by every value of the field.
+    struct FeldName {
+        enum Art { BEKANNT, UNBEKANNT, OHNE_PFAD };
+        ZOPIdentifier::Name name;
+        Art art;
+        // The block's number of the name.
+        uint32_t nummer = 0;
+    };
+    const FeldName& nameZu(const std::string& nr);
+    // Numbers a new name in the block; its place in feldNamen.
+    uint32_t neuerName(const std::string& nr, const std::string* pfadName, bool gefunden);
+    uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                               uint32_t zeile);
+    // Made on the first text that is not ASCII.
+    const tavik::util::TranscoderHolder& umsetzer();
+    // A value of the field was stored before.
+    [[noreturn]] void meldeDoppelt();
+
+    bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
+    std::string position() const;
+
+    uint32_t fehlerCode = 0;
+    uint64_t blockStart = 0;
+    uint64_t blockEnde = 0;
+    const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
+    // The same object when it is the form's own metadata, whose catalogue
+    // answers by name without the string-keyed property calls.
+    const tavik_77_2019::Meta_tavik_77_2019* formMeta = nullptr;
+    ZOPErklDaten& daten;
+    uint64_t eingabeLaenge;
+    tavik::plugin2::iface::ProgressReporter* fortschritt;
+    xercesc::SAX2XMLReader& parser;
+    tavik::util::TranscoderHolder transcoder;
+    bool transcoderGemacht = false;
+    const xercesc::Locator* locator = nullptr;
+    uint64_t startPosition = 0;
+    uint64_t vorigeStartPosition = 0;
+    uint64_t endPosition = 0;
+    uint64_t vorigeEndPosition = 0;
+
+    ElementZustand nutzdatenblock;
+    ElementZustand nutzdatenHeader;
+    ElementZustand hersteller;
+    ElementZustand nutzdaten;
+    ElementZustand jahressteuererklaerung;
+    ElementZustand vorsatz;
+    ElementZustand rueckuebermittlung;
+    ElementZustand usb;
+    ElementZustand feld;
+
+    std::string textPuffer;
+    // The parser's names of the element being started or ended; valid
+    // during that callback only.
+    const XMLCh* startName = nullptr;
+    const XMLCh* endName = nullptr;
+    xmlnamen::Kennung startKennung = xmlnamen::Kennung::Fremd;
+    xmlnamen::Kennung endKennung = xmlnamen::Kennung::Fremd;
+    // No element started since the last start: the element that ends next
+    // is that one, named as startKennung (most fields are empty elements).
+    bool ohneKind = false;
+
+    std::string slotLfdNr;
+    std::string slotNr;
+    std::string slotIndex;
+    std::string slotUsb;
+    std::string slotWert;
+    std::string slotAlias;
+
+    static constexpr uint32_t KEIN_NAME = UINT32_MAX;
+    std::vector<FeldName> feldNamen;
+    // The place in feldNamen by row of the form's catalogue, and by
+    // delivered text for a field the catalogue does not hold (or when the
+    // metadata is not the form's own).
+    std::vector<uint32_t> nachZeile;
+    std::unordered_map<std::string, uint32_t> nachText;
+    // The values of one field mostly come one after another.
+    std::string letzteNr;
+    uint32_t letzterName = KEIN_NAME;
+
+    int32_t tiefe = 0;
+};
+
+} // namespace tavik::zop2

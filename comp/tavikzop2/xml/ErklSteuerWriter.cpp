@@ -1,0 +1,385 @@
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/basis/Fortschritt.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "host/iface/ProcessingRequest.h"
+#include "rules/iface/IMetaContainer.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/iface/IMetaFeld.h"
+
+#include <boost/any.hpp>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+namespace tavik::zop2 {
+
+namespace n = xmlnamen;
+using tavik::util::xml::XmlStreamWriter;
+
+namespace {
+
+// Date and time of creation as the writer normalises them.
+struct Erstellung {
+    int jahr = 0;
+    int monat = 0;
+    int tag = 0;
+    int stunde = 0;
+    int minute = 0;
+    int sekunde = 0;
+};
+
+Erstellung jetzt()
+{
+    const std::time_t sekunden = std::time(nullptr);
+    std::tm lokal{};
+    localtime_r(&sekunden, &lokal);
+    return {lokal.tm_year + 1900, lokal.tm_mon + 1, lokal.tm_mday, lokal.tm_hour, lokal.tm_min, lokal.tm_sec};
+}
+
+// Year of up to four digits, then month, day, hour, minute, second of up to
+// two; numbers not read stay 0. False only when the text is empty or white
+// space.
+bool parseCompact(const std::string& text, Erstellung& ziel)
+{
+    Erstellung gelesen;
+    const int ergebnis = std::sscanf(text.c_str(), "%4d%2d%2d%2d%2d%2d", &gelesen.jahr, &gelesen.monat, &gelesen.tag,
+                                     &gelesen.stunde, &gelesen.minute, &gelesen.sekunde);
+    if (ergebnis == EOF) {
+        return false;
+    }
+    ziel = gelesen;
+    return true;
+}
+
+std::string nullGefuellt(int zahl, int breite)
+{
+    std::string text = std::to_string(zahl);
+    if (zahl >= 0 && static_cast<int>(text.size()) < breite) {
+        text.insert(0, static_cast<size_t>(breite) - text.size(), '0');
+    }
+    return text;
+}
+
+std::string indexText(int32_t index)
+{
+    std::string text = std::to_string(index);
+    return text.size() == 1 ? "0" + text : text;
+}
+
+// The Untersachbereich as it was delivered: the stand-in for a delivered -2
+// goes back to -2, which reading turns into the stand-in again.
+std::string usbText(int32_t usb)
+{
+    return std::to_string(usb == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : usb);
+}
+
+} // namespace
+
+bool ErklSteuerWriter::VordruckSchluessel::operator<(const VordruckSchluessel& other) const
+{
+    return std::tie(usb, position, lfdNr) < std::tie(other.usb, other.position, other.lfdNr);
+}
+
+uint32_t ErklSteuerWriter::schreibeNds(tavik::plugin2::iface::HostContext* hostContext,
+                                       tavik::plugin2::iface::ProcessingRequest* request,
+                                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                       const VordruckNamen& vordruckNamen)
+{
+    const auto* liste = dynamic_cast<const ZOPNutzdatenListe*>(request->getNutzdaten());
+    if (liste == nullptr) {
+        writeLog(4, "Nutzdatenliste entspricht nicht dem richtigen Typ");
+        return 610001001;
+    }
+    if (liste->size() != 1) {
+        writeLog(4, "Falsche Anzahl an Nutzdaten Elementen in der Nutzdatenliste");
+        return 610001001;
+    }
+    const auto& block = dynamic_cast<const ZOPErklDaten&>(*liste->at(0));
+    std::string text;
+    const uint32_t code = schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, text);
+    if (code == 0) {
+        request->setResultXml(text);
+    }
+    return code;
+}
+
+uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostContext* hostContext,
+                                                  const ZOPErklDaten& block,
+                                                  const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                  const VordruckNamen& vordruckNamen, std::string& text)
+{
+    const std::string& ns = getSchemaNamespace();
+    std::string ausgabe;
+    XmlStreamWriter writer(ausgabe, "UTF-8", true);
+    // Every element belongs to the default namespace, which the envelope
+    // declares: no prefix and no declaration is written.
+    writer.setDefaultNamespace(ns);
+    writer.setDefaultNamespaceDeclared(true);
+    writer.writeStartElement(ns, n::Nutzdatenblock);
+    schreibeNutzdatenHeader(block, writer, std::string());
+    writer.writeStartElement(n::Nutzdaten);
+    const int32_t code = schreibeJahressteuererklaerung(hostContext, ns, block, meta, vordruckNamen, writer);
+    if (code != 0) {
+        return static_cast<uint32_t>(code);
+    }
+    writer.writeEndDocument();
+    text = std::move(ausgabe);
+    return 0;
+}
+
+void ErklSteuerWriter::schreibeNutzdatenHeader(const ZOPDaten& block, XmlStreamWriter& writer, std::string info)
+{
+    writer.writeStartElement(n::NutzdatenHeader);
+    writer.writeAttribute(n::version, block.getNutzdatenHeaderVersion());
+    writer.writeTextElement(n::NutzdatenTicket, block.getNutzdatenTicket());
+    writer.writeStartElement(n::Empfaenger);
+    writer.writeAttribute(n::id, block.getEmpfaengerId());
+    writer.writeCharacters(block.getEmpfaenger());
+    writer.writeEndElement();
+    if (!block.getProduktName().empty() || !block.getProduktVersion().empty()) {
+        writer.writeStartElement(n::Hersteller);
+        writer.writeOptionalTextElement(n::ProduktName, block.getProduktName());
+        writer.writeOptionalTextElement(n::ProduktVersion, block.getProduktVersion());
+        writer.writeEndElement();
+    }
+    writer.writeOptionalTextElement(n::DatenLieferant, block.getDatenLieferant());
+    const auto& zusatzInfos = block.getZusatzInfos();
+    if (!zusatzInfos.empty() || !info.empty()) {
+        writer.writeStartElement(n::Zusatz);
+        for (const auto& eintrag : zusatzInfos) {
+            writer.writeTextElement(n::Info, eintrag);
+        }
+        if (!info.empty() && zusatzInfos.size() < 10) {
+            writer.writeTextElement(n::Info, info);
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::HostContext* hostContext,
+                                                         const std::string& ns, const ZOPErklDaten& block,
+                                                         const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
+{
+    try {
+        writer.writeStartElement(n::Jahressteuererklaerung);
+        // The version that was read travels back; "1" when none was given.
+        writer.writeAttribute(n::version, block.getVersion().empty() ? std::string("1") : block.getVersion());
+        schreibeVorsatz(ns, block, writer);
+        schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
+        writer.writeEndElement();
+        return 0;
+    } catch (const std::runtime_error& e) {
+        writeLog(4, std::string("Fehler beim Schreiben der NDS-XML: ") + e.what());
+        return static_cast<int32_t>(WRITER_FEHLER);
+    }
+}
+
+void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten& block, XmlStreamWriter& writer)
+{
+    // A header value the declaration does not hold stays out: an empty
+    // attribute or element would read back as an empty value, which the
+    // check refuses where it would have asked for the missing one.
+    writer.writeStartElement(n::Vorsatz);
+    const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeAttribute(name, wert);
+        }
+    };
+    attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
+    attributWennGegeben(n::unterfallart, block.getUnterfallart());
+    attributWennGegeben(n::vorgang, block.getVorgang());
+    writer.writeOptionalTextElement(n::StNr, block.getStNr());
+    writer.writeOptionalTextElement(n::ID, block.getID());
+    writer.writeOptionalTextElement(n::IDEhefrau, block.getIDEhefrau());
+    const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeTextElement(name, wert);
+        }
+    };
+    wennGegeben(n::Zeitraum, block.getZeitraum());
+    schreibeErstellung(ns, block, writer);
+    wennGegeben(n::AbsName, block.getAbsName());
+    wennGegeben(n::AbsStr, block.getAbsStr());
+    wennGegeben(n::AbsPlz, block.getAbsPlz());
+    wennGegeben(n::AbsOrt, block.getAbsOrt());
+    writer.writeTextElement(n::Copyright, block.getCopyright());
+    writer.writeTextElement(n::TeleNummer, block.getTeleNummer());
+    // The return-transmission data travel back too, so that a declaration
+    // read again still asks for (or declines) the electronic notice.
+    if (!block.getBescheid().empty() || !block.getArtRueckuebermittlung().empty() ||
+        !block.getSchluesselRueckuebermittlung().empty() || !block.getAdresseRueckuebermittlung().empty()) {
+        writer.writeStartElement(n::Rueckuebermittlung);
+        if (!block.getBescheid().empty()) {
+            writer.writeAttribute(n::bescheid, block.getBescheid());
+        }
+        writer.writeOptionalTextElement(n::ArtRueckuebermittlung, block.getArtRueckuebermittlung());
+        writer.writeOptionalTextElement(n::SchluesselRueckuebermittlung, block.getSchluesselRueckuebermittlung());
+        writer.writeOptionalTextElement(n::AdresseRueckuebermittlung, block.getAdresseRueckuebermittlung());
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void ErklSteuerWriter::schreibeErstellung(const std::string&, const ZOPErklDaten& block, XmlStreamWriter& writer)
+{
+    Erstellung zeit = jetzt();
+    const std::string datum = block.getErstelldatum();
+    if (!datum.empty() && !parseCompact(datum + block.getErstellzeit(), zeit)) {
+        throw std::runtime_error("Erstellzeit ist falsch und kann im ErklSteuerWriter nicht geparst werden");
+    }
+    writer.writeTextElement(n::Erstelldatum,
+                            nullGefuellt(zeit.jahr, 4) + nullGefuellt(zeit.monat, 2) + nullGefuellt(zeit.tag, 2));
+    writer.writeTextElement(n::Erstellzeit, nullGefuellt(zeit.stunde, 2) + nullGefuellt(zeit.minute, 2) +
+                                                nullGefuellt(zeit.sekunde, 2));
+}
+
+void ErklSteuerWriter::schreibeVordrucke(tavik::plugin2::iface::HostContext* hostContext, const std::string& ns,
+                                         const ZOPErklDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
+{
+    const GruppenTabelle gruppen = gruppiereFelder(block, meta, vordruckNamen);
+    Fortschritt fortschritt(hostContext);
+    const auto anzahl = static_cast<uint32_t>(gruppen.size());
+    uint32_t nummer = 0;
+    for (const auto& [schluessel, ids] : gruppen) {
+        fortschritt.melde(20, nummer++, anzahl);
+        writer.writeStartElement(n::Vordruck);
+        writer.writeAttribute(n::lfdNr, std::to_string(schluessel.lfdNr));
+        const auto umbenannt = vordruckNamen.find(schluessel.name);
+        writer.writeAttribute(n::name, umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second);
+        schreibeFelder(ns, schluessel.usb, ids, meta, block, writer);
+        writer.writeEndElement();
+    }
+    fortschritt.melde(20, anzahl, anzahl);
+}
+
+void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std::vector<ZOPIdentifier>& ids,
+                                      const kavronrules_48_0::IMetaDatenartVZApp& meta, const ZOPErklDaten& block,
+                                      XmlStreamWriter& writer)
+{
+    for (const ZOPIdentifier& eintrag : ids) {
+        const kavronrules_48_0::IIdentifier* id = &eintrag;
+        const kavronrules_48_0::IMetaFeld* feld = findeMetaFeld(meta, *id);
+        const boost::any& transient = feld->getWert("TransientField");
+        if (transient.empty()) {
+            throw std::runtime_error("Nutzdatenfeld-Kennzeichen für Feld \"" + id->getName() + "\" nicht gefunden");
+        }
+        if (boost::any_cast<bool>(transient)) {
+            continue;
+        }
+        if (usb == ZOPIdentifier::KEIN_USB) {
+            writer.writeEmptyElement(n::Feld);
+        } else {
+            writer.writeStartElement(n::Feld);
+        }
+        writer.writeAttribute(n::format, getFormatKennzeichen(*feld));
+        writer.writeAttribute(n::index, indexText(id->getIndices()[1]));
+        writer.writeAttribute(n::nr, getFeldkennung(*id));
+        writer.writeAttribute(n::wert, block.getWert(*id));
+        // The sender's identification of the line travels back with it.
+        const std::string kennnummer = block.getPrivateKennnummer(*id);
+        if (!kennnummer.empty()) {
+            writer.writeAttribute(n::alias, kennnummer);
+        }
+        if (usb != ZOPIdentifier::KEIN_USB) {
+            writer.writeEmptyElement(n::Kz);
+            writer.writeAttribute(n::usb, usbText(usb));
+            writer.writeEndElement();
+        }
+    }
+}
+
+ErklSteuerWriter::GruppenTabelle ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
+                                                                   const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                                   const VordruckNamen& vordruckNamen)
+{
+    ContainerTabelle container = getContainerEintraege(meta);
+    GruppenTabelle gruppen;
+    const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(block.createIterator());
+    for (; it->hasNext(); it->next()) {
+        const kavronrules_48_0::IIdentifier& id = it->getIdentifier();
+        const auto& indices = id.getIndices();
+        if (indices.size() != 2) {
+            throw std::runtime_error("IIdentifier indices Größe != 2!");
+        }
+        const kavronrules_48_0::IMetaFeld* feld = findeMetaFeld(meta, id);
+        const VordruckEintrag eintrag = getVordruckEintrag(meta, id, container, *feld);
+        const auto umbenannt = vordruckNamen.find(eintrag.name);
+        if (umbenannt != vordruckNamen.end() && umbenannt->second.empty()) {
+            continue;
+        }
+        gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].emplace_back(id);
+    }
+    return gruppen;
+}
+
+const kavronrules_48_0::IMetaFeld* ErklSteuerWriter::findeMetaFeld(const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                                   const kavronrules_48_0::IIdentifier& id)
+{
+    const boost::any antwort = meta.getWertParams("MetaFeld", {boost::any(getFeldkennung(id))});
+    const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+    // The field number is the last part of the stored name; it only stands
+    // for the field when the whole name is that field's path. An unknown
+    // field delivered as "x/6002302" would otherwise be written as 6002302.
+    const boost::any pfad = feld == nullptr ? boost::any() : feld->getWert("PfadName");
+    if (feld == nullptr || pfad.empty() || boost::any_cast<const std::string&>(pfad) != id.getName()) {
+        throw std::runtime_error("Metainformationen für Feld \"" + id.getName() + "\" nicht gefunden");
+    }
+    return feld;
+}
+
+ErklSteuerWriter::VordruckEintrag ErklSteuerWriter::getVordruckEintrag(const kavronrules_48_0::IMetaDatenartVZApp&,
+                                                                       const kavronrules_48_0::IIdentifier&,
+                                                                       ContainerTabelle& tabelle,
+                                                                       const kavronrules_48_0::IMetaFeld& feld)
+{
+    const auto& pfad = boost::any_cast<const std::string&>(feld.getWert("PfadName"));
+    if (pfad.empty()) {
+        throw std::out_of_range("PfadName ist leer");
+    }
+    const auto ende = pfad.find('/', 1);
+    const std::string bereich = pfad.substr(1, ende == std::string::npos ? std::string::npos : ende - 1);
+    return tabelle.try_emplace(bereich, VordruckEintrag{}).first->second;
+}
+
+ErklSteuerWriter::ContainerTabelle ErklSteuerWriter::getContainerEintraege(const kavronrules_48_0::IMetaDatenartVZApp& meta)
+{
+    const auto& liste =
+        boost::any_cast<const std::vector<const kavronrules_48_0::IMetaContainer*>&>(meta.getWert("ContainerListe"));
+    ContainerTabelle tabelle;
+    for (size_t i = 0; i < liste.size(); ++i) {
+        if (liste[i] == nullptr) {
+            continue;
+        }
+        VordruckEintrag eintrag = getContainerEintrag(*liste[i]);
+        eintrag.position = i;
+        tabelle.try_emplace(eintrag.name, eintrag);
+    }
+    return tabelle;
+}
+
+ErklSteuerWriter::VordruckEintrag ErklSteuerWriter::getContainerEintrag(const kavronrules_48_0::IMetaContainer& container)
+{
+    const boost::any& name = container.getWert("Name");
+    return {name.empty() ? std::string() : boost::any_cast<const std::string&>(name), 0};
+}
+
+std::string ErklSteuerWriter::getFormatKennzeichen(const kavronrules_48_0::IMetaFeld& feld)
+{
+    const boost::any& kennzeichen = feld.getWert("FormatKennzeichen");
+    if (kennzeichen.empty()) {
+        return "C";
+    }
+    const auto& text = boost::any_cast<const std::string&>(kennzeichen);
+    return text.substr(0, 1);
+}
+
+} // namespace tavik::zop2

@@ -1,0 +1,203 @@
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+
+#include "comp/tavikzop2/xml/ErklEdsHandler.h"
+#include "comp/tavikzop2/basis/Fortschritt.h"
+#include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
+#include "comp/tavikzop2/basis/TraceScope.h"
+#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "host/iface/ProcessingRequest.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <memory>
+#include <new>
+
+namespace tavik::zop2 {
+
+namespace {
+
+const char* const TRACE_READ_XML = "tavik::zop2::ErklaerungssteuerReader::readErklXmlDaten";
+
+// Making a parser costs about as much as reading a small declaration, so
+// each thread keeps one between its calls. A parser goes back only after a
+// parse that ended normally: one left by an exception of any kind may hold
+// the state of a half-read document and is dropped.
+struct Parser {
+    // A declaration is self-contained: no external entity is fetched,
+    // and internal entities may not multiply beyond a small bound.
+    xercesc::SecurityManager sicherheit;
+    std::unique_ptr<xercesc::SAX2XMLReader> sax;
+
+    Parser()
+        : sax(xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr))
+    {
+        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
+        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
+        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+    // The parser goes before the security manager it points to.
+    ~Parser() { sax.reset(); }
+
+    void verbinde(ErklHandler* handler)
+    {
+        sax->setContentHandler(handler);
+        sax->setErrorHandler(handler);
+        sax->setDeclarationHandler(handler);
+    }
+};
+
+// Destroyed when the thread ends, which for the main thread is before the
+// library's process-wide state is undone.
+thread_local std::unique_ptr<Parser> parserDesThreads;
+
+std::unique_ptr<Parser> nimmParser()
+{
+    if (parserDesThreads) {
+        return std::move(parserDesThreads);
+    }
+    return std::make_unique<Parser>();
+}
+
+void gibZurueck(std::unique_ptr<Parser> parser)
+{
+    // No handler of a finished call stays reachable from the kept parser.
+    parser->verbinde(nullptr);
+    parserDesThreads = std::move(parser);
+}
+
+} // namespace
+
+ErklaerungssteuerReader::ErklaerungssteuerReader(tavik::plugin2::iface::HostContext* hostContext)
+    : hostContext(hostContext)
+{
+}
+
+ErklaerungssteuerReader::~ErklaerungssteuerReader() = default;
+
+uint32_t ErklaerungssteuerReader::readEds(tavik::plugin2::iface::ProcessingRequest* request,
+                                          const kavronrules_48_0::IMetaDatenartVZApp* meta)
+{
+    return read(request, meta, Dialekt::EDS, "tavik::zop2::ErklaerungssteuerReader::readEds");
+}
+
+uint32_t ErklaerungssteuerReader::readNds(tavik::plugin2::iface::ProcessingRequest* request,
+                                          const kavronrules_48_0::IMetaDatenartVZApp* meta)
+{
+    return read(request, meta, Dialekt::NDS, "tavik::zop2::ErklaerungssteuerReader::readNds");
+}
+
+uint32_t ErklaerungssteuerReader::read(tavik::plugin2::iface::ProcessingRequest* request,
+                                       const kavronrules_48_0::IMetaDatenartVZApp* meta, Dialekt dialekt,
+                                       const char* traceName)
+{
+    TraceScope trace(2, traceName);
+    auto daten = std::make_unique<ZOPErklDaten>();
+    const std::string& xml = request->getXml();
+    const uint32_t code = readErklXmlDaten(*daten, dialekt, xml, meta);
+    if (code == 0) {
+        auto liste = std::make_unique<ZOPNutzdatenListe>();
+        liste->add(std::move(daten));
+        request->setNutzdaten(std::move(liste));
+        request->setNutzdatenblock(xml.data() + blockStart, static_cast<size_t>(blockEnde - blockStart));
+    }
+    return code;
+}
+
+uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt dialekt, const std::string& xml,
+                                                   const kavronrules_48_0::IMetaDatenartVZApp* meta)
+{
+    TraceScope trace(2, TRACE_READ_XML);
+    XercesPlattform::sicherstellen();
+    const auto laenge = static_cast<uint32_t>(xml.size());
+    Fortschritt fortschritt(hostContext);
+    fortschritt.melde(10, 0, laenge);
+
+    try {
+        std::unique_ptr<Parser> parser = nimmParser();
+        std::unique_ptr<ErklHandler> handler =
+            dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
+                                    : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
+        handler->setMeta(meta);
+        parser->verbinde(handler.get());
+
+        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
+                                                "EDS (in memory)", false);
+        // The request's text outlives the parse; by default the library
+        // would hold a second copy of the whole input while it reads.
+        quelle.setCopyBufToStream(false);
+        parser->sax->parse(quelle);
+        gibZurueck(std::move(parser));
+        daten.ordne();
+
+        blockStart = handler->getBlockStart();
+        blockEnde = handler->getBlockEnde();
+        if (!handler->hatNutzdatenblock()) {
+            blockStart = 0;
+            blockEnde = 0;
+        }
+        // Without the end of a "DatenTeil" behind the block the end offset
+        // stays 0 or lies before the start; the host then gets an empty
+        // range rather than one that runs backwards.
+        blockStart = std::min<uint64_t>(blockStart, xml.size());
+        if (blockEnde < blockStart || blockEnde > xml.size()) {
+            blockEnde = blockStart;
+        }
+        fortschritt.melde(10, laenge, laenge);
+        return 0;
+    } catch (const ReaderException& e) {
+        meldeFehler("XML Reader: " + e.message);
+        return e.code;
+    } catch (const xercesc::OutOfMemoryException&) {
+        writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
+        throw std::bad_alloc();
+    } catch (const std::exception& e) {
+        meldeFehler(std::string("XML Reader: ") + e.what());
+        return READER_STRUKTURFEHLER;
+    } catch (const xercesc::XMLException& e) {
+        // Faults of the input that the library raises outside its error
+        // callbacks (an unknown encoding, a broken character) are structural
+        // errors of the document like any other.
+        meldeFehler("XML Reader: " + XercesPlattform::text(e.getMessage()));
+        return READER_STRUKTURFEHLER;
+    } catch (...) {
+        meldeFehler(std::string("Exception in ") + TRACE_READ_XML);
+        throw;
+    }
+}
+
+void ErklaerungssteuerReader::meldeFehler(const std::string& meldung)
+{
+    letzteMeldung = meldung;
+    writeLog(4, letzteMeldung);
+}
+
+uint64_t ErklaerungssteuerReader::getBlockStart() const
+{
+    return blockStart;
+}
+
+uint64_t ErklaerungssteuerReader::getBlockEnde() const
+{
+    return blockEnde;
+}
+
+const std::string& ErklaerungssteuerReader::getLetzteMeldung() const
+{
+    return letzteMeldung;
+}
+
+} // namespace tavik::zop2
