@@ -1169,12 +1169,13 @@ class Erzeuger:
         aus.append(i + 'setCurrentRule(c, %s, %d, %s);' % (cstr(self.pfad), self.art, 'true' if keep else 'false'))
         if len(self.bereiche) >= 2:
             aus.append(i + 'if (!c.checkUsbIndexFields()) return;')
-        if liniert:
-            aus.append(i + 'const int32_t L = zeilen(c);')
+        # The partner count first, then the highest line.
         if self.form_ in ('occ', 'occline'):
             aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
                        % ', '.join(cstr(a) for a in self.bereiche))
             aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
+        if liniert:
+            aus.append(i + 'const int32_t L = zeilen(c);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
         aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))

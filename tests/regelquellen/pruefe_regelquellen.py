@@ -109,6 +109,35 @@ class AlleQuellen(unittest.TestCase):
             self.assertEqual(code.count('report(c, '), 1, r.name)
             self.assertIn('reportException(c, "%s", kontext.firstOrDefaultState(), "%s", e);' % (e.feld, e.nummer), code)
 
+    def code_von(self, name):
+        return next(code for r, e, code in self.ergebnisse if r.name == name)
+
+    @staticmethod
+    def lesefolge(code):
+        # the fields in the order in which the walk reads their values
+        felder = dict(re.findall(r'FieldTemplate (o[0-9]+) = operand\("([^"]+)"', code))
+        return [felder[o] for o in re.findall(r'c\.get(?:Number|String|Date)\(b, (o[0-9]+)\)', code)]
+
+    def test_lesefolge(self):
+        # the 40-percent limit reads the costs before the add-back, in the SE
+        # as in the main form
+        for name, kosten, hinzu in (('Euer_600664', '6007306', '6007307'), ('SE_630664', '6307306', '6307307'),
+                                    ('SE_630674', '6307406', '6307407'), ('SE_630684', '6307506', '6307507')):
+            self.assertEqual(self.lesefolge(self.code_von(name)), [kosten, hinzu], name)
+        # the corrected profit after its fifteen components, left to right
+        teile = ['6305501', '6305601', '6307203', '6307204', '6307205', '6307206', '6307207', '6307208', '6307302',
+                 '6307402', '6307502', '6306401', '6304804', '6306702', '6306703']
+        self.assertEqual(self.lesefolge(self.code_von('SE_630648')), teile + ['6306801'])
+        # a rule over partners and lines takes the partner count before the
+        # highest line
+        je_zeile = 0
+        for r, e, code in self.ergebnisse:
+            if e.form_ != 'occline':
+                continue
+            self.assertLess(code.index('getMaxOccurrences('), code.index('zeilen(c)'), r.name)
+            je_zeile += 1
+        self.assertGreater(je_zeile, 0)
+
 
 KATALOG_SE = '6300001'  # a field of the partner annex SE
 HINWEIS = 'Euer_600272'
@@ -188,12 +217,13 @@ class FehlerhafteQuellen(unittest.TestCase):
             _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
         r, e, code = erg[0]
         self.assertEqual((e.form_, e.bereiche), ('occline', ['SE', 'AVSE']))
-        # the guard right after the current rule, then L, m and the context
+        # the guard right after the current rule, then m, L and the context
         koerper = [z.strip() for z in code.splitlines()[3:9]]
         self.assertEqual(koerper, ['setCurrentRule(c, "/SE/SE_Beteiligter/SE_631025", 0, true);',
-                                   'if (!c.checkUsbIndexFields()) return;', 'const int32_t L = zeilen(c);',
+                                   'if (!c.checkUsbIndexFields()) return;',
                                    'static const std::vector<std::string> bereiche{"SE", "AVSE"};',
                                    'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);',
+                                   'const int32_t L = zeilen(c);',
                                    'RuleIterationContext kontext({1, 1, 1}, {m, 1, L});'])
 
     def test_waechter_nur_wo_der_erste_schritt_entscheidet(self):
