@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <typeinfo>
 
 namespace tavik::host {
 
@@ -196,8 +197,8 @@ private:
 
 struct ResultCollector::Speicher {
     // What a group of findings shares: kind, ticket, line, usb, private
-    // number, category, key and context.
-    using Kopf = std::array<uint32_t, 8>;
+    // number, category, key, context and which parts were set.
+    using Kopf = std::array<uint32_t, 9>;
     // A finding as it is read back from the stream.
     struct Gepackt {
         uint32_t kopf = 0;
@@ -367,8 +368,15 @@ ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag&
       privateKennnummer_(other.getPrivateKennnummer()),
       kategorie_(other.getKategorie()),
       fehlerschluessel_(other.getFehlerschluessel()),
-      text_(other.getText())
+      text_(other.getText()),
+      gesetzt_(gesetztIn(other))
 {
+}
+
+uint32_t ResultEintragImpl::gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag)
+{
+    return typeid(eintrag) == typeid(ResultEintragImpl) ? static_cast<const ResultEintragImpl&>(eintrag).gesetzt_
+                                                          : kAlleTeile;
 }
 
 ResultCollector::ResultCollector() : speicher_(std::make_unique<Speicher>()) {}
@@ -385,7 +393,7 @@ void ResultCollector::addNutzdatenFehler(const std::string& nutzdatenTicket, int
     nutzdatenfehler_.push_back({nutzdatenTicket, fehlernummer});
 }
 
-void ResultCollector::add(Art art, const std::string& nutzdatenTicket, const std::string& feldkennung,
+void ResultCollector::add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung,
                           const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
                           const Kontext& kontext, const std::string& usb, const std::string& privateKennnummer,
                           const std::string& kategorie, const std::string& fehlerschluessel,
@@ -396,7 +404,7 @@ void ResultCollector::add(Art art, const std::string& nutzdatenTicket, const std
     const uint32_t schluesselId = s.schluessel.id(t, fehlerschluessel);
     const Speicher::Kopf kopf{static_cast<uint32_t>(art), s.ticket.id(t, nutzdatenTicket),
                               s.zeile.id(t, zeilennummer), s.usb.id(t, usb), s.privat.id(t, privateKennnummer),
-                              s.kategorie.id(t, kategorie), schluesselId, s.kontextId(kontext)};
+                              s.kategorie.id(t, kategorie), schluesselId, s.kontextId(kontext), gesetzt};
     s.packe(s.kopfId(kopf), s.feldkennung.id(t, feldkennung), s.index.id(t, index), s.lfdNr.id(t, lfdNr),
             schluesselId, text);
     if (art == Art::Fehler) ++anzahlFehler_;
@@ -409,19 +417,19 @@ void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::s
                                 const std::string& kategorie, const std::string& fehlerschluessel,
                                 const std::string& text)
 {
-    add(Art::Fehler, nutzdatenTicket, feldkennung, index, lfdNr, zeilennummer, kontext, usb, privateKennnummer,
-        kategorie, fehlerschluessel, text);
+    add(Art::Fehler, ResultEintragImpl::kAlleTeile, nutzdatenTicket, feldkennung, index, lfdNr, zeilennummer, kontext,
+        usb, privateKennnummer, kategorie, fehlerschluessel, text);
 }
 
 void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& e)
 {
-    add(Art::Fehler, e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
+    add(Art::Fehler, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
         e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
 }
 
 void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& e)
 {
-    add(Art::Hinweis, e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
+    add(Art::Hinweis, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
         e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
 }
 
@@ -460,23 +468,29 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     const Texte& t = s.texte;
     Befund b{static_cast<Art>(kopf[0]), ResultEintragImpl()};
     ResultEintragImpl& e = b.eintrag;
-    e.setNutzdatenTicket(t[kopf[1]]);
-    e.setFeldkennung(t[g.feldkennung]);
-    e.setIndex(t[g.index]);
-    e.setLfdNr(t[g.lfdNr]);
-    e.setZeilennummer(t[kopf[2]]);
-    e.setKontext(s.kontexte[kopf[7]]);
-    e.setUsb(t[kopf[3]]);
-    e.setPrivateKennnummer(t[kopf[4]]);
-    e.setKategorie(t[kopf[5]]);
-    e.setFehlerschluessel(t[kopf[6]]);
-    const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
-    std::string text;
-    text.reserve(g.praefix + g.mitteLaenge + g.suffix);
-    text.append(vorlage, 0, g.praefix);
-    for (uint64_t k = 0; k < g.mitteLaenge; ++k) text.push_back(static_cast<char>(s.strom[g.mitte + k]));
-    text.append(vorlage, vorlage.size() - g.suffix, g.suffix);
-    e.setText(text);
+    // A part the entry was not given is not set again.
+    const uint32_t gesetzt = kopf[8];
+    using Teil = ResultEintragImpl::Teil;
+    const auto hat = [gesetzt](Teil teil) { return (gesetzt >> static_cast<unsigned>(teil) & 1u) != 0; };
+    if (hat(Teil::NutzdatenTicket)) e.setNutzdatenTicket(t[kopf[1]]);
+    if (hat(Teil::Feldkennung)) e.setFeldkennung(t[g.feldkennung]);
+    if (hat(Teil::Index)) e.setIndex(t[g.index]);
+    if (hat(Teil::LfdNr)) e.setLfdNr(t[g.lfdNr]);
+    if (hat(Teil::Zeilennummer)) e.setZeilennummer(t[kopf[2]]);
+    if (hat(Teil::Kontext)) e.setKontext(s.kontexte[kopf[7]]);
+    if (hat(Teil::Usb)) e.setUsb(t[kopf[3]]);
+    if (hat(Teil::PrivateKennnummer)) e.setPrivateKennnummer(t[kopf[4]]);
+    if (hat(Teil::Kategorie)) e.setKategorie(t[kopf[5]]);
+    if (hat(Teil::Fehlerschluessel)) e.setFehlerschluessel(t[kopf[6]]);
+    if (hat(Teil::Text)) {
+        const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
+        std::string text;
+        text.reserve(g.praefix + g.mitteLaenge + g.suffix);
+        text.append(vorlage, 0, g.praefix);
+        for (uint64_t k = 0; k < g.mitteLaenge; ++k) text.push_back(static_cast<char>(s.strom[g.mitte + k]));
+        text.append(vorlage, vorlage.size() - g.suffix, g.suffix);
+        e.setText(text);
+    }
     return b;
 }
 

@@ -15,13 +15,40 @@
 
 namespace tavik::host {
 
-// A finding as the host keeps it.
-class ResultEintragImpl : public tavik::plugin2::iface::ResultEintrag {
+// A finding as the host keeps it. It knows which of its parts were set: a
+// part that was never set reads as empty, as one set to the empty text
+// does, but istGesetzt tells the two apart.
+class ResultEintragImpl final : public tavik::plugin2::iface::ResultEintrag {
 public:
+    // The parts in the order of the setters.
+    enum class Teil : unsigned {
+        NutzdatenTicket,
+        Feldkennung,
+        Index,
+        LfdNr,
+        Zeilennummer,
+        Kontext,
+        Usb,
+        PrivateKennnummer,
+        Kategorie,
+        Fehlerschluessel,
+        Text
+    };
+    // The mask of every part.
+    static constexpr uint32_t kAlleTeile = (1u << 11) - 1;
+
     ResultEintragImpl() = default;
-    // A copy of any entry, read through its getters.
+    // A copy of any entry, read through its getters; an entry of another
+    // kind counts as having every part set.
     explicit ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other);
     ~ResultEintragImpl() override = default;
+
+    bool istGesetzt(Teil teil) const { return (gesetzt_ & bit(teil)) != 0; }
+    // One bit per part, bit n for Teil n.
+    uint32_t getGesetzt() const { return gesetzt_; }
+    // The mask of the parts an entry was given: its own for an entry of this
+    // kind, every part for any other.
+    static uint32_t gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag);
 
     const std::string& getNutzdatenTicket() const override { return nutzdatenTicket_; }
     const std::string& getFeldkennung() const override { return feldkennung_; }
@@ -35,19 +62,65 @@ public:
     const std::string& getFehlerschluessel() const override { return fehlerschluessel_; }
     const std::string& getText() const override { return text_; }
 
-    void setNutzdatenTicket(const std::string& v) override { nutzdatenTicket_ = v; }
-    void setFeldkennung(const std::string& v) override { feldkennung_ = v; }
-    void setIndex(const std::string& v) override { index_ = v; }
-    void setLfdNr(const std::string& v) override { lfdNr_ = v; }
-    void setZeilennummer(const std::string& v) override { zeilennummer_ = v; }
-    void setKontext(const tavik::plugin2::iface::Kontext& v) override { kontext_ = v; }
-    void setUsb(const std::string& v) override { usb_ = v; }
-    void setPrivateKennnummer(const std::string& v) override { privateKennnummer_ = v; }
-    void setKategorie(const std::string& v) override { kategorie_ = v; }
-    void setFehlerschluessel(const std::string& v) override { fehlerschluessel_ = v; }
-    void setText(const std::string& v) override { text_ = v; }
+    void setNutzdatenTicket(const std::string& v) override
+    {
+        nutzdatenTicket_ = v;
+        gesetzt_ |= bit(Teil::NutzdatenTicket);
+    }
+    void setFeldkennung(const std::string& v) override
+    {
+        feldkennung_ = v;
+        gesetzt_ |= bit(Teil::Feldkennung);
+    }
+    void setIndex(const std::string& v) override
+    {
+        index_ = v;
+        gesetzt_ |= bit(Teil::Index);
+    }
+    void setLfdNr(const std::string& v) override
+    {
+        lfdNr_ = v;
+        gesetzt_ |= bit(Teil::LfdNr);
+    }
+    void setZeilennummer(const std::string& v) override
+    {
+        zeilennummer_ = v;
+        gesetzt_ |= bit(Teil::Zeilennummer);
+    }
+    void setKontext(const tavik::plugin2::iface::Kontext& v) override
+    {
+        kontext_ = v;
+        gesetzt_ |= bit(Teil::Kontext);
+    }
+    void setUsb(const std::string& v) override
+    {
+        usb_ = v;
+        gesetzt_ |= bit(Teil::Usb);
+    }
+    void setPrivateKennnummer(const std::string& v) override
+    {
+        privateKennnummer_ = v;
+        gesetzt_ |= bit(Teil::PrivateKennnummer);
+    }
+    void setKategorie(const std::string& v) override
+    {
+        kategorie_ = v;
+        gesetzt_ |= bit(Teil::Kategorie);
+    }
+    void setFehlerschluessel(const std::string& v) override
+    {
+        fehlerschluessel_ = v;
+        gesetzt_ |= bit(Teil::Fehlerschluessel);
+    }
+    void setText(const std::string& v) override
+    {
+        text_ = v;
+        gesetzt_ |= bit(Teil::Text);
+    }
 
 private:
+    static constexpr uint32_t bit(Teil teil) { return 1u << static_cast<unsigned>(teil); }
+
     std::string nutzdatenTicket_;
     std::string feldkennung_;
     std::string index_;
@@ -59,6 +132,7 @@ private:
     std::string kategorie_;
     std::string fehlerschluessel_;
     std::string text_;
+    uint32_t gesetzt_ = 0;
 };
 
 // The stand-in's result collector: it keeps everything in the order of
@@ -116,7 +190,7 @@ private:
     uint64_t naechster(uint64_t pos) const;
     uint64_t getStromEnde() const;
 
-    void add(Art art, const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
+    void add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
              const std::string& lfdNr, const std::string& zeilennummer,
              const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
              const std::string& privateKennnummer, const std::string& kategorie,

@@ -4,6 +4,7 @@
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
+#include "host/lib/ResultCollector.h"
 #include "rules/index/RtIdentifier.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,53 @@ TEST(ZopErgebnisAdapter, IndicesUsbAndLineNumberEdgeCases)
     EXPECT_EQ(lauf.result.hinweise[1].usb, "-2");  // a delivered -2
     EXPECT_EQ(lauf.adapter->getAnzahlHinweise(), 2);
     EXPECT_EQ(lauf.adapter->getAnzahlFehler(), 0u);
+}
+
+TEST(ZopErgebnisAdapter, OccurrenceAndLineAreSetOnlyWhenTheFindingHasThem)
+{
+    // The host's collector tells a part never set from one set to the empty
+    // text. Each finding leaves out what it does not have, also after one
+    // that had it.
+    using Teil = tavik::host::ResultEintragImpl::Teil;
+    Aufbau aufbau;
+    fake::Request request;
+    tavik::host::ResultCollector result;
+    ZOPErklDaten& erkl = request.addErkl("T9");
+    const RtExternalIdentifier mitAllem("/AVEUER/Gut/6100101", {3, 7}, 4);
+    erkl.addPrivateKennnummer(mitAllem, "K-1");
+    ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, aufbau.meta, result);
+    adapter.addFehler("k", "1", mitAllem, "t");
+    adapter.addHinweis("k", "2", RtExternalIdentifier("/AVEUER/Gut/6100102", {-5}, -2), "t");
+    adapter.addFehler("k", "3", RtExternalIdentifier("/AVEUER/Gut/6100101", {1, 1}, INT32_MIN), "t");
+    adapter.addFehler("k", "4", RtExternalIdentifier("6000027", {1, 1}, -2), "t");
+    struct Erwartet {
+        bool usb, zeile;
+        const char* usbText;
+        const char* zeileText;
+        const char* kennnummer;
+    };
+    const Erwartet erwartet[] = {
+        {true, true, "4", "12", "K-1"},
+        {false, false, "", "", ""},  // no occurrence; line "0"
+        {true, true, "-2", "12", ""},  // a delivered -2
+        {false, false, "", "", ""},  // a field the metadata do not know
+    };
+    ASSERT_EQ(result.getAnzahlBefunde(), std::size(erwartet));
+    for (std::size_t i = 0; i < std::size(erwartet); ++i) {
+        SCOPED_TRACE(i);
+        const tavik::host::ResultEintragImpl e = result.getBefund(i).eintrag;
+        EXPECT_EQ(e.istGesetzt(Teil::Usb), erwartet[i].usb);
+        EXPECT_EQ(e.istGesetzt(Teil::Zeilennummer), erwartet[i].zeile);
+        EXPECT_EQ(e.getUsb(), erwartet[i].usbText);
+        EXPECT_EQ(e.getZeilennummer(), erwartet[i].zeileText);
+        // A declaration block sets its private Kennnummer, the empty one too.
+        EXPECT_TRUE(e.istGesetzt(Teil::PrivateKennnummer));
+        EXPECT_EQ(e.getPrivateKennnummer(), erwartet[i].kennnummer);
+        for (Teil immer : {Teil::NutzdatenTicket, Teil::Feldkennung, Teil::Index, Teil::LfdNr, Teil::Kontext,
+                           Teil::Kategorie, Teil::Fehlerschluessel, Teil::Text}) {
+            EXPECT_TRUE(e.istGesetzt(immer)) << static_cast<unsigned>(immer);
+        }
+    }
 }
 
 TEST(ZopErgebnisAdapter, UnsetIndexFieldTakesItsDefaultAndAFieldWithoutContainersNone)

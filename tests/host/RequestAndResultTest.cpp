@@ -91,6 +91,41 @@ TEST(ResultCollector, KeepsCopiesInOrderAndKnowsWhenErrorsWereRecorded)
     EXPECT_NE(nurLieferfehler.hasFehler(), 0u);
 }
 
+TEST(ResultCollector, KeepsWhichPartsOfAnEntryWereSet)
+{
+    // Never set and set to the empty text read alike but are kept apart;
+    // the parts given by value are all set.
+    using tavik::host::ResultEintragImpl;
+    using Teil = ResultEintragImpl::Teil;
+    ResultCollector c;
+    {
+        auto e = c.createEintrag();
+        e->setFeldkennung("6000027");
+        e->setUsb("");
+        e->setText("ohne Zeile");
+        c.addFehlerEintrag(*e);
+        e->setZeilennummer("12");
+        c.addFehlerEintrag(*e);
+    }
+    c.addFehler("T1", "name", "", "", "", {}, "", "", "formalePruefung", "k", "Text");
+    ASSERT_EQ(c.getAnzahlBefunde(), 3u);
+    const ResultEintragImpl erster = c.getBefund(0).eintrag;
+    EXPECT_TRUE(erster.istGesetzt(Teil::Feldkennung));
+    EXPECT_TRUE(erster.istGesetzt(Teil::Usb));
+    EXPECT_TRUE(erster.istGesetzt(Teil::Text));
+    for (Teil nie : {Teil::NutzdatenTicket, Teil::Index, Teil::LfdNr, Teil::Zeilennummer, Teil::Kontext,
+                     Teil::PrivateKennnummer, Teil::Kategorie, Teil::Fehlerschluessel}) {
+        EXPECT_FALSE(erster.istGesetzt(nie)) << static_cast<unsigned>(nie);
+    }
+    EXPECT_EQ(erster.getText(), "ohne Zeile");
+    // Same parts but the line: a finding of its own head.
+    EXPECT_TRUE(c.getBefund(1).eintrag.istGesetzt(Teil::Zeilennummer));
+    EXPECT_EQ(c.getBefund(1).eintrag.getZeilennummer(), "12");
+    EXPECT_EQ(c.getBefund(2).eintrag.getGesetzt(), ResultEintragImpl::kAlleTeile);
+    // A copy keeps what was set.
+    EXPECT_EQ(ResultEintragImpl(erster).getGesetzt(), erster.getGesetzt());
+}
+
 TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
 {
     // Findings kept packed come back as they went in: texts against the

@@ -61,9 +61,15 @@ ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironm
 
 ZopErgebnisAdapter::~ZopErgebnisAdapter() = default;
 
-tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::leeresEintrag()
+tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::eintragFuer(uint32_t teile)
 {
-    if (!eintrag_) eintrag_ = result_->createEintrag();
+    // A part once set cannot be unset: an entry that holds a part this
+    // finding leaves out is given up for a new one.
+    if (!eintrag_ || (gesetzt_ & ~teile) != 0) {
+        eintrag_ = result_->createEintrag();
+        gesetzt_ = 0;
+    }
+    gesetzt_ |= teile;
     return *eintrag_;
 }
 
@@ -75,9 +81,7 @@ void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const k
 void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
                                     const kavronrules_48_0::IIdentifier& id, const std::string& text)
 {
-    tavik::plugin2::iface::ResultEintrag& eintrag = leeresEintrag();
-    befuelle(eintrag, kategorie, schluessel, id, text);
-    result_->addHinweisEintrag(eintrag);
+    result_->addHinweisEintrag(befuelle(kategorie, schluessel, id, text));
     ++anzahlHinweise_;
 }
 
@@ -86,9 +90,7 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
 {
     // A test case carries made-up identification numbers on purpose.
     if (istTestfall_ && schluessel == "testIDNummer") return;
-    tavik::plugin2::iface::ResultEintrag& eintrag = leeresEintrag();
-    befuelle(eintrag, kategorie, schluessel, id, text);
-    result_->addFehlerEintrag(eintrag);
+    result_->addFehlerEintrag(befuelle(kategorie, schluessel, id, text));
     ++anzahlFehler_;
 }
 
@@ -215,30 +217,37 @@ Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules
     return kontext;
 }
 
-void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
-                                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
-                                  const std::string& text)
+tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::string& kategorie,
+                                                                  const std::string& schluessel,
+                                                                  const kavronrules_48_0::IIdentifier& id,
+                                                                  const std::string& text)
 {
     static const std::string leer;
     static const std::string null = "0";
     static const Kontext ohneKontext;
     const NamensInfo& info = namensInfo(id);
+    // The occurrence, the private Kennnummer and the line are set only when
+    // the finding has one.
+    const bool mitUsb = id.getLfdNr() != -2;
+    const bool mitPrivat = erkl_ != nullptr;
+    const bool mitZeile = !info.zeilennummer.empty();
+    tavik::plugin2::iface::ResultEintrag& eintrag =
+        eintragFuer((mitUsb ? kUsb : 0u) | (mitPrivat ? kPrivat : 0u) | (mitZeile ? kZeile : 0u));
     eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
     eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : letzteFeldkennung_);
     const auto& indices = id.getIndices();
     eintrag.setIndex(alsText(indexText_, indices.back()));
     eintrag.setLfdNr(indices.front() == -5 ? null : alsText(lfdNrText_, indices.front()));
-    if (id.getLfdNr() != -2) {
+    if (mitUsb) {
         // The smallest number stands for a delivered -2 (see ZOPIdentifier).
         const int32_t usb = id.getLfdNr() == INT32_MIN ? -2 : id.getLfdNr();
         eintrag.setUsb(alsText(usbText_, usb));
-    } else {
-        eintrag.setUsb(leer);
     }
-    eintrag.setPrivateKennnummer(erkl_ != nullptr && !erkl_->getPrivateKennnummern().empty()
-                                     ? erkl_->getPrivateKennnummer(id)
-                                     : leer);
-    eintrag.setZeilennummer(info.zeilennummer);
+    // A declaration block sets it, the empty text included.
+    if (mitPrivat) {
+        eintrag.setPrivateKennnummer(!erkl_->getPrivateKennnummern().empty() ? erkl_->getPrivateKennnummer(id) : leer);
+    }
+    if (mitZeile) eintrag.setZeilennummer(info.zeilennummer);
     if (info.indexFelder.empty()) {
         eintrag.setKontext(ohneKontext);
     } else {
@@ -247,6 +256,7 @@ void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag,
     eintrag.setKategorie(kategorie);
     eintrag.setFehlerschluessel(schluessel);
     eintrag.setText(text);
+    return eintrag;
 }
 
 Kontext ZopErgebnisAdapter::sammleKontext(const kavronrules_48_0::IIdentifier& id) const

@@ -4,6 +4,7 @@
 #include "util/NameTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -115,9 +116,14 @@ private:
     using IndexFeld = ZopBefundNamen::IndexFeld;
     const NamensInfo& namensInfo(const kavronrules_48_0::IIdentifier& id) const;
     Kontext kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const;
-    void befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
-                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id, const std::string& text);
-    tavik::plugin2::iface::ResultEintrag& leeresEintrag();
+    tavik::plugin2::iface::ResultEintrag& befuelle(const std::string& kategorie, const std::string& schluessel,
+                                                   const kavronrules_48_0::IIdentifier& id, const std::string& text);
+    // The parts an entry is given only when the finding has them.
+    static constexpr uint32_t kUsb = 1;
+    static constexpr uint32_t kPrivat = 2;
+    static constexpr uint32_t kZeile = 4;
+    // An entry for a finding that sets these of the parts above.
+    tavik::plugin2::iface::ResultEintrag& eintragFuer(uint32_t teile);
     // The number's text in puffer, which keeps its room from finding to finding.
     static const std::string& alsText(std::string& puffer, int32_t zahl);
 
@@ -138,8 +144,10 @@ private:
     mutable const NamensInfo* letzteInfo_ = nullptr;
     mutable std::string letzteFeldkennung_;
     // The collector keeps a copy of what it is handed, so one entry serves
-    // every finding of the run.
+    // the findings of the run as long as none of them leaves out a part that
+    // the entry holds; gesetzt_ names the parts above that it holds.
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;
+    uint32_t gesetzt_ = 0;
     std::string indexText_;
     std::string lfdNrText_;
     std::string usbText_;
