@@ -123,8 +123,9 @@ public:
         }
     }
 
-    // One block: a number above its last field is refused; one without rules
-    // runs nothing.
+    // One block: a number above its last field is refused; one below its
+    // first field, or without rules, runs nothing, as the block has a case
+    // only for its own fields.
     void checkFeldBereich(Owner& owner, Controller& c, uint32_t art, std::size_t block, int32_t feldNummer,
                           const std::vector<int32_t>& index) const
     {
@@ -135,6 +136,7 @@ public:
                                      " liegt nicht im Interval [" + std::to_string(bloecke[block].erstes) + "," +
                                      std::to_string(bloecke[block].letztes) + "].");
         }
+        if (feldNummer < bloecke[block].erstes) return;
         if (const std::vector<std::size_t>* regeln = plan_.regelnDesFeldes(art, feldNummer)) {
             rufe(owner, c, *regeln, index);
         }

@@ -4,6 +4,7 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 #include "validator/Meta_tavik_77_2019.h"
+#include "validator/R_tavik_77_2019.h"
 #include "validator/RegelSatz.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,48 @@ TEST(TeilValidierung, BlocksRefuseNumbersAboveTheirLastField)
 
     TVCheckFehler<Controller, Regeln> ungebunden;
     EXPECT_THROW(ungebunden.checkFeld(c, 0, {1}), std::logic_error);
+}
+
+TEST(TeilValidierung, ABlockCalledOnItsOwnRunsOnlyItsOwnFieldsOfTheFormsTable)
+{
+    // The form's rules as they are filed by field and kind, each recording
+    // its call.
+    std::vector<Zeile> tabelle;
+    for (const auto& z : R_tavik_77_2019::regelTabelle()) tabelle.push_back({z.name, z.art, z.feld, &Regeln::regel});
+    Regeln r = mit(std::move(tabelle));
+    auto laeuft = [&](uint32_t art, int32_t feld, std::size_t block, bool direkt) {
+        Controller c;
+        if (direkt) {
+            r.regelSatz().checkFeldBereich(r, c, art, block, feld, {1});
+        } else {
+            r.regelSatz().checkFeld(r, c, art, feld, {1});
+        }
+        return c.ende;
+    };
+    // Field 1092, the last of block 13, has rules; block 14 begins at 1093.
+    EXPECT_EQ(laeuft(Fehler, 1092, 0, false), mvk({"ER_669275", "ER_669276"}));
+    EXPECT_TRUE(laeuft(Fehler, 1092, 14, true).empty());
+    EXPECT_EQ(laeuft(Fehler, 1092, 13, true), mvk({"ER_669275", "ER_669276"}));
+
+    // Every block, every number up to its last field: its own fields run what
+    // the checker runs for them, the fields of the blocks before it nothing.
+    for (const uint32_t art : {Fehler, Hinweis}) {
+        const auto bloecke = art == Fehler ? std::vector<FeldBlock>(kFehlerBloecke.begin(), kFehlerBloecke.end())
+                                           : std::vector<FeldBlock>(kHinweisBloecke.begin(), kHinweisBloecke.end());
+        std::size_t mitRegeln = 0;
+        for (std::size_t b = 0; b < bloecke.size(); ++b) {
+            for (int32_t feld = -1; feld <= bloecke[b].letztes; ++feld) {
+                const auto direkt = laeuft(art, feld, b, true);
+                if (feld < bloecke[b].erstes) {
+                    EXPECT_TRUE(direkt.empty()) << art << " block " << b << " field " << feld;
+                } else {
+                    EXPECT_EQ(direkt, laeuft(art, feld, 0, false)) << art << " block " << b << " field " << feld;
+                    mitRegeln += !direkt.empty();
+                }
+            }
+        }
+        EXPECT_EQ(mitRegeln, art == Fehler ? 743u : 3u);
+    }
 }
 
 TEST(TeilValidierung, PartialRunByKindOverTheFieldsInMapOrder)
