@@ -1,3 +1,4 @@
+#include "FakeDefdatenSteuernummer.h"
 #include "FormatTestHilfen.h"
 
 #include "rules/format/FeldtypVordefiniertLookup.h"
@@ -93,6 +94,21 @@ TEST(FormatVordefiniert, TaxNumbersAreConvertedFirstWhenAsked)
     EXPECT_EQ(konvertiere(format, "2181508150", true, konvertieren), "anzeige:2181508150");
     EXPECT_EQ(konvertiere(format, "21/815/08150", false, konvertieren), "2181508150");
     EXPECT_EQ(konvertiere(format, "2181508150", true), "2181508150");
+}
+
+TEST(FormatVordefiniert, ADisplayFormWithoutStateIsAFormalErrorOfTheValue)
+{
+    // The tax-number verifier itself: a value typed without "@" and its
+    // state is reported on the field like any other malformed display form;
+    // it does not end the check with an exception.
+    const verifiertest::FakeDefdaten defdaten;
+    const FormatDefinitionVordefiniert format(VordefiniertFormatDaten{13, 13, "Steuernummer"});
+    const Einstellungen konvertieren = {{"KonvertiereSteuernummer", "j"}};
+    Ergebnis e;
+    ASSERT_NO_THROW(e = pruefe(format, "113/123/45671", konvertieren, &defdaten));
+    EXPECT_EQ(e.rueckgabe, 1);
+    EXPECT_EQ(e.key(), "ungueltigeSteuernummer");
+    EXPECT_EQ(e.text(), "Feld '$/[]/F[1]$': Sie haben eine ungültige Steuernummer angegeben.");
 }
 
 TEST(FormatVordefiniert, ConversionOfOtherTypesAndEmptyValues)
