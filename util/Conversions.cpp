@@ -123,6 +123,10 @@ namespace detail {
 
 std::string hexDigits(uint64_t value, std::size_t digits, bool upperCase) {
     const char* const alphabet = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    // digits is the least number written.
+    for (uint64_t rest = digits < 16 ? value >> (4 * digits) : 0; rest != 0; rest >>= 4) {
+        ++digits;
+    }
     std::string out(digits, '0');
     for (std::size_t i = digits; i-- > 0 && value != 0; value >>= 4) {
         out[i] = alphabet[value & 0x0F];

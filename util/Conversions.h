@@ -32,12 +32,15 @@ namespace detail {
 std::string hexDigits(uint64_t value, std::size_t digits, bool upperCase);
 }
 
-// Zero-filled to twice the byte width of the argument's type, so pass
-// 32-bit values as uint32_t (8 digits).
+// Zero-filled to twice the byte width of the argument's type (2, 4, 8 or 16
+// digits), unsigned long as a 32-bit number (8 digits), as the framework's
+// texts have it; a value wider than that keeps every digit. 16 digits for a
+// 64-bit value: pass it as unsigned long long.
 template <std::unsigned_integral T>
     requires(!std::same_as<T, bool>)
 std::string toHexString(T value, bool upperCase) {
-    return detail::hexDigits(static_cast<uint64_t>(value), 2 * sizeof(T), upperCase);
+    constexpr std::size_t bytes = std::same_as<T, unsigned long> ? 4 : sizeof(T);
+    return detail::hexDigits(static_cast<uint64_t>(value), 2 * bytes, upperCase);
 }
 
 // printf's "%.*f" with "," as decimal separator.

@@ -80,7 +80,12 @@ TEST(Conversions, HexText) {
     EXPECT_EQ(toHexString(static_cast<uint16_t>(255), false), "00ff");
     EXPECT_EQ(toHexString(static_cast<uint32_t>(0xDEADBEEF), true), "DEADBEEF");
     EXPECT_EQ(toHexString(static_cast<uint32_t>(0), false), "00000000");
-    EXPECT_EQ(toHexString(static_cast<uint64_t>(0xABC), false), "0000000000000abc");
+    EXPECT_EQ(toHexString(static_cast<unsigned long long>(0xABC), false), "0000000000000abc");
+    // unsigned long is written as a 32-bit number; a wider value loses nothing.
+    EXPECT_EQ(toHexString(0xABCul, false), "00000abc");
+    EXPECT_EQ(toHexString(0xFFFFFFFFul, true), "FFFFFFFF");
+    EXPECT_EQ(toHexString(0x123456789ul, false), "123456789");
+    EXPECT_EQ(toHexString(~0ul, false), "ffffffffffffffff");
 }
 
 TEST(Conversions, FormatFixed) {

@@ -196,6 +196,11 @@ TEST(Utf8, CutToken) {
     text = "abc";
     EXPECT_EQ(cutToken(text, ""), "abc");
     EXPECT_EQ(text, "");
+
+    // The rest keeps its bytes, also those that do not decode.
+    text = "a/\xFF" "b";
+    EXPECT_EQ(cutToken(text, "/"), "a");
+    EXPECT_EQ(text, "\xFF" "b");
 }
 
 TEST(Utf8, CutAfterLast) {
@@ -247,13 +252,21 @@ TEST(Utf8, Searches) {
         EXPECT_EQ(findLastNotOf("  \t ", " \t", from), none) << from;
     }
     EXPECT_EQ(findLastNotOf("ab", ""), 1u);
+    // The empty set leaves every code point out, but the search still
+    // looks only at or after from: nothing lies beyond the text.
+    EXPECT_EQ(findLastNotOf("aä", ""), 1u);
+    EXPECT_EQ(findLastNotOf("abc", "", 1), 2u);
+    EXPECT_EQ(findLastNotOf("ab", "", 5), none);
+    EXPECT_EQ(findLastNotOf("", ""), none);
 
     // A unit that does not decode never matches a member, and counts as a
-    // non-member wherever it stands.
+    // non-member wherever it stands: the search does not give up at it (the
+    // trim cases below rely on it).
     const std::string broken = "a\xFF" " ";
     EXPECT_EQ(findFirstOf(broken, " "), 2u);
     EXPECT_EQ(findFirstNotOf(broken, "a"), 1u);
     EXPECT_EQ(findLastNotOf(broken, " "), 1u);
+    EXPECT_EQ(findLastNotOf("ab\xC3", " "), 2u);
 }
 
 TEST(Utf8, Split) {
