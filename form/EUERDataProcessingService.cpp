@@ -48,45 +48,15 @@ uint32_t EUERDataProcessingService::writeNds(tavik::plugin2::iface::ProcessingRe
     return tavik::zop2::ErklSteuerWriter::schreibeNds(getHostContext(), request, *validator_->getMeta(), bereiche);
 }
 
-std::optional<EUERDataProcessingService::Kette>
-EUERDataProcessingService::nimmKette(const std::string& name, const tavik::zop2::ProcessingInformation& infos)
-{
-    const std::lock_guard<std::mutex> lock(kettenSperre_);
-    for (auto it = freieKetten_.begin(); it != freieKetten_.end(); ++it) {
-        if (it->name == name && it->infos == infos) {
-            Kette kette = std::move(*it);
-            freieKetten_.erase(it);
-            return kette;
-        }
-    }
-    return std::nullopt;
-}
-
-void EUERDataProcessingService::gibKette(Kette kette)
-{
-    // As many as calls ran at the same time, within a bound.
-    static constexpr std::size_t kMaxFreieKetten = 32;
-    const std::lock_guard<std::mutex> lock(kettenSperre_);
-    if (freieKetten_.size() < kMaxFreieKetten) freieKetten_.push_back(std::move(kette));
-}
-
 uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingRequest* request,
                                             tavik::plugin2::iface::HostServices* services,
                                             tavik::plugin2::iface::ProcessingResult* result)
 {
+    // A chain of its own for every call: nothing of one call reaches the next.
     const std::string name = request->getEnvironment()->getDescriptor()->getName();
-    const tavik::zop2::ProcessingInformation& infos = getDataProcessingInfo().getInfos();
-    std::optional<Kette> kette = nimmKette(name, infos);
-    if (kette) {
-        kette->steps->meldeAufbau();
-    } else {
-        kette.emplace(Kette{name, infos, std::make_unique<EUERProcessingSteps>(validator_, name, getDataProcessingInfo())});
-    }
+    EUERProcessingSteps steps(validator_, name, getDataProcessingInfo());
     tavik::zop2::StepContext context(getHostContext(), services);
-    const uint32_t code = kette->steps->run(*request, context, *result);
-    // A run that ends in an exception drops its chain.
-    gibKette(std::move(*kette));
-    return code;
+    return steps.run(*request, context, *result);
 }
 
 uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingRequest* request,

@@ -42,7 +42,6 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
     {
         auto validatorStep = std::make_unique<ZopValidator>(validator);
         validatorStep->addApplikationsbedingung("Bescheid_gewuenscht", std::make_unique<CheckBescheid>());
-        validatorStep_ = validatorStep.get();
         block->add(std::move(validatorStep));
     }
     {
@@ -61,11 +60,6 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
 uint32_t EUERProcessingSteps::run(ProcessingRequest& request, const StepContext& context, ProcessingResult& result)
 {
     return steps_.run(request, context, result);
-}
-
-void EUERProcessingSteps::meldeAufbau() const
-{
-    validatorStep_->meldeKontextpruefung();
 }
 
 uint32_t EUERProcessingSteps::countSteps(const std::string& typeName) const

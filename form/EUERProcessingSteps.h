@@ -8,7 +8,6 @@ class IERValidator;
 
 namespace tavik::zop2 {
 class DataProcessingInfo;
-class ZopValidator;
 } // namespace tavik::zop2
 
 namespace tavik::euer {
@@ -25,13 +24,8 @@ public:
                  tavik::zop2::ProcessingResult& result) override;
     uint32_t countSteps(const std::string& typeName) const override;
 
-    // Writes again the log lines that building the chain wrote, for a chain
-    // that is built once and run again.
-    void meldeAufbau() const;
-
 private:
     tavik::zop2::ProcessingSteps steps_;
-    const tavik::zop2::ZopValidator* validatorStep_ = nullptr;
 };
 
 } // namespace tavik::euer

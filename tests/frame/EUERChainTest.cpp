@@ -28,11 +28,13 @@ namespace {
 // reports a set number of errors.
 struct FormMeta {
     testmeta::Meta meta;
+    // The field the validator below reports on.
+    testmeta::Feld* befundFeld = nullptr;
     FormMeta()
     {
         meta.set("eXMLSchemaSpecificationVersion", std::string("1.3"));
-        for (const char* nr : {"6000021", "6000026", "6000027", "6000017"})
-            meta.feld(nr, std::string("/EUER/AnlEUER801/") + nr);
+        for (const char* nr : {"6000021", "6000026", "6000027"}) meta.feld(nr, std::string("/EUER/AnlEUER801/") + nr);
+        befundFeld = &meta.feld("6000017", "/EUER/AnlEUER801/6000017");
         meta.feld("Bundesfinanzamtsnummer", "/EUER/Allgemein/Bundesfinanzamtsnummer");
         for (int i = 70; i <= 76; ++i) meta.feld("01000" + std::to_string(i), "/ESt1A/Rueck/01000" + std::to_string(i));
     }
@@ -173,11 +175,11 @@ TEST(EUERChain, InsertedFieldStopsTheBlockBeforeTheValidator)
     EXPECT_TRUE(erkl.getTeleNummer().empty());
 }
 
-// The service builds its chain once per processing name and information
-// and keeps it: a later call logs and answers exactly as the first, and a
-// call under another name or after the information changed gets a chain of
-// its own.
-TEST(EUERDataProcessingService, KeptChainAnswersEveryCallAsTheFirst)
+// Every call builds a chain of its own: a later call logs and answers
+// exactly as the first, one under another name or after the information
+// changed runs with those, and nothing the first chain learnt of the
+// metadata survives into the next.
+TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
 {
     FormMeta form;
     Validator validator(form.meta);
@@ -189,6 +191,7 @@ TEST(EUERDataProcessingService, KeptChainAnswersEveryCallAsTheFirst)
         std::vector<std::pair<int, std::string>> zeilen;
         std::size_t fehler;
         std::string bfa;
+        std::string zeile;
     };
     auto rufe = [&](const std::string& name) {
         fake::Request request;
@@ -200,7 +203,8 @@ TEST(EUERDataProcessingService, KeptChainAnswersEveryCallAsTheFirst)
         tavik::host::LogCapture log;
         const uint32_t code = service.process(&request, &services, &result);
         return Antwort{code, log.lines(), result.fehler.size(),
-                       erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false))};
+                       erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false)),
+                       result.fehler.empty() ? std::string("-") : result.fehler.front().zeile};
     };
     const Antwort erste = rufe("EUER");
     ASSERT_EQ(erste.code, code::kFehlerGemeldet);
@@ -234,6 +238,13 @@ TEST(EUERDataProcessingService, KeptChainAnswersEveryCallAsTheFirst)
     const std::pair<int, std::string> deaktiviert{1, "Die Pruefung des Elements <Empfaenger> in den Nutzdaten ist deaktiviert"};
     EXPECT_EQ(std::count(erste.zeilen.begin(), erste.zeilen.end(), deaktiviert), 0);
     EXPECT_EQ(std::count(ohnePruefung.zeilen.begin(), ohnePruefung.zeilen.end(), deaktiviert), 1);
+
+    // The line of the reported field, as the metadata give it at the call.
+    EXPECT_EQ(ohnePruefung.zeile, "");
+    form.befundFeld->set("VordruckZeilennummer", std::string("5"));
+    EXPECT_EQ(rufe("EUER").zeile, "5");
+    form.befundFeld->set("VordruckZeilennummer", std::string("6"));
+    EXPECT_EQ(rufe("EUER").zeile, "6");
 }
 
 TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)

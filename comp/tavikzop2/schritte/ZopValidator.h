@@ -33,8 +33,7 @@ public:
 
     bool getPruefeLeereKontexte() const { return pruefeLeereKontexte_; }
 
-    // Writes again the line that construction wrote about the empty-context
-    // check, for a chain that is built once and run many times.
+    // Writes the line about the empty-context check that construction writes.
     void meldeKontextpruefung() const;
 
     // The identifiers (indices 0, 0) of the first-page fields of the
