@@ -31,8 +31,58 @@ public:
     template <typename Einheit>
     void lauf(const Einheit* p, std::size_t n)
     {
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+        while (i < n) {
+            // Runs of printable ASCII inside a value or a text only count.
+            if ((zustand == WERT || zustand == TEXT) && fortsetzungen == 0) {
+                const uint32_t ende = zustand == WERT ? anfuehrung : '<';
+                std::size_t j = i;
+                while (j < n && p[j] >= 0x20 && p[j] < 0x7F && static_cast<uint32_t>(p[j]) != ende) {
+                    ++j;
+                }
+                if (j > i) {
+                    uint64_t& laenge = zustand == WERT ? wertLaenge : textLaenge;
+                    laenge += j - i;
+                    spalte += j - i;
+                    nachCr = false;
+                    letzte = static_cast<uint32_t>(p[j - 1]);
+                    if (laenge > READER_MAX_ROH_LAENGE) {
+                        fehler(zustand == WERT ? langerWert() : langerText());
+                    }
+                    i = j;
+                    continue;
+                }
+            } else if (zustand == TAG && fortsetzungen == 0) {
+                // The letters of a name.
+                std::size_t j = i;
+                while (j < n && p[j] > 0x20 && p[j] < 0x7F && p[j] != '=' && p[j] != '"' && p[j] != '\'' &&
+                       p[j] != '>' && p[j] != '/') {
+                    if (!imNamen) {
+                        imNamen = true;
+                        elementName = false;
+                        nameLaenge = 0;
+                        namensraumName = true;
+                    }
+                    ++nameLaenge;
+                    if (nameLaenge <= 6) {
+                        namensraumName = namensraumName && static_cast<uint32_t>(p[j]) ==
+                                                               static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+                    }
+                    ++j;
+                }
+                if (j > i) {
+                    spalte += j - i;
+                    nachCr = false;
+                    letzte = static_cast<uint32_t>(p[j - 1]);
+                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
+                        fehler(langerName());
+                    }
+                    i = j;
+                    continue;
+                }
+            }
             einheit(static_cast<uint32_t>(p[i]));
+            ++i;
         }
     }
 
@@ -146,10 +196,23 @@ private:
         return std::string("0x") + ziffern[(b >> 4) & 0xF] + ziffern[b & 0xF];
     }
 
+    static std::string langerText()
+    {
+        return "Ein Text ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+    }
+    static std::string langerName()
+    {
+        return "Ein Name ist länger als " + std::to_string(READER_MAX_NAME_LAENGE) + " Zeichen.";
+    }
+    static std::string langerWert()
+    {
+        return "Ein Attributwert ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+    }
+
     void textZeichen()
     {
         if (++textLaenge > READER_MAX_ROH_LAENGE) {
-            fehler("Ein Text ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.");
+            fehler(langerText());
         }
     }
 
@@ -232,7 +295,7 @@ private:
                 zustand = TAG;
                 imNamen = false;
             } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
-                fehler("Ein Attributwert ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.");
+                fehler(langerWert());
             }
             return;
         case DOCTYPE:
@@ -291,13 +354,10 @@ private:
     void nameZeichen(uint32_t c)
     {
         if (++nameLaenge > READER_MAX_NAME_LAENGE) {
-            fehler("Ein Name ist länger als " + std::to_string(READER_MAX_NAME_LAENGE) + " Zeichen.");
+            fehler(langerName());
         }
-        static const char xmlns[] = "xmlns";
-        if (nameLaenge <= 5) {
-            namensraumName = namensraumName && c == static_cast<uint32_t>(xmlns[nameLaenge - 1]);
-        } else if (nameLaenge == 6) {
-            namensraumName = namensraumName && c == ':';
+        if (nameLaenge <= 6) {
+            namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
         }
     }
 
