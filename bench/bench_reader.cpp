@@ -125,7 +125,12 @@ void BM_CrowdedElementRefused(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CrowdedElementRefused)->Arg(10000)->Arg(40000)->Arg(80000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdedElementRefused)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WriteNds(benchmark::State& state)
 {

@@ -169,8 +169,9 @@ TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
 TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
 {
     // The bound is far above the catalogue's longest field.
-    const auto& katalog = dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019&>(*tavik_77_2019::Meta_tavik_77_2019::getInstance())
-                              .getMetaDatenartVZApp();
+    const auto& form =
+        dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019&>(*tavik_77_2019::Meta_tavik_77_2019::getInstance());
+    const auto& katalog = form.getMetaDatenartVZApp();
     int64_t laengstes = 0;
     for (uint32_t zeile = 0; zeile < katalog.getFeldAnzahl(); ++zeile) {
         const auto* format = katalog.getFeldNachZeile(zeile).getFormatDefinition();
@@ -199,11 +200,13 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
         std::string text;
     } faelle[] = {
         {"value of 10 MB", erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + gross + "\"/>"),
-         "Ein Attributwert ist länger als"},
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
         {"unknown field number of 10 MB", erklaerung("<Feld nr=\"" + gross + "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"),
-         "Ein Attributwert ist länger als"},
-        {"text of 10 MB", erklaerung("", "<AbsName>" + gross + "</AbsName>"), "Ein Text ist länger als"},
-        {"text of 10 MB in the envelope", "<a>" + gross + "</a>", "Ein Text ist länger als"},
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        {"text of 10 MB", erklaerung("", "<AbsName>" + gross + "</AbsName>"),
+         "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+        {"text of 10 MB in the envelope", "<a>" + gross + "</a>",
+         "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
         {"name of 10 MB", "<a" + std::string(10'000'000, 'a') + "/>", "Ein Name ist länger als 1024 Zeichen."},
         {"value from entities", mitDtd("<!ENTITY k \"" + k + "\">",
                                         "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + siebenMal + "\"/>"),

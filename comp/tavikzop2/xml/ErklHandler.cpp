@@ -444,7 +444,8 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         if (art == K::version) {
             daten.setVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Jahressteuererklaerung);
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
+                         n::Jahressteuererklaerung);
         }
     }
 }

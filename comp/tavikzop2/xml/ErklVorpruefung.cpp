@@ -198,7 +198,7 @@ private:
 
     static std::string langerText()
     {
-        return "Ein Text ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+        return "Ein Text ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
     }
     static std::string langerName()
     {
@@ -206,7 +206,7 @@ private:
     }
     static std::string langerWert()
     {
-        return "Ein Attributwert ist länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+        return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
     }
 
     void textZeichen()
