@@ -163,6 +163,13 @@ TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
     const auto stelle = utf7.find("<Feld");
     utf7.replace(stelle, 5, versteckt);
     erwarteAbweisung(leseEds(utf7), "mehr als 64 Attribute", "XML Reader: Zeile 2 (Spalte ");
+
+    // A name that is none goes to no transcoder; the parser reports it.
+    for (const std::string& name : {std::string("UTF-") + std::string(60, '\xFC') + "8", std::string(300, 'A')}) {
+        std::string falsch = erklaerung(vieleAttribute(4));
+        falsch.replace(falsch.find("UTF-8"), 5, name);
+        EXPECT_EQ(leseEds(falsch).code, 610301006u);
+    }
 }
 
 // A value or text far longer than any field of the catalogue allows.

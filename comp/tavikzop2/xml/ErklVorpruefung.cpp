@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -121,7 +122,7 @@ private:
                                                          std::to_string(spalte) + "): " + text);
     }
 
-    void einheit(uint32_t c)
+    [[gnu::always_inline]] void einheit(uint32_t c)
     {
         if (utf8 && (c >= 0x80 || fortsetzungen > 0)) {
             if (!utf8Byte(c)) {
@@ -216,7 +217,7 @@ private:
         }
     }
 
-    void zeichen(uint32_t c)
+    [[gnu::always_inline]] void zeichen(uint32_t c)
     {
         const uint32_t vorher = letzte;
         letzte = ((letzte << 8) | (c < 0x80 ? c : 0xFF)) & 0xFFFFFF;
@@ -361,7 +362,7 @@ private:
         }
     }
 
-    void tagZeichen(uint32_t c)
+    [[gnu::always_inline]] void tagZeichen(uint32_t c)
     {
         if (c == '"' || c == '\'') {
             anfuehrung = c;
@@ -520,6 +521,14 @@ void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int 
 // none, or the bytes do not decode, the parser will say so itself.
 void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
 {
+    // Only a name as XML writes it goes to the transcoding service; its
+    // longest names have some forty letters.
+    if (kodierung.empty() || kodierung.size() > 64 || !std::isalpha(static_cast<unsigned char>(kodierung[0])) ||
+        !std::all_of(kodierung.begin(), kodierung.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+        })) {
+        return;
+    }
     std::u16string name(kodierung.begin(), kodierung.end());
     xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
     constexpr XMLSize_t BLOCK = 8192;
