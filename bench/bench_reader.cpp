@@ -5,6 +5,7 @@
 
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "tests/frame/LeseHilfe.h"
 
@@ -21,7 +22,7 @@ using tavik::zop2::ErklaerungssteuerReader;
 
 // Line fields of the main form and the asset register, each filled in up to
 // 99 lines per running number: as many distinct values as asked for.
-std::string erklaerungMit(int64_t anzahl)
+std::string felderMit(int64_t anzahl)
 {
     static const char* const felder[] = {"6000202", "6000203", "6002302", "6002303", "6007011", "6007012"};
     std::string text;
@@ -37,7 +38,12 @@ std::string erklaerungMit(int64_t anzahl)
             }
         }
     }
-    return tavik::testing::erklaerung(text);
+    return text;
+}
+
+std::string erklaerungMit(int64_t anzahl)
+{
+    return tavik::testing::erklaerung(felderMit(anzahl));
 }
 
 void BM_ReadEds(benchmark::State& state)
@@ -82,6 +88,49 @@ void BM_HeapPerField(benchmark::State& state)
     state.counters["heap_bytes_per_field"] = proFeld;
 }
 BENCHMARK(BM_HeapPerField)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The look over the bytes before the parse, on its own, beside BM_ReadEds.
+void BM_LookBeforeTheParse(benchmark::State& state)
+{
+    const std::string xml = erklaerungMit(state.range(0));
+    for (auto _ : state) {
+        tavik::zop2::pruefeVorab(xml);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_LookBeforeTheParse)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One element with n attributes of one local name in n namespaces, which
+// the parser would check against each other in time n squared: refused in
+// time linear in n.
+void BM_CrowdedElementRefused(benchmark::State& state)
+{
+    std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"";
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const std::string p = "p" + std::to_string(i);
+        feld += " xmlns:" + p + "=\"urn:" + std::to_string(i) + "\" " + p + ":a=\"\"";
+    }
+    // The crowded element stands at the end, behind ordinary fields of the
+    // same size, so that the look passes over all of the input.
+    const std::string xml = tavik::testing::erklaerung(felderMit(state.range(0) / 2) + feld + "/>");
+    const auto& meta = tavik::testing::beispielMeta();
+    for (auto _ : state) {
+        tavik::zop2::ZOPErklDaten daten;
+        ErklaerungssteuerReader reader(nullptr);
+        if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, &meta) != 610301006) {
+            state.SkipWithError("not refused");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CrowdedElementRefused)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WriteNds(benchmark::State& state)
 {

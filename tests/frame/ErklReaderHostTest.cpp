@@ -143,6 +143,22 @@ TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
               610301006u);
 }
 
+// Text of the declaration reaches the log cut to a fixed length and with
+// its control characters written out.
+TEST_F(TestWarnungen, EchoedTextsAreCutAndEscaped)
+{
+    const std::string lang(5000, '9');
+    const auto texte = warnungen(
+        erklaerung("<Feld nr=\"69&#10;99&#155;[2J&#9;\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                   "<Feld nr=\"" + lang + "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                   "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"1\" a" + std::string(300, 'b') + "=\"\"/>"),
+        Dialekt::EDS);
+    ASSERT_EQ(texte.size(), 3u);
+    EXPECT_EQ(texte[0], "Feld 69\\x0A99\\u009B[2J\\x09 unbekannt");
+    EXPECT_EQ(texte[1], "Feld " + std::string(80, '9') + "… unbekannt");
+    EXPECT_EQ(texte[2], "Unbekanntes Feldattribut a" + std::string(79, 'b') + "…  wird ignoriert");
+}
+
 TEST_F(TestWarnungen, WarningsCarryThePosition)
 {
     tavik::host::LogCapture mitschnitt;

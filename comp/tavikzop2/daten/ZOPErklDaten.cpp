@@ -185,4 +185,16 @@ void ZOPErklDaten::addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const
     felderOhneUsb.emplace(ZOPIdentifier(id), usbText);
 }
 
+void ZOPErklDaten::addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const std::string& usbText,
+                                  const std::string& wert, const std::string& privateKennnummer)
+{
+    addFeldOhneUsb(id, usbText);
+    felderOhneUsbMitWert.push_back({ZOPIdentifier(id), usbText, wert, privateKennnummer});
+}
+
+const std::vector<ZOPErklDaten::FeldOhneUsb>& ZOPErklDaten::getFelderOhneUsbMitWert() const
+{
+    return felderOhneUsbMitWert;
+}
+
 } // namespace tavik::zop2

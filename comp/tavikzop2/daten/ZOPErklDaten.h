@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tavik::zop2 {
 
@@ -88,6 +89,22 @@ public:
     const std::multimap<ZOPIdentifier, std::string>& getFelderOhneUsb() const;
     void addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const std::string& usbText);
 
+    // A field without a readable Untersachbereich as it was delivered, so
+    // that it can be written back unchanged: its identifier (with no
+    // Untersachbereich), the Untersachbereich text, the value and the
+    // private Kennnummer (empty when none).
+    struct FeldOhneUsb {
+        ZOPIdentifier id;
+        std::string usbText;
+        std::string wert;
+        std::string privateKennnummer;
+    };
+    // Records the field in both lists.
+    void addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const std::string& usbText, const std::string& wert,
+                        const std::string& privateKennnummer);
+    // The fields recorded with their values, in delivery order.
+    const std::vector<FeldOhneUsb>& getFelderOhneUsbMitWert() const;
+
     // Field numbers the catalogue does not know are stored under the text
     // as delivered. Their findings name that text, and they cannot be
     // written back: a value is never written under another field's number.
@@ -118,6 +135,7 @@ private:
     std::string version;
     FeldwertMap privateKennnummern;
     std::multimap<ZOPIdentifier, std::string> felderOhneUsb;
+    std::vector<FeldOhneUsb> felderOhneUsbMitWert;
     std::set<std::string> unbekannteFelder;
 };
 

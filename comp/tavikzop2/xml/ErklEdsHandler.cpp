@@ -1,6 +1,7 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 
 namespace tavik::zop2 {
@@ -31,16 +32,16 @@ bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::At
 void ErklHandler::pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr)
 {
     if (gesehen.index != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut index.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut index.");
     }
     if (mitLfdNr && gesehen.lfdNr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut lfdNr.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut lfdNr.");
     }
     if (gesehen.nr != 1) {
         meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
     }
     if (gesehen.wert != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + " hat kein Attribut wert.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut wert.");
     }
 }
 
@@ -73,8 +74,8 @@ void ErklEdsHandler::textVorsatz(const std::string& text)
 {
     if (endKennung == K::TeleNummer) {
         // The library forms the TeleNummer of an EDS delivery itself.
-        meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " + text +
-                     " wird nicht verwendet.");
+        meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " +
+                     fuerMeldung(text) + " wird nicht verwendet.");
         return;
     }
     textVorsatzGemeinsam(text);
@@ -93,7 +94,7 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
             uebertrage(attrs.getValue(i), slotLfdNr);
             ++gesehen.lfdNr;
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung("Unbekanntes Feldattribut " + toString(name) + "  wird ignoriert");
+            meldeWarnung("Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + "  wird ignoriert");
         }
     }
     pruefePflichtattribute(gesehen, true);
@@ -179,7 +180,7 @@ void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), slotLfdNr);
         } else if (art != K::name && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Vordruck wird ignoriert");
+            writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Vordruck wird ignoriert");
         }
     }
 }
@@ -193,7 +194,7 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
         if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) {
-            writeLog(3, "Unbekanntes Feldattribut " + toString(name) + " wird ignoriert");
+            writeLog(3, "Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + " wird ignoriert");
         }
     }
     pruefePflichtattribute(gesehen, false);
@@ -207,7 +208,7 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
         if (art == K::usb) {
             uebertrage(attrs.getValue(i), slotUsb);
         } else if (art != K::nr && art != K::sb && art != K::wert && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + toString(name) + " in Kennzahl wird ignoriert");
+            writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Kennzahl wird ignoriert");
         }
     }
 }

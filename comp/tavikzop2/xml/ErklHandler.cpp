@@ -1,6 +1,7 @@
 #include "comp/tavikzop2/xml/ErklHandler.h"
 
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "host/iface/ProgressReporter.h"
@@ -93,6 +94,10 @@ int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, i
 
 void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 {
+    const std::string fehler = pruefeEntitaet(value);
+    if (!fehler.empty()) {
+        meldeFehler(READER_STRUKTURFEHLER, fehler);
+    }
     const uint64_t laenge = xercesc::XMLString::stringLen(value);
     const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
     if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
@@ -124,8 +129,20 @@ bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
 
 } // namespace
 
+void ErklHandler::attributeDecl(const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*, const XMLCh*)
+{
+    // A declaration needs none, and a default would give every element of
+    // that name an attribute the document does not hold.
+    meldeFehler(READER_STRUKTURFEHLER, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+}
+
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
+    textEinheiten += length;
+    if (textEinheiten > READER_MAX_WERT_LAENGE) {
+        meldeFehler(READER_STRUKTURFEHLER,
+                    "Ein Text ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+    }
     if (haengeAsciiAn(textPuffer, chars, length)) {
         return;
     }
@@ -142,12 +159,19 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
                                                " Ebenen verschachtelt.");
     }
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) {
+            meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
+                                                   std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+        }
+    }
     vorigeStartPosition = startPosition;
     startPosition = parser.getSrcOffset();
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
     textPuffer.clear();
+    textEinheiten = 0;
 
     switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
     case 1:
@@ -181,8 +205,13 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     // however this ends, so that it keeps its capacity.
     struct Leeren {
         std::string& puffer;
-        ~Leeren() { puffer.clear(); }
-    } leeren{textPuffer};
+        uint64_t& einheiten;
+        ~Leeren()
+        {
+            puffer.clear();
+            einheiten = 0;
+        }
+    } leeren{textPuffer, textEinheiten};
     const std::string& text = textPuffer;
 
     if (endKennung == K::DatenTeil) {
@@ -244,7 +273,7 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
     fehlerCode = READER_STRUKTURFEHLER;
     throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) +
                                                      " (Spalte " + tavik::util::toString(exc.getColumnNumber()) +
-                                                     ") : " + toString(exc.getMessage()));
+                                                     ") : " + fuerMeldung(toString(exc.getMessage()), 400));
 }
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
@@ -373,7 +402,8 @@ void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::A
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(attrs.getLocalName(i)) + " in " + toString(element) +
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(attrs.getLocalName(i))) + " in " +
+                         fuerMeldung(toString(element)) +
                          " wird ignoriert");
         }
     }
@@ -387,7 +417,8 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         if (art == K::id) {
             daten.setEmpfaengerId(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + toString(element));
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
+                         fuerMeldung(toString(element)));
         }
     }
 }
@@ -400,7 +431,7 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         if (art == K::version) {
             daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + "Nutzdatenheader");
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
         }
     }
 }
@@ -413,7 +444,8 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         if (art == K::version) {
             daten.setVersion(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Jahressteuererklaerung);
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
+                         n::Jahressteuererklaerung);
         }
     }
 }
@@ -430,7 +462,7 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
         } else if (art == K::vorgang) {
             daten.setVorgang(toString(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Vorsatz);
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
         }
     }
 }
@@ -444,7 +476,7 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
             daten.setBescheid(toString(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Rueckuebermittlung);
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Rueckuebermittlung);
         }
     }
 }
@@ -457,7 +489,7 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
         if (art == K::nr) {
             uebertrage(attrs.getValue(i), slotUsb);
         } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + toString(name) + n::InElement + n::Usb);
+            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Usb);
         }
     }
 }
@@ -533,12 +565,12 @@ void ErklHandler::storeFeld()
     try {
         lfdNr = tavik::util::toInt(slotLfdNr);
     } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + slotNr + " nicht numerisch");
+        meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
     try {
         index = tavik::util::toInt(slotIndex);
     } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + slotNr + " nicht numerisch");
+        meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
 
     bool usbUnlesbar = false;
@@ -560,10 +592,10 @@ void ErklHandler::storeFeld()
 
     const FeldName& feldName = nameZu(slotNr);
     if (feldName.art == FeldName::UNBEKANNT) {
-        meldeWarnung("Feld " + slotNr + " unbekannt");
+        meldeWarnung("Feld " + fuerMeldung(slotNr) + " unbekannt");
         daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
-        meldeWarnung("Feldwert-Typ vom Feld " + slotNr + " unbekannt");
+        meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(slotNr) + " unbekannt");
     }
 
     if (!usbUnlesbar && slotAlias.empty()) {
@@ -574,7 +606,7 @@ void ErklHandler::storeFeld()
     }
     ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
-        daten.addFeldOhneUsb(id, slotUsb);
+        daten.addFeldOhneUsb(id, slotUsb, slotWert, slotAlias);
     } else if (!daten.insertWert(id, slotWert)) {
         meldeDoppelt();
     }
@@ -585,8 +617,10 @@ void ErklHandler::storeFeld()
 
 void ErklHandler::meldeDoppelt()
 {
-    meldeFehler(READER_STRUKTURFEHLER, "Feld " + slotNr + (slotUsb.empty() ? std::string() : "Usb " + slotUsb) +
-                                           " lfdNr " + slotLfdNr + " Index " + slotIndex + " doppelt vorhanden");
+    meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) +
+                                           (slotUsb.empty() ? std::string() : "Usb " + fuerMeldung(slotUsb)) +
+                                           " lfdNr " + fuerMeldung(slotLfdNr) + " Index " +
+                                           fuerMeldung(slotIndex) + " doppelt vorhanden");
 }
 
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
@@ -770,7 +804,7 @@ xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
 
 std::string ErklHandler::startText()
 {
-    return toString(startName);
+    return fuerMeldung(toString(startName));
 }
 
 

@@ -75,6 +75,9 @@ public:
     // expansions: a declaration whose worst case exceeds the bound is
     // refused before the parser expands anything.
     void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
+    // Attribute-list declarations are refused.
+    void attributeDecl(const XMLCh* eName, const XMLCh* aName, const XMLCh* type, const XMLCh* mode,
+                       const XMLCh* value) override;
     void warning(const xercesc::SAXParseException& exc) override;
     void error(const xercesc::SAXParseException& exc) override;
     void fatalError(const xercesc::SAXParseException& exc) override;
@@ -198,6 +201,8 @@ protected:
     ElementZustand feld;
 
     std::string textPuffer;
+    // The parser's characters in textPuffer.
+    uint64_t textEinheiten = 0;
     // The parser's names of the element being started or ended; valid
     // during that callback only.
     const XMLCh* startName = nullptr;

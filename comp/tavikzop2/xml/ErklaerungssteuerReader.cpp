@@ -1,6 +1,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
@@ -127,6 +128,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
+        pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
@@ -164,14 +166,19 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     } catch (const xercesc::OutOfMemoryException&) {
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out in our own code is no fault of the document:
+        // it ends the read as the parser's own shortage does.
+        writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
+        throw;
     } catch (const std::exception& e) {
-        meldeFehler(std::string("XML Reader: ") + e.what());
+        meldeFehler(std::string("XML Reader: ") + fuerMeldung(e.what(), 400));
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::XMLException& e) {
         // Faults of the input that the library raises outside its error
         // callbacks (an unknown encoding, a broken character) are structural
         // errors of the document like any other.
-        meldeFehler("XML Reader: " + XercesPlattform::text(e.getMessage()));
+        meldeFehler("XML Reader: " + fuerMeldung(XercesPlattform::text(e.getMessage()), 400));
         return READER_STRUKTURFEHLER;
     } catch (...) {
         meldeFehler(std::string("Exception in ") + TRACE_READ_XML);

@@ -1,0 +1,712 @@
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+
+#include "comp/tavikzop2/xml/ErklHandler.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace tavik::zop2 {
+
+namespace {
+
+// The markup of XML is ASCII; the pass reads the input as a sequence of
+// characters and follows only as much of the grammar as it needs to know
+// where a start tag, an attribute value or a text begins and ends:
+// comments, processing instructions, CDATA sections and the document type
+// declaration are passed over. Whatever it cannot make sense of is the
+// parser's to report.
+class Durchgang {
+public:
+    // utf8: the units are the bytes of UTF-8 text, checked as such.
+    explicit Durchgang(bool utf8) : utf8(utf8) {}
+
+    template <typename Einheit>
+    void lauf(const Einheit* p, std::size_t n)
+    {
+        std::size_t i = 0;
+        while (i < n) {
+            // Runs of printable ASCII inside a value or a text only count.
+            if ((zustand == WERT || zustand == TEXT) && fortsetzungen == 0) {
+                const uint32_t ende = zustand == WERT ? anfuehrung : '<';
+                std::size_t j = i;
+                while (j < n && p[j] >= 0x20 && p[j] < 0x7F && static_cast<uint32_t>(p[j]) != ende) {
+                    ++j;
+                }
+                if (j > i) {
+                    uint64_t& laenge = zustand == WERT ? wertLaenge : textLaenge;
+                    laenge += j - i;
+                    spalte += j - i;
+                    nachCr = false;
+                    letzte = static_cast<uint32_t>(p[j - 1]);
+                    if (laenge > READER_MAX_ROH_LAENGE) {
+                        fehler(zustand == WERT ? langerWert() : langerText());
+                    }
+                    i = j;
+                    continue;
+                }
+            } else if (zustand == TAG && fortsetzungen == 0) {
+                // The letters of a name.
+                std::size_t j = i;
+                while (j < n && p[j] > 0x20 && p[j] < 0x7F && p[j] != '=' && p[j] != '"' && p[j] != '\'' &&
+                       p[j] != '>' && p[j] != '/') {
+                    if (!imNamen) {
+                        imNamen = true;
+                        elementName = false;
+                        nameLaenge = 0;
+                        namensraumName = true;
+                    }
+                    ++nameLaenge;
+                    if (nameLaenge <= 6) {
+                        namensraumName = namensraumName && static_cast<uint32_t>(p[j]) ==
+                                                               static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+                    }
+                    ++j;
+                }
+                if (j > i) {
+                    spalte += j - i;
+                    nachCr = false;
+                    letzte = static_cast<uint32_t>(p[j - 1]);
+                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
+                        fehler(langerName());
+                    }
+                    i = j;
+                    continue;
+                }
+            }
+            einheit(static_cast<uint32_t>(p[i]));
+            ++i;
+        }
+    }
+
+    // The fault found in a text outside the document, without position.
+    std::string& fehlerOhnePosition() { return ohnePosition; }
+    void ohnePositionMelden() { nurText = true; }
+
+private:
+    enum Zustand : uint8_t {
+        TEXT,
+        LT,
+        BANG,
+        BANG_STRICH,
+        KOMMENTAR,
+        CDATA,
+        PI,
+        ENDTAG,
+        TAG,
+        WERT,
+        DOCTYPE,
+        DT_LITERAL,
+        SUBSET,
+        SUB_LITERAL,
+        SUB_KOMMENTAR,
+        SUB_PI,
+        DEKLARATION,
+    };
+
+    [[noreturn]] void fehler(const std::string& text)
+    {
+        if (nurText) {
+            ohnePosition = text;
+            throw Abbruch{};
+        }
+        throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + std::to_string(zeile) + " (Spalte " +
+                                                         std::to_string(spalte) + "): " + text);
+    }
+
+    [[gnu::always_inline]] void einheit(uint32_t c)
+    {
+        if (utf8 && (c >= 0x80 || fortsetzungen > 0)) {
+            if (!utf8Byte(c)) {
+                return; // a continuation byte: no character of its own
+            }
+        }
+        zeichen(c);
+        // Lines end as the parser ends them: LF, CR, or CR LF as one.
+        if (c == '\n') {
+            if (!nachCr) {
+                ++zeile;
+            }
+            spalte = 1;
+            nachCr = false;
+        } else if (c == '\r') {
+            ++zeile;
+            spalte = 1;
+            nachCr = true;
+        } else {
+            nachCr = false;
+            // The second unit of a surrogate pair is not a character.
+            if (utf8 || c < 0xDC00 || c > 0xDFFF) {
+                ++spalte;
+            }
+        }
+    }
+
+    // True when the byte begins a character.
+    bool utf8Byte(uint32_t b)
+    {
+        if (fortsetzungen > 0) {
+            if (b >= unten && b <= oben) {
+                --fortsetzungen;
+                unten = 0x80;
+                oben = 0xBF;
+                return false;
+            }
+            fortsetzungen = 0;
+            fehler(b < 0x80 ? "Unvollständige UTF-8-Folge vor dem Zeichen " + hex(b) + "."
+                            : "Ungültiges UTF-8-Byte " + hex(b) + ".");
+        }
+        if (b < 0x80) {
+            return true;
+        }
+        unten = 0x80;
+        oben = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            fortsetzungen = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            fortsetzungen = 2;
+            if (b == 0xE0) {
+                unten = 0xA0;
+            } else if (b == 0xED) {
+                oben = 0x9F;
+            }
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            fortsetzungen = 3;
+            if (b == 0xF0) {
+                unten = 0x90;
+            } else if (b == 0xF4) {
+                oben = 0x8F;
+            }
+        } else {
+            fehler("Ungültiges UTF-8-Byte " + hex(b) + ".");
+        }
+        return true;
+    }
+
+    static std::string hex(uint32_t b)
+    {
+        static const char ziffern[] = "0123456789ABCDEF";
+        return std::string("0x") + ziffern[(b >> 4) & 0xF] + ziffern[b & 0xF];
+    }
+
+    static std::string langerText()
+    {
+        return "Ein Text ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+    }
+    static std::string langerName()
+    {
+        return "Ein Name ist länger als " + std::to_string(READER_MAX_NAME_LAENGE) + " Zeichen.";
+    }
+    static std::string langerWert()
+    {
+        return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+    }
+
+    void textZeichen()
+    {
+        if (++textLaenge > READER_MAX_ROH_LAENGE) {
+            fehler(langerText());
+        }
+    }
+
+    [[gnu::always_inline]] void zeichen(uint32_t c)
+    {
+        const uint32_t vorher = letzte;
+        letzte = ((letzte << 8) | (c < 0x80 ? c : 0xFF)) & 0xFFFFFF;
+        switch (zustand) {
+        case TEXT:
+            if (c == '<') {
+                zustand = LT;
+            } else {
+                textZeichen();
+            }
+            return;
+        case LT:
+            if (c == '!') {
+                zustand = BANG;
+            } else if (c == '?') {
+                zustand = PI;
+            } else if (c == '/') {
+                zustand = ENDTAG;
+            } else {
+                zustand = TAG;
+                attribute = 0;
+                namensraeume = 0;
+                imNamen = true;
+                nameLaenge = 0;
+                elementName = true;
+                nameZeichen(c);
+            }
+            return;
+        case BANG:
+            if (c == '-') {
+                zustand = BANG_STRICH;
+            } else if (c == '[') {
+                zustand = CDATA;
+            } else if (c == 'D') {
+                zustand = DOCTYPE;
+            } else {
+                zustand = DEKLARATION;
+            }
+            return;
+        case BANG_STRICH:
+            zustand = c == '-' ? KOMMENTAR : DEKLARATION;
+            letzte = 0;
+            return;
+        case KOMMENTAR:
+            if (c == '>' && (vorher & 0xFFFF) == (('-' << 8) | '-')) {
+                zustand = TEXT;
+            }
+            return;
+        case CDATA:
+            if (c == '>' && (vorher & 0xFFFF) == ((']' << 8) | ']')) {
+                zustand = TEXT;
+            } else {
+                textZeichen();
+            }
+            return;
+        case PI:
+            if (c == '>' && (vorher & 0xFF) == '?') {
+                zustand = TEXT;
+            }
+            return;
+        case ENDTAG:
+            if (c == '>') {
+                if (!offen.empty()) {
+                    inKraft -= offen.back();
+                    offen.pop_back();
+                }
+                textLaenge = 0;
+                zustand = TEXT;
+            }
+            return;
+        case TAG:
+            tagZeichen(c);
+            return;
+        case WERT:
+            if (c == anfuehrung) {
+                zustand = TAG;
+                imNamen = false;
+            } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
+                fehler(langerWert());
+            }
+            return;
+        case DOCTYPE:
+            if (c == '"' || c == '\'') {
+                anfuehrung = c;
+                zustand = DT_LITERAL;
+            } else if (c == '[') {
+                zustand = SUBSET;
+            } else if (c == '>') {
+                zustand = TEXT;
+            }
+            return;
+        case DT_LITERAL:
+            if (c == anfuehrung) {
+                zustand = DOCTYPE;
+            }
+            return;
+        case SUBSET:
+            if (c == '"' || c == '\'') {
+                anfuehrung = c;
+                zustand = SUB_LITERAL;
+            } else if (c == '-' && vorher == (('<' << 16) | ('!' << 8) | '-')) {
+                zustand = SUB_KOMMENTAR;
+                letzte = 0;
+            } else if (c == '?' && (vorher & 0xFF) == '<') {
+                zustand = SUB_PI;
+            } else if (c == ']') {
+                zustand = DOCTYPE;
+            }
+            return;
+        case SUB_LITERAL:
+            if (c == anfuehrung) {
+                zustand = SUBSET;
+            }
+            return;
+        case SUB_KOMMENTAR:
+            if (c == '>' && (vorher & 0xFFFF) == (('-' << 8) | '-')) {
+                zustand = SUBSET;
+            }
+            return;
+        case SUB_PI:
+            if (c == '>' && (vorher & 0xFF) == '?') {
+                zustand = SUBSET;
+            }
+            return;
+        case DEKLARATION:
+            if (c == '>') {
+                zustand = TEXT;
+            }
+            return;
+        }
+    }
+
+    static bool leer(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void nameZeichen(uint32_t c)
+    {
+        if (++nameLaenge > READER_MAX_NAME_LAENGE) {
+            fehler(langerName());
+        }
+        if (nameLaenge <= 6) {
+            namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+        }
+    }
+
+    [[gnu::always_inline]] void tagZeichen(uint32_t c)
+    {
+        if (c == '"' || c == '\'') {
+            anfuehrung = c;
+            wertLaenge = 0;
+            zustand = WERT;
+            return;
+        }
+        if (c == '>') {
+            if ((letzte >> 8 & 0xFF) != '/') {
+                offen.push_back(namensraeume);
+            } else {
+                inKraft -= namensraeume;
+            }
+            textLaenge = 0;
+            zustand = TEXT;
+            return;
+        }
+        if (c == '=') {
+            imNamen = false;
+            if (++attribute > READER_MAX_ATTRIBUTE) {
+                fehler("Ein Element hat mehr als " + std::to_string(READER_MAX_ATTRIBUTE) + " Attribute.");
+            }
+            if (namensraumName && !elementName) {
+                ++namensraeume;
+                if (++inKraft > READER_MAX_NAMENSRAEUME) {
+                    fehler("Mehr als " + std::to_string(READER_MAX_NAMENSRAEUME) +
+                           " Namensraum-Deklarationen gelten zugleich.");
+                }
+            }
+            return;
+        }
+        if (leer(c) || c == '/') {
+            if (imNamen) {
+                imNamen = false;
+            }
+            return;
+        }
+        if (!imNamen) {
+            imNamen = true;
+            elementName = false;
+            nameLaenge = 0;
+            namensraumName = true;
+        }
+        nameZeichen(c);
+    }
+
+    const bool utf8;
+    bool nurText = false;
+    std::string ohnePosition;
+
+    Zustand zustand = TEXT;
+    uint64_t zeile = 1;
+    uint64_t spalte = 1;
+    bool nachCr = false;
+    // The last three characters (non-ASCII as 0xFF), for the ends of
+    // comments, sections and instructions.
+    uint32_t letzte = 0;
+
+    uint32_t fortsetzungen = 0;
+    uint32_t unten = 0x80;
+    uint32_t oben = 0xBF;
+
+    uint64_t textLaenge = 0;
+    uint64_t wertLaenge = 0;
+    uint64_t nameLaenge = 0;
+    uint32_t anfuehrung = 0;
+    uint32_t attribute = 0;
+    uint32_t namensraeume = 0;
+    bool imNamen = false;
+    bool elementName = false;
+    bool namensraumName = false;
+    // The namespace declarations of each open element and their sum.
+    std::vector<uint32_t> offen;
+    uint64_t inKraft = 0;
+
+public:
+    struct Abbruch {};
+};
+
+// The XML declaration's pseudo-attribute `name`, read from the first
+// characters of the document; empty when there is none.
+std::string pseudoAttribut(const std::string& anfang, const char* name)
+{
+    if (anfang.rfind("<?xml", 0) != 0) {
+        return {};
+    }
+    const std::size_t ende = anfang.find("?>");
+    const std::string dekl = anfang.substr(0, ende);
+    std::size_t pos = 5;
+    const std::size_t laenge = std::strlen(name);
+    while ((pos = dekl.find(name, pos)) != std::string::npos) {
+        std::size_t i = pos + laenge;
+        const bool vorneLeer = pos > 0 && (dekl[pos - 1] == ' ' || dekl[pos - 1] == '\t' || dekl[pos - 1] == '\n' ||
+                                           dekl[pos - 1] == '\r');
+        pos = i;
+        if (!vorneLeer) {
+            continue;
+        }
+        while (i < dekl.size() && std::strchr(" \t\r\n", dekl[i]) != nullptr) ++i;
+        if (i >= dekl.size() || dekl[i] != '=') continue;
+        ++i;
+        while (i < dekl.size() && std::strchr(" \t\r\n", dekl[i]) != nullptr) ++i;
+        if (i >= dekl.size() || (dekl[i] != '"' && dekl[i] != '\'')) continue;
+        const std::size_t schluss = dekl.find(dekl[i], i + 1);
+        if (schluss == std::string::npos) return {};
+        return dekl.substr(i + 1, schluss - i - 1);
+    }
+    return {};
+}
+
+std::string grossbuchstaben(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// Encodings in which every byte below 0x80 is that ASCII character and no
+// such byte is part of another character.
+bool asciiTreu(const std::string& kodierung)
+{
+    const std::string k = grossbuchstaben(kodierung);
+    for (const char* praefix : {"ISO-8859-", "ISO8859-", "ISO_8859-", "WINDOWS-125", "CP125"}) {
+        if (k.rfind(praefix, 0) == 0) return true;
+    }
+    return k == "US-ASCII" || k == "ASCII" || k == "LATIN1" || k == "ISO-LATIN-1";
+}
+
+bool istUtf8(const std::string& kodierung)
+{
+    const std::string k = grossbuchstaben(kodierung);
+    return k.empty() || k == "UTF-8" || k == "UTF8";
+}
+
+// Characters of UTF-16 or UCS-4 of a known byte order.
+void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig)
+{
+    char32_t puffer[4096];
+    std::size_t i = 0;
+    while (i + breite <= n) {
+        std::size_t k = 0;
+        for (; k < 4096 && i + breite <= n; ++k, i += breite) {
+            uint32_t c = 0;
+            for (int b = 0; b < breite; ++b) {
+                const uint32_t byte = p[i + (grossEndig ? b : breite - 1 - b)];
+                c = (c << 8) | byte;
+            }
+            puffer[k] = c;
+        }
+        durchgang.lauf(puffer, k);
+    }
+}
+
+// Decodes through the parser's own transcoder of that name; when there is
+// none, or the bytes do not decode, the parser will say so itself.
+void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
+{
+    // Only a name as XML writes it goes to the transcoding service; its
+    // longest names have some forty letters.
+    if (kodierung.empty() || kodierung.size() > 64 || !std::isalpha(static_cast<unsigned char>(kodierung[0])) ||
+        !std::all_of(kodierung.begin(), kodierung.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+        })) {
+        return;
+    }
+    std::u16string name(kodierung.begin(), kodierung.end());
+    xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
+    constexpr XMLSize_t BLOCK = 8192;
+    std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
+    try {
+        umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+            reinterpret_cast<const XMLCh*>(name.c_str()), antwort, BLOCK, xercesc::XMLPlatformUtils::fgMemoryManager));
+    } catch (const xercesc::XMLException&) {
+        return;
+    }
+    if (!umsetzer || antwort != xercesc::XMLTransService::Ok) {
+        return;
+    }
+    XMLCh zeichen[BLOCK];
+    unsigned char groessen[BLOCK];
+    std::size_t pos = 0;
+    while (pos < n) {
+        XMLSize_t gelesen = 0;
+        XMLSize_t gemacht = 0;
+        try {
+            gemacht = umsetzer->transcodeFrom(p + pos, n - pos, zeichen, BLOCK, gelesen, groessen);
+        } catch (const xercesc::XMLException&) {
+            return;
+        }
+        if (gelesen == 0) {
+            return;
+        }
+        pos += gelesen;
+        durchgang.lauf(zeichen, gemacht);
+    }
+}
+
+std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig)
+{
+    std::string anfang;
+    for (std::size_t i = 0; i + breite <= n && anfang.size() < 512; i += breite) {
+        uint32_t c = 0;
+        for (int b = 0; b < breite; ++b) {
+            c = (c << 8) | p[i + (grossEndig ? b : breite - 1 - b)];
+        }
+        anfang.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return anfang;
+}
+
+void pruefeVersion(const std::string& anfang)
+{
+    if (pseudoAttribut(anfang, "version") == "1.1") {
+        throw ReaderException(READER_STRUKTURFEHLER,
+                              "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
+                              "XML 1.0.");
+    }
+}
+
+} // namespace
+
+void pruefeVorab(const std::string& xml)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(xml.data());
+    const std::size_t n = xml.size();
+    const auto beginnt = [&](std::initializer_list<unsigned char> bytes) {
+        return n >= bytes.size() && std::equal(bytes.begin(), bytes.end(), p);
+    };
+
+    // The byte order and width as the XML standard lets the first bytes
+    // tell them.
+    int breite = 1;
+    bool grossEndig = true;
+    std::size_t anfang = 0;
+    if (beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0x00, 0x00, 0x00, 0x3C})) {
+        breite = 4;
+    } else if (beginnt({0xFF, 0xFE, 0x00, 0x00}) || beginnt({0x3C, 0x00, 0x00, 0x00})) {
+        breite = 4;
+        grossEndig = false;
+    } else if (beginnt({0xFE, 0xFF}) || beginnt({0x00, 0x3C, 0x00, 0x3F})) {
+        breite = 2;
+    } else if (beginnt({0xFF, 0xFE}) || beginnt({0x3C, 0x00, 0x3F, 0x00})) {
+        breite = 2;
+        grossEndig = false;
+    }
+    if (breite > 1) {
+        anfang = beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE}) ? static_cast<std::size_t>(breite) : 0;
+        if (breite == 4 && !(beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00}))) {
+            anfang = 0;
+        }
+        pruefeVersion(breiterAnfang(p + anfang, n - anfang, breite, grossEndig));
+        Durchgang durchgang(false);
+        laufBreit(durchgang, p + anfang, n - anfang, breite, grossEndig);
+        return;
+    }
+
+    if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
+        // EBCDIC: the declaration names the code page.
+        std::string kopf;
+        std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
+        xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
+        const std::u16string ibm = u"IBM037";
+        try {
+            umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+                reinterpret_cast<const XMLCh*>(ibm.c_str()), antwort, 512, xercesc::XMLPlatformUtils::fgMemoryManager));
+            if (umsetzer && antwort == xercesc::XMLTransService::Ok) {
+                XMLCh zeichen[512];
+                unsigned char groessen[512];
+                XMLSize_t gelesen = 0;
+                const XMLSize_t gemacht = umsetzer->transcodeFrom(p, std::min<std::size_t>(n, 512), zeichen, 512,
+                                                                  gelesen, groessen);
+                for (XMLSize_t i = 0; i < gemacht; ++i) {
+                    kopf.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
+                }
+            }
+        } catch (const xercesc::XMLException&) {
+            return;
+        }
+        pruefeVersion(kopf);
+        const std::string kodierung = pseudoAttribut(kopf, "encoding");
+        Durchgang durchgang(false);
+        laufUmgesetzt(durchgang, p, n, kodierung.empty() ? "IBM037" : kodierung);
+        return;
+    }
+
+    if (beginnt({0xEF, 0xBB, 0xBF})) {
+        anfang = 3;
+    }
+    const std::string kopf = xml.substr(anfang, 512);
+    pruefeVersion(kopf);
+    const std::string kodierung = pseudoAttribut(kopf, "encoding");
+    if (istUtf8(kodierung) || asciiTreu(kodierung)) {
+        Durchgang durchgang(istUtf8(kodierung));
+        durchgang.lauf(p + anfang, n - anfang);
+        return;
+    }
+    Durchgang durchgang(false);
+    laufUmgesetzt(durchgang, p + anfang, n - anfang, kodierung);
+}
+
+std::string pruefeEntitaet(const XMLCh* text)
+{
+    Durchgang durchgang(false);
+    durchgang.ohnePositionMelden();
+    try {
+        durchgang.lauf(text, xercesc::XMLString::stringLen(text));
+    } catch (const Durchgang::Abbruch&) {
+        return "In einer internen Entität: " + durchgang.fehlerOhnePosition();
+    }
+    return {};
+}
+
+std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
+{
+    std::string ergebnis;
+    ergebnis.reserve(std::min(text.size(), hoechstens) + 8);
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (ergebnis.size() >= hoechstens && (c & 0xC0) != 0x80) {
+            break;
+        }
+        // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F) {
+            ergebnis += "\\x";
+            ergebnis += ziffern[c >> 4];
+            ergebnis += ziffern[c & 0xF];
+        } else if (c1) {
+            const auto d = static_cast<unsigned char>(text[++i]);
+            ergebnis += "\\u00";
+            ergebnis += ziffern[d >> 4];
+            ergebnis += ziffern[d & 0xF];
+        } else {
+            ergebnis += static_cast<char>(c);
+        }
+    }
+    if (i < text.size()) {
+        ergebnis += "…";
+    }
+    return ergebnis;
+}
+
+} // namespace tavik::zop2

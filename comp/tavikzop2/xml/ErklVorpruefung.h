@@ -1,0 +1,46 @@
+#pragma once
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace tavik::zop2 {
+
+// An element of either dialect carries a handful of attributes and
+// namespace declarations. The parser checks each attribute against the
+// others and looks each prefix up among every declaration in scope, so far
+// more of either would cost time in the square of their number.
+inline constexpr uint32_t READER_MAX_ATTRIBUTE = 64;
+inline constexpr uint32_t READER_MAX_NAMENSRAEUME = 64;
+// The longest value of the field catalogue has 999 characters, the longest
+// text of the header data (a certificate) 2997; a value or text far beyond
+// that is refused before anyone copies it. Counted in the parser's
+// characters after entity replacement.
+inline constexpr uint64_t READER_MAX_WERT_LAENGE = 1u << 16;
+// The same bound on the undecoded input, where a character may take a
+// reference of up to ten characters or four bytes.
+inline constexpr uint64_t READER_MAX_ROH_LAENGE = 16 * READER_MAX_WERT_LAENGE;
+// Element and attribute names of the dialects are short.
+inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
+
+// Looks over a declaration's bytes in one linear pass before the parser
+// sees them and refuses, with 610301006 and the line and column, what the
+// parser would read at a cost far beyond the input's size or report at the
+// wrong place: an element with too many attributes or namespace
+// declarations, an overlong value, text or name, XML 1.1, and (for UTF-8
+// input) a byte that is not UTF-8. Everything else it leaves to the parser,
+// whose findings stand as before. Throws ReaderException.
+void pruefeVorab(const std::string& xml);
+
+// The same look at the replacement text of an internal entity, which the
+// parser may insert as markup up to its bound of expansions: the fault
+// found, without position, or an empty text.
+std::string pruefeEntitaet(const XMLCh* text);
+
+// A text of the declaration as it may appear in a message or log line:
+// cut after `hoechstens` bytes (on a character boundary) with "…" as the
+// mark, every control character written as \xNN.
+std::string fuerMeldung(const std::string& text, std::size_t hoechstens = 80);
+
+} // namespace tavik::zop2

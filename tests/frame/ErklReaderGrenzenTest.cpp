@@ -1,0 +1,362 @@
+// Inputs that would cost the parser or the reader far more than their size,
+// or that it would report at the wrong place: refused with line and column.
+
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "rules/iface/IFormatDefinition.h"
+#include "rules/meta/MetaFeld.h"
+
+#include "tests/frame/LeseHilfe.h"
+#include "validator/Meta_tavik_77_2019.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+
+#include <new>
+
+namespace tavik::zop2 {
+namespace {
+
+using tavik::testing::erklaerung;
+using tavik::testing::leseEds;
+using tavik::testing::leseNds;
+using Dialekt = ErklaerungssteuerReader::Dialekt;
+
+const std::string FELD_OHNE_WERT = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\"/>";
+
+// The declaration behind a document type declaration of its own.
+std::string mitDtd(const std::string& dtd, const std::string& felder, const std::string& vorsatz = "")
+{
+    std::string xml = erklaerung(felder, vorsatz.empty() ? "<Zeitraum>2019</Zeitraum>" : vorsatz);
+    const auto nachDeklaration = xml.find('\n') + 1;
+    return xml.substr(0, nachDeklaration) + "<!DOCTYPE Kavron [" + dtd + "]>\n" + xml.substr(nachDeklaration);
+}
+
+// An element with n attributes of one local name, each in a namespace of
+// its own.
+std::string vieleNamensraeume(int n)
+{
+    std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"";
+    for (int i = 0; i < n; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        feld += " xmlns:" + p + "=\"urn:" + std::to_string(i) + "\" " + p + ":a=\"\"";
+    }
+    return feld + "/>";
+}
+
+std::string vieleAttribute(int n)
+{
+    std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"";
+    for (int i = 0; i < n; ++i) {
+        feld += " a" + std::to_string(i) + "=\"\"";
+    }
+    return feld + "/>";
+}
+
+void erwarteAbweisung(const tavik::testing::Gelesen& gelesen, const std::string& text,
+                      const std::string& position = "XML Reader: Zeile ")
+{
+    EXPECT_EQ(gelesen.code, 610301006u) << gelesen.meldung;
+    EXPECT_EQ(gelesen.meldung.rfind(position, 0), 0u) << gelesen.meldung;
+    EXPECT_NE(gelesen.meldung.find(text), std::string::npos) << gelesen.meldung;
+}
+
+// A value can never come from an attribute default; and thousands of
+// defaulted attributes cost nothing, since the first declaration ends the
+// read.
+TEST(ErklReaderGrenzen, AttributeListDeclarationsAreRefused)
+{
+    for (const std::string& dtd : std::vector<std::string>{"<!ATTLIST Feld wert CDATA \"5\">",
+                                   "<!ATTLIST Feld wert CDATA #FIXED \"5\">",
+                                   "<!ATTLIST Feld b CDATA #IMPLIED>",
+                                   "<!ENTITY % a \"<!ATTLIST Feld wert CDATA '5'>\"> %a;"}) {
+        SCOPED_TRACE(dtd);
+        const auto gelesen = leseEds(mitDtd(dtd, FELD_OHNE_WERT));
+        erwarteAbweisung(gelesen, "ATTLIST");
+        EXPECT_TRUE(gelesen.daten->getFeldwertMap().begin() == gelesen.daten->getFeldwertMap().end());
+    }
+    // Element declarations are no harm and still pass.
+    EXPECT_EQ(leseEds(mitDtd("<!ELEMENT Feld EMPTY>", "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code,
+              0u);
+}
+
+TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
+{
+    EXPECT_EQ(leseEds(erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE - 4))).code, 0u);
+    EXPECT_EQ(leseEds(erklaerung(vieleNamensraeume((READER_MAX_ATTRIBUTE - 4) / 2))).code, 0u);
+
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string text;
+    } faelle[] = {
+        {"attributes", erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE)), "mehr als 64 Attribute"},
+        {"one local name in many namespaces", erklaerung(vieleNamensraeume(40000)), "mehr als 64 Attribute"},
+        {"namespace declarations in scope",
+         erklaerung("<a xmlns:a1='u' xmlns:a2='u' xmlns:a3='u' xmlns:a4='u' xmlns:a5='u' xmlns:a6='u' xmlns:a7='u' "
+                    "xmlns:a8='u' xmlns:a9='u' xmlns:a10='u' xmlns:a11='u' xmlns:a12='u' xmlns:a13='u' xmlns:a14='u' "
+                    "xmlns:a15='u' xmlns:a16='u' xmlns:a17='u' xmlns:a18='u' xmlns:a19='u' xmlns:a20='u' "
+                    "xmlns:a21='u' xmlns:a22='u' xmlns:a23='u' xmlns:a24='u' xmlns:a25='u' xmlns:a26='u' "
+                    "xmlns:a27='u' xmlns:a28='u' xmlns:a29='u' xmlns:a30='u' xmlns:a31='u' xmlns:a32='u'>"
+                    "<b xmlns='u' xmlns:b1='u' xmlns:b2='u' xmlns:b3='u' xmlns:b4='u' xmlns:b5='u' xmlns:b6='u' "
+                    "xmlns:b7='u' xmlns:b8='u' xmlns:b9='u' xmlns:b10='u' xmlns:b11='u' xmlns:b12='u' xmlns:b13='u' "
+                    "xmlns:b14='u' xmlns:b15='u' xmlns:b16='u' xmlns:b17='u' xmlns:b18='u' xmlns:b19='u' "
+                    "xmlns:b20='u' xmlns:b21='u' xmlns:b22='u' xmlns:b23='u' xmlns:b24='u' xmlns:b25='u' "
+                    "xmlns:b26='u' xmlns:b27='u' xmlns:b28='u' xmlns:b29='u' xmlns:b30='u' xmlns:b31='u' "
+                    "xmlns:b32='u'/></a>"),
+         "Mehr als 64 Namensraum-Deklarationen"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: Zeile 2 (Spalte ");
+        erwarteAbweisung(leseNds(fall.xml), fall.text, "XML Reader: Zeile 2 (Spalte ");
+    }
+
+    // Declarations that close with their element free their place again.
+    std::string nacheinander;
+    for (int i = 0; i < 10; ++i) {
+        nacheinander += "<a xmlns:a1='u' xmlns:a2='u' xmlns:a3='u' xmlns:a4='u' xmlns:a5='u' xmlns:a6='u' "
+                        "xmlns:a7='u' xmlns:a8='u' xmlns:a9='u' xmlns:a10='u'></a><b xmlns:a1='u' xmlns:a2='u' "
+                        "xmlns:a3='u' xmlns:a4='u' xmlns:a5='u' xmlns:a6='u' xmlns:a7='u' xmlns:a8='u'/>";
+    }
+    EXPECT_EQ(leseEds(erklaerung(nacheinander)).code, 0u);
+
+    // Markup inside an entity is looked at before the parser expands it.
+    std::string element = "<x";
+    for (int i = 0; i < 100; ++i) element += " a" + std::to_string(i) + "=''";
+    const auto entitaet = leseEds(mitDtd("<!ENTITY e \"" + element + "/>\">", "", "<AbsName>&e;</AbsName>"));
+    erwarteAbweisung(entitaet, "In einer internen Entität: Ein Element hat mehr als 64 Attribute.");
+}
+
+// The pass that counts attributes reads the document in its own encoding
+// and passes over what is no start tag.
+TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
+{
+    const std::string viele = vieleAttribute(100);
+    std::string zitiert = viele;
+    for (char& c : zitiert) {
+        if (c == '"') c = '\'';
+    }
+    const std::string harmlos = "<!-- " + viele + " --><?pi " + viele + " ?><![CDATA[" + viele + "]]>";
+    const auto gelesen = leseEds(mitDtd("<!-- \" ] > --><!ENTITY t \"" + zitiert.substr(1) + "\"><?pi ] ?>",
+                                        harmlos, "<AbsName>&lt;a" + std::string(200, '=') + "</AbsName>"));
+    EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+
+    // UTF-16 in both byte orders and an encoding the parser transcodes.
+    std::string xml = erklaerung(viele);
+    xml.replace(xml.find("UTF-8"), 5, "UTF-16");
+    const auto utf16 = [&](bool gross) {
+        std::string text = gross ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : xml) {
+            text += gross ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return text;
+    };
+    erwarteAbweisung(leseEds(utf16(true)), "mehr als 64 Attribute", "XML Reader: Zeile 2 (Spalte ");
+    erwarteAbweisung(leseEds(utf16(false)), "mehr als 64 Attribute", "XML Reader: Zeile 2 (Spalte ");
+    std::string utf7 = erklaerung(viele);
+    utf7.replace(utf7.find("UTF-8"), 5, "UTF-7");
+    // In UTF-7 a "<" may hide in a base64 run: "+ADw-".
+    const std::string versteckt = "+ADw-Feld";
+    const auto stelle = utf7.find("<Feld");
+    utf7.replace(stelle, 5, versteckt);
+    erwarteAbweisung(leseEds(utf7), "mehr als 64 Attribute", "XML Reader: Zeile 2 (Spalte ");
+
+    // A name that is none goes to no transcoder; the parser reports it.
+    for (const std::string& name : {std::string("UTF-") + std::string(60, '\xFC') + "8", std::string(300, 'A')}) {
+        std::string falsch = erklaerung(vieleAttribute(4));
+        falsch.replace(falsch.find("UTF-8"), 5, name);
+        EXPECT_EQ(leseEds(falsch).code, 610301006u);
+    }
+}
+
+// A value or text far longer than any field of the catalogue allows.
+TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
+{
+    // The bound is far above the catalogue's longest field.
+    const auto& form =
+        dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019&>(*tavik_77_2019::Meta_tavik_77_2019::getInstance());
+    const auto& katalog = form.getMetaDatenartVZApp();
+    int64_t laengstes = 0;
+    for (uint32_t zeile = 0; zeile < katalog.getFeldAnzahl(); ++zeile) {
+        const auto* format = katalog.getFeldNachZeile(zeile).getFormatDefinition();
+        if (format == nullptr) continue;
+        const boost::any& laenge = format->getProperty("MaxLaenge");
+        if (const int* wert = boost::any_cast<int>(&laenge)) laengstes = std::max<int64_t>(laengstes, *wert);
+        if (const long* wert = boost::any_cast<long>(&laenge)) laengstes = std::max<int64_t>(laengstes, *wert);
+    }
+    EXPECT_GE(laengstes, 999);
+    // The header data's longest text is a certificate of 2997 characters.
+    EXPECT_GE(static_cast<int64_t>(READER_MAX_WERT_LAENGE), 16 * std::max<int64_t>(laengstes, 2997));
+
+    const std::string amRand(READER_MAX_WERT_LAENGE, 'x');
+    const auto erlaubt = leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + amRand + "\"/>",
+                                            "<AbsName>" + amRand + "</AbsName>"));
+    EXPECT_EQ(erlaubt.code, 0u) << erlaubt.meldung;
+    EXPECT_EQ(erlaubt.daten->getAbsName(), amRand);
+
+    const std::string gross(10'000'000, '1');
+    const std::string k(10000, 'k');
+    std::string siebenMal;
+    for (int i = 0; i < 7; ++i) siebenMal += "&k;";
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string text;
+    } faelle[] = {
+        {"value of 10 MB", erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + gross + "\"/>"),
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        {"unknown field number of 10 MB", erklaerung("<Feld nr=\"" + gross + "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"),
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        {"text of 10 MB", erklaerung("", "<AbsName>" + gross + "</AbsName>"),
+         "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+        {"text of 10 MB in the envelope", "<a>" + gross + "</a>",
+         "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+        {"name of 10 MB", "<a" + std::string(10'000'000, 'a') + "/>", "Ein Name ist länger als 1024 Zeichen."},
+        {"value from entities", mitDtd("<!ENTITY k \"" + k + "\">",
+                                        "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + siebenMal + "\"/>"),
+         "Ein Attributwert ist länger als 65536 Zeichen."},
+        {"text from entities", mitDtd("<!ENTITY k \"" + k + "\">", "", "<AbsName>" + siebenMal + "</AbsName>"),
+         "Ein Text ist länger als 65536 Zeichen."},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text);
+    }
+}
+
+TEST(ErklReaderGrenzen, Xml11IsRefused)
+{
+    std::string xml = erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"a&#1;b\"/>");
+    xml.replace(xml.find("1.0"), 3, "1.1");
+    for (const Dialekt dialekt : {Dialekt::EDS, Dialekt::NDS}) {
+        const auto gelesen = tavik::testing::lese(xml, dialekt);
+        erwarteAbweisung(gelesen, "XML 1.1 wird nicht gelesen", "XML Reader: Zeile 1 (Spalte 1): ");
+    }
+    // Also without a character that only XML 1.1 allows.
+    std::string ohne = erklaerung("");
+    ohne.replace(ohne.find("1.0"), 3, "1.1");
+    erwarteAbweisung(leseEds(ohne), "XML 1.1");
+    // XML 1.0 does not allow the character at all.
+    erwarteAbweisung(leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"a&#1;b\"/>")),
+                     "XML Reader: Zeile 2");
+}
+
+// A byte that is not UTF-8 is reported where it stands, also far from the
+// start of the parser's read-ahead.
+TEST(ErklReaderGrenzen, InvalidUtf8IsReportedAtItsByte)
+{
+    const struct {
+        const char* fall;
+        std::string bytes;
+    } faelle[] = {
+        {"lone continuation", "\x80"}, {"overlong two bytes", "\xC0\xAF"}, {"overlong three", "\xE0\x80\xAF"},
+        {"surrogate", "\xED\xA0\x80"}, {"beyond U+10FFFF", "\xF4\x90\x80\x80"}, {"five bytes", "\xF8\x88\x80\x80\x80"},
+        {"cut short", "\xC3x"},        {"byte FF", "\xFF"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        std::string vorne;
+        for (int i = 0; i < 44; ++i) vorne += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) +
+                                             "\" wert=\"äöü\"/>\n";
+        const std::string xml = erklaerung(vorne + "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab" +
+                                           fall.bytes + "\"/>");
+        const auto gelesen = leseEds(xml);
+        erwarteAbweisung(gelesen, "UTF-8", "XML Reader: Zeile 46 (Spalte 4");
+    }
+    // Far down a long document.
+    std::string lang;
+    for (int i = 0; i < 4080; ++i) lang += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) +
+                                           "\" wert=\"ä\"/>\n";
+    erwarteAbweisung(leseEds(erklaerung(lang + "<AbsName>\xFF</AbsName>")), "UTF-8", "XML Reader: Zeile 4082 (Spalte ");
+    // Latin-1 has no such fault.
+    std::string latin = erklaerung("", "<AbsName>M\xFCller</AbsName>");
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    const auto gelesen = leseEds(latin);
+    EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    EXPECT_EQ(gelesen.daten->getAbsName(), "Müller");
+}
+
+// Memory that runs out in the reader's own work is no fault of the
+// document: it ends the read as the parser's own shortage does.
+class OhneSpeicher : public kavronrules_48_0::IMetaDatenartVZApp {
+public:
+    const std::set<std::string>& getSchluessel() const override { return schluessel; }
+    const std::string& getName() const override { return name; }
+    const boost::any& getWert(const std::string&) const override { return leer; }
+    boost::any getWertParams(const std::string&, const std::vector<boost::any>&) const override
+    {
+        throw std::bad_alloc();
+    }
+
+private:
+    std::set<std::string> schluessel;
+    std::string name = "ohne Speicher";
+    boost::any leer;
+};
+
+TEST(ErklReaderGrenzen, OutOfMemoryIsNoStructuralError)
+{
+    const OhneSpeicher meta;
+    ZOPErklDaten daten;
+    ErklaerungssteuerReader reader(nullptr);
+    EXPECT_THROW(reader.readErklXmlDaten(daten, Dialekt::EDS,
+                                         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"), &meta),
+                 std::bad_alloc);
+    EXPECT_EQ(reader.getLetzteMeldung(), "");
+    // The next read on the thread is not disturbed.
+    EXPECT_EQ(leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code, 0u);
+}
+
+// Fields under a partner number that cannot be read stay in the model as
+// delivered, value and private Kennnummer with them.
+TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
+{
+    const auto eds = leseEds(erklaerung(
+        "<Usb nr=\"1a\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"Anna\" alias=\"z7\"/>"
+        "<Feld nr=\"6300002\" lfdNr=\"1\" index=\"2\" wert=\"B\"/></Usb>"
+        "<Usb nr=\"2147483648\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"C\"/></Usb>"
+        "<Usb nr=\"\xD9\xA5\"><Feld nr=\"6300003\" lfdNr=\"1\" index=\"1\" wert=\"D\"/></Usb>"));
+    ASSERT_EQ(eds.code, 0u) << eds.meldung;
+    const auto& felder = eds.daten->getFelderOhneUsbMitWert();
+    ASSERT_EQ(felder.size(), 4u);
+    EXPECT_EQ(felder[0].id.getName(), "/SE/SE_Beteiligter/6300001");
+    EXPECT_EQ(felder[0].usbText, "1a");
+    EXPECT_EQ(felder[0].wert, "Anna");
+    EXPECT_EQ(felder[0].privateKennnummer, "z7");
+    EXPECT_EQ(felder[1].wert, "B");
+    EXPECT_EQ(felder[1].id.getIndices(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(felder[2].usbText, "2147483648");
+    EXPECT_EQ(felder[2].wert, "C");
+    EXPECT_EQ(felder[3].usbText, "\xD9\xA5");
+    // The list the steps report from is as before.
+    EXPECT_EQ(eds.daten->getFelderOhneUsb().size(), 4u);
+
+    const auto nds = leseNds(erklaerung("<Vordruck lfdNr=\"3\"><Feld nr=\"6300001\" index=\"1\" wert=\"E\">"
+                                        "<Kz usb=\" 5\"/></Feld></Vordruck>"));
+    ASSERT_EQ(nds.code, 0u) << nds.meldung;
+    ASSERT_EQ(nds.daten->getFelderOhneUsbMitWert().size(), 1u);
+    EXPECT_EQ(nds.daten->getFelderOhneUsbMitWert()[0].usbText, " 5");
+    EXPECT_EQ(nds.daten->getFelderOhneUsbMitWert()[0].wert, "E");
+    EXPECT_EQ(nds.daten->getFelderOhneUsbMitWert()[0].id.getIndices(), (std::vector<int32_t>{3, 1}));
+
+    // A copy of the block keeps them.
+    const ZOPErklDaten kopie(*eds.daten);
+    EXPECT_EQ(kopie.getFelderOhneUsbMitWert().size(), 4u);
+}
+
+TEST(ErklReaderGrenzen, TextsForMessagesAreCutAndEscaped)
+{
+    EXPECT_EQ(fuerMeldung("6000016"), "6000016");
+    EXPECT_EQ(fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
+    EXPECT_EQ(fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
+    EXPECT_EQ(fuerMeldung("x\xC2\x85y"), "x\\u0085y");
+    // Never inside a character.
+    EXPECT_EQ(fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
+    EXPECT_EQ(fuerMeldung("ab\xC3\xA4z", 2), "ab…");
+}
+
+} // namespace
+} // namespace tavik::zop2
