@@ -13,7 +13,7 @@
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/meta/MetaDatenartVZApp.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 #include "rules/value/ValidationLogger.h"
