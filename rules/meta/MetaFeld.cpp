@@ -1,8 +1,8 @@
 #include "rules/meta/MetaFeld.h"
 
 #include "rules/value/DarstellungsInformation.h"
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/meta/FormalUngueltigException.h"
 #include "rules/meta/MetaContainer.h"
 #include "rules/format/FormatCheckContext.h"
