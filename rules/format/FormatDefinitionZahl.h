@@ -32,7 +32,7 @@ public:
     int32_t compare(const std::string& a, const std::string& b) const override;
 
     // Whether an absent field of this format may stand for a negative value.
-    bool isVorzeichenErlaubt() const { return vorzeichenErlaubt_; }
+    bool isVorzeichenErlaubt() const override { return vorzeichenErlaubt_; }
 
     // The check of one value under the display decimal separator sep,
     // without reporting: the first failing step, or nothing.
