@@ -2,7 +2,7 @@
 
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/ITableCache.h"
-#include "rules/meta/MetaTabellen.h"
+#include "rules/format/FormatDaten.h"
 #include "rules/value/PatternShape.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "rules/format/FeldtypVordefiniertLookup.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/KonvertierungsErgebnis.h"
-#include "rules/meta/MetaTabellen.h"
+#include "rules/format/FormatDaten.h"
 
 #include <string>
 
