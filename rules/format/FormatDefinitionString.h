@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/iface/IFormatDefinition.h"
-#include "rules/meta/ITableCache.h"
+#include "rules/format/ITableCache.h"
 #include "rules/format/FormatDaten.h"
 #include "rules/value/PatternShape.h"
 
