@@ -7,7 +7,7 @@
 #include "rules/meta/MetaContainer.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionDatum.h"
-#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/iface/ILogger.h"
 #include "rules/iface/IMetaContainer.h"

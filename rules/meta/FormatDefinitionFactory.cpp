@@ -1,4 +1,4 @@
-#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionJa.h"
