@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/KonvertierungsErgebnis.h"
 #include "rules/format/FormatDaten.h"
