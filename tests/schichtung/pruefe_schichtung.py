@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Cases of the layering guard (tools/check_rules_layering.py), each on a
-small tree of its own: an include that runs back up, or that leaves the
-tree's rules otherwise, fails with the file and line; includes that keep to
-the order pass.
+small repository of its own: an include that runs back up, names a part
+built on the tree, climbs with "../" or names no layer fails with the file
+and line, as does a source outside the layers; includes that keep to the
+order pass.
 
 usage: pruefe_schichtung.py REPOSITORY
 """
@@ -14,15 +15,20 @@ import unittest
 
 ROOT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
 SCRIPT = os.path.join(ROOT, 'tools', 'check_rules_layering.py')
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+import check_rules_layering as guard  # noqa: E402
 
 # Every layer of rules/ holds one header, so that an include may name any.
 LAYERS = ('iface', 'value', 'format', 'verifier', 'meta', 'index', 'run')
 
 
 def run_guard(files):
-    """Runs the guard on a tree of rules/ with one header per layer and the
-    given files (path -> text); returns its exit code and output."""
+    """Runs the guard on a repository whose rules/ holds one header per
+    layer and the given files (path -> text), its other trees empty;
+    returns the guard's exit code and output."""
     with tempfile.TemporaryDirectory() as root:
+        for other in guard.TREES:
+            os.makedirs(os.path.join(root, other.path), exist_ok=True)
         tree = {f'rules/{layer}/L.h': '#pragma once\n' for layer in LAYERS}
         tree.update(files)
         for rel, text in tree.items():
