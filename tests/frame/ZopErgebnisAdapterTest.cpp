@@ -5,7 +5,7 @@
 
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
 #include "host/lib/ResultCollector.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 
