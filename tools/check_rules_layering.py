@@ -9,9 +9,11 @@ and exits 1.
 
     tools/check_rules_layering.py [repository-root]
 
-Today's tree is the rule runtime, rules/: it includes nothing of validator/,
-comp/, form/ or host/, and its layers run from iface/ at the bottom to run/
-on top. Another tree is one more entry in TREES.
+The trees are the rule runtime, rules/, which includes nothing of
+validator/, comp/, form/ or host/ and whose layers run from iface/ at the
+bottom to run/ on top, and the plug-in frame, comp/tavikzop2/, which
+includes nothing of form/ and whose folders run from basis/ to schritte/.
+Another tree is one more entry in TREES.
 """
 import pathlib
 import re
@@ -37,6 +39,11 @@ TREES = (
         path="rules",
         layers=("iface", "value", "format", "verifier", "meta", "index", "run"),
         above=("validator/", "comp/", "form/", "host/"),
+    ),
+    Tree(
+        path="comp/tavikzop2",
+        layers=("basis", "daten", "xml", "adapter", "dienste", "print", "schritte"),
+        above=("form/",),
     ),
 )
 

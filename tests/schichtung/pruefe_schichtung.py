@@ -20,16 +20,15 @@ import check_rules_layering as guard  # noqa: E402
 
 # Every layer of rules/ holds one header, so that an include may name any.
 LAYERS = ('iface', 'value', 'format', 'verifier', 'meta', 'index', 'run')
+FRAME = ('basis', 'daten', 'xml', 'adapter', 'dienste', 'print', 'schritte')
 
 
 def run_guard(files):
-    """Runs the guard on a repository whose rules/ holds one header per
-    layer and the given files (path -> text), its other trees empty;
-    returns the guard's exit code and output."""
+    """Runs the guard on a repository whose trees hold one header per
+    layer and the given files (path -> text); returns the guard's exit code
+    and output."""
     with tempfile.TemporaryDirectory() as root:
-        for other in guard.TREES:
-            os.makedirs(os.path.join(root, other.path), exist_ok=True)
-        tree = {f'rules/{layer}/L.h': '#pragma once\n' for layer in LAYERS}
+        tree = {f'{t.path}/{layer}/L.h': '#pragma once\n' for t in guard.TREES for layer in t.layers}
         tree.update(files)
         for rel, text in tree.items():
             path = os.path.join(root, rel)
@@ -47,6 +46,9 @@ class Schichtung(unittest.TestCase):
         for rank, layer in enumerate(LAYERS):
             lines = ''.join(f'#include "rules/{below}/L.h"\n' for below in LAYERS[:rank + 1])
             files[f'rules/{layer}/A.cpp'] = lines + '#include <vector>\n#include "util/Text.h"\n'
+        for rank, layer in enumerate(FRAME):
+            lines = ''.join(f'#include "comp/tavikzop2/{below}/L.h"\n' for below in FRAME[:rank + 1])
+            files[f'comp/tavikzop2/{layer}/A.cpp'] = lines + '#include "rules/run/L.h"\n#include "host/iface/H.h"\n'
         self.assertEqual(run_guard(files), (0, ''))
 
     def test_offences(self):
@@ -60,6 +62,10 @@ class Schichtung(unittest.TestCase):
             ('rules/run/X.cpp', 'validator/R.h', 'a part built on rules/'),
             ('rules/value/X.cpp', 'rules/value/../iface/L.h', 'name includes from the repository root'),
             ('rules/value/X.cpp', 'rules/extra/Y.h', 'which lies in no layer of rules/'),
+            ('comp/tavikzop2/daten/X.h', 'comp/tavikzop2/xml/L.h', 'daten/ lies below xml/'),
+            ('comp/tavikzop2/print/formatter/X.cpp', 'comp/tavikzop2/schritte/L.h', 'print/ lies below schritte/'),
+            ('comp/tavikzop2/basis/X.cpp', 'comp/tavikzop2/Lose.h', 'which lies in no layer of comp/tavikzop2/'),
+            ('comp/tavikzop2/schritte/X.cpp', 'form/F.h', 'a part built on comp/tavikzop2/'),
         ]
         for rel, target, said in cases:
             with self.subTest(rel=rel, target=target):
