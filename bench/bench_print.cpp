@@ -10,8 +10,10 @@
 // ten times the length).
 
 #include "form/EUERDataProcessingService.h"
+#include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
+#include "host/lib/StandInContext.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
@@ -37,10 +39,13 @@ namespace {
 
 using Uhr = std::chrono::steady_clock;
 
+// The service as the plug-in makes it for the host: with its packed print
+// template and a context of its own.
 tavik::euer::EUERDataProcessingService& service()
 {
-    static tavik::euer::EUERDataProcessingService s(tavik::euer::getValidator(), nullptr, 0, 0,
-                                                    tavik::euer::getProcessingInformation(), nullptr);
+    static tavik::euer::EUERDataProcessingService s(
+        tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
+        tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(), new tavik::host::StandInContext);
     return s;
 }
 
