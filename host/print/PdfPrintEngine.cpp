@@ -655,7 +655,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const PdfZeile& zeile = fluss_[i];
             const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
-            if (zeile.neueSeite && !leer_) beginneSeite(form[i], false);
+            // A page that holds only rows outside every form (the
+            // preamble) is the first form's own.
+            if (zeile.neueSeite && formGezeichnet_) beginneSeite(form[i], false);
             if (ende[i] > i) {
                 double h = 0;
                 for (std::size_t k = i; k <= ende[i]; ++k) h += setze(k).hoehe();
@@ -664,6 +666,7 @@ public:
             GesetzteZeile& z = setze(i);
             while (true) {
                 const double h = z.hoehe();
+                formGezeichnet_ = formGezeichnet_ || zeile.vordruck >= 0;
                 if (y_ + h <= unten_ + 1e-6) {
                     y_ += pdf_.zeichne(z, y_, h);
                     leer_ = false;
@@ -739,6 +742,7 @@ private:
         }
         koerper_ = unten_ - y_;
         leer_ = true;
+        formGezeichnet_ = false;
     }
 
     int ausgeben()
@@ -780,6 +784,7 @@ private:
     std::vector<int> seitenForm_;
     double y_ = 0, unten_ = 0, koerper_ = 0;
     bool leer_ = true;
+    bool formGezeichnet_ = false;
 };
 
 } // namespace

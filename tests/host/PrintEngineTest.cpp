@@ -271,8 +271,9 @@ const char* kSeitenVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
     </seitenkopf>
     <seitenfuss><linie/><zeile><spalte x="15" breite="180">Fuss ${seite.nummer} von ${seite.anzahl}</spalte></zeile></seitenfuss>
   </seite>
+  <vorspann><zeile><spalte x="15" breite="180">Vorspann</spalte></zeile></vorspann>
   <laufdaten>
-    <vordruck name="H" titel="Hauptvordruck">
+    <vordruck name="H" titel="Hauptvordruck" neueSeite="ja">
       <kopf><zeile zusammen="ja"><spalte x="15" breite="180" schrift="titel">${vordruck.titel}</spalte></zeile></kopf>
       <block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>
     </vordruck>
@@ -547,6 +548,7 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
     // Page 1: the main form only; each partner's annex begins at the top of
     // a page, the pages it continues on name it and repeat its head.
     EXPECT_NE(seiten[0].front().find("Kopf Hauptvordruck"), std::string::npos);
+    EXPECT_TRUE(enthaelt({seiten[0][2]}, "Vorspann") && enthaelt({seiten[0][3]}, "Hauptvordruck"));
     EXPECT_FALSE(enthaelt(seiten[0], "Anlage A"));
     int anfaenge = 0;
     std::string partner;
