@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kEngineVersion = "2023, 5, 0, 1";
 // A template that nests conditional templates deeper than this is faulty.
 constexpr int kMaxTiefe = 16;
+constexpr double kMaxAbstand = 50;
 
 // The engine's own failure inside a run, with the line for the log.
 struct LaufFehler {
@@ -52,6 +53,14 @@ double zahlOder(const std::string& text, double fallback)
     } catch (const std::exception&) {
         return fallback;
     }
+}
+
+// A space before a row in millimetres: what a page can hold, never less
+// than nothing (a class's "platzDavor" may hold any text).
+double abstand(const std::string& text, double fallback)
+{
+    const double v = zahlOder(text, fallback);
+    return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
 // Reads a variable of the innermost context, else of the global store.
@@ -335,7 +344,7 @@ public:
                 if (!gesetzt(attr(c, "wenn"))) continue;
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
-                z.abstandVor = zahlOder(ersetze(attr(c, "abstand", "0")), 0);
+                z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
                 z.mitNaechster = attr(c, "zusammen") == "ja";
                 for (const auto& [sn, s] : c) {
                     if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
@@ -355,12 +364,12 @@ public:
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
                 z.linie = true;
-                z.abstandVor = zahlOder(attr(c, "abstand", "1"), 1);
+                z.abstandVor = abstand(attr(c, "abstand", "1"), 1);
                 out.push_back(z);
             } else if (n == "leer") {
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
-                z.abstandVor = zahlOder(attr(c, "hoehe", "3"), 3);
+                z.abstandVor = abstand(attr(c, "hoehe", "3"), 3);
                 z.zellen.push_back(PdfZelle{});
                 out.push_back(z);
             } else if (n == "vorlage") {

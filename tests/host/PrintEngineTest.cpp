@@ -595,3 +595,28 @@ TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)
         EXPECT_NE(texte[t].find("<Pos 60>"), std::string::npos) << t;
     }
 }
+
+TEST(PrintEngine, SpaceBeforeARowStaysOnThePage)
+{
+    // The space before a row comes from the template or a print class; any
+    // text gives a space between nothing and what a page holds.
+    for (const std::string platz : {"-80", "1e9", "nan", "inf", "viel"}) {
+        std::string vorlage = kSeitenVorlage;
+        const std::string zeile = R"(<zeile><spalte x="15" breite="30">Feld ${nr})";
+        vorlage.replace(vorlage.find(zeile), zeile.size(), R"(<zeile abstand="${platz}"><spalte x="15" breite="30">Feld ${nr})");
+        const std::string feld = R"(<mzi><feld nr="2" layout="zeile"/>)";
+        vorlage.replace(vorlage.find(feld), feld.size(), R"(<mzi><feld nr="2" layout="zeile" platz=")" + platz + R"("/>)");
+        Umgebung u;
+        u.daten.felder = hauptfelder("eins", 5);
+        ASSERT_EQ(u.run(vorlage), 0) << platz;
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        std::set<std::string> gesehen;
+        for (std::size_t s = 0; s < seiten.size(); ++s) {
+            EXPECT_NE(seiten[s].front().find("Kopf"), std::string::npos) << platz << " page " << s + 1;
+            EXPECT_NE(seiten[s].back().find("Fuss " + std::to_string(s + 1)), std::string::npos) << platz << " page " << s + 1;
+            for (const auto& z : seiten[s])
+                if (z.find("<Pos ") != std::string::npos) gesehen.insert(z.substr(z.find("<Pos ")));
+        }
+        EXPECT_EQ(gesehen.size(), 5u) << platz;
+    }
+}
