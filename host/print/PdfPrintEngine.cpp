@@ -2,6 +2,7 @@
 
 #include "host/iface/IPrintDaten.h"
 #include "host/iface/ProcessingRequest.h"
+#include "host/lib/Dateien.h"
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
 
@@ -614,7 +615,9 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
-        PdfDokument pdf(pfad, exportName.empty() ? pfad : exportName);
+        // The PDF replaces an earlier file of its name only once it is complete.
+        AtomareAusgabe datei(pfad);
+        PdfDokument pdf(datei.temporaererPfad(), exportName.empty() ? pfad : exportName);
 
         // Pages: the header and footer of page i (their height with a
         // placeholder count), then as many flow rows as fit.
@@ -666,6 +669,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             p2::printLog(4, "Das PDF " + pfad + " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
+        datei.commit();
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
         p2::printLog(2, "PDF geschrieben: " + pfad + " (" + std::to_string(anzahl) + " Seiten)");
@@ -675,6 +679,9 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         return kDruckFehler;
     } catch (const LaufFehler& e) {
         p2::printLog(4, "Druck abgebrochen: " + e.text);
+        return kDruckFehler;
+    } catch (const DateiFehler& e) {
+        p2::printLog(4, std::string("Das PDF konnte nicht geschrieben werden: ") + e.what());
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));
