@@ -144,7 +144,8 @@ bool PdfDokument::schliesse(std::string& fehler)
     cairo_status_t status = cairo_surface_status(impl_->surface);
     cairo_surface_destroy(impl_->surface);
     // A write the stream's buffer took may have failed later, unseen by cairo.
-    const bool geschrieben = impl_->datei != nullptr && std::fflush(impl_->datei) == 0 && std::ferror(impl_->datei) == 0;
+    const bool geschrieben =
+        impl_->datei != nullptr && std::fflush(impl_->datei) == 0 && std::ferror(impl_->datei) == 0;
     if ((impl_->datei != nullptr && std::fclose(impl_->datei) != 0) || !geschrieben) {
         if (status == CAIRO_STATUS_SUCCESS) status = CAIRO_STATUS_WRITE_ERROR;
     }

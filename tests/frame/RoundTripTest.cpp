@@ -104,8 +104,8 @@ TEST(RoundTrip, AbsentHeaderValuesStayAbsent)
 // value, so the check reports it as empty again, not as missing.
 TEST(RoundTrip, EmptyIdentificationNumbersComeBackEmpty)
 {
-    const auto original =
-        tavik::testing::leseEds(tavik::testing::erklaerung("", "<StNr/><ID></ID><IDEhefrau/><Zeitraum>2019</Zeitraum>"));
+    const auto original = tavik::testing::leseEds(
+        tavik::testing::erklaerung("", "<StNr/><ID></ID><IDEhefrau/><Zeitraum>2019</Zeitraum>"));
     ASSERT_EQ(original.code, 0u) << original.meldung;
     const auto zurueck = tavik::testing::leseNds(alsNds(*original.daten));
     ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;

@@ -138,10 +138,14 @@ std::vector<std::string> befunde(uint32_t code, const tavik::host::ResultCollect
 void zeigeUnterschied(const std::vector<std::string>& erstes, const std::vector<std::string>& zweites)
 {
     for (const auto& z : erstes) {
-        if (std::find(zweites.begin(), zweites.end(), z) == zweites.end()) std::fprintf(stderr, "first: %s\n", z.c_str());
+        if (std::find(zweites.begin(), zweites.end(), z) == zweites.end()) {
+            std::fprintf(stderr, "first: %s\n", z.c_str());
+        }
     }
     for (const auto& z : zweites) {
-        if (std::find(erstes.begin(), erstes.end(), z) == erstes.end()) std::fprintf(stderr, "second: %s\n", z.c_str());
+        if (std::find(erstes.begin(), erstes.end(), z) == erstes.end()) {
+            std::fprintf(stderr, "second: %s\n", z.c_str());
+        }
     }
 }
 

@@ -46,7 +46,8 @@ def main():
 
     # Empty tax number, identification numbers.
     stnr = b"<StNr>2166040123458</StNr>"
-    for name, vorsatz in [("stnr", b"<StNr/>"), ("id", stnr + b"<ID/>"), ("idehefrau", stnr + b"<ID></ID><IDEhefrau/>")]:
+    for name, vorsatz in [("stnr", b"<StNr/>"), ("id", stnr + b"<ID/>"),
+                          ("idehefrau", stnr + b"<ID></ID><IDEhefrau/>")]:
         ersetzt(gesellschaft, stnr, vorsatz, "leer-" + name + "-eds.xml")
     ersetzt(nds, b"<StNr>9198012345670</StNr>", b"<StNr/><ID/>", "leer-stnr-id-nds.xml")
 

@@ -190,9 +190,9 @@ TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
         EXPECT_EQ(namen(), vorher);
     }
     // A target that is no regular file is not replaced.
-    const Ausgabe ordnerZiel = host("write-nds " + beispiel + " -o /dev/null");
-    EXPECT_EQ(ordnerZiel.status, 2);
-    EXPECT_NE(ordnerZiel.text.find("not a regular file: /dev/null"), std::string::npos) << ordnerZiel.text;
+    const Ausgabe geraet = host("write-nds " + beispiel + " -o /dev/null");
+    EXPECT_EQ(geraet.status, 2);
+    EXPECT_NE(geraet.text.find("not a regular file: /dev/null"), std::string::npos) << geraet.text;
 }
 
 // Settings and tax-data files are read as declarations are: only regular
@@ -217,7 +217,8 @@ TEST_F(AusgabeCli, SettingsAndTaxDataFilesAreReadWithinLimits)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.pfad);
-        for (const std::string& option : {"--settings '" + fall.pfad + "'", "--set 'host.steuerdaten=" + fall.pfad + "'"}) {
+        for (const std::string& option :
+             {"--settings '" + fall.pfad + "'", "--set 'host.steuerdaten=" + fall.pfad + "'"}) {
             const Ausgabe a = host("--json " + option + " check " + beispiel, "ulimit -v 4000000");
             EXPECT_EQ(a.status, 2) << option;
             EXPECT_NE(a.text.find(fall.meldung), std::string::npos) << option << "\n" << a.text;

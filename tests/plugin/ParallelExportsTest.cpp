@@ -225,7 +225,8 @@ TEST_F(ParallelExports, APartialCheckChangesOnlyItsOwnRequest)
             for (std::size_t k = 0; k < faelle; ++k) {
                 const std::size_t fall = (k + static_cast<std::size_t>(t) * 3) % faelle;
                 const std::size_t i = fall / felder.size();
-                gesehen[t].push_back(pruefe(*dienst, host, texte[i], kProben[i].nds, false, felder[fall % felder.size()]));
+                gesehen[t].push_back(
+                    pruefe(*dienst, host, texte[i], kProben[i].nds, false, felder[fall % felder.size()]));
             }
         });
     }

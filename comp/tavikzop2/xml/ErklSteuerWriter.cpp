@@ -205,9 +205,9 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
         // the NDS: rather than leave it out, which would lose its finding
         // and its value, the declaration is not written.
         if (const auto anzahl = block.getFelderOhneUsb().size(); anzahl != 0) {
-            throw std::runtime_error(std::to_string(anzahl) +
-                                     (anzahl == 1 ? " Feld steht unter einer nicht lesbaren USB-Nummer und kann"
-                                                  : " Felder stehen unter einer nicht lesbaren USB-Nummer und können") +
+            const char* const text = anzahl == 1 ? " Feld steht unter einer nicht lesbaren USB-Nummer und kann"
+                                                 : " Felder stehen unter einer nicht lesbaren USB-Nummer und können";
+            throw std::runtime_error(std::to_string(anzahl) + text +
                                      " nicht zurückgeschrieben werden (keinUsbAngegeben)");
         }
         writer.writeStartElement(n::Jahressteuererklaerung);
