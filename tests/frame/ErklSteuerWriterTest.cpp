@@ -48,6 +48,7 @@ ZOPErklDaten kopf()
 TEST(ErklSteuerWriter, WritesTheNdsDialect)
 {
     ZOPErklDaten block = kopf();
+    block.setVersion("2");
     block.setProduktName("P");
     block.setStNr("9198012345670");
     block.setAbsName("Erika & Max");
@@ -72,7 +73,7 @@ TEST(ErklSteuerWriter, WritesTheNdsDialect)
               "\t\t</Zusatz>\r\n"
               "\t</NutzdatenHeader>\r\n"
               "\t<Nutzdaten>\r\n"
-              "\t\t<Jahressteuererklaerung version=\"1\">\r\n"
+              "\t\t<Jahressteuererklaerung version=\"2\">\r\n"
               "\t\t\t<Vorsatz ordNrArt=\"S\" unterfallart=\"77\" vorgang=\"01\">\r\n"
               "\t\t\t\t<StNr>9198012345670</StNr>\r\n"
               "\t\t\t\t<Zeitraum>2019</Zeitraum>\r\n"
@@ -209,6 +210,7 @@ TEST(ErklSteuerWriter, FailuresGiveTheWriterCode)
 // An empty identification number or tax number is a value of its own (the
 // check reports it as empty): it is written as an empty element, which
 // reads back as the empty value. A header value never given stays out.
+// Either way the check of the written declaration finds what it found.
 TEST(ErklSteuerWriter, EmptyIdentificationNumbersAreWrittenAsEmptyElements)
 {
     ZOPErklDaten block = kopf();
@@ -226,6 +228,9 @@ TEST(ErklSteuerWriter, EmptyIdentificationNumbersAreWrittenAsEmptyElements)
     for (const char* element : {"<StNr", "<ID", "<IDEhefrau"}) {
         EXPECT_EQ(ohne.text.find(element), std::string::npos) << element;
     }
+    // A missing version of the form data is written as the empty one, which
+    // the check refuses as it refused the missing one.
+    EXPECT_NE(ohne.text.find("<Jahressteuererklaerung version=\"\">"), std::string::npos) << ohne.text;
 }
 
 // What the NDS cannot hold as it was delivered is not written at all: a

@@ -6,7 +6,7 @@ Usage: tests/fuzz/gen_seeds.py SOURCE_ROOT OUTDIR
 Each seed is a sample declaration of examples/ changed in one place, or a
 small declaration of its own, showing one input that once cost far more than
 its size or lost data on write-back: fields under partner numbers that cannot
-be read, empty tax and identification numbers, attribute defaults of a DTD,
+be read, empty tax and identification numbers, a missing version, attribute defaults of a DTD,
 attributes of one name in many namespaces, XML 1.1 with control characters,
 long values and field numbers, and a bad UTF-8 byte far into the file. Every
 seed stays below the targets' 64 KiB input limit."""
@@ -50,6 +50,8 @@ def main():
                           ("idehefrau", stnr + b"<ID></ID><IDEhefrau/>")]:
         ersetzt(gesellschaft, stnr, vorsatz, "leer-" + name + "-eds.xml")
     ersetzt(nds, b"<StNr>9198012345670</StNr>", b"<StNr/><ID/>", "leer-stnr-id-nds.xml")
+    ersetzt(gesellschaft, b'<Jahressteuererklaerung version="2">', b"<Jahressteuererklaerung>",
+            "ohne-version-eds.xml")
 
     # A small declaration of its own around the given fields and header.
     def erklaerung(felder, vorsatz=b"<Zeitraum>2019</Zeitraum>", prolog=b'<?xml version="1.0" encoding="UTF-8"?>\n'):

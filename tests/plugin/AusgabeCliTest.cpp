@@ -129,18 +129,26 @@ TEST_F(AusgabeCli, WriteNdsRefusesFieldsUnderUnreadablePartnerNumbers)
 }
 
 // Write-back changes no finding: an empty tax number or identification
-// number stays the empty value the check reports.
-TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyIdentificationNumbers)
+// number stays the empty value the check reports, a missing version of the
+// form data stays missing.
+TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
 {
     const std::string gesellschaft = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
-    for (const std::string& vorsatz : {std::string("<StNr/>"), std::string("<StNr/><ID/>"),
-                                       std::string("<StNr>2166040123458</StNr><ID></ID>")}) {
-        SCOPED_TRACE(vorsatz);
-        const std::string eds =
-            datei("leer-eds.xml", ersetzt(gesellschaft, "<StNr>2166040123458</StNr>", vorsatz));
+    const std::string stnr = "<StNr>2166040123458</StNr>";
+    const std::vector<std::pair<std::string, std::string>> faelle = {
+        {stnr, "<StNr/>"},
+        {stnr, "<StNr/><ID/>"},
+        {stnr, stnr + "<ID></ID>"},
+        {"<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"},
+    };
+    for (const auto& [alt, neu] : faelle) {
+        SCOPED_TRACE(neu);
+        const std::string eds = datei("leer-eds.xml", ersetzt(gesellschaft, alt, neu));
         const std::string nds = (ordner / "leer-nds.xml").string();
         const Ausgabe vorher = host("check '" + eds + "'");
-        EXPECT_NE(vorher.text.find("feldLeer"), std::string::npos) << vorher.text;
+        EXPECT_TRUE(vorher.text.find("feldLeer") != std::string::npos ||
+                    vorher.text.find("delivery error 10421") != std::string::npos)
+            << vorher.text;
         ASSERT_EQ(host("write-nds '" + eds + "' -o '" + nds + "'").status, 0);
         const Ausgabe nachher = host("check --nds '" + nds + "'");
         EXPECT_EQ(befunde(nachher.text), befunde(vorher.text));

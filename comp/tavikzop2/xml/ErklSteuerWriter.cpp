@@ -211,8 +211,9 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
                                      " nicht zurückgeschrieben werden (keinUsbAngegeben)");
         }
         writer.writeStartElement(n::Jahressteuererklaerung);
-        // The version that was read travels back; "1" when none was given.
-        writer.writeAttribute(n::version, block.getVersion().empty() ? std::string("1") : block.getVersion());
+        // The version that was read travels back, an empty or missing one as
+        // the empty value: it reads back as the missing version it was.
+        writer.writeAttribute(n::version, block.getVersion());
         schreibeVorsatz(ns, block, writer);
         schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
         writer.writeEndElement();
