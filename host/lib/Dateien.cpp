@@ -86,7 +86,8 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
     // A rename would put the file in place of a device, a FIFO or a folder;
     // through a link it replaces the file the link leads to.
     struct stat st {};
-    if (::stat(ziel_.c_str(), &st) == 0) {
+    const bool vorhanden = ::stat(ziel_.c_str(), &st) == 0;
+    if (vorhanden) {
         if (!S_ISREG(st.st_mode)) {
             throw DateiFehler("not a regular file: " + ziel_);
         }
@@ -105,6 +106,10 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
     }
     if (fd_ < 0) {
         throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(errno) + ")");
+    }
+    // The file that is replaced keeps its mode.
+    if (vorhanden) {
+        ::fchmod(fd_, st.st_mode & 07777);
     }
 }
 
