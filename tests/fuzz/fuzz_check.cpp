@@ -158,6 +158,22 @@ void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
     umgebung.transmission.authenticated = (flags & 16) != 0;
 }
 
+// Whether the writer keeps the creation date and time as delivered: it
+// writes them in their fixed form of eight and six digits (an empty date as
+// the moment of writing), so only a delivery that has them in that form
+// checks to the same findings.
+bool erstellungInSchreibform(tavik::host::Request& anfrage)
+{
+    const auto* liste = dynamic_cast<const tavik::zop2::ZOPNutzdatenListe*>(anfrage.getNutzdaten());
+    const auto* block = liste == nullptr || liste->size() != 1
+                            ? nullptr
+                            : dynamic_cast<const tavik::zop2::ZOPErklDaten*>(liste->at(0));
+    const auto ziffern = [](const std::string& text, std::size_t anzahl) {
+        return text.size() == anzahl && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return block != nullptr && ziffern(block->getErstelldatum(), 8) && ziffern(block->getErstellzeit(), 6);
+}
+
 // Reads a request in the dialect and processes it; the code and findings,
 // or nothing when reading failed.
 std::optional<std::vector<std::string>> liesUndPruefe(IKavronDataProcessingService& dienst,
@@ -183,7 +199,10 @@ void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostSe
         tavik::host::Request anfrage(xml);
         einstellen(anfrage.environment(), flags);
         const uint32_t code = dialekt == Dialekt::EDS ? dienst.readEds(&anfrage) : dienst.readNds(&anfrage);
-        if (code == 0 && dienst.writeNds(&anfrage) == 0 && anfrage.getResultXml()) geliefert = anfrage.getResultXml();
+        if (code == 0 && erstellungInSchreibform(anfrage) && dienst.writeNds(&anfrage) == 0 &&
+            anfrage.getResultXml()) {
+            geliefert = anfrage.getResultXml();
+        }
     }
 
     tavik::host::Request anfrage(xml);
