@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz and runs each for a bounded
-# time on a corpus seeded from examples/, the hostile inputs of
-# tests/fuzz/gen_seeds.py (and, for the whole check, the golden declarations
-# of tests/golden/).
+# time on a corpus seeded from examples/, from tests/fuzz/seeds-NAME/ for the
+# target fuzz_NAME (the hostile inputs found so far), and, for the whole
+# check, from the golden declarations of tests/golden/.
 #   FUZZ_SECONDS  seconds per target (default 60)
 #   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check")
 #   FUZZ_WORKERS  parallel workers per target (default 1; libFuzzer -fork)
@@ -28,8 +28,9 @@ for target in $targets; do
   corpus="$dir/corpus-${target#fuzz_}"
   mkdir -p "$corpus"
   find "$root/examples" -name '*.xml' -exec cp {} "$corpus/" \;
-  # The hostile inputs of earlier rounds, made from the samples.
-  python3 "$root/tests/fuzz/gen_seeds.py" "$root" "$corpus" >/dev/null
+  if [ -d "$root/tests/fuzz/seeds-${target#fuzz_}" ]; then
+    cp "$root/tests/fuzz/seeds-${target#fuzz_}"/* "$corpus/"
+  fi
   if [ "$target" = fuzz_check ] && [ -d "$root/tests/golden" ]; then
     # Golden declarations of different folders may share a file name.
     find "$root/tests/golden" -name '*.xml' | while read -r f; do

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the hostile seeds of the fuzz targets into a folder.
+"""Writes the hostile seeds of the whole-check fuzz target into a folder.
 
-Usage: tests/fuzz/gen_seeds.py SOURCE_ROOT OUTDIR
+Usage, from the repository root: tests/fuzz/gen_seeds.py . tests/fuzz/seeds-check
+
+tools/run-fuzz.sh copies tests/fuzz/seeds-check/ into the target's corpus;
+the folder is committed, so run this again after changing it.
 
 Each seed is a sample declaration of examples/ changed in one place, or a
 small declaration of its own, showing one input that once cost far more than
