@@ -3,20 +3,17 @@
 #include "host/cli/Json.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/PluginEntry.h"
+#include "host/lib/Dateien.h"
 #include "host/lib/Request.h"
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
 #include "host/print/PdfPrintEngine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -53,55 +50,16 @@ uint64_t maxInputSize()
     return value;
 }
 
-// Reads a declaration. Only a regular file is read: a directory, a device or
-// a FIFO is refused at once (opened without blocking, so a FIFO without
-// writer cannot stall the command), and so is a file above the size limit.
+// Reads a declaration, under the same rule as every file the host reads
+// (leseRegulaereDatei) with the limit of the setting.
 std::string readFile(const std::string& path)
 {
     const uint64_t limit = maxInputSize();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        throw CliError{"cannot read " + path};
+    try {
+        return leseRegulaereDatei(path, limit, std::string("; setting ") + kSettingMaxInputSize);
+    } catch (const DateiFehler& e) {
+        throw CliError{e.what()};
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        throw CliError{"cannot read " + path};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw CliError{"not a regular file: " + path};
-    }
-    const auto tooLarge = [&] {
-        return CliError{"file too large: " + path + " (more than " + std::to_string(limit) + " bytes; setting " +
-                        kSettingMaxInputSize + ")"};
-    };
-    if (static_cast<uint64_t>(st.st_size) > limit) {
-        throw tooLarge();
-    }
-    std::string content;
-    content.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw CliError{"cannot read " + path};
-        }
-        if (n == 0) {
-            break;
-        }
-        // The file may grow while it is read.
-        if (content.size() + static_cast<size_t>(n) > limit) {
-            throw tooLarge();
-        }
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    return content;
 }
 
 std::string pluginPath(const Options& o)
@@ -135,8 +93,9 @@ uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& 
     return nds ? service.readNds(&request) : service.readEds(&request);
 }
 
-void setUpEnvironment(const Options& o, StandInEnvironment& env)
+void setUpEnvironment(const Options& o, Request& request)
 {
+    StandInEnvironment& env = request.environment();
     env.hinweisPruefung = o.hints || o.all;
     env.uebermittlung = o.transmission || o.all;
     env.teilpruefungErsteSeite = o.firstPage;
@@ -144,11 +103,11 @@ void setUpEnvironment(const Options& o, StandInEnvironment& env)
     env.transmission.authenticated = o.authenticated;
     Settings& settings = StandInHost::instance().settings();
     // The partial check of chosen field occurrences reaches the validator
-    // step through the host's settings.
+    // step as a setting of this request alone.
     if (!o.fields.empty()) {
         std::string felder;
         for (const auto& f : o.fields) felder += (felder.empty() ? "" : ",") + f;
-        settings.set("tavik.pruefung.felder", felder);
+        request.setSetting("tavik.pruefung.felder", felder);
     }
     if (const auto kennung = settings.find("host.transmission.kennung")) {
         env.transmission.kennung = *kennung;
@@ -281,12 +240,13 @@ void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& r
 int runCheck(const Options& o, std::ostream& out)
 {
     Request request(readFile(o.arguments.at(0)));
-    setUpEnvironment(o, request.environment());
+    setUpEnvironment(o, request);
     const auto services = hostServices();
     ResultCollector result;
 
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
+    const RequestScope scope(request);
     uint32_t code = readDeclaration(*service, request, o.nds);
     if (request.hadInvalidRange()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
@@ -314,11 +274,10 @@ int runWriteNds(const Options& o, std::ostream& out)
         out << *request.getResultXml();
         return 0;
     }
-    std::ofstream file(o.output, std::ios::binary | std::ios::trunc);
-    file << *request.getResultXml();
-    file.close();
-    if (!file) {
-        throw CliError{"cannot write " + o.output};
+    try {
+        schreibeDateiAtomar(o.output, *request.getResultXml());
+    } catch (const DateiFehler& e) {
+        throw CliError{e.what()};
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "util/TavikException.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -48,6 +49,28 @@ int run(const Options& o)
     return runSelectList(o, std::cout);
 }
 
+// Whatever the command wrote must have reached standard output: a full
+// disk or a closed pipe shows itself only when the buffer is flushed.
+bool outputComplete()
+{
+    std::cout.flush();
+    return static_cast<bool>(std::cout) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+// The exit status once the command is done: 2 when an output failed.
+int finish(int status, const Options& o)
+{
+    if (!outputComplete()) {
+        std::cerr << "tavik-host: cannot write standard output\n";
+        return 2;
+    }
+    if (!o.logFile.empty() && tavik::host::StandInHost::instance().logService().fileFailed()) {
+        std::cerr << "tavik-host: cannot write the log file " << o.logFile << "\n";
+        return 2;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,20 +84,19 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::cout << usageText();
-        return 0;
+        return finish(0, options);
     }
     if (options.version) {
         std::cout << "tavik-host " << TAVIK_VERSION << "\n";
-        return 0;
+        return finish(0, options);
     }
+    int status = 2;
     try {
-        const int status = run(options);
-        std::cout.flush();
-        return status;
+        status = run(options);
     } catch (const CliError& e) {
         std::cerr << "tavik-host: " << e.message << "\n";
     } catch (const std::exception& e) {
         std::cerr << "tavik-host: " << e.what() << "\n";
     }
-    return 2;
+    return finish(status, options);
 }

@@ -34,8 +34,10 @@ void HostLogService::log(int level, const std::string& text)
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
-    std::fprintf(out, "[%s] %s\n", levelName(level), text.c_str());
-    std::fflush(out);
+    const bool geschrieben = std::fprintf(out, "[%s] %s\n", levelName(level), text.c_str()) >= 0;
+    if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
+        fileFailed_ = true;
+    }
 }
 
 void HostLogService::setThreshold(int level)
@@ -63,7 +65,14 @@ bool HostLogService::setFile(const std::string& path)
         std::fclose(file_);
     }
     file_ = opened;
+    fileFailed_ = false;
     return true;
+}
+
+bool HostLogService::fileFailed() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fileFailed_;
 }
 
 LogCapture::LogCapture()

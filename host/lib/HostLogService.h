@@ -28,6 +28,8 @@ public:
     // Appends to the file from now on; false (and the output unchanged)
     // when it cannot be opened. An empty path returns to stderr.
     bool setFile(const std::string& path);
+    // Whether a line failed to reach the file set last (a full disk, say).
+    bool fileFailed() const;
 
     // The name written before a line of the level: "DETAIL", "TRACE",
     // "NOTICE", "WARNING", "ERROR"; levels outside 0 to 4 count as the
@@ -42,6 +44,7 @@ private:
     std::atomic<int> threshold_;
     std::atomic<std::size_t> captureCount_{0};
     std::FILE* file_;
+    bool fileFailed_ = false;
     std::vector<std::vector<std::pair<int, std::string>>*> captures_;
 };
 

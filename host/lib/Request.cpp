@@ -39,4 +39,25 @@ std::optional<std::string_view> Request::getNutzdatenblock() const
     return std::string_view(xml_).substr(block_->first, block_->second);
 }
 
+namespace {
+
+thread_local const Request* aktuelleAnfrage = nullptr;
+
+} // namespace
+
+RequestScope::RequestScope(const Request& request) : previous_(aktuelleAnfrage)
+{
+    aktuelleAnfrage = &request;
+}
+
+RequestScope::~RequestScope()
+{
+    aktuelleAnfrage = previous_;
+}
+
+const Request* RequestScope::current()
+{
+    return aktuelleAnfrage;
+}
+
 } // namespace tavik::host

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,13 @@ public:
     const std::optional<std::string>& getResultXml() const { return resultXml_; }
     // The data blocks, to be passed on to a later request on the delivery.
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> takeNutzdaten() { return std::move(nutzdaten_); }
+    // Settings of this request alone, such as the field list of a partial
+    // check. While the plug-in works on the request inside a RequestScope,
+    // the host's settings service answers them in place of the host's
+    // settings of the same name, so that requests handled at the same time
+    // in other threads keep their own.
+    void setSetting(const std::string& name, const std::string& value) { settings_[name] = value; }
+    const std::map<std::string, std::string>& getSettings() const { return settings_; }
 
 private:
     std::string xml_;
@@ -121,6 +129,24 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> block_;
     bool invalidRange_ = false;
     std::optional<std::string> resultXml_;
+    std::map<std::string, std::string> settings_;
+};
+
+// Marks the calls the current thread makes to the plug-in for one request:
+// while it lives, the settings service the host hands out on this thread
+// answers the request's own settings first, then the host's. Scopes nest.
+class RequestScope {
+public:
+    explicit RequestScope(const Request& request);
+    ~RequestScope();
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+    // The request the calling thread works on, or null.
+    static const Request* current();
+
+private:
+    const Request* previous_;
 };
 
 } // namespace tavik::host

@@ -1,11 +1,11 @@
 #include "host/lib/Settings.h"
 
+#include "host/lib/Dateien.h"
 #include "util/TavikException.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -145,7 +145,11 @@ uint32_t Settings::readBool(const std::string& name, bool& value) const
     if (it == values_.end()) {
         return kNichtGesetzt;
     }
-    const std::string& text = it->second;
+    return alsWahrheitswert(it->second, value);
+}
+
+uint32_t Settings::alsWahrheitswert(const std::string& text, bool& value)
+{
     const auto ist = [&text](const char* wort) {
         const std::size_t n = std::char_traits<char>::length(wort);
         return text.size() == n && std::equal(text.begin(), text.end(), wort, [](char a, char b) {
@@ -227,14 +231,14 @@ void Settings::loadText(const std::string& text)
 
 void Settings::loadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw tavik::exception::TavikException("Einstellungsdatei kann nicht gelesen werden: " + path);
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
+    std::string content;
     try {
-        loadText(content.str());
+        content = leseRegulaereDatei(path, kMaxDateiGroesse);
+    } catch (const DateiFehler& e) {
+        throw tavik::exception::TavikException(std::string("Einstellungsdatei: ") + e.what());
+    }
+    try {
+        loadText(content);
     } catch (const tavik::exception::TavikException& e) {
         throw tavik::exception::TavikException(path + ", " + e.getMessage());
     }

@@ -26,6 +26,8 @@ public:
     // "true", "1", "ja", "yes", "on" and "false", "0", "nein", "no", "off",
     // in any case.
     uint32_t getBool(const std::string& name, bool& value) override;
+    // The answer of getBool for a setting's text.
+    static uint32_t alsWahrheitswert(const std::string& text, bool& value);
 
     void set(const std::string& name, const std::string& value);
     void erase(const std::string& name);
@@ -44,9 +46,11 @@ public:
     // TavikException naming its line number; nothing of the text is applied
     // then.
     void loadText(const std::string& text);
-    // loadText of a file's contents; throws TavikException when it cannot
-    // be read.
+    // loadText of a file's contents; throws TavikException naming the file
+    // when it cannot be read, is no regular file or holds more than
+    // kMaxDateiGroesse bytes.
     void loadFile(const std::string& path);
+    static constexpr uint64_t kMaxDateiGroesse = 16u << 20;
 
 private:
     // getBool without a kept answer that holds.

@@ -3,6 +3,7 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/FileSystemObject.h"
 #include "host/lib/KeyChecks.h"
+#include "host/lib/Request.h"
 
 #include <charconv>
 #include <optional>
@@ -202,10 +203,48 @@ namespace {
 
 using tavik::host::StandInHost;
 
+// The settings of the request the calling thread works on (RequestScope),
+// before the host's. One object serves every thread: each call looks at the
+// request of its own thread, so a pointer the plug-in keeps stays good.
+class RequestSettings : public SettingsService {
+public:
+    uint32_t getString(const std::string& name, std::string& value) override
+    {
+        if (const std::string* eigener = eigene(name)) {
+            value = *eigener;
+            return 0;
+        }
+        return StandInHost::instance().settings().getString(name, value);
+    }
+
+    uint32_t getBool(const std::string& name, bool& value) override
+    {
+        if (const std::string* eigener = eigene(name)) {
+            return tavik::host::Settings::alsWahrheitswert(*eigener, value);
+        }
+        return StandInHost::instance().settings().getBool(name, value);
+    }
+
+private:
+    static const std::string* eigene(const std::string& name)
+    {
+        const tavik::host::Request* anfrage = tavik::host::RequestScope::current();
+        if (anfrage == nullptr) return nullptr;
+        const auto it = anfrage->getSettings().find(name);
+        return it == anfrage->getSettings().end() ? nullptr : &it->second;
+    }
+};
+
 SettingsService* makeSettings(HostContext*)
 {
     StandInHost& host = StandInHost::instance();
-    return host.isServiceOffered(kServiceSettings) ? &host.settings() : nullptr;
+    if (!host.isServiceOffered(kServiceSettings)) return nullptr;
+    static RequestSettings anfrageEinstellungen;
+    if (const tavik::host::Request* anfrage = tavik::host::RequestScope::current();
+        anfrage != nullptr && !anfrage->getSettings().empty()) {
+        return &anfrageEinstellungen;
+    }
+    return &host.settings();
 }
 
 IFileSystemObject* makeFileSystemObject(HostContext*)

@@ -1,9 +1,9 @@
 #include "host/lib/Steuerdaten.h"
 
+#include "host/lib/Dateien.h"
 #include "util/TavikException.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace tavik::host {
@@ -146,13 +146,11 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
 
 Steuerdaten Steuerdaten::ausDatei(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw TavikException("Steuerdaten koennen nicht gelesen werden: " + path);
+    try {
+        return parse(leseRegulaereDatei(path, kMaxDateiGroesse));
+    } catch (const DateiFehler& e) {
+        throw TavikException(std::string("Steuerdaten: ") + e.what());
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return parse(content.str());
 }
 
 const Steuerdaten& Steuerdaten::eingebaut()

@@ -48,7 +48,11 @@ struct Steuerdaten {
     // a method without exactly 12 factors, or a state without layout or
     // method.
     static Steuerdaten parse(const std::string& text);
+    // parse of a file's contents; throws TavikException naming the file
+    // when it cannot be read, is no regular file or holds more than
+    // kMaxDateiGroesse bytes.
     static Steuerdaten ausDatei(const std::string& path);
+    static constexpr uint64_t kMaxDateiGroesse = 16u << 20;
     // The data the library carries, parsed once.
     static const Steuerdaten& eingebaut();
     // The text the library carries.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -110,6 +111,16 @@ struct PdfDokument::Impl {
     int ausgegeben = 0;
     bool geschlossen = false;
     std::size_t bytes = 0;
+    // The file is written through a stream of our own: cairo's own file
+    // output does not tell of a write that failed (a full disk).
+    std::FILE* datei = nullptr;
+
+    static cairo_status_t schreibe(void* closure, const unsigned char* daten, unsigned int laenge)
+    {
+        auto* datei = static_cast<std::FILE*>(closure);
+        return datei != nullptr && std::fwrite(daten, 1, laenge, datei) == laenge ? CAIRO_STATUS_SUCCESS
+                                                                                  : CAIRO_STATUS_WRITE_ERROR;
+    }
 
     ~Impl()
     {
@@ -239,7 +250,9 @@ struct PdfDokument::Impl {
 PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : impl_(std::make_unique<Impl>())
 {
     einmalVorDemDruck();
-    impl_->surface = cairo_pdf_surface_create(pfad.c_str(), kBreite * kPunktProMm, kHoehe * kPunktProMm);
+    impl_->datei = std::fopen(pfad.c_str(), "wb");
+    impl_->surface = cairo_pdf_surface_create_for_stream(&Impl::schreibe, impl_->datei, kBreite * kPunktProMm,
+                                                         kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
     impl_->cr = cairo_create(impl_->surface);
@@ -464,8 +477,15 @@ bool PdfDokument::schliesse(std::string& fehler)
     cairo_show_page(impl_->cr);
     cairo_destroy(impl_->cr);
     cairo_surface_finish(impl_->surface);
-    const cairo_status_t status = cairo_surface_status(impl_->surface);
+    cairo_status_t status = cairo_surface_status(impl_->surface);
     cairo_surface_destroy(impl_->surface);
+    // A write the stream's buffer took may have failed later, unseen by cairo.
+    const bool geschrieben =
+        impl_->datei != nullptr && std::fflush(impl_->datei) == 0 && std::ferror(impl_->datei) == 0;
+    if ((impl_->datei != nullptr && std::fclose(impl_->datei) != 0) || !geschrieben) {
+        if (status == CAIRO_STATUS_SUCCESS) status = CAIRO_STATUS_WRITE_ERROR;
+    }
+    impl_->datei = nullptr;
     if (status != CAIRO_STATUS_SUCCESS) {
         fehler = cairo_status_to_string(status);
         return false;

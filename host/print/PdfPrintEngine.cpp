@@ -2,6 +2,7 @@
 
 #include "host/iface/IPrintDaten.h"
 #include "host/iface/ProcessingRequest.h"
+#include "host/lib/Dateien.h"
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -876,7 +878,15 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
-        PdfDokument pdf(pfad, exportName.empty() ? pfad : exportName);
+        // The PDF replaces an earlier file of its name only once it is complete.
+        std::optional<AtomareAusgabe> datei;
+        try {
+            datei.emplace(pfad);
+        } catch (const DateiFehler& e) {
+            p2::printLog(4, "Das PDF " + fuerDasLog(pfad) + " konnte nicht geschrieben werden: " + fuerDasLog(e.what()));
+            return kDruckFehler;
+        }
+        PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
         const int anzahl = Umbruch(lauf, pdf, fluss).run();
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
@@ -885,6 +895,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             p2::printLog(4, "Das PDF " + fuerDasLog(pfad) + " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
+        datei->commit();
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
         p2::printLog(2, "PDF geschrieben: " + fuerDasLog(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
@@ -894,6 +905,9 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         return kDruckFehler;
     } catch (const LaufFehler& e) {
         p2::printLog(4, "Druck abgebrochen: " + e.text);
+        return kDruckFehler;
+    } catch (const DateiFehler& e) {
+        p2::printLog(4, "Das PDF konnte nicht geschrieben werden: " + fuerDasLog(e.what()));
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

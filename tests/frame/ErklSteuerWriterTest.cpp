@@ -48,6 +48,7 @@ ZOPErklDaten kopf()
 TEST(ErklSteuerWriter, WritesTheNdsDialect)
 {
     ZOPErklDaten block = kopf();
+    block.setVersion("2");
     block.setProduktName("P");
     block.setStNr("9198012345670");
     block.setAbsName("Erika & Max");
@@ -72,7 +73,7 @@ TEST(ErklSteuerWriter, WritesTheNdsDialect)
               "\t\t</Zusatz>\r\n"
               "\t</NutzdatenHeader>\r\n"
               "\t<Nutzdaten>\r\n"
-              "\t\t<Jahressteuererklaerung version=\"1\">\r\n"
+              "\t\t<Jahressteuererklaerung version=\"2\">\r\n"
               "\t\t\t<Vorsatz ordNrArt=\"S\" unterfallart=\"77\" vorgang=\"01\">\r\n"
               "\t\t\t\t<StNr>9198012345670</StNr>\r\n"
               "\t\t\t\t<Zeitraum>2019</Zeitraum>\r\n"
@@ -203,6 +204,63 @@ TEST(ErklSteuerWriter, FailuresGiveTheWriterCode)
     const auto mitC = schreibe(block, ohneKennzeichen);
     EXPECT_EQ(mitC.code, 0u);
     EXPECT_NE(mitC.text.find("<Feld format=\"C\" index=\"01\" nr=\"6000201\""), std::string::npos);
+}
+
+
+// An empty identification number or tax number is a value of its own (the
+// check reports it as empty): it is written as an empty element, which
+// reads back as the empty value. A header value never given stays out.
+// Either way the check of the written declaration finds what it found.
+TEST(ErklSteuerWriter, EmptyIdentificationNumbersAreWrittenAsEmptyElements)
+{
+    ZOPErklDaten block = kopf();
+    block.setStNr("");
+    block.setID("");
+    block.setIDEhefrau("");
+    const auto leer = schreibe(block);
+    ASSERT_EQ(leer.code, 0u);
+    for (const char* element : {"<StNr/>", "<ID/>", "<IDEhefrau/>"}) {
+        EXPECT_NE(leer.text.find(element), std::string::npos) << element << "\n" << leer.text;
+    }
+
+    const auto ohne = schreibe(kopf());
+    ASSERT_EQ(ohne.code, 0u);
+    for (const char* element : {"<StNr", "<ID", "<IDEhefrau"}) {
+        EXPECT_EQ(ohne.text.find(element), std::string::npos) << element;
+    }
+    // A missing version of the form data is written as the empty one, which
+    // the check refuses as it refused the missing one.
+    EXPECT_NE(ohne.text.find("<Jahressteuererklaerung version=\"\">"), std::string::npos) << ohne.text;
+}
+
+// What the NDS cannot hold as it was delivered is not written at all: a
+// field under a partner number that cannot be read (it would be left out,
+// and its finding with it), or a value with a character XML 1.0 forbids
+// (the text could not be read back).
+TEST(ErklSteuerWriter, RefusesWhatTheNdsCannotHold)
+{
+    ZOPErklDaten unlesbar = kopf();
+    unlesbar.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1}), "5,00");
+    unlesbar.addFeldOhneUsb(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}), "1a");
+    const auto ohneUsb = schreibe(unlesbar);
+    EXPECT_EQ(ohneUsb.code, 610301001u);
+    EXPECT_TRUE(ohneUsb.text.empty());
+
+    for (const std::string& wert : {std::string("a\x01b"), std::string("\x1f"), std::string(1, '\0'),
+                                   std::string("\xEF\xBF\xBE"), std::string("x\xEF\xBF\xBF")}) {
+        SCOPED_TRACE(::testing::PrintToString(wert));
+        ZOPErklDaten block = kopf();
+        block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000202", {1, 1}), wert);
+        const auto ergebnis = schreibe(block);
+        EXPECT_EQ(ergebnis.code, 610301001u);
+        EXPECT_TRUE(ergebnis.text.empty());
+    }
+    // Tab, line feed, carriage return and the characters beside the two
+    // forbidden ones are written (as references where white space would
+    // otherwise be normalised).
+    ZOPErklDaten erlaubt = kopf();
+    erlaubt.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000202", {1, 1}), "a\tb\nc\rd\x7f\xEF\xBF\xBD\xEF\xBE\xBF");
+    EXPECT_EQ(schreibe(erlaubt).code, 0u);
 }
 
 } // namespace

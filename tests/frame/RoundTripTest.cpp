@@ -100,6 +100,22 @@ TEST(RoundTrip, AbsentHeaderValuesStayAbsent)
     EXPECT_FALSE(zurueck.daten->hatVorsatzWert("AbsName"));
 }
 
+// An empty tax number or identification number comes back as the empty
+// value, so the check reports it as empty again, not as missing.
+TEST(RoundTrip, EmptyIdentificationNumbersComeBackEmpty)
+{
+    const auto original = tavik::testing::leseEds(
+        tavik::testing::erklaerung("", "<StNr/><ID></ID><IDEhefrau/><Zeitraum>2019</Zeitraum>"));
+    ASSERT_EQ(original.code, 0u) << original.meldung;
+    const auto zurueck = tavik::testing::leseNds(alsNds(*original.daten));
+    ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
+    vergleiche(*original.daten, *zurueck.daten);
+    for (const char* name : {"StNr", "ID", "IDEhefrau"}) {
+        EXPECT_TRUE(zurueck.daten->hatVorsatzWert(name)) << name;
+    }
+    EXPECT_EQ(zurueck.daten->getStNr(), "");
+}
+
 // Tabs and line breaks inside a value are kept: the attribute they travel in
 // would otherwise be normalised to blanks on reading.
 TEST(RoundTrip, WhiteSpaceInsideAValueSurvives)

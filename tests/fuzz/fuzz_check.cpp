@@ -2,8 +2,10 @@
 // service, obtained through its export, reads the input as EDS and as NDS,
 // processes it with environment flags taken from the input's last byte,
 // writes it back as NDS, reads that again and processes it once more.
-// Whatever the input, nothing crashes, and a write-back that succeeded
-// reads back to exactly the field values the service held when it wrote.
+// Whatever the input, nothing crashes; a write-back of the delivery checks
+// again to the code and the findings of the delivery; and a write-back of
+// the processed declaration reads back to exactly the field values the
+// service held when it wrote.
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
@@ -20,10 +22,12 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -99,6 +103,52 @@ void zeigeUnterschied(const Werte& geschrieben, const Werte& gelesen)
     }
 }
 
+// What a check answered, one line each, sorted: the code, the delivery
+// errors, the findings with every part but the line in the file (the NDS
+// has lines of its own), the order keys. The TeleNummer is drawn afresh
+// each time and stays out, in the order key too.
+std::vector<std::string> befunde(uint32_t code, const tavik::host::ResultCollector& ergebnis)
+{
+    std::vector<std::string> zeilen{"code " + std::to_string(code)};
+    for (const auto& f : ergebnis.getNutzdatenfehler()) {
+        zeilen.push_back("delivery " + f.nutzdatenTicket + " " + std::to_string(f.nummer));
+    }
+    for (const auto& b : ergebnis.getBefunde()) {
+        const auto& e = b.eintrag;
+        std::string zeile = b.art == tavik::host::ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
+        for (const std::string* teil : {&e.getNutzdatenTicket(), &e.getKategorie(), &e.getFehlerschluessel(),
+                                        &e.getFeldkennung(), &e.getUsb(), &e.getLfdNr(), &e.getIndex(),
+                                        &e.getPrivateKennnummer(), &e.getText()}) {
+            zeile += "|" + *teil;
+        }
+        for (const auto& [name, wert] : e.getKontext()) zeile += "|" + name + "=" + wert;
+        zeilen.push_back(std::move(zeile));
+    }
+    for (const auto& [ticket, begriff] : ergebnis.getOrdnungsbegriffe()) {
+        // The order key ends in the TeleNummer.
+        const auto tele = ergebnis.getTeleNummern().find(ticket);
+        const bool mitTele = tele != ergebnis.getTeleNummern().end() && begriff.ends_with(tele->second);
+        zeilen.push_back("Ordnungsbegriff " + ticket + " " +
+                         (mitTele ? begriff.substr(0, begriff.size() - tele->second.size()) : begriff));
+    }
+    std::sort(zeilen.begin(), zeilen.end());
+    return zeilen;
+}
+
+void zeigeUnterschied(const std::vector<std::string>& erstes, const std::vector<std::string>& zweites)
+{
+    for (const auto& z : erstes) {
+        if (std::find(zweites.begin(), zweites.end(), z) == zweites.end()) {
+            std::fprintf(stderr, "first: %s\n", z.c_str());
+        }
+    }
+    for (const auto& z : zweites) {
+        if (std::find(erstes.begin(), erstes.end(), z) == erstes.end()) {
+            std::fprintf(stderr, "second: %s\n", z.c_str());
+        }
+    }
+}
+
 void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
 {
     umgebung.hinweisPruefung = (flags & 1) != 0;
@@ -108,23 +158,74 @@ void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
     umgebung.transmission.authenticated = (flags & 16) != 0;
 }
 
-void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostServices& host, const std::string& xml,
-                Dialekt dialekt, uint8_t flags)
+// Whether the writer keeps the creation date and time as delivered: it
+// writes them in their fixed form of eight and six digits (an empty date as
+// the moment of writing), so only a delivery that has them in that form
+// checks to the same findings.
+bool erstellungInSchreibform(tavik::host::Request& anfrage)
 {
-    tavik::host::Request anfrage(xml);
+    const auto* liste = dynamic_cast<const tavik::zop2::ZOPNutzdatenListe*>(anfrage.getNutzdaten());
+    const auto* block = liste == nullptr || liste->size() != 1
+                            ? nullptr
+                            : dynamic_cast<const tavik::zop2::ZOPErklDaten*>(liste->at(0));
+    const auto ziffern = [](const std::string& text, std::size_t anzahl) {
+        return text.size() == anzahl && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return block != nullptr && ziffern(block->getErstelldatum(), 8) && ziffern(block->getErstellzeit(), 6);
+}
+
+// Reads a request in the dialect and processes it; the code and findings,
+// or nothing when reading failed.
+std::optional<std::vector<std::string>> liesUndPruefe(IKavronDataProcessingService& dienst,
+                                                      tavik::host::StandInHostServices& host,
+                                                      tavik::host::Request& anfrage, Dialekt dialekt, uint8_t flags)
+{
     einstellen(anfrage.environment(), flags);
     const uint32_t code = dialekt == Dialekt::EDS ? dienst.readEds(&anfrage) : dienst.readNds(&anfrage);
     if (code != 0) {
-        return;
+        return std::nullopt;
     }
     tavik::host::ResultCollector ergebnis;
-    dienst.process(&anfrage, &host, &ergebnis);
+    return befunde(dienst.process(&anfrage, &host, &ergebnis), ergebnis);
+}
+
+void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostServices& host, const std::string& xml,
+                Dialekt dialekt, uint8_t flags)
+{
+    // The declaration as delivered, written back before it is processed:
+    // read again and checked, it must give the findings of the delivery.
+    std::optional<std::string> geliefert;
+    {
+        tavik::host::Request anfrage(xml);
+        einstellen(anfrage.environment(), flags);
+        const uint32_t code = dialekt == Dialekt::EDS ? dienst.readEds(&anfrage) : dienst.readNds(&anfrage);
+        if (code == 0 && erstellungInSchreibform(anfrage) && dienst.writeNds(&anfrage) == 0 &&
+            anfrage.getResultXml()) {
+            geliefert = anfrage.getResultXml();
+        }
+    }
+
+    tavik::host::Request anfrage(xml);
+    const auto erstes = liesUndPruefe(dienst, host, anfrage, dialekt, flags);
+    if (!erstes) {
+        return;
+    }
+    if (geliefert) {
+        tavik::host::Request zurueck(*geliefert);
+        const auto zweites = liesUndPruefe(dienst, host, zurueck, Dialekt::NDS, flags);
+        pruefe(zweites.has_value());
+        if (*zweites != *erstes) {
+            zeigeUnterschied(*erstes, *zweites);
+        }
+        pruefe(*zweites == *erstes);
+    }
+
+    // The declaration as processed, enrichments included, written back:
+    // read again, it holds exactly the values the service held.
     if (dienst.writeNds(&anfrage) != 0 || !anfrage.getResultXml()) {
         return; // refusing to write is allowed; writing something else is not
     }
-    // What is written is the data as processed, enrichments included.
     const Werte geschrieben = werte(anfrage);
-
     tavik::host::Request zurueck(*anfrage.getResultXml());
     einstellen(zurueck.environment(), flags);
     pruefe(dienst.readNds(&zurueck) == 0);
@@ -133,8 +234,8 @@ void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostSe
         zeigeUnterschied(geschrieben, gelesen);
     }
     pruefe(gelesen == geschrieben);
-    tavik::host::ResultCollector zweites;
-    dienst.process(&zurueck, &host, &zweites);
+    tavik::host::ResultCollector ergebnisZurueck;
+    dienst.process(&zurueck, &host, &ergebnisZurueck);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/ProgressReporterImpl.h"
+#include "host/lib/Request.h"
 #include "host/lib/StandInHost.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -38,6 +40,45 @@ TEST_F(StandInHostTest, OffersEveryServiceByItsNumber)
     std::unique_ptr<iface::IFileSystemObject> fso(iface::getFactory<iface::kServiceFileSystem>()(nullptr));
     EXPECT_NE(fso, nullptr);
     EXPECT_EQ(iface::getFactory<iface::kServiceSettings>()(nullptr), &StandInHost::instance().settings());
+}
+
+// A request's own settings answer while the thread works on it, before the
+// host's of the same name; outside its scope, and in other threads, the
+// host's settings answer alone.
+TEST_F(StandInHostTest, ARequestsOwnSettingsAnswerOnlyWithinItsScope)
+{
+    StandInHost::instance().settings().set("a", "host");
+    StandInHost::instance().settings().set("b", "ja");
+    tavik::host::Request erste;
+    erste.setSetting("a", "erste");
+    erste.setSetting("c", "nein");
+    tavik::host::Request zweite;
+    zweite.setSetting("a", "zweite");
+    const auto lies = [](const std::string& name) {
+        std::string wert = "-";
+        iface::getFactory<iface::kServiceSettings>()(nullptr)->getString(name, wert);
+        return wert;
+    };
+    EXPECT_EQ(lies("a"), "host");
+    {
+        const tavik::host::RequestScope rahmen(erste);
+        EXPECT_EQ(lies("a"), "erste");
+        EXPECT_EQ(lies("b"), "ja");
+        bool c = true;
+        EXPECT_EQ(iface::getFactory<iface::kServiceSettings>()(nullptr)->getBool("c", c), 0u);
+        EXPECT_FALSE(c);
+        {
+            const tavik::host::RequestScope innen(zweite);
+            EXPECT_EQ(lies("a"), "zweite");
+            EXPECT_EQ(lies("c"), "-");
+        }
+        EXPECT_EQ(lies("a"), "erste");
+        std::string anderer;
+        std::thread([&] { anderer = lies("a"); }).join();
+        EXPECT_EQ(anderer, "host");
+    }
+    EXPECT_EQ(lies("a"), "host");
+    EXPECT_EQ(lies("c"), "-");
 }
 
 TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull)

@@ -48,13 +48,16 @@ std::string inhalt(const std::string& pfad)
 }
 
 // Code, delivery errors and findings of one check; the TeleNummer is a fresh
-// random text at every run and stays out.
+// random text at every run and stays out. `felder`, when not empty, asks for
+// the partial check of those fields, as a setting of the request.
 std::string pruefe(iface::IKavronDataProcessingService& dienst, tavik::host::StandInHostServices& host,
-                   const std::string& xml, bool nds, bool alle)
+                   const std::string& xml, bool nds, bool alle, const std::string& felder = {})
 {
     tavik::host::Request anfrage(xml);
     anfrage.environment().hinweisPruefung = alle;
     anfrage.environment().uebermittlung = alle;
+    if (!felder.empty()) anfrage.setSetting("tavik.pruefung.felder", felder);
+    const tavik::host::RequestScope rahmen(anfrage);
     tavik::host::ResultCollector ergebnis;
     uint32_t code = nds ? dienst.readNds(&anfrage) : dienst.readEds(&anfrage);
     if (code == 0) {
@@ -185,6 +188,53 @@ TEST_F(ParallelExports, EightThreadsSharingOneServiceGetTheSingleThreadResults)
         ASSERT_EQ(gesehen[t].size(), kProben.size() * 2);
         for (std::size_t k = 0; k < gesehen[t].size(); ++k) {
             const std::size_t fall = (k + static_cast<std::size_t>(t)) % (kProben.size() * 2);
+            EXPECT_EQ(gesehen[t][k], erwartet[fall]) << "thread " << t << ", case " << fall;
+        }
+    }
+}
+
+// The field list of a partial check travels with its request: threads that
+// check the same declarations partly and wholly at the same time, through one
+// service, each get the single-thread result of their own request.
+TEST_F(ParallelExports, APartialCheckChangesOnlyItsOwnRequest)
+{
+    std::unique_ptr<iface::IKavronDataProcessingService> dienst(
+        neuerDienst(new tavik::host::StandInContext("teilweise")));
+    ASSERT_NE(dienst, nullptr);
+    const std::vector<std::string> felder = {"", "6000016", "6000101@-2@1@1,6000201", "Zeitraum"};
+    std::vector<std::string> texte;
+    std::vector<std::string> erwartet;
+    {
+        tavik::host::StandInHostServices host;
+        for (const auto& p : kProben) {
+            texte.push_back(inhalt(p.datei));
+            for (const auto& f : felder) erwartet.push_back(pruefe(*dienst, host, texte.back(), p.nds, false, f));
+        }
+    }
+    // The partial checks differ from the full one, or the test shows nothing.
+    EXPECT_NE(erwartet[12], erwartet[13]);
+    EXPECT_NE(erwartet[12], erwartet[14]);
+
+    constexpr int kThreads = 8;
+    const std::size_t faelle = erwartet.size();
+    std::vector<std::vector<std::string>> gesehen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            tavik::host::StandInHostServices host;
+            for (std::size_t k = 0; k < faelle; ++k) {
+                const std::size_t fall = (k + static_cast<std::size_t>(t) * 3) % faelle;
+                const std::size_t i = fall / felder.size();
+                gesehen[t].push_back(
+                    pruefe(*dienst, host, texte[i], kProben[i].nds, false, felder[fall % felder.size()]));
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(gesehen[t].size(), faelle);
+        for (std::size_t k = 0; k < faelle; ++k) {
+            const std::size_t fall = (k + static_cast<std::size_t>(t) * 3) % faelle;
             EXPECT_EQ(gesehen[t][k], erwartet[fall]) << "thread " << t << ", case " << fall;
         }
     }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -79,6 +80,30 @@ std::string usbText(int32_t usb)
     return std::to_string(usb == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : usb);
 }
 
+// The first character of the text that XML 1.0 forbids, as four hex digits:
+// a control character other than tab, line feed and carriage return, or
+// U+FFFE, U+FFFF. The writer takes the values as UTF-8 and writes the
+// markup characters as references; nothing else is changed on the way.
+std::optional<std::string> unzulaessigesZeichen(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned zeichen = 0x10000;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            zeichen = c;
+        } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+            zeichen = 0xFF00u | static_cast<unsigned char>(text[i + 2]) | 0x40u;
+        }
+        if (zeichen != 0x10000) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", zeichen);
+            return std::string(hex);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool ErklSteuerWriter::VordruckSchluessel::operator<(const VordruckSchluessel& other) const
@@ -129,6 +154,13 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
         return static_cast<uint32_t>(code);
     }
     writer.writeEndDocument();
+    // A character that XML 1.0 does not allow would make the text unreadable;
+    // it can only have come with a value, which is then not written at all.
+    if (const auto stelle = unzulaessigesZeichen(ausgabe)) {
+        writeLog(4, "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" +
+                        *stelle);
+        return WRITER_FEHLER;
+    }
     text = std::move(ausgabe);
     return 0;
 }
@@ -169,9 +201,19 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
                                                          const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
 {
     try {
+        // A field under a partner number that cannot be read keeps no place in
+        // the NDS: rather than leave it out, which would lose its finding
+        // and its value, the declaration is not written.
+        if (const auto anzahl = block.getFelderOhneUsb().size(); anzahl != 0) {
+            const char* const text = anzahl == 1 ? " Feld steht unter einer nicht lesbaren USB-Nummer und kann"
+                                                 : " Felder stehen unter einer nicht lesbaren USB-Nummer und können";
+            throw std::runtime_error(std::to_string(anzahl) + text +
+                                     " nicht zurückgeschrieben werden (keinUsbAngegeben)");
+        }
         writer.writeStartElement(n::Jahressteuererklaerung);
-        // The version that was read travels back; "1" when none was given.
-        writer.writeAttribute(n::version, block.getVersion().empty() ? std::string("1") : block.getVersion());
+        // The version that was read travels back, an empty or missing one as
+        // the empty value: it reads back as the missing version it was.
+        writer.writeAttribute(n::version, block.getVersion());
         schreibeVorsatz(ns, block, writer);
         schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
         writer.writeEndElement();
@@ -196,14 +238,16 @@ void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten
     attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
     attributWennGegeben(n::unterfallart, block.getUnterfallart());
     attributWennGegeben(n::vorgang, block.getVorgang());
-    writer.writeOptionalTextElement(n::StNr, block.getStNr());
-    writer.writeOptionalTextElement(n::ID, block.getID());
-    writer.writeOptionalTextElement(n::IDEhefrau, block.getIDEhefrau());
     const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
         if (block.hatVorsatzWert(name)) {
             writer.writeTextElement(name, wert);
         }
     };
+    // An empty tax number or identification number is written too: it reads
+    // back as the empty value, whose finding the check then reports again.
+    wennGegeben(n::StNr, block.getStNr());
+    wennGegeben(n::ID, block.getID());
+    wennGegeben(n::IDEhefrau, block.getIDEhefrau());
     wennGegeben(n::Zeitraum, block.getZeitraum());
     schreibeErstellung(ns, block, writer);
     wennGegeben(n::AbsName, block.getAbsName());

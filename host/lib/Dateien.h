@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tavik::host {
+
+// A file that could not be read or written; the message names the file.
+class DateiFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a whole file. Only a regular file is read: a directory, a device or
+// a FIFO is refused at once (the file is opened without blocking, so a FIFO
+// without writer cannot stall the caller), and so is a file of more than
+// `limit` bytes, also one that grows beyond it while it is read. `hinweis`
+// follows the limit in the message of a file too large.
+std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis = {});
+
+// An output file that replaces its target only once it is complete. The
+// content goes to a new file beside the target (same folder, so the rename
+// stays on one file system); commit() renames it over the target. Without a
+// commit, or when the commit fails, the new file is removed and the target
+// stays as it was. A target that exists must be a regular file (or a link
+// to one, which then stays and leads to the new file).
+class AtomareAusgabe {
+public:
+    // Throws DateiFehler when no file can be created beside the target.
+    explicit AtomareAusgabe(std::string ziel);
+    ~AtomareAusgabe();
+    AtomareAusgabe(const AtomareAusgabe&) = delete;
+    AtomareAusgabe& operator=(const AtomareAusgabe&) = delete;
+
+    // Where the content is to be written until the commit. A writer of its
+    // own may open and truncate it; the file stays open here, so that the
+    // commit can flush what that writer put in it to the disk.
+    const std::string& temporaererPfad() const { return temporaer_; }
+    const std::string& ziel() const { return ziel_; }
+    // Appends to the temporary file; false on any failed write.
+    bool schreibe(std::string_view text);
+    // Flushes, closes and renames; throws DateiFehler naming the target,
+    // after removing the temporary file, when any of it fails.
+    void commit();
+
+private:
+    void verwirf() noexcept;
+
+    std::string ziel_;
+    // The file a link as target leads to.
+    std::string echtesZiel_;
+    std::string temporaer_;
+    int fd_ = -1;
+    bool fertig_ = false;
+};
+
+// Writes the text to the file through AtomareAusgabe; throws DateiFehler.
+void schreibeDateiAtomar(const std::string& pfad, std::string_view text);
+
+} // namespace tavik::host

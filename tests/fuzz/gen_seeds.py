@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Writes the hostile seeds of the whole-check fuzz target into a folder.
+
+Usage, from the repository root: tests/fuzz/gen_seeds.py . tests/fuzz/seeds-check
+
+tools/run-fuzz.sh copies tests/fuzz/seeds-check/ into the target's corpus;
+the folder is committed, so run this again after changing it.
+
+Each seed is a sample declaration of examples/ changed in one place, or a
+small declaration of its own, showing one input that once cost far more than
+its size or lost data on write-back: fields under partner numbers that cannot
+be read, empty tax and identification numbers, a missing version, attribute defaults of a DTD,
+attributes of one name in many namespaces, XML 1.1 with control characters,
+long values and field numbers, and a bad UTF-8 byte far into the file. Every
+seed stays below the targets' 64 KiB input limit."""
+
+import os
+import sys
+
+LIMIT = 65536
+
+
+def main():
+    root, out = sys.argv[1], sys.argv[2]
+    os.makedirs(out, exist_ok=True)
+
+    def lies(name):
+        with open(os.path.join(root, "examples", name), "rb") as f:
+            return f.read()
+
+    gesellschaft = lies("euer2019-gesellschaft-eds.xml")
+    einzel = lies("euer2019-einzel-eds.xml")
+    seeds = {}
+
+    def ersetzt(text, alt, neu, name):
+        assert alt in text, (name, alt)
+        seeds[name] = text.replace(alt, neu, 1)
+
+    # Partner numbers that cannot be read.
+    for name, nr in [("buchstabe", b"2a"), ("blank", b" 2"), ("gross", b"2147483648"),
+                     ("arabisch", "\u0662".encode()), ("minus", b"-2147483648"), ("leer", b"")]:
+        ersetzt(gesellschaft, b'<Usb nr="2">', b'<Usb nr="' + nr + b'">', "usb-" + name + "-eds.xml")
+
+    nds = lies("euer2019-einzel-nds.xml")
+    for name, usb in [("buchstabe", b"1a"), ("gross", b"4294967297"), ("leer", b"")]:
+        ersetzt(nds, b"</Jahressteuererklaerung>",
+                b'<Vordruck lfdNr="1" name="SE"><Feld format="C" index="01" nr="6300001" wert="B"><Kz usb="'
+                + usb + b'"/></Feld></Vordruck></Jahressteuererklaerung>', "usb-" + name + "-nds.xml")
+
+    # Empty tax number, identification numbers.
+    stnr = b"<StNr>2166040123458</StNr>"
+    for name, vorsatz in [("stnr", b"<StNr/>"), ("id", stnr + b"<ID/>"),
+                          ("idehefrau", stnr + b"<ID></ID><IDEhefrau/>")]:
+        ersetzt(gesellschaft, stnr, vorsatz, "leer-" + name + "-eds.xml")
+    ersetzt(nds, b"<StNr>9198012345670</StNr>", b"<StNr/><ID/>", "leer-stnr-id-nds.xml")
+    ersetzt(gesellschaft, b'<Jahressteuererklaerung version="2">', b"<Jahressteuererklaerung>",
+            "ohne-version-eds.xml")
+
+    # A small declaration of its own around the given fields and header.
+    def erklaerung(felder, vorsatz=b"<Zeitraum>2019</Zeitraum>", prolog=b'<?xml version="1.0" encoding="UTF-8"?>\n'):
+        return (prolog + b'<Kavron xmlns="http://www.kavron.example/kavronxml/schema/v11"><TransferHeader/>'
+                b"<DatenTeil><Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>T1</NutzdatenTicket>"
+                b'<Empfaenger id="F">9198</Empfaenger></NutzdatenHeader><Nutzdaten>'
+                b'<Jahressteuererklaerung version="1"><Vorsatz unterfallart="77" ordNrArt="S" vorgang="01">'
+                + vorsatz + b"</Vorsatz>" + felder + b"</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock>"
+                b"</DatenTeil></Kavron>\n")
+
+    feld = b'<Feld nr="6000016" lfdNr="1" index="1" wert="Muster"/>'
+
+    # Attribute defaults from a DTD: a large default, many defaulted elements.
+    dtd = (b'<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE Kavron [\n<!ATTLIST Feld wert CDATA "'
+           + b"x" * 4000 + b'" index CDATA "1" lfdNr CDATA "1">\n]>\n')
+    seeds["dtd-attlist-eds.xml"] = erklaerung(b'<Feld nr="6000016"/>' * 200, prolog=dtd)
+    viele = b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [\n' + b"".join(
+        b'<!ATTLIST Feld a%d CDATA "v">\n' % i for i in range(300)) + b"]>\n"
+    seeds["dtd-viele-defaults-eds.xml"] = erklaerung(feld * 100, prolog=viele)
+
+    # One local name in many namespaces on one element.
+    attribute = b"".join(b' xmlns:n%d="urn:n%d" n%d:wert="%d"' % (i, i, i, i) for i in range(1200))
+    seeds["namensraeume-eds.xml"] = erklaerung(b'<Feld nr="6000016" lfdNr="1" index="1" wert="a"' + attribute + b"/>")
+
+    # XML 1.1 with control characters in values and in the header.
+    xml11 = b'<?xml version="1.1" encoding="UTF-8"?>\n'
+    seeds["xml11-steuerzeichen-eds.xml"] = erklaerung(
+        b'<Feld nr="6000016" lfdNr="1" index="1" wert="a&#1;b&#x1f;c"/>', prolog=xml11)
+    seeds["xml11-vorsatz-eds.xml"] = erklaerung(feld, b"<Zeitraum>2019</Zeitraum><AbsName>A&#2;B</AbsName>",
+                                                prolog=xml11)
+    seeds["xml11-nel-eds.xml"] = erklaerung(b'<Feld nr="6000016" lfdNr="1" index="1" wert="a\xc2\x85b&#x85;"/>',
+                                            prolog=xml11)
+
+    # Long values and field numbers, many unknown fields.
+    seeds["langer-wert-eds.xml"] = erklaerung(b'<Feld nr="6000016" lfdNr="1" index="1" wert="' + b"W" * 40000 + b'"/>')
+    seeds["lange-nummer-eds.xml"] = erklaerung(b'<Feld nr="' + b"9" * 30000 + b'" lfdNr="1" index="1" wert="1"/>')
+    seeds["unbekannte-felder-eds.xml"] = erklaerung(
+        b"".join(b'<Feld nr="7%06d" lfdNr="1" index="1" wert="1"/>' % i for i in range(800)))
+    seeds["steuerzeichen-name-eds.xml"] = erklaerung(b'<Feld nr="60&#9;00016" lfdNr="1" index="1" wert="1"/>')
+
+    # A byte that is no UTF-8, far down the file.
+    zeilen = einzel.split(b"\n")
+    zeilen[45] = zeilen[45] + b"\xff"
+    seeds["utf8-zeile46-eds.xml"] = b"\n".join(zeilen)
+
+    for name, inhalt in seeds.items():
+        assert len(inhalt) <= LIMIT, (name, len(inhalt))
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(inhalt)
+    print(f"{len(seeds)} seeds in {out}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,238 @@
+// tavik-host over the real plug-in where an output or an input file fails:
+// write-back that would lose a finding is refused, every output that cannot
+// be written says so with exit status 2, a failed -o leaves the old file as
+// it was, and settings and tax-data files follow the rule of declarations.
+#include "tests/plugin/Befehl.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tavik::testing::Ausgabe;
+using tavik::testing::kPlugin;
+using tavik::testing::kProgram;
+
+const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
+
+std::string lies(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ersetzt(std::string text, const std::string& von, const std::string& nach)
+{
+    const auto stelle = text.find(von);
+    EXPECT_NE(stelle, std::string::npos) << von;
+    if (stelle != std::string::npos) text.replace(stelle, von.size(), nach);
+    return text;
+}
+
+// The findings and codes of a check without the TeleNummer, which is drawn
+// afresh each time.
+std::string befunde(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string zeile;
+    std::string ergebnis;
+    while (std::getline(in, zeile)) {
+        if (zeile.rfind("TeleNummer ", 0) != 0) ergebnis += zeile + "\n";
+    }
+    return ergebnis;
+}
+
+class AusgabeCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
+            GTEST_SKIP() << "tavik-host or the plug-in is not built";
+        }
+        ordner = std::filesystem::temp_directory_path() / ("ausgabe-cli-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(ordner);
+    }
+    void TearDown() override
+    {
+        if (!ordner.empty()) std::filesystem::remove_all(ordner);
+    }
+
+    std::string datei(const std::string& name, const std::string& inhalt) const
+    {
+        const std::string pfad = (ordner / name).string();
+        std::ofstream(pfad, std::ios::binary) << inhalt;
+        return pfad;
+    }
+
+    // The command with stderr joined to stdout; `vorweg` runs first in the
+    // same shell (limits, say).
+    static Ausgabe host(const std::string& argumente, const std::string& vorweg = "")
+    {
+        return tavik::testing::ausfuehren((vorweg.empty() ? "" : vorweg + "; ") + "'" + kProgram + "' --plugin '" +
+                                          kPlugin + "' " + argumente + " 2>&1");
+    }
+
+    // The names in the folder, so that a left-over temporary file shows.
+    std::vector<std::string> namen() const
+    {
+        std::vector<std::string> liste;
+        for (const auto& e : std::filesystem::directory_iterator(ordner)) liste.push_back(e.path().filename());
+        std::sort(liste.begin(), liste.end());
+        return liste;
+    }
+
+    std::filesystem::path ordner;
+};
+
+// A field under a partner number that cannot be read would be left out of
+// the NDS and its finding with it: write-nds refuses the declaration and
+// writes nothing, in either dialect.
+TEST_F(AusgabeCli, WriteNdsRefusesFieldsUnderUnreadablePartnerNumbers)
+{
+    const std::string gesellschaft = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
+    const Ausgabe geschrieben = host("write-nds '" + kBeispiele + "euer2019-gesellschaft-eds.xml' 2>/dev/null");
+    ASSERT_EQ(geschrieben.status, 0);
+    const std::string& nds = geschrieben.text;
+    const std::vector<std::pair<std::string, std::string>> faelle = {
+        {"", ersetzt(gesellschaft, "<Usb nr=\"2\">", "<Usb nr=\"2a\">")},
+        {"", ersetzt(gesellschaft, "<Usb nr=\"2\">", "<Usb nr=\" 2\">")},
+        {"", ersetzt(gesellschaft, "<Usb nr=\"2\">", "<Usb nr=\"2147483648\">")},
+        {"", ersetzt(gesellschaft, "<Usb nr=\"2\">", "<Usb nr=\"\xd9\xa2\">")},
+        {"--nds", ersetzt(nds, "<Kz usb=\"2\"/>", "<Kz usb=\"2a\"/>")},
+    };
+    for (std::size_t i = 0; i < faelle.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string eingabe = datei("unlesbar.xml", faelle[i].second);
+        const Ausgabe pruefung = host("check " + faelle[i].first + " '" + eingabe + "'");
+        EXPECT_NE(pruefung.text.find("keinUsbAngegeben"), std::string::npos) << pruefung.text;
+
+        const std::string ziel = datei("alt.xml", "alt");
+        const Ausgabe schreiben = host("write-nds " + faelle[i].first + " '" + eingabe + "' -o '" + ziel + "'");
+        EXPECT_EQ(schreiben.status, 2) << schreiben.text;
+        EXPECT_NE(schreiben.text.find("nicht lesbaren USB-Nummer"), std::string::npos) << schreiben.text;
+        EXPECT_EQ(lies(ziel), "alt");
+        const Ausgabe ausgabe = host("write-nds " + faelle[i].first + " '" + eingabe + "' 2>/dev/null");
+        EXPECT_EQ(ausgabe.status, 2);
+        EXPECT_EQ(ausgabe.text.find("<Nutzdatenblock"), std::string::npos);
+    }
+}
+
+// Write-back changes no finding: an empty tax number or identification
+// number stays the empty value the check reports, a missing version of the
+// form data stays missing.
+TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
+{
+    const std::string gesellschaft = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
+    const std::string stnr = "<StNr>2166040123458</StNr>";
+    const std::vector<std::pair<std::string, std::string>> faelle = {
+        {stnr, "<StNr/>"},
+        {stnr, "<StNr/><ID/>"},
+        {stnr, stnr + "<ID></ID>"},
+        {"<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"},
+    };
+    for (const auto& [alt, neu] : faelle) {
+        SCOPED_TRACE(neu);
+        const std::string eds = datei("leer-eds.xml", ersetzt(gesellschaft, alt, neu));
+        const std::string nds = (ordner / "leer-nds.xml").string();
+        const Ausgabe vorher = host("check '" + eds + "'");
+        EXPECT_TRUE(vorher.text.find("feldLeer") != std::string::npos ||
+                    vorher.text.find("delivery error 10421") != std::string::npos)
+            << vorher.text;
+        ASSERT_EQ(host("write-nds '" + eds + "' -o '" + nds + "'").status, 0);
+        const Ausgabe nachher = host("check --nds '" + nds + "'");
+        EXPECT_EQ(befunde(nachher.text), befunde(vorher.text));
+        EXPECT_EQ(nachher.status, vorher.status);
+    }
+}
+
+// An output that does not reach standard output, or a log file that cannot
+// take its lines, ends the command with exit status 2 and says so.
+TEST_F(AusgabeCli, FailedOutputsExitWith2)
+{
+    const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
+    for (const std::string& befehl : {"write-nds " + beispiel, "check " + beispiel, "check --json " + beispiel,
+                                      std::string("schema"), std::string("info")}) {
+        SCOPED_TRACE(befehl);
+        const Ausgabe voll = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl +
+                                                        " 2>&1 >/dev/full");
+        EXPECT_EQ(voll.status, 2);
+        EXPECT_NE(voll.text.find("tavik-host: cannot write standard output"), std::string::npos) << voll.text;
+    }
+    const Ausgabe log = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin +
+                                                   "' --log-level 0 --log-file /dev/full check " + beispiel +
+                                                   " 2>&1 >/dev/null");
+    EXPECT_EQ(log.status, 2);
+    EXPECT_NE(log.text.find("cannot write the log file /dev/full"), std::string::npos) << log.text;
+}
+
+// -o replaces the file only once the new one is complete: when the write
+// fails (here a limit on the file size stands for a full disk), the old file
+// stays as it was and no partial file is left beside it.
+TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
+{
+    const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
+    const std::string grenze = "ulimit -f 2; trap '' XFSZ";
+    for (const char* befehl : {"write-nds", "print"}) {
+        SCOPED_TRACE(befehl);
+        const std::string ziel = datei(std::string("alt-") + befehl, "alt");
+        const auto vorher = namen();
+        const Ausgabe fehlschlag = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'", grenze);
+        EXPECT_EQ(fehlschlag.status, 2) << fehlschlag.text;
+        EXPECT_EQ(lies(ziel), "alt");
+        EXPECT_EQ(namen(), vorher);
+
+        const Ausgabe erfolg = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'");
+        EXPECT_EQ(erfolg.status, 0) << erfolg.text;
+        EXPECT_GT(lies(ziel).size(), 1000u);
+        EXPECT_EQ(namen(), vorher);
+    }
+    // A target that is no regular file is not replaced.
+    const Ausgabe geraet = host("write-nds " + beispiel + " -o /dev/null");
+    EXPECT_EQ(geraet.status, 2);
+    EXPECT_NE(geraet.text.find("not a regular file: /dev/null"), std::string::npos) << geraet.text;
+}
+
+// Settings and tax-data files are read as declarations are: only regular
+// files, none that blocks, none above the limit, and the error names the file.
+TEST_F(AusgabeCli, SettingsAndTaxDataFilesAreReadWithinLimits)
+{
+    const std::string fifo = (ordner / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string gross = (ordner / "gross.conf").string();
+    std::filesystem::resize_file(datei("gross.conf", ""), (16u << 20) + 1);
+    const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
+    struct Fall {
+        std::string pfad;
+        std::string meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {"/dev/zero", "not a regular file: /dev/zero"},
+        {fifo, "not a regular file: " + fifo},
+        {ordner.string(), "not a regular file: " + ordner.string()},
+        {gross, "file too large: " + gross},
+        {(ordner / "fehlt").string(), "cannot read " + (ordner / "fehlt").string()},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.pfad);
+        for (const std::string& option :
+             {"--settings '" + fall.pfad + "'", "--set 'host.steuerdaten=" + fall.pfad + "'"}) {
+            const Ausgabe a = host("--json " + option + " check " + beispiel, "ulimit -v 4000000");
+            EXPECT_EQ(a.status, 2) << option;
+            EXPECT_NE(a.text.find(fall.meldung), std::string::npos) << option << "\n" << a.text;
+            EXPECT_EQ(a.text.find("\"code\""), std::string::npos) << a.text;
+        }
+    }
+}
+
+} // namespace
