@@ -192,6 +192,39 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
     return out;
 }
 
+std::string displayText(const std::string& text, std::size_t maxBytes)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes) + 8);
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (out.size() >= maxBytes && (c & 0xC0) != 0x80) {
+            break;
+        }
+        // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            out += "\\x";
+            out += ziffern[c >> 4];
+            out += ziffern[c & 0xF];
+        } else if (c1) {
+            const auto d = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += ziffern[d >> 4];
+            out += ziffern[d & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (i < text.size()) {
+        out += "…";
+    }
+    return out;
+}
+
 std::string urlEscape(const std::string& text) {
     static const std::bitset<256> reserved = [] {
         std::bitset<256> bits;

@@ -53,6 +53,15 @@ std::string joinAlternatives(const std::vector<std::string>& items);
 // Every element followed by the separator, the last one too.
 std::string joinWithSeparator(const std::set<std::string>& items, const std::string& separator);
 
+// A text from outside as it may stand in a message, a log line or on a
+// terminal: every control character written as \xNN (C0, DEL, and the
+// backslash itself, so that the form cannot be mistaken) or \u00NN (C1),
+// cut after maxBytes bytes on a character boundary with "…" as the mark.
+std::string displayText(const std::string& text, std::size_t maxBytes = std::string::npos);
+// Where a message echoes a name or value from outside, it is cut to this
+// many bytes.
+inline constexpr std::size_t kEchoBytes = 80;
+
 // Bytes outside 32..127 and the characters "$&+,/:;=?@ #%" as "%XX".
 std::string urlEscape(const std::string& text);
 // "%" and up to two hexadecimal digits become that byte. A "%" without a

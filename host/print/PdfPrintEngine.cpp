@@ -6,6 +6,8 @@
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
 
+#include "util/TextFunctions.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -63,25 +65,6 @@ double abstand(const std::string& text, double fallback)
 {
     const double v = zahlOder(text, fallback);
     return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
-}
-
-// A path as a log line shows it: control characters as \xNN, so that
-// none reaches a terminal.
-std::string fuerDasLog(const std::string& text)
-{
-    static const char* ziffern = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7f || b == '\\') {
-            out += "\\x";
-            out += ziffern[b >> 4];
-            out += ziffern[b & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Reads a variable of the innermost context, else of the global store.
@@ -883,7 +866,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         try {
             datei.emplace(pfad);
         } catch (const DateiFehler& e) {
-            p2::printLog(4, "Das PDF " + fuerDasLog(pfad) + " konnte nicht geschrieben werden: " + fuerDasLog(e.what()));
+            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
             return kDruckFehler;
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
@@ -892,13 +875,13 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
-            p2::printLog(4, "Das PDF " + fuerDasLog(pfad) + " konnte nicht geschrieben werden: " + fehler);
+            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
         datei->commit();
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
-        p2::printLog(2, "PDF geschrieben: " + fuerDasLog(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
+        p2::printLog(2, "PDF geschrieben: " + tavik::util::displayText(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
     } catch (const p2::PrintException& e) {
         p2::printLog(4, "Druck abgebrochen: " + e.getMessage() + " (" + e.getSourceFile() + ":" +
                             std::to_string(e.getLine()) + ")");
@@ -907,7 +890,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         p2::printLog(4, "Druck abgebrochen: " + e.text);
         return kDruckFehler;
     } catch (const DateiFehler& e) {
-        p2::printLog(4, "Das PDF konnte nicht geschrieben werden: " + fuerDasLog(e.what()));
+        p2::printLog(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

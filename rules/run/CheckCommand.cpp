@@ -12,6 +12,7 @@
 #include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
+#include "util/TextFunctions.h"
 
 #include <algorithm>
 #include <deque>
@@ -1185,7 +1186,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 void CheckCommand::reportUnknownFields(IErgebnis* sink)
 {
     for (const auto& [name, recorded] : registry_.getNonFieldIdentifiers()) {
-        const RtExternalIdentifier substitute(name, std::vector<int32_t>(recorded.getIndices().size(), 0),
+        // The name is echoed in the finding: cut, and without control characters.
+        const RtExternalIdentifier substitute(tavik::util::displayText(name, tavik::util::kEchoBytes),
+                                              std::vector<int32_t>(recorded.getIndices().size(), 0),
                                               recorded.getLfdNr() == kKeinVorkommen ? kKeinVorkommen : 0);
         reportFormalError(sink, &substitute, schluessel::feldUnbekannt, formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
     }

@@ -628,7 +628,7 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     tavik::host::LogCapture log;
     EXPECT_EQ(u.run(), PdfPrintEngine::kDruckFehler);
     const std::string erwartet =
-        "Das PDF /kein-ordner-" + std::to_string(::getpid()) + "/\\x1b[31mrot\\x0a\\x5c.pdf konnte nicht geschrieben werden";
+        "Das PDF /kein-ordner-" + std::to_string(::getpid()) + "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";
     bool gefunden = false;
     for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;

@@ -68,3 +68,19 @@ TEST_F(UnknownFieldCli, HintsRunWithoutTheFormalCheck)
     EXPECT_EQ(hinweise.text.find("code 610001002"), std::string::npos) << hinweise.text;
     EXPECT_NE(hinweise.status, 1) << hinweise.text;
 }
+
+// A field number with control characters and far longer than any known one:
+// the finding, its text and the log lines echo it cut, with a mark, and
+// with its control characters written out, so none reaches the terminal.
+TEST_F(UnknownFieldCli, AnEchoedNameIsCutAndItsControlsWrittenOut)
+{
+    const Ausgabe a = starte("--log-level 1 check '" + kDaten + "unbekanntes-feld-lang-eds.xml'");
+    EXPECT_EQ(a.status, 1) << a.text;
+    const std::string geschnitten = "x\\x0A\\u009B31m" + std::string(66, '9') + "…";
+    EXPECT_NE(a.text.find("feldUnbekannt field " + geschnitten + " lfdNr 0"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("Das Feld '$" + geschnitten + "/0.0$'"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("Unbekanntes Feld \"" + geschnitten + "\""), std::string::npos) << a.text;
+    EXPECT_EQ(a.text.find(std::string(67, '9')), std::string::npos) << a.text;
+    EXPECT_EQ(a.text.find("\xC2\x9B"), std::string::npos) << a.text;
+    EXPECT_EQ(a.text.find("x\n"), std::string::npos) << a.text;
+}

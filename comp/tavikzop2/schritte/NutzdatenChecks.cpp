@@ -107,7 +107,8 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
             try {
                 letzteArt = feldart(name);
             } catch (const std::runtime_error& e) {
-                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
+                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" +
+                               tavik::util::displayText(name, tavik::util::kEchoBytes) + "\" : " +
                                e.what());
                 return code::kKeineDaten;
             }
@@ -115,7 +116,7 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
             bekannt = true;
         }
         if (letzteArt == Feldart::Unbekannt) {
-            writeLog(3, "Unbekanntes Feld \"" + name +
+            writeLog(3, "Unbekanntes Feld \"" + tavik::util::displayText(name, tavik::util::kEchoBytes) +
                            "\" - Meta-Informationen nicht gefunden, evtl. ist der XML-Datensatz nicht korrekt "
                            "aufgebaut.");
         } else if (letzteArt == Feldart::Eingefuegt) {

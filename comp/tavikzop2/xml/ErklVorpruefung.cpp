@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/xml/ErklHandler.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "util/TextFunctions.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -678,35 +679,7 @@ std::string pruefeEntitaet(const XMLCh* text)
 
 std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
 {
-    std::string ergebnis;
-    ergebnis.reserve(std::min(text.size(), hoechstens) + 8);
-    static const char ziffern[] = "0123456789ABCDEF";
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (ergebnis.size() >= hoechstens && (c & 0xC0) != 0x80) {
-            break;
-        }
-        // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F) {
-            ergebnis += "\\x";
-            ergebnis += ziffern[c >> 4];
-            ergebnis += ziffern[c & 0xF];
-        } else if (c1) {
-            const auto d = static_cast<unsigned char>(text[++i]);
-            ergebnis += "\\u00";
-            ergebnis += ziffern[d >> 4];
-            ergebnis += ziffern[d & 0xF];
-        } else {
-            ergebnis += static_cast<char>(c);
-        }
-    }
-    if (i < text.size()) {
-        ergebnis += "…";
-    }
-    return ergebnis;
+    return tavik::util::displayText(text, hoechstens);
 }
 
 } // namespace tavik::zop2

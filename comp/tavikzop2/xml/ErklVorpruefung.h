@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TextFunctions.h"
+
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <cstdint>
@@ -41,6 +43,6 @@ std::string pruefeEntitaet(const XMLCh* text);
 // A text of the declaration as it may appear in a message or log line:
 // cut after `hoechstens` bytes (on a character boundary) with "…" as the
 // mark, every control character written as \xNN.
-std::string fuerMeldung(const std::string& text, std::size_t hoechstens = 80);
+std::string fuerMeldung(const std::string& text, std::size_t hoechstens = tavik::util::kEchoBytes);
 
 } // namespace tavik::zop2
