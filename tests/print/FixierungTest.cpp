@@ -360,4 +360,18 @@ TEST(Vorbereitung, ShortPeriodAndUnsafeNamePartsStayHarmless)
     EXPECT_EQ(name.find(':'), std::string::npos) << name;
     EXPECT_EQ(name.find(".."), std::string::npos) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
+
+    // Control and shell characters of the header never reach the name, nor
+    // does a period make it hidden or take its extension.
+    Lauf k;
+    k.erkl.setZeitraum("2019");
+    k.erkl.setStNr("-x\n*$(id)\x1b\x07");
+    k.vorbereitung();
+    EXPECT_EQ(k.ex("tavikprint.output.filename"), "2019_-x____id___.pdf");
+    Lauf p;
+    p.erkl.setZeitraum(".");
+    p.erkl.setStNr(".");
+    p.env.transmissionInfo.namePart = "";
+    p.vorbereitung();
+    EXPECT_EQ(p.ex("tavikprint.output.filename"), "__.pdf");
 }
