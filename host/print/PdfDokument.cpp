@@ -6,12 +6,21 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
 
 namespace tavik::host {
 
 namespace {
 
 constexpr double kPunktProMm = 72.0 / 25.4;
+// Text is measured in pieces of at most this many bytes: a piece is shaped
+// on one line, so that the cost of a text stays linear in its length.
+constexpr std::size_t kStueck = 1024;
+// A bounded cell never takes more of its text than this.
+constexpr std::size_t kKopfBytes = 1024;
+constexpr const char* kAuslassung = "…";
 
 struct Schrift {
     const char* beschreibung;
@@ -30,7 +39,8 @@ Schrift schriftFuer(const std::string& name)
 
 // Pango, cairo and fontconfig keep font caches for the whole process; they
 // are given back when it ends, so that a leak checker sees only our own
-// memory. Made with the first document, after the libraries' own state.
+// memory. Made once, after fontconfig has been initialised: prints on
+// several threads then find it ready and never initialise it side by side.
 struct Aufraeumer {
     ~Aufraeumer()
     {
@@ -40,37 +50,197 @@ struct Aufraeumer {
     }
 };
 
+void fontconfigEinmal()
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] {
+        FcInit();
+        static Aufraeumer aufraeumer;
+    });
+}
+
+// The start of a UTF-8 sequence at or before pos.
+std::size_t zeichenAnfang(const std::string& text, std::size_t pos)
+{
+    while (pos > 0 && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
+    return pos;
+}
+
 } // namespace
+
+GesetzteZeile::~GesetzteZeile()
+{
+    for (auto& zelle : zellen_)
+        for (auto& z : zelle.zeilen)
+            if (z.layout != nullptr) g_object_unref(static_cast<PangoLayout*>(z.layout));
+}
+
+double GesetzteZeile::hoehe() const
+{
+    if (linie_) return linieGezeichnet_ ? 0 : abstandVor_ + 1.5;
+    double h = 0;
+    for (const auto& zelle : zellen_) {
+        double summe = 0;
+        for (std::size_t k = zelle.naechste; k < zelle.zeilen.size(); ++k) summe += zelle.zeilen[k].hoehe;
+        h = std::max(h, summe);
+    }
+    return (begonnen_ ? 0 : abstandVor_) + h + 0.8;
+}
+
+double GesetzteZeile::ersteZeile() const
+{
+    if (linie_) return hoehe();
+    double h = 0;
+    for (const auto& zelle : zellen_)
+        if (zelle.naechste < zelle.zeilen.size()) h = std::max(h, zelle.zeilen[zelle.naechste].hoehe);
+    return (begonnen_ ? 0 : abstandVor_) + h + 0.8;
+}
+
+bool GesetzteZeile::fertig() const
+{
+    if (linie_) return linieGezeichnet_;
+    for (const auto& zelle : zellen_)
+        if (zelle.naechste < zelle.zeilen.size()) return false;
+    return begonnen_;
+}
 
 struct PdfDokument::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* kontext = nullptr;
+    std::map<std::string, PangoFontDescription*> schriften;
+    std::vector<cairo_surface_t*> aufnahmen;
+    cairo_t* aufnahmeCr = nullptr;
+    cairo_t* ziel = nullptr;
+    int ausgegeben = 0;
     bool geschlossen = false;
+    std::size_t bytes = 0;
 
-    PangoLayout* layout(const PdfZelle& zelle, Schrift& schrift)
+    ~Impl()
     {
-        PangoLayout* l = pango_cairo_create_layout(cr);
-        schrift = schriftFuer(zelle.schrift);
-        PangoFontDescription* desc = pango_font_description_from_string(schrift.beschreibung);
+        if (aufnahmeCr != nullptr) cairo_destroy(aufnahmeCr);
+        for (auto* a : aufnahmen)
+            if (a != nullptr) cairo_surface_destroy(a);
+        for (auto& [name, d] : schriften) pango_font_description_free(d);
+        if (kontext != nullptr) g_object_unref(kontext);
+        if (fontMap != nullptr) g_object_unref(fontMap);
+    }
+
+    PangoFontDescription* schrift(const char* beschreibung)
+    {
+        auto& d = schriften[beschreibung];
+        if (d == nullptr) d = pango_font_description_from_string(beschreibung);
+        return d;
+    }
+
+    PangoLayout* layout(const char* text, std::size_t laenge, PangoFontDescription* desc)
+    {
+        PangoLayout* l = pango_layout_new(kontext);
         pango_layout_set_font_description(l, desc);
-        pango_font_description_free(desc);
-        pango_layout_set_width(l, static_cast<int>(zelle.breite * kPunktProMm * PANGO_SCALE));
-        pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_alignment(l, zelle.ausrichtung == PdfZelle::RECHTS  ? PANGO_ALIGN_RIGHT
-                                      : zelle.ausrichtung == PdfZelle::MITTE ? PANGO_ALIGN_CENTER
-                                                                             : PANGO_ALIGN_LEFT);
-        pango_layout_set_text(l, zelle.text.c_str(), static_cast<int>(zelle.text.size()));
+        pango_layout_set_text(l, text, static_cast<int>(laenge));
+        bytes += laenge;
         return l;
+    }
+
+    void neueAufnahme()
+    {
+        if (aufnahmeCr != nullptr) cairo_destroy(aufnahmeCr);
+        cairo_rectangle_t seite{0, 0, kBreite * kPunktProMm, kHoehe * kPunktProMm};
+        aufnahmen.push_back(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &seite));
+        aufnahmeCr = cairo_create(aufnahmen.back());
+        ziel = aufnahmeCr;
+    }
+
+    // One paragraph (no line feed) broken into lines of at most breite
+    // (pango units): byte ranges. Each piece of the text is shaped once on
+    // a single line; the breaks follow pango's break opportunities, else a
+    // line breaks between two characters.
+    void brich(const std::string& text, int breite, PangoFontDescription* desc,
+               std::vector<std::pair<std::size_t, std::size_t>>& zeilen, PangoLayout*& ganz)
+    {
+        std::vector<std::size_t> offset; // byte offset of each character
+        std::vector<int64_t> summe{0}; // widths up to each character
+        std::vector<char> bruch, weiss, grenze;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t ende = std::min(text.size(), pos + kStueck);
+            if (ende < text.size()) {
+                // A piece ends after a space where it can, else between characters.
+                const auto leer = text.rfind(' ', ende - 1);
+                ende = leer != std::string::npos && leer >= pos + kStueck / 2 ? leer + 1 : zeichenAnfang(text, ende);
+                if (ende <= pos) ende = std::min(text.size(), pos + kStueck);
+            }
+            PangoLayout* l = layout(text.data() + pos, ende - pos, desc);
+            const char* stueck = pango_layout_get_text(l);
+            std::vector<int> zeichenVonByte(ende - pos + 1, 0);
+            const std::size_t basis = offset.size();
+            int n = 0;
+            for (const char* p = stueck; p < stueck + (ende - pos); p = g_utf8_next_char(p)) {
+                zeichenVonByte[p - stueck] = n++;
+                offset.push_back(pos + (p - stueck));
+            }
+            std::vector<int> breiten(n, 0);
+            PangoLayoutIter* it = pango_layout_get_iter(l);
+            do {
+                PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+                if (run == nullptr) continue;
+                std::vector<int> lw(run->item->num_chars);
+                pango_glyph_item_get_logical_widths(run, stueck, lw.data());
+                const int erstes = zeichenVonByte[run->item->offset];
+                for (int k = 0; k < run->item->num_chars && erstes + k < n; ++k) breiten[erstes + k] = lw[k];
+            } while (pango_layout_iter_next_run(it));
+            pango_layout_iter_free(it);
+            int anzahl = 0;
+            const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &anzahl);
+            for (int k = 0; k < n; ++k) {
+                summe.push_back(summe.back() + breiten[k]);
+                const bool stueckAnfang = k == 0 && basis > 0;
+                bruch.push_back(k < anzahl && (attrs[k].is_line_break || (stueckAnfang && weiss.back())));
+                weiss.push_back(k < anzahl && attrs[k].is_white);
+                grenze.push_back(k < anzahl && (attrs[k].is_cursor_position || stueckAnfang));
+            }
+            if (pos == 0 && ende == text.size())
+                ganz = l; // one piece: it may serve as its own line
+            else
+                g_object_unref(l);
+            pos = ende;
+        }
+        const std::size_t n = offset.size();
+        auto byteVon = [&](std::size_t zeichen) { return zeichen < n ? offset[zeichen] : text.size(); };
+        auto ohneWeiss = [&](std::size_t a, std::size_t b) {
+            while (b > a + 1 && weiss[b - 1]) --b;
+            return b;
+        };
+        std::size_t anfang = 0, letzterBruch = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > anfang && bruch[i]) letzterBruch = i;
+            while (i > anfang && summe[i + 1] - summe[anfang] > breite) {
+                std::size_t schnitt = letzterBruch > anfang ? letzterBruch : i;
+                if (letzterBruch <= anfang)
+                    while (schnitt > anfang + 1 && !grenze[schnitt]) --schnitt;
+                zeilen.emplace_back(byteVon(anfang), byteVon(ohneWeiss(anfang, schnitt)));
+                anfang = schnitt;
+                letzterBruch = 0;
+            }
+        }
+        zeilen.emplace_back(byteVon(anfang), text.size());
     }
 };
 
 PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : impl_(std::make_unique<Impl>())
 {
-    static Aufraeumer aufraeumer;
+    fontconfigEinmal();
     impl_->surface = cairo_pdf_surface_create(pfad.c_str(), kBreite * kPunktProMm, kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
     impl_->cr = cairo_create(impl_->surface);
+    // Each document its own font map: prints on several threads share no
+    // font cache.
+    impl_->fontMap = pango_cairo_font_map_new();
+    impl_->kontext = pango_font_map_create_context(impl_->fontMap);
+    pango_cairo_update_context(impl_->cr, impl_->kontext);
+    impl_->neueAufnahme();
 }
 
 PdfDokument::~PdfDokument()
@@ -79,52 +249,205 @@ PdfDokument::~PdfDokument()
     schliesse(fehler);
 }
 
-double PdfDokument::hoehe(const PdfZeile& zeile)
+std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int maxZeilen)
 {
-    if (zeile.linie) return zeile.abstandVor + 1.5;
-    double h = 0;
+    auto out = std::make_unique<GesetzteZeile>();
+    out->abstandVor_ = zeile.abstandVor;
+    out->linie_ = zeile.linie;
+    if (zeile.linie) return out;
     for (const auto& zelle : zeile.zellen) {
-        Schrift s{};
-        PangoLayout* l = impl_->layout(zelle, s);
-        int w = 0, hp = 0;
-        pango_layout_get_size(l, &w, &hp);
-        g_object_unref(l);
-        h = std::max(h, hp / static_cast<double>(PANGO_SCALE) / kPunktProMm);
+        const Schrift s = schriftFuer(zelle.schrift);
+        PangoFontDescription* desc = impl_->schrift(s.beschreibung);
+        GesetzteZeile::Zelle gz;
+        gz.r = s.r, gz.g = s.g, gz.b = s.b;
+        const int breite = static_cast<int>(zelle.breite * kPunktProMm * PANGO_SCALE);
+        std::string text = zelle.text;
+        bool gekuerzt = false;
+        if (maxZeilen > 0 && text.size() > kKopfBytes) {
+            text.resize(zeichenAnfang(text, kKopfBytes));
+            gekuerzt = true;
+        }
+        struct Stueck {
+            std::string text;
+            PangoLayout* layout = nullptr;
+        };
+        std::vector<Stueck> zeilen;
+        std::size_t pos = 0;
+        while (true) {
+            std::size_t ende = text.find('\n', pos);
+            if (ende == std::string::npos) ende = text.size();
+            std::string absatz = text.substr(pos, ende - pos);
+            if (!absatz.empty() && absatz.back() == '\r') absatz.pop_back();
+            std::vector<std::pair<std::size_t, std::size_t>> teile;
+            PangoLayout* ganz = nullptr;
+            if (absatz.empty()) {
+                teile.emplace_back(0, 0);
+            } else {
+                impl_->brich(absatz, breite, desc, teile, ganz);
+            }
+            for (const auto& [a, b] : teile) {
+                Stueck st{absatz.substr(a, b - a)};
+                if (ganz != nullptr && teile.size() == 1) {
+                    st.layout = ganz;
+                    ganz = nullptr;
+                }
+                zeilen.push_back(std::move(st));
+            }
+            if (ganz != nullptr) g_object_unref(ganz);
+            if (ende >= text.size()) break;
+            pos = ende + 1;
+            if (maxZeilen > 0 && zeilen.size() > static_cast<std::size_t>(maxZeilen)) break;
+        }
+        if (maxZeilen > 0 && (zeilen.size() > static_cast<std::size_t>(maxZeilen) || gekuerzt)) {
+            gekuerzt = true;
+            while (zeilen.size() > static_cast<std::size_t>(maxZeilen)) {
+                if (zeilen.back().layout != nullptr) g_object_unref(zeilen.back().layout);
+                zeilen.pop_back();
+            }
+            // The last line kept, cut so that "…" fits behind it.
+            Stueck& letzte = zeilen.back();
+            if (letzte.layout != nullptr) g_object_unref(letzte.layout);
+            letzte.layout = nullptr;
+            std::string rest = letzte.text;
+            while (true) {
+                const std::string versuch = rest + kAuslassung;
+                PangoLayout* l = impl_->layout(versuch.data(), versuch.size(), desc);
+                int w = 0, h = 0;
+                pango_layout_get_size(l, &w, &h);
+                if (w <= breite || rest.empty()) {
+                    letzte.text = versuch;
+                    letzte.layout = l;
+                    break;
+                }
+                g_object_unref(l);
+                // Cut by the share the text is too wide, at least a character.
+                const std::size_t soll = std::min(rest.size() - 1, rest.size() * static_cast<std::size_t>(breite) /
+                                                                        static_cast<std::size_t>(std::max(w, 1)));
+                rest.resize(zeichenAnfang(rest, soll));
+            }
+        }
+        for (auto& st : zeilen) {
+            PangoLayout* l = st.layout != nullptr ? st.layout : impl_->layout(st.text.data(), st.text.size(), desc);
+            int w = 0, h = 0;
+            pango_layout_get_size(l, &w, &h);
+            GesetzteZeile::Zeile z;
+            z.hoehe = h / static_cast<double>(PANGO_SCALE) / kPunktProMm;
+            const double frei = zelle.breite - w / static_cast<double>(PANGO_SCALE) / kPunktProMm;
+            z.x = zelle.x + (zelle.ausrichtung == PdfZelle::RECHTS  ? std::max(0.0, frei)
+                             : zelle.ausrichtung == PdfZelle::MITTE ? std::max(0.0, frei / 2)
+                                                                    : 0.0);
+            if (st.text.empty()) {
+                g_object_unref(l);
+                l = nullptr;
+            }
+            z.layout = l;
+            gz.zeilen.push_back(z);
+        }
+        out->zellen_.push_back(std::move(gz));
     }
-    return zeile.abstandVor + h + 0.8;
+    return out;
 }
 
-void PdfDokument::zeichne(const PdfZeile& zeile, double y)
+double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
 {
-    cairo_t* cr = impl_->cr;
-    if (zeile.linie) {
+    cairo_t* cr = impl_->ziel;
+    const double vor = zeile.begonnen_ ? 0 : zeile.abstandVor_;
+    zeile.begonnen_ = true;
+    if (zeile.linie_) {
+        if (zeile.linieGezeichnet_) return 0;
+        zeile.linieGezeichnet_ = true;
+        const double yy = y + vor;
         cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
         cairo_set_line_width(cr, 0.5);
-        cairo_move_to(cr, 15 * kPunktProMm, (y + 0.7) * kPunktProMm);
-        cairo_line_to(cr, (kBreite - 15) * kPunktProMm, (y + 0.7) * kPunktProMm);
+        cairo_move_to(cr, 15 * kPunktProMm, (yy + 0.7) * kPunktProMm);
+        cairo_line_to(cr, (kBreite - 15) * kPunktProMm, (yy + 0.7) * kPunktProMm);
+        cairo_stroke(cr);
+        return vor + 1.5;
+    }
+    const double raum = platz - vor - 0.8;
+    double benutzt = 0;
+    for (auto& zelle : zeile.zellen_) {
+        double h = 0;
+        while (zelle.naechste < zelle.zeilen.size() && h + zelle.zeilen[zelle.naechste].hoehe <= raum + 1e-6) {
+            const auto& z = zelle.zeilen[zelle.naechste];
+            if (z.layout != nullptr) {
+                cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);
+                cairo_move_to(cr, z.x * kPunktProMm, (y + vor + h) * kPunktProMm);
+                pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+            }
+            h += z.hoehe;
+            ++zelle.naechste;
+        }
+        benutzt = std::max(benutzt, h);
+    }
+    return vor + benutzt + 0.8;
+}
+
+void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
+{
+    cairo_t* cr = impl_->ziel;
+    const double yy = y + zeile.abstandVor_;
+    if (zeile.linie_) {
+        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+        cairo_set_line_width(cr, 0.5);
+        cairo_move_to(cr, 15 * kPunktProMm, (yy + 0.7) * kPunktProMm);
+        cairo_line_to(cr, (kBreite - 15) * kPunktProMm, (yy + 0.7) * kPunktProMm);
         cairo_stroke(cr);
         return;
     }
-    for (const auto& zelle : zeile.zellen) {
-        if (zelle.text.empty()) continue;
-        Schrift s{};
-        PangoLayout* l = impl_->layout(zelle, s);
-        cairo_set_source_rgb(cr, s.r, s.g, s.b);
-        cairo_move_to(cr, zelle.x * kPunktProMm, y * kPunktProMm);
-        pango_cairo_show_layout(cr, l);
-        g_object_unref(l);
+    for (const auto& zelle : zeile.zellen_) {
+        double h = 0;
+        for (const auto& z : zelle.zeilen) {
+            if (z.layout != nullptr) {
+                cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);
+                cairo_move_to(cr, z.x * kPunktProMm, (yy + h) * kPunktProMm);
+                pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+            }
+            h += z.hoehe;
+        }
     }
 }
 
 void PdfDokument::neueSeite()
 {
-    cairo_show_page(impl_->cr);
+    impl_->neueAufnahme();
+}
+
+int PdfDokument::seiten() const
+{
+    return static_cast<int>(impl_->aufnahmen.size());
+}
+
+void PdfDokument::gibSeiteAus(int s)
+{
+    if (s < 0 || s >= seiten()) return;
+    if (impl_->ausgegeben > 0) cairo_show_page(impl_->cr);
+    ++impl_->ausgegeben;
+    cairo_surface_t*& aufnahme = impl_->aufnahmen[static_cast<std::size_t>(s)];
+    if (s == seiten() - 1 && impl_->aufnahmeCr != nullptr) {
+        cairo_destroy(impl_->aufnahmeCr);
+        impl_->aufnahmeCr = nullptr;
+    }
+    if (aufnahme != nullptr) {
+        cairo_set_source_surface(impl_->cr, aufnahme, 0, 0);
+        cairo_paint(impl_->cr);
+        cairo_set_source_rgb(impl_->cr, 0, 0, 0);
+        cairo_surface_destroy(aufnahme);
+        aufnahme = nullptr;
+    }
+    impl_->ziel = impl_->cr;
+}
+
+std::size_t PdfDokument::gesetzteBytes() const
+{
+    return impl_->bytes;
 }
 
 bool PdfDokument::schliesse(std::string& fehler)
 {
     if (impl_->geschlossen) return true;
     impl_->geschlossen = true;
+    if (impl_->ausgegeben == 0) gibSeiteAus(0);
     cairo_show_page(impl_->cr);
     cairo_destroy(impl_->cr);
     cairo_surface_finish(impl_->surface);

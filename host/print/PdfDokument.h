@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,30 +24,92 @@ struct PdfZeile {
     std::vector<PdfZelle> zellen;
     double abstandVor = 0; // millimetres of space before the row
     bool linie = false;
-    // A heading: it goes to the next page with the row after it.
+    // It goes to the next page with the row after it (a heading, a row of
+    // a group that stays together).
     bool mitNaechster = false;
+    // The first row of a form that starts on a page of its own.
+    bool neueSeite = false;
+    // The form instance the row belongs to (an index of the run), -1 for
+    // rows outside every form.
+    int vordruck = -1;
+};
+
+// A row laid out once: the lines of each cell, drawn as far as the room on
+// a page reaches and continued on the next.
+class GesetzteZeile {
+public:
+    GesetzteZeile() = default;
+    ~GesetzteZeile();
+    GesetzteZeile(const GesetzteZeile&) = delete;
+    GesetzteZeile& operator=(const GesetzteZeile&) = delete;
+
+    // The height of what is left to draw, in millimetres, the space before
+    // included while nothing has been drawn.
+    double hoehe() const;
+    // The height of the first line still to draw (with the space before
+    // while nothing has been drawn): the least room a part of the row needs.
+    double ersteZeile() const;
+    bool begonnen() const { return begonnen_; }
+    bool fertig() const;
+
+private:
+    friend class PdfDokument;
+    struct Zeile {
+        void* layout = nullptr; // PangoLayout
+        double hoehe = 0; // mm
+        double x = 0; // left edge of the line on the page, mm
+    };
+    struct Zelle {
+        std::vector<Zeile> zeilen;
+        std::size_t naechste = 0;
+        double r = 0, g = 0, b = 0;
+    };
+    std::vector<Zelle> zellen_;
+    double abstandVor_ = 0;
+    bool linie_ = false;
+    bool linieGezeichnet_ = false;
+    bool begonnen_ = false;
 };
 
 // A4 pages written through cairo's PDF surface, text laid out by pango in
-// the DejaVu fonts. Measures before it draws, so that a caller can break
-// pages first.
+// the DejaVu fonts. Rows are laid out once: the flow is drawn page by page
+// into recordings, which go into the file, with their page headers and
+// footers drawn over them, once the number of pages is known.
 class PdfDokument {
 public:
     static constexpr double kBreite = 210.0;
     static constexpr double kHoehe = 297.0;
+    // The lines a cell may take when it is bounded (page headers, footers,
+    // the heads of a continued form).
+    static constexpr int kKopfZeilen = 2;
 
     explicit PdfDokument(const std::string& pfad, const std::string& titel);
     ~PdfDokument();
     PdfDokument(const PdfDokument&) = delete;
     PdfDokument& operator=(const PdfDokument&) = delete;
 
-    // The row's height in millimetres, its space before included.
-    double hoehe(const PdfZeile& zeile);
-    // Draws the row with its top (after the space before) at y mm.
-    void zeichne(const PdfZeile& zeile, double y);
+    // Lays the row out: each cell's text broken into lines of its width,
+    // in time linear in its length. With maxZeilen > 0 a cell keeps that
+    // many lines, the last one cut with "…".
+    std::unique_ptr<GesetzteZeile> setze(const PdfZeile& zeile, int maxZeilen = 0);
+    // Draws what is left of the row with its top at y mm, as far as platz
+    // mm reach (whole lines only); answers the height it took.
+    double zeichne(GesetzteZeile& zeile, double y, double platz);
+    // Draws a bounded row whole at y (headers and footers), again and again
+    // if need be.
+    void zeichneGanz(const GesetzteZeile& zeile, double y);
+
+    // Starts a page of the flow; the first one is there from the start.
     void neueSeite();
+    int seiten() const;
+    // Puts the flow of page s (0-based, in order) into the file; what is
+    // drawn until the next call lands on that page, over its flow.
+    void gibSeiteAus(int s);
     // Finishes the file; false and the reason when it could not be written.
     bool schliesse(std::string& fehler);
+
+    // Bytes of text handed to the layout so far.
+    std::size_t gesetzteBytes() const;
 
 private:
     struct Impl;

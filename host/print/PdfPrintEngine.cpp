@@ -174,14 +174,21 @@ public:
         for (const auto& [name, node] : root_) {
             if (name == "variablen")
                 for (const auto& [n, v] : node)
-                    if (n == "variable") g->setStringVariable(attr(v, "varname"), attr(v, "varstringwert"));
+                    if (n == "variable") vorlagenText(*g, attr(v, "varname"), attr(v, "varstringwert"));
             if (name == "textschluessel")
                 for (const auto& [n, v] : node)
-                    if (n == "text") g->setStringVariable(attr(v, "schluessel"), trimmed(v.data()));
+                    if (n == "text") vorlagenText(*g, attr(v, "schluessel"), trimmed(v.data()));
         }
         g->setStringVariable("tavik.print.tavikPrintVersion", kEngineVersion);
         if (!betriebsmodus.empty()) g->setStringVariable("tavik.betriebsmodus", betriebsmodus);
         g->setIntVariable(p2::getTAVIKPRINT2_CONTEXT_PRINT_MODE(), druckmodus);
+    }
+
+    // A variable or text key of the template: its text is template text.
+    void vorlagenText(p2::FormatStateVariables& g, const std::string& name, const std::string& text)
+    {
+        g.setStringVariable(name, text);
+        vorlagenTexte_[name] = text;
     }
 
     void komponenten()
@@ -256,33 +263,36 @@ public:
         return exportiert;
     }
 
-    // ${name} replaced by the variable's text, nested up to a few levels.
-    std::string ersetze(const std::string& text)
+    // ${name} in the template's own text replaced by the variable's text, in
+    // one pass. A value is inserted as it stands, whatever it holds; only
+    // the template's own variables and text keys are template text
+    // themselves and have their placeholders replaced where they are
+    // inserted.
+    std::string ersetze(const std::string& text, int tiefe = 0)
     {
-        std::string t = text;
-        for (int runde = 0; runde < 5 && t.find("${") != std::string::npos; ++runde) {
-            std::string out;
-            std::size_t pos = 0;
-            while (true) {
-                const auto a = t.find("${", pos);
-                if (a == std::string::npos) {
-                    out += t.substr(pos);
-                    break;
-                }
-                const auto b = t.find('}', a);
-                if (b == std::string::npos) {
-                    out += t.substr(pos);
-                    break;
-                }
-                out += t.substr(pos, a - pos);
-                std::string wert;
-                leseVariable(state_, t.substr(a + 2, b - a - 2), wert);
-                out += wert;
-                pos = b + 1;
+        if (text.find("${") == std::string::npos) return text;
+        std::string out;
+        std::size_t pos = 0;
+        while (true) {
+            const auto a = text.find("${", pos);
+            const auto b = a == std::string::npos ? a : text.find('}', a);
+            if (b == std::string::npos) {
+                out.append(text, pos, std::string::npos);
+                break;
             }
-            t = out;
+            out.append(text, pos, a - pos);
+            const std::string name = text.substr(a + 2, b - a - 2);
+            const auto eigen = vorlagenTexte_.find(name);
+            if (eigen != vorlagenTexte_.end()) {
+                if (tiefe < kMaxTiefe) out += ersetze(eigen->second, tiefe + 1);
+            } else {
+                std::string wert;
+                leseVariable(state_, name, wert);
+                out += wert;
+            }
+            pos = b + 1;
         }
-        return t;
+        return out;
     }
 
     // A row or cell with "wenn" prints only while that variable has a text.
@@ -324,6 +334,7 @@ public:
             if (n == "zeile") {
                 if (!gesetzt(attr(c, "wenn"))) continue;
                 PdfZeile z;
+                z.vordruck = aktuellerVordruck_;
                 z.abstandVor = zahlOder(ersetze(attr(c, "abstand", "0")), 0);
                 z.mitNaechster = attr(c, "zusammen") == "ja";
                 for (const auto& [sn, s] : c) {
@@ -342,16 +353,26 @@ public:
                 if (!leer || attr(c, "auchLeer") == "ja") out.push_back(std::move(z));
             } else if (n == "linie") {
                 PdfZeile z;
+                z.vordruck = aktuellerVordruck_;
                 z.linie = true;
                 z.abstandVor = zahlOder(attr(c, "abstand", "1"), 1);
                 out.push_back(z);
             } else if (n == "leer") {
                 PdfZeile z;
+                z.vordruck = aktuellerVordruck_;
                 z.abstandVor = zahlOder(attr(c, "hoehe", "3"), 3);
                 z.zellen.push_back(PdfZelle{});
                 out.push_back(z);
             } else if (n == "vorlage") {
                 vorlage(attr(c, "name"), out, tiefe + 1);
+            } else if (n == "zusammen") {
+                // The group's rows stay on one page; with mitVorigem the
+                // group stays with the row before it as well.
+                const std::size_t anfang = out.size();
+                inhalt(c, out, tiefe + 1);
+                if (out.size() == anfang) continue;
+                for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
+                if (attr(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
             }
         }
     }
@@ -420,10 +441,18 @@ public:
             for (auto& a : attendants_) a->beginVordruck(&state_, &instanz, nummer);
             if (proUsb)
                 for (auto& a : attendants_) a->beginUntersachbereich(&state_, &instanz, usb);
-            setzeLokal("vordruck.titel", attr(v, "titel"));
+            setzeLokal("vordruck.titel", ersetze(attr(v, "titel")));
+            Instanz eigene;
+            eigene.kopftitel = ersetze(attr(v, "kopftitel", attr(v, "titel")));
+            aktuellerVordruck_ = static_cast<int>(instanzen_.size());
+            if (const auto fort = v.get_child_optional("fortsetzung")) inhalt(*fort, eigene.fortsetzung, 0);
+            instanzen_.push_back(std::move(eigene));
+            const std::size_t anfang = out.size();
             if (const auto kopf = v.get_child_optional("kopf")) inhalt(*kopf, out, 0);
             for (const auto& [n, b] : v)
                 if (n == "block") block(b, instanz, usb, proUsb, out);
+            if (out.size() > anfang && attr(v, "neueSeite") == "ja") out[anfang].neueSeite = true;
+            aktuellerVordruck_ = -1;
             if (proUsb)
                 for (auto& a : attendants_) a->endUntersachbereich(&state_, &instanz, usb);
             for (auto& a : attendants_) a->endVordruck(&state_, &instanz, nummer);
@@ -446,7 +475,7 @@ public:
         if (!daten) return;
         state_.pushContext(false);
         for (auto& a : attendants_) a->beginBlock(&state_);
-        setzeLokal("block.titel", attr(b, "titel"));
+        setzeLokal("block.titel", ersetze(attr(b, "titel")));
         if (const auto kopf = b.get_child_optional("kopf")) inhalt(*kopf, out, 0);
         for (const auto& [n, c] : b) {
             if (n == "feld") {
@@ -503,13 +532,17 @@ public:
         if (state_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, wert);
     }
 
-    // The rows of a page's header or footer for the page (1-based) of n.
-    Zeilen seitenBereich(const std::string& element, int seite, int anzahl)
+    // The rows of a page's header or footer for the page (1-based) of n,
+    // on which the form instance vordruck (-1: none) stands.
+    Zeilen seitenBereich(const std::string& element, int seite, int anzahl, int vordruck)
     {
         Zeilen out;
         state_.pushContext(false);
         setzeLokal("seite.nummer", std::to_string(seite));
         setzeLokal("seite.anzahl", std::to_string(anzahl));
+        setzeLokal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
+                                         ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
+                                         : std::string());
         for (const auto& [n, node] : root_) {
             if (n != "seite") continue;
             for (const auto& [bn, b] : node) {
@@ -531,6 +564,15 @@ public:
             if (n == name) inhalt(node, out, 0);
     }
 
+    // One instance of a form (per partner where the form is printed per
+    // Untersachbereich): its name for the running header and the rows
+    // that head the pages it continues on.
+    struct Instanz {
+        std::string kopftitel;
+        Zeilen fortsetzung;
+    };
+    const std::vector<Instanz>& instanzen() const { return instanzen_; }
+
 private:
     const ptree& root_;
     p2::ObjectFactory* factory_;
@@ -540,18 +582,205 @@ private:
     std::vector<p2::BaseIntrusivePtr<p2::IteratorAttendant>> attendants_;
     std::map<std::string, const ptree*> vorlagen_;
     std::map<std::string, std::string> pfade_;
+    std::map<std::string, std::string> vorlagenTexte_;
+    std::vector<Instanz> instanzen_;
+    int aktuellerVordruck_ = -1;
     std::map<std::string, std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>> nachName_;
 };
 
 constexpr double kRandOben = 12;
 constexpr double kRandUnten = 12;
 
-double hoeheVon(PdfDokument& doc, const Zeilen& zeilen)
+// Rows of a page's header or footer, laid out once for every text they take.
+struct GesetzterBereich {
+    std::vector<std::unique_ptr<GesetzteZeile>> zeilen;
+    double hoehe = 0;
+};
+
+std::string schluessel(const Zeilen& zeilen)
 {
-    double h = 0;
-    for (const auto& z : zeilen) h += doc.hoehe(z);
-    return h;
+    std::string k;
+    for (const auto& z : zeilen) {
+        k += z.linie ? "L" : "Z";
+        k += std::to_string(z.abstandVor);
+        for (const auto& c : z.zellen) {
+            k += '\x1f' + std::to_string(c.x) + ',' + std::to_string(c.breite) + ',' +
+                 std::to_string(int(c.ausrichtung)) + ',' + c.schrift + '\x1e' + c.text;
+        }
+        k += '\x1d';
+    }
+    return k;
 }
+
+// Lays out the flow page by page: each row once, a row that the page
+// cannot hold whole continues on the next one, rows bound to the next stay
+// with it, forms marked for it start a page of their own, a continued form
+// repeats its head. Headers and footers are drawn once the number of pages
+// is known.
+class Umbruch {
+public:
+    Umbruch(Lauf& lauf, PdfDokument& pdf, Zeilen& fluss) : lauf_(lauf), pdf_(pdf), fluss_(fluss) {}
+
+    int run()
+    {
+        const std::size_t n = fluss_.size();
+        // The form each row's page names: before the first form the first
+        // one, after a form the last one seen.
+        std::vector<int> form(n, -1);
+        int erste = -1;
+        for (const auto& z : fluss_)
+            if (z.vordruck >= 0) {
+                erste = z.vordruck;
+                break;
+            }
+        int zuletzt = erste;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (fluss_[i].vordruck >= 0) zuletzt = fluss_[i].vordruck;
+            form[i] = fluss_[i].vordruck >= 0 ? fluss_[i].vordruck : zuletzt;
+        }
+        // The last row of the unit each row begins: rows bound to the next
+        // (headings, groups) up to the first that is not.
+        std::vector<std::size_t> ende(n);
+        for (std::size_t i = n; i-- > 0;) {
+            const bool bindet = fluss_[i].mitNaechster && i + 1 < n && !fluss_[i + 1].neueSeite;
+            ende[i] = bindet ? ende[i + 1] : i;
+        }
+        std::vector<std::unique_ptr<GesetzteZeile>> gesetzt(n);
+        auto setze = [&](std::size_t k) -> GesetzteZeile& {
+            if (!gesetzt[k]) gesetzt[k] = pdf_.setze(fluss_[k]);
+            return *gesetzt[k];
+        };
+
+        beginneSeite(n > 0 ? form[0] : erste, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            const PdfZeile& zeile = fluss_[i];
+            const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
+            if (zeile.neueSeite && !leer_) beginneSeite(form[i], false);
+            if (ende[i] > i) {
+                double h = 0;
+                for (std::size_t k = i; k <= ende[i]; ++k) h += setze(k).hoehe();
+                if (y_ + h > unten_ && !leer_ && h <= koerper_) beginneSeite(form[i], fortsetzung);
+            }
+            GesetzteZeile& z = setze(i);
+            while (true) {
+                const double h = z.hoehe();
+                if (y_ + h <= unten_ + 1e-6) {
+                    y_ += pdf_.zeichne(z, y_, h);
+                    leer_ = false;
+                    break;
+                }
+                // A row that fits a page goes to the next one whole; a
+                // taller one fills this page and continues on the next.
+                if (!leer_ && (h <= koerper_ || y_ + z.ersteZeile() > unten_)) {
+                    beginneSeite(form[i], fortsetzung || z.begonnen());
+                    continue;
+                }
+                // On an empty page at least one line is drawn, so that a
+                // line taller than a page cannot hold the flow up.
+                const double platz = leer_ ? std::max(unten_ - y_, z.ersteZeile()) : unten_ - y_;
+                y_ += pdf_.zeichne(z, y_, platz);
+                leer_ = false;
+                if (z.fertig()) break;
+                beginneSeite(form[i], true);
+            }
+            gesetzt[i].reset();
+        }
+        return ausgeben();
+    }
+
+private:
+    GesetzterBereich& bereich(const Zeilen& zeilen)
+    {
+        std::string k = schluessel(zeilen);
+        auto it = bereiche_.find(k);
+        if (it == bereiche_.end()) {
+            GesetzterBereich b;
+            for (const auto& z : zeilen) {
+                b.zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
+                b.hoehe += b.zeilen.back()->hoehe();
+            }
+            it = bereiche_.emplace(std::move(k), std::move(b)).first;
+        }
+        return it->second;
+    }
+
+    double fussHoehe(int nr, int vordruck)
+    {
+        // The number of pages is not known yet: room for a wide count, and
+        // for the last page's footer, which may be taller.
+        const double a = bereich(lauf_.seitenBereich("seitenfuss", nr, kSchaetzung, vordruck)).hoehe;
+        const double b = bereich(lauf_.seitenBereich("seitenfuss", nr, nr, vordruck)).hoehe;
+        return std::max(a, b);
+    }
+
+    void beginneSeite(int vordruck, bool fortsetzung)
+    {
+        if (!seitenForm_.empty()) pdf_.neueSeite();
+        seitenForm_.push_back(vordruck);
+        const int nr = static_cast<int>(seitenForm_.size());
+        y_ = kRandOben + bereich(lauf_.seitenBereich("seitenkopf", nr, kSchaetzung, vordruck)).hoehe;
+        unten_ = PdfDokument::kHoehe - kRandUnten - fussHoehe(nr, vordruck);
+        const auto& instanzen = lauf_.instanzen();
+        if (fortsetzung && vordruck >= 0 && vordruck < static_cast<int>(instanzen.size())) {
+            auto& kopf = fortsetzungsKopf_[vordruck];
+            if (!kopf) {
+                kopf = std::make_unique<GesetzterBereich>();
+                for (const auto& z : instanzen[static_cast<std::size_t>(vordruck)].fortsetzung) {
+                    kopf->zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
+                    kopf->hoehe += kopf->zeilen.back()->hoehe();
+                }
+            }
+            double y = y_;
+            for (const auto& z : kopf->zeilen) {
+                pdf_.zeichneGanz(*z, y);
+                y += z->hoehe();
+            }
+            y_ = y;
+        }
+        koerper_ = unten_ - y_;
+        leer_ = true;
+    }
+
+    int ausgeben()
+    {
+        const int anzahl = static_cast<int>(seitenForm_.size());
+        for (int s = 0; s < anzahl; ++s) {
+            pdf_.gibSeiteAus(s);
+            const int vordruck = seitenForm_[static_cast<std::size_t>(s)];
+            double y = kRandOben;
+            for (const auto& z : bereich(lauf_.seitenBereich("seitenkopf", s + 1, anzahl, vordruck)).zeilen) {
+                pdf_.zeichneGanz(*z, y);
+                y += z->hoehe();
+            }
+            // A footer is laid out once more with the real count, and then
+            // given up: its text differs on every page.
+            const Zeilen fussZeilen = lauf_.seitenBereich("seitenfuss", s + 1, anzahl, vordruck);
+            std::vector<std::unique_ptr<GesetzteZeile>> fuss;
+            double h = 0;
+            for (const auto& z : fussZeilen) {
+                fuss.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
+                h += fuss.back()->hoehe();
+            }
+            y = PdfDokument::kHoehe - kRandUnten - h;
+            for (const auto& z : fuss) {
+                pdf_.zeichneGanz(*z, y);
+                y += z->hoehe();
+            }
+        }
+        return anzahl;
+    }
+
+    static constexpr int kSchaetzung = 99999;
+
+    Lauf& lauf_;
+    PdfDokument& pdf_;
+    Zeilen& fluss_;
+    std::map<std::string, GesetzterBereich> bereiche_;
+    std::map<int, std::unique_ptr<GesetzterBereich>> fortsetzungsKopf_;
+    std::vector<int> seitenForm_;
+    double y_ = 0, unten_ = 0, koerper_ = 0;
+    bool leer_ = true;
+};
 
 } // namespace
 
@@ -616,51 +845,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         }
         PdfDokument pdf(pfad, exportName.empty() ? pfad : exportName);
 
-        // Pages: the header and footer of page i (their height with a
-        // placeholder count), then as many flow rows as fit.
-        std::vector<std::pair<std::size_t, std::size_t>> seiten;
-        std::size_t i = 0;
-        const int schaetzung = 99;
-        do {
-            const int nr = static_cast<int>(seiten.size()) + 1;
-            const double oben = kRandOben + hoeheVon(pdf, lauf.seitenBereich("seitenkopf", nr, schaetzung));
-            // The last page's footer may be taller; every page leaves room for it.
-            const double fuss = std::max(hoeheVon(pdf, lauf.seitenBereich("seitenfuss", nr, schaetzung)),
-                                         hoeheVon(pdf, lauf.seitenBereich("seitenfuss", nr, nr)));
-            const double unten = PdfDokument::kHoehe - kRandUnten - fuss;
-            double y = oben;
-            const std::size_t start = i;
-            while (i < fluss.size()) {
-                double h = pdf.hoehe(fluss[i]);
-                // Headings stay with the rows they head.
-                for (std::size_t k = i; fluss[k].mitNaechster && k + 1 < fluss.size(); ++k) h += pdf.hoehe(fluss[k + 1]);
-                if (y + h > unten && i > start) break;
-                h = pdf.hoehe(fluss[i]);
-                y += h;
-                ++i;
-            }
-            seiten.emplace_back(start, i);
-        } while (i < fluss.size());
-
-        const int anzahl = static_cast<int>(seiten.size());
-        for (int s = 0; s < anzahl; ++s) {
-            if (s > 0) pdf.neueSeite();
-            double y = kRandOben;
-            for (const auto& z : lauf.seitenBereich("seitenkopf", s + 1, anzahl)) {
-                pdf.zeichne(z, y + z.abstandVor);
-                y += pdf.hoehe(z);
-            }
-            for (std::size_t k = seiten[s].first; k < seiten[s].second; ++k) {
-                pdf.zeichne(fluss[k], y + fluss[k].abstandVor);
-                y += pdf.hoehe(fluss[k]);
-            }
-            const Zeilen fuss = lauf.seitenBereich("seitenfuss", s + 1, anzahl);
-            y = PdfDokument::kHoehe - kRandUnten - hoeheVon(pdf, fuss);
-            for (const auto& z : fuss) {
-                pdf.zeichne(z, y + z.abstandVor);
-                y += pdf.hoehe(z);
-            }
-        }
+        const int anzahl = Umbruch(lauf, pdf, fluss).run();
+        ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
             p2::printLog(4, "Das PDF " + pfad + " konnte nicht geschrieben werden: " + fehler);

@@ -18,11 +18,13 @@ public:
     // fixation, output); the log says which.
     static constexpr int kDruckFehler = 610001001;
 
-    // What one run left: the PDF written (empty when none), its pages, and
-    // the print variables the fixation exported.
+    // What one run left: the PDF written (empty when none), its pages, the
+    // print variables the fixation exported, and the bytes of text it laid
+    // out.
     struct Ergebnis {
         std::string pdfPfad;
         int seiten = 0;
+        std::size_t gesetzteBytes = 0;
         std::map<std::string, std::string> variablen;
     };
 

@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <algorithm>
 
 namespace p2 = tavik::print2;
 namespace iface = tavik::plugin2::iface;
@@ -88,7 +91,7 @@ public:
 };
 
 // Records the events it is told, and prints the value as the field's text.
-std::vector<std::string>* gEreignisse = nullptr;
+thread_local std::vector<std::string>* gEreignisse = nullptr;
 
 class Zeuge : public p2::IteratorAttendant {
 public:
@@ -104,6 +107,12 @@ public:
         p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
         s->getVariables(l, p2::FormatState::LOCAL);
         l->setStringVariable("feld.wert", "<" + f->getWert() + ">");
+    }
+    void beginUntersachbereich(p2::FormatState* s, p2::FormatTemplateInstanceAbstract*, int32_t usb) override
+    {
+        p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
+        s->getVariables(l, p2::FormatState::LOCAL);
+        l->setStringVariable("usb", std::to_string(usb));
     }
 };
 
@@ -172,7 +181,7 @@ const char* kVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 struct Umgebung {
-    Umgebung()
+    explicit Umgebung(const std::string& name = "druck")
     {
         factory.registerAllocator("Zeuge", new Alloc<Zeuge>);
         factory.registerAllocator("Fix", new Alloc<Fix>);
@@ -180,7 +189,7 @@ struct Umgebung {
                         {Id("/A/2", {1, 1}), "zwei-a"},
                         {Id("/A/2", {1, 2}), "zwei-b"},
                         {Id("/A/3", {1, 1}), "drei"}};
-        daten.pdf = (std::filesystem::temp_directory_path() / ("druck-" + std::to_string(::getpid()) + ".pdf")).string();
+        daten.pdf = (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf")).string();
         gEreignisse = &ereignisse;
     }
     ~Umgebung()
@@ -207,6 +216,89 @@ std::string pdfText(const std::string& pfad)
         ::pclose(p);
     }
     return text;
+}
+
+// The pages of a PDF as pdftotext reads them, each a list of its lines
+// without the empty ones.
+std::vector<std::vector<std::string>> pdfSeiten(const std::string& pfad)
+{
+    std::vector<std::vector<std::string>> seiten(1);
+    std::string zeile;
+    for (char c : pdfText(pfad)) {
+        if (c == '\n' || c == '\f') {
+            if (zeile.find_first_not_of(' ') != std::string::npos) seiten.back().push_back(zeile);
+            zeile.clear();
+            if (c == '\f') seiten.emplace_back();
+        } else {
+            zeile += c;
+        }
+    }
+    while (!seiten.empty() && seiten.back().empty()) seiten.pop_back();
+    return seiten;
+}
+
+bool enthaelt(const std::vector<std::string>& zeilen, const std::string& text)
+{
+    for (const auto& z : zeilen)
+        if (z.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A main form with a repeated field, an annex printed per partner on pages
+// of its own, and a closing block that stays with the row before it. The
+// page header shows the form, a field value and the column header.
+const char* kSeitenVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tavikprint>
+  <komponenten>
+    <komponente name="Z" klassenname="Zeuge"/>
+    <komponente name="R" klassenname="FormatTemplateRendererIndexed">
+      <variable varname="benutzeKomponenten" varstringwert="Z"/>
+    </komponente>
+  </komponenten>
+  <fixierungen typ="PDF">
+    <fixierungsklasse klassenname="Fix" exportvariablen="export.gruss"><variable varname="gruss" varstringwert="G"/></fixierungsklasse>
+  </fixierungen>
+  <bedingtevorlagen>
+    <bedingtevorlage name="zeile">
+      <alternative><zeile><spalte x="15" breite="30">Feld ${nr}</spalte><spalte x="50" breite="140">${feld.wert}</spalte></zeile></alternative>
+    </bedingtevorlage>
+  </bedingtevorlagen>
+  <seite>
+    <seitenkopf>
+      <zeile><spalte x="15" breite="110" schrift="fett">Kopf ${seite.vordruck}</spalte><spalte x="130" breite="65">${export.feld2}</spalte></zeile>
+      <zeile><spalte x="15" breite="180" schrift="grau">Spaltenkopf</spalte></zeile>
+      <linie/>
+    </seitenkopf>
+    <seitenfuss><linie/><zeile><spalte x="15" breite="180">Fuss ${seite.nummer} von ${seite.anzahl}</spalte></zeile></seitenfuss>
+  </seite>
+  <laufdaten>
+    <vordruck name="H" titel="Hauptvordruck">
+      <kopf><zeile zusammen="ja"><spalte x="15" breite="180" schrift="titel">${vordruck.titel}</spalte></zeile></kopf>
+      <block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>
+    </vordruck>
+    <vordruck name="A" titel="Anlage A" kopftitel="Anlage A Beteiligter ${usb}" untersachbereich="ja" neueSeite="ja">
+      <kopf><zeile><spalte x="15" breite="180" schrift="titel">Beginn Anlage A Beteiligter ${usb}</spalte></zeile></kopf>
+      <fortsetzung><zeile><spalte x="15" breite="180" schrift="fett">Fortsetzung Anlage A Beteiligter ${usb}</spalte></zeile></fortsetzung>
+      <block name="C"><mzi><feld nr="5" layout="zeile"/></mzi></block>
+    </vordruck>
+  </laufdaten>
+  <abschluss>
+    <zeile><spalte x="15" breite="180">Letzte Zeile</spalte></zeile>
+    <zusammen mitVorigem="ja">
+      <leer hoehe="12"/>
+      <zeile><spalte x="15" breite="180">Schlussvermerk</spalte></zeile>
+      <zeile><spalte x="15" breite="80">Unterschrift</spalte></zeile>
+    </zusammen>
+  </abschluss>
+</tavikprint>
+)";
+
+// Field 1 once with its value, field 2 in n lines of an MZI area.
+std::vector<std::pair<Id, std::string>> hauptfelder(const std::string& wert, int n)
+{
+    std::vector<std::pair<Id, std::string>> f{{Id("/A/1", {1, 1}), wert}};
+    for (int k = 1; k <= n; ++k) f.push_back({Id("/A/2", {1, k}), "Pos " + std::to_string(k)});
+    return f;
 }
 
 } // namespace
@@ -349,4 +441,155 @@ TEST(PrintEngine, ExportedFileNamesStayInsideTheOutputFolder)
     };
     for (const auto& c : cases) EXPECT_EQ(PdfPrintEngine::zielPfad(c.pfad, c.name), c.ziel) << c.name;
     EXPECT_EQ(PdfPrintEngine::sichererDateiname(std::string("a\0b", 3)), "a_b");
+}
+
+TEST(PrintEngine, ValuesPrintExactlyAsFiled)
+{
+    // Placeholders in values are text like any other; the template's own
+    // variables still expand, also nested.
+    const std::vector<std::string> werte = {"Honorar ${export.gruss}", "${unbekannt}", "${global.text}", "a}b${", "$${x}}"};
+    Umgebung u;
+    u.daten.felder.clear();
+    for (std::size_t k = 0; k < werte.size(); ++k)
+        u.daten.felder.push_back({Id("/A/2", {1, static_cast<int32_t>(k + 1)}), werte[k]});
+    ASSERT_EQ(u.run(), 0);
+    const std::string text = pdfText(u.daten.pdf);
+    for (const auto& w : werte) EXPECT_NE(text.find("<" + w + ">"), std::string::npos) << w << "\n" << text;
+    EXPECT_NE(text.find("Kopf GRUSS Grüße für 12 €"), std::string::npos) << text;
+}
+
+TEST(PrintEngine, TallRowsContinueAndNothingFallsBelowTheFooter)
+{
+    // A value of 200 lines, and one of 16,000 characters without a break.
+    std::string zeilen;
+    for (int k = 1; k <= 200; ++k) zeilen += (k > 1 ? "\n" : "") + std::string("Zeile ") + std::to_string(k);
+    const std::string lang(16000, 'x');
+    for (const auto& wert : {zeilen, lang}) {
+        Umgebung u;
+        u.daten.felder = hauptfelder(wert, 3);
+        ASSERT_EQ(u.run(kSeitenVorlage), 0);
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        ASSERT_EQ(static_cast<int>(seiten.size()), u.engine.getErgebnisse().front().seiten);
+        EXPECT_GE(seiten.size(), 3u);
+        std::size_t xe = 0;
+        std::set<std::string> gesehen;
+        for (std::size_t s = 0; s < seiten.size(); ++s) {
+            const auto& p = seiten[s];
+            EXPECT_NE(p.front().find("Kopf Hauptvordruck"), std::string::npos) << s;
+            EXPECT_NE(p.back().find("Fuss " + std::to_string(s + 1) + " von " + std::to_string(seiten.size())),
+                      std::string::npos)
+                << "page " << s + 1 << " ends with: " << p.back();
+            for (const auto& z : p) {
+                xe += static_cast<std::size_t>(std::count(z.begin(), z.end(), 'x'));
+                const auto a = z.find("Zeile ");
+                if (a != std::string::npos) gesehen.insert(z.substr(a, z.find(' ', a + 6) - a));
+            }
+        }
+        if (wert == lang)
+            EXPECT_EQ(xe, lang.size());
+        else
+            EXPECT_EQ(gesehen.size(), 200u);
+        EXPECT_TRUE(enthaelt(seiten.back(), "Unterschrift"));
+    }
+}
+
+TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutOnce)
+{
+    // A header value of 8,000 characters is cut to two lines with "…"; a
+    // value of bidi controls and a long unbroken value are laid out in
+    // time linear in their length: the text handed to the layout stays a
+    // small multiple of the text printed, however long.
+    std::string bidi;
+    for (int k = 0; k < 4000; ++k) bidi += k % 2 != 0 ? "\u202e" : "\u202a";
+    for (const std::size_t laenge : {4000u, 16000u}) {
+        Umgebung u;
+        u.daten.felder = hauptfelder(std::string(laenge, 'y'), 40);
+        u.daten.felder[1].second = std::string(laenge, 'k');
+        u.daten.felder.push_back({Id("/A/2", {1, 41}), bidi});
+        ASSERT_EQ(u.run(kSeitenVorlage), 0);
+        const auto& e = u.engine.getErgebnisse().front();
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        ASSERT_EQ(static_cast<int>(seiten.size()), e.seiten);
+        for (const auto& p : seiten) {
+            ASSERT_GE(p.size(), 3u);
+            EXPECT_TRUE(enthaelt({p[1], p[2]}, "Spaltenkopf")) << "the header takes more than two lines";
+        }
+        EXPECT_TRUE(enthaelt(seiten.front(), "…"));
+        const std::size_t gedruckt = 2 * laenge + bidi.size();
+        EXPECT_LE(e.gesetzteBytes, 3 * gedruckt + 20000) << laenge;
+    }
+}
+
+TEST(PrintEngine, TheClosingBlockStaysWithWhatPrecedesIt)
+{
+    for (int n = 30; n <= 75; ++n) {
+        Umgebung u;
+        u.daten.felder = hauptfelder("eins", n);
+        ASSERT_EQ(u.run(kSeitenVorlage), 0);
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        ASSERT_FALSE(seiten.empty());
+        const auto& letzte = seiten.back();
+        EXPECT_TRUE(enthaelt(letzte, "Letzte Zeile") && enthaelt(letzte, "Schlussvermerk") &&
+                    enthaelt(letzte, "Unterschrift"))
+            << n << " rows: the last page holds only the closing block";
+    }
+}
+
+TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
+{
+    Umgebung u;
+    u.daten.felder = hauptfelder("eins", 3);
+    for (int32_t usb : {1, 2})
+        for (int k = 1; k <= 90; ++k) u.daten.felder.push_back({Id("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
+    ASSERT_EQ(u.run(kSeitenVorlage), 0);
+    const auto seiten = pdfSeiten(u.daten.pdf);
+    ASSERT_GE(seiten.size(), 5u);
+    // Page 1: the main form only; each partner's annex begins at the top of
+    // a page, the pages it continues on name it and repeat its head.
+    EXPECT_NE(seiten[0].front().find("Kopf Hauptvordruck"), std::string::npos);
+    EXPECT_FALSE(enthaelt(seiten[0], "Anlage A"));
+    int anfaenge = 0;
+    std::string partner;
+    for (std::size_t s = 1; s < seiten.size(); ++s) {
+        const auto& p = seiten[s];
+        EXPECT_TRUE(enthaelt({p[1]}, "Spaltenkopf")) << s;
+        const bool beginn = enthaelt({p[2]}, "Beginn Anlage A Beteiligter");
+        if (beginn) {
+            ++anfaenge;
+            partner = p[2].substr(p[2].find("Beteiligter"));
+        } else {
+            EXPECT_TRUE(enthaelt({p[2]}, "Fortsetzung Anlage A " + partner)) << s << ": " << p[2];
+        }
+        EXPECT_NE(p.front().find("Kopf Anlage A " + partner), std::string::npos) << s << ": " << p.front();
+    }
+    EXPECT_EQ(anfaenge, 2);
+    EXPECT_EQ(partner, "Beteiligter 2");
+    for (int32_t usb : {1, 2})
+        for (int k = 1; k <= 90; ++k) {
+            const std::string w = "<B" + std::to_string(usb) + "-" + std::to_string(k) + ">";
+            bool da = false;
+            for (const auto& p : seiten) da = da || enthaelt(p, w);
+            EXPECT_TRUE(da) << w;
+        }
+}
+
+TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    std::vector<std::string> texte(kThreads);
+    std::vector<int> codes(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &texte, &codes] {
+            Umgebung u("druck-thread" + std::to_string(t));
+            u.daten.felder = hauptfelder("Wert " + std::to_string(t), 60);
+            codes[t] = u.run(kSeitenVorlage);
+            texte[t] = pdfText(u.daten.pdf);
+        });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(codes[t], 0);
+        EXPECT_NE(texte[t].find("<Wert " + std::to_string(t) + ">"), std::string::npos) << t;
+        EXPECT_NE(texte[t].find("<Pos 60>"), std::string::npos) << t;
+    }
 }
