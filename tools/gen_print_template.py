@@ -31,14 +31,15 @@ OUTPUT = ROOT / "form/druckvorlage/2019_77.xml"
 # Printed data areas in print order, with their titles. The header data
 # ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
 # not printed as fields.
+# The short name stands in the running header of the area's pages.
 AREAS = [
-    ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung"),
-    ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR"),
-    ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen"),
-    ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben"),
-    ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE"),
-    ("ER", "Anlage ER – Ergänzungsrechnung"),
-    ("LuF", "Land- und Forstwirtschaft"),
+    ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung", "Anlage EÜR"),
+    ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR", "Anlage AVEÜR"),
+    ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen", "Anlage SZ"),
+    ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben", "Anlage SE"),
+    ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE", "Anlage AVSE"),
+    ("ER", "Anlage ER – Ergänzungsrechnung", "Anlage ER"),
+    ("LuF", "Land- und Forstwirtschaft", "Anlage EÜR – Land- und Forstwirtschaft"),
 ]
 SKIPPED_CONTAINERS = {"/EUER/Signatur"}
 
@@ -177,7 +178,7 @@ def laufdaten():
     usb_areas = {r[0].strip("/") for r in read_rows(GROUPS) if r[0].count("/") == 1 and r[2] != "-1"}
     rows = read_rows(CATALOGUE)
     out = ["  <laufdaten>"]
-    for area, title in AREAS:
+    for area, title, short in AREAS:
         containers = []
         for r in rows:
             path = r[1]
@@ -188,10 +189,13 @@ def laufdaten():
             containers[-1][1].append(r)
         if not containers:
             continue
-        usb = ' untersachbereich="ja"' if area in usb_areas else ""
-        out.append('    <vordruck name=%s titel=%s%s>' % (quoteattr(area), quoteattr(title), usb))
+        # A partner's annex starts a page of its own; a page that continues
+        # an area repeats its title (and partner).
+        usb = ' untersachbereich="ja" neueSeite="ja"' if area in usb_areas else ""
+        out.append('    <vordruck name=%s titel=%s kopftitel=%s%s>' % (quoteattr(area), quoteattr(title), quoteattr(short), usb))
         kopf = "${vordruck.titel}" + (" – Beteiligter ${untersachbereich.aktuellerUSB}" if usb else "")
         out.append('      <kopf><zeile abstand="5" zusammen="ja"><spalte x="15" breite="180" schrift="titel">%s</spalte></zeile></kopf>' % kopf)
+        out.append('      <fortsetzung><zeile abstand="2"><spalte x="15" breite="180" schrift="fett">%s (Fortsetzung)</spalte></zeile></fortsetzung>' % kopf)
         for path, fields in containers:
             out.append('      <block name=%s titel=%s>' % (quoteattr(path), quoteattr(block_title(path))))
             out.append('        <kopf><zeile abstand="3" zusammen="ja"><spalte x="15" breite="180" schrift="fett">${block.titel}</spalte></zeile></kopf>')

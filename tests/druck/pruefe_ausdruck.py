@@ -44,7 +44,7 @@ TAX_NUMBERS = {
     "2166040876543": "66/408/76543",
     "9198012345670": "198/123/45670",
 }
-FIELD_RE = re.compile(r"(?<![\d.,/])(\d{7})(?:\s+Pos\. (\d+))?(?:\s+Bet\. (\S+))?")
+FIELD_RE = re.compile(r"(?<![\w.,/-])(\d{7})(?:\s+Pos\. (\d+))?(?:\s+Bet\. (\S+))?")
 
 failures = []
 SETTINGS = []
@@ -266,7 +266,7 @@ def check_annex_pages(name, printout, partners):
                 page = " ".join(printout.pages[i].split())
                 if title not in page or "Beteiligter " + bet not in page:
                     fail("%s: page %d of %s, partner %s, lacks its title and partner" % (name, i + 1, area, bet))
-                head = " ".join(printout.pages[i].split("\n")[0:4])
+                head = next((l for l in printout.pages[i].split("\n") if l.startswith("Finanzamt ")), "")
                 if "Anlage " + area + " " not in head:
                     fail("%s: the running header of page %d does not name Anlage %s: %r" % (name, i + 1, area, head))
                 if not re.search(r"Zeile\s+Kz\s+Feld", printout.pages[i]):
@@ -318,7 +318,8 @@ def generated_declaration(path):
     lines, values = [], []
     by_area = {}
     for nr, f in CAT.items():
-        if printed(nr) and f["mark"] == "-" and not f["transient"]:
+        # Fields the chain inserts for the print ("P") are not delivered.
+        if printed(nr) and f["mark"] != "P" and not f["transient"]:
             by_area.setdefault(f["area"] in PARTNER_AREAS, []).append(nr)
     for nr in by_area.get(False, []):
         for pos in (("1", "2", "3") if CAT[nr]["repeated"] else ("1",)):
