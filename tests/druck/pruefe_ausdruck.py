@@ -411,29 +411,26 @@ def main():
 
 def check_file_names(host, plugin, tmp):
     """The exported name takes no control or shell character from the
-    header, never starts with "-" or "." and keeps its extension."""
+    header, never starts with "-" or "." and keeps its extension; the
+    echoed path shows control characters escaped. (Control characters
+    reach a value only in XML 1.1.)"""
     sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
-    for stnr, zeitraum, expected in (("-x\n*$(id)\x1b\x07", "2019", "2019_-x____id___.pdf"),
-                                     (".", ".", "___.pdf")):
-        folder = tmp / ("namen-%d" % len(expected))
+    sample = sample.replace('<?xml version="1.0"', '<?xml version="1.1"', 1)
+    for n, (stnr, zeitraum, expected) in enumerate((("-x\n*$(id)&#27;&#7;", "2019", "2019_-x____id___.pdf"),
+                                                    (".", ".", "___.pdf"))):
+        folder = tmp / ("namen-%d-\x1b[31m" % n)
         folder.mkdir()
         xml = tmp / "name.xml"
-        text = re.sub(r"<StNr>[^<]*</StNr>", "<StNr>%s</StNr>" % stnr.replace("\x1b", "&#27;").replace("\x07", "&#7;"),
-                      sample)
+        text = re.sub(r"<StNr>[^<]*</StNr>", "<StNr>%s</StNr>" % stnr, sample)
         text = re.sub(r"<Zeitraum>[^<]*</Zeitraum>", "<Zeitraum>%s</Zeitraum>" % zeitraum, text)
         xml.write_text(text, encoding="utf-8")
         res = print_pdf(host, plugin, xml, str(folder) + "/")
         names = os.listdir(folder)
         out = res.stdout.decode("utf-8", "replace")
-        if res.returncode in (0, 1):
-            if names != [expected]:
-                fail("file name of StNr %r: %r, not %r (%s)" % (stnr, names, expected, out))
-            if any(ord(c) < 0x20 and c != "\n" for c in out):
-                fail("the echoed file name holds control characters: %r" % out)
-        else:
-            # A header this broken may end the chain; then no file at all.
-            if names:
-                fail("StNr %r: the chain failed (%d) but %r was written" % (stnr, res.returncode, names))
+        if res.returncode not in (0, 1) or names != [expected]:
+            fail("file name of StNr %r: %r, not %r (status %d: %s)" % (stnr, names, expected, res.returncode, out))
+        if "\x1b" in out or "namen-%d-\\x1b[31m/%s" % (n, expected) not in out:
+            fail("the echoed file name is not escaped: %r" % out)
 
 
 def check_unreadable_partner(host, plugin, tmp):
