@@ -39,7 +39,7 @@ AREAS = [
     ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben", "Anlage SE"),
     ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE", "Anlage AVSE"),
     ("ER", "Anlage ER – Ergänzungsrechnung", "Anlage ER"),
-    ("LuF", "Land- und Forstwirtschaft", "Anlage EÜR – Land- und Forstwirtschaft"),
+    ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
 ]
 SKIPPED_CONTAINERS = {"/EUER/Signatur"}
 
