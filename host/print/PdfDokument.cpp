@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -50,10 +51,14 @@ struct Aufraeumer {
     }
 };
 
-void fontconfigEinmal()
+// What the libraries set up on first use, done once before any print:
+// fontconfig's configuration, and the C library's time zone, which the PDF
+// surface reads for the file's date.
+void einmalVorDemDruck()
 {
     static std::once_flag einmal;
     std::call_once(einmal, [] {
+        tzset();
         FcInit();
         static Aufraeumer aufraeumer;
     });
@@ -230,7 +235,7 @@ struct PdfDokument::Impl {
 
 PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : impl_(std::make_unique<Impl>())
 {
-    fontconfigEinmal();
+    einmalVorDemDruck();
     impl_->surface = cairo_pdf_surface_create(pfad.c_str(), kBreite * kPunktProMm, kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");

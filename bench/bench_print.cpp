@@ -1,0 +1,197 @@
+// The cost of printing a declaration against the cost of checking it.
+// Every round runs `check --all` (reading, then the process call with every
+// rule, the hints and the transmission steps) and then the print (reading,
+// then the print call through the stand-in's PDF engine) of the same
+// declaration, so each round yields its own ratio; the median of those
+// ratios is the counter "x_check". The declaration fills every field the
+// print template prints: each line field on three lines, the annexes of
+// partners 1 and 2. A second benchmark prints a declaration whose one text
+// value is a long unbroken word, at two lengths side by side ("x_time" for
+// ten times the length).
+
+#include "form/EUERDataProcessingService.h"
+#include "form/PluginEntry.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInHost.h"
+#include "host/lib/StandInHostServices.h"
+#include "host/print/PdfPrintEngine.h"
+#include "tests/frame/LeseHilfe.h"
+#include "validator/Tabellen_tavik_77_2019.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+tavik::euer::EUERDataProcessingService& service()
+{
+    static tavik::euer::EUERDataProcessingService s(tavik::euer::getValidator(), nullptr, 0, 0,
+                                                    tavik::euer::getProcessingInformation(), nullptr);
+    return s;
+}
+
+double median(std::vector<double>& werte)
+{
+    if (werte.empty()) {
+        return 0.0;
+    }
+    std::nth_element(werte.begin(), werte.begin() + static_cast<std::ptrdiff_t>(werte.size() / 2), werte.end());
+    return werte[werte.size() / 2];
+}
+
+// The field numbers the print template prints.
+std::set<std::string> gedruckteFelder()
+{
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/form/druckvorlage/2019_77.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string t = text.str();
+    std::set<std::string> felder;
+    const std::string marke = "<feld nr=\"";
+    for (auto pos = t.find(marke); pos != std::string::npos; pos = t.find(marke, pos)) {
+        pos += marke.size();
+        felder.insert(t.substr(pos, t.find('"', pos) - pos));
+    }
+    return felder;
+}
+
+// A value of the field's format.
+std::string wertVon(const kavronrules_48_0::FeldKatalogEintrag& z, int index)
+{
+    if (z.formatArt == kavronrules_48_0::FORMAT_ZAHL) return std::to_string(1000 + index) + ",00";
+    if (z.formatArt == kavronrules_48_0::FORMAT_DATUM) return "15.03.2019";
+    return "Posten " + std::to_string(index);
+}
+
+// Every printed field of the catalogue: a line field on lines 1 to 3, the
+// partners' annexes for partners 1 and 2. Answers the number of values.
+std::string vollerDruck(std::size_t& werte)
+{
+    const std::set<std::string> gedruckt = gedruckteFelder();
+    std::string allgemein, partner;
+    werte = 0;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        for (const auto* z = *teil; z->pfadName != nullptr; ++z) {
+            if (gedruckt.count(z->uniqueName) == 0) continue;
+            const std::string pfad = z->pfadName;
+            if (pfad.rfind("/Vorsatzdat/", 0) == 0) continue;
+            const bool proPartner = pfad.rfind("/SE/", 0) == 0 || pfad.rfind("/AVSE/", 0) == 0 || pfad.rfind("/ER/", 0) == 0;
+            const int zeilen = z->maxZeile > 1 ? 3 : 1;
+            for (int index = 1; index <= zeilen; ++index) {
+                const std::string feld = std::string("<Feld nr=\"") + z->uniqueName + "\" lfdNr=\"1\" index=\"" +
+                                         std::to_string(index) + "\" wert=\"" + wertVon(*z, index) + "\"/>\n";
+                (proPartner ? partner : allgemein) += feld;
+                werte += proPartner ? 2 : 1;
+            }
+        }
+    }
+    std::string felder = allgemein;
+    for (int usb = 1; usb <= 2; ++usb) felder += "<Usb nr=\"" + std::to_string(usb) + "\">\n" + partner + "</Usb>\n";
+    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
+}
+
+// `check --all` as the stand-in runs it.
+uint32_t pruefeAlles(const std::string& xml)
+{
+    tavik::host::Request request(xml);
+    request.environment().hinweisPruefung = true;
+    request.environment().uebermittlung = true;
+    if (const uint32_t code = service().readEds(&request); code != 0) return code;
+    tavik::host::StandInHostServices dienste;
+    tavik::host::ResultCollector ergebnis;
+    return service().process(&request, &dienste, &ergebnis);
+}
+
+// The print as the stand-in runs it, into a file of this process; answers
+// the pages (0 when the print failed).
+int drucke(const std::string& xml)
+{
+    static const std::string pdf =
+        (std::filesystem::temp_directory_path() / ("bench-print-" + std::to_string(::getpid()) + ".pdf")).string();
+    tavik::host::Request request(xml);
+    request.environment().printRequested = true;
+    request.environment().pdfDateiname = pdf;
+    if (service().readEds(&request) != 0) return 0;
+    tavik::host::StandInHostServices dienste;
+    tavik::host::PdfPrintEngine engine;
+    const uint32_t code = service().print(&request, &dienste, &engine);
+    std::remove(pdf.c_str());
+    return code == 0 && !engine.getErgebnisse().empty() ? engine.getErgebnisse().front().seiten : 0;
+}
+
+void BM_PrintBesideCheckAll(benchmark::State& state)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    std::size_t werte = 0;
+    const std::string xml = vollerDruck(werte);
+    std::vector<double> quotienten;
+    int seiten = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(pruefeAlles(xml));
+        const auto b = Uhr::now();
+        seiten = drucke(xml);
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> pruefung = b - a;
+        const std::chrono::duration<double> druck = c - b;
+        state.SetIterationTime(druck.count());
+        quotienten.push_back(druck.count() / pruefung.count());
+    }
+    if (seiten == 0) {
+        state.SkipWithError("the declaration did not print");
+        return;
+    }
+    state.counters["x_check"] = median(quotienten);
+    state.counters["values"] = static_cast<double>(werte);
+    state.counters["pages"] = seiten;
+}
+BENCHMARK(BM_PrintBesideCheckAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A declaration whose designation of one line holds an unbroken word of
+// the given length.
+std::string langesWort(std::size_t laenge)
+{
+    return tavik::testing::erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(laenge, 'x') +
+                                      "\"/>\n<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" +
+                                      std::string(laenge, 'y') + "\"/>\n");
+}
+
+// Ten times the length against ten times the time, side by side in each
+// round: near 10 when printing is linear in the text.
+void BM_PrintLongWordGrowth(benchmark::State& state)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const auto laenge = static_cast<std::size_t>(state.range(0));
+    const std::string klein = langesWort(laenge), gross = langesWort(10 * laenge);
+    std::vector<double> zeit;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(drucke(klein));
+        const auto b = Uhr::now();
+        benchmark::DoNotOptimize(drucke(gross));
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> k = b - a, g = c - b;
+        state.SetIterationTime(g.count());
+        zeit.push_back(g.count() / k.count());
+    }
+    state.counters["x_time"] = median(zeit);
+}
+BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
