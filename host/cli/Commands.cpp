@@ -332,8 +332,12 @@ std::string elementText(const std::string& xml, std::size_t begin, std::size_t e
 {
     for (std::size_t pos = xml.find(name + ">", begin); pos != std::string::npos && pos < end;
          pos = xml.find(name + ">", pos + 1)) {
+        // A namespace prefix is short; a longer run is text, not a tag.
+        constexpr std::size_t kMaxPrefix = 64;
         std::size_t tag = pos;
-        while (tag > begin && xml[tag - 1] != '<' && xml[tag - 1] != '>' && xml[tag - 1] != '/') --tag;
+        while (tag > begin && pos - tag <= kMaxPrefix && xml[tag - 1] != '<' && xml[tag - 1] != '>' &&
+               xml[tag - 1] != '/')
+            --tag;
         if (tag == begin || xml[tag - 1] != '<') continue;
         if (tag != pos && xml[pos - 1] != ':') continue;
         const std::size_t text = pos + name.size() + 1;
