@@ -132,19 +132,20 @@ def in_line_order(fields):
         lines[-1][1].append(r)
     runs = []
     for _key, rows in lines:
-        repeated = [r[3] == "99" for r in rows]
-        if repeated[0] and not all(repeated):
-            runs += [("feld", r) for r in rows if r[3] != "99"]
-            runs.append(("mzi", [r for r in rows if r[3] == "99"]))
+        totals = [r for r in rows if r[3] != "99"]
+        items = [r for r in rows if r[3] == "99"]
+        if rows[0][3] == "99" and totals:
+            runs += [("feld", r) for r in totals]
+            runs.append(("mzi", items))
             continue
         for r in rows:
             if r[3] != "99":
                 runs.append(("feld", r))
-            elif runs and runs[-1][0] == "mzi" and runs[-1][2] is rows:
+            elif runs and runs[-1][0] == "mzi" and runs[-1][1][-1] in rows:
                 runs[-1][1].append(r)
             else:
-                runs.append(("mzi", [r], rows))
-    return [run[:2] for run in runs]
+                runs.append(("mzi", [r]))
+    return runs
 
 
 def block_title(path):
