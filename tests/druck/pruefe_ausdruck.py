@@ -313,6 +313,9 @@ def generated_declaration(path):
             if typ == "IDNr":
                 return "65929970489" if bet != "2" else "81872495633"
             return "2166"
+        if nr == "6000202" and pos == "2":
+            # A value is printed as filed, placeholders and all.
+            return "Honorar ${export.steuernamen} ${gibtsnicht}"
         return "W%s-%s-%s-%d" % (nr, pos or 0, bet or 0, n)
 
     lines, values = [], []
@@ -388,6 +391,9 @@ def main():
                     fail("%s: the print tax number 6000027 is missing" % label)
                 if mode != "preview" and "Telenummer " not in p.text:
                     fail("%s: the TeleNummer is missing" % label)
+                # The closing block never stands alone on the last page.
+                if not page_rows(p.pages[-1] if p.pages[-1].strip() else p.pages[-2]):
+                    fail("%s: the last page holds no field row" % label)
                 # The TransferHeader's test marker.
                 if "Testfall – keine Steuererklärung" not in p.text:
                     fail("%s: the test marker of the TransferHeader is not on the paper" % label)
