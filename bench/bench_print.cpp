@@ -7,11 +7,15 @@
 // print template prints: each line field on three lines, the annexes of
 // partners 1 and 2. A second benchmark prints a declaration whose one text
 // value is a long unbroken word, at two lengths side by side ("x_time" for
-// ten times the length).
+// ten times the length), and generated partnerships of 3,000 and 30,000
+// values side by side (ten times the values).
 
+#include "bench/GenerierteErklaerung.h"
 #include "form/EUERDataProcessingService.h"
+#include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
+#include "host/lib/StandInContext.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
@@ -37,10 +41,13 @@ namespace {
 
 using Uhr = std::chrono::steady_clock;
 
+// The service as the plug-in makes it for the host: with its packed print
+// template and a context of its own.
 tavik::euer::EUERDataProcessingService& service()
 {
-    static tavik::euer::EUERDataProcessingService s(tavik::euer::getValidator(), nullptr, 0, 0,
-                                                    tavik::euer::getProcessingInformation(), nullptr);
+    static tavik::euer::EUERDataProcessingService s(
+        tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
+        tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(), new tavik::host::StandInContext);
     return s;
 }
 
@@ -191,6 +198,30 @@ void BM_PrintLongWordGrowth(benchmark::State& state)
     state.counters["x_time"] = median(zeit);
 }
 BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ten times the values against ten times the time: partnerships whose
+// partners fill the annexes' lines, side by side in each round.
+void BM_PrintGrowth(benchmark::State& state)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const std::string klein = tavik::bench::generiertePartnerErklaerung(state.range(0));
+    const std::string gross = tavik::bench::generiertePartnerErklaerung(10 * state.range(0));
+    std::vector<double> zeit;
+    int seiten = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(drucke(klein));
+        const auto b = Uhr::now();
+        seiten = drucke(gross);
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> k = b - a, g = c - b;
+        state.SetIterationTime(g.count());
+        zeit.push_back(g.count() / k.count());
+    }
+    state.counters["x_time"] = median(zeit);
+    state.counters["pages"] = seiten;
+}
+BENCHMARK(BM_PrintGrowth)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -115,6 +115,7 @@ struct PdfDokument::Impl {
     PangoFontMap* fontMap = nullptr;
     PangoContext* kontext = nullptr;
     std::map<std::string, PangoFontDescription*> schriften;
+    std::map<std::string, double> leereHoehen;
     std::vector<cairo_surface_t*> aufnahmen;
     cairo_t* aufnahmeCr = nullptr;
     cairo_t* ziel = nullptr;
@@ -137,6 +138,20 @@ struct PdfDokument::Impl {
         auto& d = schriften[beschreibung];
         if (d == nullptr) d = pango_font_description_from_string(beschreibung);
         return d;
+    }
+
+    // The height of an empty line in the font, in mm.
+    double leereZeile(const char* beschreibung, PangoFontDescription* desc)
+    {
+        auto& h = leereHoehen[beschreibung];
+        if (h == 0) {
+            PangoLayout* l = layout("", 0, desc);
+            int w = 0, hp = 0;
+            pango_layout_get_size(l, &w, &hp);
+            g_object_unref(l);
+            h = hp / static_cast<double>(PANGO_SCALE) / kPunktProMm;
+        }
+        return h;
     }
 
     PangoLayout* layout(const char* text, std::size_t laenge, PangoFontDescription* desc)
@@ -332,6 +347,11 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
             }
         }
         for (auto& st : zeilen) {
+            if (st.text.empty() && st.layout == nullptr) {
+                // An empty line takes the font's line height; nothing to draw.
+                gz.zeilen.push_back(GesetzteZeile::Zeile{nullptr, impl_->leereZeile(s.beschreibung, desc), zelle.x});
+                continue;
+            }
             PangoLayout* l = st.layout != nullptr ? st.layout : impl_->layout(st.text.data(), st.text.size(), desc);
             int w = 0, h = 0;
             pango_layout_get_size(l, &w, &h);

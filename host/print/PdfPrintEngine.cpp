@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kEngineVersion = "2023, 5, 0, 1";
 // A template that nests conditional templates deeper than this is faulty.
 constexpr int kMaxTiefe = 16;
+constexpr double kMaxAbstand = 50;
 
 // The engine's own failure inside a run, with the line for the log.
 struct LaufFehler {
@@ -52,6 +53,14 @@ double zahlOder(const std::string& text, double fallback)
     } catch (const std::exception&) {
         return fallback;
     }
+}
+
+// A space before a row in millimetres: what a page can hold, never less
+// than nothing (a class's "platzDavor" may hold any text).
+double abstand(const std::string& text, double fallback)
+{
+    const double v = zahlOder(text, fallback);
+    return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
 // Reads a variable of the innermost context, else of the global store.
@@ -335,7 +344,7 @@ public:
                 if (!gesetzt(attr(c, "wenn"))) continue;
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
-                z.abstandVor = zahlOder(ersetze(attr(c, "abstand", "0")), 0);
+                z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
                 z.mitNaechster = attr(c, "zusammen") == "ja";
                 for (const auto& [sn, s] : c) {
                     if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
@@ -355,12 +364,12 @@ public:
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
                 z.linie = true;
-                z.abstandVor = zahlOder(attr(c, "abstand", "1"), 1);
+                z.abstandVor = abstand(attr(c, "abstand", "1"), 1);
                 out.push_back(z);
             } else if (n == "leer") {
                 PdfZeile z;
                 z.vordruck = aktuellerVordruck_;
-                z.abstandVor = zahlOder(attr(c, "hoehe", "3"), 3);
+                z.abstandVor = abstand(attr(c, "hoehe", "3"), 3);
                 z.zellen.push_back(PdfZelle{});
                 out.push_back(z);
             } else if (n == "vorlage") {
@@ -655,7 +664,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const PdfZeile& zeile = fluss_[i];
             const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
-            if (zeile.neueSeite && !leer_) beginneSeite(form[i], false);
+            // A page that holds only rows outside every form (the
+            // preamble) is the first form's own.
+            if (zeile.neueSeite && formGezeichnet_) beginneSeite(form[i], false);
             if (ende[i] > i) {
                 double h = 0;
                 for (std::size_t k = i; k <= ende[i]; ++k) h += setze(k).hoehe();
@@ -664,6 +675,7 @@ public:
             GesetzteZeile& z = setze(i);
             while (true) {
                 const double h = z.hoehe();
+                formGezeichnet_ = formGezeichnet_ || zeile.vordruck >= 0;
                 if (y_ + h <= unten_ + 1e-6) {
                     y_ += pdf_.zeichne(z, y_, h);
                     leer_ = false;
@@ -739,6 +751,7 @@ private:
         }
         koerper_ = unten_ - y_;
         leer_ = true;
+        formGezeichnet_ = false;
     }
 
     int ausgeben()
@@ -780,6 +793,7 @@ private:
     std::vector<int> seitenForm_;
     double y_ = 0, unten_ = 0, koerper_ = 0;
     bool leer_ = true;
+    bool formGezeichnet_ = false;
 };
 
 } // namespace

@@ -271,8 +271,9 @@ const char* kSeitenVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
     </seitenkopf>
     <seitenfuss><linie/><zeile><spalte x="15" breite="180">Fuss ${seite.nummer} von ${seite.anzahl}</spalte></zeile></seitenfuss>
   </seite>
+  <vorspann><zeile><spalte x="15" breite="180">Vorspann</spalte></zeile></vorspann>
   <laufdaten>
-    <vordruck name="H" titel="Hauptvordruck">
+    <vordruck name="H" titel="Hauptvordruck" neueSeite="ja">
       <kopf><zeile zusammen="ja"><spalte x="15" breite="180" schrift="titel">${vordruck.titel}</spalte></zeile></kopf>
       <block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>
     </vordruck>
@@ -547,6 +548,7 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
     // Page 1: the main form only; each partner's annex begins at the top of
     // a page, the pages it continues on name it and repeat its head.
     EXPECT_NE(seiten[0].front().find("Kopf Hauptvordruck"), std::string::npos);
+    EXPECT_TRUE(enthaelt({seiten[0][2]}, "Vorspann") && enthaelt({seiten[0][3]}, "Hauptvordruck"));
     EXPECT_FALSE(enthaelt(seiten[0], "Anlage A"));
     int anfaenge = 0;
     std::string partner;
@@ -591,5 +593,30 @@ TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)
         EXPECT_EQ(codes[t], 0);
         EXPECT_NE(texte[t].find("<Wert " + std::to_string(t) + ">"), std::string::npos) << t;
         EXPECT_NE(texte[t].find("<Pos 60>"), std::string::npos) << t;
+    }
+}
+
+TEST(PrintEngine, SpaceBeforeARowStaysOnThePage)
+{
+    // The space before a row comes from the template or a print class; any
+    // text gives a space between nothing and what a page holds.
+    for (const std::string platz : {"-80", "1e9", "nan", "inf", "viel"}) {
+        std::string vorlage = kSeitenVorlage;
+        const std::string zeile = R"(<zeile><spalte x="15" breite="30">Feld ${nr})";
+        vorlage.replace(vorlage.find(zeile), zeile.size(), R"(<zeile abstand="${platz}"><spalte x="15" breite="30">Feld ${nr})");
+        const std::string feld = R"(<mzi><feld nr="2" layout="zeile"/>)";
+        vorlage.replace(vorlage.find(feld), feld.size(), R"(<mzi><feld nr="2" layout="zeile" platz=")" + platz + R"("/>)");
+        Umgebung u;
+        u.daten.felder = hauptfelder("eins", 5);
+        ASSERT_EQ(u.run(vorlage), 0) << platz;
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        std::set<std::string> gesehen;
+        for (std::size_t s = 0; s < seiten.size(); ++s) {
+            EXPECT_NE(seiten[s].front().find("Kopf"), std::string::npos) << platz << " page " << s + 1;
+            EXPECT_NE(seiten[s].back().find("Fuss " + std::to_string(s + 1)), std::string::npos) << platz << " page " << s + 1;
+            for (const auto& z : seiten[s])
+                if (z.find("<Pos ") != std::string::npos) gesehen.insert(z.substr(z.find("<Pos ")));
+        }
+        EXPECT_EQ(gesehen.size(), 5u) << platz;
     }
 }
