@@ -31,7 +31,8 @@ OUTPUT = ROOT / "form/druckvorlage/2019_77.xml"
 # Printed data areas in print order, with their titles. The header data
 # ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
 # not printed as fields.
-# The short name stands in the running header of the area's pages.
+# The short name stands in the running header of the area's pages (with
+# the partner in a partner's annex).
 AREAS = [
     ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung", "Anlage EÜR"),
     ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR", "Anlage AVEÜR"),
@@ -193,6 +194,9 @@ def laufdaten():
         # A partner's annex starts a page of its own; a page that continues
         # an area repeats its title (and partner).
         usb = ' untersachbereich="ja" neueSeite="ja"' if area in usb_areas else ""
+        short += " ${export.meta.veranlagungszeitraum}"
+        if usb:
+            short += " – Beteiligter ${untersachbereich.aktuellerUSB}"
         out.append('    <vordruck name=%s titel=%s kopftitel=%s%s>' % (quoteattr(area), quoteattr(title), quoteattr(short), usb))
         kopf = "${vordruck.titel}" + (" – Beteiligter ${untersachbereich.aktuellerUSB}" if usb else "")
         out.append('      <kopf><zeile abstand="5" zusammen="ja"><spalte x="15" breite="180" schrift="titel">%s</spalte></zeile></kopf>' % kopf)

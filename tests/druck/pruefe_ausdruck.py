@@ -252,7 +252,7 @@ def page_rows(page):
 def check_annex_pages(name, printout, partners):
     """Each partner's annex starts a page with its title and the partner;
     every page of it repeats them and the column header; the running header
-    names the form."""
+    names the form and the partner."""
     for area, title in ANNEX_TITLES.items():
         for bet in partners.get(area, ()):
             mine = lambda row: row[1] == bet and CAT[row[0]]["area"] == area
@@ -267,7 +267,7 @@ def check_annex_pages(name, printout, partners):
                 if title not in page or "Beteiligter " + bet not in page:
                     fail("%s: page %d of %s, partner %s, lacks its title and partner" % (name, i + 1, area, bet))
                 head = next((l for l in printout.pages[i].split("\n") if l.startswith("Finanzamt ")), "")
-                if "Anlage " + area + " " not in head:
+                if "Anlage %s 2019 – Beteiligter %s" % (area, bet) not in head:
                     fail("%s: the running header of page %d does not name Anlage %s: %r" % (name, i + 1, area, head))
                 if not re.search(r"Zeile\s+Kz\s+Feld", printout.pages[i]):
                     fail("%s: page %d has no column header" % (name, i + 1))
