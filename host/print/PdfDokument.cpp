@@ -38,29 +38,17 @@ Schrift schriftFuer(const std::string& name)
     return {"DejaVu Sans 9", 0, 0, 0};
 }
 
-// Pango, cairo and fontconfig keep font caches for the whole process; they
-// are given back when it ends, so that a leak checker sees only our own
-// memory. Made once, after fontconfig has been initialised: prints on
-// several threads then find it ready and never initialise it side by side.
-struct Aufraeumer {
-    ~Aufraeumer()
-    {
-        pango_cairo_font_map_set_default(nullptr);
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-
 // What the libraries set up on first use, done once before any print:
 // fontconfig's configuration, and the C library's time zone, which the PDF
-// surface reads for the file's date.
+// surface reads for the file's date. Their caches stay for the whole
+// process and are not torn down at its end: pango sorts fonts on threads
+// of its own, which may still hold them then.
 void einmalVorDemDruck()
 {
     static std::once_flag einmal;
     std::call_once(einmal, [] {
         tzset();
         FcInit();
-        static Aufraeumer aufraeumer;
     });
 }
 

@@ -63,6 +63,25 @@ double abstand(const std::string& text, double fallback)
     return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
+// A path as a log line shows it: control characters as \xNN, so that
+// none reaches a terminal.
+std::string fuerDasLog(const std::string& text)
+{
+    static const char* ziffern = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f || b == '\\') {
+            out += "\\x";
+            out += ziffern[b >> 4];
+            out += ziffern[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Reads a variable of the innermost context, else of the global store.
 bool leseVariable(p2::FormatState& state, const std::string& name, std::string& out)
 {
@@ -863,12 +882,12 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
-            p2::printLog(4, "Das PDF " + pfad + " konnte nicht geschrieben werden: " + fehler);
+            p2::printLog(4, "Das PDF " + fuerDasLog(pfad) + " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
-        p2::printLog(2, "PDF geschrieben: " + pfad + " (" + std::to_string(anzahl) + " Seiten)");
+        p2::printLog(2, "PDF geschrieben: " + fuerDasLog(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
     } catch (const p2::PrintException& e) {
         p2::printLog(4, "Druck abgebrochen: " + e.getMessage() + " (" + e.getSourceFile() + ":" +
                             std::to_string(e.getLine()) + ")");

@@ -620,3 +620,16 @@ TEST(PrintEngine, SpaceBeforeARowStaysOnThePage)
         EXPECT_EQ(gesehen.size(), 5u) << platz;
     }
 }
+
+TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
+{
+    Umgebung u;
+    u.daten.pdf = "/kein-ordner-" + std::to_string(::getpid()) + "/\x1b[31mrot\n\\.pdf";
+    tavik::host::LogCapture log;
+    EXPECT_EQ(u.run(), PdfPrintEngine::kDruckFehler);
+    const std::string erwartet =
+        "Das PDF /kein-ordner-" + std::to_string(::getpid()) + "/\\x1b[31mrot\\x0a\\x5c.pdf konnte nicht geschrieben werden";
+    bool gefunden = false;
+    for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
+    EXPECT_TRUE(gefunden) << erwartet;
+}
