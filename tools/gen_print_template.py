@@ -5,14 +5,18 @@ The frame (form/druckvorlage/rahmen.xml: variables, components, fixation,
 conditional layouts, page header and footer) is written by hand; this
 script puts the running data in place of its "<!-- LAUFDATEN -->" line:
 one "vordruck" per printed data area, one "block" per container, one "feld"
-per field in catalogue order with its line on the paper form and its
-layout, repeated fields grouped into "mzi" areas. Areas with partners
-("Usb") print once per partner.
+per field with its line on the paper form and its layout. Within a block the
+fields follow the paper form's lines; on each line its totals come first and
+the items of its list follow them in one "mzi" area, so every position
+prints its items together right below the total. Areas with partners
+("Usb") print once per partner. Enumerations print their display texts and
+yes/no fields know their "yes" value from the format records.
 
 Usage: tools/gen_print_template.py [--check]
   --check compares instead of writing and exits 1 on a difference.
 """
 
+import re
 import sys
 from pathlib import Path
 from xml.sax.saxutils import quoteattr
@@ -27,14 +31,16 @@ OUTPUT = ROOT / "form/druckvorlage/2019_77.xml"
 # Printed data areas in print order, with their titles. The header data
 # ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
 # not printed as fields.
+# The short name stands in the running header of the area's pages (with
+# the partner in a partner's annex).
 AREAS = [
-    ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung"),
-    ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR"),
-    ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen"),
-    ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben"),
-    ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE"),
-    ("ER", "Anlage ER – Ergänzungsrechnung"),
-    ("LuF", "Land- und Forstwirtschaft"),
+    ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung", "Anlage EÜR"),
+    ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR", "Anlage AVEÜR"),
+    ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen", "Anlage SZ"),
+    ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben", "Anlage SE"),
+    ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE", "Anlage AVSE"),
+    ("ER", "Anlage ER – Ergänzungsrechnung", "Anlage ER"),
+    ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
 ]
 SKIPPED_CONTAINERS = {"/EUER/Signatur"}
 
@@ -64,13 +70,6 @@ WORDS = {
     "WG": "Wirtschaftsgüter", "Richtbetraege": "Richtbeträge", "fuer": "für",
 }
 
-# Field attributes that the formatters read through the field's variables.
-FIELD_ATTRIBUTES = {
-    "6000019": {"jaWert": "1"},
-    "6300005": {"jaWert": "1"},
-    "6000602": {"oberflaechenwertDrucken": "ja"},
-    "6000604": {"oberflaechenwertDrucken": "ja"},
-}
 
 
 def read_rows(path):
@@ -78,14 +77,76 @@ def read_rows(path):
         return [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
 
 
-def format_kinds():
-    kinds = {}
+def read_formats():
+    """Format records by label: their kind, their "ja" value and whether
+    their enumeration values carry display texts."""
+    formats = {}
+    current = None
     with open(FORMATS, encoding="utf-8") as f:
         for line in f:
             if line.startswith("format "):
                 _, label, kind, _mark = line.split(None, 3)
-                kinds[label] = kind
-    return kinds
+                current = formats[label] = {"kind": kind, "ja": None, "texte": False}
+            elif current is not None and line.startswith("  "):
+                words = line.split(None, 2)
+                if words and words[0] == "ja" and len(words) > 1:
+                    current["ja"] = words[1]
+                elif words and words[0] == "wert" and len(words) > 2:
+                    current["texte"] = True
+    return formats
+
+
+def field_attributes(fmt):
+    """Attributes that the formatters read through the field's variables."""
+    if fmt["kind"] == "janein" and fmt["ja"] is not None:
+        return {"jaWert": fmt["ja"]}
+    if fmt["kind"] == "enumeration" and fmt["texte"]:
+        return {"oberflaechenwertDrucken": "ja"}
+    return {}
+
+
+def line_key(line):
+    """Sort key of a line on the paper form: "4" < "4a" < "5"."""
+    m = re.match(r"(\d+)(.*)$", line)
+    return (int(m.group(1)), m.group(2)) if m else (0, line)
+
+
+def in_line_order(fields):
+    """The fields of one block in the paper form's line order, as runs of
+    single fields and lists ("mzi").
+
+    A field without a line stays behind the field before it. Within a line:
+    when the line opens with a total, each total is followed by the items
+    catalogued after it (line 67's two columns, each with its own list);
+    when the line opens with items (a table whose columns share one list),
+    all totals come first and all items follow in one list."""
+    keyed = []
+    key = (0, "")
+    for r in fields:
+        if r[6] not in ("", "0"):
+            key = line_key(r[6])
+        keyed.append((key, r))
+    lines = []
+    for key, r in sorted(keyed, key=lambda kr: kr[0]):
+        if not lines or lines[-1][0] != key:
+            lines.append((key, []))
+        lines[-1][1].append(r)
+    runs = []
+    for _key, rows in lines:
+        totals = [r for r in rows if r[3] != "99"]
+        items = [r for r in rows if r[3] == "99"]
+        if rows[0][3] == "99" and totals:
+            runs += [("feld", r) for r in totals]
+            runs.append(("mzi", items))
+            continue
+        for r in rows:
+            if r[3] != "99":
+                runs.append(("feld", r))
+            elif runs and runs[-1][0] == "mzi" and runs[-1][1][-1] in rows:
+                runs[-1][1].append(r)
+            else:
+                runs.append(("mzi", [r]))
+    return runs
 
 
 def block_title(path):
@@ -103,22 +164,23 @@ def layout(kind, has_kennzahl):
     return "spaltenformat_5_7_links" if has_kennzahl else "spaltenformat_3_links"
 
 
-def feld(row, kinds, indent):
+def feld(row, formats, indent):
     nr, line, kennzahl = row[2], row[6], row[9]
+    fmt = formats[row[4]]
     attrs = {"nr": nr}
     if line not in ("", "0"):
         attrs["vordruckzeile"] = line
-    attrs.update(FIELD_ATTRIBUTES.get(nr, {}))
-    attrs["layout"] = layout(kinds[row[4]], kennzahl != "-")
+    attrs.update(field_attributes(fmt))
+    attrs["layout"] = layout(fmt["kind"], kennzahl != "-")
     return indent + "<feld" + "".join(" %s=%s" % (k, quoteattr(v)) for k, v in attrs.items()) + "/>"
 
 
 def laufdaten():
-    kinds = format_kinds()
+    formats = read_formats()
     usb_areas = {r[0].strip("/") for r in read_rows(GROUPS) if r[0].count("/") == 1 and r[2] != "-1"}
     rows = read_rows(CATALOGUE)
     out = ["  <laufdaten>"]
-    for area, title in AREAS:
+    for area, title, short in AREAS:
         containers = []
         for r in rows:
             path = r[1]
@@ -129,23 +191,25 @@ def laufdaten():
             containers[-1][1].append(r)
         if not containers:
             continue
-        usb = ' untersachbereich="ja"' if area in usb_areas else ""
-        out.append('    <vordruck name=%s titel=%s%s>' % (quoteattr(area), quoteattr(title), usb))
+        # A partner's annex starts a page of its own; a page that continues
+        # an area repeats its title (and partner).
+        usb = ' untersachbereich="ja" neueSeite="ja"' if area in usb_areas else ""
+        short += " ${export.meta.veranlagungszeitraum}"
+        if usb:
+            short += " – Beteiligter ${untersachbereich.aktuellerUSB}"
+        out.append('    <vordruck name=%s titel=%s kopftitel=%s%s>' % (quoteattr(area), quoteattr(title), quoteattr(short), usb))
         kopf = "${vordruck.titel}" + (" – Beteiligter ${untersachbereich.aktuellerUSB}" if usb else "")
         out.append('      <kopf><zeile abstand="5" zusammen="ja"><spalte x="15" breite="180" schrift="titel">%s</spalte></zeile></kopf>' % kopf)
+        out.append('      <fortsetzung><zeile abstand="2"><spalte x="15" breite="180" schrift="fett">%s (Fortsetzung)</spalte></zeile></fortsetzung>' % kopf)
         for path, fields in containers:
             out.append('      <block name=%s titel=%s>' % (quoteattr(path), quoteattr(block_title(path))))
             out.append('        <kopf><zeile abstand="3" zusammen="ja"><spalte x="15" breite="180" schrift="fett">${block.titel}</spalte></zeile></kopf>')
-            in_mzi = False
-            for r in fields:
-                repeated = r[3] == "99"
-                if repeated and not in_mzi:
-                    out.append("        <mzi>")
-                elif not repeated and in_mzi:
-                    out.append("        </mzi>")
-                in_mzi = repeated
-                out.append(feld(r, kinds, "          " if repeated else "        "))
-            if in_mzi:
+            for art, inhalt in in_line_order(fields):
+                if art == "feld":
+                    out.append(feld(inhalt, formats, "        "))
+                    continue
+                out.append("        <mzi>")
+                out.extend(feld(r, formats, "          ") for r in inhalt)
                 out.append("        </mzi>")
             out.append("      </block>")
         out.append("    </vordruck>")

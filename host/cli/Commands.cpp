@@ -9,9 +9,11 @@
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
 #include "host/print/PdfPrintEngine.h"
+#include "util/TextFunctions.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -284,9 +286,53 @@ int runWriteNds(const Options& o, std::ostream& out)
 
 namespace {
 
-// What the stand-in tells a print: the delivery as the options describe
-// it, and the host settings "host.print.*" for the rest.
-void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine)
+// The text of the first element of that local name (any namespace prefix)
+// inside xml[begin, end), trimmed; empty when there is none.
+std::string elementText(const std::string& xml, std::size_t begin, std::size_t end, const std::string& name)
+{
+    for (std::size_t pos = xml.find(name + ">", begin); pos != std::string::npos && pos < end;
+         pos = xml.find(name + ">", pos + 1)) {
+        // A namespace prefix is short; a longer run is text, not a tag.
+        constexpr std::size_t kMaxPrefix = 64;
+        std::size_t tag = pos;
+        while (tag > begin && pos - tag <= kMaxPrefix && xml[tag - 1] != '<' && xml[tag - 1] != '>' &&
+               xml[tag - 1] != '/')
+            --tag;
+        if (tag == begin || xml[tag - 1] != '<') continue;
+        if (tag != pos && xml[pos - 1] != ':') continue;
+        const std::size_t text = pos + name.size() + 1;
+        const std::size_t stop = std::min(xml.find('<', text), end);
+        std::string value = xml.substr(text, stop - text);
+        const auto first = value.find_first_not_of(" \t\r\n");
+        const auto last = value.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    }
+    return {};
+}
+
+// The test marker and the producer of the declaration's TransferHeader, as
+// the host that received it knows them.
+struct Transferkopf {
+    std::string testmerker;
+    std::string hersteller;
+};
+
+Transferkopf transferkopf(const std::string& xml)
+{
+    Transferkopf kopf;
+    const std::size_t begin = xml.find("TransferHeader");
+    if (begin == std::string::npos) return kopf;
+    std::size_t end = xml.find("TransferHeader>", begin + 1);
+    if (end == std::string::npos) end = xml.size();
+    kopf.testmerker = elementText(xml, begin, end, "Testmerker");
+    kopf.hersteller = elementText(xml, begin, end, "HerstellerID");
+    return kopf;
+}
+
+// What the stand-in tells a print: the delivery as its TransferHeader and
+// the options describe it, and the host settings "host.print.*" for the
+// rest.
+void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const std::string& xml)
 {
     Settings& settings = StandInHost::instance().settings();
     auto setting = [&settings](const char* name, const std::string& fallback) {
@@ -302,8 +348,9 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     auto& t = env.transmissionInfo;
     t.authentifiziert = o.authenticated;
     t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
-    t.testmerker = o.testCase ? "700000000" : "";
-    t.hersteller = setting("host.transmission.kennung", "");
+    const Transferkopf kopf = transferkopf(xml);
+    t.testmerker = o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
+    t.hersteller = setting("host.transmission.kennung", kopf.hersteller);
     t.namePart = setting("host.print.namensteil", "_");
     t.uebermittlungszeitpunkt = setting("host.print.uebermittlungszeitpunkt", "");
     t.hashcode = setting("host.print.hashcode", "");
@@ -311,11 +358,12 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     engine.setBetriebsmodus(setting("host.print.betriebsmodus", "2"));
 }
 
-void printPrintResult(std::ostream& out, uint32_t code, const PdfPrintEngine& engine, bool json)
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::size_t befunde,
+                      const PdfPrintEngine& engine, bool json)
 {
     const auto& ergebnisse = engine.getErgebnisse();
     if (json) {
-        out << "{\"code\":" << code;
+        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",\"findings\":" << befunde;
         if (!ergebnisse.empty()) {
             const auto& e = ergebnisse.front();
             out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
@@ -331,8 +379,9 @@ void printPrintResult(std::ostream& out, uint32_t code, const PdfPrintEngine& en
         return;
     }
     out << "code " << code << "\n";
+    out << "check code " << pruefung << " (" << befunde << (befunde == 1 ? " finding" : " findings") << ")\n";
     for (const auto& e : ergebnisse) {
-        if (!e.pdfPfad.empty()) out << "PDF " << e.pdfPfad << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
+        if (!e.pdfPfad.empty()) out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
         const auto modus = e.variablen.find("export.druckmodus");
         if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
     }
@@ -344,16 +393,29 @@ int runPrint(const Options& o, std::ostream& out)
 {
     Request request(readFile(o.arguments.at(0)));
     PdfPrintEngine engine;
-    setUpPrint(o, request.environment(), engine);
+    setUpPrint(o, request.environment(), engine, request.getXml());
     const auto services = hostServices();
 
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
+    uint32_t pruefung = code;
+    ResultCollector result;
     if (code == 0) {
-        code = service->print(&request, services.get(), &engine);
+        // As the host does: the declaration is processed before it is
+        // printed, so the chain's enrichments (the print tax number, the
+        // TeleNummer) stand on the paper. Findings do not stop the print;
+        // any other failure of the chain does. The write check of the PDF
+        // is the print's own.
+        StandInEnvironment& env = request.environment();
+        env.printRequested = false;
+        pruefung = service->process(&request, services.get(), &result);
+        env.printRequested = true;
+        code = pruefung == 0 || pruefung == kHinweise || pruefung == kFehler
+                   ? service->print(&request, services.get(), &engine)
+                   : pruefung;
     }
-    printPrintResult(out, code, engine, o.json);
+    printPrintResult(out, code, pruefung, result.getBefunde().size(), engine, o.json);
     return exitStatusFor(code);
 }
 

@@ -40,7 +40,7 @@ bool accepts(const std::string& command, const std::string& option)
     if (option == "--test-case" || option == "--authenticated") {
         return command == "check" || command == "print";
     }
-    if (option == "--preview" || option == "--debug") {
+    if (option == "--preview" || option == "--debug" || option == "--no-test-case") {
         return command == "print";
     }
     if (option == "--hints" || option == "--all" || option == "--first-page" || option == "--transmission" ||
@@ -83,13 +83,17 @@ const char* usageText()
            "      read the declaration and write it back in the NDS dialect (to OUT or\n"
            "      to standard output)\n"
            "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
-           "             [--test-case]\n"
-           "      read the declaration and print it as a PDF: OUT is the file, a folder\n"
+           "             [--test-case | --no-test-case]\n"
+           "      read and process the declaration as check does (its findings do not\n"
+           "      stop the print), then print it as a PDF: OUT is the file, a folder\n"
            "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
            "      for the NutzdatenTicket when there are several data blocks; without -o\n"
            "      the name the print chooses, in the current folder. --preview and\n"
-           "      --debug choose the print mode (default: the live print); --authenticated\n"
-           "      and --test-case describe the transmission. With --json the print\n"
+           "      --debug choose the print mode (default: the live print). The test marker\n"
+           "      and the producer come from the declaration's TransferHeader;\n"
+           "      --test-case (700000000) and --no-test-case (none) replace the test\n"
+           "      marker, the setting host.transmission.kennung the producer;\n"
+           "      --authenticated describes the transmission. With --json the print\n"
            "      variables (export variables, print mode and notice, file name).\n"
            "      exit status as for check\n"
            "  info\n"
@@ -162,6 +166,8 @@ Options parseOptions(const std::vector<std::string>& args)
                 o.firstPage = true;
             } else if (a == "--test-case") {
                 o.testCase = true;
+            } else if (a == "--no-test-case") {
+                o.noTestCase = true;
             } else if (a == "--transmission") {
                 o.transmission = true;
             } else if (a == "--authenticated") {
@@ -208,6 +214,9 @@ Options parseOptions(const std::vector<std::string>& args)
     }
     if (o.preview && o.debug) {
         throw UsageError{"--preview and --debug exclude each other"};
+    }
+    if (o.testCase && o.noTestCase) {
+        throw UsageError{"--test-case and --no-test-case exclude each other"};
     }
     const std::size_t needed = (o.command == "check" || o.command == "write-nds" || o.command == "print") ? 1 : 0;
     const std::size_t allowed = o.command == "info" ? 0 : 1;

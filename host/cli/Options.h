@@ -27,6 +27,7 @@ struct Options {
     bool all = false;
     bool firstPage = false;
     bool testCase = false;
+    bool noTestCase = false;
     bool transmission = false;
     bool authenticated = false;
     // --field: the field occurrences of a partial check, as written.

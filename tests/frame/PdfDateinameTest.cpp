@@ -40,3 +40,28 @@ TEST(PdfDateiname, TicketThatIsNoPlainFileNameGivesNoName)
     EXPECT_EQ(getPdfDateiname(nullptr, "/tmp/out/%t.pdf", "../../etc/x", false, true), "");
     EXPECT_TRUE(tavik::zop2::PrintUtils::isTicketAlsDateinameZulaessig("T-1.2_3"));
 }
+
+// Names built from header data: nothing but letters, digits, "_" and "-",
+// never a leading "-" or ".", the extension added after cleaning.
+TEST(PdfDateiname, ExportedNameIsBuiltFromASafeSetOfCharacters)
+{
+    using tavik::zop2::PrintUtils::sichererPdfDateiname;
+    struct Case {
+        std::string stamm;
+        std::string expected;
+    } cases[] = {
+        {"2019_9198012345670", "2019_9198012345670.pdf"},
+        {"2019_-x\n*$(id)", "2019_-x____id_.pdf"},
+        {"-x", "_x.pdf"},
+        {"--help", "_-help.pdf"},
+        {"._.", "___.pdf"},
+        {".", "_.pdf"},
+        {"", "Ausdruck.pdf"},
+        {"a\x1b[31mb\x07", "a__31mb_.pdf"},
+        {"../../etc/x", "______etc_x.pdf"},
+        {"C:\\a b", "C__a_b.pdf"},
+        {"M\xc3\xbcller\xe2\x80\xae", "M_ller_.pdf"},
+        {std::string("a\0b", 3), "a_b.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sichererPdfDateiname(c.stamm), c.expected) << c.stamm;
+}

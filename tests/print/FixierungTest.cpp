@@ -360,4 +360,45 @@ TEST(Vorbereitung, ShortPeriodAndUnsafeNamePartsStayHarmless)
     EXPECT_EQ(name.find(':'), std::string::npos) << name;
     EXPECT_EQ(name.find(".."), std::string::npos) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
+
+    // Control and shell characters of the header never reach the name, nor
+    // does a period make it hidden or take its extension.
+    Lauf k;
+    k.erkl.setZeitraum("2019");
+    k.erkl.setStNr("-x\n*$(id)\x1b\x07");
+    k.vorbereitung();
+    EXPECT_EQ(k.ex("tavikprint.output.filename"), "2019_-x____id___.pdf");
+    Lauf p;
+    p.erkl.setZeitraum(".");
+    p.erkl.setStNr(".");
+    p.env.transmissionInfo.namePart = "";
+    p.vorbereitung();
+    EXPECT_EQ(p.ex("tavikprint.output.filename"), "__.pdf");
+}
+
+// Fields under a partner number that could not be read stand in no annex:
+// the print lists them, cut after forty with the number of the rest.
+TEST(Vorbereitung, FieldsWithoutAReadablePartnerAreListed)
+{
+    Lauf leer;
+    leer.vorbereitung();
+    EXPECT_EQ(leer.ex("export.nichtZugeordnet"), "");
+
+    Lauf l;
+    std::string pfad;
+    ASSERT_TRUE(l.daten().findeFeldPfad("6300001", pfad));
+    l.erkl.addFeldOhneUsb(ZOPIdentifier(pfad, {1, 1}), "1a");
+    ASSERT_TRUE(l.daten().findeFeldPfad("6301602", pfad));
+    l.erkl.addFeldOhneUsb(ZOPIdentifier(pfad, {1, 3}), " 5");
+    l.vorbereitung();
+    EXPECT_EQ(l.ex("export.nichtZugeordnet.anzahl"), "2");
+    EXPECT_EQ(l.ex("export.nichtZugeordnet"), "6300001 Bet. „1a“, 6301602 Pos. 3 Bet. „ 5“");
+
+    Lauf viele;
+    for (int i = 1; i <= 45; ++i) viele.erkl.addFeldOhneUsb(ZOPIdentifier(pfad, {1, i}), "x");
+    viele.vorbereitung();
+    EXPECT_EQ(viele.ex("export.nichtZugeordnet.anzahl"), "45");
+    const std::string liste = viele.ex("export.nichtZugeordnet");
+    EXPECT_NE(liste.find("6301602 Pos. 40 Bet. „x“ und 5 weitere"), std::string::npos) << liste;
+    EXPECT_EQ(liste.find("Pos. 41"), std::string::npos) << liste;
 }

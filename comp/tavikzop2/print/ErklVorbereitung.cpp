@@ -35,14 +35,6 @@ const tavik::zop2::ZOPErklDaten* erklaerung(iface::IPrintDaten* printDaten)
 
 } // namespace
 
-std::string dateinamenTeil(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += (c == '/' || c == '\\' || c == ':' || c == '\0') ? '_' : c;
-    for (auto pos = out.find(".."); pos != std::string::npos; pos = out.find("..", pos)) out.replace(pos, 2, "_");
-    return out;
-}
-
 void ErklVorbereitung::postEvaluate(FormatState*) {}
 
 void ErklVorbereitung::evaluate(FormatState* state, std::list<std::string> liste, SimplyTypedMap* fix,
@@ -87,6 +79,29 @@ void ErklVorbereitung::evaluate(FormatState* state, std::list<std::string> liste
     exportMitwirkungTelefon(service, fix, exp);
     exp->setStringVariable("export.meta.copyright", erkl->getCopyright());
     exportDateiname(env, *erkl, exp);
+    exportNichtZugeordnet(*erkl, exp);
+}
+
+void ErklVorbereitung::exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl, SimplyTypedMap* exp)
+{
+    // Fields under a partner number that could not be read belong to no
+    // partner's annex: the paper names them instead of leaving them out
+    // without a word. A long list is cut after a few dozen.
+    constexpr std::size_t kHoechstens = 40;
+    const auto& felder = erkl.getFelderOhneUsb();
+    if (felder.empty()) return;
+    std::string liste;
+    std::size_t n = 0;
+    for (const auto& [id, usb] : felder) {
+        if (n++ == kHoechstens) break;
+        const auto& indices = id.getIndices();
+        liste += (liste.empty() ? "" : ", ") + erkl.feldkennung(id);
+        if (!indices.empty() && indices.back() > 1) liste += " Pos. " + std::to_string(indices.back());
+        liste += " Bet. „" + usb + "“";
+    }
+    if (felder.size() > kHoechstens) liste += " und " + std::to_string(felder.size() - kHoechstens) + " weitere";
+    exp->setStringVariable("export.nichtZugeordnet.anzahl", std::to_string(felder.size()));
+    exp->setStringVariable("export.nichtZugeordnet", liste);
 }
 
 bool ErklVorbereitung::getFeldwert(FormatState* state, const std::string& feldId, std::string& out) const
@@ -166,13 +181,11 @@ void ErklVorbereitung::exportVeranlagungszeitraumKurzform(const std::string& zei
 void ErklVorbereitung::exportDateiname(iface::ProcessingEnvironment* env, const tavik::zop2::ZOPErklDaten& erkl,
                                        SimplyTypedMap* exp)
 {
-    std::string suffix = dateinamenTeil(erkl.getStNr());
-    if (!erkl.getID().empty()) suffix += "_" + dateinamenTeil(erkl.getID());
-    if (!erkl.getIDEhefrau().empty()) suffix += "_" + dateinamenTeil(erkl.getIDEhefrau());
+    std::string suffix = erkl.getStNr();
+    if (!erkl.getID().empty()) suffix += "_" + erkl.getID();
+    if (!erkl.getIDEhefrau().empty()) suffix += "_" + erkl.getIDEhefrau();
     BaseFixation2 basis;
-    basis.exportAusgabeDateiname(env, dateinamenTeil(erkl.getZeitraum()), suffix, exp);
-    // The name part comes from the host; it too must not lead elsewhere.
-    exp->setStringVariable("tavikprint.output.filename", dateinamenTeil(leseText(exp, "tavikprint.output.filename")));
+    basis.exportAusgabeDateiname(env, erkl.getZeitraum(), suffix, exp);
 }
 
 std::string ErklVorbereitung::exportBerater(std::string& dokumenttyp, const std::string& feldId, int jahr,

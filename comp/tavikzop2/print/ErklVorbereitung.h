@@ -37,13 +37,13 @@ public:
     void exportVeranlagungszeitraumKurzform(const std::string& zeitraum, SimplyTypedMap* exportVariablen);
     void exportDateiname(tavik::plugin2::iface::ProcessingEnvironment* env, const tavik::zop2::ZOPErklDaten& erkl,
                          SimplyTypedMap* exportVariablen);
+    // "export.nichtZugeordnet": the fields whose partner number could not be
+    // read, which no partner's annex prints; "export.nichtZugeordnet.anzahl"
+    // their number. Both unset when there are none.
+    void exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl, SimplyTypedMap* exportVariablen);
     std::string exportBerater(std::string& dokumenttyp, const std::string& feldId, int jahr,
                               const std::shared_ptr<DataSetServiceTavikDataImpl>& service,
                               SimplyTypedMap* fixierungsVariablen, SimplyTypedMap* exportVariablen);
 };
-
-// A part of an output file name as it may stand inside the output folder:
-// path separators, drive colons, NUL bytes and ".." become "_".
-std::string dateinamenTeil(const std::string& text);
 
 } // namespace tavik::print2

@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "host/iface/FactoryFunc.h"
@@ -36,6 +37,23 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket)
     for (char c : ticket)
         if (istTrenner(c) || c == ':' || c == '\0') return false;
     return ticket.find("..") == std::string::npos;
+}
+
+std::string sichererPdfDateiname(const std::string& stamm)
+{
+    std::string name;
+    name.reserve(stamm.size() + 4);
+    for (std::size_t i = 0; i < stamm.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(stamm[i]);
+        const bool sicher = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                            (c == '-' && !name.empty());
+        name += sicher ? static_cast<char>(c) : '_';
+        // The continuation bytes of a UTF-8 sequence belong to its "_".
+        if (c >= 0xC0)
+            while (i + 1 < stamm.size() && (static_cast<unsigned char>(stamm[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    if (name.empty()) name = "Ausdruck";
+    return name + ".pdf";
 }
 
 std::string getPdfDateiname(tavik::plugin2::iface::HostContext*, const std::string& pdfPfad,
@@ -160,6 +178,7 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
     }
     writeLog(2, "Beginne PDF-Erstellung von ", n, " Nutzdatenbloecken");
     iface::KeyValueList kv(infos.begin(), infos.end());
+    std::size_t nichtZugeordnet = 0;
     for (std::size_t i = 0; i < n; ++i) {
         ZOPDaten* block = liste->at(i);
         iface::ProcessingEnvironment* env = request->getEnvironment();
@@ -189,7 +208,22 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
             writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
             return static_cast<uint32_t>(ergebnis);
         }
+        // Fields whose partner number could not be read stand in no
+        // partner's annex; the paper lists them, and the print does not
+        // answer as if everything had been placed.
+        if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(block);
+            erkl != nullptr && !erkl->getFelderOhneUsb().empty()) {
+            const auto& [id, usb] = *erkl->getFelderOhneUsb().begin();
+            writeLog(4, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
+                     " Felder ohne lesbaren Untersachbereich (das erste: '$" + erkl->getPfad(id) + "@" + usb +
+                         "$') stehen in keinem Beteiligten, nur in der Liste der nicht gedruckten Felder");
+            nichtZugeordnet += erkl->getFelderOhneUsb().size();
+        }
         writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
+    }
+    if (nichtZugeordnet > 0) {
+        writeLog(2, "Beende PDF-Erstellung: ", nichtZugeordnet, " Felder nicht zugeordnet");
+        return code::kFehlerGemeldet;
     }
     writeLog(2, "Beende PDF-Erstellung: Keine Fehler");
     return 0;

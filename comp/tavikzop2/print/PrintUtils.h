@@ -35,6 +35,13 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket);
 std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const std::string& pdfPfad,
                             const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
 
+// A PDF file name made of the stem: every character outside letters A-Z
+// and a-z, digits, "_" and "-" becomes "_" (a character of several UTF-8
+// bytes one "_"), a leading "-" too, so the name is no option, no hidden
+// file and no path, and holds nothing a terminal or a shell would act on;
+// then ".pdf" is added. An empty stem gives "Ausdruck.pdf".
+std::string sichererPdfDateiname(const std::string& stamm);
+
 // The name of the host setting that names an external print template (its
 // XML, or the path of a file holding it).
 inline constexpr const char* kSettingDruckvorlage = "tavik.druckvorlage";
@@ -48,7 +55,9 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
 
 // Prints every data block of the request through the host's print engine:
 // 0, the first code an engine run answered, or 610001001 when the request
-// holds no data blocks of this plug-in or a run threw.
+// holds no data blocks of this plug-in or a run threw. When every block
+// printed but a block holds fields whose partner number could not be read
+// (listed on its paper, not in a partner's annex): 610001002.
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context,
                         tavik::plugin2::iface::ProcessingRequest* request,
                         tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,

@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/daten/ZOPDaten.h"
+#include "comp/tavikzop2/print/PrintUtils.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/IPrintDaten.h"
 #include "host/iface/ProcessingEnvironment.h"
@@ -402,7 +403,9 @@ void BaseFixation2::exportAusgabeDateiname(iface::ProcessingEnvironment* env, co
     iface::TransmissionInfo* t = env != nullptr ? env->getTransmissionInfo() : nullptr;
     std::string name = prefix + (t != nullptr ? t->getNamePart() : std::string()) + suffix;
     if (env != nullptr && env->isVorschau()) name += "_Preview";
-    exp->setStringVariable("tavikprint.output.filename", name + ".pdf");
+    // The parts come from the declaration and the host: the name is cleaned
+    // before its extension is added.
+    exp->setStringVariable("tavikprint.output.filename", tavik::zop2::PrintUtils::sichererPdfDateiname(name));
 }
 
 bool BaseFixation2::exportSteuernummer(iface::HostServices* hs, const std::string& steuernummer, SimplyTypedMap* fix,

@@ -1,0 +1,461 @@
+#!/usr/bin/env python3
+"""tavik-host print, read back: every delivered value on the row of its field.
+
+Prints the samples in every print mode and a generated declaration that
+fills every printable field (three list lines, two partners), reads each PDF
+back with pdftotext and finds every delivered value, in its print form, on
+the row that names its field, its position and its partner. The rows of a
+block follow the paper form's lines, a line's items follow its total, the
+helper's block prints once, each partner's annex starts a page, and the
+cases of the file name, of unreadable partner numbers and of the
+transmission info hold.
+
+Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CATALOGUE = ROOT / "validator/data/feldkatalog.txt"
+FORMATS = ROOT / "validator/data/formate.txt"
+EXAMPLES = ROOT / "examples"
+NS = "{http://www.kavron.example/kavronxml/schema/v11}"
+
+PRINTED_AREAS = ("EUER", "AVEUER", "SZ", "SE", "AVSE", "ER", "LuF")
+PARTNER_AREAS = ("SE", "AVSE", "ER")
+ANNEX_TITLES = {
+    "SE": "Anlage SE – Sonderbetriebseinnahmen und -ausgaben",
+    "AVSE": "Anlage AVSE – Anlageverzeichnis zur Anlage SE",
+    "ER": "Anlage ER – Ergänzungsrechnung",
+}
+MODES = {"live": [], "preview": ["--preview"], "debug": ["--debug"], "authenticated": ["--authenticated"]}
+# Tax numbers of the samples and of the generated declaration in their
+# print form (the stand-in's tax-number layouts).
+TAX_NUMBERS = {
+    "2166040123458": "66/401/23458",
+    "2166040765431": "66/407/65431",
+    "2166040876543": "66/408/76543",
+    "9198012345670": "198/123/45670",
+}
+FIELD_RE = re.compile(r"(?<![\w.,/-])(\d{7})(?:\s+Pos\. (\d+))?(?:\s+Bet\. (\S+))?")
+
+failures = []
+SETTINGS = []
+
+
+def fail(text):
+    failures.append(text)
+
+
+def report():
+    """The first failures of each kind (the text without its figures)."""
+    kinds = {}
+    for f in failures:
+        kinds.setdefault(re.sub(r"\(\w+\)|[\d'\"].*", "", f.split(": ", 1)[-1])[:40], []).append(f)
+    for _kind, fs in kinds.items():
+        for f in fs[:20]:
+            print(f)
+        if len(fs) > 20:
+            print("... and %d more of this kind" % (len(fs) - 20))
+
+
+def read_catalogue():
+    fields = {}
+    with open(CATALOGUE, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            r = line.rstrip("\n").split("\t")
+            area = r[1].split("/")[1] if r[1].count("/") >= 1 else ""
+            fields[r[2]] = {"path": r[1], "area": area, "repeated": r[3] == "99", "format": r[4],
+                            "mark": r[5], "line": r[6], "transient": r[7] == "1"}
+    return fields
+
+
+def read_formats():
+    formats, current = {}, None
+    with open(FORMATS, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("format "):
+                _, label, kind, _mark = line.split(None, 3)
+                current = formats[label] = {"kind": kind, "werte": {}}
+            elif current is not None and line.startswith("  "):
+                words = line.split(None, 2)
+                if not words:
+                    continue
+                if words[0] == "wert" and len(words) > 2:
+                    current["werte"][words[1]] = words[2].strip()
+                else:
+                    current[words[0]] = words[1].strip() if len(words) > 1 else ""
+    return formats
+
+
+CAT = read_catalogue()
+FMT = read_formats()
+
+
+def printed(nr):
+    f = CAT.get(nr)
+    return f is not None and f["area"] in PRINTED_AREAS and f["path"] != "/EUER/Signatur"
+
+
+def grouped(digits):
+    sign = "-" if digits.startswith("-") else ""
+    digits = digits.lstrip("-")
+    out = ""
+    while len(digits) > 3:
+        out = "." + digits[-3:] + out
+        digits = digits[:-3]
+    return sign + digits + out
+
+
+def print_form(nr, wert):
+    """The value as the paper shows it."""
+    fmt = FMT[CAT[nr]["format"]]
+    kind = fmt["kind"]
+    if kind == "zahl":
+        if "," in wert:
+            whole, cents = wert.split(",", 1)
+            return grouped(whole) + "," + cents
+        return grouped(wert)
+    if kind == "datum":
+        return wert + "2019" if fmt.get("muster") == "dd.MM." else wert
+    if kind == "enumeration":
+        return fmt["werte"].get(wert, wert)
+    if kind == "ja":
+        return "Ja"
+    if kind == "janein":
+        return "Ja" if wert == fmt.get("ja") else "Nein"
+    if kind == "vordefiniert" and fmt.get("typ") == "Steuernummer":
+        if wert not in TAX_NUMBERS:
+            fail("no print form known for the tax number %s (field %s)" % (wert, nr))
+        return TAX_NUMBERS.get(wert, wert)
+    return " ".join(wert.split())
+
+
+def delivered(xml_path):
+    """(nr, position or None, partner or None, value) of every printed field
+    of an EDS declaration."""
+    out = []
+    root = ET.parse(xml_path).getroot()
+
+    def walk(node, usb):
+        for child in node:
+            tag = child.tag.replace(NS, "")
+            if tag == "Usb":
+                walk(child, child.get("nr"))
+            elif tag == "Feld":
+                nr = child.get("nr")
+                if printed(nr):
+                    # The list line of a repeated field is its index.
+                    pos = child.get("index") if CAT[nr]["repeated"] else None
+                    bet = usb if CAT[nr]["area"] in PARTNER_AREAS else None
+                    out.append((nr, pos, bet, child.get("wert")))
+            else:
+                walk(child, usb)
+
+    walk(root, None)
+    return out
+
+
+def run(cmd, env=None):
+    return subprocess.run(cmd, capture_output=True, env=env)
+
+
+class Printout:
+    """A PDF read back: its pages, its rows keyed by (field, position,
+    partner) and, page by page, the rows in the order they stand."""
+
+    def __init__(self, pdf):
+        res = run(["pdftotext", "-layout", pdf, "-"])
+        if res.returncode != 0:
+            raise SystemExit("pdftotext failed (tools/setup-deps.sh installs poppler-utils)")
+        self.text = res.stdout.decode("utf-8")
+        self.pages = self.text.split("\f")
+        self.rows = {}
+        self.runs = []  # rows between blank lines: (line, nr, pos, bet, text)
+        for page in self.pages:
+            current, run_ = None, []
+            for line in page.split("\n"):
+                m = FIELD_RE.search(line)
+                if m and m.group(1) in CAT:
+                    head = line[:m.start()].split()
+                    zeile = head[0] if head else ""
+                    key = (m.group(1), m.group(2), m.group(3))
+                    current = [zeile, key, line[m.end():]]
+                    self.rows.setdefault(key, []).append(current)
+                    run_.append(current)
+                elif not line.strip():
+                    current = None
+                    if run_:
+                        self.runs.append(run_)
+                    run_ = []
+                elif current is not None:
+                    current[2] += " " + line
+            if run_:
+                self.runs.append(run_)
+
+    def has(self, nr, pos, bet, expected):
+        # A long value wraps inside its cell: compared without white space.
+        want = "".join(expected.split())
+        return any(want in "".join(r[2].split()) for r in self.rows.get((nr, pos, bet), []))
+
+
+def check_values(name, printout, values):
+    for nr, pos, bet, wert in values:
+        expected = print_form(nr, wert)
+        if not printout.has(nr, pos, bet, expected):
+            fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
+                 (name, nr, pos, bet, expected, [r[2].strip() for r in printout.rows.get((nr, pos, bet), [])]))
+
+
+def line_key(line):
+    m = re.match(r"(\d+)(.*)$", line)
+    return (int(m.group(1)), m.group(2)) if m else None
+
+
+def check_order(name, printout):
+    """Within each run of rows (one block, or its part on a page), the rows
+    follow the paper form's lines, and the items of a list stand in the
+    order of their positions. (A line whose columns each have a list shows
+    each column's total with its list below it.)"""
+    for run_ in printout.runs:
+        last_key, last_pos = None, None
+        for zeile, (nr, pos, _bet), _text in run_:
+            key = line_key(zeile)
+            if key is None:
+                continue
+            if last_key is not None and key < last_key:
+                fail("%s: row %s %s after line %s: out of the form's line order" % (name, zeile, nr, last_key))
+            if key == last_key and pos is not None and last_pos is not None and int(pos) < last_pos:
+                fail("%s: %s Pos. %s after Pos. %d of line %s" % (name, nr, pos, last_pos, zeile))
+            last_key, last_pos = key, (int(pos) if pos is not None else None)
+
+
+def page_rows(page):
+    """(field, partner) of the rows of a page, in order."""
+    out = []
+    for line in page.split("\n"):
+        m = FIELD_RE.search(line)
+        if m and m.group(1) in CAT:
+            out.append((m.group(1), m.group(3)))
+    return out
+
+
+def check_annex_pages(name, printout, partners):
+    """Each partner's annex starts a page with its title and the partner;
+    every page of it repeats them and the column header; the running header
+    names the form and the partner."""
+    for area, title in ANNEX_TITLES.items():
+        for bet in partners.get(area, ()):
+            mine = lambda row: row[1] == bet and CAT[row[0]]["area"] == area
+            pages = [i for i, p in enumerate(printout.pages) if any(mine(r) for r in page_rows(p))]
+            if not pages:
+                fail("%s: no page of %s for partner %s" % (name, area, bet))
+                continue
+            if not mine(page_rows(printout.pages[pages[0]])[0]):
+                fail("%s: %s of partner %s does not start a page (page %d)" % (name, area, bet, pages[0] + 1))
+            for i in pages:
+                page = " ".join(printout.pages[i].split())
+                if title not in page or "Beteiligter " + bet not in page:
+                    fail("%s: page %d of %s, partner %s, lacks its title and partner" % (name, i + 1, area, bet))
+                head = next((l for l in printout.pages[i].split("\n") if l.startswith("Finanzamt ")), "")
+                if "Anlage %s 2019 – Beteiligter %s" % (area, bet) not in head:
+                    fail("%s: the running header of page %d does not name Anlage %s: %r" % (name, i + 1, area, head))
+                if not re.search(r"Zeile\s+Kz\s+Feld", printout.pages[i]):
+                    fail("%s: page %d has no column header" % (name, i + 1))
+
+
+def print_pdf(host, plugin, xml, out, *options, nds=False):
+    cmd = [host, "--plugin", plugin] + SETTINGS + ["print"] + (["--nds"] if nds else []) + list(options) + ["-o", out, str(xml)]
+    return run(cmd)
+
+
+def generated_declaration(path):
+    """The partnership sample's envelope around every printable field: three
+    list lines of each repeated field, the partner annexes for two
+    partners, each value unique and in its print form foreseeable."""
+    sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
+    start = sample.index("          <!-- Main form")
+    end = sample.index("        </Jahressteuererklaerung>")
+    counter = [100]
+
+    def value(nr, pos, bet):
+        counter[0] += 1
+        n = counter[0]
+        fmt = FMT[CAT[nr]["format"]]
+        kind = fmt["kind"]
+        if kind == "zahl":
+            if fmt.get("nachkommastellen") == "0":
+                return str(n)
+            return "%d,%02d" % (n * 7, n % 100)
+        if kind == "datum":
+            return "%02d.%02d." % (n % 28 + 1, n % 12 + 1) if fmt.get("muster") == "dd.MM." else \
+                "%02d.%02d.2019" % (n % 28 + 1, n % 12 + 1)
+        if kind == "enumeration":
+            keys = list(fmt["werte"])
+            return keys[n % len(keys)]
+        if kind == "ja":
+            return fmt.get("ja", "1")
+        if kind == "janein":
+            return fmt.get("ja") if n % 2 else fmt.get("nein")
+        if kind == "vordefiniert":
+            typ = fmt.get("typ")
+            if typ == "Steuernummer":
+                return "2166040765431" if bet == "1" else "2166040876543" if bet == "2" else "2166040123458"
+            if typ == "IDNr":
+                return "65929970489" if bet != "2" else "81872495633"
+            return "2166"
+        if nr == "6000202" and pos == "2":
+            # A value is printed as filed, placeholders and all.
+            return "Honorar ${export.steuernamen} ${gibtsnicht}"
+        return "W%s-%s-%s-%d" % (nr, pos or 0, bet or 0, n)
+
+    lines, values = [], []
+    by_area = {}
+    for nr, f in CAT.items():
+        # Fields the chain inserts for the print ("P") are not delivered.
+        if printed(nr) and f["mark"] != "P" and not f["transient"]:
+            by_area.setdefault(f["area"] in PARTNER_AREAS, []).append(nr)
+    for nr in by_area.get(False, []):
+        for pos in (("1", "2", "3") if CAT[nr]["repeated"] else ("1",)):
+            w = value(nr, pos, None)
+            lines.append('          <Feld nr="%s" lfdNr="1" index="%s" wert="%s"/>' % (nr, pos, w))
+            values.append((nr, pos if CAT[nr]["repeated"] else None, None, w))
+    for bet in ("1", "2"):
+        lines.append('          <Usb nr="%s">' % bet)
+        for nr in by_area.get(True, []):
+            for pos in (("1", "2", "3") if CAT[nr]["repeated"] else ("1",)):
+                w = value(nr, pos, bet)
+                lines.append('            <Feld nr="%s" lfdNr="1" index="%s" wert="%s"/>' % (nr, pos, w))
+                values.append((nr, pos if CAT[nr]["repeated"] else None, bet, w))
+        lines.append("          </Usb>")
+    Path(path).write_text(sample[:start] + "\n".join(lines) + "\n" + sample[end:], encoding="utf-8")
+    return values
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", required=True)
+    ap.add_argument("--plugin", required=True)
+    ap.add_argument("--set", action="append", default=[], help="a host setting KEY=VALUE for every print")
+    args = ap.parse_args()
+    host, plugin = args.host, args.plugin
+    SETTINGS.extend(a for kv in args.set for a in ("--set", kv))
+
+    with tempfile.TemporaryDirectory(prefix="ausdruck-") as tmp:
+        tmp = Path(tmp)
+        generated = tmp / "alle-felder.xml"
+        gen_values = generated_declaration(generated)
+        einzel = delivered(EXAMPLES / "euer2019-einzel-eds.xml")
+        cases = [
+            ("euer2019-einzel-eds.xml", EXAMPLES / "euer2019-einzel-eds.xml", False, einzel),
+            # The NDS sample is the same declaration in the other dialect.
+            ("euer2019-einzel-nds.xml", EXAMPLES / "euer2019-einzel-nds.xml", True, einzel),
+            ("euer2019-gesellschaft-eds.xml", EXAMPLES / "euer2019-gesellschaft-eds.xml", False,
+             delivered(EXAMPLES / "euer2019-gesellschaft-eds.xml")),
+            ("generated", generated, False, gen_values),
+        ]
+        for name, xml, nds, values in cases:
+            partners = {}
+            for nr, _pos, bet, _w in values:
+                if bet is not None:
+                    partners.setdefault(CAT[nr]["area"], set()).add(bet)
+            for mode, options in MODES.items():
+                label = "%s (%s)" % (name, mode)
+                pdf = str(tmp / ("%s-%s.pdf" % (name, mode)))
+                res = print_pdf(host, plugin, xml, pdf, *options, nds=nds)
+                out = res.stdout.decode("utf-8", "replace")
+                if res.returncode not in (0, 1) or "PDF " + pdf not in out:
+                    fail("%s: print failed with status %d: %s %s" % (label, res.returncode, out,
+                                                                    res.stderr.decode("utf-8", "replace")[-2000:]))
+                    continue
+                p = Printout(pdf)
+                check_values(label, p, values)
+                check_order(label, p)
+                check_annex_pages(label, p, partners)
+                # The helper's block once, on the rows of its fields.
+                for nr, _pos, _bet, w in values:
+                    if CAT[nr]["path"] == "/EUER/Mitwirkung_Steuererklaerung" and p.text.count(w) != 1:
+                        fail("%s: the helper's value %r printed %d times" % (label, w, p.text.count(w)))
+                # The chain ran before the print: the print tax number is on
+                # the paper; the TeleNummer too, except in the preview.
+                if "6000027" not in p.text:
+                    fail("%s: the print tax number 6000027 is missing" % label)
+                if mode != "preview" and "Telenummer " not in p.text:
+                    fail("%s: the TeleNummer is missing" % label)
+                # The closing block never stands alone on the last page.
+                if not page_rows(p.pages[-1] if p.pages[-1].strip() else p.pages[-2]):
+                    fail("%s: the last page holds no field row" % label)
+                # The TransferHeader's test marker.
+                if "Testfall – keine Steuererklärung" not in p.text:
+                    fail("%s: the test marker of the TransferHeader is not on the paper" % label)
+
+        # --no-test-case: the transmission is no test case.
+        pdf = str(tmp / "kein-testfall.pdf")
+        res = print_pdf(host, plugin, EXAMPLES / "euer2019-einzel-eds.xml", pdf, "--no-test-case")
+        if res.returncode != 0 or "Testfall" in Printout(pdf).text:
+            fail("--no-test-case: still a test case")
+
+        check_file_names(host, plugin, tmp)
+        check_unreadable_partner(host, plugin, tmp)
+
+    report()
+    if failures:
+        print("%d failures" % len(failures))
+        return 1
+    print("every delivered value on its row")
+    return 0
+
+
+def check_file_names(host, plugin, tmp):
+    """The exported name takes no control or shell character from the
+    header, never starts with "-" or "." and keeps its extension; the
+    echoed path shows control characters escaped. (XML 1.0 carries no C0
+    control but line ends; C1 controls such as CSI it does.)"""
+    sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
+    for n, (stnr, zeitraum, expected) in enumerate((("-x&#10;*$(id)&#x9B;&#x85;", "2019", "2019_-x____id___.pdf"),
+                                                    (".", ".", "___.pdf"))):
+        folder = tmp / ("namen-%d-\x1b[31m" % n)
+        folder.mkdir()
+        xml = tmp / "name.xml"
+        text = re.sub(r"<StNr>[^<]*</StNr>", "<StNr>%s</StNr>" % stnr, sample)
+        text = re.sub(r"<Zeitraum>[^<]*</Zeitraum>", "<Zeitraum>%s</Zeitraum>" % zeitraum, text)
+        xml.write_text(text, encoding="utf-8")
+        res = print_pdf(host, plugin, xml, str(folder) + "/")
+        names = os.listdir(folder)
+        out = res.stdout.decode("utf-8", "replace")
+        if res.returncode not in (0, 1) or names != [expected]:
+            fail("file name of StNr %r: %r, not %r (status %d: %s)" % (stnr, names, expected, res.returncode, out))
+        if "\x1b" in out or "namen-%d-\\x1B[31m/%s" % (n, expected) not in out:
+            fail("the echoed file name is not escaped: %r" % out)
+
+
+def check_unreadable_partner(host, plugin, tmp):
+    """Fields under a partner number that cannot be read: the paper lists
+    them and the print does not answer 0."""
+    sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
+    xml = tmp / "usb-1a.xml"
+    xml.write_text(sample.replace('<Usb nr="1">', '<Usb nr="1a">'), encoding="utf-8")
+    pdf = str(tmp / "usb-1a.pdf")
+    res = print_pdf(host, plugin, xml, pdf)
+    out = res.stdout.decode("utf-8", "replace")
+    if res.returncode == 0 or "code 610001002" not in out:
+        fail("unreadable partner number: the print answered %d: %s" % (res.returncode, out))
+    if not os.path.exists(pdf):
+        fail("unreadable partner number: no PDF")
+        return
+    text = " ".join(Printout(pdf).text.split())
+    if "Nicht gedruckt: 31 Felder nennen keinen lesbaren Beteiligten" not in text or "6300001 Bet. „1a“" not in text:
+        fail("unreadable partner number: the paper does not list what it could not place")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
