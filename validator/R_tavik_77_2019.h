@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/run/MainValidatorController.h"
 #include "rules/value/ZOPValue.h"
 #include "validator/RegelSatz.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/index/RtIdentifier.h"
+
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
@@ -77,5 +79,11 @@ private:
     std::string name_;
     const IterationState* outer_;
 };
+
+// The identifier of a field at a binding: lfdNr from position 0, the
+// indices from the rest; the first -6 becomes -4 with the binding's name as
+// explicit spec unless a spec of kind 1 or 2 is given.
+RtInternalIdentifier identifierAt(const std::string& feldId, const IterationState& binding,
+                                  const std::string& projection, const SemanticIndexSpec& spec);
 
 } // namespace kavronrules_48_0

@@ -1,6 +1,5 @@
 #include "rules/index/RtIdentifier.h"
 
-#include "rules/index/IterationState.h"
 #include "rules/value/RuntimeUtils.h"
 
 #include <algorithm>
@@ -263,21 +262,6 @@ bool RtExternalIdentifier::operator==(const RtExternalIdentifier& other) const
 }
 
 // ---- free operations ----
-
-RtInternalIdentifier identifierAt(const std::string& feldId, const IterationState& binding,
-                                  const std::string& projection, const SemanticIndexSpec& spec)
-{
-    std::vector<int32_t> indices;
-    copySubVector(binding.getIndices(), 1, binding.getIndices().size(), indices);
-    SemanticIndexSpec abgeleitet;
-    auto it = std::find(indices.begin(), indices.end(), kIndexNachName);
-    if (it != indices.end()) {
-        *it = kIndexSemantisch;
-        abgeleitet = SemanticIndexSpec(binding.getName());
-    }
-    return RtInternalIdentifier(feldId, std::move(indices), binding.getIndex(0), projection,
-                                spec.isPlain() ? abgeleitet : spec);
-}
 
 void copySubVector(const std::vector<int32_t>& source, std::size_t from, std::size_t to, std::vector<int32_t>& out)
 {

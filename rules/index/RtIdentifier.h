@@ -13,7 +13,6 @@
 
 namespace kavronrules_48_0 {
 
-class IterationState;
 class RtInternalIdentifier;
 
 // Index values: n >= 1 an occurrence; 0 any index (pattern identifiers of a
@@ -140,12 +139,6 @@ private:
 // 64-bit FNV-1a over bytes, and the seed combination the identifier hash uses.
 uint64_t fnv1a(const void* daten, std::size_t laenge);
 void hashCombine(uint64_t& seed, uint64_t h);
-
-// The identifier of a field at a binding: lfdNr from position 0, the
-// indices from the rest; the first -6 becomes -4 with the binding's name as
-// explicit spec unless a spec of kind 1 or 2 is given.
-RtInternalIdentifier identifierAt(const std::string& feldId, const IterationState& binding,
-                                  const std::string& projection, const SemanticIndexSpec& spec);
 
 // Elements [from, to) of source, filled up with zeros to the length
 // to - from. Raises std::invalid_argument when from > size or from > to.

@@ -2,7 +2,7 @@
 
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IMetaDataValidierung.h"
-#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/run/MainValidatorController.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // becomes a finding at the context's first binding.
 
 #include "rules/index/FieldStateRegistry.h"
-#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/run/MainValidatorController.h"
 #include "rules/index/RuleIteration.h"
 #include "rules/value/ValidierungsModus.h"

@@ -6,7 +6,7 @@
 #include "rules/index/DatenImpl.h"
 #include "rules/index/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
-#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/index/IterationState.h"
 #include "rules/run/MainValidatorController.h"
 #include "rules/run/ValidationCommand.h"

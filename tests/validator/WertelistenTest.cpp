@@ -79,7 +79,7 @@ TEST(Operandenbauer, StartsEmptyAndIsNotChangedByBuild)
 #include "rules/index/DatenImpl.h"
 #include "rules/index/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
-#include "rules/iface/IValidatorIntern.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/run/ValidationCommand.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
