@@ -357,6 +357,8 @@ _w('maxDate', ['DL'], 'D', statisch=True)
 
 # The first steps a guard can decide, with their kind in the rule table.
 WAECHTER = {'allPresent': 'AllPresent', 'anyPresent': 'AnyPresent', 'presenceDiffers': 'PresenceDiffers'}
+# The tests a guard looks past to the step after them.
+ABWESENHEITS_TESTS = ('allAbsent', 'anyAbsent')
 WERTELISTEN_TESTS = ('inList', 'notInList') + tuple(n for n, (p, c, frei) in TESTS.items() if frei)
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}
@@ -1111,9 +1113,13 @@ class Erzeuger:
         return körper
 
     def erster_schritt_waechter(self):
-        """The guard of the rule's first step: (kind, field ids) where the
-        step is a presence test that a full run can know to be FALSE from the
-        fields alone (RuntimeController::firstStepFalseEverywhere), else None.
+        """The guard of the rule's deciding step: (kind, field ids) where the
+        first step, or the first after a run of absence tests (allAbsent,
+        anyAbsent), is a presence test that a full run can know to be FALSE
+        from the fields alone (RuntimeController::firstStepFalseEverywhere),
+        else None. An absence test over plain operands neither raises nor
+        logs, so when the step after it is FALSE under every binding the rule
+        finds nothing, whatever the absence tests answer.
 
         Every operand here is plain (no projection, semantic spec or level by
         name) and its levels -1 are those the shape binds, so resolving it
@@ -1125,16 +1131,20 @@ class Erzeuger:
         are guarded by its field."""
         if len(self.bereiche) >= 2:
             return None
-        art, text, ort = self.r.schritte[0]
-        if art != 'step':
+        for art, text, ort in self.r.schritte:
+            if art != 'step':
+                return None
+            text = text.strip()
+            if re.match(r'^(val|rightfirst)\s', text):
+                return None
+            toks = self.parse_ausdruck(text, ort)
+            if any(t.art == 'cmp' for t in toks):
+                return None
+            k = Parser(toks, lambda t: self.fehler(t, ort)).ausdruck()
+            if k.art != 'call' or k.text not in ABWESENHEITS_TESTS:
+                break
+        else:
             return None
-        text = text.strip()
-        if re.match(r'^(val|rightfirst)\s', text):
-            return None
-        toks = self.parse_ausdruck(text, ort)
-        if any(t.art == 'cmp' for t in toks):
-            return None
-        k = Parser(toks, lambda t: self.fehler(t, ort)).ausdruck()
         if k.art == 'call' and k.text in WERTELISTEN_TESTS:
             # one value read as text: without a stored value it is absent or
             # inaccessible, and both list tests answer FALSE
@@ -1177,7 +1187,10 @@ class Erzeuger:
             aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
-        aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
+        # The space of a rule without lines or occurrences is the same at
+        # every call: built once, like the operands, and then only read.
+        aus.append(i + '%sRuleIterationContext kontext(%s, %s);'
+                   % ('static const ' if self.form_ == 'default' else '', start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
         # Operands and lists depend on nothing but the source: each is built at

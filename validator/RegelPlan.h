@@ -16,10 +16,11 @@ namespace tavik_77_2019 {
 // The kind under which a rule reports, whatever the kind a run asks for.
 enum RegelArt : uint32_t { Fehler = 0, Hinweis = 1, Info = 2 };
 
-// The test that begins a rule, where the rule's guard can decide it before
-// the walk (the generator emits it with the field ids of the test's
-// operands): a presence test, or a value-list test of one value (FALSE
-// where the value is absent or inaccessible); Keiner for every other rule.
+// The test that decides a rule (its first, or the first after leading
+// absence tests), where the rule's guard can decide it before the walk (the
+// generator emits it with the field ids of the test's operands): a presence
+// test, or a value-list test of one value (FALSE where the value is absent or
+// inaccessible); Keiner for every other rule.
 enum class Waechter : uint8_t { Keiner, AllPresent, AnyPresent, PresenceDiffers, InWerteliste };
 
 // Whether a full run consults the guards; on unless a test switches them

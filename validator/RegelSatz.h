@@ -28,8 +28,9 @@ namespace tavik_77_2019 {
 
 // One row of a rule table: the rule's name (the name of its member
 // operation and of its timing line), the kind it reports under, the field
-// its findings name, the operation, and the guard of its first step with
-// the field ids of that step's operands, separated by blanks.
+// its findings name, the operation, and the guard of its deciding step
+// (the first, or the first after leading absence tests) with the field ids
+// of that step's operands, separated by blanks.
 template <class Controller, class Owner>
 struct Regel {
     const char* name;
@@ -207,7 +208,7 @@ private:
         }
     }
 
-    // Whether the rule's guard shows, before the rule runs, that its first
+    // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
     bool faelltAus(const Controller& c, std::size_t i) const
     {
