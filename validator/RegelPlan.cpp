@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace tavik_77_2019 {
@@ -53,7 +54,9 @@ int64_t RegelPlan::nummerImNamen(const std::string& name)
 RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle,
                      const kavronrules_48_0::IMetaDataValidierung& meta)
 {
-    std::unordered_map<std::string, std::size_t> nachName;
+    // The names are the table's own texts, which outlive the plan's making.
+    std::unordered_map<std::string_view, std::size_t> nachName;
+    nachName.reserve(tabelle.size());
     for (std::size_t i = 0; i < tabelle.size(); ++i) {
         if (!nachName.emplace(tabelle[i].name, i).second) {
             throw std::logic_error(std::string("Regel ") + tabelle[i].name + " steht zweimal in der Regeltabelle");
@@ -64,7 +67,7 @@ RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle,
     for (std::size_t l = 0; l < RegellistenAnzahl && l < ListenAnzahl; ++l) {
         const RegelListe& liste = Regellisten[l];
         for (std::size_t k = 0; k < liste.anzahl; ++k) {
-            const auto it = nachName.find(liste.eintraege[k].regel);
+            const auto it = nachName.find(std::string_view(liste.eintraege[k].regel));
             if (it == nachName.end()) {
                 fehlende_.push_back(liste.eintraege[k].regel);
                 continue;
@@ -84,28 +87,30 @@ RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle,
     }
 
     // Per field: ascending number in the rule's name, except where the fixed
-    // order of a field says otherwise.
-    std::map<int32_t, const FeldRegelFolge*> folgen;
+    // order of a field says otherwise. Each rule's rank is taken once.
+    std::unordered_map<int32_t, const FeldRegelFolge*> folgen;
     for (std::size_t i = 0; i < FeldRegelFolgenAnzahl; ++i) folgen[FeldRegelFolgen[i].feldNummer] = &FeldRegelFolgen[i];
+    std::vector<int64_t> rang(tabelle.size());
     for (std::size_t i = 0; i < tabelle.size(); ++i) {
         const int32_t nummer = meta.getValidierungsNummer(tabelle[i].feld);
         (tabelle[i].art == Hinweis ? hinweisProFeld_ : fehlerProFeld_)[nummer].push_back(i);
+        const std::string_view name = tabelle[i].name;
+        const int64_t imNamen = nummerImNamen(tabelle[i].name);
+        rang[i] = imNamen;
+        const auto folge = folgen.find(nummer);
+        if (folge == folgen.end()) continue;
+        // A rule outside the fixed order runs after it.
+        rang[i] = static_cast<int64_t>(folge->second->anzahl) + imNamen + 1;
+        for (std::size_t k = 0; k < folge->second->anzahl; ++k) {
+            if (name == folge->second->regeln[k]) {
+                rang[i] = static_cast<int64_t>(k);
+                break;
+            }
+        }
     }
     for (auto* proFeld : {&fehlerProFeld_, &hinweisProFeld_}) {
         for (auto& [nummer, regeln] : *proFeld) {
-            const auto folge = folgen.find(nummer);
-            auto rang = [&](std::size_t regel) -> int64_t {
-                if (folge != folgen.end()) {
-                    for (std::size_t k = 0; k < folge->second->anzahl; ++k) {
-                        if (tabelle[regel].name == std::string(folge->second->regeln[k])) return static_cast<int64_t>(k);
-                    }
-                    // A rule outside the fixed order runs after it.
-                    return static_cast<int64_t>(folge->second->anzahl) + nummerImNamen(tabelle[regel].name) + 1;
-                }
-                return nummerImNamen(tabelle[regel].name);
-            };
-            std::stable_sort(regeln.begin(), regeln.end(),
-                             [&](std::size_t a, std::size_t b) { return rang(a) < rang(b); });
+            std::stable_sort(regeln.begin(), regeln.end(), [&](std::size_t a, std::size_t b) { return rang[a] < rang[b]; });
         }
     }
 }
