@@ -46,8 +46,16 @@ class RegelSatz {
 public:
     using Zeile = Regel<Controller, Owner>;
 
+    // The plan worked out from the table.
     RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
         : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(beschreibe(tabelle_), meta)
+    {
+        schuetze();
+    }
+
+    // The plan of rows generated with the table, which must outlive the set.
+    RegelSatz(std::vector<Zeile> tabelle, const PlanTabellen& plan)
+        : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(plan)
     {
         schuetze();
     }
@@ -136,9 +144,8 @@ public:
                                      " liegt nicht im Interval [" + std::to_string(bloecke[block].erstes) + "," +
                                      std::to_string(bloecke[block].letztes) + "].");
         }
-        if (const std::vector<std::size_t>* regeln = plan_.regelnDesFeldes(art, feldNummer)) {
-            rufe(owner, c, *regeln, index);
-        }
+        const std::span<const uint16_t> regeln = plan_.regelnDesFeldes(art, feldNummer);
+        if (!regeln.empty()) rufe(owner, c, regeln, index);
     }
 
 private:
@@ -222,7 +229,7 @@ private:
     // full run (bewacht) a rule whose guard holds is framed and not called:
     // its current-rule call only names the rule for what it would report or
     // log, and each rule makes its own before anything reads it.
-    void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln, const std::vector<int32_t>& index,
+    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index,
               bool bewacht = false) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
