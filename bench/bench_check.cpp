@@ -27,7 +27,7 @@
 #include "host/lib/StandInHostServices.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/ILogger.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidierungsModus.h"
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Tabellen_tavik_77_2019.h"

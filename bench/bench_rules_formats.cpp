@@ -8,7 +8,7 @@
 #include "rules/format/FormatDefinitionZahl.h"
 #include "rules/iface/IDaten.h"
 #include "rules/iface/IErgebnis.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <benchmark/benchmark.h>
 

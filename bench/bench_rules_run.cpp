@@ -6,8 +6,8 @@
 #include "tests/rules/TestRegelwerk.h"
 
 #include "rules/run/CheckCommand.h"
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/run/ValidationCommand.h"
 

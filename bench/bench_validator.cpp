@@ -9,7 +9,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/daten/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/value/ValidierungsModus.h"
 #include "tests/frame/LeseHilfe.h"

@@ -1,27 +1,66 @@
 #!/usr/bin/env python3
-"""Checks the layering of the rule runtime in rules/: it includes nothing of
-the layers built on it (validator/, comp/, form/, host/), and only rules/run/
-includes files of rules/run/; includes are named from the repository root,
-never with "../". Prints each offending include and exits 1.
+"""Checks the layering of the trees split into folders by layer. Each tree
+names its layers from the bottom up: a file of a layer includes files of its
+own layer and of the layers below it, never of a layer above; every source
+of the tree lies in one of its layers. A tree also names the parts of the
+repository built on it, of which it includes nothing. Includes are named
+from the repository root, never with "../". Prints each offending include
+and exits 1.
 
     tools/check_rules_layering.py [repository-root]
+
+Today's tree is the rule runtime, rules/: it includes nothing of validator/,
+comp/, form/ or host/, and its layers run from iface/ at the bottom to run/
+on top. Another tree is one more entry in TREES.
 """
 import pathlib
 import re
 import sys
+from dataclasses import dataclass
 
-UPPER_LAYERS = ("validator/", "comp/", "form/", "host/")
 SOURCES = {".h", ".cpp", ".inc", ".in"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
 
-def offences(root):
-    rules = root / "rules"
-    for path in sorted(rules.rglob("*")):
+@dataclass(frozen=True)
+class Tree:
+    # The tree's folder from the repository root, e.g. "rules".
+    path: str
+    # Its layer folders, the lowest first.
+    layers: tuple
+    # Folders from the repository root that are built on the tree.
+    above: tuple = ()
+
+
+TREES = (
+    Tree(
+        path="rules",
+        layers=("iface", "value", "format", "verifier", "meta", "index", "run"),
+        above=("validator/", "comp/", "form/", "host/"),
+    ),
+)
+
+
+def layer_of(tree, rel):
+    """The rank of the layer that holds rel (a path from the repository root),
+    or None when rel lies in the tree outside every layer; rel must lie in the
+    tree."""
+    rest = rel[len(tree.path) + 1:]
+    folder = rest.split("/", 1)[0] if "/" in rest else ""
+    return tree.layers.index(folder) if folder in tree.layers else None
+
+
+def offences(root, tree):
+    base = root / tree.path
+    prefix = tree.path + "/"
+    for path in sorted(base.rglob("*")):
         if not path.is_file() or path.suffix not in SOURCES:
             continue
         rel = path.relative_to(root).as_posix()
-        in_run = rel.startswith("rules/run/")
+        own = layer_of(tree, rel)
+        if own is None:
+            yield f"{rel}: lies in no layer of {prefix} ({', '.join(tree.layers)})"
+            continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
@@ -29,18 +68,24 @@ def offences(root):
             target = m.group(1)
             if "../" in target:
                 yield f"{rel}:{number}: includes {target}; name includes from the repository root"
-            elif target.startswith(UPPER_LAYERS):
-                yield f"{rel}:{number}: includes {target}, a layer built on the rule runtime"
-            elif target.startswith("rules/run/") and not in_run:
-                yield f"{rel}:{number}: includes {target}; only rules/run/ may"
+            elif target.startswith(tree.above):
+                yield f"{rel}:{number}: includes {target}, a part built on {prefix}"
+            elif target.startswith(prefix):
+                other = layer_of(tree, target)
+                if other is None:
+                    yield f"{rel}:{number}: includes {target}, which lies in no layer of {prefix}"
+                elif other > own:
+                    yield (f"{rel}:{number}: includes {target}; {tree.layers[own]}/ lies below "
+                           f"{tree.layers[other]}/ and includes only {', '.join(tree.layers[:own + 1])}")
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
-    if not (root / "rules").is_dir():
-        print(f"no rules/ below {root}", file=sys.stderr)
+    missing = [tree.path for tree in TREES if not (root / tree.path).is_dir()]
+    if missing:
+        print(f"no {', '.join(missing)} below {root}", file=sys.stderr)
         return 2
-    found = list(offences(root))
+    found = [line for tree in TREES for line in offences(root, tree)]
     for line in found:
         print(line)
     return 1 if found else 0

@@ -10,7 +10,7 @@
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/ITeilValidierungChecker.h"
 #include "rules/index/FieldStateRegistry.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/run/RuntimeController.h"
 #include "rules/value/ValidationResult.h"
 #include "validator/RegelPlan.h"

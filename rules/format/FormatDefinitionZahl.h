@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/iface/IFormatDefinition.h"
-#include "rules/meta/MetaTabellen.h"
+#include "rules/format/FormatDaten.h"
 #include "rules/value/RationalNumber.h"
 
 #include <optional>
@@ -32,7 +32,7 @@ public:
     int32_t compare(const std::string& a, const std::string& b) const override;
 
     // Whether an absent field of this format may stand for a negative value.
-    bool isVorzeichenErlaubt() const { return vorzeichenErlaubt_; }
+    bool isVorzeichenErlaubt() const override { return vorzeichenErlaubt_; }
 
     // The check of one value under the display decimal separator sep,
     // without reporting: the first failing step, or nothing.

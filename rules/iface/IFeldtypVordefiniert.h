@@ -11,8 +11,8 @@ class IDefdatenSteuernummer;
 
 // The verifier of one predefined field type ("IBAN", "Steuernummer", ...).
 // One process-wide object per type, reached through getFeldtypVordefiniert
-// (rules/format/FeldtypVordefiniertLookup.h); calls may run concurrently, so a
-// verifier that caches anything guards it itself.
+// (rules/verifier/FeldtypVordefiniertLookup.h); calls may run concurrently,
+// so a verifier that caches anything guards it itself.
 class IFeldtypVordefiniert {
 public:
     virtual ~IFeldtypVordefiniert() = default;

@@ -48,6 +48,10 @@ public:
 
     // Negative, 0 or positive as a orders before, equal to or after b.
     virtual int32_t compare(const std::string& a, const std::string& b) const = 0;
+
+    // Whether a value of this format may lie below zero; only a number
+    // format can rule that out.
+    virtual bool isVorzeichenErlaubt() const { return true; }
 };
 
 // The properties that number, text and predefined formats answer alike

@@ -2,7 +2,7 @@
 
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/index/RuleIteration.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "rules/index/IndexFieldRecords.h"
 #include "rules/index/IterationState.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/index/UsbIndexRegistry.h"
 
 #include <cstdint>

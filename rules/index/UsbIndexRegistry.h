@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <cstdint>
 #include <map>

@@ -4,7 +4,7 @@
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/iface/IFormatDefinition.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>

@@ -5,7 +5,7 @@
 #include "rules/index/Combiner.h"
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidationResult.h"
 #include "rules/run/ValidatorException.h"

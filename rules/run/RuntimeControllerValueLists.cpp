@@ -4,7 +4,7 @@
 #include "rules/run/RuntimeController.h"
 
 #include "rules/format/FormatDefinitionString.h"
-#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/run/RuntimeControllerWalk.h"
 #include "rules/value/ValidierungsModus.h"

@@ -1,7 +1,7 @@
 #include "rules/value/ValidationLogger.h"
 
 #include "rules/iface/IDaten.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <cstdint>
 #include <locale>

@@ -1,6 +1,6 @@
 #include "rules/value/ZOPValue.h"
 
-#include "rules/format/FormatDefinitionZahl.h"
+#include "rules/iface/IFormatDefinition.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
@@ -82,8 +82,7 @@ ZOPRationalNumber::ZOPRationalNumber(const ZOPString& field, const IFormatDefini
     inaccessible_ = field.isInaccessible();
     mayBeLarger_ = field.isDefaultForAbsent();
     // Only a number format can rule out values below zero.
-    const auto* zahl = dynamic_cast<const FormatDefinitionZahl*>(format);
-    mayBeSmaller_ = field.isDefaultForAbsent() && (zahl == nullptr || zahl->isVorzeichenErlaubt());
+    mayBeSmaller_ = field.isDefaultForAbsent() && (format == nullptr || format->isVorzeichenErlaubt());
 }
 
 namespace {

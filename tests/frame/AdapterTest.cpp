@@ -7,7 +7,7 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "host/lib/StandInHost.h"
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IERValidator.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "TestMeta.h"
 
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

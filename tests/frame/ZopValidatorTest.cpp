@@ -11,7 +11,7 @@
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/ILogger.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/run/ValidatorException.h"
 #include "rules/value/ValidierungsModus.h"
 

@@ -1,5 +1,5 @@
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidationLogger.h"
 
 #include <gtest/gtest.h>

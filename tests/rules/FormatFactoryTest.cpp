@@ -1,7 +1,7 @@
 #include "FormatTestHilfen.h"
 
 #include "rules/format/FormatDefinitionDatum.h"
-#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/format/FormatDefinitionString.h"
 
 #include <gtest/gtest.h>

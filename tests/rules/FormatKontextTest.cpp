@@ -6,7 +6,7 @@
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionJa.h"
 #include "rules/format/FormatDefinitionString.h"
-#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 #include "rules/format/FormatDefinitionZahl.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FormatTestHilfen.h"
 
-#include "rules/format/FeldtypVordefiniertLookup.h"
-#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 
 #include <gtest/gtest.h>
 

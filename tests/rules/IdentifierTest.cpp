@@ -1,5 +1,5 @@
 #include "rules/index/IterationState.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
 
-#include "rules/meta/ITableCache.h"
+#include "rules/format/ITableCache.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -2,7 +2,7 @@
 #include "MetaFixture.h"
 
 #include "rules/value/DarstellungsInformation.h"
-#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/meta/FormalUngueltigException.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"

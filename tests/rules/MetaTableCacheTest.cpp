@@ -1,6 +1,6 @@
 #include "FehlerText.h"
 
-#include "rules/meta/ITableCache.h"
+#include "rules/format/ITableCache.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

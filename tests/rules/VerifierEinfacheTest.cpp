@@ -1,6 +1,6 @@
 #include "FakeDefdatenSteuernummer.h"
 
-#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/verifier/FeldtypVerifier.h"
 #include "rules/verifier/TopLevelDomains.h"
 #include "rules/verifier/UtilFehlerLookup.h"

@@ -3,8 +3,8 @@
 // report), dispatched by the form's lists through the runtime's controller;
 // the order shows in the timing lines and in the findings.
 
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/run/IValidatorIntern.h"
 #include "rules/index/IterationState.h"

@@ -2,8 +2,8 @@
 // the field it reports on (a rule of the global pass too), and a per-line rule
 // for the requested line alone.
 
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"

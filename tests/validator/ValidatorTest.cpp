@@ -2,8 +2,8 @@
 // of missing collaborators, failure logging, the formal check of faulty
 // values with the catalogue's formats, and concurrent runs.
 
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaDataValidierung.h"

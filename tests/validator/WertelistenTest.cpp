@@ -76,8 +76,8 @@ TEST(Operandenbauer, StartsEmptyAndIsNotChangedByBuild)
 // rule set of the test evaluates them on the field 6000016 (a free text, so
 // that every value passes the formal check and reaches the rules).
 
-#include "rules/index/DatenImpl.h"
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/run/IValidatorIntern.h"
 #include "rules/run/ValidationCommand.h"

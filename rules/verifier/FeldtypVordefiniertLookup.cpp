@@ -1,4 +1,4 @@
-#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 
 #include "rules/verifier/FeldtypVerifier.h"
 

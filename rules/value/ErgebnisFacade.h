@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rules/iface/IErgebnis.h"
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "rules/meta/ITableCache.h"
+#include "rules/format/ITableCache.h"
 
 #include "rules/value/StringHelpers.h"
 

@@ -1,9 +1,9 @@
-#include "rules/format/FormatDefinitionFactory.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionJa.h"
 #include "rules/format/FormatDefinitionString.h"
-#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 #include "rules/format/FormatDefinitionZahl.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 

@@ -1,4 +1,4 @@
-#include "rules/index/DatenImpl.h"
+#include "rules/value/DatenImpl.h"
 
 #include "rules/value/StringHelpers.h"
 

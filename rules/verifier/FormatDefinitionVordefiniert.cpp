@@ -1,8 +1,8 @@
-#include "rules/format/FormatDefinitionVordefiniert.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 
 #include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
-#include "rules/format/FeldtypVordefiniertLookup.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/value/RuntimeUtils.h"

@@ -1,4 +1,4 @@
-#include "rules/index/RtIdentifier.h"
+#include "rules/value/RtIdentifier.h"
 
 #include "rules/value/RuntimeUtils.h"
 

@@ -1,4 +1,4 @@
-#include "rules/index/ErgebnisFacade.h"
+#include "rules/value/ErgebnisFacade.h"
 
 namespace kavronrules_48_0 {
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Cases of the layering guard (tools/check_rules_layering.py), each on a
+small repository of its own: an include that runs back up, names a part
+built on the tree, climbs with "../" or names no layer fails with the file
+and line, as does a source outside the layers; includes that keep to the
+order pass.
+
+usage: pruefe_schichtung.py REPOSITORY
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
+SCRIPT = os.path.join(ROOT, 'tools', 'check_rules_layering.py')
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+import check_rules_layering as guard  # noqa: E402
+
+# Every layer of rules/ holds one header, so that an include may name any.
+LAYERS = ('iface', 'value', 'format', 'verifier', 'meta', 'index', 'run')
+
+
+def run_guard(files):
+    """Runs the guard on a repository whose rules/ holds one header per
+    layer and the given files (path -> text), its other trees empty;
+    returns the guard's exit code and output."""
+    with tempfile.TemporaryDirectory() as root:
+        for other in guard.TREES:
+            os.makedirs(os.path.join(root, other.path), exist_ok=True)
+        tree = {f'rules/{layer}/L.h': '#pragma once\n' for layer in LAYERS}
+        tree.update(files)
+        for rel, text in tree.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class Schichtung(unittest.TestCase):
+    def test_order_kept(self):
+        # Each layer includes itself and every layer below it.
+        files = {}
+        for rank, layer in enumerate(LAYERS):
+            lines = ''.join(f'#include "rules/{below}/L.h"\n' for below in LAYERS[:rank + 1])
+            files[f'rules/{layer}/A.cpp'] = lines + '#include <vector>\n#include "util/Text.h"\n'
+        self.assertEqual(run_guard(files), (0, ''))
+
+    def test_offences(self):
+        # (file, the include on its line 2, what the guard says about it)
+        cases = [
+            ('rules/iface/X.h', 'rules/value/L.h', 'iface/ lies below value/'),
+            ('rules/format/X.h', 'rules/meta/L.h', 'format/ lies below meta/'),
+            ('rules/format/X.cpp', 'rules/verifier/L.h', 'format/ lies below verifier/'),
+            ('rules/meta/X.cpp', 'rules/index/L.h', 'meta/ lies below index/'),
+            ('rules/index/X.h', 'rules/run/L.h', 'index/ lies below run/'),
+            ('rules/run/X.cpp', 'validator/R.h', 'a part built on rules/'),
+            ('rules/value/X.cpp', 'rules/value/../iface/L.h', 'name includes from the repository root'),
+            ('rules/value/X.cpp', 'rules/extra/Y.h', 'which lies in no layer of rules/'),
+        ]
+        for rel, target, said in cases:
+            with self.subTest(rel=rel, target=target):
+                code, out = run_guard({rel: f'#pragma once\n#include "{target}"\n'})
+                self.assertEqual(code, 1)
+                self.assertEqual(len(out.splitlines()), 1, out)
+                self.assertTrue(out.startswith(f'{rel}:2: includes {target}'), out)
+                self.assertIn(said, out)
+
+    def test_source_outside_the_layers(self):
+        code, out = run_guard({'rules/Lose.cpp': '', 'rules/extra/Y.h': ''})
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), [f'{rel}: lies in no layer of rules/ ({", ".join(LAYERS)})'
+                                            for rel in ('rules/Lose.cpp', 'rules/extra/Y.h')])
+
+
+if __name__ == '__main__':
+    unittest.main()
