@@ -56,14 +56,21 @@ class Formdaten:
             c = l.split('\t')
             self.felder[c[2]] = (int(c[0]), c[1], int(c[3]))
         self.regeln = {}  # rule name -> (list, group path)
+        self.listen = []  # (list name, [rule names in the order they run]) in file order
         liste = None
         for n, l in self._zeilen(os.path.join(data, 'regellisten.txt')):
             if l.startswith('= '):
                 liste = l[2:]
+                self.listen.append((liste, []))
                 continue
             gruppe, namen = l.split('\t')
             for r in namen.split(' '):
                 self.regeln[r] = (liste, gruppe)
+                self.listen[-1][1].append(r)
+        self.folgen = {}  # field number -> rules in their fixed order of the partial check
+        for n, l in self._zeilen(os.path.join(data, 'feldregeln_reihenfolge.txt')):
+            c = l.split('\t')
+            self.folgen[int(c[0])] = c[2].split(' ')
 
     @staticmethod
     def _zeilen(pfad):
@@ -357,6 +364,8 @@ _w('maxDate', ['DL'], 'D', statisch=True)
 
 # The first steps a guard can decide, with their kind in the rule table.
 WAECHTER = {'allPresent': 'AllPresent', 'anyPresent': 'AnyPresent', 'presenceDiffers': 'PresenceDiffers'}
+# The tests a guard looks past to the step after them.
+ABWESENHEITS_TESTS = ('allAbsent', 'anyAbsent')
 WERTELISTEN_TESTS = ('inList', 'notInList') + tuple(n for n, (p, c, frei) in TESTS.items() if frei)
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}
@@ -1111,9 +1120,13 @@ class Erzeuger:
         return körper
 
     def erster_schritt_waechter(self):
-        """The guard of the rule's first step: (kind, field ids) where the
-        step is a presence test that a full run can know to be FALSE from the
-        fields alone (RuntimeController::firstStepFalseEverywhere), else None.
+        """The guard of the rule's deciding step: (kind, field ids) where the
+        first step, or the first after a run of absence tests (allAbsent,
+        anyAbsent), is a presence test that a full run can know to be FALSE
+        from the fields alone (RuntimeController::firstStepFalseEverywhere),
+        else None. An absence test over plain operands neither raises nor
+        logs, so when the step after it is FALSE under every binding the rule
+        finds nothing, whatever the absence tests answer.
 
         Every operand here is plain (no projection, semantic spec or level by
         name) and its levels -1 are those the shape binds, so resolving it
@@ -1125,16 +1138,20 @@ class Erzeuger:
         are guarded by its field."""
         if len(self.bereiche) >= 2:
             return None
-        art, text, ort = self.r.schritte[0]
-        if art != 'step':
+        for art, text, ort in self.r.schritte:
+            if art != 'step':
+                return None
+            text = text.strip()
+            if re.match(r'^(val|rightfirst)\s', text):
+                return None
+            toks = self.parse_ausdruck(text, ort)
+            if any(t.art == 'cmp' for t in toks):
+                return None
+            k = Parser(toks, lambda t: self.fehler(t, ort)).ausdruck()
+            if k.art != 'call' or k.text not in ABWESENHEITS_TESTS:
+                break
+        else:
             return None
-        text = text.strip()
-        if re.match(r'^(val|rightfirst)\s', text):
-            return None
-        toks = self.parse_ausdruck(text, ort)
-        if any(t.art == 'cmp' for t in toks):
-            return None
-        k = Parser(toks, lambda t: self.fehler(t, ort)).ausdruck()
         if k.art == 'call' and k.text in WERTELISTEN_TESTS:
             # one value read as text: without a stored value it is absent or
             # inaccessible, and both list tests answer FALSE
@@ -1178,7 +1195,10 @@ class Erzeuger:
             aus.append(i + 'const int32_t L = zeilen(c);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
-        aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
+        # The space of a rule without lines or occurrences is the same at
+        # every call: built once, like the operands, and then only read.
+        aus.append(i + '%sRuleIterationContext kontext(%s, %s);'
+                   % ('static const ' if self.form_ == 'default' else '', start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
         # Operands and lists depend on nothing but the source: each is built at
@@ -1246,6 +1266,51 @@ def waechter_spalten(waechter):
 def nummer_im_namen(name):
     m = re.search(r'_([0-9]+)$', name)
     return m.group(1) if m else None
+
+
+def plan_inc(form, ergebnisse):
+    """The run plan of the rule table as constant rows: each dispatch list as
+    the table rows of its rules in list order, and per kind the fields that
+    have rules, ascending by catalogue number, each with its table rows in
+    the order of the partial check (the field's fixed order where it has
+    one, the rules outside it after it; else ascending by the number that
+    ends the rule's name). Listed rules without a row are named as missing."""
+    zeile = {r.name: i for i, (r, e, code) in enumerate(ergebnisse)}
+
+    def nummer(name):
+        m = re.search(r'_([0-9]{1,9})$', name)
+        return int(m.group(1)) if m else -1
+
+    aus = ['// Generated by tools/gen_regeln.py; do not edit.']
+    fehlend = []
+    for k, (name, regeln) in enumerate(form.listen):
+        zeilen = [zeile[r] for r in regeln if r in zeile]
+        fehlend.extend(r for r in regeln if r not in zeile)
+        aus.append('constexpr uint16_t liste%d[] = {%s};' % (k, ', '.join(map(str, zeilen)) or '0'))
+    aus.append('constexpr PlanListe listen[] = {%s};' % ', '.join(
+        '{liste%d, %d}' % (k, len([r for r in regeln if r in zeile])) for k, (name, regeln) in enumerate(form.listen)))
+    for art, wort in ((0, 'fehler'), (1, 'hinweis')):
+        pro_feld = {}
+        for i, (r, e, code) in enumerate(ergebnisse):
+            if e.art == art:
+                pro_feld.setdefault(form.felder[e.feld][0], []).append(i)
+        regeln, felder = [], []
+        for f in sorted(pro_feld):
+            folge = form.folgen.get(f)
+
+            def rang(i):
+                name = ergebnisse[i][0].name
+                if folge is None:
+                    return nummer(name)
+                return folge.index(name) if name in folge else len(folge) + nummer(name) + 1
+            reihe = sorted(pro_feld[f], key=rang)
+            felder.append('{%d, %d, %d}' % (f, len(regeln), len(reihe)))
+            regeln.extend(reihe)
+        aus.append('constexpr uint16_t %sRegeln[] = {%s};' % (wort, ', '.join(map(str, regeln)) or '0'))
+        aus.append('constexpr PlanFeld %sFelder[] = {%s};' % (wort, ', '.join(felder) or '{0, 0, 0}'))
+        aus.append('constexpr std::size_t %sFelderAnzahl = %d;' % (wort, len(felder)))
+    aus.append('constexpr const char* fehlend[] = {%s};' % ', '.join([cstr(r) for r in fehlend] + ['nullptr']))
+    return '\n'.join(aus) + '\n'
 
 
 # ---------------------------------------------------------------------------
@@ -1378,6 +1443,7 @@ def main(argv):
                      for r, e, code in ergebnisse)
     schreibe(os.path.join(ziel, 'Zeilen.inc'), '// Generated by tools/gen_regeln.py; do not edit.\n' + zeilen,
              geschrieben)
+    schreibe(os.path.join(ziel, 'Plan.inc'), plan_inc(form, ergebnisse), geschrieben)
     tsv = ''.join('%s\t%d\t%s\t%s\t%s\t%s\t%s\n' % (r.name, e.art, e.nummer, e.feld, e.form_, r.datei,
                                                   ('%s %s' % (e.waechter[0], ' '.join(e.waechter[1])))
                                                   if e.waechter else '-')

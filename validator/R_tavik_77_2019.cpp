@@ -9,7 +9,7 @@ namespace tavik_77_2019 {
 using namespace kavronrules_48_0;
 
 R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta)
-    : meta_(meta), satz_(regelTabelle(), *meta->getMetaDataValidierung())
+    : meta_(meta), satz_(regelTabelle(), regelPlan())
 {
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Every rule, one row each, in the order of the rule sources.
     static const std::vector<Zeile>& regelTabelle();
+    // The run plan of that table, generated with it.
+    static const PlanTabellen& regelPlan();
 
     // The generated rules (tools/gen_regeln.py from validator/regeln/), each
     // taking the controller and the caller's index vector.

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +16,11 @@ namespace tavik_77_2019 {
 // The kind under which a rule reports, whatever the kind a run asks for.
 enum RegelArt : uint32_t { Fehler = 0, Hinweis = 1, Info = 2 };
 
-// The test that begins a rule, where the rule's guard can decide it before
-// the walk (the generator emits it with the field ids of the test's
-// operands): a presence test, or a value-list test of one value (FALSE
-// where the value is absent or inaccessible); Keiner for every other rule.
+// The test that decides a rule (its first, or the first after leading
+// absence tests), where the rule's guard can decide it before the walk (the
+// generator emits it with the field ids of the test's operands): a presence
+// test, or a value-list test of one value (FALSE where the value is absent or
+// inaccessible); Keiner for every other rule.
 enum class Waechter : uint8_t { Keiner, AllPresent, AnyPresent, PresenceDiffers, InWerteliste };
 
 // Whether a full run consults the guards; on unless a test switches them
@@ -76,21 +77,53 @@ constexpr std::array<FeldBlock, 15> kFehlerBloecke = {{{0, 77},
                                                        {1093, 1154}}};
 constexpr std::array<FeldBlock, 1> kHinweisBloecke = {{{53, 367}}};
 
+// One dispatch list of a plan: rows of the rule table in the order they run.
+struct PlanListe {
+    const uint16_t* zeilen;
+    std::size_t anzahl;
+};
+
+// The rules of one field in a plan: anzahl rows from erste on in the rows
+// of the field's kind.
+struct PlanFeld {
+    int32_t feldNummer;
+    uint32_t erste;
+    uint32_t anzahl;
+};
+
+// A plan as constant rows, generated with the rule table it indexes: per
+// kind (Fehler, Hinweis) the fields ascending by number and their rows; the
+// missing rules as a list ended by null.
+struct PlanTabellen {
+    const PlanListe* listen; // ListenAnzahl of them
+    std::span<const uint16_t> regeln[2];
+    std::span<const PlanFeld> felder[2];
+    const char* const* fehlend;
+};
+
 // The run plan of a rule table: for every dispatch list the table's rules in
 // list order, and for every catalogue field number the rules that report on
 // that field in the order of the partial check. Rules that the table does
-// not hold are left out; they are named by fehlendeRegeln.
+// not hold are left out; they are named by fehlendeRegeln. A plan made from
+// generated rows only points at them; one worked out from a table holds its
+// own. It is neither copied nor moved, since its views may point into
+// itself.
 class RegelPlan {
 public:
-    // Fails with std::logic_error when the table holds a rule twice, a rule
-    // that no list names or a rule whose kind differs from its list's; fails
-    // as the metadata fails for a field it does not know.
+    // Works the plan out. Fails with std::logic_error when the table holds a
+    // rule twice, a rule that no list names, a rule whose kind differs from
+    // its list's, or more rules than a row number holds; fails as the
+    // metadata fails for a field it does not know.
     RegelPlan(const std::vector<RegelBeschreibung>& tabelle, const kavronrules_48_0::IMetaDataValidierung& meta);
+    // The plan of generated rows, which must outlive it; nothing is built.
+    explicit RegelPlan(const PlanTabellen& tabellen);
+    RegelPlan(const RegelPlan&) = delete;
+    RegelPlan& operator=(const RegelPlan&) = delete;
 
     // Indices into the table.
-    const std::vector<std::size_t>& liste(ListeId id) const { return listen_[id]; }
-    // Null when the field has no rule of that kind.
-    const std::vector<std::size_t>* regelnDesFeldes(uint32_t art, int32_t feldNummer) const;
+    std::span<const uint16_t> liste(ListeId id) const { return listen_[id]; }
+    // Empty when the field has no rule of that kind.
+    std::span<const uint16_t> regelnDesFeldes(uint32_t art, int32_t feldNummer) const;
     // The listed rules that the table does not hold, in list order.
     const std::vector<std::string>& fehlendeRegeln() const { return fehlende_; }
 
@@ -99,10 +132,14 @@ public:
     static int64_t nummerImNamen(const std::string& name);
 
 private:
-    std::array<std::vector<std::size_t>, ListenAnzahl> listen_;
-    std::map<int32_t, std::vector<std::size_t>> fehlerProFeld_;
-    std::map<int32_t, std::vector<std::size_t>> hinweisProFeld_;
+    std::array<std::span<const uint16_t>, ListenAnzahl> listen_;
+    std::span<const uint16_t> regeln_[2];
+    std::span<const PlanFeld> felder_[2];
     std::vector<std::string> fehlende_;
+    // What a worked-out plan's views point at.
+    std::array<std::vector<uint16_t>, ListenAnzahl> eigeneListen_;
+    std::vector<uint16_t> eigeneRegeln_[2];
+    std::vector<PlanFeld> eigeneFelder_[2];
 };
 
 // The text of the failure for a rule kind that the rule class does not run.

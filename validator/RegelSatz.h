@@ -28,8 +28,9 @@ namespace tavik_77_2019 {
 
 // One row of a rule table: the rule's name (the name of its member
 // operation and of its timing line), the kind it reports under, the field
-// its findings name, the operation, and the guard of its first step with
-// the field ids of that step's operands, separated by blanks.
+// its findings name, the operation, and the guard of its deciding step
+// (the first, or the first after leading absence tests) with the field ids
+// of that step's operands, separated by blanks.
 template <class Controller, class Owner>
 struct Regel {
     const char* name;
@@ -45,8 +46,16 @@ class RegelSatz {
 public:
     using Zeile = Regel<Controller, Owner>;
 
+    // The plan worked out from the table.
     RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
         : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(beschreibe(tabelle_), meta)
+    {
+        schuetze();
+    }
+
+    // The plan of rows generated with the table, which must outlive the set.
+    RegelSatz(std::vector<Zeile> tabelle, const PlanTabellen& plan)
+        : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(plan)
     {
         schuetze();
     }
@@ -137,9 +146,8 @@ public:
                                      std::to_string(bloecke[block].letztes) + "].");
         }
         if (feldNummer < bloecke[block].erstes) return;
-        if (const std::vector<std::size_t>* regeln = plan_.regelnDesFeldes(art, feldNummer)) {
-            rufe(owner, c, *regeln, index);
-        }
+        const std::span<const uint16_t> regeln = plan_.regelnDesFeldes(art, feldNummer);
+        if (!regeln.empty()) rufe(owner, c, regeln, index);
     }
 
 private:
@@ -209,7 +217,7 @@ private:
         }
     }
 
-    // Whether the rule's guard shows, before the rule runs, that its first
+    // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
     bool faelltAus(const Controller& c, std::size_t i) const
     {
@@ -223,7 +231,7 @@ private:
     // full run (bewacht) a rule whose guard holds is framed and not called:
     // its current-rule call only names the rule for what it would report or
     // log, and each rule makes its own before anything reads it.
-    void rufe(Owner& owner, Controller& c, const std::vector<std::size_t>& regeln, const std::vector<int32_t>& index,
+    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index,
               bool bewacht = false) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];

@@ -15,4 +15,21 @@ const std::vector<R_tavik_77_2019::Zeile>& R_tavik_77_2019::regelTabelle()
     return tabelle;
 }
 
+namespace {
+#include "validator/regeln/Plan.inc"
+} // namespace
+
+// The dispatch lists and the per-field lists of that table as constant rows,
+// generated with it: nothing to build at the start, nothing to free at the
+// end.
+const PlanTabellen& R_tavik_77_2019::regelPlan()
+{
+    static constexpr PlanTabellen plan{listen,
+                                       {fehlerRegeln, hinweisRegeln},
+                                       {std::span<const PlanFeld>(fehlerFelder, fehlerFelderAnzahl),
+                                        std::span<const PlanFeld>(hinweisFelder, hinweisFelderAnzahl)},
+                                       fehlend};
+    return plan;
+}
+
 } // namespace tavik_77_2019

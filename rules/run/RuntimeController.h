@@ -192,7 +192,8 @@ public:
     // ---- the guard of a full run
     // The presence tests whose answer a guard can know before the walk.
     enum class FirstStep : uint8_t { AllPresent, AnyPresent, PresenceDiffers };
-    // Whether a test of that kind, the first step of a rule, answers FALSE
+    // Whether a test of that kind, the first step of a rule (or the first
+    // after absence tests, which neither raise nor log), answers FALSE
     // under every binding of a full run, by the fields of its operands:
     // allPresent when one of keys holds no value, anyPresent and
     // presenceDiffers when none does (without a stored value an occurrence

@@ -65,9 +65,11 @@ class AlleQuellen(unittest.TestCase):
     def test_waechter_wie_erster_schritt(self):
         # read back from the generated code: the first test of the walk and
         # the fields of its operand list
-        erster = re.compile(r'ValidationResult r = VR_FALSE;\n\s*if \(c\.(allPresent|anyPresent|presenceDiffers)'
+        # (after the absence tests that lead the walk, if any)
+        vorweg = r'ValidationResult r = VR_FALSE;\n(?:\s*if \(c\.(?:allAbsent|anyAbsent)\(r, b, l[0-9]+\) == VR_FALSE\) continue;\n)*'
+        erster = re.compile(vorweg + r'\s*if \(c\.(allPresent|anyPresent|presenceDiffers)'
                             r'\(r, b, (l[0-9]+)\) == VR_FALSE\) continue;')
-        werteliste = re.compile(r'ValidationResult r = VR_FALSE;\n\s*if \(c\.(?:inList|notInList)\(r, b, (o[0-9]+), '
+        werteliste = re.compile(vorweg + r'\s*if \(c\.(?:inList|notInList)\(r, b, (o[0-9]+), '
                                 r's[0-9]+\) == VR_FALSE\) continue;')
         bewacht = 0
         for r, e, code in self.ergebnisse:
@@ -103,6 +105,8 @@ class AlleQuellen(unittest.TestCase):
             self.assertTrue(zeilen[3].strip().startswith('setCurrentRule('), r.name)
             vor_try = code[:code.index('    try {')]
             self.assertIn('TemplateIterator it = kontext.iterator();', vor_try)
+            # the space is built once where nothing of the data bounds it
+            self.assertEqual('static const RuleIterationContext kontext(' in vor_try, e.form_ == 'default', r.name)
             self.assertNotIn('getNumber', vor_try)
             # what is built once per rule is built before the walk
             self.assertNotIn('static ', code[len(vor_try):], r.name)
@@ -234,7 +238,16 @@ class FehlerhafteQuellen(unittest.TestCase):
             ('? anyPresent(6000103@-2@1@1..99, 6000016@-2@1@1)', ('AnyPresent', ['6000103', '6000016'])),
             (let + '? presenceDiffers(X)', ('PresenceDiffers', ['6000016', '6000017'])),
             ('? allPresent([6000103@-2@1@-1])', ('AllPresent', ['6000103'])),
-            ('? allAbsent(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', None),
+            # absence tests before the deciding step are looked past
+            ('? allAbsent(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', ('AllPresent', ['6000017'])),
+            ('? anyAbsent(6000016@-2@1@1)\n? allAbsent(6000017@-2@1@1)\n? anyPresent(6000103@-2@1@1..99)',
+             ('AnyPresent', ['6000103'])),
+            ('? allAbsent(6000016@-2@1@1)\n? inList(6000017@-2@1@1, ["1", "2"])', ('InWerteliste', ['6000017'])),
+            ('? allAbsent(6000016@-2@1@1)', None),
+            ('? allAbsent(6000016@-2@1@1)\n? allAbsent(6000017@-2@1@1)', None),
+            ('? allAbsent(6000016@-2@1@1)\n? number(6000017@-2@1@1) > 0', None),
+            ('? allAbsent(6000016@-2@1@1)\n? either allPresent(6000016@-2@1@1)\n| allPresent(6000017@-2@1@1)', None),
+            ('? areaPresentInRange("SZ", 1, -2)\n? allPresent(6000017@-2@1@1)', None),
             ('? either allPresent(6000016@-2@1@1)\n| allPresent(6000017@-2@1@1)', None),
             ('? val a = number(6000016@-2@1@1)\n? allPresent(6000017@-2@1@1)', None),
             ('? number(6000016@-2@1@1) > 0', None),

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,41 @@ namespace {
 std::vector<std::string> namen(const R_tavik_77_2019& regeln, uint32_t art, int32_t feld)
 {
     std::vector<std::string> n;
-    if (const auto* liste = regeln.regelSatz().plan().regelnDesFeldes(art, feld)) {
-        for (std::size_t i : *liste) n.push_back(R_tavik_77_2019::regelTabelle()[i].name);
+    for (std::size_t i : regeln.regelSatz().plan().regelnDesFeldes(art, feld)) {
+        n.push_back(R_tavik_77_2019::regelTabelle()[i].name);
     }
     return n;
 }
 
+std::vector<uint16_t> zeilen(std::span<const uint16_t> s) { return {s.begin(), s.end()}; }
+
 } // namespace
+
+// The plan generated with the table is the plan worked out from it: every
+// dispatch list, and for every catalogue field and kind the rules of the
+// partial check in their order.
+TEST(RegelKlasse, TheGeneratedPlanIsThePlanOfTheTable)
+{
+    const auto* meta = dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
+    std::vector<RegelBeschreibung> beschreibung;
+    for (const auto& z : R_tavik_77_2019::regelTabelle()) beschreibung.push_back({z.name, z.art, z.feld});
+    const RegelPlan ausgerechnet(beschreibung, *meta->getMetaDataValidierung());
+    const RegelPlan erzeugt(R_tavik_77_2019::regelPlan());
+    for (std::size_t l = 0; l < ListenAnzahl; ++l) {
+        const auto id = static_cast<ListeId>(l);
+        EXPECT_EQ(zeilen(erzeugt.liste(id)), zeilen(ausgerechnet.liste(id))) << Regellisten[l].name;
+    }
+    std::size_t felderMitRegeln = 0;
+    for (int32_t feld = -1; feld <= 1200; ++feld) {
+        for (uint32_t art : {uint32_t(Fehler), uint32_t(Hinweis), uint32_t(Info)}) {
+            EXPECT_EQ(zeilen(erzeugt.regelnDesFeldes(art, feld)), zeilen(ausgerechnet.regelnDesFeldes(art, feld)))
+                << "field " << feld << " kind " << art;
+            felderMitRegeln += erzeugt.regelnDesFeldes(art, feld).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(felderMitRegeln, 746u);
+    EXPECT_EQ(erzeugt.fehlendeRegeln(), ausgerechnet.fehlendeRegeln());
+}
 
 // The rules of the header data, the main form's general part and operating
 // income and the annex LuF are all built; the missing rules of the other
