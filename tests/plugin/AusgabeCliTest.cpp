@@ -203,6 +203,21 @@ TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
     EXPECT_NE(geraet.text.find("not a regular file: /dev/null"), std::string::npos) << geraet.text;
 }
 
+// A bound on the address space, so that a file read without end fails the
+// test instead of filling the machine; AddressSanitizer reserves far more
+// address space for itself than any bound would allow.
+#if defined(__SANITIZE_ADDRESS__)
+const char* const kSpeichergrenze = "";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const char* const kSpeichergrenze = "";
+#else
+const char* const kSpeichergrenze = "ulimit -v 4000000";
+#endif
+#else
+const char* const kSpeichergrenze = "ulimit -v 4000000";
+#endif
+
 // Settings and tax-data files are read as declarations are: only regular
 // files, none that blocks, none above the limit, and the error names the file.
 TEST_F(AusgabeCli, SettingsAndTaxDataFilesAreReadWithinLimits)
@@ -227,7 +242,7 @@ TEST_F(AusgabeCli, SettingsAndTaxDataFilesAreReadWithinLimits)
         SCOPED_TRACE(fall.pfad);
         for (const std::string& option :
              {"--settings '" + fall.pfad + "'", "--set 'host.steuerdaten=" + fall.pfad + "'"}) {
-            const Ausgabe a = host("--json " + option + " check " + beispiel, "ulimit -v 4000000");
+            const Ausgabe a = host("--json " + option + " check " + beispiel, kSpeichergrenze);
             EXPECT_EQ(a.status, 2) << option;
             EXPECT_NE(a.text.find(fall.meldung), std::string::npos) << option << "\n" << a.text;
             EXPECT_EQ(a.text.find("\"code\""), std::string::npos) << a.text;
