@@ -1310,7 +1310,31 @@ def plan_inc(form, ergebnisse):
         aus.append('constexpr PlanFeld %sFelder[] = {%s};' % (wort, ', '.join(felder) or '{0, 0, 0}'))
         aus.append('constexpr std::size_t %sFelderAnzahl = %d;' % (wort, len(felder)))
     aus.append('constexpr const char* fehlend[] = {%s};' % ', '.join([cstr(r) for r in fehlend] + ['nullptr']))
+    aus.extend(waechter_inc(ergebnisse))
     return '\n'.join(aus) + '\n'
+
+
+def waechter_inc(ergebnisse):
+    """The guards of the rule table as constant rows: the field ids of every
+    guard once, in ascending byte order, whose places are their fixed keys;
+    per table row the guard's kind and the place of its keys; the keys of all
+    rows one after the other, in the order of each row's field ids."""
+    namen = sorted({f for r, e, code in ergebnisse if e.waechter for f in e.waechter[1]},
+                   key=lambda n: n.encode('utf-8'))
+    platz = {n: k for k, n in enumerate(namen)}
+    zeilen, schluessel = [], []
+    for r, e, code in ergebnisse:
+        if e.waechter is None:
+            zeilen.append('{Waechter::Keiner, 0, 0}')
+            continue
+        art, felder = e.waechter
+        zeilen.append('{Waechter::%s, %d, %d}' % (art, len(schluessel), len(felder)))
+        schluessel.extend(platz[f] for f in felder)
+    return ['constexpr const char* waechterNamen[] = {%s};' % (', '.join(cstr(n) for n in namen) or 'nullptr'),
+            'constexpr WaechterZeile waechterZeilen[] = {%s};' % (', '.join(zeilen) or '{Waechter::Keiner, 0, 0}'),
+            'constexpr uint32_t waechterSchluessel[] = {%s};' % (', '.join(map(str, schluessel)) or '0'),
+            'constexpr WaechterTabellen waechter{waechterNamen, %d, std::span<const WaechterZeile>(waechterZeilen, %d), '
+            'std::span<const uint32_t>(waechterSchluessel, %d)};' % (len(namen), len(zeilen), len(schluessel))]
 
 
 # ---------------------------------------------------------------------------

@@ -210,7 +210,81 @@ def gen_katalog(formate, order, rows, baum):
     o.append('const std::size_t FeldKatalogAnzahl = %d;\n' % len(rows))
     o.append('const std::size_t FormatAnzahl = %d;\n' % len(order))
     o.append('const std::size_t RegelgruppenAnzahl = %d;\n\n' % len(baum))
+    o.append(gen_index(rows))
     o.append('} // namespace tavik_77_2019\n')
+    return ''.join(o)
+
+
+# ------------------------------------------------ the catalogue's look-ups
+
+M64 = (1 << 64) - 1
+FREI = 0xFFFFFFFF
+
+
+def namens_hash(name):
+    """The data kind's hash of a field name (FeldNamensIndex::namensHash)."""
+    p = name.encode('utf-8')
+    n = len(p)
+
+    def lade(off, k):
+        return int.from_bytes(p[off:off + k], 'little')
+    a = b = 0
+    if n >= 8:
+        a = lade(0, 8)
+        b = lade(n - 8, 8)
+        if n > 16:
+            a ^= (lade(n // 2 - 4, 8) * 0x9E3779B97F4A7C15) & M64
+    elif n >= 4:
+        a = lade(0, 4)
+        b = lade(n - 4, 4)
+    elif n > 0:
+        a = p[0] << 16 | p[n // 2] << 8 | p[n - 1]
+    produkt = (a ^ 0xA0761D6478BD642F) * (b ^ n ^ 0xE7037ED1A0B428DB)
+    return (produkt & M64) ^ (produkt >> 64)
+
+
+def namens_index(namen):
+    """The slots of a name index as FeldNamensIndex::baue lays them out: the
+    size the smallest power of two from 16 on that holds twice the names,
+    linear probing from the hash's low bits; for a name given twice the
+    later row wins."""
+    groesse = 16
+    while groesse < 2 * len(namen):
+        groesse *= 2
+    maske = groesse - 1
+    plaetze = [None] * groesse
+    for zeile, name in enumerate(namen):
+        h = namens_hash(name)
+        i = h & maske
+        while plaetze[i] is not None and plaetze[i][1] != name:
+            i = (i + 1) & maske
+        plaetze[i] = (h >> 32, name, zeile)
+    return ['{0, 0x%X}' % FREI if p is None else '{0x%X, %d}' % (p[0], p[2]) for p in plaetze]
+
+
+def gen_index(rows):
+    pfade = [r['cont'] + '/' + r['name'] for r in rows]
+    namen = [r['name'] for r in rows]
+    nach_pfad = namens_index(pfade)
+    nach_name = namens_index(namen)
+    letzte = {}
+    for zeile, name in enumerate(namen):
+        letzte[name] = zeile
+    nach_nummer = sorted(range(len(rows)), key=lambda z: rows[z]['nr'])  # stable
+    o = ['namespace {\n\n']
+
+    def liste(name, typ, eintraege, pro_zeile):
+        o.append('const %s %s[] = {\n' % (typ, name))
+        for i in range(0, len(eintraege), pro_zeile):
+            o.append('    ' + ', '.join(eintraege[i:i + pro_zeile]) + ',\n')
+        o.append('};\n\n')
+    liste('indexNachPfad', 'NamensIndexPlatz', nach_pfad, 6)
+    liste('indexNachUniqueName', 'NamensIndexPlatz', nach_name, 6)
+    liste('zeileDesUniqueNamens', 'uint32_t', [str(letzte[n]) for n in namen], 20)
+    liste('zeilenNachNummer', 'FeldNummerZeile', ['{%d, %d}' % (rows[z]['nr'], z) for z in nach_nummer], 10)
+    o.append('} // namespace\n\n')
+    o.append('const KatalogIndex FeldKatalogIndex{indexNachPfad, %d, indexNachUniqueName, %d, zeileDesUniqueNamens, '
+             'zeilenNachNummer, %d};\n\n' % (len(nach_pfad), len(nach_name), len(rows)))
     return ''.join(o)
 
 

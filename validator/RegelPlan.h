@@ -91,14 +91,34 @@ struct PlanFeld {
     uint32_t anzahl;
 };
 
+// The guard of one row of a rule table: its kind and where its fields'
+// keys stand in the guard's list of keys (anzahl of them from erster on;
+// none for a rule without a guard).
+struct WaechterZeile {
+    Waechter art;
+    uint32_t erster;
+    uint32_t anzahl;
+};
+
+// The guards of a rule table as constant rows: the field ids of every guard
+// once, in ascending byte order, each with its fixed key (its place), one
+// row per table row and the keys of the rows one after the other.
+struct WaechterTabellen {
+    const char* const* namen;
+    std::size_t namenAnzahl;
+    std::span<const WaechterZeile> zeilen;
+    std::span<const uint32_t> schluessel;
+};
+
 // A plan as constant rows, generated with the rule table it indexes: per
 // kind (Fehler, Hinweis) the fields ascending by number and their rows; the
-// missing rules as a list ended by null.
+// missing rules as a list ended by null; the guards, null for none.
 struct PlanTabellen {
     const PlanListe* listen; // ListenAnzahl of them
     std::span<const uint16_t> regeln[2];
     std::span<const PlanFeld> felder[2];
     const char* const* fehlend;
+    const WaechterTabellen* waechter = nullptr;
 };
 
 // The run plan of a rule table: for every dispatch list the table's rules in

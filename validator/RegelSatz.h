@@ -54,10 +54,27 @@ public:
     }
 
     // The plan of rows generated with the table, which must outlive the set.
+    // Where the plan brings the guards as constant rows and their keys are
+    // the registry's fixed keys, the set uses them as they stand.
     RegelSatz(std::vector<Zeile> tabelle, const PlanTabellen& plan)
         : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(plan)
     {
+        const WaechterTabellen* w = plan.waechter;
+        if (w != nullptr && w->zeilen.size() == tabelle_.size() && festeSchluessel(*w)) {
+            schutz_ = w->zeilen;
+            schluessel_ = w->schluessel;
+            return;
+        }
         schuetze();
+    }
+
+    // Whether the keys of the guards' field ids are the registry's fixed
+    // keys: fixes them unless keys were given out before.
+    static bool festeSchluessel(const WaechterTabellen& w)
+    {
+        // One table per rule table, kept for the process like the rows.
+        static const kavronrules_48_0::FieldStateRegistry::FixedKeys feste{w.namen, w.namenAnzahl};
+        return feste.names == w.namen && kavronrules_48_0::FieldStateRegistry::fixKeys(&feste);
     }
 
     const RegelPlan& plan() const { return plan_; }
@@ -184,46 +201,45 @@ private:
     }
 
     // The guards as field keys, per row the kind and its keys' place in one
-    // array, taken once per rule set: the keys are the same in every
-    // registry of the process.
-    struct Schutz {
-        kavronrules_48_0::RuntimeController::FirstStep art{};
-        uint32_t erster = 0;
-        uint32_t anzahl = 0;
-    };
-
+    // array, taken once per rule set from the rows' texts: the keys are the
+    // same in every registry of the process.
     void schuetze()
     {
-        using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
-        schutz_.resize(tabelle_.size());
+        eigenerSchutz_.resize(tabelle_.size());
         for (std::size_t i = 0; i < tabelle_.size(); ++i) {
             const Zeile& z = tabelle_[i];
             if (z.waechter == Waechter::Keiner || z.waechterFelder == nullptr) continue;
-            Schutz& s = schutz_[i];
-            // A value-list test of one value fails, as allPresent over its
-            // operand, wherever the field holds no value.
-            s.art = z.waechter == Waechter::AnyPresent        ? FirstStep::AnyPresent
-                    : z.waechter == Waechter::PresenceDiffers ? FirstStep::PresenceDiffers
-                                                              : FirstStep::AllPresent;
-            s.erster = static_cast<uint32_t>(schluessel_.size());
+            WaechterZeile& s = eigenerSchutz_[i];
+            s.art = z.waechter;
+            s.erster = static_cast<uint32_t>(eigeneSchluessel_.size());
             const std::string felder = z.waechterFelder;
             for (std::size_t a = 0; a < felder.size();) {
                 std::size_t e = felder.find(' ', a);
                 if (e == std::string::npos) e = felder.size();
-                if (e > a) schluessel_.push_back(kavronrules_48_0::FieldStateRegistry::keyOf(felder.substr(a, e - a)));
+                if (e > a) {
+                    eigeneSchluessel_.push_back(kavronrules_48_0::FieldStateRegistry::keyOf(felder.substr(a, e - a)));
+                }
                 a = e + 1;
             }
-            s.anzahl = static_cast<uint32_t>(schluessel_.size()) - s.erster;
+            s.anzahl = static_cast<uint32_t>(eigeneSchluessel_.size()) - s.erster;
         }
+        schutz_ = eigenerSchutz_;
+        schluessel_ = eigeneSchluessel_;
     }
 
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
     bool faelltAus(const Controller& c, std::size_t i) const
     {
-        const Schutz& s = schutz_[i];
+        using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
+        const WaechterZeile& s = schutz_[i];
         if (s.anzahl == 0) return false;
-        return c.firstStepFalseEverywhere(s.art, std::span<const uint32_t>(schluessel_.data() + s.erster, s.anzahl));
+        // A value-list test of one value fails, as allPresent over its
+        // operand, wherever the field holds no value.
+        const FirstStep art = s.art == Waechter::AnyPresent        ? FirstStep::AnyPresent
+                              : s.art == Waechter::PresenceDiffers ? FirstStep::PresenceDiffers
+                                                                   : FirstStep::AllPresent;
+        return c.firstStepFalseEverywhere(art, schluessel_.subspan(s.erster, s.anzahl));
     }
 
     // Every rule call is framed by the timing hooks, whether timing is on or
@@ -247,8 +263,11 @@ private:
     std::vector<Zeile> tabelle_;
     std::vector<std::string> zeitNamen_;
     RegelPlan plan_;
-    std::vector<Schutz> schutz_;
-    std::vector<uint32_t> schluessel_;
+    // The guards: the plan's constant rows or the set's own.
+    std::span<const WaechterZeile> schutz_;
+    std::span<const uint32_t> schluessel_;
+    std::vector<WaechterZeile> eigenerSchutz_;
+    std::vector<uint32_t> eigeneSchluessel_;
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

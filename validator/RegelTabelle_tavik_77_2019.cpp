@@ -28,8 +28,18 @@ const PlanTabellen& R_tavik_77_2019::regelPlan()
                                        {fehlerRegeln, hinweisRegeln},
                                        {std::span<const PlanFeld>(fehlerFelder, fehlerFelderAnzahl),
                                         std::span<const PlanFeld>(hinweisFelder, hinweisFelderAnzahl)},
-                                       fehlend};
+                                       fehlend,
+                                       &waechter};
     return plan;
 }
+
+namespace {
+
+// The keys of the guards' field ids are fixed as the library is loaded,
+// before any key is given out, so that the rule set takes the guards as
+// they stand.
+[[maybe_unused]] const bool waechterFest = R_tavik_77_2019::Satz::festeSchluessel(waechter);
+
+} // namespace
 
 } // namespace tavik_77_2019

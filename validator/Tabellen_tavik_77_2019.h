@@ -16,6 +16,10 @@ extern const kavronrules_48_0::FeldKatalogEintrag* const FeldKatalog[];
 extern const std::size_t FeldKatalogAnzahl;
 extern const std::size_t FormatAnzahl;
 
+// The catalogue's look-ups (name indices, rows by number) worked out in
+// advance.
+extern const kavronrules_48_0::KatalogIndex FeldKatalogIndex;
+
 // The rule-group tree in pre-order, ended by a row without path.
 extern const kavronrules_48_0::Regelgruppe Regelgruppenbaum[];
 extern const std::size_t RegelgruppenAnzahl;

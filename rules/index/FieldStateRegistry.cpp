@@ -13,6 +13,7 @@
 #include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <memory_resource>
@@ -321,20 +322,35 @@ uint64_t textHash(const std::string& name)
     return h ^ (h >> 29);
 }
 
-// Every field id ever asked for, numbered in order of first asking. Lives
-// as long as the process (never torn down, so that no exit order matters);
-// each thread keeps the numbers it has seen, so only a thread's first
-// question for a name takes the lock.
+// Every field id ever asked for, numbered in order of first asking after
+// the fixed ones. Lives as long as the process (never torn down, so that no
+// exit order matters); each thread keeps the numbers it has seen, so only a
+// thread's first question for a name takes the lock, and none for a fixed
+// one.
 struct KeyTable {
     std::mutex mutex;
     std::unordered_map<std::string, uint32_t> numbers;
     std::deque<const std::string*> names;
+    // Set once, under the lock, before any number is given out.
+    std::atomic<const FieldStateRegistry::FixedKeys*> fixed{nullptr};
 };
 
 KeyTable& keyTable()
 {
     static KeyTable* const table = new KeyTable;
     return *table;
+}
+
+// The fixed key of a name, or -1.
+int64_t fixedKeyOf(const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId)
+{
+    const char* const* begin = fixed.names;
+    const char* const* end = fixed.names + fixed.count;
+    const char* const* it = std::lower_bound(
+        begin, end, feldId, [](const char* name, const std::string& id) { return id.compare(name) > 0; });
+    if (it == end || feldId.compare(*it) != 0)
+        return -1;
+    return it - begin;
 }
 
 // A thread's copy of the numbers it has seen, hashed open by textHash; the
@@ -389,11 +405,19 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     if (const uint32_t* known = seen.find(feldId, h))
         return *known;
     KeyTable& table = keyTable();
+    const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
+    if (fixed != nullptr) {
+        const int64_t key = fixedKeyOf(*fixed, feldId);
+        if (key >= 0)
+            return uint32_t(key);
+    }
     uint32_t number;
     const std::string* name;
     {
         std::lock_guard<std::mutex> lock(table.mutex);
-        const auto [entry, inserted] = table.numbers.try_emplace(feldId, uint32_t(table.numbers.size()));
+        // Fixed only while nothing was given out, so the first look stands.
+        const uint32_t first = fixed != nullptr ? uint32_t(fixed->count) : 0;
+        const auto [entry, inserted] = table.numbers.try_emplace(feldId, first + uint32_t(table.numbers.size()));
         if (inserted)
             table.names.push_back(&entry->first);
         number = entry->second;
@@ -410,13 +434,35 @@ FieldStateRegistry::FieldKey FieldStateRegistry::keyOf(const std::string& feldId
     return keyOfHashed(feldId, textHash(feldId));
 }
 
-const std::string& FieldStateRegistry::nameOfKey(FieldKey key)
+std::string FieldStateRegistry::nameOfKey(FieldKey key)
+{
+    KeyTable& table = keyTable();
+    const FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
+    const std::size_t first = fixed != nullptr ? fixed->count : 0;
+    if (key < first)
+        return fixed->names[key];
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (key - first >= table.names.size())
+        throw std::out_of_range("field key " + std::to_string(key) + " was never given out");
+    return *table.names[key - first];
+}
+
+bool FieldStateRegistry::fixKeys(const FixedKeys* keys)
 {
     KeyTable& table = keyTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    if (key >= table.names.size())
-        throw std::out_of_range("field key " + std::to_string(key) + " was never given out");
-    return *table.names[key];
+    const FixedKeys* fixed = table.fixed.load(std::memory_order_relaxed);
+    if (fixed != nullptr || keys == nullptr)
+        return fixed == keys;
+    if (!table.numbers.empty())
+        return false;
+    table.fixed.store(keys, std::memory_order_release);
+    return true;
+}
+
+const FieldStateRegistry::FixedKeys* FieldStateRegistry::fixedKeys()
+{
+    return keyTable().fixed.load(std::memory_order_acquire);
 }
 
 // ------------------------------------------------------------ the store

@@ -183,7 +183,22 @@ public:
     using FieldKey = uint32_t;
     static FieldKey keyOf(const std::string& feldId);
     // The field id a key stands for.
-    static const std::string& nameOfKey(FieldKey key);
+    static std::string nameOfKey(FieldKey key);
+
+    // Field ids whose keys are fixed in advance, as constant data: names
+    // holds count distinct ids in ascending byte order, and the id at place
+    // k has the key k. Other ids are numbered after them.
+    struct FixedKeys {
+        const char* const* names;
+        std::size_t count;
+    };
+    // Fixes the keys of the table, which must outlive the process, as long
+    // as no key has been given out yet: true when these are the fixed keys
+    // now (also when the same table was fixed before), false when another
+    // table was fixed or a key was given out before.
+    static bool fixKeys(const FixedKeys* keys);
+    // The table whose keys are fixed, null for none.
+    static const FixedKeys* fixedKeys();
 
     // The lookups below answer for the plain identifier (nameOfKey(key),
     // indices, lfdNr) without projection exactly as the lookups by

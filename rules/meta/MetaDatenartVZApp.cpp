@@ -71,11 +71,13 @@ uint32_t lade4(const char* p)
     return x;
 }
 
+} // namespace
+
 // Field names are short and differ mostly at their ends (a path's last
 // component, a unique name's digits): the length, the first and the last
 // eight bytes and the middle ones are mixed in a few instructions. Names the
 // hash cannot tell apart still differ in the byte compare.
-uint64_t namensHash(std::string_view name)
+uint64_t FeldNamensIndex::namensHash(std::string_view name)
 {
     const char* p = name.data();
     const std::size_t n = name.size();
@@ -99,7 +101,6 @@ uint64_t namensHash(std::string_view name)
     return static_cast<uint64_t>(produkt) ^ static_cast<uint64_t>(produkt >> 64);
 }
 
-} // namespace
 
 void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
 {
@@ -142,8 +143,32 @@ bool FeldNamensIndex::gleich(uint32_t eintrag, std::string_view name) const
            std::memcmp(texte_.data() + eintrag + 2 * sizeof(uint32_t), name.data(), name.size()) == 0;
 }
 
+void FeldNamensIndex::binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, NameDerZeile name,
+                            const void* quelle)
+{
+    plaetze_.clear();
+    texte_.clear();
+    feste_ = plaetze;
+    maske_ = anzahl - 1;
+    name_ = name;
+    quelle_ = quelle;
+}
+
 uint32_t FeldNamensIndex::finde(std::string_view name) const
 {
+    if (feste_ != nullptr) {
+        const uint64_t h = namensHash(name);
+        const auto marke = static_cast<uint32_t>(h >> 32);
+        for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
+            const NamensIndexPlatz& platz = feste_[i];
+            if (platz.zeile == kFrei) {
+                return KEINE_ZEILE;
+            }
+            if (platz.marke == marke && name_(quelle_, platz.zeile) == name) {
+                return platz.zeile;
+            }
+        }
+    }
     if (plaetze_.empty()) {
         return KEINE_ZEILE;
     }
@@ -163,7 +188,7 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
 }
 
 MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog,
-                                     const Regelgruppe* baum, ITableCache* tableCache)
+                                     const Regelgruppe* baum, ITableCache* tableCache, const KatalogIndex* index)
     : entity_(SCHLUESSEL_LISTE), a12dv_(kopf->a12dv), vzBasiert_(kopf->vzBasiert), tableCache_(tableCache)
 {
     // The calendar's own range error; checked here so that a year beyond 16
@@ -262,26 +287,39 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
             container->addFeld(&f, f.getName(), f.getPfadName());
         }
     }
-    std::vector<std::string_view> pfade;
-    std::vector<std::string_view> uniqueNamen;
-    pfade.reserve(feldAnzahl_);
-    uniqueNamen.reserve(feldAnzahl_);
-    zeilenNachNummer_.reserve(feldAnzahl_);
-    for (std::size_t i = 0; i < feldAnzahl_; ++i) {
-        const MetaFeld& f = *felder_[i];
-        pfade.push_back(f.getPfadName());
-        uniqueNamen.push_back(f.getUniqueName());
-        zeilenNachNummer_.emplace_back(f.getValidierungsNummer(), f.getZeile());
+    if (index != nullptr) {
+        if (index->zeilen != feldAnzahl_) {
+            throw std::invalid_argument("Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
+        }
+        nachPfad_.binde(index->nachPfad, index->pfadPlaetze, &pfadDerZeile, this);
+        nachUniqueName_.binde(index->nachUniqueName, index->uniqueNamePlaetze, &uniqueNameDerZeile, this);
+        zeileDesUniqueNamens_ = std::span<const uint32_t>(index->zeileDesUniqueNamens, feldAnzahl_);
+        zeilenNachNummer_ = std::span<const FeldNummerZeile>(index->zeilenNachNummer, feldAnzahl_);
+        festerIndex_ = true;
+    } else {
+        std::vector<std::string_view> pfade;
+        std::vector<std::string_view> uniqueNamen;
+        pfade.reserve(feldAnzahl_);
+        uniqueNamen.reserve(feldAnzahl_);
+        eigeneZeilenNachNummer_.reserve(feldAnzahl_);
+        for (std::size_t i = 0; i < feldAnzahl_; ++i) {
+            const MetaFeld& f = *felder_[i];
+            pfade.push_back(f.getPfadName());
+            uniqueNamen.push_back(f.getUniqueName());
+            eigeneZeilenNachNummer_.push_back({f.getValidierungsNummer(), f.getZeile()});
+        }
+        nachPfad_.baue(pfade);
+        nachUniqueName_.baue(uniqueNamen);
+        eigeneZeileDesUniqueNamens_.reserve(feldAnzahl_);
+        for (const std::string_view name : uniqueNamen) {
+            eigeneZeileDesUniqueNamens_.push_back(nachUniqueName_.finde(name));
+        }
+        // Stable, so that for a number given twice the later row comes last.
+        std::stable_sort(eigeneZeilenNachNummer_.begin(), eigeneZeilenNachNummer_.end(),
+                         [](const auto& a, const auto& b) { return a.nummer < b.nummer; });
+        zeileDesUniqueNamens_ = eigeneZeileDesUniqueNamens_;
+        zeilenNachNummer_ = eigeneZeilenNachNummer_;
     }
-    nachPfad_.baue(pfade);
-    nachUniqueName_.baue(uniqueNamen);
-    zeileDesUniqueNamens_.reserve(feldAnzahl_);
-    for (const std::string_view name : uniqueNamen) {
-        zeileDesUniqueNamens_.push_back(nachUniqueName_.finde(name));
-    }
-    // Stable, so that for a number given twice the later row comes last.
-    std::stable_sort(zeilenNachNummer_.begin(), zeilenNachNummer_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     for (const IMetaContainer* bereich : datenbereiche_) {
         MetaContainer* c = container_.at(boost::any_cast<std::string>(bereich->getWert(MetaContainer::KEY_PfadName))).get();
@@ -332,6 +370,16 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
 }
 
 MetaDatenartVZApp::~MetaDatenartVZApp() = default;
+
+std::string_view MetaDatenartVZApp::pfadDerZeile(const void* datenart, uint32_t zeile)
+{
+    return static_cast<const MetaDatenartVZApp*>(datenart)->felder_[zeile]->getPfadName();
+}
+
+std::string_view MetaDatenartVZApp::uniqueNameDerZeile(const void* datenart, uint32_t zeile)
+{
+    return static_cast<const MetaDatenartVZApp*>(datenart)->felder_[zeile]->getUniqueName();
+}
 
 const boost::any& MetaDatenartVZApp::getWert(const std::string& key) const
 {
@@ -435,11 +483,11 @@ const MetaFeld* MetaDatenartVZApp::getMetaFeldNachUniqueName(std::string_view na
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
 {
     auto it = std::upper_bound(zeilenNachNummer_.begin(), zeilenNachNummer_.end(), nummer,
-                               [](int n, const auto& eintrag) { return n < eintrag.first; });
-    if (it == zeilenNachNummer_.begin() || (it - 1)->first != nummer) {
+                               [](int n, const FeldNummerZeile& eintrag) { return n < eintrag.nummer; });
+    if (it == zeilenNachNummer_.begin() || (it - 1)->nummer != nummer) {
         return nullptr;
     }
-    return &*felder_[(it - 1)->second];
+    return &*felder_[(it - 1)->zeile];
 }
 
 int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,14 @@ public:
 
     // namen[i] is row i's name; for a name given twice the later row wins.
     void baue(const std::vector<std::string_view>& namen);
+    // Takes a constant index as it stands (anzahl slots, a power of two,
+    // laid out by namensHash); name gives the name of a row, from quelle.
+    using NameDerZeile = std::string_view (*)(const void* quelle, uint32_t zeile);
+    void binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, NameDerZeile name, const void* quelle);
     uint32_t finde(std::string_view name) const;
+
+    // The hash the slots are laid out by.
+    static uint64_t namensHash(std::string_view name);
 
 private:
     // Open addressing. A slot holds the upper half of the name's hash and
@@ -52,6 +60,10 @@ private:
     std::vector<Platz> plaetze_;
     std::vector<char> texte_;
     std::size_t maske_ = 0;
+    // A bound constant index, null for a built one.
+    const NamensIndexPlatz* feste_ = nullptr;
+    NameDerZeile name_ = nullptr;
+    const void* quelle_ = nullptr;
 };
 
 // The metadata of one data kind in one assessment year, built once from the
@@ -68,9 +80,11 @@ class MetaDatenartVZApp : public IMetaDatenartVZApp, public MetaDatenartVZAppSch
 public:
     static constexpr uint32_t KEINE_ZEILE = FeldNamensIndex::KEINE_ZEILE;
 
-    // tableCache may be null; it must outlive the data kind.
+    // tableCache may be null; it must outlive the data kind. index, where
+    // given, holds the catalogue's look-ups worked out in advance (it must
+    // match the catalogue and outlive the data kind); else they are built.
     MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog, const Regelgruppe* baum,
-                      ITableCache* tableCache);
+                      ITableCache* tableCache, const KatalogIndex* index = nullptr);
     ~MetaDatenartVZApp() override;
     MetaDatenartVZApp(const MetaDatenartVZApp&) = delete;
     MetaDatenartVZApp& operator=(const MetaDatenartVZApp&) = delete;
@@ -109,6 +123,8 @@ public:
     // Kept per row, so that a caller holding the row needs no second
     // lookup by name.
     uint32_t getZeileDesUniqueNamens(uint32_t zeile) const { return zeileDesUniqueNamens_[zeile]; }
+    // Whether the look-ups are a constant index given at construction.
+    bool hatFestenIndex() const { return festerIndex_; }
 
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
     bool istA12DV() const { return a12dv_; }
@@ -119,6 +135,10 @@ public:
     int32_t getMaxUsb(std::string_view name) const;
 
 private:
+    // The names of a row for the constant indices.
+    static std::string_view pfadDerZeile(const void* datenart, uint32_t zeile);
+    static std::string_view uniqueNameDerZeile(const void* datenart, uint32_t zeile);
+
     std::string name_;
     MetaEntity entity_;
     // Before the fields, which point to them.
@@ -137,8 +157,12 @@ private:
     std::size_t feldAnzahl_ = 0;
     FeldNamensIndex nachPfad_;
     FeldNamensIndex nachUniqueName_;
-    std::vector<uint32_t> zeileDesUniqueNamens_;
-    std::vector<std::pair<int, uint32_t>> zeilenNachNummer_;
+    // The constant index's rows or the data kind's own.
+    std::span<const uint32_t> zeileDesUniqueNamens_;
+    std::span<const FeldNummerZeile> zeilenNachNummer_;
+    std::vector<uint32_t> eigeneZeileDesUniqueNamens_;
+    std::vector<FeldNummerZeile> eigeneZeilenNachNummer_;
+    bool festerIndex_ = false;
     boost::posix_time::ptime stichtag_;
     ITableCache* tableCache_;
     std::map<std::string, std::map<std::string, std::string>> annotierteEntitaeten_;

@@ -77,6 +77,33 @@ struct FeldKatalogEintrag {
 // rows ended by a row whose pfadName is null.
 using FeldKatalog = const FeldKatalogEintrag*;
 
+// The look-ups of a catalogue worked out in advance, as constant data that
+// the data kind reads as it stands: the name indices by path and by unique
+// name (open addressing over the data kind's name hash: per slot the upper
+// half of the name's hash and the row, 0xFFFFFFFF for a free slot; a power
+// of two of them), per row the row that answers for its unique name, and
+// the rows by field number, ascending (stable: for a number given twice the
+// later row last).
+struct NamensIndexPlatz {
+    uint32_t marke;
+    uint32_t zeile;
+};
+
+struct FeldNummerZeile {
+    int32_t nummer;
+    uint32_t zeile;
+};
+
+struct KatalogIndex {
+    const NamensIndexPlatz* nachPfad;
+    uint64_t pfadPlaetze;
+    const NamensIndexPlatz* nachUniqueName;
+    uint64_t uniqueNamePlaetze;
+    const uint32_t* zeileDesUniqueNamens; // one per row
+    const FeldNummerZeile* zeilenNachNummer; // one per row
+    uint64_t zeilen;
+};
+
 struct Regelgruppe {
     const char* pfad;
     int32_t maxIndex;           // 0: none

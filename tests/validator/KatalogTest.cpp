@@ -384,6 +384,42 @@ TEST(MetaTavik77, ContainersOfTheTree)
     EXPECT_NE(container("/ER/Minderbetraege/Summenfelder"), nullptr);
 }
 
+// The catalogue's look-ups generated with it answer as the ones the data
+// kind builds from the same rows: every path and unique name, names that
+// are none, every row's unique-name row and every field number.
+TEST(MetaTavik77, TheGeneratedIndexAnswersAsTheBuiltOne)
+{
+    const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
+    ASSERT_TRUE(fest.hatFestenIndex());
+    const DatenartDefinition kopf{"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
+                                  "", "", "", "1", "", false, nullptr};
+    const MetaDatenartVZApp gebaut(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
+    ASSERT_FALSE(gebaut.hatFestenIndex());
+    ASSERT_EQ(fest.getFeldAnzahl(), gebaut.getFeldAnzahl());
+    std::vector<std::string> namen{"", "/", "/EUER", "EUER", "6000", "/EUER/", "x", "60000170", "600001"};
+    for (uint32_t z = 0; z < gebaut.getFeldAnzahl(); ++z) {
+        const MetaFeld& f = gebaut.getFeldNachZeile(z);
+        namen.push_back(f.getPfadName());
+        namen.push_back(f.getUniqueName());
+        namen.push_back(f.getPfadName() + "x");
+        namen.push_back(f.getPfadName().substr(0, f.getPfadName().size() - 1));
+        namen.push_back(f.getUniqueName() + "0");
+        EXPECT_EQ(fest.getZeileDesUniqueNamens(z), gebaut.getZeileDesUniqueNamens(z)) << z;
+    }
+    for (const std::string& name : namen) {
+        EXPECT_EQ(fest.getZeile(name), gebaut.getZeile(name)) << name;
+        EXPECT_EQ(fest.getZeileNachUniqueName(name), gebaut.getZeileNachUniqueName(name)) << name;
+        const MetaFeld* a = fest.getMetaFeldNachPfad(name);
+        const MetaFeld* b = gebaut.getMetaFeldNachPfad(name);
+        EXPECT_EQ(a == nullptr ? -1 : int64_t(a->getZeile()), b == nullptr ? -1 : int64_t(b->getZeile())) << name;
+    }
+    for (int nummer = -2; nummer <= 1300; ++nummer) {
+        const MetaFeld* a = fest.getMetaFeldNachNummer(nummer);
+        const MetaFeld* b = gebaut.getMetaFeldNachNummer(nummer);
+        EXPECT_EQ(a == nullptr ? -1 : int64_t(a->getZeile()), b == nullptr ? -1 : int64_t(b->getZeile())) << nummer;
+    }
+}
+
 TEST(MetaTavik77, AllowedCharacters)
 {
     const std::unordered_set<char16_t>& z = sicht().getErlaubteZeichen();

@@ -1,6 +1,7 @@
 // The form's own rule class over its rule table: which listed rules are
-// still missing.
+// still missing, and its generated plan and guards.
 
+#include "rules/index/FieldStateRegistry.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/R_tavik_77_2019.h"
 
@@ -76,6 +77,60 @@ TEST(RegelKlasse, TheGeneratedPlanIsThePlanOfTheTable)
     }
     EXPECT_EQ(felderMitRegeln, 746u);
     EXPECT_EQ(erzeugt.fehlendeRegeln(), ausgerechnet.fehlendeRegeln());
+}
+
+// The guards generated with the table are the guards of its rows: the keys
+// of the guards' field ids were fixed as the library was loaded, and each
+// row's constant keys name the field ids of its text in their order.
+TEST(RegelKlasse, TheGeneratedGuardsAreTheGuardsOfTheRows)
+{
+    using kavronrules_48_0::FieldStateRegistry;
+    const WaechterTabellen* w = R_tavik_77_2019::regelPlan().waechter;
+    ASSERT_NE(w, nullptr);
+    const FieldStateRegistry::FixedKeys* fest = FieldStateRegistry::fixedKeys();
+    ASSERT_NE(fest, nullptr);
+    EXPECT_EQ(fest->names, w->namen);
+    EXPECT_EQ(fest->count, w->namenAnzahl);
+    EXPECT_TRUE(FieldStateRegistry::fixKeys(fest));
+    const FieldStateRegistry::FixedKeys anderer{w->namen, 1};
+    EXPECT_FALSE(FieldStateRegistry::fixKeys(&anderer));
+    for (std::size_t k = 1; k < w->namenAnzahl; ++k) {
+        EXPECT_LT(std::string(w->namen[k - 1]), std::string(w->namen[k]));
+    }
+    // A name outside the table takes a key after the fixed ones.
+    const uint32_t frei = FieldStateRegistry::keyOf("kein Feld des Waechters");
+    EXPECT_GE(frei, w->namenAnzahl);
+    EXPECT_EQ(FieldStateRegistry::nameOfKey(frei), "kein Feld des Waechters");
+
+    const auto& tabelle = R_tavik_77_2019::regelTabelle();
+    ASSERT_EQ(w->zeilen.size(), tabelle.size());
+    std::size_t bewacht = 0;
+    for (std::size_t i = 0; i < tabelle.size(); ++i) {
+        const auto& z = tabelle[i];
+        const WaechterZeile& g = w->zeilen[i];
+        EXPECT_EQ(g.art, z.waechter) << z.name;
+        std::vector<std::string> felder;
+        const std::string text = z.waechterFelder == nullptr ? "" : z.waechterFelder;
+        for (std::size_t a = 0; a < text.size();) {
+            std::size_t e = text.find(' ', a);
+            if (e == std::string::npos) e = text.size();
+            if (e > a) felder.push_back(text.substr(a, e - a));
+            a = e + 1;
+        }
+        if (z.waechter == Waechter::Keiner) {
+            EXPECT_EQ(g.anzahl, 0u) << z.name;
+            continue;
+        }
+        ++bewacht;
+        ASSERT_EQ(g.anzahl, felder.size()) << z.name;
+        ASSERT_LE(g.erster + g.anzahl, w->schluessel.size()) << z.name;
+        for (std::size_t k = 0; k < felder.size(); ++k) {
+            const uint32_t key = w->schluessel[g.erster + k];
+            EXPECT_EQ(FieldStateRegistry::nameOfKey(key), felder[k]) << z.name;
+            EXPECT_EQ(FieldStateRegistry::keyOf(felder[k]), key) << z.name;
+        }
+    }
+    EXPECT_EQ(bewacht, 1398u);
 }
 
 // The rules of the header data, the main form's general part and operating
