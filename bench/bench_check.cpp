@@ -10,7 +10,7 @@
 // the next, ten times as large, side by side (see wachstum), and the
 // throughput of one shared validator on 1 and 8 threads. Last, the
 // stand-in host as a person runs it, as a child process: the peak memory of
-// `tavik-host check` beside the limit 30 MB + 3 x the input, and the start,
+// `tavik-host check` beside the limit 30 MB + 2 x the input, and the start,
 // `check` of the single-owner sample against `--version`.
 
 #include "bench/Datei.h"
@@ -356,7 +356,7 @@ const std::string& dateiMit(int64_t anzahl, Art art)
 }
 
 // Peak resident memory of `tavik-host check FILE` (the largest of the
-// rounds), beside the limit of 30 MB plus three times the input.
+// rounds), beside the limit of 30 MB plus twice the input.
 void hostSpeicher(benchmark::State& state, const std::string& pfad)
 {
     const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
@@ -372,7 +372,7 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
     }
     state.counters["peak_MB"] = spitze;
     state.counters["input_MB"] = eingabeMB;
-    state.counters["limit_MB"] = 30.0 + 3.0 * eingabeMB;
+    state.counters["limit_MB"] = 30.0 + 2.0 * eingabeMB;
 }
 
 // The start: rounds of `tavik-host --version` and `tavik-host check` of the

@@ -3,6 +3,7 @@
 #include "rules/iface/IIdentifier.h"
 
 #include <string>
+#include <string_view>
 
 namespace kavronrules_48_0 {
 
@@ -20,6 +21,14 @@ public:
     // The value text in place, valid while the data it came from lives;
     // null where the data holds no such text, and then getWert is the way.
     virtual const std::string* getWertInPlace() const { return nullptr; }
+    // The value's bytes where the data holds them in place of a string
+    // object, valid while the data it came from lives and takes no value;
+    // false where it holds no such bytes.
+    virtual bool getWertBytes(std::string_view& bytes) const
+    {
+        (void)bytes;
+        return false;
+    }
 };
 
 // The field values the rules read. Implemented over the declaration by the

@@ -336,8 +336,9 @@ private:
 // the lists, and each piece is freed once it is passed.
 struct CheckCommand::Checked {
     struct Eintrag {
-        // The delivered text where the data hold it (wertLaenge kImText),
-        // else its copy in texte of wertLaenge bytes.
+        // The delivered text where the data hold it as a string
+        // (wertLaenge kImText), else its wertLaenge bytes, where the data
+        // hold them or copied into texte.
         const void* wert;
         uint32_t wertLaenge;
         int32_t lfdNr;
@@ -507,7 +508,8 @@ struct CheckCommand::Checked {
     // which identifier() gives where the set of every identifier needs it.
     template <class Identifier>
     bool add(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
-             const std::string& wert, const std::string& konvertiert, bool wertBleibt)
+             const std::string& wert, const std::string& konvertiert, bool wertBleibt,
+             const char* wertBytes = nullptr)
     {
         Liste& liste = listeVon(info, indices.size());
         if (!alle && !aufsteigend(liste, lfdNr, indices)) {
@@ -516,7 +518,10 @@ struct CheckCommand::Checked {
         }
         if (alle && !alle->insert(identifier()).second)
             return false;
-        const void* w = wertBleibt ? static_cast<const void*>(&wert) : texte.ablegen(wert.data(), wert.size());
+        // wertBytes: the same text as wert, where the data holds it.
+        const void* w = wertBleibt ? static_cast<const void*>(&wert)
+                        : wertBytes ? static_cast<const void*>(wertBytes)
+                                    : texte.ablegen(wert.data(), wert.size());
         const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
         uint32_t k = 0;
         if (konvertiert != wert) {
@@ -798,9 +803,15 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         }
         // The text is read where the data holds it; a copy is made only
         // where the data has none to show or line ends are to be mended.
+        // Bytes the data holds in place are copied for the checks but kept
+        // by reference: the data lives unchanged until the run is over.
         const std::string* inPlace = iterator->getWertInPlace();
+        std::string_view bytes;
+        bool bytesBleiben = !inPlace && iterator->getWertBytes(bytes);
         std::string kopie;
-        if (!inPlace)
+        if (bytesBleiben)
+            kopie.assign(bytes);
+        else if (!inPlace)
             kopie = werte.currentValue();
         const std::string& delivered = inPlace ? *inPlace : kopie;
         if (delivered.size() >= kMaxWertLaenge && utf8Length(delivered) >= kMaxWertLaenge) {
@@ -811,6 +822,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (delivered.find('\r') != std::string::npos) {
             kopie = replaceAll(delivered, "\r\n", "\n");
             inPlace = nullptr;
+            bytesBleiben = false;
         }
         const std::string& value = inPlace ? *inPlace : kopie;
         const int32_t result = checkValue(sink, id, value, info);
@@ -823,7 +835,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
-        if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr) &&
+        if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
+                        bytesBleiben ? bytes.data() : nullptr) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
             meldeUsb(info, intern(), converted, checked.lauf);
     }

@@ -43,4 +43,10 @@ std::string ZOPDatenIterator::getWert() const
     return std::string(werte->wert(position));
 }
 
+bool ZOPDatenIterator::getWertBytes(std::string_view& bytes) const
+{
+    bytes = werte->wert(position);
+    return true;
+}
+
 } // namespace tavik::zop2

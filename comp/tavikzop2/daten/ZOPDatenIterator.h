@@ -27,6 +27,8 @@ public:
     void next() override;
     const ZOPIdentifier& getIdentifier() const override;
     std::string getWert() const override;
+    // The text in the store's arena.
+    bool getWertBytes(std::string_view& bytes) const override;
 
 private:
     const FeldwertSpeicher* werte;

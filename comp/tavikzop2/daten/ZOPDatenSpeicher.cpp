@@ -102,6 +102,9 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
 
 uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t streu)
 {
+    if (namen_.size() >= MAX_NAMEN) {
+        throw std::length_error("zu viele Feldnamen");
+    }
     const auto nummer = static_cast<uint32_t>(namen_.size());
     namenPlaetzeFuer(namen_.size() + 1);
     namen_.push_back(name);
@@ -174,14 +177,19 @@ void FeldwertSpeicher::ordneNamenEin(uint32_t nummer)
     }
 }
 
+uint32_t FeldwertSpeicher::anzahlVon(const Eintrag& e)
+{
+    return e.kurz == MEHR ? static_cast<uint32_t>(e.indices[1]) : e.kurz;
+}
+
 const int32_t* FeldwertSpeicher::indicesVon(const Eintrag& e) const
 {
-    return e.anzahl <= 2 ? e.indices : mehrIndices_.data() + static_cast<uint32_t>(e.indices[0]);
+    return e.kurz == MEHR ? mehrIndices_.data() + static_cast<uint32_t>(e.indices[0]) : e.indices;
 }
 
 FeldwertSpeicher::Schluessel FeldwertSpeicher::schluesselVon(const Eintrag& e) const
 {
-    return {e.name, e.usb, indicesVon(e), e.anzahl};
+    return {e.name, e.usb, indicesVon(e), anzahlVon(e)};
 }
 
 int FeldwertSpeicher::vergleiche(const Eintrag& e, const Schluessel& k) const
@@ -193,18 +201,19 @@ int FeldwertSpeicher::vergleiche(const Eintrag& e, const Schluessel& k) const
         return e.usb < k.usb ? -1 : 1;
     }
     const int32_t* i = indicesVon(e);
-    const std::size_t n = std::min<std::size_t>(e.anzahl, k.anzahl);
+    const std::size_t anzahl = anzahlVon(e);
+    const std::size_t n = std::min<std::size_t>(anzahl, k.anzahl);
     for (std::size_t s = 0; s < n; ++s) {
         if (i[s] != k.indices[s]) {
             return i[s] < k.indices[s] ? -1 : 1;
         }
     }
-    return e.anzahl == k.anzahl ? 0 : (e.anzahl < k.anzahl ? -1 : 1);
+    return anzahl == k.anzahl ? 0 : (anzahl < k.anzahl ? -1 : 1);
 }
 
 bool FeldwertSpeicher::gleich(const Eintrag& e, const Schluessel& k) const
 {
-    return e.name == k.name && e.usb == k.usb && e.anzahl == k.anzahl &&
+    return e.name == k.name && e.usb == k.usb && anzahlVon(e) == k.anzahl &&
            std::equal(k.indices, k.indices + k.anzahl, indicesVon(e));
 }
 
@@ -269,21 +278,29 @@ std::size_t FeldwertSpeicher::untereGrenze(const Schluessel& k) const
 
 void FeldwertSpeicher::legeText(Eintrag& e, std::string_view wert)
 {
-    if (wert.size() > std::numeric_limits<uint32_t>::max()) {
-        throw std::length_error("Feldwert zu lang");
+    if (wert.size() > std::numeric_limits<uint32_t>::max() - texte_.size()) {
+        throw std::length_error("Feldwerte zu lang");
     }
-    e.text = texte_.size();
+    e.text = static_cast<uint32_t>(texte_.size());
     e.laenge = static_cast<uint32_t>(wert.size());
     texte_.append(wert);
 }
 
 FeldwertSpeicher::Eintrag FeldwertSpeicher::neuerEintrag(const Schluessel& k, std::string_view wert)
 {
-    Eintrag e{k.name, k.usb, {0, 0}, static_cast<uint32_t>(k.anzahl), 0, 0};
+    Eintrag e{};
+    e.name = k.name;
+    e.usb = k.usb;
     if (k.anzahl <= 2) {
+        e.kurz = static_cast<uint32_t>(k.anzahl);
         std::copy(k.indices, k.indices + k.anzahl, e.indices);
     } else {
+        if (k.anzahl > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+            throw std::length_error("zu viele Indizes");
+        }
+        e.kurz = MEHR;
         e.indices[0] = static_cast<int32_t>(mehrIndices_.size());
+        e.indices[1] = static_cast<int32_t>(k.anzahl);
         mehrIndices_.insert(mehrIndices_.end(), k.indices, k.indices + k.anzahl);
     }
     legeText(e, wert);
@@ -395,7 +412,7 @@ void FeldwertSpeicher::ordneNachNamen() const
         for (Eintrag& e : eintraege_) {
             std::size_t& stelle = textGrenze[rang_[e.name]];
             texte_.copy(texte.data() + stelle, e.laenge, e.text);
-            e.text = stelle;
+            e.text = static_cast<uint32_t>(stelle);
             stelle += e.laenge;
         }
         texte_.swap(texte);
@@ -552,13 +569,13 @@ ZOPIdentifier FeldwertSpeicher::identifier(std::size_t position) const
 {
     const Eintrag& e = eintraege_[position];
     const int32_t* i = indicesVon(e);
-    return ZOPIdentifier(namen_[e.name], std::vector<int32_t>(i, i + e.anzahl), e.usb);
+    return ZOPIdentifier(namen_[e.name], std::vector<int32_t>(i, i + anzahlVon(e)), e.usb);
 }
 
 void FeldwertSpeicher::identifier(std::size_t position, ZOPIdentifier& ziel) const
 {
     const Eintrag& e = eintraege_[position];
-    ziel.setze(namen_[e.name], indicesVon(e), e.anzahl, e.usb);
+    ziel.setze(namen_[e.name], indicesVon(e), anzahlVon(e), e.usb);
 }
 
 FeldwertSpeicher::const_iterator::const_iterator(const FeldwertSpeicher* speicher, std::size_t position)
@@ -601,8 +618,8 @@ bool FeldwertSpeicher::operator==(const FeldwertSpeicher& other) const
         const Eintrag& a = eintraege_[position];
         const Eintrag& b = other.eintraege_[position];
         const int32_t* ia = indicesVon(a);
-        if (*namen_[a.name] != *other.namen_[b.name] || a.usb != b.usb || a.anzahl != b.anzahl ||
-            !std::equal(ia, ia + a.anzahl, other.indicesVon(b)) || wert(position) != other.wert(position)) {
+        if (*namen_[a.name] != *other.namen_[b.name] || a.usb != b.usb || anzahlVon(a) != anzahlVon(b) ||
+            !std::equal(ia, ia + anzahlVon(a), other.indicesVon(b)) || wert(position) != other.wert(position)) {
             return false;
         }
     }

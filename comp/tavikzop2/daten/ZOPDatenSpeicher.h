@@ -99,16 +99,24 @@ public:
     bool operator==(const FeldwertSpeicher& other) const;
 
 private:
+    // 24 bytes: at a million values the records are the store's bulk, and
+    // ordering holds two arrays of them for a moment.
     struct Eintrag {
-        uint32_t name;
+        uint32_t name : 30;
+        // The number of indices up to two, in place; MEHR: more, which
+        // live in mehrIndices_ from indices[0] on, their number in
+        // indices[1].
+        uint32_t kurz : 2;
         int32_t usb;
-        // Up to two indices in place; more live in mehrIndices_ from
-        // indices[0] on.
         int32_t indices[2];
-        uint32_t anzahl;
         uint32_t laenge;
-        uint64_t text;
+        // The place of the text in texte_.
+        uint32_t text;
     };
+    static_assert(sizeof(Eintrag) == 24);
+    static constexpr uint32_t MEHR = 3;
+    // The names a store can tell apart (the width of Eintrag::name).
+    static constexpr std::size_t MAX_NAMEN = std::size_t{1} << 30;
     struct Schluessel {
         uint32_t name;
         int32_t usb;
@@ -126,6 +134,7 @@ private:
     void namenPlaetzeFuer(std::size_t anzahl);
     // Numbers a name the store does not hold yet.
     uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
+    static uint32_t anzahlVon(const Eintrag& e);
     const int32_t* indicesVon(const Eintrag& e) const;
     Schluessel schluesselVon(const Eintrag& e) const;
     // <0, 0, >0 in identifier order.
