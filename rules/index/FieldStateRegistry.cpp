@@ -323,10 +323,11 @@ uint64_t textHash(const std::string& name)
 }
 
 // Every field id ever asked for, numbered in order of first asking after
-// the fixed ones. Lives as long as the process (never torn down, so that no
-// exit order matters); each thread keeps the numbers it has seen, so only a
-// thread's first question for a name takes the lock, and none for a fixed
-// one.
+// the fixed ones. Lives as long as the library: the form fixes its keys
+// when the library is loaded, so a table made then and never torn down
+// would be lost with every unload. Each thread keeps the numbers it has
+// seen, so only a thread's first question for a name takes the lock, and
+// none for a fixed one.
 struct KeyTable {
     std::mutex mutex;
     std::unordered_map<std::string, uint32_t> numbers;
@@ -337,8 +338,8 @@ struct KeyTable {
 
 KeyTable& keyTable()
 {
-    static KeyTable* const table = new KeyTable;
-    return *table;
+    static KeyTable table;
+    return table;
 }
 
 // The fixed key of a name, or -1.
