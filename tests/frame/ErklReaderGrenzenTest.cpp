@@ -279,6 +279,35 @@ TEST(ErklReaderGrenzen, InvalidUtf8IsReportedAtItsByte)
     EXPECT_EQ(gelesen.daten->getAbsName(), "Müller");
 }
 
+// End tags move the column on like any other markup, with or without
+// spaces or a non-ASCII letter in them; a bad byte inside one is found too.
+TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
+{
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\">";
+    const std::string danach = "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab";
+    const struct {
+        const char* fall;
+        std::string vorne;
+        std::size_t zeichen; // of `vorne`, where they differ from its bytes
+    } faelle[] = {
+        {"plain", feld + "</Feld>" + danach, 0},
+        {"spaces", feld + "</Feld   >" + danach, 0},
+        {"non-ASCII letter", feld + "</Feld\xC3\xA4 >" + danach, 1},
+        {"inside the end tag", feld + "</Feld", 0},
+    };
+    // The column where the fields begin: a bad byte first of all.
+    const std::string anfang = leseEds(erklaerung("\xFF")).meldung;
+    const std::string vorSpalte = "XML Reader: Zeile 2 (Spalte ";
+    ASSERT_EQ(anfang.rfind(vorSpalte, 0), 0u) << anfang;
+    const std::size_t erste = std::stoul(anfang.substr(vorSpalte.size()));
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const std::size_t spalte = erste + fall.vorne.size() - fall.zeichen;
+        const auto gelesen = leseEds(erklaerung(fall.vorne + "\xFF\"/>"));
+        erwarteAbweisung(gelesen, "UTF-8", vorSpalte + std::to_string(spalte) + "): ");
+    }
+}
+
 // Memory that runs out in the reader's own work is no fault of the
 // document: it ends the read as the parser's own shortage does.
 class OhneSpeicher : public kavronrules_48_0::IMetaDatenartVZApp {
