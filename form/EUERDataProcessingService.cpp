@@ -54,7 +54,7 @@ uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingReq
 {
     // A chain of its own for every call: nothing of one call reaches the next.
     const std::string name = request->getEnvironment()->getDescriptor()->getName();
-    EUERProcessingSteps steps(validator_, name, getDataProcessingInfo());
+    EUERProcessingSteps steps(validator_, name, getDataProcessingInfo(), &metaAntworten_);
     tavik::zop2::StepContext context(getHostContext(), services);
     return steps.run(*request, context, *result);
 }

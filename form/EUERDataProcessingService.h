@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/dienste/KavronDataProcessingService.h"
+#include "comp/tavikzop2/schritte/MetaAntworten.h"
 
 #include <cstdint>
 
@@ -12,7 +13,8 @@ namespace tavik::euer {
 
 // The data processing service of this form. Each operation builds its
 // worker afresh (reader, writer, step chain, print run) and returns the
-// worker's code unchanged.
+// worker's code unchanged. What the chains ask the metadata by name is kept
+// for all of them: it does not depend on the call.
 class EUERDataProcessingService : public tavik::zop2::KavronDataProcessingService {
 public:
     EUERDataProcessingService(const kavronrules_48_0::IERValidator* validator, const unsigned char* druckvorlage,
@@ -35,6 +37,7 @@ private:
     const unsigned char* druckvorlage_;
     uint64_t druckvorlageGepackt_;
     uint64_t druckvorlageEntpackt_;
+    tavik::zop2::MetaAntworten metaAntworten_;
 };
 
 } // namespace tavik::euer

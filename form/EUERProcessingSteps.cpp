@@ -17,7 +17,8 @@ namespace tavik::euer {
 using namespace tavik::zop2;
 
 EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* validator,
-                                         const std::string& verarbeitung, const DataProcessingInfo& info)
+                                         const std::string& verarbeitung, const DataProcessingInfo& info,
+                                         MetaAntworten* antworten)
     : steps_(verarbeitung + "-Verarbeitung")
 {
     const kavronrules_48_0::IMetaDatenartVZApp& meta = *validator->getMeta();
@@ -37,10 +38,13 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
         vorsatz->add(std::make_unique<CheckErklEmpfaenger>(info));
         block->add(std::make_unique<ErklProcessingStepAdapter>(std::move(vorsatz)));
     }
-    block->add(std::make_unique<CheckEingefuegtKennzeichen>(meta));
+    block->add(std::make_unique<CheckEingefuegtKennzeichen>(meta, antworten));
     block->add(std::make_unique<AnreichernContent>(&ZOPDaten::getEmpfaenger, feld("Bundesfinanzamtsnummer")));
     {
         auto validatorStep = std::make_unique<ZopValidator>(validator);
+        if (antworten != nullptr) {
+            validatorStep->teileMetaAntworten(*antworten);
+        }
         validatorStep->addApplikationsbedingung("Bescheid_gewuenscht", std::make_unique<CheckBescheid>());
         block->add(std::move(validatorStep));
     }

@@ -8,17 +8,20 @@ class IERValidator;
 
 namespace tavik::zop2 {
 class DataProcessingInfo;
+struct MetaAntworten;
 } // namespace tavik::zop2
 
 namespace tavik::euer {
 
 // The whole processing of one request of this form: the checks of the
 // transfer, per data block the checks, the validator and the enrichments,
-// and last the transfer's recipient.
+// and last the transfer's recipient. The metadata's answers by name go to
+// `antworten` when given (it outlives the chain), else to the steps' own.
 class EUERProcessingSteps : public tavik::zop2::IProcessingStep {
 public:
     EUERProcessingSteps(const kavronrules_48_0::IERValidator* validator, const std::string& verarbeitung,
-                        const tavik::zop2::DataProcessingInfo& info);
+                        const tavik::zop2::DataProcessingInfo& info,
+                        tavik::zop2::MetaAntworten* antworten = nullptr);
 
     uint32_t run(tavik::zop2::ProcessingRequest& request, const tavik::zop2::StepContext& context,
                  tavik::zop2::ProcessingResult& result) override;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +82,31 @@ private:
     std::size_t mask_ = 0;
     std::vector<Slot> slots_;
     std::string texts_;
+};
+
+// A NameTable for answers that never change, shared by threads: lookups
+// under a shared lock, additions under an exclusive one.
+template <class T>
+class SharedNameTable {
+public:
+    explicit SharedNameTable(std::size_t maxNames) : table_(maxNames) {}
+
+    std::optional<T> find(std::string_view name) const
+    {
+        const std::shared_lock<std::shared_mutex> lock(mutex_);
+        const T* value = table_.find(name);
+        return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+    }
+
+    void remember(std::string_view name, T value)
+    {
+        const std::unique_lock<std::shared_mutex> lock(mutex_);
+        table_.remember(name, std::move(value));
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    NameTable<T> table_;
 };
 
 } // namespace tavik::util

@@ -14,6 +14,7 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
 #include <new>
 
 namespace tavik::zop2 {
@@ -277,6 +278,59 @@ TEST(ErklReaderGrenzen, InvalidUtf8IsReportedAtItsByte)
     const auto gelesen = leseEds(latin);
     EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     EXPECT_EQ(gelesen.daten->getAbsName(), "Müller");
+}
+
+// End tags move the column on like any other markup, with or without
+// spaces or a non-ASCII letter in them; a bad byte inside one is found too.
+TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
+{
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\">";
+    const std::string danach = "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab";
+    const struct {
+        const char* fall;
+        std::string vorne;
+        std::size_t zeichen; // of `vorne`, where they differ from its bytes
+    } faelle[] = {
+        {"plain", feld + "</Feld>" + danach, 0},
+        {"spaces", feld + "</Feld   >" + danach, 0},
+        {"non-ASCII letter", feld + "</Feld\xC3\xA4 >" + danach, 1},
+        {"inside the end tag", feld + "</Feld", 0},
+    };
+    // The column where the fields begin: a bad byte first of all.
+    const std::string anfang = leseEds(erklaerung("\xFF")).meldung;
+    const std::string vorSpalte = "XML Reader: Zeile 2 (Spalte ";
+    ASSERT_EQ(anfang.rfind(vorSpalte, 0), 0u) << anfang;
+    const std::size_t erste = std::stoul(anfang.substr(vorSpalte.size()));
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const std::size_t spalte = erste + fall.vorne.size() - fall.zeichen;
+        const auto gelesen = leseEds(erklaerung(fall.vorne + "\xFF\"/>"));
+        erwarteAbweisung(gelesen, "UTF-8", vorSpalte + std::to_string(spalte) + "): ");
+    }
+}
+
+// Lines end at LF, CR or CR LF, in texts, between tags and inside values.
+TEST(ErklReaderGrenzen, LinesEndAsTheParserEndsThem)
+{
+    const std::string danach = "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab";
+    std::string vorne;
+    for (int i = 0; i < 3; ++i) {
+        vorne += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) + "\" wert=\"a\n\nb\"/>\n\n";
+    }
+    const std::string mitLf = erklaerung(vorne + danach + "\xFF\"/>");
+    // Line 1 holds the XML declaration; the fields begin on a line of their own.
+    const std::size_t zeile = static_cast<std::size_t>(std::count(mitLf.begin(), mitLf.end(), '\n')) -
+                              static_cast<std::size_t>(std::count(mitLf.begin() + mitLf.find(danach), mitLf.end(), '\n')) + 1;
+    const std::string position = "XML Reader: Zeile " + std::to_string(zeile) + " (Spalte " +
+                                 std::to_string(danach.size() + 1) + "): ";
+    for (const char* ende : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(tavik::util::displayText(ende, 10));
+        std::string xml;
+        for (const char c : mitLf) {
+            if (c == '\n') xml += ende; else xml += c;
+        }
+        erwarteAbweisung(leseEds(xml), "UTF-8", position);
+    }
 }
 
 // Memory that runs out in the reader's own work is no fault of the

@@ -97,26 +97,41 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
     meta.feld("6000027", "/EUER/A/6000027").set("EingefuegtKennzeichen", std::string("P"));
     meta.feld("Bundesfinanzamtsnummer", "/EUER/A/Bfa").set("EingefuegtKennzeichen", std::string("J"));
     meta.feld("6000016", "/EUER/A/6000016").set("EingefuegtKennzeichen", std::string("N"));
-    CheckEingefuegtKennzeichen step(meta);
 
-    Lauf lauf;
-    lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000027", false), "1");
-    lauf.erkl.addWert(ZOPIdentifier("/EUER/A/Bfa", false), "2");
-    lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
-    lauf.erkl.addWert(ZOPIdentifier("9999999", false), "4");
-    tavik::host::LogCapture log;
-    EXPECT_EQ(lauf.run(step), code::kEingefuegtesFeld);
-    int markiert = 0, unbekannt = 0;
-    for (const auto& [level, text] : log.lines()) {
-        if (text.find("mit dem Eingefuegt-Kennzeichen") != std::string::npos && level == 4) ++markiert;
-        if (text.find("Unbekanntes Feld \"9999999\"") != std::string::npos && level == 3) ++unbekannt;
+    const auto pruefe = [](CheckEingefuegtKennzeichen& step) {
+        Lauf lauf;
+        lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000027", false), "1");
+        lauf.erkl.addWert(ZOPIdentifier("/EUER/A/Bfa", false), "2");
+        lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
+        lauf.erkl.addWert(ZOPIdentifier("9999999", false), "4");
+        tavik::host::LogCapture log;
+        EXPECT_EQ(lauf.run(step), code::kEingefuegtesFeld);
+        int markiert = 0, unbekannt = 0;
+        for (const auto& [level, text] : log.lines()) {
+            if (text.find("mit dem Eingefuegt-Kennzeichen") != std::string::npos && level == 4) ++markiert;
+            if (text.find("Unbekanntes Feld \"9999999\"") != std::string::npos && level == 3) ++unbekannt;
+        }
+        EXPECT_EQ(markiert, 2);
+        EXPECT_EQ(unbekannt, 1);
+
+        Lauf ohne;
+        ohne.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
+        EXPECT_EQ(ohne.run(step), code::kOk);
+    };
+    {
+        SCOPED_TRACE("answers of its own");
+        CheckEingefuegtKennzeichen step(meta);
+        pruefe(step);
     }
-    EXPECT_EQ(markiert, 2);
-    EXPECT_EQ(unbekannt, 1);
-
-    Lauf ohne;
-    ohne.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
-    EXPECT_EQ(ohne.run(step), code::kOk);
+    // Steps of two chains that share the answers: the second one, answered
+    // from what the first kept, finds and logs the same.
+    MetaAntworten antworten;
+    for (const char* welcher : {"first chain", "second chain"}) {
+        SCOPED_TRACE(welcher);
+        CheckEingefuegtKennzeichen step(meta, &antworten);
+        pruefe(step);
+    }
+    EXPECT_EQ(antworten.feldarten.find("/EUER/A/Bfa"), MetaAntworten::Feldart::Eingefuegt);
 }
 
 TEST(CheckErklEmpfaenger, RecipientAgainstTaxNumberThenTheRecipientKind)

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using tavik::util::NameTable;
+using tavik::util::SharedNameTable;
 
 // Names as the catalogue has them: long common prefixes, numbers that
 // differ in one digit, the empty name; enough of them to grow the table
@@ -41,4 +43,27 @@ TEST(NameTable, KeepsNoMoreThanItsBound) {
     NameTable<bool> longNames(10);
     longNames.remember(std::string(5000, 'x'), true);
     EXPECT_EQ(longNames.find(std::string(5000, 'x')), nullptr);
+}
+
+// Threads that ask and keep the same names at once (growing the table as
+// they go) each find every answer.
+TEST(SharedNameTable, ThreadsShareTheAnswers) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i) names.push_back("/EUER/AnlEUER801/60" + std::to_string(10000 + i));
+    SharedNameTable<int> table(names.size());
+    std::vector<int> fehlend(8, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::string& name = names[(i + 61 * t) % names.size()];
+                if (!table.find(name)) table.remember(name, static_cast<int>(name.size()));
+                const std::optional<int> found = table.find(name);
+                if (!found || *found != static_cast<int>(name.size())) ++fehlend[t];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(fehlend[t], 0) << t;
+    EXPECT_FALSE(table.find("/EUER"));
 }

@@ -70,14 +70,16 @@ uint32_t CheckNotParsableUntersachbereiche::run(ProcessingEnvironment&, ZOPDaten
 
 // The catalogue holds about a thousand fields; the names of a delivery
 // beyond that many are asked for each time.
-CheckEingefuegtKennzeichen::CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta)
-    : meta_(meta), feldarten_(8192)
+CheckEingefuegtKennzeichen::CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                       MetaAntworten* antworten)
+    : meta_(meta), eigene_(antworten != nullptr ? nullptr : std::make_unique<MetaAntworten>()),
+      antworten_(antworten != nullptr ? antworten : eigene_.get())
 {
 }
 
 CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const std::string& name)
 {
-    if (const Feldart* art = feldarten_.find(name)) return *art;
+    if (const std::optional<Feldart> art = antworten_->feldarten.find(name)) return *art;
     const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
     const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
     Feldart art = Feldart::Unbekannt;
@@ -86,7 +88,7 @@ CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const st
         const std::string* text = boost::any_cast<std::string>(&kennzeichen);
         art = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt : Feldart::Gewoehnlich;
     }
-    feldarten_.remember(name, art);
+    antworten_->feldarten.remember(name, art);
     return art;
 }
 

@@ -3,7 +3,9 @@
 #include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
 
-#include "util/NameTable.h"
+#include "comp/tavikzop2/schritte/MetaAntworten.h"
+
+#include <memory>
 
 #include <string>
 
@@ -46,21 +48,23 @@ public:
 };
 
 // Refuses a block that holds fields the form marks as inserted ("J", "P").
-// The metadata's answer for a name is kept across runs (the metadata do not
-// change; a step serves one run at a time), up to a catalogue's worth.
+// The metadata's answer for a name is kept in `antworten` when given (the
+// service's, shared by its chains), else in the step's own.
 class CheckEingefuegtKennzeichen : public INutzdatenProcessingStep {
 public:
-    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta);
+    explicit CheckEingefuegtKennzeichen(const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                        MetaAntworten* antworten = nullptr);
     uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
                  ProcessingResult& result) override;
 
 private:
-    enum class Feldart { Unbekannt, Eingefuegt, Gewoehnlich };
+    using Feldart = MetaAntworten::Feldart;
     // Raises what the metadata raise.
     Feldart feldart(const std::string& name);
 
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
-    tavik::util::NameTable<Feldart> feldarten_;
+    std::unique_ptr<MetaAntworten> eigene_;
+    MetaAntworten* antworten_;
 };
 
 // The recipient of the data header is of the kind and value the form

@@ -89,14 +89,10 @@ std::pair<bool, std::string> leereKontextePruefen(const kavronrules_48_0::IERVal
     return {an, "E-XML Schemaversion " + *version + ", Pruefung auf leere Kontexte " + (an ? "aktiv" : "inaktiv")};
 }
 
-// The catalogue holds about a thousand fields and containers; the names of
-// a delivery that the metadata answer are among them.
-constexpr std::size_t kMaxGemerkteNamen = 8192;
-
 } // namespace
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
-    : validator_(validator), container_(kMaxGemerkteNamen)
+    : validator_(validator)
 {
     std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
     meldeKontextpruefung();
@@ -105,8 +101,7 @@ ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
     : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
       kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
-                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert")),
-      container_(kMaxGemerkteNamen)
+                      (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"))
 {
     meldeKontextpruefung();
 }
@@ -118,9 +113,9 @@ void ZopValidator::meldeKontextpruefung() const
 
 bool ZopValidator::istContainer(const std::string& name)
 {
-    if (const bool* ist = container_.find(name)) return *ist;
+    if (const std::optional<bool> ist = antworten_->container.find(name)) return *ist;
     const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
-    container_.remember(name, ist);
+    antworten_->container.remember(name, ist);
     return ist;
 }
 

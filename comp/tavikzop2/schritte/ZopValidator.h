@@ -3,7 +3,7 @@
 #include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/adapter/ZopApplikationsbedingung.h"
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
-#include "util/NameTable.h"
+#include "comp/tavikzop2/schritte/MetaAntworten.h"
 
 #include <set>
 #include <string>
@@ -33,6 +33,10 @@ public:
 
     bool getPruefeLeereKontexte() const { return pruefeLeereKontexte_; }
 
+    // Keeps the metadata's answers in `antworten` (which outlives the step)
+    // instead of the step's own.
+    void teileMetaAntworten(MetaAntworten& antworten) { antworten_ = &antworten; }
+
     // Writes the line about the empty-context check that construction writes.
     void meldeKontextpruefung() const;
 
@@ -50,19 +54,18 @@ public:
     static const char* const kTeilpruefungEinstellung;
 
 private:
-    // Whether a name is one of a container, as the metadata answer it. The
-    // answers are kept across runs (the metadata do not change): a step
-    // serves one run at a time, as its conditions do. Only names that the
-    // metadata answered are kept, and no more than a catalogue's worth.
+    // Whether a name is one of a container, as the metadata answer it; the
+    // answer is kept in the MetaAntworten in use.
     bool istContainer(const std::string& name);
 
     ApplikationsbedingungRegistry bedingungen_;
     const kavronrules_48_0::IERValidator* validator_;
     bool pruefeLeereKontexte_;
     std::string kontextMeldung_;
-    tavik::util::NameTable<bool> container_;
+    MetaAntworten eigene_;
+    MetaAntworten* antworten_ = &eigene_;
     // What the result adapter takes from the metadata per field name, kept
-    // across runs on the same terms as container_.
+    // across runs of this step (one at a time, as its conditions run).
     std::unique_ptr<ZopBefundNamen> befundNamen_;
 };
 

@@ -54,6 +54,19 @@ public:
                     i = j;
                     continue;
                 }
+            } else if (zustand == ENDTAG && fortsetzungen == 0) {
+                // The name of an end tag only moves the column on.
+                std::size_t j = i;
+                while (j < n && p[j] >= 0x20 && p[j] < 0x7F && p[j] != '>') {
+                    ++j;
+                }
+                if (j > i) {
+                    spalte += j - i;
+                    nachCr = false;
+                    letzte = static_cast<uint32_t>(p[j - 1]);
+                    i = j;
+                    continue;
+                }
             } else if (zustand == TAG && fortsetzungen == 0) {
                 // The letters of a name.
                 std::size_t j = i;
