@@ -15,6 +15,7 @@
 #include "util/TextFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -337,14 +338,15 @@ private:
 struct CheckCommand::Checked {
     struct Eintrag {
         // The delivered text where the data hold it as a string
-        // (wertLaenge kImText), else its wertLaenge bytes, where the data
-        // hold them or copied into texte.
+        // (wertLaenge kImText); where the converted text differs, both
+        // texts in texte, each after its length (wertLaenge kUmgewandelt);
+        // else its wertLaenge bytes, where the data hold them or copied
+        // into texte.
         const void* wert;
         uint32_t wertLaenge;
         int32_t lfdNr;
-        // The place of the converted text in umgewandelt plus one; 0 where
-        // it is the delivered one.
-        uint32_t konvertiert;
+
+        bool umgewandelt() const { return wertLaenge == kUmgewandelt; }
     };
     // A list's first piece lies in the blocks all lists share, so that
     // the many names with a value or two cost no allocation of their own;
@@ -364,6 +366,7 @@ struct CheckCommand::Checked {
         }
     };
     static constexpr uint32_t kErstesStueck = 4;
+    static constexpr std::size_t kGroesstesStueck = 256;
     struct Liste {
         FeldInfo* info;
         uint32_t ebenen;
@@ -394,7 +397,10 @@ struct CheckCommand::Checked {
                 erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
                 erstes.platz = kErstesStueck;
             } else if (letztes().anzahl == letztes().platz) {
-                const std::size_t platz = std::min<std::size_t>(4096, std::max<std::size_t>(8, anzahl));
+                // Pieces stay small: a piece is freed only once every
+                // value in it went to the registry, and the registry's order
+                // takes the lists' values running number by running number.
+                const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
                 Stueck& neu = weitere.emplace_back();
                 neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
                 neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
@@ -449,8 +455,6 @@ struct CheckCommand::Checked {
     }
 
     std::vector<Liste> listen;
-    // Converted texts that differ from the delivered ones.
-    std::deque<std::string_view> umgewandelt;
     Bloecke<char, 262144> texte;
     Bloecke<Eintrag, 16384> ersteEintraege;
     Bloecke<int32_t, 65536> ersteIndices;
@@ -519,29 +523,51 @@ struct CheckCommand::Checked {
         if (alle && !alle->insert(identifier()).second)
             return false;
         // wertBytes: the same text as wert, where the data holds it.
-        const void* w = wertBleibt ? static_cast<const void*>(&wert)
-                        : wertBytes ? static_cast<const void*>(wertBytes)
-                                    : texte.ablegen(wert.data(), wert.size());
-        const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
-        uint32_t k = 0;
+        const void* w;
+        uint32_t laenge;
         if (konvertiert != wert) {
-            umgewandelt.emplace_back(texte.ablegen(konvertiert.data(), konvertiert.size()), konvertiert.size());
-            k = uint32_t(umgewandelt.size());
+            w = paarAblegen(wert, konvertiert);
+            laenge = kUmgewandelt;
+        } else {
+            w = wertBleibt ? static_cast<const void*>(&wert)
+                : wertBytes ? static_cast<const void*>(wertBytes)
+                            : texte.ablegen(wert.data(), wert.size());
+            laenge = wertBleibt ? kImText : uint32_t(wert.size());
         }
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
         if (indices.size() != liste.ebenen) {
             info.geteilt = true;
             Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(indices.size()), {}, {}});
-            eigene.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
+            eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
         } else {
-            liste.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
+            liste.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
         }
         ++anzahl;
         return true;
     }
 
     static constexpr uint32_t kImText = 0xFFFFFFFFu;
+    static constexpr uint32_t kUmgewandelt = 0xFFFFFFFEu;
+
+    // The delivered and the converted text one after the other in texte,
+    // each after its length.
+    const void* paarAblegen(const std::string& wert, const std::string& konvertiert)
+    {
+        const uint32_t laengen[2] = {uint32_t(wert.size()), uint32_t(konvertiert.size())};
+        char* p = texte.reservieren(2 * sizeof(uint32_t) + wert.size() + konvertiert.size());
+        std::memcpy(p, &laengen[0], sizeof(uint32_t));
+        std::memcpy(p + sizeof(uint32_t), wert.data(), wert.size());
+        std::memcpy(p + sizeof(uint32_t) + wert.size(), &laengen[1], sizeof(uint32_t));
+        std::memcpy(p + 2 * sizeof(uint32_t) + wert.size(), konvertiert.data(), konvertiert.size());
+        return p;
+    }
+    static std::string_view teilVon(const char* p)
+    {
+        uint32_t laenge;
+        std::memcpy(&laenge, p, sizeof(uint32_t));
+        return std::string_view(p + sizeof(uint32_t), laenge);
+    }
 
     // The delivered text, the data's own where it stays in place, else
     // assigned to puffer.
@@ -549,10 +575,18 @@ struct CheckCommand::Checked {
     {
         if (e.wertLaenge == kImText)
             return *static_cast<const std::string*>(e.wert);
-        puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
+        if (e.umgewandelt())
+            puffer.assign(teilVon(static_cast<const char*>(e.wert)));
+        else
+            puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
         return puffer;
     }
-    std::string_view konvertiertVon(const Eintrag& e) const { return umgewandelt[e.konvertiert - 1]; }
+    // The converted text of an entry whose texts differ.
+    static std::string_view konvertiertVon(const Eintrag& e)
+    {
+        const std::string_view wert = teilVon(static_cast<const char*>(e.wert));
+        return teilVon(wert.data() + wert.size());
+    }
 };
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
@@ -1030,12 +1064,12 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             r = l.gemerktIntern;
         }
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
-        if (b.eintrag->konvertiert)
-            konvertiert.assign(checked.konvertiertVon(*b.eintrag));
+        if (b.eintrag->umgewandelt())
+            konvertiert.assign(Checked::konvertiertVon(*b.eintrag));
         if (!l.ziel)
             l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
         registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
-                                b.eintrag->konvertiert ? konvertiert : w);
+                                b.eintrag->umgewandelt() ? konvertiert : w);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
