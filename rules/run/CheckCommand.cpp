@@ -15,6 +15,9 @@
 #include "util/TextFunctions.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -50,6 +53,18 @@ const std::string fuehrendesBlank = "fuehrendesBlank";
 const std::string nachfolgendesBlank = "nachfolgendesBlank";
 const std::string feldUnbekannt = "feldUnbekannt";
 } // namespace schluessel
+
+// After a check of this many values the store's memory, freed in small
+// pieces, is handed back to the system: the pieces lie all over the heap,
+// which the allocator would otherwise keep for the rest of the run.
+constexpr std::size_t kVieleWerte = 100000;
+
+void gibFreienSpeicherZurueck()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // Values of this many characters or more are refused unread.
 constexpr std::size_t kMaxWertLaenge = 100000;
@@ -337,16 +352,20 @@ private:
 // the lists, and each piece is freed once it is passed.
 struct CheckCommand::Checked {
     struct Eintrag {
-        // The delivered text where the data hold it as a string
-        // (wertLaenge kImText); where the converted text differs, both
-        // texts in texte, each after its length (wertLaenge kUmgewandelt);
-        // else its wertLaenge bytes, where the data hold them or copied
-        // into texte.
+        // The delivered text where the data hold it as a string (art
+        // kImText); both texts in texte, each after its length, where the
+        // converted text differs and is no conversion by the field's format
+        // (art kPaar); else its art() bytes, where the data hold them or
+        // copied into texte. kNeuUmwandeln: the converted text differs and
+        // is the format's conversion of the delivered one, made again when
+        // the value goes to the registry instead of being kept.
         const void* wert;
         uint32_t wertLaenge;
         int32_t lfdNr;
 
-        bool umgewandelt() const { return wertLaenge == kUmgewandelt; }
+        uint32_t art() const { return wertLaenge & ~kNeuUmwandeln; }
+        bool paar() const { return art() == kPaar; }
+        bool neuUmwandeln() const { return (wertLaenge & kNeuUmwandeln) != 0; }
     };
     // A list's first piece lies in the blocks all lists share, so that
     // the many names with a value or two cost no allocation of their own;
@@ -513,7 +532,7 @@ struct CheckCommand::Checked {
     template <class Identifier>
     bool add(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
              const std::string& wert, const std::string& konvertiert, bool wertBleibt,
-             const char* wertBytes = nullptr)
+             const char* wertBytes = nullptr, bool nachFormat = false)
     {
         Liste& liste = listeVon(info, indices.size());
         if (!alle && !aufsteigend(liste, lfdNr, indices)) {
@@ -525,14 +544,19 @@ struct CheckCommand::Checked {
         // wertBytes: the same text as wert, where the data holds it.
         const void* w;
         uint32_t laenge;
-        if (konvertiert != wert) {
+        // nachFormat: konvertiert is the conversion of wert by the field's
+        // format.
+        const bool anders = konvertiert != wert;
+        if (anders && !nachFormat) {
             w = paarAblegen(wert, konvertiert);
-            laenge = kUmgewandelt;
+            laenge = kPaar;
         } else {
             w = wertBleibt ? static_cast<const void*>(&wert)
                 : wertBytes ? static_cast<const void*>(wertBytes)
                             : texte.ablegen(wert.data(), wert.size());
             laenge = wertBleibt ? kImText : uint32_t(wert.size());
+            if (anders)
+                laenge |= kNeuUmwandeln;
         }
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
@@ -547,8 +571,9 @@ struct CheckCommand::Checked {
         return true;
     }
 
-    static constexpr uint32_t kImText = 0xFFFFFFFFu;
-    static constexpr uint32_t kUmgewandelt = 0xFFFFFFFEu;
+    static constexpr uint32_t kNeuUmwandeln = 0x80000000u;
+    static constexpr uint32_t kImText = 0x7FFFFFFFu;
+    static constexpr uint32_t kPaar = 0x7FFFFFFEu;
 
     // The delivered and the converted text one after the other in texte,
     // each after its length.
@@ -573,15 +598,15 @@ struct CheckCommand::Checked {
     // assigned to puffer.
     static const std::string& wertVon(const Eintrag& e, std::string& puffer)
     {
-        if (e.wertLaenge == kImText)
+        if (e.art() == kImText)
             return *static_cast<const std::string*>(e.wert);
-        if (e.umgewandelt())
+        if (e.paar())
             puffer.assign(teilVon(static_cast<const char*>(e.wert)));
         else
-            puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
+            puffer.assign(static_cast<const char*>(e.wert), e.art());
         return puffer;
     }
-    // The converted text of an entry whose texts differ.
+    // The converted text of an entry that keeps both texts.
     static std::string_view konvertiertVon(const Eintrag& e)
     {
         const std::string_view wert = teilVon(static_cast<const char*>(e.wert));
@@ -790,7 +815,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     IDaten* daten = registry_.getDaten();
     if (!daten)
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
-    Checked checked;
+    auto gespeichert = std::make_unique<Checked>();
+    Checked& checked = *gespeichert;
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
@@ -870,12 +896,16 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
-                        bytesBleiben ? bytes.data() : nullptr) &&
+                        bytesBleiben ? bytes.data() : nullptr, true) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
             meldeUsb(info, intern(), converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
+    const bool viele = checked.anzahl >= kVieleWerte;
+    gespeichert.reset();
+    if (viele)
+        gibFreienSpeicherZurueck();
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
 
@@ -1064,12 +1094,15 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             r = l.gemerktIntern;
         }
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
-        if (b.eintrag->umgewandelt())
+        const bool anders = b.eintrag->paar() || b.eintrag->neuUmwandeln();
+        if (b.eintrag->paar())
             konvertiert.assign(Checked::konvertiertVon(*b.eintrag));
+        else if (anders)
+            konvertiert = l.info->format->convert(w, darstellung_, false, defdaten_);
         if (!l.ziel)
             l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
         registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
-                                b.eintrag->umgewandelt() ? konvertiert : w);
+                                anders ? konvertiert : w);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
