@@ -15,6 +15,10 @@
 #include "util/TextFunctions.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -49,6 +53,18 @@ const std::string fuehrendesBlank = "fuehrendesBlank";
 const std::string nachfolgendesBlank = "nachfolgendesBlank";
 const std::string feldUnbekannt = "feldUnbekannt";
 } // namespace schluessel
+
+// After a check of this many values the store's memory, freed in small
+// pieces, is handed back to the system: the pieces lie all over the heap,
+// which the allocator would otherwise keep for the rest of the run.
+constexpr std::size_t kVieleWerte = 100000;
+
+void gibFreienSpeicherZurueck()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // Values of this many characters or more are refused unread.
 constexpr std::size_t kMaxWertLaenge = 100000;
@@ -336,15 +352,20 @@ private:
 // the lists, and each piece is freed once it is passed.
 struct CheckCommand::Checked {
     struct Eintrag {
-        // The delivered text where the data hold it as a string
-        // (wertLaenge kImText), else its wertLaenge bytes, where the data
-        // hold them or copied into texte.
+        // The delivered text where the data hold it as a string (art
+        // kImText); both texts in texte, each after its length, where the
+        // converted text differs and is no conversion by the field's format
+        // (art kPaar); else its art() bytes, where the data hold them or
+        // copied into texte. kNeuUmwandeln: the converted text differs and
+        // is the format's conversion of the delivered one, made again when
+        // the value goes to the registry instead of being kept.
         const void* wert;
         uint32_t wertLaenge;
         int32_t lfdNr;
-        // The place of the converted text in umgewandelt plus one; 0 where
-        // it is the delivered one.
-        uint32_t konvertiert;
+
+        uint32_t art() const { return wertLaenge & ~kNeuUmwandeln; }
+        bool paar() const { return art() == kPaar; }
+        bool neuUmwandeln() const { return (wertLaenge & kNeuUmwandeln) != 0; }
     };
     // A list's first piece lies in the blocks all lists share, so that
     // the many names with a value or two cost no allocation of their own;
@@ -364,6 +385,7 @@ struct CheckCommand::Checked {
         }
     };
     static constexpr uint32_t kErstesStueck = 4;
+    static constexpr std::size_t kGroesstesStueck = 256;
     struct Liste {
         FeldInfo* info;
         uint32_t ebenen;
@@ -394,7 +416,10 @@ struct CheckCommand::Checked {
                 erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
                 erstes.platz = kErstesStueck;
             } else if (letztes().anzahl == letztes().platz) {
-                const std::size_t platz = std::min<std::size_t>(4096, std::max<std::size_t>(8, anzahl));
+                // Pieces stay small: a piece is freed only once every
+                // value in it went to the registry, and the registry's order
+                // takes the lists' values running number by running number.
+                const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
                 Stueck& neu = weitere.emplace_back();
                 neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
                 neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
@@ -449,8 +474,6 @@ struct CheckCommand::Checked {
     }
 
     std::vector<Liste> listen;
-    // Converted texts that differ from the delivered ones.
-    std::deque<std::string_view> umgewandelt;
     Bloecke<char, 262144> texte;
     Bloecke<Eintrag, 16384> ersteEintraege;
     Bloecke<int32_t, 65536> ersteIndices;
@@ -509,7 +532,7 @@ struct CheckCommand::Checked {
     template <class Identifier>
     bool add(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
              const std::string& wert, const std::string& konvertiert, bool wertBleibt,
-             const char* wertBytes = nullptr)
+             const char* wertBytes = nullptr, bool nachFormat = false)
     {
         Liste& liste = listeVon(info, indices.size());
         if (!alle && !aufsteigend(liste, lfdNr, indices)) {
@@ -519,40 +542,76 @@ struct CheckCommand::Checked {
         if (alle && !alle->insert(identifier()).second)
             return false;
         // wertBytes: the same text as wert, where the data holds it.
-        const void* w = wertBleibt ? static_cast<const void*>(&wert)
-                        : wertBytes ? static_cast<const void*>(wertBytes)
-                                    : texte.ablegen(wert.data(), wert.size());
-        const uint32_t laenge = wertBleibt ? kImText : uint32_t(wert.size());
-        uint32_t k = 0;
-        if (konvertiert != wert) {
-            umgewandelt.emplace_back(texte.ablegen(konvertiert.data(), konvertiert.size()), konvertiert.size());
-            k = uint32_t(umgewandelt.size());
+        const void* w;
+        uint32_t laenge;
+        // nachFormat: konvertiert is the conversion of wert by the field's
+        // format.
+        const bool anders = konvertiert != wert;
+        if (anders && !nachFormat) {
+            w = paarAblegen(wert, konvertiert);
+            laenge = kPaar;
+        } else {
+            w = wertBleibt ? static_cast<const void*>(&wert)
+                : wertBytes ? static_cast<const void*>(wertBytes)
+                            : texte.ablegen(wert.data(), wert.size());
+            laenge = wertBleibt ? kImText : uint32_t(wert.size());
+            if (anders)
+                laenge |= kNeuUmwandeln;
         }
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
         if (indices.size() != liste.ebenen) {
             info.geteilt = true;
             Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(indices.size()), {}, {}});
-            eigene.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
+            eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
         } else {
-            liste.anhaengen({w, laenge, lfdNr, k}, indices.data(), ersteEintraege, ersteIndices);
+            liste.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
         }
         ++anzahl;
         return true;
     }
 
-    static constexpr uint32_t kImText = 0xFFFFFFFFu;
+    static constexpr uint32_t kNeuUmwandeln = 0x80000000u;
+    static constexpr uint32_t kImText = 0x7FFFFFFFu;
+    static constexpr uint32_t kPaar = 0x7FFFFFFEu;
+
+    // The delivered and the converted text one after the other in texte,
+    // each after its length.
+    const void* paarAblegen(const std::string& wert, const std::string& konvertiert)
+    {
+        const uint32_t laengen[2] = {uint32_t(wert.size()), uint32_t(konvertiert.size())};
+        char* p = texte.reservieren(2 * sizeof(uint32_t) + wert.size() + konvertiert.size());
+        std::memcpy(p, &laengen[0], sizeof(uint32_t));
+        std::memcpy(p + sizeof(uint32_t), wert.data(), wert.size());
+        std::memcpy(p + sizeof(uint32_t) + wert.size(), &laengen[1], sizeof(uint32_t));
+        std::memcpy(p + 2 * sizeof(uint32_t) + wert.size(), konvertiert.data(), konvertiert.size());
+        return p;
+    }
+    static std::string_view teilVon(const char* p)
+    {
+        uint32_t laenge;
+        std::memcpy(&laenge, p, sizeof(uint32_t));
+        return std::string_view(p + sizeof(uint32_t), laenge);
+    }
 
     // The delivered text, the data's own where it stays in place, else
     // assigned to puffer.
     static const std::string& wertVon(const Eintrag& e, std::string& puffer)
     {
-        if (e.wertLaenge == kImText)
+        if (e.art() == kImText)
             return *static_cast<const std::string*>(e.wert);
-        puffer.assign(static_cast<const char*>(e.wert), e.wertLaenge);
+        if (e.paar())
+            puffer.assign(teilVon(static_cast<const char*>(e.wert)));
+        else
+            puffer.assign(static_cast<const char*>(e.wert), e.art());
         return puffer;
     }
-    std::string_view konvertiertVon(const Eintrag& e) const { return umgewandelt[e.konvertiert - 1]; }
+    // The converted text of an entry that keeps both texts.
+    static std::string_view konvertiertVon(const Eintrag& e)
+    {
+        const std::string_view wert = teilVon(static_cast<const char*>(e.wert));
+        return teilVon(wert.data() + wert.size());
+    }
 };
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
@@ -756,7 +815,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     IDaten* daten = registry_.getDaten();
     if (!daten)
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
-    Checked checked;
+    auto gespeichert = std::make_unique<Checked>();
+    Checked& checked = *gespeichert;
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
@@ -836,12 +896,16 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
-                        bytesBleiben ? bytes.data() : nullptr) &&
+                        bytesBleiben ? bytes.data() : nullptr, true) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
             meldeUsb(info, intern(), converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
+    const bool viele = checked.anzahl >= kVieleWerte;
+    gespeichert.reset();
+    if (viele)
+        gibFreienSpeicherZurueck();
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
 
@@ -1030,12 +1094,15 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             r = l.gemerktIntern;
         }
         const std::string& w = Checked::wertVon(*b.eintrag, wert);
-        if (b.eintrag->konvertiert)
-            konvertiert.assign(checked.konvertiertVon(*b.eintrag));
+        const bool anders = b.eintrag->paar() || b.eintrag->neuUmwandeln();
+        if (b.eintrag->paar())
+            konvertiert.assign(Checked::konvertiertVon(*b.eintrag));
+        else if (anders)
+            konvertiert = l.info->format->convert(w, darstellung_, false, defdaten_);
         if (!l.ziel)
             l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
         registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
-                                b.eintrag->konvertiert ? konvertiert : w);
+                                anders ? konvertiert : w);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
