@@ -11,7 +11,10 @@
 
 namespace tavik::host::cli {
 
-Plugin::Plugin(const std::string& path) : path_(path), handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+// Lazy binding: the plug-in is linked to bind its own symbols at load, so a
+// missing one still fails here with its name; what stays lazy are the calls
+// of the libraries it brings in, most of which a check never makes.
+Plugin::Plugin(const std::string& path) : path_(path), handle_(::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
 {
     if (handle_ == nullptr) {
         const char* why = ::dlerror();

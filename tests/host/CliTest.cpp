@@ -298,6 +298,12 @@ TEST_F(CliTest, AMissingEntryPointIsNamed)
     const Ergebnis missing = run({"--plugin", dir_ + "fehlt.so", "info"}, false);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot load the plug-in"), std::string::npos) << missing.err;
+    // The host loads lazily; a plug-in bound at load still fails then and
+    // names what it lacks.
+    const Ergebnis unbound = run({"--plugin", TAVIK_BINARY_DIR "/lib/libtavikhost-fixture-unbound.so", "info"}, false);
+    EXPECT_EQ(unbound.status, 2);
+    EXPECT_NE(unbound.err.find("undefined symbol: tavik_fixture_nirgends_definiert"), std::string::npos)
+        << unbound.err;
 }
 
 } // namespace
