@@ -55,7 +55,7 @@ std::vector<char16_t> Meta_tavik_77_2019::erlaubteZeichen()
 }
 
 Meta_tavik_77_2019::Meta_tavik_77_2019()
-    : meta_(&DatenartDefinition, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex)
+    : meta_(&DatenartDefinition, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte)
 {
     // The embedded metadata is a complete member here, so an exception below
     // destroys it on the way out.

@@ -339,7 +339,7 @@ TEST(MetaTavik77, FormatsKeptByNumberAnswerAsByName)
         const uint32_t nummer = i < haelfte ? 1020 + i : 64 * 1024 - 2 + (i - haelfte);
         faelle.emplace_back(nummer, art.getFeldNachZeile(i).getUniqueName());
     }
-    faelle.emplace_back(7, art.getFeldNachZeile(0).getPfadName());
+    faelle.emplace_back(7, std::string(art.getFeldNachZeile(0).getPfadName()));
     faelle.emplace_back(8, "6999999");
     faelle.emplace_back(64 * 1024 + 9000, "6999999");
     constexpr int kFragende = 8;
@@ -399,11 +399,13 @@ TEST(MetaTavik77, TheGeneratedIndexAnswersAsTheBuiltOne)
     std::vector<std::string> namen{"", "/", "/EUER", "EUER", "6000", "/EUER/", "x", "60000170", "600001"};
     for (uint32_t z = 0; z < gebaut.getFeldAnzahl(); ++z) {
         const MetaFeld& f = gebaut.getFeldNachZeile(z);
-        namen.push_back(f.getPfadName());
-        namen.push_back(f.getUniqueName());
-        namen.push_back(f.getPfadName() + "x");
-        namen.push_back(f.getPfadName().substr(0, f.getPfadName().size() - 1));
-        namen.push_back(f.getUniqueName() + "0");
+        const std::string pfad(f.getPfadName());
+        const std::string uniqueName(f.getUniqueName());
+        namen.push_back(pfad);
+        namen.push_back(uniqueName);
+        namen.push_back(pfad + "x");
+        namen.push_back(pfad.substr(0, pfad.size() - 1));
+        namen.push_back(uniqueName + "0");
         EXPECT_EQ(fest.getZeileDesUniqueNamens(z), gebaut.getZeileDesUniqueNamens(z)) << z;
     }
     for (const std::string& name : namen) {
