@@ -47,6 +47,17 @@ void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char
     }
 }
 
+void MetaDataValidierungIntern::setErlaubteZeichen(std::span<const char16_t> zeichen)
+{
+    erlaubteZeichen_.clear();
+    erlaubteZeichen_.reserve(zeichen.size());
+    erlaubteBits_.reset();
+    for (const char16_t z : zeichen) {
+        erlaubteZeichen_.insert(z);
+        erlaubteBits_.set(z);
+    }
+}
+
 const MetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const { return datenart_->findeFeld(name); }
 
 const MetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const

@@ -49,21 +49,25 @@ const boost::any& leererWert()
 
 } // namespace
 
-// The answers a field makes on request, all at once: the texts and lists
-// are small, and a field asked one string-keyed question is mostly asked
-// more.
-struct MetaFeld::Zusatz {
-    explicit Zusatz(const MetaFeld& feld)
-        : nameText(feld.nameView()), pfadText(feld.getPfadName()), uniqueNameText(feld.getUniqueName()),
-          maxIndices(feld.maxIndices_, feld.maxIndices_ + feld.maxIndexAnzahl_), name(nameText), pfadWert(pfadText),
-          uniqueNameWert(uniqueNameText)
+// The texts and the list a field makes on its first request for one of
+// them, as strings and a vector for callers that keep a reference.
+struct MetaFeld::Texte {
+    explicit Texte(const MetaFeld& feld)
+        : name(feld.nameView()), pfad(feld.getPfadName()), uniqueName(feld.getUniqueName()),
+          maxIndices(feld.maxIndices_, feld.maxIndices_ + feld.maxIndexAnzahl_)
     {
     }
 
-    std::string nameText;
-    std::string pfadText;
-    std::string uniqueNameText;
+    std::string name;
+    std::string pfad;
+    std::string uniqueName;
     std::vector<long> maxIndices;
+};
+
+// The string-keyed answers a field makes on request.
+struct MetaFeld::Zusatz {
+    explicit Zusatz(const Texte& texte) : name(texte.name), pfadWert(texte.pfad), uniqueNameWert(texte.uniqueName) {}
+
     boost::any name;
     boost::any pfadWert;
     boost::any uniqueNameWert;
@@ -85,21 +89,35 @@ struct MetaFeld::Zusatz {
     boost::any indexFeld;
 };
 
-MetaFeld::Zusatz& MetaFeld::zusatz() const
+namespace {
+
+// The object in the slot, made from quelle by the first caller; a caller
+// that loses the race drops its own, which is the same.
+template <typename T, typename Quelle>
+T& machEinmal(std::atomic<T*>& platz, const Quelle& quelle)
 {
-    Zusatz* z = zusatz_.load(std::memory_order_acquire);
-    if (z != nullptr) {
-        return *z;
+    T* vorhanden = platz.load(std::memory_order_acquire);
+    if (vorhanden != nullptr) {
+        return *vorhanden;
     }
-    auto neu = std::make_unique<Zusatz>(*this);
-    if (zusatz_.compare_exchange_strong(z, neu.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+    auto neu = std::make_unique<T>(quelle);
+    if (platz.compare_exchange_strong(vorhanden, neu.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
         return *neu.release();
     }
-    // Another thread was first; its answers are the same.
-    return *z;
+    return *vorhanden;
 }
 
-void MetaFeld::gibFrei() { delete zusatz_.exchange(nullptr); }
+} // namespace
+
+MetaFeld::Texte& MetaFeld::texte() const { return machEinmal(texte_, *this); }
+
+MetaFeld::Zusatz& MetaFeld::zusatz() const { return machEinmal(zusatz_, texte()); }
+
+void MetaFeld::gibFrei()
+{
+    delete zusatz_.exchange(nullptr);
+    delete texte_.exchange(nullptr);
+}
 
 std::string_view MetaFeld::nameView() const
 {
@@ -108,11 +126,11 @@ std::string_view MetaFeld::nameView() const
     return schraegstrich == std::string_view::npos ? pfad : pfad.substr(schraegstrich + 1);
 }
 
-const std::string& MetaFeld::getPfadNameText() const { return zusatz().pfadText; }
+const std::string& MetaFeld::getPfadNameText() const { return texte().pfad; }
 
-const std::string& MetaFeld::getUniqueNameText() const { return zusatz().uniqueNameText; }
+const std::string& MetaFeld::getUniqueNameText() const { return texte().uniqueName; }
 
-const std::vector<long>& MetaFeld::getMaxIndices() const { return zusatz().maxIndices; }
+const std::vector<long>& MetaFeld::getMaxIndices() const { return texte().maxIndices; }
 
 const IFormatDefinition* MetaFeld::getFormatDefinition() const
 {
@@ -144,11 +162,11 @@ const MetaEntity& MetaFeld::entity() const
 std::unique_ptr<MetaEntity> MetaFeld::baueEntity() const
 {
     const FeldKatalogEintrag* eintrag = eintrag_;
-    const Zusatz& z = zusatz();
+    const Texte& t = texte();
     auto entity = std::make_unique<MetaEntity>(SCHLUESSEL_LISTE);
-    entity->setWert(KEY_Name, z.nameText);
-    entity->setWert(KEY_UniqueName, z.uniqueNameText);
-    entity->setWert(KEY_PfadName, z.pfadText);
+    entity->setWert(KEY_Name, t.name);
+    entity->setWert(KEY_UniqueName, t.uniqueName);
+    entity->setWert(KEY_PfadName, t.pfad);
     entity->setWert(KEY_MaxZeile, static_cast<long>(eintrag->maxZeile));
     entity->setWert(KEY_ValidierungsNummer, static_cast<int>(eintrag->feldNummer));
     entity->setWert(KEY_FormatKennzeichen, text(eintrag->formatKennzeichen));
@@ -172,7 +190,7 @@ std::unique_ptr<MetaEntity> MetaFeld::baueEntity() const
     if (!annotationen.empty()) {
         entity->setWert(KEY_Annotation, annotationen);
     }
-    entity->setWert(KEY_MaxIndices, z.maxIndices);
+    entity->setWert(KEY_MaxIndices, t.maxIndices);
 
     SbKzMap sbKz;
     for (uint64_t r = 0; r < eintrag->sbKzAnzahl && eintrag->sbKz != nullptr; ++r) {
@@ -189,7 +207,7 @@ std::unique_ptr<MetaEntity> MetaFeld::baueEntity() const
     return entity;
 }
 
-const std::string& MetaFeld::getName() const { return zusatz().nameText; }
+const std::string& MetaFeld::getName() const { return texte().name; }
 
 
 std::string MetaFeld::feldtyp() const

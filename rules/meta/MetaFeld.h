@@ -116,10 +116,13 @@ public:
     uint32_t getVZJahr() const;
 
 private:
+    struct Texte;
     struct Zusatz;
 
     const MetaDatenartVZApp& datenart() const { return *bindung_->datenart; }
-    // The answers made on request; made by the first caller.
+    // The texts and the list made on request, and the string-keyed
+    // answers; each made by its first caller.
+    Texte& texte() const;
     Zusatz& zusatz() const;
     void gibFrei();
     std::string_view nameView() const;
@@ -147,6 +150,7 @@ private:
     int32_t maxUsb_;
     uint32_t pfadLaenge_;
     uint32_t uniqueNameLaenge_;
+    mutable std::atomic<Texte*> texte_{nullptr};
     mutable std::atomic<Zusatz*> zusatz_{nullptr};
 };
 
