@@ -218,7 +218,7 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         containerAnzahl_ = feste->containerAnzahl;
         containerNachPfad_ = std::span<const uint32_t>(feste->containerNachPfad, containerAnzahl_);
         formatEintraege_ = std::span<const FormatEintrag>(feste->formate, feste->formatAnzahl);
-        formate_ = std::make_unique<std::atomic<std::uintptr_t>[]>(formatEintraege_.size());
+        formate_.anlegen(formatEintraege_.size());
     } else {
         baueObjekte(katalog, baum);
     }
@@ -403,9 +403,10 @@ void MetaDatenartVZApp::baueObjekte(const FeldKatalog* katalog, const Regelgrupp
             formatDerZeile.push_back(format->second);
         }
     }
-    formate_ = std::make_unique<std::atomic<std::uintptr_t>[]>(formate.size());
+    formate_.anlegen(formate.size());
     for (std::size_t i = 0; i < formate.size(); ++i) {
-        formate_[i].store(reinterpret_cast<std::uintptr_t>(formate[i].release()) | 1u, std::memory_order_relaxed);
+        formate_.plaetze[i].store(reinterpret_cast<std::uintptr_t>(formate[i].release()) | 1u,
+                                  std::memory_order_relaxed);
     }
     formatEintraege_ = eigeneFormatEintraege_;
 
@@ -454,15 +455,25 @@ MetaDatenartVZApp::~MetaDatenartVZApp()
     if (bindung_ != nullptr) {
         bindung_->datenart = nullptr;
     }
-    for (std::size_t i = 0; formate_ != nullptr && i < formatEintraege_.size(); ++i) {
-        const std::uintptr_t wert = formate_[i].load(std::memory_order_acquire);
+}
+
+void MetaDatenartVZApp::FormatPlaetze::anlegen(std::size_t n)
+{
+    plaetze = std::make_unique<std::atomic<std::uintptr_t>[]>(n);
+    anzahl = n;
+}
+
+MetaDatenartVZApp::FormatPlaetze::~FormatPlaetze()
+{
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        const std::uintptr_t wert = plaetze[i].load(std::memory_order_acquire);
         delete reinterpret_cast<const IFormatDefinition*>(wert & ~std::uintptr_t(1));
     }
 }
 
 const IFormatDefinition* MetaDatenartVZApp::getFormat(uint32_t nummer) const
 {
-    std::atomic<std::uintptr_t>& platz = formate_[nummer];
+    std::atomic<std::uintptr_t>& platz = formate_.plaetze[nummer];
     std::uintptr_t wert = platz.load(std::memory_order_acquire);
     if (wert == 0) {
         const FormatEintrag& eintrag = formatEintraege_[nummer];

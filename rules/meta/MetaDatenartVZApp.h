@@ -183,12 +183,21 @@ private:
     // the one made in advance, or the data kind's own.
     MetaBindung eigeneBindung_;
     MetaBindung* bindung_ = nullptr;
-    // The formats: their records by number and the made objects, one slot
-    // each: 0 while not yet made, else the object's address with the lowest
-    // bit set (1 alone for a kind the factory does not know).
+    // The made formats, one slot per number: 0 while not yet made, else the
+    // object's address with the lowest bit set (1 alone for a kind the
+    // factory does not know). The slots own the objects, also while the
+    // data kind is still being built.
+    struct FormatPlaetze {
+        std::unique_ptr<std::atomic<std::uintptr_t>[]> plaetze;
+        std::size_t anzahl = 0;
+
+        void anlegen(std::size_t n);
+        ~FormatPlaetze();
+    };
+    // The formats' records by number, and the made objects.
     std::span<const FormatEintrag> formatEintraege_;
     std::vector<FormatEintrag> eigeneFormatEintraege_;
-    std::unique_ptr<std::atomic<std::uintptr_t>[]> formate_;
+    FormatPlaetze formate_;
     // The fields in catalogue order and the containers in tree order: made
     // in advance, or owned.
     const MetaFeld* festeFelder_ = nullptr;
