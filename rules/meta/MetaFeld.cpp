@@ -87,6 +87,9 @@ struct MetaFeld::Zusatz {
     boost::any kategorien;
     std::once_flag indexFeldFlag;
     boost::any indexFeld;
+    // Asked of every delivered field, so answered without the entity.
+    std::once_flag eingefuegtFlag;
+    boost::any eingefuegt;
 };
 
 namespace {
@@ -232,6 +235,11 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
     }
     if (key == KEY_UniqueName) {
         return zusatz().uniqueNameWert;
+    }
+    if (key == KEY_EingefuegtKennzeichen) {
+        Zusatz& z = zusatz();
+        std::call_once(z.eingefuegtFlag, [this, &z] { z.eingefuegt = text(eintrag_->eingefuegtKennzeichen); });
+        return z.eingefuegt;
     }
     if (key == KEY_IndexFieldRequired4SbKzQuery) {
         Zusatz& z = zusatz();
