@@ -162,6 +162,8 @@ def read_baum():
         parent = pfad.rsplit('/', 1)[0]
         if parent and parent not in [r[0] for r in rows]:
             fail('regelgruppen.txt:%d: parent of %s not before it' % (n, pfad))
+        if pfad in [r[0] for r in rows]:
+            fail('regelgruppen.txt:%d: %s twice' % (n, pfad))
         rows.append((pfad, int(mi), int(mu)))
     return rows
 
@@ -177,7 +179,8 @@ def gen_katalog(formate, order, rows, baum):
         if i < last:
             fail('container %s out of tree order' % r['cont'])
         last = i
-    o = [KOPF, '#include "validator/Tabellen_tavik_77_2019.h"\n\n',
+    o = [KOPF, '#include "validator/Tabellen_tavik_77_2019.h"\n\n#include "rules/meta/MetaContainer.h"\n'
+         '#include "rules/meta/MetaFeld.h"\n\n',
          'namespace tavik_77_2019 {\n\nusing namespace kavronrules_48_0;\n\nnamespace {\n\n']
     for label in order:
         o.append(format_record(formate[label]))
@@ -211,6 +214,7 @@ def gen_katalog(formate, order, rows, baum):
     o.append('const std::size_t FormatAnzahl = %d;\n' % len(order))
     o.append('const std::size_t RegelgruppenAnzahl = %d;\n\n' % len(baum))
     o.append(gen_index(rows))
+    o.append(gen_objekte(formate, order, rows, baum))
     o.append('} // namespace tavik_77_2019\n')
     return ''.join(o)
 
@@ -285,6 +289,101 @@ def gen_index(rows):
     o.append('} // namespace\n\n')
     o.append('const KatalogIndex FeldKatalogIndex{indexNachPfad, %d, indexNachUniqueName, %d, zeileDesUniqueNamens, '
              'zeilenNachNummer, %d};\n\n' % (len(nach_pfad), len(nach_name), len(rows)))
+    return ''.join(o)
+
+
+# ------------------------------------- the field and container objects
+
+def gen_objekte(formate, order, rows, baum):
+    """The field and container objects as the data kind makes them from the
+    rows (MetaDatenartVZApp::baueObjekte), as constant data."""
+    pfade = [p for p, _, _ in baum]
+    nummer = {p: i for i, p in enumerate(pfade)}
+    listen = []       # the distinct lists of maximum indices
+    liste_nr = {}
+
+    def liste(werte):
+        t = tuple(werte)
+        if t not in liste_nr:
+            liste_nr[t] = len(listen)
+            listen.append(t)
+        return liste_nr[t]
+    eltern = []
+    voll = []         # per container: the parent's list, then its MaxIndex
+    vorhanden = []    # per container: the MaxIndex of it and each parent that has one
+    kinder = [[] for _ in baum]
+    for i, (pfad, mi, mu) in enumerate(baum):
+        parent = pfad.rsplit('/', 1)[0]
+        e = nummer[parent] if parent else None
+        eltern.append(e)
+        voll.append((voll[e] if e is not None else ()) + (mi,))
+        vorhanden.append((vorhanden[e] if e is not None else ()) + ((mi,) if mi != 0 else ()))
+        if e is not None:
+            kinder[e].append(i)
+    max_usb = []
+    for pfad, _, _ in baum:
+        bereich = '/' + pfad.split('/')[1]
+        mu = baum[nummer[bereich]][2]
+        max_usb.append(mu if mu != -1 else -2)
+    felder = [[] for _ in baum]
+    for z, r in enumerate(rows):
+        felder[nummer[r['cont']]].append(z)
+    # Formats by number: the first row of each record in row order.
+    format_nr = {}
+    for r in rows:
+        if r['lab'] not in format_nr:
+            format_nr[r['lab']] = len(format_nr)
+    for i, p in enumerate(pfade):
+        voll[i] = liste(voll[i])
+    feld_liste = []
+    for r in rows:
+        c = nummer[r['cont']]
+        werte = vorhanden[c] + (int(r['mz']),)
+        if r['sb'] and sum(1 for m in werte if m >= 2) > 5:
+            fail('the SbKz record of %s has too few indices' % r['name'])
+        feld_liste.append(liste(werte))
+
+    o = ['namespace {\n\n', 'MetaBindung bindung;\n\n']
+    for k, werte in enumerate(listen):
+        o.append('const long maxIndices%d[] = {%s};\n' % (k, ', '.join(str(w) for w in werte)))
+    o.append('\n')
+
+    def zahlen(name, werte, pro_zeile=20):
+        o.append('const uint32_t %s[] = {\n' % name)
+        for i in range(0, len(werte), pro_zeile):
+            o.append('    ' + ', '.join(str(w) for w in werte[i:i + pro_zeile]) + ',\n')
+        o.append('};\n\n')
+    alle_felder = [z for f in felder for z in f]
+    alle_kinder = [k for ks in kinder for k in ks]
+    zahlen('containerFelder', alle_felder)
+    zahlen('containerKinder', alle_kinder or [0])
+    zahlen('containerNachPfad', sorted(range(len(pfade)), key=lambda i: pfade[i].encode('utf-8')))
+    o.append('const FormatEintrag formate[] = {\n')
+    for label, _ in sorted(format_nr.items(), key=lambda x: x[1]):
+        o.append('    {%s, &format_%s},\n' % (ART[formate[label]['art']][0], label))
+    o.append('};\n\n')
+    teile = KATALOG_TEILE
+    o.append('constinit const MetaContainer containerObjekte[] = {\n')
+    f_off = k_off = 0
+    for i, (pfad, _, _) in enumerate(baum):
+        o.append('    {&bindung, &Regelgruppenbaum[%d], %d, %d, maxIndices%d, %d, %d, containerFelder + %d, %d, '
+                 'containerKinder + %d, %d},\n'
+                 % (i, i, len(pfad.encode('utf-8')), voll[i], len(listen[voll[i]]), max_usb[i], f_off,
+                    len(felder[i]), k_off, len(kinder[i])))
+        f_off += len(felder[i])
+        k_off += len(kinder[i])
+    o.append('};\n\n')
+    o.append('constinit const MetaFeld feldObjekte[] = {\n')
+    for z, r in enumerate(rows):
+        c = nummer[r['cont']]
+        pfad = r['cont'] + '/' + r['name']
+        o.append('    {&bindung, &katalogTeil%d[%d], %d, &containerObjekte[%d], %d, maxIndices%d, %d, %d, %d, %d},\n'
+                 % (z // teile, z % teile, z, c, format_nr[r['lab']], feld_liste[z], len(listen[feld_liste[z]]),
+                    max_usb[c], len(pfad.encode('utf-8')), len(r['name'].encode('utf-8'))))
+    o.append('};\n\n')
+    o.append('} // namespace\n\n')
+    o.append('const FesteMetadaten FeldKatalogObjekte{&bindung, feldObjekte, %d, containerObjekte, %d, '
+             'containerNachPfad, formate, %d};\n\n' % (len(rows), len(baum), len(format_nr)))
     return ''.join(o)
 
 

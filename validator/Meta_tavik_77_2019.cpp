@@ -1,10 +1,10 @@
 #include "validator/Meta_tavik_77_2019.h"
 
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/meta/MetaDataValidierungIntern.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <stdexcept>
-#include <unordered_set>
 
 namespace tavik_77_2019 {
 
@@ -55,15 +55,15 @@ std::vector<char16_t> Meta_tavik_77_2019::erlaubteZeichen()
 }
 
 Meta_tavik_77_2019::Meta_tavik_77_2019()
-    : meta_(&DatenartDefinition, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex)
+    : meta_(&DatenartDefinition, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte)
 {
     // The embedded metadata is a complete member here, so an exception below
     // destroys it on the way out.
     meta_.setXMLWriter(nullptr);
     meta_.setXMLReader(nullptr);
-    const std::vector<char16_t> liste = erlaubteZeichen();
-    const std::unordered_set<char16_t> zeichen(liste.begin(), liste.end());
-    meta_.getMetaDataValidierung()->setErlaubteZeichen(zeichen);
+    // The data kind made the view, so it is the runtime's own.
+    static_cast<kavronrules_48_0::MetaDataValidierungIntern*>(meta_.getMetaDataValidierung())
+        ->setErlaubteZeichen(erlaubteZeichen());
 }
 
 Meta_tavik_77_2019::~Meta_tavik_77_2019() = default;

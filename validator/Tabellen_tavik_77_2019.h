@@ -20,6 +20,10 @@ extern const std::size_t FormatAnzahl;
 // advance.
 extern const kavronrules_48_0::KatalogIndex FeldKatalogIndex;
 
+// The catalogue's field and container objects and its formats by number,
+// made in advance as constant data.
+extern const kavronrules_48_0::FesteMetadaten FeldKatalogObjekte;
+
 // The rule-group tree in pre-order, ended by a row without path.
 extern const kavronrules_48_0::Regelgruppe Regelgruppenbaum[];
 extern const std::size_t RegelgruppenAnzahl;

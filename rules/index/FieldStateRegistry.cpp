@@ -961,7 +961,7 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
     if (slot.pathKnown)
         return;
     const MetaFeld* feld = feldOf(slot);
-    const std::string& pfad = feld ? feld->getPfadName() : meta.getPfadName(slot.name);
+    const std::string& pfad = feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);

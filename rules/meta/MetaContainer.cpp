@@ -1,9 +1,11 @@
 #include "rules/meta/MetaContainer.h"
 
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 #include "rules/value/StringHelpers.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace kavronrules_48_0 {
 
@@ -23,65 +25,94 @@ std::map<std::string, std::string> leseAnnotationen(const AnnotationPaar* paare)
     return result;
 }
 
-MetaContainer::MetaContainer(const Regelgruppe* zeile, const std::map<std::string, std::string>& annotationen)
-    : entity_(SCHLUESSEL_LISTE)
-{
-    const std::string pfad = zeile->pfad;
-    name_ = letzteKomponente(pfad);
-    entity_.setWert(KEY_Name, name_);
-    entity_.setWert(KEY_PfadName, pfad);
-    if (zeile->maxIndex != 0) {
-        entity_.setWert(KEY_MaxIndex, static_cast<long>(zeile->maxIndex));
-    }
-    if (zeile->maxUsb != -1) {
-        entity_.setWert(KEY_MaxUSB, static_cast<long>(zeile->maxUsb));
-    }
-    entity_.setWert(KEY_USBIndexFeld, static_cast<const IMetaFeld*>(nullptr));
-    // Points at the member, so fields added later show through it.
-    entity_.setWert(KEY_IndexFields, static_cast<const std::vector<const IMetaFeld*>*>(&indexFelder_));
-    if (!annotationen.empty()) {
-        entity_.setWert(KEY_Annotation, annotationen);
-    }
-    if (zeile->indexFeldNamen != nullptr && *zeile->indexFeldNamen != '\0') {
-        indexFeldNamen_ = split(zeile->indexFeldNamen, ',');
-    }
-}
-
-void MetaContainer::addFeld(const IMetaFeld* feld, const std::string& name, const std::string& pfad)
-{
-    felder_.push_back(feld);
-    for (const std::string& indexName : indexFeldNamen_) {
-        if (indexName == name || indexName == pfad) {
-            indexFelder_.push_back(feld);
-            return;
+// The string-keyed answers of a container, made on the first request.
+struct MetaContainer::Zusatz {
+    explicit Zusatz(const MetaContainer& c) : entity(SCHLUESSEL_LISTE)
+    {
+        const MetaDatenartVZApp& datenart = *c.bindung_->datenart;
+        const Regelgruppe& zeile = *c.zeile_;
+        const std::string pfad(c.getPfad());
+        name = letzteKomponente(pfad);
+        for (const uint32_t kind : c.getKinder()) {
+            unterContainer.push_back(&datenart.getContainerNachNummer(kind));
         }
+        std::vector<std::string> indexFeldNamen;
+        if (zeile.indexFeldNamen != nullptr && *zeile.indexFeldNamen != '\0') {
+            indexFeldNamen = split(zeile.indexFeldNamen, ',');
+        }
+        for (const uint32_t z : c.getFeldZeilen()) {
+            const MetaFeld& feld = datenart.getFeldNachZeile(z);
+            felder.push_back(&feld);
+            for (const std::string& indexName : indexFeldNamen) {
+                if (indexName == feld.getName() || indexName == feld.getPfadName()) {
+                    indexFelder.push_back(&feld);
+                    break;
+                }
+            }
+        }
+        const MetaFeld* usbFeld = nullptr;
+        // Only a data area names the field of its occurrences.
+        const std::size_t schraegstrich = pfad.rfind('/');
+        if ((schraegstrich == std::string::npos || schraegstrich == 0) && zeile.usbIndexFeld != nullptr && *zeile.usbIndexFeld != '\0') {
+            usbFeld = datenart.getMetaFeldNachPfad(zeile.usbIndexFeld);
+        }
+
+        entity.setWert(KEY_Name, name);
+        entity.setWert(KEY_PfadName, pfad);
+        if (zeile.maxIndex != 0) {
+            entity.setWert(KEY_MaxIndex, static_cast<long>(zeile.maxIndex));
+        }
+        if (zeile.maxUsb != -1) {
+            entity.setWert(KEY_MaxUSB, static_cast<long>(zeile.maxUsb));
+        }
+        entity.setWert(KEY_USBIndexFeld, static_cast<const IMetaFeld*>(usbFeld));
+        entity.setWert(KEY_IndexFields, static_cast<const std::vector<const IMetaFeld*>*>(&indexFelder));
+        const std::map<std::string, std::string> annotationen = leseAnnotationen(zeile.annotationen);
+        if (!annotationen.empty()) {
+            entity.setWert(KEY_Annotation, annotationen);
+        }
+        const std::span<const long> maxIndices = c.getMaxIndexListe();
+        entity.setWert(KEY_MaxIndices, std::vector<long>(maxIndices.begin(), maxIndices.end()));
+        entity.setWert(KEY_ContainerListe, unterContainer);
+        entity.setWert(KEY_FelderListe, felder);
     }
+
+    MetaEntity entity;
+    std::string name;
+    std::vector<const IMetaContainer*> unterContainer;
+    std::vector<const IMetaFeld*> felder;
+    std::vector<const IMetaFeld*> indexFelder;
+};
+
+MetaContainer::Zusatz& MetaContainer::zusatz() const
+{
+    Zusatz* z = zusatz_.load(std::memory_order_acquire);
+    if (z != nullptr) {
+        return *z;
+    }
+    auto neu = std::make_unique<Zusatz>(*this);
+    if (zusatz_.compare_exchange_strong(z, neu.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        return *neu.release();
+    }
+    // Another thread was first; its answers are the same.
+    return *z;
 }
 
-void MetaContainer::setMaxIndices(const MetaContainer* eltern, int maxIndex)
+void MetaContainer::gibFrei() { delete zusatz_.exchange(nullptr); }
+
+const std::set<std::string>& MetaContainer::getSchluessel() const
 {
-    std::vector<long> liste;
-    if (eltern != nullptr) {
-        liste = boost::any_cast<std::vector<long>>(eltern->getWert(KEY_MaxIndices));
-        vorhandeneMaxIndices_ = eltern->vorhandeneMaxIndices_;
-    }
-    if (maxIndex != 0) {
-        vorhandeneMaxIndices_.push_back(maxIndex);
-    }
-    liste.push_back(maxIndex);
-    entity_.setWert(KEY_MaxIndices, liste);
+    return MetaEntity::schluesselVon(SCHLUESSEL_LISTE);
 }
 
-void MetaContainer::abschliessen()
-{
-    entity_.setWert(KEY_ContainerListe, unterContainer_);
-    entity_.setWert(KEY_FelderListe, felder_);
-}
+const std::string& MetaContainer::getName() const { return zusatz().name; }
+
+const boost::any& MetaContainer::getWert(const std::string& key) const { return zusatz().entity.getWert(key); }
 
 boost::any MetaContainer::getWertParams(const std::string& key, const std::vector<boost::any>& params) const
 {
     if (key == KEY_Annotation) {
-        return entity_.getAnnotationWert(KEY_Annotation, params);
+        return zusatz().entity.getAnnotationWert(KEY_Annotation, params);
     }
     return getWert(key);
 }

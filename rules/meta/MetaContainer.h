@@ -5,57 +5,83 @@
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kavronrules_48_0 {
 
 class IMetaFeld;
+struct MetaBindung;
 
-// A data area ("/EUER") or a section inside it, built from one row of the
-// rule-group tree. The data-kind metadata links it, gives it its fields and
-// then publishes its lists; afterwards it is read-only.
+// A data area ("/EUER") or a section inside it: a view over one row of the
+// rule-group tree, which must outlive it, and over the lists the data kind
+// worked out for it (or that were made in advance with the tables). Like
+// the fields, it holds only pointers and numbers; its string-keyed answers
+// are made on the first request and freed with it.
 class MetaContainer : public IMetaContainer, public MetaContainerSchluessel {
 public:
-    MetaContainer(const Regelgruppe* zeile, const std::map<std::string, std::string>& annotationen);
+    // nummer: the container's place in the tree; maxIndices: the parent's
+    // list, then the row's own MaxIndex (also 0); maxUsbBereich: the
+    // occurrences of the container's data area, -2 without; felder: the
+    // rows of the container's fields; kinder: the numbers of the containers
+    // right inside it, in tree order.
+    constexpr MetaContainer(const MetaBindung* bindung, const Regelgruppe* zeile, uint32_t nummer,
+                            uint32_t pfadLaenge, const long* maxIndices, uint32_t maxIndexAnzahl,
+                            int32_t maxUsbBereich, const uint32_t* felder, uint32_t feldAnzahl,
+                            const uint32_t* kinder, uint32_t kinderAnzahl)
+        : bindung_(bindung), zeile_(zeile), maxIndices_(maxIndices), felder_(felder), kinder_(kinder),
+          nummer_(nummer), pfadLaenge_(pfadLaenge), maxIndexAnzahl_(maxIndexAnzahl), maxUsbBereich_(maxUsbBereich),
+          feldAnzahl_(feldAnzahl), kinderAnzahl_(kinderAnzahl)
+    {
+    }
+    constexpr ~MetaContainer() override
+    {
+        if (!std::is_constant_evaluated()) {
+            gibFrei();
+        }
+    }
     MetaContainer(const MetaContainer&) = delete;
     MetaContainer& operator=(const MetaContainer&) = delete;
 
-    const std::set<std::string>& getSchluessel() const override { return entity_.getSchluessel(); }
-    const std::string& getName() const override { return name_; }
-    const boost::any& getWert(const std::string& key) const override { return entity_.getWert(key); }
+    const std::set<std::string>& getSchluessel() const override;
+    const std::string& getName() const override;
+    const boost::any& getWert(const std::string& key) const override;
     boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const override;
 
-    void addUnterContainer(const IMetaContainer* kind) { unterContainer_.push_back(kind); }
-    // name and pfad: the field's own, which it answers under "Name" and
-    // "PfadName".
-    void addFeld(const IMetaFeld* feld, const std::string& name, const std::string& pfad);
-    // The parent's list (empty without a parent) and then maxIndex, also 0.
-    void setMaxIndices(const MetaContainer* eltern, int maxIndex);
-    // The MaxIndex of this container and each enclosing one that has one,
-    // outermost first: the start of its fields' maximum indices.
-    const std::vector<long>& getVorhandeneMaxIndices() const { return vorhandeneMaxIndices_; }
+    uint32_t getNummer() const { return nummer_; }
+    const Regelgruppe& getRegelgruppe() const { return *zeile_; }
+    std::string_view getPfad() const { return {zeile_->pfad, pfadLaenge_}; }
+    // The list under "MaxIndices".
+    std::span<const long> getMaxIndexListe() const { return {maxIndices_, maxIndexAnzahl_}; }
     // The occurrences of the container's data area; -2 without.
-    void setMaxUsbBereich(int32_t maxUsb) { maxUsbBereich_ = maxUsb; }
     int32_t getMaxUsbBereich() const { return maxUsbBereich_; }
-    void setUsbIndexFeldPfad(const std::string& pfad) { usbIndexFeldPfad_ = pfad; }
-    const std::string& getUsbIndexFeldPfad() const { return usbIndexFeldPfad_; }
-    void setWert(const std::string& key, const boost::any& wert) { entity_.setWert(key, wert); }
-    // Publishes the child and field lists; called once, after every field.
-    void abschliessen();
+    std::span<const uint32_t> getFeldZeilen() const { return {felder_, feldAnzahl_}; }
+    std::span<const uint32_t> getKinder() const { return {kinder_, kinderAnzahl_}; }
 
 private:
-    MetaEntity entity_;
-    std::string name_;
-    std::vector<const IMetaContainer*> unterContainer_;
-    std::vector<const IMetaFeld*> felder_;
-    std::vector<const IMetaFeld*> indexFelder_;
-    std::vector<std::string> indexFeldNamen_;
-    std::string usbIndexFeldPfad_;
-    std::vector<long> vorhandeneMaxIndices_;
-    int32_t maxUsbBereich_ = -2;
+    struct Zusatz;
+
+    Zusatz& zusatz() const;
+    void gibFrei();
+
+    const MetaBindung* bindung_;
+    const Regelgruppe* zeile_;
+    const long* maxIndices_;
+    const uint32_t* felder_;
+    const uint32_t* kinder_;
+    uint32_t nummer_;
+    uint32_t pfadLaenge_;
+    uint32_t maxIndexAnzahl_;
+    int32_t maxUsbBereich_;
+    uint32_t feldAnzahl_;
+    uint32_t kinderAnzahl_;
+    mutable std::atomic<Zusatz*> zusatz_{nullptr};
 };
 
 // The last component of a path; the whole text when it holds no "/".

@@ -47,6 +47,17 @@ void MetaDataValidierungIntern::setErlaubteZeichen(const std::unordered_set<char
     }
 }
 
+void MetaDataValidierungIntern::setErlaubteZeichen(std::span<const char16_t> zeichen)
+{
+    erlaubteZeichen_.clear();
+    erlaubteZeichen_.reserve(zeichen.size());
+    erlaubteBits_.reset();
+    for (const char16_t z : zeichen) {
+        erlaubteZeichen_.insert(z);
+        erlaubteBits_.set(z);
+    }
+}
+
 const MetaFeld* MetaDataValidierungIntern::feld(const std::string& name) const { return datenart_->findeFeld(name); }
 
 const MetaFeld* MetaDataValidierungIntern::feldEindeutig(const std::string& name) const
@@ -94,7 +105,7 @@ uint32_t MetaDataValidierungIntern::getVZJahr() const { return isVZbasiert() ? v
 const std::string& MetaDataValidierungIntern::getPfadName(const std::string& name) const
 {
     if (const MetaFeld* f = feldEindeutig(name)) {
-        return f->getPfadName();
+        return f->getPfadNameText();
     }
     return boost::any_cast<const std::string&>(containerOderFehler(name).getWert("PfadName"));
 }
@@ -102,7 +113,7 @@ const std::string& MetaDataValidierungIntern::getPfadName(const std::string& nam
 const std::string& MetaDataValidierungIntern::getUniqueName(const std::string& name) const
 {
     if (const MetaFeld* f = feld(name)) {
-        return f->getUniqueName();
+        return f->getUniqueNameText();
     }
     if (const IMetaContainer* c = container(name)) {
         // The container's path is the name itself.
@@ -198,7 +209,7 @@ std::set<std::string> MetaDataValidierungIntern::getFelderListe(const std::strin
     if (const IMetaContainer* c = container(pfad)) {
         for (const IMetaFeld* f : boost::any_cast<const std::vector<const IMetaFeld*>&>(c->getWert("FelderListe"))) {
             const auto* eigenes = dynamic_cast<const MetaFeld*>(f);
-            result.insert(eigenes != nullptr ? eigenes->getUniqueName()
+            result.insert(eigenes != nullptr ? std::string(eigenes->getUniqueName())
                                              : boost::any_cast<const std::string&>(f->getWert("UniqueName")));
         }
     }

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <span>
 
 namespace kavronrules_48_0 {
 
@@ -30,6 +31,8 @@ public:
     const MetaDatenartVZApp& getMetaDatenart() const { return *datenart_; }
 
     void setErlaubteZeichen(const std::unordered_set<char16_t>& zeichen) override;
+    // The same from a list, without a set of the caller's own.
+    void setErlaubteZeichen(std::span<const char16_t> zeichen);
     const std::unordered_set<char16_t>& getErlaubteZeichen() const override { return erlaubteZeichen_; }
     // The same set as one bit per code unit, for a check per character.
     const std::bitset<0x10000>& getErlaubteZeichenBits() const { return erlaubteBits_; }

@@ -36,14 +36,6 @@ std::string_view elternPfadVon(std::string_view pfad)
     return pos == std::string_view::npos || pos == 0 ? std::string_view() : pfad.substr(0, pos);
 }
 
-std::string elternPfad(const std::string& pfad) { return std::string(elternPfadVon(pfad)); }
-
-// The data area of a path: its first component.
-std::string datenbereich(const std::string& pfad)
-{
-    const std::size_t pos = pfad.find('/', 1);
-    return pos == std::string::npos ? pfad : pfad.substr(0, pos);
-}
 
 std::string leseText(const std::vector<boost::any>& params, const char* erwartet)
 {
@@ -188,8 +180,10 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
 }
 
 MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog,
-                                     const Regelgruppe* baum, ITableCache* tableCache, const KatalogIndex* index)
-    : entity_(SCHLUESSEL_LISTE), a12dv_(kopf->a12dv), vzBasiert_(kopf->vzBasiert), tableCache_(tableCache)
+                                     const Regelgruppe* baum, ITableCache* tableCache, const KatalogIndex* index,
+                                     const FesteMetadaten* feste)
+    : entity_(SCHLUESSEL_LISTE), a12dv_(kopf->a12dv), vzBasiert_(kopf->vzBasiert), tableCache_(tableCache),
+      kopfAnnotationen_(kopf->annotationen), katalog_(katalog), baum_(baum)
 {
     // The calendar's own range error; checked here so that a year beyond 16
     // bits cannot wrap into the range.
@@ -201,92 +195,48 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
     name_ = text(kopf->anwendung) + "_" + text(kopf->datenart) + "_" +
             (kopf->vzBasiert ? zahlText(kopf->vz) : text(kopf->appVersion)) + "_" + text(kopf->runtimeVersion);
 
-    for (const Regelgruppe* zeile = baum; zeile != nullptr && zeile->pfad != nullptr; ++zeile) {
-        const std::string pfad = zeile->pfad;
-        const std::map<std::string, std::string> annotationen = leseAnnotationen(zeile->annotationen);
-        for (const auto& [key, wert] : annotationen) {
-            annotierteEntitaeten_[key][pfad] = wert;
-        }
-        auto container = std::make_unique<MetaContainer>(zeile, annotationen);
-        MetaContainer* c = container.get();
-        container_[pfad] = std::move(container);
-        const std::string eltern = elternPfad(pfad);
-        if (eltern.empty()) {
-            datenbereiche_.push_back(c);
-            datenbereicheNachName_[letzteKomponente(pfad)] = c;
-            c->setUsbIndexFeldPfad(text(zeile->usbIndexFeld));
-            c->setMaxIndices(nullptr, zeile->maxIndex);
-        } else {
-            auto elternIt = container_.find(eltern);
-            if (elternIt == container_.end()) {
-                throw std::invalid_argument("Fehlerhafte Codeerzeugung: Regelgruppe " + pfad + " ohne Elterngruppe");
+    if (feste != nullptr) {
+        std::size_t zeilen = 0;
+        for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
+            for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
+                ++zeilen;
             }
-            elternIt->second->addUnterContainer(c);
-            c->setMaxIndices(elternIt->second.get(), zeile->maxIndex);
         }
-        if (zeile->indexFeldNamen != nullptr && *zeile->indexFeldNamen != '\0') {
+        std::size_t gruppen = 0;
+        for (const Regelgruppe* zeile = baum; zeile != nullptr && zeile->pfad != nullptr; ++zeile) {
+            ++gruppen;
+        }
+        if (index == nullptr || feste->feldAnzahl != zeilen || feste->containerAnzahl != gruppen) {
+            throw std::invalid_argument("Fehlerhafte Codeerzeugung: die Objekte des Feldkatalogs passen nicht zum Katalog");
+        }
+        if (feste->bindung->datenart != nullptr) {
+            throw std::logic_error("Die Objekte des Feldkatalogs gehoeren schon einer anderen Datenart");
+        }
+        festeFelder_ = feste->felder;
+        feldAnzahl_ = feste->feldAnzahl;
+        festeContainer_ = feste->container;
+        containerAnzahl_ = feste->containerAnzahl;
+        containerNachPfad_ = std::span<const uint32_t>(feste->containerNachPfad, containerAnzahl_);
+        formatEintraege_ = std::span<const FormatEintrag>(feste->formate, feste->formatAnzahl);
+        formate_.anlegen(formatEintraege_.size());
+    } else {
+        baueObjekte(katalog, baum);
+    }
+
+    for (uint32_t nummer = 0; nummer < containerAnzahl_; ++nummer) {
+        const MetaContainer& c = getContainerNachNummer(nummer);
+        const Regelgruppe& zeile = c.getRegelgruppe();
+        if (elternPfadVon(c.getPfad()).empty()) {
+            datenbereiche_.push_back(&c);
+            if (zeile.usbIndexFeld != nullptr && *zeile.usbIndexFeld != '\0') {
+                usbIndexFeldNamen_.push_back(letzteKomponente(zeile.usbIndexFeld));
+            }
+        }
+        if (zeile.indexFeldNamen != nullptr && *zeile.indexFeldNamen != '\0') {
             hatIndexFelder_ = true;
         }
     }
 
-    // -2: the data area has no occurrences.
-    for (auto& [pfad, container] : container_) {
-        auto bereich = container_.find(datenbereich(pfad));
-        if (bereich != container_.end()) {
-            const boost::any& maxUsb = bereich->second->getWert(MetaContainer::KEY_MaxUSB);
-            container->setMaxUsbBereich(maxUsb.empty() ? -2 : static_cast<int>(boost::any_cast<long>(maxUsb)));
-        }
-    }
-
-    std::size_t zeilen = 0;
-    for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
-        for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
-            ++zeilen;
-        }
-    }
-    felder_ = std::make_unique<std::optional<MetaFeld>[]>(zeilen);
-
-    // One format definition per format record: rows of one record share it.
-    std::map<std::pair<uint32_t, const void*>, const IFormatDefinition*> formatNachRecord;
-    MetaContainer* container = nullptr;
-    std::string_view letzterElternPfad;
-    for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
-        for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
-            const std::string_view pfad = zeile->pfadName;
-            const std::map<std::string, std::string> annotationen = leseAnnotationen(zeile->annotationen);
-            for (const auto& [key, wert] : annotationen) {
-                annotierteEntitaeten_[key][std::string(pfad)] = wert;
-            }
-            auto format = formatNachRecord.find({zeile->formatArt, zeile->formatDaten});
-            if (format == formatNachRecord.end()) {
-                formate_.emplace_back(createFormatDefinition(static_cast<int32_t>(zeile->formatArt),
-                                                             zeile->formatDaten, this));
-                format = formatNachRecord.emplace(std::make_pair(zeile->formatArt, zeile->formatDaten),
-                                                  formate_.back().get()).first;
-            }
-            // Rows of one rule group stand together in the catalogue.
-            const std::string_view elternPfad = elternPfadVon(pfad);
-            if (container == nullptr || elternPfad != letzterElternPfad) {
-                auto eltern = container_.find(elternPfad);
-                if (eltern == container_.end()) {
-                    throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
-                                                " ohne Regelgruppe");
-                }
-                container = eltern->second.get();
-                letzterElternPfad = elternPfad;
-            }
-            auto [maxIndices, neueListe] = maxIndexListen_.try_emplace({container, zeile->maxZeile});
-            if (neueListe) {
-                maxIndices->second = container->getVorhandeneMaxIndices();
-                maxIndices->second.push_back(static_cast<long>(zeile->maxZeile));
-            }
-            const auto nummer = static_cast<uint32_t>(feldAnzahl_);
-            const MetaFeld& f = felder_[nummer].emplace(this, zeile, nummer, container, format->second, &maxIndices->second,
-                                                        container->getMaxUsbBereich());
-            ++feldAnzahl_;
-            container->addFeld(&f, f.getName(), f.getPfadName());
-        }
-    }
     if (index != nullptr) {
         if (index->zeilen != feldAnzahl_) {
             throw std::invalid_argument("Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
@@ -302,8 +252,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         pfade.reserve(feldAnzahl_);
         uniqueNamen.reserve(feldAnzahl_);
         eigeneZeilenNachNummer_.reserve(feldAnzahl_);
-        for (std::size_t i = 0; i < feldAnzahl_; ++i) {
-            const MetaFeld& f = *felder_[i];
+        for (uint32_t i = 0; i < feldAnzahl_; ++i) {
+            const MetaFeld& f = getFeldNachZeile(i);
             pfade.push_back(f.getPfadName());
             uniqueNamen.push_back(f.getUniqueName());
             eigeneZeilenNachNummer_.push_back({f.getValidierungsNummer(), f.getZeile()});
@@ -319,19 +269,6 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
                          [](const auto& a, const auto& b) { return a.nummer < b.nummer; });
         zeileDesUniqueNamens_ = eigeneZeileDesUniqueNamens_;
         zeilenNachNummer_ = eigeneZeilenNachNummer_;
-    }
-
-    for (const IMetaContainer* bereich : datenbereiche_) {
-        MetaContainer* c = container_.at(boost::any_cast<std::string>(bereich->getWert(MetaContainer::KEY_PfadName))).get();
-        const MetaFeld* usbFeld = nullptr;
-        if (!c->getUsbIndexFeldPfad().empty()) {
-            usbFeld = getMetaFeldNachPfad(c->getUsbIndexFeldPfad());
-            usbIndexFeldNamen_.push_back(letzteKomponente(c->getUsbIndexFeldPfad()));
-        }
-        c->setWert(MetaContainer::KEY_USBIndexFeld, static_cast<const IMetaFeld*>(usbFeld));
-    }
-    for (auto& [pfad, container] : container_) {
-        container->abschliessen();
     }
 
     entity_.setWert(KEY_Datenart, text(kopf->datenart));
@@ -358,27 +295,230 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
     entity_.setWert(KEY_AnhaengeVersion, text(kopf->anhaengeVersion));
     entity_.setWert(KEY_AnhaengeNamespace, text(kopf->anhaengeNamespace));
     if (kopf->annotationen != nullptr) {
-        const std::map<std::string, std::string> annotationen = leseAnnotationen(kopf->annotationen);
-        for (const auto& [key, wert] : annotationen) {
-            annotierteEntitaeten_[key][""] = wert;
-        }
-        entity_.setWert(KEY_Annotation, annotationen);
+        entity_.setWert(KEY_Annotation, leseAnnotationen(kopf->annotationen));
     }
 
     metaDataValidierung_ = std::make_unique<MetaDataValidierungIntern>(this, kopf->dezimaltrenner, usbIndexFeldNamen_,
                                                                        static_cast<uint32_t>(kopf->vz), stichtag_);
+    // Last, when nothing can fail any more: the objects made in advance
+    // answer for this data kind from now on.
+    if (feste != nullptr) {
+        bindung_ = feste->bindung;
+    } else {
+        bindung_ = &eigeneBindung_;
+    }
+    bindung_->datenart = this;
 }
 
-MetaDatenartVZApp::~MetaDatenartVZApp() = default;
+void MetaDatenartVZApp::baueObjekte(const FeldKatalog* katalog, const Regelgruppe* baum)
+{
+    std::vector<const Regelgruppe*> gruppen;
+    for (const Regelgruppe* zeile = baum; zeile != nullptr && zeile->pfad != nullptr; ++zeile) {
+        gruppen.push_back(zeile);
+    }
+    containerAnzahl_ = gruppen.size();
+    // For a path given twice the later row answers.
+    std::map<std::string_view, uint32_t> nachPfad;
+    std::vector<const std::vector<long>*> listen(containerAnzahl_);
+    std::vector<const std::vector<long>*> vorhandene(containerAnzahl_);
+    eigeneKinder_.assign(containerAnzahl_, {});
+    eigeneFeldZeilen_.assign(containerAnzahl_, {});
+    for (uint32_t nummer = 0; nummer < containerAnzahl_; ++nummer) {
+        const Regelgruppe& zeile = *gruppen[nummer];
+        const std::string_view pfad = zeile.pfad;
+        const std::string_view eltern = elternPfadVon(pfad);
+        std::vector<long> liste;
+        std::vector<long> vorhanden;
+        if (!eltern.empty()) {
+            auto it = nachPfad.find(eltern);
+            if (it == nachPfad.end()) {
+                throw std::invalid_argument("Fehlerhafte Codeerzeugung: Regelgruppe " + std::string(pfad) +
+                                            " ohne Elterngruppe");
+            }
+            liste = *listen[it->second];
+            vorhanden = *vorhandene[it->second];
+            eigeneKinder_[it->second].push_back(nummer);
+        }
+        if (zeile.maxIndex != 0) {
+            vorhanden.push_back(zeile.maxIndex);
+        }
+        liste.push_back(zeile.maxIndex);
+        listen[nummer] = &eigeneMaxIndexListen_.emplace_back(std::move(liste));
+        vorhandene[nummer] = &eigeneMaxIndexListen_.emplace_back(std::move(vorhanden));
+        nachPfad[pfad] = nummer;
+    }
+    for (const auto& [pfad, nummer] : nachPfad) {
+        eigeneContainerNachPfad_.push_back(nummer);
+    }
+    containerNachPfad_ = eigeneContainerNachPfad_;
+
+    // Which rule group each row stands in, and each row's format.
+    std::vector<const FeldKatalogEintrag*> zeilen;
+    std::vector<uint32_t> containerDerZeile;
+    std::vector<uint32_t> formatDerZeile;
+    std::map<std::pair<uint32_t, const void*>, uint32_t> formatNachRecord;
+    std::vector<std::unique_ptr<IFormatDefinition>> formate;
+    uint32_t container = 0;
+    std::string_view letzterElternPfad;
+    bool ersteZeile = true;
+    for (const FeldKatalog* teil = katalog; teil != nullptr && *teil != nullptr; ++teil) {
+        for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
+            const std::string_view pfad = zeile->pfadName;
+            auto format = formatNachRecord.find({zeile->formatArt, zeile->formatDaten});
+            if (format == formatNachRecord.end()) {
+                formate.emplace_back(createFormatDefinition(static_cast<int32_t>(zeile->formatArt),
+                                                            zeile->formatDaten, this));
+                eigeneFormatEintraege_.push_back({zeile->formatArt, zeile->formatDaten});
+                format = formatNachRecord
+                             .emplace(std::make_pair(zeile->formatArt, zeile->formatDaten),
+                                      static_cast<uint32_t>(eigeneFormatEintraege_.size() - 1))
+                             .first;
+            }
+            // Rows of one rule group stand together in the catalogue.
+            const std::string_view elternPfad = elternPfadVon(pfad);
+            if (ersteZeile || elternPfad != letzterElternPfad) {
+                auto eltern = nachPfad.find(elternPfad);
+                if (eltern == nachPfad.end()) {
+                    throw std::invalid_argument("Fehlerhafte Codeerzeugung: Feld " + std::string(pfad) +
+                                                " ohne Regelgruppe");
+                }
+                container = eltern->second;
+                letzterElternPfad = elternPfad;
+                ersteZeile = false;
+            }
+            // The SbKz records take one index for each level with more than
+            // one entry; a row that cannot supply them is refused now, not
+            // on the first request.
+            const std::vector<long>& vorhanden = *vorhandene[container];
+            if (zeile->sbKz != nullptr && zeile->sbKzAnzahl > 0 &&
+                std::count_if(vorhanden.begin(), vorhanden.end(), [](long m) { return m >= 2; }) +
+                        (zeile->maxZeile >= 2 ? 1 : 0) >
+                    5) {
+                throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + std::string(pfad) +
+                                            " hat zu wenige Indizes");
+            }
+            eigeneFeldZeilen_[container].push_back(static_cast<uint32_t>(zeilen.size()));
+            zeilen.push_back(zeile);
+            containerDerZeile.push_back(container);
+            formatDerZeile.push_back(format->second);
+        }
+    }
+    formate_.anlegen(formate.size());
+    for (std::size_t i = 0; i < formate.size(); ++i) {
+        formate_.plaetze[i].store(reinterpret_cast<std::uintptr_t>(formate[i].release()) | 1u,
+                                  std::memory_order_relaxed);
+    }
+    formatEintraege_ = eigeneFormatEintraege_;
+
+    eigeneContainer_ = std::make_unique<std::optional<MetaContainer>[]>(containerAnzahl_);
+    for (uint32_t nummer = 0; nummer < containerAnzahl_; ++nummer) {
+        const std::vector<long>& liste = *listen[nummer];
+        const std::vector<uint32_t>& felder = eigeneFeldZeilen_[nummer];
+        const std::vector<uint32_t>& kinder = eigeneKinder_[nummer];
+        // -2: the data area has no occurrences.
+        int32_t maxUsb = -2;
+        const std::string_view pfad = gruppen[nummer]->pfad;
+        const std::size_t ende = pfad.find('/', 1);
+        auto bereich = nachPfad.find(ende == std::string_view::npos ? pfad : pfad.substr(0, ende));
+        if (bereich != nachPfad.end() && gruppen[bereich->second]->maxUsb != -1) {
+            maxUsb = gruppen[bereich->second]->maxUsb;
+        }
+        eigeneContainer_[nummer].emplace(&eigeneBindung_, gruppen[nummer], nummer, static_cast<uint32_t>(pfad.size()),
+                                         liste.data(), static_cast<uint32_t>(liste.size()), maxUsb, felder.data(),
+                                         static_cast<uint32_t>(felder.size()), kinder.data(),
+                                         static_cast<uint32_t>(kinder.size()));
+    }
+
+    // The maximum indices that fields share, by rule group and MaxZeile.
+    std::map<std::pair<uint32_t, uint32_t>, const std::vector<long>*> feldListen;
+    feldAnzahl_ = zeilen.size();
+    eigeneFelder_ = std::make_unique<std::optional<MetaFeld>[]>(feldAnzahl_);
+    for (uint32_t nummer = 0; nummer < feldAnzahl_; ++nummer) {
+        const FeldKatalogEintrag* zeile = zeilen[nummer];
+        const uint32_t c = containerDerZeile[nummer];
+        auto [liste, neu] = feldListen.try_emplace({c, zeile->maxZeile});
+        if (neu) {
+            std::vector<long> maxIndices = *vorhandene[c];
+            maxIndices.push_back(static_cast<long>(zeile->maxZeile));
+            liste->second = &eigeneMaxIndexListen_.emplace_back(std::move(maxIndices));
+        }
+        const MetaContainer& behaelter = *eigeneContainer_[c];
+        eigeneFelder_[nummer].emplace(&eigeneBindung_, zeile, nummer, &behaelter, formatDerZeile[nummer],
+                                      liste->second->data(), static_cast<uint32_t>(liste->second->size()),
+                                      behaelter.getMaxUsbBereich(), static_cast<uint32_t>(std::strlen(zeile->pfadName)),
+                                      static_cast<uint32_t>(zeile->uniqueName != nullptr ? std::strlen(zeile->uniqueName) : 0));
+    }
+}
+
+MetaDatenartVZApp::~MetaDatenartVZApp()
+{
+    if (bindung_ != nullptr) {
+        bindung_->datenart = nullptr;
+    }
+}
+
+void MetaDatenartVZApp::FormatPlaetze::anlegen(std::size_t n)
+{
+    plaetze = std::make_unique<std::atomic<std::uintptr_t>[]>(n);
+    anzahl = n;
+}
+
+MetaDatenartVZApp::FormatPlaetze::~FormatPlaetze()
+{
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        const std::uintptr_t wert = plaetze[i].load(std::memory_order_acquire);
+        delete reinterpret_cast<const IFormatDefinition*>(wert & ~std::uintptr_t(1));
+    }
+}
+
+const IFormatDefinition* MetaDatenartVZApp::getFormat(uint32_t nummer) const
+{
+    std::atomic<std::uintptr_t>& platz = formate_.plaetze[nummer];
+    std::uintptr_t wert = platz.load(std::memory_order_acquire);
+    if (wert == 0) {
+        const FormatEintrag& eintrag = formatEintraege_[nummer];
+        std::unique_ptr<IFormatDefinition> neu(
+            createFormatDefinition(static_cast<int32_t>(eintrag.art), eintrag.daten, this));
+        const std::uintptr_t neuerWert = reinterpret_cast<std::uintptr_t>(neu.get()) | 1u;
+        if (platz.compare_exchange_strong(wert, neuerWert, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            neu.release();
+            wert = neuerWert;
+        }
+        // Else another thread made the same format first.
+    }
+    return reinterpret_cast<const IFormatDefinition*>(wert & ~std::uintptr_t(1));
+}
+
+const std::map<std::string, std::map<std::string, std::string>>& MetaDatenartVZApp::annotierteEntitaeten() const
+{
+    std::call_once(annotierteFlag_, [this] {
+        for (const Regelgruppe* zeile = baum_; zeile != nullptr && zeile->pfad != nullptr; ++zeile) {
+            for (const auto& [key, wert] : leseAnnotationen(zeile->annotationen)) {
+                annotierteEntitaeten_[key][zeile->pfad] = wert;
+            }
+        }
+        for (const FeldKatalog* teil = katalog_; teil != nullptr && *teil != nullptr; ++teil) {
+            for (const FeldKatalogEintrag* zeile = *teil; zeile->pfadName != nullptr; ++zeile) {
+                for (const auto& [key, wert] : leseAnnotationen(zeile->annotationen)) {
+                    annotierteEntitaeten_[key][zeile->pfadName] = wert;
+                }
+            }
+        }
+        for (const auto& [key, wert] : leseAnnotationen(kopfAnnotationen_)) {
+            annotierteEntitaeten_[key][""] = wert;
+        }
+    });
+    return annotierteEntitaeten_;
+}
 
 std::string_view MetaDatenartVZApp::pfadDerZeile(const void* datenart, uint32_t zeile)
 {
-    return static_cast<const MetaDatenartVZApp*>(datenart)->felder_[zeile]->getPfadName();
+    return static_cast<const MetaDatenartVZApp*>(datenart)->getFeldNachZeile(zeile).getPfadName();
 }
 
 std::string_view MetaDatenartVZApp::uniqueNameDerZeile(const void* datenart, uint32_t zeile)
 {
-    return static_cast<const MetaDatenartVZApp*>(datenart)->felder_[zeile]->getUniqueName();
+    return static_cast<const MetaDatenartVZApp*>(datenart)->getFeldNachZeile(zeile).getUniqueName();
 }
 
 const boost::any& MetaDatenartVZApp::getWert(const std::string& key) const
@@ -423,8 +563,9 @@ boost::any MetaDatenartVZApp::getWertParams(const std::string& key, const std::v
         } catch (const boost::bad_any_cast&) {
             throw std::runtime_error("Falscher Datentyp fuer Parameter (erwartet: std::string als Annotation key).");
         }
-        auto it = annotierteEntitaeten_.find(annotation);
-        return it == annotierteEntitaeten_.end() ? boost::any() : boost::any(it->second);
+        const auto& annotierte = annotierteEntitaeten();
+        auto it = annotierte.find(annotation);
+        return it == annotierte.end() ? boost::any() : boost::any(it->second);
     }
     return getWert(key);
 }
@@ -453,7 +594,7 @@ const ITableCache& MetaDatenartVZApp::getTableCache() const
 const MetaFeld* MetaDatenartVZApp::findeFeld(std::string_view name) const
 {
     const uint32_t zeile = getZeile(name);
-    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
+    return zeile == KEINE_ZEILE ? nullptr : &getFeldNachZeile(zeile);
 }
 
 uint32_t MetaDatenartVZApp::getZeile(std::string_view name) const
@@ -471,13 +612,13 @@ const MetaFeld* MetaDatenartVZApp::findeFeldEindeutig(std::string_view name) con
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachPfad(std::string_view pfad) const
 {
     const uint32_t zeile = nachPfad_.finde(pfad);
-    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
+    return zeile == KEINE_ZEILE ? nullptr : &getFeldNachZeile(zeile);
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachUniqueName(std::string_view name) const
 {
     const uint32_t zeile = nachUniqueName_.finde(name);
-    return zeile == KEINE_ZEILE ? nullptr : &*felder_[zeile];
+    return zeile == KEINE_ZEILE ? nullptr : &getFeldNachZeile(zeile);
 }
 
 const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
@@ -487,7 +628,7 @@ const MetaFeld* MetaDatenartVZApp::getMetaFeldNachNummer(int nummer) const
     if (it == zeilenNachNummer_.begin() || (it - 1)->nummer != nummer) {
         return nullptr;
     }
-    return &*felder_[(it - 1)->zeile];
+    return &getFeldNachZeile((it - 1)->zeile);
 }
 
 int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const
@@ -495,14 +636,20 @@ int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const
     if (const MetaFeld* f = getMetaFeldNachUniqueName(name)) {
         return f->getMaxUsb();
     }
-    auto it = container_.find(name);
-    return it == container_.end() ? -2 : it->second->getMaxUsbBereich();
+    const MetaContainer* c = getMetaContainer(name);
+    return c == nullptr ? -2 : c->getMaxUsbBereich();
 }
 
-const MetaContainer* MetaDatenartVZApp::getMetaContainer(const std::string& pfad) const
+const MetaContainer* MetaDatenartVZApp::getMetaContainer(std::string_view pfad) const
 {
-    auto it = container_.find(pfad);
-    return it == container_.end() ? nullptr : it->second.get();
+    auto it = std::lower_bound(containerNachPfad_.begin(), containerNachPfad_.end(), pfad,
+                               [this](uint32_t nummer, std::string_view p) {
+                                   return getContainerNachNummer(nummer).getPfad() < p;
+                               });
+    if (it == containerNachPfad_.end() || getContainerNachNummer(*it).getPfad() != pfad) {
+        return nullptr;
+    }
+    return &getContainerNachNummer(*it);
 }
 
 } // namespace kavronrules_48_0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaEntity.h"
 #include "rules/meta/MetaFeld.h"
 #include "rules/meta/MetaKeys.h"
@@ -8,8 +9,11 @@
 
 #include <boost/date_time/posix_time/ptime.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,11 +70,14 @@ private:
     const void* quelle_ = nullptr;
 };
 
-// The metadata of one data kind in one assessment year, built once from the
-// form's header record, field catalogue and rule-group tree, which must
-// outlive it (the generated tables are constant data). It owns every
-// container, every field, the format definitions and the typed view;
-// afterwards it is read-only.
+// The metadata of one data kind in one assessment year, from the form's
+// header record, field catalogue and rule-group tree, which must outlive it
+// (the generated tables are constant data). Its fields and containers are
+// either objects made in advance with the tables, which it takes as they
+// stand, or objects it makes from the rows and owns. It owns the format
+// definitions, each made on its first request where the objects were made
+// in advance (else all at the start, so that a faulty record fails here),
+// and the typed view; afterwards it is read-only.
 //
 // Every field has a row number, its place in the catalogue (0 for the first
 // row, parts counted one after the other). Callers that meet the same field
@@ -83,8 +90,13 @@ public:
     // tableCache may be null; it must outlive the data kind. index, where
     // given, holds the catalogue's look-ups worked out in advance (it must
     // match the catalogue and outlive the data kind); else they are built.
+    // feste, where given (with index), holds the field and container
+    // objects made in advance from the same tables; the data kind binds
+    // them to itself while it lives, so only one data kind at a time can
+    // take them.
     MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog, const Regelgruppe* baum,
-                      ITableCache* tableCache, const KatalogIndex* index = nullptr);
+                      ITableCache* tableCache, const KatalogIndex* index = nullptr,
+                      const FesteMetadaten* feste = nullptr);
     ~MetaDatenartVZApp() override;
     MetaDatenartVZApp(const MetaDatenartVZApp&) = delete;
     MetaDatenartVZApp& operator=(const MetaDatenartVZApp&) = delete;
@@ -109,12 +121,27 @@ public:
     const MetaFeld* getMetaFeldNachPfad(std::string_view pfad) const;
     const MetaFeld* getMetaFeldNachUniqueName(std::string_view name) const;
     const MetaFeld* getMetaFeldNachNummer(int nummer) const;
-    const MetaContainer* getMetaContainer(const std::string& pfad) const;
+    const MetaContainer* getMetaContainer(std::string_view pfad) const;
 
     // The catalogue by row number.
     std::size_t getFeldAnzahl() const { return feldAnzahl_; }
     // zeile below getFeldAnzahl().
-    const MetaFeld& getFeldNachZeile(uint32_t zeile) const { return *felder_[zeile]; }
+    const MetaFeld& getFeldNachZeile(uint32_t zeile) const
+    {
+        return festeFelder_ != nullptr ? festeFelder_[zeile] : *eigeneFelder_[zeile];
+    }
+    // The rule-group tree by number, in tree order.
+    std::size_t getContainerAnzahl() const { return containerAnzahl_; }
+    // nummer below getContainerAnzahl().
+    const MetaContainer& getContainerNachNummer(uint32_t nummer) const
+    {
+        return festeContainer_ != nullptr ? festeContainer_[nummer] : *eigeneContainer_[nummer];
+    }
+    // The format of the given number (below getFormatAnzahl()), made on its
+    // first request; null for a kind the factory does not know.
+    const IFormatDefinition* getFormat(uint32_t nummer) const;
+    std::size_t getFormatAnzahl() const { return formatEintraege_.size(); }
+    const FormatEintrag& getFormatEintrag(uint32_t nummer) const { return formatEintraege_[nummer]; }
     // The row of a path or unique name (as findeFeld), KEINE_ZEILE for none.
     uint32_t getZeile(std::string_view name) const;
     uint32_t getZeileNachUniqueName(std::string_view name) const { return nachUniqueName_.finde(name); }
@@ -125,6 +152,8 @@ public:
     uint32_t getZeileDesUniqueNamens(uint32_t zeile) const { return zeileDesUniqueNamens_[zeile]; }
     // Whether the look-ups are a constant index given at construction.
     bool hatFestenIndex() const { return festerIndex_; }
+    // Whether the fields and containers are objects made in advance.
+    bool hatFesteObjekte() const { return festeFelder_ != nullptr; }
 
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
     bool istA12DV() const { return a12dv_; }
@@ -139,22 +168,51 @@ private:
     static std::string_view pfadDerZeile(const void* datenart, uint32_t zeile);
     static std::string_view uniqueNameDerZeile(const void* datenart, uint32_t zeile);
 
+    // The objects of a catalogue given at run time, made at the start.
+    void baueObjekte(const FeldKatalog* katalog, const Regelgruppe* baum);
+    const std::map<std::string, std::map<std::string, std::string>>& annotierteEntitaeten() const;
+
     std::string name_;
     MetaEntity entity_;
-    // Before the fields, which point to them.
-    std::vector<std::unique_ptr<IFormatDefinition>> formate_;
-    std::map<std::string, std::unique_ptr<MetaContainer>, std::less<>> container_;
-    std::vector<const IMetaContainer*> datenbereiche_;
-    std::map<std::string, MetaContainer*> datenbereicheNachName_;
     bool hatIndexFelder_ = false;
     bool a12dv_ = false;
     bool vzBasiert_ = false;
+    std::vector<const IMetaContainer*> datenbereiche_;
     std::vector<std::string> usbIndexFeldNamen_;
-    // The maximum indices that fields share, by rule group and MaxZeile.
-    std::map<std::pair<const MetaContainer*, uint32_t>, std::vector<long>> maxIndexListen_;
-    // The fields in catalogue order, in one block.
-    std::unique_ptr<std::optional<MetaFeld>[]> felder_;
+    // The binding the fields and containers find the data kind through:
+    // the one made in advance, or the data kind's own.
+    MetaBindung eigeneBindung_;
+    MetaBindung* bindung_ = nullptr;
+    // The made formats, one slot per number: 0 while not yet made, else the
+    // object's address with the lowest bit set (1 alone for a kind the
+    // factory does not know). The slots own the objects, also while the
+    // data kind is still being built.
+    struct FormatPlaetze {
+        std::unique_ptr<std::atomic<std::uintptr_t>[]> plaetze;
+        std::size_t anzahl = 0;
+
+        void anlegen(std::size_t n);
+        ~FormatPlaetze();
+    };
+    // The formats' records by number, and the made objects.
+    std::span<const FormatEintrag> formatEintraege_;
+    std::vector<FormatEintrag> eigeneFormatEintraege_;
+    FormatPlaetze formate_;
+    // The fields in catalogue order and the containers in tree order: made
+    // in advance, or owned.
+    const MetaFeld* festeFelder_ = nullptr;
+    std::unique_ptr<std::optional<MetaFeld>[]> eigeneFelder_;
     std::size_t feldAnzahl_ = 0;
+    const MetaContainer* festeContainer_ = nullptr;
+    std::unique_ptr<std::optional<MetaContainer>[]> eigeneContainer_;
+    std::size_t containerAnzahl_ = 0;
+    // The container numbers sorted by path.
+    std::span<const uint32_t> containerNachPfad_;
+    std::vector<uint32_t> eigeneContainerNachPfad_;
+    // The lists the owned objects point into.
+    std::deque<std::vector<long>> eigeneMaxIndexListen_;
+    std::vector<std::vector<uint32_t>> eigeneFeldZeilen_;
+    std::vector<std::vector<uint32_t>> eigeneKinder_;
     FeldNamensIndex nachPfad_;
     FeldNamensIndex nachUniqueName_;
     // The constant index's rows or the data kind's own.
@@ -165,7 +223,11 @@ private:
     bool festerIndex_ = false;
     boost::posix_time::ptime stichtag_;
     ITableCache* tableCache_;
-    std::map<std::string, std::map<std::string, std::string>> annotierteEntitaeten_;
+    mutable std::once_flag annotierteFlag_;
+    mutable std::map<std::string, std::map<std::string, std::string>> annotierteEntitaeten_;
+    const AnnotationPaar* kopfAnnotationen_ = nullptr;
+    const FeldKatalog* katalog_ = nullptr;
+    const Regelgruppe* baum_ = nullptr;
     std::unique_ptr<const IXMLReader> xmlReader_;
     std::unique_ptr<const IXMLWriter> xmlWriter_;
     // Last: the view refers to the tables above.

@@ -49,29 +49,100 @@ const boost::any& leererWert()
 
 } // namespace
 
-MetaFeld::MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-                   const MetaContainer* container, const IFormatDefinition* format,
-                   const std::vector<long>* maxIndices, int32_t maxUsb)
-    : datenart_(datenart), eintrag_(eintrag), container_(container), zeile_(zeile), maxUsb_(maxUsb), format_(format),
-      pfad_(text(eintrag->pfadName)), uniqueName_(text(eintrag->uniqueName)), maxIndices_(maxIndices)
-{
-    const std::size_t schraegstrich = pfad_.rfind('/');
-    nameText_ = schraegstrich == std::string::npos ? pfad_ : pfad_.substr(schraegstrich + 1);
-    // The SbKz records take one index for each level with more than one
-    // entry; a row that cannot supply them is refused now, not on the first
-    // request.
-    if (eintrag->sbKz != nullptr && eintrag->sbKzAnzahl > 0 &&
-        std::count_if(maxIndices_->begin(), maxIndices_->end(), [](long m) { return m >= 2; }) > 5) {
-        throw std::invalid_argument("Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes " + pfad_ +
-                                    " hat zu wenige Indizes");
+// The texts and the list a field makes on its first request for one of
+// them, as strings and a vector for callers that keep a reference.
+struct MetaFeld::Texte {
+    explicit Texte(const MetaFeld& feld)
+        : name(feld.nameView()), pfad(feld.getPfadName()), uniqueName(feld.getUniqueName()),
+          maxIndices(feld.maxIndices_, feld.maxIndices_ + feld.maxIndexAnzahl_)
+    {
     }
+
+    std::string name;
+    std::string pfad;
+    std::string uniqueName;
+    std::vector<long> maxIndices;
+};
+
+// The string-keyed answers a field makes on request.
+struct MetaFeld::Zusatz {
+    explicit Zusatz(const Texte& texte) : name(texte.name), pfadWert(texte.pfad), uniqueNameWert(texte.uniqueName) {}
+
+    boost::any name;
+    boost::any pfadWert;
+    boost::any uniqueNameWert;
+
+    std::once_flag entityFlag;
+    std::unique_ptr<MetaEntity> entity;
+    std::once_flag enumLaengenFlag;
+    boost::any enumMaxLaenge;
+    boost::any enumMinLaenge;
+    std::once_flag enumFehlertextFlag;
+    boost::any enumFehlertext;
+    std::once_flag stringMinFlag;
+    boost::any stringMinLaenge;
+    std::once_flag stringMaxFlag;
+    boost::any stringMaxLaenge;
+    std::once_flag kategorienFlag;
+    boost::any kategorien;
+    std::once_flag indexFeldFlag;
+    boost::any indexFeld;
+    // Asked of every delivered field, so answered without the entity.
+    std::once_flag eingefuegtFlag;
+    boost::any eingefuegt;
+};
+
+namespace {
+
+// The object in the slot, made from quelle by the first caller; a caller
+// that loses the race drops its own, which is the same.
+template <typename T, typename Quelle>
+T& machEinmal(std::atomic<T*>& platz, const Quelle& quelle)
+{
+    T* vorhanden = platz.load(std::memory_order_acquire);
+    if (vorhanden != nullptr) {
+        return *vorhanden;
+    }
+    auto neu = std::make_unique<T>(quelle);
+    if (platz.compare_exchange_strong(vorhanden, neu.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        return *neu.release();
+    }
+    return *vorhanden;
 }
 
-MetaFeld::~MetaFeld() = default;
+} // namespace
+
+MetaFeld::Texte& MetaFeld::texte() const { return machEinmal(texte_, *this); }
+
+MetaFeld::Zusatz& MetaFeld::zusatz() const { return machEinmal(zusatz_, texte()); }
+
+void MetaFeld::gibFrei()
+{
+    delete zusatz_.exchange(nullptr);
+    delete texte_.exchange(nullptr);
+}
+
+std::string_view MetaFeld::nameView() const
+{
+    const std::string_view pfad = getPfadName();
+    const std::size_t schraegstrich = pfad.rfind('/');
+    return schraegstrich == std::string_view::npos ? pfad : pfad.substr(schraegstrich + 1);
+}
+
+const std::string& MetaFeld::getPfadNameText() const { return texte().pfad; }
+
+const std::string& MetaFeld::getUniqueNameText() const { return texte().uniqueName; }
+
+const std::vector<long>& MetaFeld::getMaxIndices() const { return texte().maxIndices; }
+
+const IFormatDefinition* MetaFeld::getFormatDefinition() const
+{
+    return formatNummer_ == KEIN_FORMAT ? nullptr : datenart().getFormat(formatNummer_);
+}
 
 std::string_view MetaFeld::getBereichsName() const
 {
-    const std::string_view pfad = pfad_;
+    const std::string_view pfad = getPfadName();
     if (pfad.empty()) {
         return pfad;
     }
@@ -86,17 +157,19 @@ const std::set<std::string>& MetaFeld::getSchluessel() const
 
 const MetaEntity& MetaFeld::entity() const
 {
-    std::call_once(entityFlag_, [this] { baueEntity(); });
-    return *entity_;
+    Zusatz& z = zusatz();
+    std::call_once(z.entityFlag, [this, &z] { z.entity = baueEntity(); });
+    return *z.entity;
 }
 
-void MetaFeld::baueEntity() const
+std::unique_ptr<MetaEntity> MetaFeld::baueEntity() const
 {
     const FeldKatalogEintrag* eintrag = eintrag_;
+    const Texte& t = texte();
     auto entity = std::make_unique<MetaEntity>(SCHLUESSEL_LISTE);
-    entity->setWert(KEY_Name, nameText_);
-    entity->setWert(KEY_UniqueName, uniqueName_);
-    entity->setWert(KEY_PfadName, pfad_);
+    entity->setWert(KEY_Name, t.name);
+    entity->setWert(KEY_UniqueName, t.uniqueName);
+    entity->setWert(KEY_PfadName, t.pfad);
     entity->setWert(KEY_MaxZeile, static_cast<long>(eintrag->maxZeile));
     entity->setWert(KEY_ValidierungsNummer, static_cast<int>(eintrag->feldNummer));
     entity->setWert(KEY_FormatKennzeichen, text(eintrag->formatKennzeichen));
@@ -120,88 +193,95 @@ void MetaFeld::baueEntity() const
     if (!annotationen.empty()) {
         entity->setWert(KEY_Annotation, annotationen);
     }
-    entity->setWert(KEY_MaxIndices, *maxIndices_);
+    entity->setWert(KEY_MaxIndices, t.maxIndices);
 
     SbKzMap sbKz;
     for (uint64_t r = 0; r < eintrag->sbKzAnzahl && eintrag->sbKz != nullptr; ++r) {
         const SbKzRecord& record = eintrag->sbKz[r];
         std::vector<long> schluessel;
         std::size_t naechster = 0;
-        for (long maximum : *maxIndices_) {
-            // The constructor made sure that the records have enough.
+        for (long maximum : getMaxIndexListe()) {
+            // The data kind made sure that the records have enough.
             schluessel.push_back(maximum < 2 ? 1 : record.indices[naechster++]);
         }
         sbKz[schluessel] = {text(record.sachbereich), text(record.kennzahl)};
     }
     entity->setWert(KEY_SbKz, sbKz);
-    entity_ = std::move(entity);
+    return entity;
 }
 
-const std::string& MetaFeld::getName() const { return nameText_; }
+const std::string& MetaFeld::getName() const { return texte().name; }
+
 
 std::string MetaFeld::feldtyp() const
 {
-    if (!format_) {
+    const IFormatDefinition* format = getFormatDefinition();
+    if (!format) {
         return std::string();
     }
-    return boost::any_cast<std::string>(format_->getProperty(KEY_Feldtyp));
+    return boost::any_cast<std::string>(format->getProperty(KEY_Feldtyp));
 }
 
 const boost::any& MetaFeld::getWert(const std::string& key) const
 {
     if (key == KEY_DezimalTrenner) {
-        return datenart_->getWert(MetaDatenartVZApp::KEY_Dezimaltrenner);
+        return datenart().getWert(MetaDatenartVZApp::KEY_Dezimaltrenner);
     }
     if (key == KEY_Name) {
-        std::call_once(nameFlag_, [this] { name_ = nameText_; });
-        return name_;
+        return zusatz().name;
     }
     if (key == KEY_PfadName) {
-        std::call_once(pfadFlag_, [this] { pfadWert_ = pfad_; });
-        return pfadWert_;
+        return zusatz().pfadWert;
     }
     if (key == KEY_UniqueName) {
-        std::call_once(uniqueNameFlag_, [this] { uniqueNameWert_ = uniqueName_; });
-        return uniqueNameWert_;
+        return zusatz().uniqueNameWert;
+    }
+    if (key == KEY_EingefuegtKennzeichen) {
+        Zusatz& z = zusatz();
+        std::call_once(z.eingefuegtFlag, [this, &z] { z.eingefuegt = text(eintrag_->eingefuegtKennzeichen); });
+        return z.eingefuegt;
     }
     if (key == KEY_IndexFieldRequired4SbKzQuery) {
-        std::call_once(indexFeldFlag_, [this] {
+        Zusatz& z = zusatz();
+        std::call_once(z.indexFeldFlag, [this, &z] {
             const IMetaFeld* feld = nullptr;
             if (eintrag_->indexFeldName != nullptr && *eintrag_->indexFeldName != '\0') {
-                feld = datenart_->findeFeld(eintrag_->indexFeldName);
+                feld = datenart().findeFeld(eintrag_->indexFeldName);
             }
-            indexFeld_ = feld;
+            z.indexFeld = feld;
         });
-        return indexFeld_;
+        return z.indexFeld;
     }
     if (istFormatKey(key)) {
         // Every catalogue row has a kind the factory knows; a field without
         // a format answers nothing for the format keys.
-        if (!format_) {
+        const IFormatDefinition* format = getFormatDefinition();
+        if (!format) {
             return leererWert();
         }
+        Zusatz& z = zusatz();
         if (key == KEY_EnumerationCategoryValues) {
-            std::call_once(kategorienFlag_, [this] {
+            std::call_once(z.kategorienFlag, [this, format, &z] {
                 if (feldtyp() == "Enumeration") {
-                    kategorien_ = format_->getProperty(KEY_EnumerationCategoryValues);
+                    z.kategorien = format->getProperty(KEY_EnumerationCategoryValues);
                 } else {
-                    kategorien_ = std::map<std::string, std::map<std::string, std::string>>();
+                    z.kategorien = std::map<std::string, std::map<std::string, std::string>>();
                 }
             });
-            return kategorien_;
+            return z.kategorien;
         }
         const std::string typ = feldtyp();
-        const auto* text = dynamic_cast<const FormatDefinitionString*>(format_);
+        const auto* text = dynamic_cast<const FormatDefinitionString*>(format);
         if (key == KEY_Fehlertext && typ == "Enumeration" && text != nullptr) {
-            std::call_once(enumFehlertextFlag_, [this, text] { enumFehlertext_ = text->getFehlertext(); });
-            return enumFehlertext_;
+            std::call_once(z.enumFehlertextFlag, [text, &z] { z.enumFehlertext = text->getFehlertext(); });
+            return z.enumFehlertext;
         }
         if (key != KEY_MinLaenge && key != KEY_MaxLaenge) {
-            return format_->getProperty(key);
+            return format->getProperty(key);
         }
         if (typ == "Enumeration") {
-            std::call_once(enumLaengenFlag_, [this] {
-                const auto werte = boost::any_cast<std::vector<std::string>>(format_->getProperty(KEY_EnumerationWerte));
+            std::call_once(z.enumLaengenFlag, [format, &z] {
+                const auto werte = boost::any_cast<std::vector<std::string>>(format->getProperty(KEY_EnumerationWerte));
                 std::size_t kleinste = 0;
                 std::size_t groesste = 0;
                 for (std::size_t i = 0; i < werte.size(); ++i) {
@@ -209,27 +289,27 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
                     kleinste = i == 0 ? n : std::min(kleinste, n);
                     groesste = std::max(groesste, n);
                 }
-                enumMaxLaenge_ = static_cast<int>(groesste);
-                enumMinLaenge_ = static_cast<int>(kleinste);
+                z.enumMaxLaenge = static_cast<int>(groesste);
+                z.enumMinLaenge = static_cast<int>(kleinste);
             });
-            return key == KEY_MinLaenge ? enumMinLaenge_ : enumMaxLaenge_;
+            return key == KEY_MinLaenge ? z.enumMinLaenge : z.enumMaxLaenge;
         }
         if (typ == "String" && text != nullptr) {
             if (key == KEY_MinLaenge) {
-                std::call_once(stringMinFlag_, [this, text] { stringMinLaenge_ = static_cast<int>(text->getMinLaenge()); });
-                return stringMinLaenge_;
+                std::call_once(z.stringMinFlag, [text, &z] { z.stringMinLaenge = static_cast<int>(text->getMinLaenge()); });
+                return z.stringMinLaenge;
             }
-            std::call_once(stringMaxFlag_, [this, text] { stringMaxLaenge_ = static_cast<int>(text->getMaxLaenge()); });
-            return stringMaxLaenge_;
+            std::call_once(z.stringMaxFlag, [text, &z] { z.stringMaxLaenge = static_cast<int>(text->getMaxLaenge()); });
+            return z.stringMaxLaenge;
         }
-        return format_->getProperty(key);
+        return format->getProperty(key);
     }
     return entity().getWert(key);
 }
 
 uint32_t MetaFeld::getVZJahr() const
 {
-    const boost::any& vz = datenart_->getWert("VZ");
+    const boost::any& vz = datenart().getWert("VZ");
     if (vz.empty()) {
         return 2000;
     }
@@ -246,7 +326,7 @@ uint32_t MetaFeld::getVZJahr() const
 
 const IMetaDataValidierung* MetaFeld::sicht() const
 {
-    return datenart_->getMetaDataValidierung();
+    return datenart().getMetaDataValidierung();
 }
 
 std::unique_ptr<DarstellungsInformationIntern> MetaFeld::aufgeloest(const DarstellungsInformation& darstellung) const
@@ -258,13 +338,13 @@ std::unique_ptr<DarstellungsInformationIntern> MetaFeld::aufgeloest(const Darste
 std::string MetaFeld::ersterFormalerFehler(const std::string& wert, const DarstellungsInformationIntern& darstellung,
                                            const IDefdatenSteuernummer* defdaten) const
 {
-    const RtExternalIdentifier id(nameText_, {1, 1}, -2);
+    const RtExternalIdentifier id(getName(), {1, 1}, -2);
     ErgebnisFacade sink;
     DatenImpl daten;
     LoggerImpl stumm;
     ValidationLogger logger(&stumm);
     FormatCheckContext context(std::string(wert), &id, &sink, false, &darstellung, defdaten, &logger, &daten);
-    if (format_->validate(context, sicht()) != 1) {
+    if (getFormatDefinition()->validate(context, sicht()) != 1) {
         return std::string();
     }
     const std::vector<ErgebnisEintrag> eintraege = sink.getEntries();
@@ -285,8 +365,9 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
                                     typ == "Bundesfinanzamtsnummer" || typ == "Bundessteuernummer")) {
             return NICHT_GEPRUEFT;
         }
-        const std::string& pfad = pfad_;
-        if (!format_) {
+        const std::string& pfad = getPfadNameText();
+        const IFormatDefinition* format = getFormatDefinition();
+        if (!format) {
             throw std::runtime_error("Das Feld '" + pfad + "' hat kein Format.");
         }
         const RtExternalIdentifier id(pfad, {1, 1}, 1);
@@ -297,7 +378,7 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
         const DarstellungsInformationIntern darstellung(boost::any_cast<char>(getWert(KEY_DezimalTrenner)),
                                                         DarstellungsInformation(), getVZJahr());
         FormatCheckContext context(std::string(wert), &id, &sink, false, &darstellung, defdaten, &logger, &daten);
-        if (format_->validate(context, sicht()) == 1) {
+        if (format->validate(context, sicht()) == 1) {
             throw std::runtime_error("Der Wert '" + wert + "' ist fuer das Feld '" + pfad + "' nicht gueltig.");
         }
         return true;
@@ -326,6 +407,7 @@ int MetaFeld::getLaengeZurDarstellung(const DarstellungsInformation& darstellung
     const auto intern = aufgeloest(darstellung);
     const std::string typ = feldtyp();
     const bool max = key == KEY_MaxLaenge;
+    const IFormatDefinition* format = getFormatDefinition();
     if (typ == "Ja") {
         if (!isNullString(intern->getWertWahr())) {
             return static_cast<int>(utf8Length(intern->getWertWahr()));
@@ -342,11 +424,11 @@ int MetaFeld::getLaengeZurDarstellung(const DarstellungsInformation& darstellung
         return static_cast<int>(max ? std::max(wahr, falsch) : std::min(wahr, falsch));
     }
     if (typ == "DatumBereich") {
-        const auto& bereich = dynamic_cast<const FormatDefinitionDatumBereich&>(*format_);
+        const auto& bereich = dynamic_cast<const FormatDefinitionDatumBereich&>(*format);
         return static_cast<int>(max ? intern->getDatumBereichMaxLaenge(bereich.getFormat(), bereich.getBereichTrenner())
                                     : intern->getDatumBereichMinLaenge(bereich.getFormat(), bereich.getBereichTrenner()));
     }
-    const auto& datum = dynamic_cast<const FormatDefinitionDatum&>(*format_);
+    const auto& datum = dynamic_cast<const FormatDefinitionDatum&>(*format);
     return static_cast<int>(max ? intern->getDatumMaxLaenge(datum.getFormat())
                                 : intern->getDatumMinLaenge(datum.getFormat()));
 }
@@ -355,7 +437,7 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
                                                                const std::string& indexWert) const
 {
     const IMetaFeld* indexFeld = boost::any_cast<const IMetaFeld*>(getWert(KEY_IndexFieldRequired4SbKzQuery));
-    const std::vector<long>& maxIndices = *maxIndices_;
+    const std::span<const long> maxIndices = getMaxIndexListe();
     if (indices.size() != maxIndices.size()) {
         return kLeeresPaar;
     }
@@ -389,8 +471,8 @@ const std::pair<std::string, std::string>& MetaFeld::sbKzSuche(const std::vector
     // never names them.
     if (indexFeld != nullptr) {
         const auto* eigenes = dynamic_cast<const MetaFeld*>(indexFeld);
-        const std::string pfad =
-            eigenes != nullptr ? eigenes->getPfadName() : boost::any_cast<std::string>(indexFeld->getWert(KEY_PfadName));
+        const std::string pfad = eigenes != nullptr ? std::string(eigenes->getPfadName())
+                                                    : boost::any_cast<std::string>(indexFeld->getWert(KEY_PfadName));
         const auto ebene = static_cast<long>(std::count(pfad.begin(), pfad.end(), '/')) - 2;
         if (ebene >= 0 && static_cast<std::size_t>(ebene) < suche.size()) {
             suche[static_cast<std::size_t>(ebene)] = position;
@@ -422,12 +504,13 @@ const std::pair<std::string, std::string>& MetaFeld::getSbKzEintrag(const std::v
 std::string MetaFeld::convert(const std::string& wert, const DarstellungsInformation* darstellung,
                               bool zurDarstellung, const IDefdatenSteuernummer* defdaten) const
 {
-    const auto* text = dynamic_cast<const FormatDefinitionString*>(format_);
+    const IFormatDefinition* format = getFormatDefinition();
+    const auto* text = dynamic_cast<const FormatDefinitionString*>(format);
     if (text != nullptr && text->isUngeprueft()) {
         return wert;
     }
-    if (!format_) {
-        throw std::runtime_error("Das Feld '" + nameText_ + "' hat kein Format.");
+    if (!format) {
+        throw std::runtime_error("Das Feld '" + getName() + "' hat kein Format.");
     }
     const DarstellungsInformation leer;
     const auto s = aufgeloest(darstellung != nullptr ? *darstellung : leer);
@@ -439,7 +522,7 @@ std::string MetaFeld::convert(const std::string& wert, const DarstellungsInforma
         if (typ == "Steuernummer") {
             // A display-form tax number is turned into the transfer form
             // before it can be checked.
-            konvertiert = format_->convert(v, *s, false, defdaten);
+            konvertiert = format->convert(v, *s, false, defdaten);
         }
         fehler = ersterFormalerFehler(v, *s, defdaten);
     } else {
@@ -449,7 +532,7 @@ std::string MetaFeld::convert(const std::string& wert, const DarstellungsInforma
         fehler = ersterFormalerFehler(v, *standard, defdaten);
     }
     if (fehler.empty()) {
-        return !konvertiert.empty() ? konvertiert : format_->convert(v, *s, zurDarstellung, defdaten);
+        return !konvertiert.empty() ? konvertiert : format->convert(v, *s, zurDarstellung, defdaten);
     }
     throw FormalUngueltigException("Der Wert '" + v + "' ist mit der gegebenen Darstellungsinformation formal ungueltig: " +
                                    fehler);

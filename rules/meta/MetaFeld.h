@@ -5,12 +5,13 @@
 #include "rules/meta/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
-#include <mutex>
-
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,20 @@ class MetaDatenartVZApp;
 // types need definition data.
 enum ValidType { NICHT_GEPRUEFT = 0 };
 
-// The metadata of one field: one catalogue row, which must outlive it. The
-// answers the check asks for on every value (names, maximum indices and
-// occurrences, flags, the format) are typed and read straight from the row;
-// the string-keyed entity is built on the first request for one of its
-// keys, so a start pays only for the fields that are asked that way.
+// Where the field and container objects of one catalogue find their data
+// kind: the data kind that takes them sets it while it lives.
+struct MetaBindung {
+    const MetaDatenartVZApp* datenart = nullptr;
+};
+
+// The metadata of one field: a view over one catalogue row, which must
+// outlive it. It holds only pointers and numbers, so a catalogue's fields
+// can be constant data made in advance (or be made by the data kind, for a
+// catalogue given at run time). The answers the check asks for on every
+// value (names, maximum indices and occurrences, flags, the format) are
+// typed and read straight from the row; the string-keyed answers and the
+// texts are made on the first request and kept by the field, which frees
+// them when it goes, so a field nobody asked costs nothing at either end.
 // Read-only apart from these answers computed once, thread-safely.
 class MetaFeld : public IMetaFeld, public MetaFeldSchluessel {
 public:
@@ -38,16 +48,29 @@ public:
 
     // The empty index value that callers without one pass.
     static const std::string KEIN_INDEXWERT;
+    // The format number of a field without format.
+    static constexpr uint32_t KEIN_FORMAT = 0xFFFFFFFFu;
 
-    // maxIndices: the MaxIndex of each enclosing container that has one,
-    // outermost first, then the row's MaxZeile; maxUsb: the occurrences of
-    // the field's data area, -2 without. The format belongs to the data
-    // kind and may be shared by fields of one format record, the list of
-    // maximum indices by the fields of one rule group and MaxZeile.
-    MetaFeld(const MetaDatenartVZApp* datenart, const FeldKatalogEintrag* eintrag, uint32_t zeile,
-             const MetaContainer* container, const IFormatDefinition* format, const std::vector<long>* maxIndices,
-             int32_t maxUsb);
-    ~MetaFeld() override;
+    // zeile: the row's number in the catalogue; formatNummer: the data
+    // kind's number of the row's format; maxIndices: the MaxIndex of each
+    // enclosing container that has one, outermost first, then the row's
+    // MaxZeile; maxUsb: the occurrences of the field's data area, -2
+    // without; pfadLaenge and uniqueNameLaenge: the bytes of the row's
+    // texts.
+    constexpr MetaFeld(const MetaBindung* bindung, const FeldKatalogEintrag* eintrag, uint32_t zeile,
+                       const MetaContainer* container, uint32_t formatNummer, const long* maxIndices,
+                       uint32_t maxIndexAnzahl, int32_t maxUsb, uint32_t pfadLaenge, uint32_t uniqueNameLaenge)
+        : bindung_(bindung), eintrag_(eintrag), container_(container), maxIndices_(maxIndices), zeile_(zeile),
+          formatNummer_(formatNummer), maxIndexAnzahl_(maxIndexAnzahl), maxUsb_(maxUsb), pfadLaenge_(pfadLaenge),
+          uniqueNameLaenge_(uniqueNameLaenge)
+    {
+    }
+    constexpr ~MetaFeld() override
+    {
+        if (!std::is_constant_evaluated()) {
+            gibFrei();
+        }
+    }
     MetaFeld(const MetaFeld&) = delete;
     MetaFeld& operator=(const MetaFeld&) = delete;
 
@@ -66,29 +89,46 @@ public:
     // The row number in the data kind's catalogue, 0 for its first row.
     uint32_t getZeile() const { return zeile_; }
     const FeldKatalogEintrag& getEintrag() const { return *eintrag_; }
-    const std::string& getPfadName() const { return pfad_; }
-    const std::string& getUniqueName() const { return uniqueName_; }
+    std::string_view getPfadName() const { return {eintrag_->pfadName, pfadLaenge_}; }
+    std::string_view getUniqueName() const { return {eintrag_->uniqueName, uniqueNameLaenge_}; }
+    // The same texts as strings, made on first request.
+    const std::string& getPfadNameText() const;
+    const std::string& getUniqueNameText() const;
     // The rule group the field stands in.
     const MetaContainer* getContainer() const { return container_; }
     // The name of the field's data area: the path's first component
     // without "/" ("EUER" for "/EUER/...").
     std::string_view getBereichsName() const;
-    const std::vector<long>& getMaxIndices() const { return *maxIndices_; }
+    std::span<const long> getMaxIndexListe() const { return {maxIndices_, maxIndexAnzahl_}; }
+    // The same list as a vector, made on first request.
+    const std::vector<long>& getMaxIndices() const;
     int32_t getMaxZeile() const { return static_cast<int32_t>(eintrag_->maxZeile); }
     // -2 when the field's data area has no occurrences.
     int32_t getMaxUsb() const { return maxUsb_; }
     int getValidierungsNummer() const { return static_cast<int>(eintrag_->feldNummer); }
     bool istIndexFeld() const { return eintrag_->indexFeld; }
     bool istExplizitPflicht() const { return eintrag_->explicitlyMandatory; }
+    // The data kind's number of the field's format, KEIN_FORMAT for none.
+    uint32_t getFormatNummer() const { return formatNummer_; }
     // Null when the row's format kind is unknown.
-    const IFormatDefinition* getFormatDefinition() const { return format_; }
+    const IFormatDefinition* getFormatDefinition() const;
     // The data kind's assessment year; 2000 when it has none.
     uint32_t getVZJahr() const;
 
 private:
+    struct Texte;
+    struct Zusatz;
+
+    const MetaDatenartVZApp& datenart() const { return *bindung_->datenart; }
+    // The texts and the list made on request, and the string-keyed
+    // answers; each made by its first caller.
+    Texte& texte() const;
+    Zusatz& zusatz() const;
+    void gibFrei();
+    std::string_view nameView() const;
     // The string-keyed values, built on first use.
     const MetaEntity& entity() const;
-    void baueEntity() const;
+    std::unique_ptr<MetaEntity> baueEntity() const;
     std::string feldtyp() const;
     const IMetaDataValidierung* sicht() const;
     std::unique_ptr<DarstellungsInformationIntern> aufgeloest(const DarstellungsInformation& darstellung) const;
@@ -100,40 +140,18 @@ private:
     const std::pair<std::string, std::string>& sbKzSuche(const std::vector<long>& indices,
                                                          const std::string& indexWert) const;
 
-    // Answers computed on first request.
-    mutable std::once_flag entityFlag_;
-    mutable std::unique_ptr<MetaEntity> entity_;
-    mutable std::once_flag enumLaengenFlag_;
-    mutable boost::any enumMaxLaenge_;
-    mutable boost::any enumMinLaenge_;
-    mutable std::once_flag enumFehlertextFlag_;
-    mutable boost::any enumFehlertext_;
-    mutable std::once_flag stringMinFlag_;
-    mutable boost::any stringMinLaenge_;
-    mutable std::once_flag stringMaxFlag_;
-    mutable boost::any stringMaxLaenge_;
-    mutable std::once_flag nameFlag_;
-    mutable boost::any name_;
-    // The two keys asked most often, without building the entity.
-    mutable std::once_flag pfadFlag_;
-    mutable boost::any pfadWert_;
-    mutable std::once_flag uniqueNameFlag_;
-    mutable boost::any uniqueNameWert_;
-    mutable std::once_flag kategorienFlag_;
-    mutable boost::any kategorien_;
-    mutable std::once_flag indexFeldFlag_;
-    mutable boost::any indexFeld_;
-
-    const MetaDatenartVZApp* datenart_;
+    const MetaBindung* bindung_;
     const FeldKatalogEintrag* eintrag_;
     const MetaContainer* container_;
+    const long* maxIndices_;
     uint32_t zeile_;
+    uint32_t formatNummer_;
+    uint32_t maxIndexAnzahl_;
     int32_t maxUsb_;
-    const IFormatDefinition* format_;
-    std::string pfad_;
-    std::string uniqueName_;
-    std::string nameText_;
-    const std::vector<long>* maxIndices_;
+    uint32_t pfadLaenge_;
+    uint32_t uniqueNameLaenge_;
+    mutable std::atomic<Texte*> texte_{nullptr};
+    mutable std::atomic<Zusatz*> zusatz_{nullptr};
 };
 
 } // namespace kavronrules_48_0

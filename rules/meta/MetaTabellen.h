@@ -113,4 +113,32 @@ struct Regelgruppe {
     const AnnotationPaar* annotationen;
 };
 
+// A format of a catalogue: its kind and its record. Rows that point to the
+// same record share one format.
+struct FormatEintrag {
+    uint32_t art;
+    const void* daten;
+};
+
+class MetaContainer;
+class MetaFeld;
+struct MetaBindung;
+
+// The field and container objects of a catalogue made in advance, as
+// constant data: the fields in row order, the containers in the order of
+// the rule-group tree, the container numbers sorted by path (by bytes), and
+// the formats the fields refer to by number. The objects find their data
+// kind through the binding, which the data kind that takes them sets while
+// it lives.
+struct FesteMetadaten {
+    MetaBindung* bindung;
+    const MetaFeld* felder;
+    uint64_t feldAnzahl;
+    const MetaContainer* container;
+    uint64_t containerAnzahl;
+    const uint32_t* containerNachPfad;
+    const FormatEintrag* formate;
+    uint64_t formatAnzahl;
+};
+
 } // namespace kavronrules_48_0

@@ -744,12 +744,12 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     FeldInfo& info = infos.felder.emplace_back();
     platz = uint32_t(infos.felder.size());
     info.art = FeldInfo::Art::Feld;
-    info.uniqueName = &eindeutig->getUniqueName();
+    info.uniqueName = &eindeutig->getUniqueNameText();
     info.zeile = eindeutig;
     info.maxIndices = &eindeutig->getMaxIndices();
     info.maxUsb = eindeutig->getMaxUsb();
     info.maxUsbOfId = eindeutig->getMaxUsb();
-    info.pfadName = &eindeutig->getPfadName();
+    info.pfadName = &eindeutig->getPfadNameText();
     // The format the unique name's lookup would give, from the row itself.
     info.format = eindeutig->getFormatDefinition();
     const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);

@@ -404,6 +404,13 @@ TEST(MetaDatenartKopf, FaultyRowsAreRefusedWhenBuilt)
                 << fall.zeile.pfadName;
         }
     }
+    // An index of another catalogue is found after the formats are made;
+    // they go with the refused data kind (the leak check sees it).
+    const FeldKatalogEintrag zeilen[] = {zeile("/A/B/C/D/E/f", 1), ende};
+    const FeldKatalog katalog[] = {zeilen, nullptr};
+    const KatalogIndex fremd{nullptr, 0, nullptr, 0, nullptr, nullptr, 2};
+    EXPECT_EQ(fehlerText([&] { MetaDatenartVZApp kaputt(&kKopf, katalog, tief, nullptr, &fremd); }),
+              "Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
 }
 
 // The name index answers every row by its name, the later row for a name

@@ -339,7 +339,7 @@ TEST(MetaTavik77, FormatsKeptByNumberAnswerAsByName)
         const uint32_t nummer = i < haelfte ? 1020 + i : 64 * 1024 - 2 + (i - haelfte);
         faelle.emplace_back(nummer, art.getFeldNachZeile(i).getUniqueName());
     }
-    faelle.emplace_back(7, art.getFeldNachZeile(0).getPfadName());
+    faelle.emplace_back(7, std::string(art.getFeldNachZeile(0).getPfadName()));
     faelle.emplace_back(8, "6999999");
     faelle.emplace_back(64 * 1024 + 9000, "6999999");
     constexpr int kFragende = 8;
@@ -384,13 +384,57 @@ TEST(MetaTavik77, ContainersOfTheTree)
     EXPECT_NE(container("/ER/Minderbetraege/Summenfelder"), nullptr);
 }
 
-// The catalogue's look-ups generated with it answer as the ones the data
-// kind builds from the same rows: every path and unique name, names that
-// are none, every row's unique-name row and every field number.
-TEST(MetaTavik77, TheGeneratedIndexAnswersAsTheBuiltOne)
+// A string-keyed answer as text, objects of a data kind by their number
+// there, so that the answers of two data kinds over the same rows compare.
+std::string alsText(const boost::any& a)
+{
+    auto feld = [](const IMetaFeld* f) {
+        const auto* eigenes = dynamic_cast<const MetaFeld*>(f);
+        return f == nullptr ? std::string("null") : eigenes == nullptr ? std::string("?") : "#" + std::to_string(eigenes->getZeile());
+    };
+    auto felder = [&feld](const std::vector<const IMetaFeld*>& liste) {
+        std::string text = "[";
+        for (const IMetaFeld* f : liste) text += feld(f) + " ";
+        return text + "]";
+    };
+    if (a.empty()) return "leer";
+    if (const auto* x = boost::any_cast<std::string>(&a)) return "s:" + *x;
+    if (const auto* x = boost::any_cast<long>(&a)) return "l:" + std::to_string(*x);
+    if (const auto* x = boost::any_cast<int>(&a)) return "i:" + std::to_string(*x);
+    if (const auto* x = boost::any_cast<bool>(&a)) return *x ? "wahr" : "falsch";
+    if (const auto* x = boost::any_cast<char>(&a)) return std::string("c:") + *x;
+    if (const auto* x = boost::any_cast<const IMetaFeld*>(&a)) return feld(*x);
+    if (const auto* x = boost::any_cast<std::vector<const IMetaFeld*>>(&a)) return felder(*x);
+    if (const auto* x = boost::any_cast<const std::vector<const IMetaFeld*>*>(&a)) return "->" + felder(**x);
+    if (const auto* x = boost::any_cast<std::vector<long>>(&a)) {
+        std::string text = "[";
+        for (long m : *x) text += std::to_string(m) + " ";
+        return text + "]";
+    }
+    if (const auto* x = boost::any_cast<std::vector<const IMetaContainer*>>(&a)) {
+        std::string text = "[";
+        for (const IMetaContainer* c : *x) text += "#" + std::to_string(dynamic_cast<const MetaContainer&>(*c).getNummer()) + " ";
+        return text + "]";
+    }
+    if (const auto* x = boost::any_cast<MetaFeld::SbKzMap>(&a)) {
+        std::string text = "{";
+        for (const auto& [indices, paar] : *x) text += std::to_string(indices.size()) + ":" + paar.first + "/" + paar.second + " ";
+        return text + "}";
+    }
+    if (const auto* x = boost::any_cast<std::vector<std::string>>(&a)) return "werte:" + std::to_string(x->size());
+    return std::string("typ:") + a.type().name();
+}
+
+// The catalogue's look-ups and its field and container objects, generated
+// with it, answer as the ones the data kind builds from the same rows: every
+// path and unique name, names that are none, every row's unique-name row
+// and every field number; every field's and container's typed and
+// string-keyed answers, lists and format.
+TEST(MetaTavik77, TheGeneratedTablesAnswerAsTheBuiltOnes)
 {
     const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
     ASSERT_TRUE(fest.hatFestenIndex());
+    ASSERT_TRUE(fest.hatFesteObjekte());
     const DatenartDefinition kopf{"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
                                   "", "", "", "1", "", false, nullptr};
     const MetaDatenartVZApp gebaut(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
@@ -399,11 +443,13 @@ TEST(MetaTavik77, TheGeneratedIndexAnswersAsTheBuiltOne)
     std::vector<std::string> namen{"", "/", "/EUER", "EUER", "6000", "/EUER/", "x", "60000170", "600001"};
     for (uint32_t z = 0; z < gebaut.getFeldAnzahl(); ++z) {
         const MetaFeld& f = gebaut.getFeldNachZeile(z);
-        namen.push_back(f.getPfadName());
-        namen.push_back(f.getUniqueName());
-        namen.push_back(f.getPfadName() + "x");
-        namen.push_back(f.getPfadName().substr(0, f.getPfadName().size() - 1));
-        namen.push_back(f.getUniqueName() + "0");
+        const std::string pfad(f.getPfadName());
+        const std::string uniqueName(f.getUniqueName());
+        namen.push_back(pfad);
+        namen.push_back(uniqueName);
+        namen.push_back(pfad + "x");
+        namen.push_back(pfad.substr(0, pfad.size() - 1));
+        namen.push_back(uniqueName + "0");
         EXPECT_EQ(fest.getZeileDesUniqueNamens(z), gebaut.getZeileDesUniqueNamens(z)) << z;
     }
     for (const std::string& name : namen) {
@@ -418,6 +464,84 @@ TEST(MetaTavik77, TheGeneratedIndexAnswersAsTheBuiltOne)
         const MetaFeld* b = gebaut.getMetaFeldNachNummer(nummer);
         EXPECT_EQ(a == nullptr ? -1 : int64_t(a->getZeile()), b == nullptr ? -1 : int64_t(b->getZeile())) << nummer;
     }
+
+    ASSERT_FALSE(gebaut.hatFesteObjekte());
+    ASSERT_EQ(fest.getFormatAnzahl(), gebaut.getFormatAnzahl());
+    for (uint32_t n = 0; n < fest.getFormatAnzahl(); ++n) {
+        EXPECT_EQ(fest.getFormatEintrag(n).art, gebaut.getFormatEintrag(n).art) << n;
+        EXPECT_EQ(fest.getFormatEintrag(n).daten, gebaut.getFormatEintrag(n).daten) << n;
+    }
+    const std::set<std::string>& feldSchluessel = fest.getFeldNachZeile(0).getSchluessel();
+    for (uint32_t z = 0; z < fest.getFeldAnzahl(); ++z) {
+        const MetaFeld& a = fest.getFeldNachZeile(z);
+        const MetaFeld& b = gebaut.getFeldNachZeile(z);
+        ASSERT_EQ(&a.getEintrag(), &b.getEintrag()) << z;
+        EXPECT_EQ(a.getName(), b.getName()) << z;
+        EXPECT_EQ(a.getBereichsName(), b.getBereichsName()) << z;
+        EXPECT_EQ(a.getMaxIndices(), b.getMaxIndices()) << z;
+        EXPECT_EQ(a.getMaxUsb(), b.getMaxUsb()) << z;
+        EXPECT_EQ(a.getContainer()->getNummer(), b.getContainer()->getNummer()) << z;
+        ASSERT_EQ(a.getFormatNummer(), b.getFormatNummer()) << z;
+        ASSERT_NE(a.getFormatDefinition(), nullptr) << z;
+        EXPECT_EQ(a.getFormatDefinition()->getFormatArt(), b.getFormatDefinition()->getFormatArt()) << z;
+        EXPECT_EQ(a.getVZJahr(), b.getVZJahr()) << z;
+        for (const std::string& key : feldSchluessel) {
+            EXPECT_EQ(alsText(a.getWert(key)), alsText(b.getWert(key))) << z << " " << key;
+        }
+    }
+    ASSERT_EQ(fest.getContainerAnzahl(), gebaut.getContainerAnzahl());
+    const std::set<std::string>& containerSchluessel = fest.getContainerNachNummer(0).getSchluessel();
+    std::vector<std::string> pfade{"", "/", "EUER", "/EUER/", "/EUERx", "/A", "/Z"};
+    for (uint32_t n = 0; n < fest.getContainerAnzahl(); ++n) {
+        const MetaContainer& a = fest.getContainerNachNummer(n);
+        const MetaContainer& b = gebaut.getContainerNachNummer(n);
+        ASSERT_EQ(&a.getRegelgruppe(), &b.getRegelgruppe()) << n;
+        EXPECT_EQ(a.getNummer(), n);
+        EXPECT_EQ(a.getName(), b.getName()) << n;
+        EXPECT_EQ(a.getMaxUsbBereich(), b.getMaxUsbBereich()) << n;
+        EXPECT_TRUE(std::ranges::equal(a.getMaxIndexListe(), b.getMaxIndexListe())) << n;
+        EXPECT_TRUE(std::ranges::equal(a.getFeldZeilen(), b.getFeldZeilen())) << n;
+        EXPECT_TRUE(std::ranges::equal(a.getKinder(), b.getKinder())) << n;
+        for (const std::string& key : containerSchluessel) {
+            EXPECT_EQ(alsText(a.getWert(key)), alsText(b.getWert(key))) << n << " " << key;
+        }
+        const std::string pfad(a.getPfad());
+        pfade.push_back(pfad);
+        pfade.push_back(pfad + "/");
+        pfade.push_back(pfad.substr(0, pfad.size() - 1));
+    }
+    for (const std::string& pfad : pfade) {
+        const MetaContainer* a = fest.getMetaContainer(pfad);
+        const MetaContainer* b = gebaut.getMetaContainer(pfad);
+        EXPECT_EQ(a == nullptr ? -1 : int64_t(a->getNummer()), b == nullptr ? -1 : int64_t(b->getNummer())) << pfad;
+        EXPECT_EQ(fest.getMaxUsb(pfad), gebaut.getMaxUsb(pfad)) << pfad;
+    }
+    EXPECT_EQ(alsText(fest.getWert("ContainerListe")), alsText(gebaut.getWert("ContainerListe")));
+}
+
+// The objects made in advance belong to one data kind at a time; a second
+// one over them is refused and leaves them with the first, and objects
+// without their index or of another catalogue are refused too.
+TEST(MetaTavik77, TheObjectsMadeInAdvanceServeOneDataKind)
+{
+    const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
+    const DatenartDefinition kopf{"48.0.0", ',', "77", 2018, 2018, "2018", "tavik", "5.0", "", true, false,
+                                  "", "", "", "1", "", false, nullptr};
+    using tavik_77_2019::FeldKatalog;
+    using tavik_77_2019::FeldKatalogIndex;
+    using tavik_77_2019::FeldKatalogObjekte;
+    using tavik_77_2019::Regelgruppenbaum;
+    EXPECT_THROW(MetaDatenartVZApp(&kopf, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
+                 std::logic_error);
+    EXPECT_THROW(MetaDatenartVZApp(&kopf, FeldKatalog, Regelgruppenbaum, nullptr, nullptr, &FeldKatalogObjekte),
+                 std::invalid_argument);
+    const FeldKatalogEintrag* const ersterTeil[] = {FeldKatalog[0], nullptr};
+    EXPECT_THROW(MetaDatenartVZApp(&kopf, ersterTeil, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
+                 std::invalid_argument);
+    const MetaFeld& f = fest.getFeldNachZeile(0);
+    EXPECT_EQ(f.getVZJahr(), 2019u);
+    EXPECT_EQ(boost::any_cast<char>(f.getWert("DezimalTrenner")), ',');
+    EXPECT_EQ(f.getFormatDefinition(), sicht().getFormatDefinition(std::string(f.getUniqueName())));
 }
 
 TEST(MetaTavik77, AllowedCharacters)
