@@ -8,7 +8,8 @@
 // to 100,000 values and the samples; with --mit_million also 1,000,000
 // values, of two kinds (see Art). Then the full check of each size against
 // the next, ten times as large, side by side (see wachstum), and the
-// throughput of one shared validator on 1 and 8 threads. Last, the
+// throughput of one shared validator on 1 and 8 threads, apart and in
+// paired rounds. Last, the
 // stand-in host as a person runs it, as a child process: the peak memory of
 // `tavik-host check` beside the limit 30 MB + 2 x the input, and the start,
 // `check` of the single-owner sample against `--version`.
@@ -41,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -249,6 +252,173 @@ void BM_FullCheckThreads(benchmark::State& state)
         benchmark::DoNotOptimize(vollePruefung(xml));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Eight threads against one, in the same rounds: each round lets one of
+// eight workers check the declaration a few times alone, then all eight as
+// many times each at once, so that a slow or fast spell of the machine
+// falls on both halves alike (two benchmarks run apart, as above, scatter
+// by more than the margin asked for). "x_threads" is the median of the
+// rounds' gain in throughput, 8 x (time alone) / (time of the eight). The
+// workers live through all rounds and check once before the first, so that
+// each thread's own state (its parser, its caches) is warm in every round.
+// Each round then lets eight processes do the same as the eight threads:
+// children forked before any worker starts, which share nothing but the
+// machine. "x_processes" is their gain over the thread alone. Where it is
+// no higher than x_threads, the threads lose nothing to each other inside
+// the process, and what both miss of 8 is the machine's (cores shared
+// with other work, caches, memory).
+class Kinder {
+public:
+    // Forks `anzahl` children that check `xml` when told; only while this
+    // process has no thread but the calling one.
+    Kinder(int anzahl, const std::string& xml)
+    {
+        for (int k = 0; k < anzahl; ++k) {
+            int hin[2];
+            int her[2];
+            if (::pipe(hin) != 0) return;
+            if (::pipe(her) != 0) {
+                ::close(hin[0]);
+                ::close(hin[1]);
+                return;
+            }
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(hin[1]);
+                ::close(her[0]);
+                for (auto fd : auftrag_) ::close(fd);
+                for (auto fd : antwort_) ::close(fd);
+                // The command is the number of checks; anything else ends.
+                for (char befehl; ::read(hin[0], &befehl, 1) == 1 && befehl >= '1' && befehl <= '9';) {
+                    char ok = 'o';
+                    for (int i = 0; i < befehl - '0'; ++i) {
+                        if (vollePruefung(xml) == static_cast<std::size_t>(-1)) ok = 'f';
+                    }
+                    if (::write(her[1], &ok, 1) != 1) break;
+                }
+                ::_exit(0);
+            }
+            ::close(hin[0]);
+            ::close(her[1]);
+            if (pid < 0) {
+                ::close(hin[1]);
+                ::close(her[0]);
+                return;
+            }
+            pids_.push_back(pid);
+            auftrag_.push_back(hin[1]);
+            antwort_.push_back(her[0]);
+        }
+    }
+    Kinder(const Kinder&) = delete;
+    Kinder& operator=(const Kinder&) = delete;
+    ~Kinder()
+    {
+        for (int fd : auftrag_) ::close(fd);
+        for (int fd : antwort_) ::close(fd);
+        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+
+    std::size_t anzahl() const { return pids_.size(); }
+
+    // Lets every child check `checks` times at once; the wall time, or a
+    // negative one when a child failed.
+    double runde(int checks)
+    {
+        const char befehl = static_cast<char>('0' + checks);
+        const auto a = Uhr::now();
+        for (int fd : auftrag_) {
+            if (::write(fd, &befehl, 1) != 1) return -1;
+        }
+        bool ok = true;
+        for (int fd : antwort_) {
+            char antwort = 'f';
+            if (::read(fd, &antwort, 1) != 1 || antwort != 'o') ok = false;
+        }
+        const double sekunden = std::chrono::duration<double>(Uhr::now() - a).count();
+        return ok ? sekunden : -1;
+    }
+
+private:
+    std::vector<pid_t> pids_;
+    std::vector<int> auftrag_;
+    std::vector<int> antwort_;
+};
+
+void BM_FullCheckThreadsPaired(benchmark::State& state)
+{
+    constexpr int kThreads = 8;
+    constexpr int kChecks = 3;
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const std::string& xml = erklaerungMit(state.range(0));
+    // The children start from a process whose service is built and warm.
+    vollePruefung(xml);
+    Kinder kinder(kThreads, xml);
+    if (kinder.anzahl() != kThreads || kinder.runde(1) < 0) {
+        state.SkipWithError("the child processes do not start");
+        return;
+    }
+    std::barrier<> start(kThreads + 1);
+    std::barrier<> ende(kThreads + 1);
+    // Set before the start barrier, which orders it for the workers.
+    int aktive = kThreads;
+    int checks = 1;
+    bool fertig = false;
+    std::size_t antwort[kThreads] = {};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            for (;;) {
+                start.arrive_and_wait();
+                if (fertig) return;
+                if (t < aktive) {
+                    for (int i = 0; i < checks; ++i) antwort[t] = vollePruefung(xml);
+                }
+                ende.arrive_and_wait();
+            }
+        });
+    }
+    const auto runde = [&](int threads) {
+        aktive = threads;
+        const auto a = Uhr::now();
+        start.arrive_and_wait();
+        ende.arrive_and_wait();
+        return std::chrono::duration<double>(Uhr::now() - a).count();
+    };
+    runde(kThreads);
+    checks = kChecks;
+    std::vector<double> gewinn;
+    std::vector<double> gewinnProzesse;
+    std::vector<double> allein;
+    std::vector<double> zusammen;
+    bool kinderOk = true;
+    for (auto _ : state) {
+        const double eins = runde(1);
+        const double acht = runde(kThreads);
+        const double prozesse = kinder.runde(kChecks);
+        kinderOk = kinderOk && prozesse > 0;
+        state.SetIterationTime(eins + acht);
+        gewinn.push_back(kThreads * eins / acht);
+        gewinnProzesse.push_back(kThreads * eins / prozesse);
+        allein.push_back(1000 * eins / kChecks);
+        zusammen.push_back(1000 * acht / kChecks);
+    }
+    fertig = true;
+    start.arrive_and_wait();
+    for (std::thread& worker : workers) worker.join();
+    if (std::find(std::begin(antwort), std::end(antwort), static_cast<std::size_t>(-1)) != std::end(antwort)) {
+        state.SkipWithError("the declaration cannot be read");
+        return;
+    }
+    if (!kinderOk) {
+        state.SkipWithError("a child process failed");
+        return;
+    }
+    state.counters["x_threads"] = median(gewinn);
+    state.counters["x_processes"] = median(gewinnProzesse);
+    state.counters["ms_alone"] = median(allein);
+    state.counters["ms_eight"] = median(zusammen);
 }
 
 // One run of the stand-in host in a child process, its output dropped.
@@ -475,6 +645,11 @@ int main(int argc, char** argv)
         ->Threads(1)
         ->Threads(8)
         ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FullCheckThreadsPaired", BM_FullCheckThreadsPaired)
+        ->Arg(10000)
+        ->UseManualTime()
+        ->Iterations(11)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("HostCheckMemory/einzel", [](benchmark::State& s) {
         hostSpeicher(s, std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml");

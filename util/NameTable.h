@@ -1,11 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,29 +85,98 @@ private:
     std::string texts_;
 };
 
-// A NameTable for answers that never change, shared by threads: lookups
-// under a shared lock, additions under an exclusive one.
+// A table of answers that never change, shared by threads. Looking up
+// writes nothing shared: a lock, even a shared one, writes its word on
+// every lookup, and threads that look up often then pass that cache line
+// between their cores. So a lookup reads published slots only. Additions
+// take a lock among themselves, fill an empty slot of the current array
+// with a complete entry, and grow by publishing a larger copy; older arrays
+// and all entries live as long as the table, since a lookup may still read
+// them. A lookup that races with an addition may miss the new name, which
+// for kept answers only means asking again.
 template <class T>
 class SharedNameTable {
 public:
-    explicit SharedNameTable(std::size_t maxNames) : table_(maxNames) {}
+    explicit SharedNameTable(std::size_t maxNames) : maxNames_(maxNames) {}
+    SharedNameTable(const SharedNameTable&) = delete;
+    SharedNameTable& operator=(const SharedNameTable&) = delete;
 
     std::optional<T> find(std::string_view name) const
     {
-        const std::shared_lock<std::shared_mutex> lock(mutex_);
-        const T* value = table_.find(name);
-        return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+        const Entry* entry = findIn(current_.load(std::memory_order_acquire), name, hashOf(name));
+        return entry != nullptr ? std::optional<T>(entry->value) : std::nullopt;
     }
 
+    // Keeps the answer unless the name is kept already or the table is full.
     void remember(std::string_view name, T value)
     {
-        const std::unique_lock<std::shared_mutex> lock(mutex_);
-        table_.remember(name, std::move(value));
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const uint64_t hash = hashOf(name);
+        const Slots* slots = current_.load(std::memory_order_relaxed);
+        if (size_ >= maxNames_ || name.size() > kMaxNameLength || findIn(slots, name, hash) != nullptr) return;
+        if (slots == nullptr || (size_ + 1) * 2 > slots->mask + 1) slots = grow();
+        entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(value)}));
+        place(*slots, entries_.back().get());
+        ++size_;
+    }
+
+    std::size_t size() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return size_;
     }
 
 private:
-    mutable std::shared_mutex mutex_;
-    NameTable<T> table_;
+    static constexpr std::size_t kMaxNameLength = 4096;
+
+    struct Entry {
+        uint64_t hash;
+        std::string name;
+        T value;
+    };
+
+    struct Slots {
+        explicit Slots(std::size_t count) : mask(count - 1), slot(new std::atomic<const Entry*>[count]()) {}
+        std::size_t mask;
+        std::unique_ptr<std::atomic<const Entry*>[]> slot;
+    };
+
+    static uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+    static const Entry* findIn(const Slots* slots, std::string_view name, uint64_t hash)
+    {
+        if (slots == nullptr) return nullptr;
+        for (std::size_t i = hash & slots->mask;; i = (i + 1) & slots->mask) {
+            const Entry* entry = slots->slot[i].load(std::memory_order_acquire);
+            if (entry == nullptr) return nullptr;
+            if (entry->hash == hash && entry->name == name) return entry;
+        }
+    }
+
+    // Only under the lock, so no two additions race for a slot.
+    static void place(const Slots& slots, const Entry* entry)
+    {
+        std::size_t i = entry->hash & slots.mask;
+        while (slots.slot[i].load(std::memory_order_relaxed) != nullptr) i = (i + 1) & slots.mask;
+        slots.slot[i].store(entry, std::memory_order_release);
+    }
+
+    const Slots* grow()
+    {
+        const Slots* old = current_.load(std::memory_order_relaxed);
+        auto bigger = std::make_unique<Slots>(old == nullptr ? 64 : 2 * (old->mask + 1));
+        for (const std::unique_ptr<Entry>& entry : entries_) place(*bigger, entry.get());
+        arrays_.push_back(std::move(bigger));
+        current_.store(arrays_.back().get(), std::memory_order_release);
+        return arrays_.back().get();
+    }
+
+    std::atomic<const Slots*> current_{nullptr};
+    mutable std::mutex mutex_;
+    std::size_t maxNames_;
+    std::size_t size_ = 0;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Slots>> arrays_;
 };
 
 } // namespace tavik::util

@@ -66,4 +66,21 @@ TEST(SharedNameTable, ThreadsShareTheAnswers) {
     for (auto& th : threads) th.join();
     for (int t = 0; t < 8; ++t) EXPECT_EQ(fehlend[t], 0) << t;
     EXPECT_FALSE(table.find("/EUER"));
+    EXPECT_EQ(table.size(), names.size());
+}
+
+// The shared table keeps its own bound and answers as the plain one: the
+// first answer kept stays, past the bound and for overlong names nothing is
+// kept, and growing keeps every earlier answer.
+TEST(SharedNameTable, KeepsNoMoreThanItsBound) {
+    SharedNameTable<int> table(100);
+    EXPECT_FALSE(table.find("a"));
+    for (int i = 0; i < 150; ++i) table.remember("/EUER/" + std::to_string(i), i);
+    table.remember("/EUER/7", -1);
+    table.remember(std::string(5000, 'x'), 1);
+    EXPECT_EQ(table.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(table.find("/EUER/" + std::to_string(i)), std::optional<int>(i)) << i;
+    EXPECT_FALSE(table.find("/EUER/100"));
+    EXPECT_FALSE(table.find(std::string(5000, 'x')));
+    EXPECT_FALSE(table.find("/EUER/"));
 }
