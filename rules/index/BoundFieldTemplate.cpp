@@ -235,13 +235,13 @@ void BoundFieldTemplateIterator::rebind(const BoundFieldTemplate& bound)
 
 RtInternalIdentifier BoundFieldTemplateIterator::next()
 {
-    const IterationState s = iterator_.next();
+    const IterationState& s = iterator_.step();
     return identifierAt(bound_->feldId_, s, bound_->projection_, spec_);
 }
 
 bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id)
 {
-    const IterationState s = iterator_.next();
+    const IterationState& s = iterator_.step();
     const IndexList& v = s.getIndices();
     bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
                  v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;

@@ -66,6 +66,16 @@ public:
         std::swap(outer_, other.outer_);
     }
 
+    // Rebinds in place to the indices [first, last) and the name; the
+    // outer binding stays.
+    template <typename It>
+    void assign(It first, It last, const std::string& name)
+    {
+        indices_.assign(first, last);
+        if (!name.empty() || !name_.empty())
+            name_ = name;
+    }
+
     const IndexList& getIndices() const { return indices_; }
     // i must lie below the number of indices.
     int32_t getIndex(std::size_t i) const { return indices_[i]; }

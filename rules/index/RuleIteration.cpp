@@ -173,6 +173,15 @@ IterationState TemplateIterator::next()
     return result;
 }
 
+const IterationState& TemplateIterator::step()
+{
+    if (!hasNext_)
+        throw std::runtime_error("NoSuchElement");
+    state_.assign(current_.begin(), current_.end(), name_);
+    hasNext_ = advance(0, false);
+    return state_;
+}
+
 bool TemplateIterator::prefixPresent(std::size_t level) const
 {
     if (!context_->occurrenceIndex_)

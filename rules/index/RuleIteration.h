@@ -88,6 +88,10 @@ public:
     void rebind(const RuleIterationContext& context) { context_ = &context; }
     // Raises std::runtime_error "NoSuchElement" when exhausted.
     IterationState next();
+    // The same binding as next() in the iterator's own slot, which the next
+    // call overwrites: a walk that uses each binding before it steps on
+    // builds none.
+    const IterationState& step();
 
 private:
     bool advance(std::size_t level, bool fresh);
@@ -101,6 +105,7 @@ private:
     std::vector<std::string> values_;
     RuleIterationContext::Grenzen current_;
     std::string name_;
+    IterationState state_{IndexList(), std::string()};
 };
 
 } // namespace kavronrules_48_0
