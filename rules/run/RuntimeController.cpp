@@ -120,16 +120,16 @@ const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) con
     if (t.getFeldId().empty())
         return formatOf(t.getFeldId());
     const std::size_t key = t.getKey();
+    // The runtime's own view keeps the answer per key across checks, so a
+    // check need not look the name up again, nor keep a table of its own.
+    if (metaIntern_ != nullptr)
+        return metaIntern_->getFormatDefinitionNachNummer(uint32_t(key), t.getFeldId());
     // Keys come in no order: grown by halves and more, the table is not
     // copied at each new highest key.
     if (key >= formats_.size())
         formats_.resize(std::max(key + 1, formats_.size() + formats_.size() / 2 + 256));
-    if (!formats_[key]) {
-        // The runtime's own view keeps the answer per key across checks, so
-        // a check need not look the name up again.
-        formats_[key] = metaIntern_ != nullptr ? metaIntern_->getFormatDefinitionNachNummer(key, t.getFeldId())
-                                               : formatOf(t.getFeldId());
-    }
+    if (!formats_[key])
+        formats_[key] = formatOf(t.getFeldId());
     return *formats_[key];
 }
 

@@ -421,7 +421,8 @@ private:
     // The data kind's A12DV flag, read once (-1 not yet).
     mutable int8_t notA12DV_ = -1;
     // Formats by field key, filled as the run reads them (one run, one
-    // thread); an empty slot is not yet looked up.
+    // thread), where the metadata is not the runtime's own view; an empty
+    // slot is not yet looked up.
     mutable std::vector<std::optional<const IFormatDefinition*>> formats_;
     // The runtime's own view of the metadata, when meta_ is one: it keeps
     // the formats by key across checks. Null for another view.
