@@ -51,6 +51,8 @@ public:
 // enclosing binding where there is one (not owned).
 class IterationState {
 public:
+    // The empty binding: no indices, no name, no outer binding.
+    IterationState() = default;
     IterationState(IndexList indices, std::string name, const IterationState* outer = nullptr)
         : indices_(std::move(indices)), name_(std::move(name)), outer_(outer)
     {
@@ -87,7 +89,7 @@ public:
 private:
     IndexList indices_;
     std::string name_;
-    const IterationState* outer_;
+    const IterationState* outer_ = nullptr;
 };
 
 // The identifier of a field at a binding: lfdNr from position 0, the

@@ -105,7 +105,7 @@ private:
     std::vector<std::string> values_;
     RuleIterationContext::Grenzen current_;
     std::string name_;
-    IterationState state_{IndexList(), std::string()};
+    IterationState state_;
 };
 
 } // namespace kavronrules_48_0
