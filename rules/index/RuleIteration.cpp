@@ -59,6 +59,14 @@ RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vect
     outer_ = outer;
 }
 
+RuleIterationContext::RuleIterationContext(std::span<const int32_t> lower, std::span<const int32_t> upper,
+                                           const IIterationFilter* filter, const IterationState* outer)
+    : lower_(lower.begin(), lower.end()), upper_(upper.begin(), upper.end()), semanticPos_(firstNamedLevel(lower_)),
+      filter_(filter), outer_(outer)
+{
+    pruefeLaengen(lower_, upper_);
+}
+
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper,
                                            OccurrenceIndex* occurrenceIndex, std::vector<std::string> valueFields,
                                            const FieldStateRegistry* valueSource)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, OccurrenceIndex* occurrenceIndex,
                          int32_t prefixLevel);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, const IIterationFilter* filter,
+                         const IterationState* outer);
+    // The same from bounds the caller holds, without a vector between.
+    RuleIterationContext(std::span<const int32_t> lower, std::span<const int32_t> upper, const IIterationFilter* filter,
                          const IterationState* outer);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, OccurrenceIndex* occurrenceIndex,
                          std::vector<std::string> valueFields, const FieldStateRegistry* valueSource);
