@@ -1195,10 +1195,14 @@ class Erzeuger:
             aus.append(i + 'const int32_t L = zeilen(c);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'
         ende = {'default': '{-2, 1, 1}', 'line': '{-2, 1, L}', 'occ': '{m, 1, 1}', 'occline': '{m, 1, L}'}[self.form_]
-        # The space of a rule without lines or occurrences is the same at
-        # every call: built once, like the operands, and then only read.
-        aus.append(i + '%sRuleIterationContext kontext(%s, %s);'
-                   % ('static const ' if self.form_ == 'default' else '', start, ende))
+        einzig = self.form_ == 'default'
+        # A rule without lines or occurrences has one binding, the same at
+        # every call: made once, like the operands, and then only read; its
+        # walk is one pass (a FALSE test leaves it by "continue").
+        if einzig:
+            aus.append(i + 'static const IterationState bindung(IndexList%s, std::string());' % start)
+        else:
+            aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
         # Operands and lists depend on nothing but the source: each is built at
@@ -1211,10 +1215,16 @@ class Erzeuger:
             aus.append(i + 'static const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
         for v, typ, aufbau in self.literallisten:
             aus.append(i + 'static const %s %s = %s;' % (typ, v, aufbau))
-        aus.append(i + 'TemplateIterator it = kontext.iterator();')
+        if not einzig:
+            aus.append(i + 'TemplateIterator it = kontext.iterator();')
         aus.append(i + 'try {')
-        aus.append(i * 2 + 'while (it.hasNext()) {')
-        aus.append(i * 3 + 'const IterationState b = it.next();')
+        if einzig:
+            aus.append(i * 2 + 'do {')
+            aus.append(i * 3 + 'const IterationState& b = bindung;')
+        else:
+            aus.append(i * 2 + 'while (it.hasNext()) {')
+            # the iterator's slot: each binding is used up before the next
+            aus.append(i * 3 + 'const IterationState& b = it.step();')
         aus.append(i * 3 + 'ValidationResult r = VR_FALSE;')
         for z, flach in körper:
             if len(z) == 1 or flach:
@@ -1224,10 +1234,10 @@ class Erzeuger:
                 aus.extend(i * 4 + x for x in z)
                 aus.append(i * 3 + '}')
         aus.append(i * 3 + 'report(c, %s, b, %s, %s);' % (cstr(self.feld), cstr(nummer), cstr(r.msg[0])))
-        aus.append(i * 2 + '}')
+        aus.append(i * 2 + ('} while (false);' if einzig else '}'))
         aus.append(i + '} catch (const std::runtime_error& e) {')
-        aus.append(i * 2 + 'reportException(c, %s, kontext.firstOrDefaultState(), %s, e);' % (cstr(self.feld),
-                                                                                                cstr(nummer)))
+        aus.append(i * 2 + 'reportException(c, %s, %s, %s, e);'
+                   % (cstr(self.feld), 'bindung' if einzig else 'kontext.firstOrDefaultState()', cstr(nummer)))
         aus.append(i + '}')
         aus.append('}')
         # "r" is unused in a rule whose tests are all comparisons of values read

@@ -69,9 +69,32 @@ BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage, const Itera
       semantic_(vorlage.getSemanticTemplate() ? *vorlage.getSemanticTemplate() : SemanticIndexTemplate()),
       projection_(vorlage.getProjection()), binding_(binding), useOuterBinding_(vorlage.useOuterBinding())
 {
+    // The bounds of every level, the first one first, an open level taken
+    // from the binding (as resolveOpenLevels over getAllLevels, without the
+    // vectors between: operands are bound at every test of a walk).
     const IterationState& b = effectiveBinding();
-    auto [lower, upper] = RuleIterationContext::splitLevels(resolveOpenLevels(vorlage.getAllLevels(), b.getIndices()));
-    context_ = std::make_unique<RuleIterationContext>(std::move(lower), std::move(upper), vorlage.getFilter(), &b);
+    const IndexList& indices = b.getIndices();
+    const std::vector<IndexRange>& levels = vorlage.getLevels();
+    RuleIterationContext::Grenzen lower;
+    RuleIterationContext::Grenzen upper;
+    lower.reserve(levels.size() + 1);
+    upper.reserve(levels.size() + 1);
+    const auto fuegeAn = [&](IndexRange level, std::size_t i) {
+        if (level.lo == kLevelAktuell) {
+            if (i >= indices.size())
+                throw std::invalid_argument(
+                    "given iteration state is insufficient to resolve all iterations in given layer spec");
+            level = {indices[i], indices[i]};
+        }
+        lower.push_back(level.lo);
+        upper.push_back(level.hi);
+    };
+    fuegeAn(vorlage.getFirstLevel(), 0);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        fuegeAn(levels[i], i + 1);
+    context_ = std::make_unique<RuleIterationContext>(std::span<const int32_t>(lower.data(), lower.size()),
+                                                      std::span<const int32_t>(upper.data(), upper.size()),
+                                                      vorlage.getFilter(), &b);
     context_->setFixedName(b.isEmpty() ? std::string() : b.getName());
     pointContext();
 }
@@ -235,13 +258,13 @@ void BoundFieldTemplateIterator::rebind(const BoundFieldTemplate& bound)
 
 RtInternalIdentifier BoundFieldTemplateIterator::next()
 {
-    const IterationState s = iterator_.next();
+    const IterationState& s = iterator_.step();
     return identifierAt(bound_->feldId_, s, bound_->projection_, spec_);
 }
 
 bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id)
 {
-    const IterationState s = iterator_.next();
+    const IterationState& s = iterator_.step();
     const IndexList& v = s.getIndices();
     bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
                  v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;

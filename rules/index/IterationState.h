@@ -51,6 +51,8 @@ public:
 // enclosing binding where there is one (not owned).
 class IterationState {
 public:
+    // The empty binding: no indices, no name, no outer binding.
+    IterationState() = default;
     IterationState(IndexList indices, std::string name, const IterationState* outer = nullptr)
         : indices_(std::move(indices)), name_(std::move(name)), outer_(outer)
     {
@@ -66,6 +68,16 @@ public:
         std::swap(outer_, other.outer_);
     }
 
+    // Rebinds in place to the indices [first, last) and the name; the
+    // outer binding stays.
+    template <typename It>
+    void assign(It first, It last, const std::string& name)
+    {
+        indices_.assign(first, last);
+        if (!name.empty() || !name_.empty())
+            name_ = name;
+    }
+
     const IndexList& getIndices() const { return indices_; }
     // i must lie below the number of indices.
     int32_t getIndex(std::size_t i) const { return indices_[i]; }
@@ -77,7 +89,7 @@ public:
 private:
     IndexList indices_;
     std::string name_;
-    const IterationState* outer_;
+    const IterationState* outer_ = nullptr;
 };
 
 // The identifier of a field at a binding: lfdNr from position 0, the

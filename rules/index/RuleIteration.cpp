@@ -59,6 +59,14 @@ RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vect
     outer_ = outer;
 }
 
+RuleIterationContext::RuleIterationContext(std::span<const int32_t> lower, std::span<const int32_t> upper,
+                                           const IIterationFilter* filter, const IterationState* outer)
+    : lower_(lower.begin(), lower.end()), upper_(upper.begin(), upper.end()), semanticPos_(firstNamedLevel(lower_)),
+      filter_(filter), outer_(outer)
+{
+    pruefeLaengen(lower_, upper_);
+}
+
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper,
                                            OccurrenceIndex* occurrenceIndex, std::vector<std::string> valueFields,
                                            const FieldStateRegistry* valueSource)
@@ -171,6 +179,15 @@ IterationState TemplateIterator::next()
     IterationState result(alsIndizes(current_), name_.empty() ? std::string() : name_);
     hasNext_ = advance(0, false);
     return result;
+}
+
+const IterationState& TemplateIterator::step()
+{
+    if (!hasNext_)
+        throw std::runtime_error("NoSuchElement");
+    state_.assign(current_.begin(), current_.end(), name_);
+    hasNext_ = advance(0, false);
+    return state_;
 }
 
 bool TemplateIterator::prefixPresent(std::size_t level) const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, OccurrenceIndex* occurrenceIndex,
                          int32_t prefixLevel);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, const IIterationFilter* filter,
+                         const IterationState* outer);
+    // The same from bounds the caller holds, without a vector between.
+    RuleIterationContext(std::span<const int32_t> lower, std::span<const int32_t> upper, const IIterationFilter* filter,
                          const IterationState* outer);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper, OccurrenceIndex* occurrenceIndex,
                          std::vector<std::string> valueFields, const FieldStateRegistry* valueSource);
@@ -88,6 +92,10 @@ public:
     void rebind(const RuleIterationContext& context) { context_ = &context; }
     // Raises std::runtime_error "NoSuchElement" when exhausted.
     IterationState next();
+    // The same binding as next() in the iterator's own slot, which the next
+    // call overwrites: a walk that uses each binding before it steps on
+    // builds none.
+    const IterationState& step();
 
 private:
     bool advance(std::size_t level, bool fresh);
@@ -101,6 +109,7 @@ private:
     std::vector<std::string> values_;
     RuleIterationContext::Grenzen current_;
     std::string name_;
+    IterationState state_;
 };
 
 } // namespace kavronrules_48_0

@@ -24,7 +24,7 @@ std::string getFirstPathComponent(const std::string& pfad)
 RuntimeController::RuntimeController(IErgebnis* result, FieldStateRegistry* registry, ValidationLogger* logger,
                                      ValidierungsModus* mode, IMetaDataValidierung* metadata)
     : meta_(metadata), result_(result), logger_(logger), mode_(mode), registry_(registry),
-      runMoment_(mode->zeitpunkt)
+      runMoment_(mode->zeitpunkt), metaIntern_(dynamic_cast<const MetaDataValidierungIntern*>(metadata))
 {
 }
 
@@ -59,20 +59,6 @@ void RuntimeController::prepareLevelMask()
 
 int32_t RuntimeController::getMaxZeile() const { return registry_->getMaxZeile(); }
 int32_t RuntimeController::getMaxLfdNr() const { return registry_->getMaxIndex(0); }
-
-ValidationLogger::Zeitpunkt RuntimeController::beginRule(const std::string&, int32_t) const
-{
-    return logger_->startStoppuhr();
-}
-
-void RuntimeController::endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
-{
-    // A rule begun while tracing was off has no start to time from: asking
-    // the host again could only produce a line timed from the zero point.
-    if (start == ValidationLogger::Zeitpunkt())
-        return;
-    logger_->logRegelZeit(name, index, start);
-}
 
 ValidatorException RuntimeController::makeValidatorException(const std::string& text) const
 {
@@ -134,17 +120,16 @@ const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) con
     if (t.getFeldId().empty())
         return formatOf(t.getFeldId());
     const std::size_t key = t.getKey();
+    // The runtime's own view keeps the answer per key across checks, so a
+    // check need not look the name up again, nor keep a table of its own.
+    if (metaIntern_ != nullptr)
+        return metaIntern_->getFormatDefinitionNachNummer(uint32_t(key), t.getFeldId());
     // Keys come in no order: grown by halves and more, the table is not
     // copied at each new highest key.
     if (key >= formats_.size())
         formats_.resize(std::max(key + 1, formats_.size() + formats_.size() / 2 + 256));
-    if (!formats_[key]) {
-        // The runtime's own view keeps the answer per key across checks, so
-        // a check need not look the name up again.
-        const auto* sicht = dynamic_cast<const MetaDataValidierungIntern*>(meta_);
-        formats_[key] = sicht != nullptr ? sicht->getFormatDefinitionNachNummer(key, t.getFeldId())
-                                         : formatOf(t.getFeldId());
-    }
+    if (!formats_[key])
+        formats_[key] = formatOf(t.getFeldId());
     return *formats_[key];
 }
 

@@ -25,6 +25,7 @@ class FieldStateRegistry;
 class IErgebnis;
 class IFormatDefinition;
 class IMetaDataValidierung;
+class MetaDataValidierungIntern;
 class ValidierungsModus;
 class ValidationCommand;
 
@@ -136,8 +137,18 @@ public:
     int32_t getMaxZeile() const;
     int32_t getMaxLfdNr() const;
 
-    ValidationLogger::Zeitpunkt beginRule(const std::string& name, int32_t index) const;
-    void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const;
+    // The hooks around every rule call, in line: a full run calls them for
+    // each of the rule set's rules.
+    ValidationLogger::Zeitpunkt beginRule(const std::string&, int32_t) const { return logger_->startStoppuhr(); }
+    void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
+    {
+        // A rule begun while tracing was off has no start to time from:
+        // asking the host again could only produce a line timed from the
+        // zero point.
+        if (start == ValidationLogger::Zeitpunkt())
+            return;
+        logger_->logRegelZeit(name, index, start);
+    }
 
     // ---- field state
     bool isAccessible(const RtInternalIdentifier& id, bool absenceMode) const;
@@ -410,8 +421,12 @@ private:
     // The data kind's A12DV flag, read once (-1 not yet).
     mutable int8_t notA12DV_ = -1;
     // Formats by field key, filled as the run reads them (one run, one
-    // thread); an empty slot is not yet looked up.
+    // thread), where the metadata is not the runtime's own view; an empty
+    // slot is not yet looked up.
     mutable std::vector<std::optional<const IFormatDefinition*>> formats_;
+    // The runtime's own view of the metadata, when meta_ is one: it keeps
+    // the formats by key across checks. Null for another view.
+    const MetaDataValidierungIntern* metaIntern_ = nullptr;
     // Dates read from stored texts, by the text's place in the registry and
     // the format it was read in: rules read the same dates many times.
     mutable std::map<std::pair<const std::string*, const IFormatDefinition*>, ZOPDate> dates_;

@@ -104,14 +104,20 @@ class AlleQuellen(unittest.TestCase):
             zeilen = code.splitlines()
             self.assertTrue(zeilen[3].strip().startswith('setCurrentRule('), r.name)
             vor_try = code[:code.index('    try {')]
-            self.assertIn('TemplateIterator it = kontext.iterator();', vor_try)
-            # the space is built once where nothing of the data bounds it
-            self.assertEqual('static const RuleIterationContext kontext(' in vor_try, e.form_ == 'default', r.name)
+            # where nothing of the data bounds the space, its one binding is
+            # made once and walked in one pass; elsewhere the space is built
+            # at each call and walked binding by binding
+            einzig = e.form_ == 'default'
+            self.assertEqual('static const IterationState bindung(IndexList{-2, 1, 1}, std::string());' in vor_try,
+                             einzig, r.name)
+            self.assertEqual('TemplateIterator it = kontext.iterator();' in vor_try, not einzig, r.name)
+            self.assertNotIn('static const RuleIterationContext', code, r.name)
             self.assertNotIn('getNumber', vor_try)
             # what is built once per rule is built before the walk
             self.assertNotIn('static ', code[len(vor_try):], r.name)
             self.assertEqual(code.count('report(c, '), 1, r.name)
-            self.assertIn('reportException(c, "%s", kontext.firstOrDefaultState(), "%s", e);' % (e.feld, e.nummer), code)
+            erste = 'bindung' if einzig else 'kontext.firstOrDefaultState()'
+            self.assertIn('reportException(c, "%s", %s, "%s", e);' % (e.feld, erste, e.nummer), code)
 
     def code_von(self, name):
         return next(code for r, e, code in self.ergebnisse if r.name == name)

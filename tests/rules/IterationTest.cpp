@@ -88,6 +88,37 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
     }
 }
 
+TEST(IterationTest, SteppingInPlaceGivesTheBindingsOfNext)
+{
+    // step() rebinds one slot: the same indices and names as next(), a name
+    // cleared again where the walk's bindings carry none, and the same end.
+    Alle alle;
+    RuleIterationContext benannt({1, kIndexNachName, 1}, {2, kIndexNachName, 2});
+    benannt.setFixedName("Name");
+    const RuleIterationContext raeume[] = {RuleIterationContext({1, 1, 1}, {2, 1, 3}),
+                                           RuleIterationContext({1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 2}),
+                                           RuleIterationContext({1, 1}, {2, 2}, &alle, nullptr), benannt,
+                                           RuleIterationContext({-2, 1, 1}, {-2, 1, 0})};
+    for (const auto& raum : raeume) {
+        std::vector<std::pair<IndexList, std::string>> erwartet;
+        for (TemplateIterator it = raum.iterator(); it.hasNext();) {
+            const IterationState s = it.next();
+            erwartet.emplace_back(s.getIndices(), s.getName());
+        }
+        std::vector<std::pair<IndexList, std::string>> gestuft;
+        TemplateIterator it = raum.iterator();
+        while (it.hasNext()) {
+            const IterationState& s = it.step();
+            gestuft.emplace_back(s.getIndices(), s.getName());
+        }
+        EXPECT_EQ(gestuft, erwartet);
+        EXPECT_THROW(it.step(), std::runtime_error);
+    }
+    TemplateIterator it = benannt.iterator();
+    ASSERT_TRUE(it.hasNext());
+    EXPECT_EQ(it.step().getName(), "Name");
+}
+
 TEST(IterationTest, CallerIndexPinsLevels)
 {
     struct Fall {

@@ -11,8 +11,9 @@ namespace tavik::zop2 {
 
 // The rule runtime's logger over the host's log service: every line gets
 // the prefix "ZOP  "; detail lines are wanted when the host's logging
-// option says so.
-class ZopLoggerAdapter : public kavronrules_48_0::ILogger {
+// option says so. Final, so that its own queries call one another directly:
+// the runtime asks for the option around every rule.
+class ZopLoggerAdapter final : public kavronrules_48_0::ILogger {
 public:
     explicit ZopLoggerAdapter(tavik::plugin2::iface::HostContext* context);
 
