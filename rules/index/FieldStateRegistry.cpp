@@ -709,11 +709,12 @@ struct FieldSlot {
 // the first of them, and numbers beyond the entries' width are not noted.
 // Values repeat mostly close together or very often (the "X" of every
 // container, defaults, zero amounts), but amounts also repeat far apart:
-// a text kept once more costs a string of 32 bytes, an entry 4 to 6. So
-// the table stays exact up to about 750,000 distinct texts, which at a
-// million values saves far more than it takes; beyond that it holds four
-// megabytes, and a text met again after it was forgotten is merely kept
-// once more. Once the values are stored the table is given up.
+// a text kept once more costs a string of 32 bytes, a text noted 5 to 11
+// bytes of table. So the table finds nearly every text met before up to
+// some 750,000 distinct ones, which at a million values saves far more
+// than it takes; beyond that it holds four megabytes, and a text met again
+// after it was forgotten is merely kept once more. Once the values are
+// stored the table is given up.
 class RecentNumbers {
 public:
     // The number whose entry matches, -1 for none.
