@@ -702,18 +702,19 @@ struct FieldSlot {
 };
 
 // The numbers of texts (or pairs) met, by their hash: open addressing over
-// numbers + 1 below the upper half of the hash, so that only an entry whose
-// hash agrees is compared. It grows to stay at most half full until it has
-// kLargest entries; then it forgets: an entry whose few places are taken
-// replaces the first of them. Values repeat mostly close together or very
-// often (the "X" of every container, defaults, zero amounts), which the
-// memo still finds, while a declaration of very many distinct amounts
-// keeps a table of bounded size instead of one that grows with them; a
-// text met again after it was forgotten is merely kept once more. The
-// bound (half a megabyte of entries) stays in the second-level cache and
-// still lets the largest declarations hold no more memory than an exact
-// table; a quarter of it forgot repeated amounts too early and made them
-// hold more, four times it fell out of the cache at 100,000 values.
+// entries of 32 bits, the number + 1 in the low kNumberBits and a tag of
+// the hash above it, so that only an entry whose tag agrees is compared.
+// It grows to stay at most three quarters full until it has kLargest
+// entries; then it forgets: an entry whose few places are taken replaces
+// the first of them, and numbers beyond the entries' width are not noted.
+// Values repeat mostly close together or very often (the "X" of every
+// container, defaults, zero amounts), but amounts also repeat far apart:
+// a text kept once more costs a string of 32 bytes, a text noted 5 to 11
+// bytes of table. So the table finds nearly every text met before up to
+// some 750,000 distinct ones, which at a million values saves far more
+// than it takes; beyond that it holds four megabytes, and a text met again
+// after it was forgotten is merely kept once more. Once the values are
+// stored the table is given up.
 class RecentNumbers {
 public:
     // The number whose entry matches, -1 for none.
@@ -723,13 +724,14 @@ public:
         if (table_.empty())
             return -1;
         const std::size_t mask = table_.size() - 1;
+        const uint32_t tag = tagOf(h);
         std::size_t pos = std::size_t(h) & mask;
         for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask) {
-            const uint64_t entry = table_[pos];
+            const uint32_t entry = table_[pos];
             if (entry == 0)
                 return -1;
-            if ((entry & kTag) == (h & kTag) && matches(uint32_t(entry) - 1))
-                return int64_t(uint32_t(entry) - 1);
+            if ((entry & ~kNumberMask) == tag && matches((entry & kNumberMask) - 1))
+                return int64_t((entry & kNumberMask) - 1);
         }
         return -1;
     }
@@ -737,36 +739,49 @@ public:
     template <typename HashOf>
     void note(uint64_t h, uint32_t number, HashOf hashOf)
     {
-        if (2 * (held_ + 1) > table_.size() && table_.size() < kLargest) {
-            std::vector<uint64_t> old(std::max<std::size_t>(64, 2 * table_.size()), 0);
+        if (number >= kNumberMask)
+            return;
+        if (4 * (held_ + 1) > 3 * table_.size() && table_.size() < kLargest) {
+            std::vector<uint32_t> old(std::max<std::size_t>(64, 2 * table_.size()), 0);
             old.swap(table_);
             held_ = 0;
-            for (const uint64_t entry : old)
+            for (const uint32_t entry : old)
                 if (entry != 0)
-                    place(hashOf(uint32_t(entry) - 1), uint32_t(entry) - 1);
+                    place(hashOf((entry & kNumberMask) - 1), (entry & kNumberMask) - 1);
         }
         place(h, number);
     }
+    // Forgets every number and gives back the table's memory.
+    void clear()
+    {
+        std::vector<uint32_t>().swap(table_);
+        held_ = 0;
+    }
 
 private:
-    static constexpr uint64_t kTag = 0xffffffff00000000ull;
+    static constexpr unsigned kNumberBits = 20;
+    static constexpr uint32_t kNumberMask = (uint32_t(1) << kNumberBits) - 1;
     static constexpr std::size_t kPlaces = 8;
-    static constexpr std::size_t kLargest = std::size_t(1) << 16;
+    static constexpr std::size_t kLargest = std::size_t(1) << 20;
+
+    // Bits of the hash that the table's position does not use.
+    static uint32_t tagOf(uint64_t h) { return uint32_t(h >> 32) << kNumberBits; }
 
     void place(uint64_t h, uint32_t number)
     {
         const std::size_t mask = table_.size() - 1;
+        const uint32_t entry = tagOf(h) | (number + 1);
         std::size_t pos = std::size_t(h) & mask;
         for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask)
             if (table_[pos] == 0) {
-                table_[pos] = (h & kTag) | (number + 1);
+                table_[pos] = entry;
                 ++held_;
                 return;
             }
-        table_[std::size_t(h) & mask] = (h & kTag) | (number + 1);
+        table_[std::size_t(h) & mask] = entry;
     }
 
-    std::vector<uint64_t> table_;
+    std::vector<uint32_t> table_;
     std::size_t held_ = 0;
 };
 
@@ -1225,6 +1240,12 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
         return;
     ++slot.stored;
     store.noteHolds(slot);
+}
+
+void FieldStateRegistry::valuesStored()
+{
+    store_->textNumbers.clear();
+    store_->pairNumbers.clear();
 }
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }

@@ -100,6 +100,10 @@ public:
     // As addPlainField for the target's field id.
     void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
                        const std::string& delivered, const std::string& converted);
+    // The values are stored: the memos that find a text stored before are
+    // given up, so that their memory serves the rules. A value stored
+    // later is still stored, its text merely not matched with earlier ones.
+    void valuesStored();
     void markFormallyInvalid(const IIdentifier& id);
     void noteNonFieldIdentifier(const IIdentifier& id);
     const std::map<std::string, RtExternalIdentifier>& getNonFieldIdentifiers() const { return nonFields_; }

@@ -20,6 +20,11 @@
 #endif
 #include <cstring>
 #include <deque>
+#include <new>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -367,19 +372,90 @@ struct CheckCommand::Checked {
         bool paar() const { return art() == kPaar; }
         bool neuUmwandeln() const { return (wertLaenge & kNeuUmwandeln) != 0; }
     };
+    // The pages of the large pieces, cut from blocks of kJeBlock pages. A
+    // piece's page goes back to the system as soon as the merge passed it,
+    // a block to the heap once all its pages did: the registry, filled
+    // meanwhile, grows in other sizes than the pieces, so heap pieces freed
+    // in the merge's order served it little, and the store and the
+    // registry stood side by side in memory to the end.
+    class Seiten {
+    public:
+        static constexpr std::size_t kSeite = 4096;
+        static constexpr uint32_t kJeBlock = 16;
+
+        Seiten() = default;
+        Seiten(const Seiten&) = delete;
+        Seiten& operator=(const Seiten&) = delete;
+        ~Seiten()
+        {
+            for (const Block& b : bloecke_)
+                if (b.anfang)
+                    ::operator delete(b.anfang, std::align_val_t{kSeite});
+        }
+        // A page; block is its block's number, for abgeben.
+        void* nehmen(uint32_t& block)
+        {
+            if (genutzt_ == kJeBlock) {
+                bloecke_.push_back(Block{::operator new(kSeite * kJeBlock, std::align_val_t{kSeite}), kJeBlock});
+                genutzt_ = 0;
+            }
+            block = uint32_t(bloecke_.size() - 1);
+            return static_cast<char*>(bloecke_.back().anfang) + kSeite * genutzt_++;
+        }
+        void abgeben(void* seite, uint32_t block)
+        {
+            Block& b = bloecke_[block];
+            if (--b.offen == 0) {
+                ::operator delete(b.anfang, std::align_val_t{kSeite});
+                b.anfang = nullptr;
+                return;
+            }
+#ifdef __linux__
+            if (seitenGroesse() == kSeite)
+                ::madvise(seite, kSeite, MADV_DONTNEED);
+#else
+            (void)seite;
+#endif
+        }
+
+    private:
+        struct Block {
+            void* anfang;
+            // Pages not given back, those not yet taken among them.
+            uint32_t offen;
+        };
+#ifdef __linux__
+        static long seitenGroesse()
+        {
+            static const long groesse = ::sysconf(_SC_PAGESIZE);
+            return groesse;
+        }
+#endif
+        std::vector<Block> bloecke_;
+        uint32_t genutzt_ = kJeBlock;
+    };
     // A list's first piece lies in the blocks all lists share, so that
     // the many names with a value or two cost no allocation of their own;
-    // the pieces after it have their own room, freed once passed.
+    // the pieces after it have their own room (a page where a piece fills
+    // one), freed once passed.
     struct Stueck {
         Eintrag* eintraege = nullptr;
         int32_t* indices = nullptr;
         uint32_t anzahl = 0;
         uint32_t platz = 0;
+        // A piece lies on a page of its own (seite) or in heap room of
+        // its own, save the first.
+        void* seite = nullptr;
+        uint32_t block = 0;
         std::unique_ptr<Eintrag[]> eigeneEintraege;
         std::unique_ptr<int32_t[]> eigeneIndices;
 
-        void freigeben()
+        void freigeben(Seiten& seiten)
         {
+            if (seite) {
+                seiten.abgeben(seite, block);
+                seite = nullptr;
+            }
             eigeneEintraege.reset();
             eigeneIndices.reset();
         }
@@ -409,7 +485,7 @@ struct CheckCommand::Checked {
         const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : weitere[k - 1]; }
         const Stueck& letztes() const { return weitere.empty() ? erstes : weitere.back(); }
         void anhaengen(const Eintrag& e, const int32_t* indices, Bloecke<Eintrag, 16384>& eintragsBloecke,
-                       Bloecke<int32_t, 65536>& indexBloecke)
+                       Bloecke<int32_t, 65536>& indexBloecke, Seiten& seiten)
         {
             if (erstes.platz == 0) {
                 erstes.eintraege = eintragsBloecke.reservieren(kErstesStueck);
@@ -420,12 +496,22 @@ struct CheckCommand::Checked {
                 // value in it went to the registry, and the registry's order
                 // takes the lists' values running number by running number.
                 const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
+                // As many values as a page holds, where a piece of that
+                // many is due.
+                const std::size_t aufSeite = Seiten::kSeite / (sizeof(Eintrag) + sizeof(int32_t) * ebenen);
                 Stueck& neu = weitere.emplace_back();
-                neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
-                neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
-                neu.eintraege = neu.eigeneEintraege.get();
-                neu.indices = neu.eigeneIndices.get();
-                neu.platz = uint32_t(platz);
+                if (platz >= aufSeite && aufSeite >= 8) {
+                    neu.seite = seiten.nehmen(neu.block);
+                    neu.eintraege = static_cast<Eintrag*>(neu.seite);
+                    neu.indices = reinterpret_cast<int32_t*>(neu.eintraege + aufSeite);
+                    neu.platz = uint32_t(aufSeite);
+                } else {
+                    neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
+                    neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
+                    neu.eintraege = neu.eigeneEintraege.get();
+                    neu.indices = neu.eigeneIndices.get();
+                    neu.platz = uint32_t(platz);
+                }
             }
             Stueck& s = weitere.empty() ? erstes : weitere.back();
             s.eintraege[s.anzahl] = e;
@@ -473,6 +559,7 @@ struct CheckCommand::Checked {
                           b.liste->ebenen, b.eintrag->lfdNr, b.indices) < 0;
     }
 
+    Seiten seiten;
     std::vector<Liste> listen;
     Bloecke<char, 262144> texte;
     Bloecke<Eintrag, 16384> ersteEintraege;
@@ -563,9 +650,9 @@ struct CheckCommand::Checked {
         if (indices.size() != liste.ebenen) {
             info.geteilt = true;
             Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(indices.size()), {}, {}});
-            eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
+            eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices, seiten);
         } else {
-            liste.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices);
+            liste.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices, seiten);
         }
         ++anzahl;
         return true;
@@ -902,6 +989,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     }
 
     registerChecked(checked, groups);
+    registry_.valuesStored();
     const bool viele = checked.anzahl >= kVieleWerte;
     gespeichert.reset();
     if (viele)
@@ -1185,7 +1273,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
                 if (++k.stelle == s.anzahl) {
                     // What went to the registry is held no longer.
-                    s.freigeben();
+                    s.freigeben(checked.seiten);
                     k.stelle = 0;
                     if (++k.stueck == k.liste->stueckZahl()) {
                         heap.front() = heap.back();

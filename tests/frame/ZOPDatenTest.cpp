@@ -194,6 +194,40 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
     }
 }
 
+TEST(ZOPDaten, TextsOfEveryLengthSurviveReplacingOrderingAndCopying)
+{
+    // The store keeps each text's length before it, in one byte up to 127
+    // and more bytes beyond: lengths on both sides of each step, replaced
+    // by a text of another step, in a block being appended to and in an
+    // ordered one.
+    const std::size_t laengen[] = {0, 1, 127, 128, 16383, 16384, 70000};
+    const std::size_t n = std::size(laengen);
+    const auto text = [](std::size_t laenge, char zeichen) { return std::string(laenge, zeichen); };
+    for (const bool angehaengt : {true, false}) {
+        SCOPED_TRACE(angehaengt ? "appended" : "ordered");
+        ZOPDaten block("");
+        if (angehaengt) block.aufnehmen();
+        // Falling lines: the appended block must sort them, the ordered one
+        // inserts each before the others.
+        for (std::size_t k = n; k-- > 0;) {
+            ASSERT_TRUE(block.insertWert(ZOPIdentifier("/A", {1, static_cast<int32_t>(k)}),
+                                         text(laengen[k], static_cast<char>('a' + k))));
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            block.addWert(ZOPIdentifier("/A", {1, static_cast<int32_t>(k)}), text(laengen[(k + 3) % n], 'z'));
+        }
+        const ZOPDaten kopie(block);
+        kopie.ordne();
+        for (const ZOPDaten* daten : {static_cast<const ZOPDaten*>(&block), &kopie}) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::string erwartet =
+                    k % 2 == 0 ? text(laengen[(k + 3) % n], 'z') : text(laengen[k], static_cast<char>('a' + k));
+                EXPECT_EQ(daten->getWert(ZOPIdentifier("/A", {1, static_cast<int32_t>(k)})), erwartet) << k;
+            }
+        }
+    }
+}
+
 // The print engine keeps the identifiers of a walk while it holds the
 // iterator, so those must not change when the iterator moves on.
 TEST(ZOPDaten, PrintWalkKeepsItsIdentifiers)

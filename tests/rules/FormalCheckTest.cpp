@@ -275,6 +275,54 @@ TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
     }
 }
 
+TEST(FormalCheckTest, LongListsComeBackWholeWhileTheirPiecesAreFreed)
+{
+    // Lists long enough for pieces of a page each, handed to the registry
+    // line by line across the lists, so that pieces and whole blocks of
+    // them are given back while others are still read. The lists start at
+    // later lines the earlier they are delivered: a block's first pages
+    // hold late lines and outlive pages after them. Delivered list by list
+    // and line by line; every value must read as delivered.
+    constexpr int kListen = 5;
+    constexpr int32_t kZeilen = 1500;
+    const auto erste = [](int liste) { return 1 + (kListen - 1 - liste) * 300; };
+    const auto wert = [](int liste, int32_t zeile) { return std::to_string(liste * 10000 + zeile) + ",00"; };
+    for (const bool zeilenweise : {false, true}) {
+        SCOPED_TRACE(zeilenweise ? "line by line" : "list by list");
+        FixtureMeta meta(false, kListen, kZeilen);
+        Reihe::Werte werte;
+        const auto liefere = [&](int liste, int32_t zeile) {
+            werte.emplace_back(RtExternalIdentifier("/EUER/Posten/L" + std::to_string(liste), {1, zeile}, -2),
+                               wert(liste, zeile));
+        };
+        if (zeilenweise) {
+            for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
+                for (int liste = 0; liste < kListen; ++liste)
+                    if (zeile >= erste(liste))
+                        liefere(liste, zeile);
+        } else {
+            for (int liste = 0; liste < kListen; ++liste)
+                for (int32_t zeile = erste(liste); zeile <= kZeilen; ++zeile)
+                    liefere(liste, zeile);
+        }
+        Reihe daten(std::move(werte));
+        LoggerImpl logger;
+        ErgebnisFacade sink;
+        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
+        command.getRegistry().setDaten(&daten);
+        command.checkFormal(nullptr, &sink);
+        EXPECT_TRUE(sink.getEntries().empty());
+        const FieldStateRegistry& r = command.getRegistry();
+        for (int liste = 0; liste < kListen; ++liste) {
+            const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("L" + std::to_string(liste));
+            for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
+                ASSERT_EQ(r.findValue(key, -2, std::vector<int32_t>{1, zeile}),
+                          zeile >= erste(liste) ? wert(liste, zeile) : "")
+                    << liste << " " << zeile;
+        }
+    }
+}
+
 TEST(FormalCheckTest, HintRunsReportNothingButRefuseAlike)
 {
     Lauf lauf({{"/EUER/Allg/E102", {1, 1}, -2, ""}, {"/EUER/Allg/E100", {0, 1}, -2, "1,00"}}, 1);

@@ -480,15 +480,21 @@ TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
 
 TEST_F(RegistryFixture, ManyDistinctTextsKeepEachValueItsOwn)
 {
-    // More distinct texts than the registry remembers for sharing (it
-    // keeps 2^16 numbers), with texts repeated near and far between them.
+    // Many distinct texts, with texts repeated near and far between them;
+    // the second half is stored after the registry gave up its memo of
+    // texts, and meets texts of the first half again.
     constexpr int32_t kLines = 250000;
-    const auto delivered = [](int32_t line) { return line % 3 == 0 ? std::string("X") : std::to_string(line) + ",5"; };
+    const auto delivered = [](int32_t line) {
+        return line % 3 == 0 ? std::string("X") : std::to_string(line % (kLines / 2)) + ",5";
+    };
     const auto converted = [](int32_t line) {
         return line % 3 == 0 ? std::string("X") : line % 7 == 0 ? std::to_string(line % 11) : std::to_string(line) + ".5";
     };
-    for (int32_t line = 1; line <= kLines; ++line)
+    for (int32_t line = 1; line <= kLines; ++line) {
+        if (line == kLines / 2)
+            registry.valuesStored();
         registry.addPlainField("E110", -2, std::vector<int32_t>{1, line}, delivered(line), converted(line));
+    }
     const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E110");
     for (int32_t line = 1; line <= kLines; ++line) {
         const std::vector<int32_t> indices{1, line};

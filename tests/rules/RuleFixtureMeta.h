@@ -179,9 +179,9 @@ public:
     FixText enumeration{"Enumeration"};
     FixText idNummer{"IDNr", true};
 
-    // extraListFields adds amount lists L0, L1, ... of 99 lines each, for
-    // declarations of many values.
-    explicit FixtureMeta(bool usbIndexFields = false, int extraListFields = 0)
+    // extraListFields adds amount lists L0, L1, ... of listLines lines
+    // each, for declarations of many values.
+    explicit FixtureMeta(bool usbIndexFields = false, int extraListFields = 0, long listLines = 99)
     {
         const FeldZeile zeilen[] = {
             {"E100", "/EUER/Allg/E100", {1, 1}, -2, &betrag, false},
@@ -208,7 +208,7 @@ public:
         for (int k = 0; k < extraListFields; ++k) {
             const std::string& unique = namen_.emplace_back("L" + std::to_string(k));
             const std::string& pfad = namen_.emplace_back("/EUER/Posten/" + unique);
-            alle.push_back({unique.c_str(), pfad.c_str(), {1, 99}, -2, &betrag, false});
+            alle.push_back({unique.c_str(), pfad.c_str(), {1, listLines}, -2, &betrag, false});
         }
         for (const auto& z : alle) {
             felder_.emplace(z.unique, z);

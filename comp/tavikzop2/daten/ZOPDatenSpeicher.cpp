@@ -276,13 +276,47 @@ std::size_t FeldwertSpeicher::untereGrenze(const Schluessel& k) const
     return static_cast<std::size_t>(it - eintraege_.begin());
 }
 
+std::size_t FeldwertSpeicher::laengeVor(std::size_t laenge)
+{
+    std::size_t bytes = 1;
+    for (; laenge >= 0x80; laenge >>= 7) {
+        ++bytes;
+    }
+    return bytes;
+}
+
+std::string_view FeldwertSpeicher::textAb(uint32_t stelle) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(texte_.data()) + stelle;
+    std::size_t laenge = *p & 0x7fU;
+    for (unsigned schieben = 7; (*p & 0x80U) != 0; schieben += 7) {
+        ++p;
+        laenge |= static_cast<std::size_t>(*p & 0x7fU) << schieben;
+    }
+    return {reinterpret_cast<const char*>(p + 1), laenge};
+}
+
+std::size_t FeldwertSpeicher::belegt(const Eintrag& e) const
+{
+    const std::size_t laenge = textAb(e.text).size();
+    return laengeVor(laenge) + laenge;
+}
+
 void FeldwertSpeicher::legeText(Eintrag& e, std::string_view wert)
 {
-    if (wert.size() > std::numeric_limits<uint32_t>::max() - texte_.size()) {
+    const std::size_t vor = laengeVor(wert.size());
+    if (wert.size() > std::numeric_limits<uint32_t>::max() - vor ||
+        wert.size() + vor > std::numeric_limits<uint32_t>::max() - texte_.size()) {
         throw std::length_error("Feldwerte zu lang");
     }
     e.text = static_cast<uint32_t>(texte_.size());
-    e.laenge = static_cast<uint32_t>(wert.size());
+    for (std::size_t laenge = wert.size();; laenge >>= 7) {
+        if (laenge < 0x80) {
+            texte_.push_back(static_cast<char>(laenge));
+            break;
+        }
+        texte_.push_back(static_cast<char>((laenge & 0x7fU) | 0x80U));
+    }
     texte_.append(wert);
 }
 
@@ -399,7 +433,7 @@ void FeldwertSpeicher::ordneNachNamen() const
     std::vector<std::size_t> textGrenze(namen_.size() + 1, 0);
     for (const Eintrag& e : eintraege_) {
         ++grenze[rang_[e.name] + 1];
-        textGrenze[rang_[e.name] + 1] += e.laenge;
+        textGrenze[rang_[e.name] + 1] += belegt(e);
     }
     std::partial_sum(grenze.begin(), grenze.end(), grenze.begin());
     std::partial_sum(textGrenze.begin(), textGrenze.end(), textGrenze.begin());
@@ -411,9 +445,10 @@ void FeldwertSpeicher::ordneNachNamen() const
         texte.resize(textGrenze.back());
         for (Eintrag& e : eintraege_) {
             std::size_t& stelle = textGrenze[rang_[e.name]];
-            texte_.copy(texte.data() + stelle, e.laenge, e.text);
+            const std::size_t bytes = belegt(e);
+            texte_.copy(texte.data() + stelle, bytes, e.text);
             e.text = static_cast<uint32_t>(stelle);
-            stelle += e.laenge;
+            stelle += bytes;
         }
         texte_.swap(texte);
     }
@@ -562,7 +597,7 @@ bool FeldwertSpeicher::empty() const
 std::string_view FeldwertSpeicher::wert(std::size_t position) const
 {
     const Eintrag& e = eintraege_[position];
-    return std::string_view(texte_).substr(e.text, e.laenge);
+    return textAb(e.text);
 }
 
 ZOPIdentifier FeldwertSpeicher::identifier(std::size_t position) const

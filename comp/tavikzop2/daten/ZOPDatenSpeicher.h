@@ -99,7 +99,7 @@ public:
     bool operator==(const FeldwertSpeicher& other) const;
 
 private:
-    // 24 bytes: at a million values the records are the store's bulk, and
+    // 20 bytes: at a million values the records are the store's bulk, and
     // ordering holds two arrays of them for a moment.
     struct Eintrag {
         uint32_t name : 30;
@@ -109,11 +109,11 @@ private:
         uint32_t kurz : 2;
         int32_t usb;
         int32_t indices[2];
-        uint32_t laenge;
-        // The place of the text in texte_.
+        // The place of the text in texte_, where its length stands before
+        // it (see legeText).
         uint32_t text;
     };
-    static_assert(sizeof(Eintrag) == 24);
+    static_assert(sizeof(Eintrag) == 20);
     static constexpr uint32_t MEHR = 3;
     // The names a store can tell apart (the width of Eintrag::name).
     static constexpr std::size_t MAX_NAMEN = std::size_t{1} << 30;
@@ -146,7 +146,16 @@ private:
     std::size_t findeSchluessel(const Schluessel& k) const;
     std::size_t untereGrenze(const Schluessel& k) const;
     Eintrag neuerEintrag(const Schluessel& k, std::string_view wert);
+    // Appends the text to texte_, after its length in seven bits a byte
+    // (the low ones first, each byte but the last with the high bit set):
+    // most values are short, and a byte before them costs less than a
+    // length in every record.
     void legeText(Eintrag& e, std::string_view wert);
+    static std::size_t laengeVor(std::size_t laenge);
+    // The text whose length stands at stelle.
+    std::string_view textAb(uint32_t stelle) const;
+    // The bytes of the record's text with its length.
+    std::size_t belegt(const Eintrag& e) const;
     void tabelleEintragen(std::size_t position) const;
     void tabelleWachsen() const;
     // The table over every value appended so far, from now on kept up to date.
