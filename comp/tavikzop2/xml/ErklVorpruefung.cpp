@@ -328,6 +328,24 @@ private:
                 ++i;
                 continue;
             }
+            case KOMMENTAR: {
+                // A comment ends at the first "-->".
+                const std::size_t j = bisZu(p, i, n, '>');
+                for (std::size_t k = j - i > 3 ? j - 3 : i; k < j; ++k) {
+                    schiebe(letzte, p[k]);
+                }
+                i = j;
+                if (i >= n || p[i] != '>') {
+                    return i;
+                }
+                const uint32_t vorher = letzte;
+                schiebe(letzte, '>');
+                if ((vorher & 0xFFFF) == (('-' << 8) | '-')) {
+                    zustand = TEXT;
+                }
+                ++i;
+                continue;
+            }
             case TAG:
                 while (i < n && zustand == TAG) {
                     const unsigned char b = p[i];
@@ -449,7 +467,8 @@ private:
             nameLaenge = 0;
             namensraumName = true;
         }
-        for (std::size_t k = i; k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
+        // Only an attribute's name may declare a namespace.
+        for (std::size_t k = i; !elementName && k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
             namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
         }
         nameLaenge += j - i;
