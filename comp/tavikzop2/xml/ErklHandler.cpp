@@ -808,10 +808,46 @@ void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
     }
 }
 
+namespace {
+
+// Whether the parser's name is the zero-terminated `text`.
+template <std::size_t N>
+bool istName(const XMLCh* name, const XMLCh (&text)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name[i] != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
 {
     if (name == nullptr) {
         return K::Fremd;
+    }
+    // A field's element and attribute names come by the thousand.
+    switch (name[0]) {
+    case u'F':
+        if (istName(name, n::xml::Feld)) return K::Feld;
+        break;
+    case u'n':
+        if (istName(name, n::xml::nr)) return K::nr;
+        break;
+    case u'l':
+        if (istName(name, n::xml::lfdNr)) return K::lfdNr;
+        break;
+    case u'i':
+        if (istName(name, n::xml::index)) return K::index;
+        break;
+    case u'w':
+        if (istName(name, n::xml::wert)) return K::wert;
+        break;
+    default:
+        break;
     }
     std::size_t laenge = 0;
     for (; name[laenge] != 0; ++laenge) {
