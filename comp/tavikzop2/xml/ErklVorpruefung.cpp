@@ -353,6 +353,12 @@ private:
                         i = nameLauf(p, i, n);
                         continue;
                     }
+                    if (b == ' ') {
+                        schiebe(letzte, b);
+                        imNamen = false;
+                        ++i;
+                        continue;
+                    }
                     if (b >= 0x80 && utf8) {
                         return i;
                     }
@@ -360,6 +366,26 @@ private:
                     schiebe(letzte, b);
                     tagZeichen(b);
                     ++i;
+                    // An attribute's value mostly follows its '=' at once.
+                    if (b == '=' && i < n && (p[i] == '"' || p[i] == '\'')) {
+                        const unsigned char zeichen = p[i];
+                        stelle = i;
+                        schiebe(letzte, zeichen);
+                        tagZeichen(zeichen);
+                        ++i;
+                        const std::size_t j = bisZu(p, i, n, zeichen);
+                        if (j > i) {
+                            zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                            i = j;
+                        }
+                        if (i >= n || p[i] != zeichen) {
+                            return i;
+                        }
+                        schiebe(letzte, zeichen);
+                        zustand = TAG;
+                        imNamen = false;
+                        ++i;
+                    }
                 }
                 if (i >= n) {
                     return i;
