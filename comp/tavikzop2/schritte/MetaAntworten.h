@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "util/NameTable.h"
 
@@ -22,6 +23,8 @@ struct MetaAntworten {
     tavik::util::SharedNameTable<bool> container{kMaxNamen};
     // The path names of the field numbers the steps themselves fill in.
     tavik::util::SharedNameTable<std::string> pfadNamen{kMaxNamen};
+    // The index fields on the paths of findings.
+    ZopBefundNamen::Pfade befundPfade;
 };
 
 // The path name of a field number as getPfadName gives it, kept in
