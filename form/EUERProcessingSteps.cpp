@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/schritte/Anreicherungen.h"
 #include "comp/tavikzop2/dienste/DataProcessingInfo.h"
+#include "comp/tavikzop2/schritte/MetaAntworten.h"
 #include "comp/tavikzop2/schritte/NutzdatenChecks.h"
 #include "comp/tavikzop2/schritte/TransferChecks.h"
 #include "comp/tavikzop2/schritte/VorsatzChecks.h"
@@ -22,7 +23,7 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
     : steps_(verarbeitung + "-Verarbeitung")
 {
     const kavronrules_48_0::IMetaDatenartVZApp& meta = *validator->getMeta();
-    auto feld = [&](const char* nummer) { return ZOPIdentifier(getPfadName(nummer, meta), false); };
+    auto feld = [&](const char* nummer) { return ZOPIdentifier(pfadNameVon(nummer, meta, antworten), false); };
 
     steps_.add(std::make_unique<CheckMaxNumSammeldaten>(info, 0));
     steps_.add(std::make_unique<CheckNutzdatenTickets>());
@@ -54,7 +55,7 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
         anreicherungen->add(std::make_unique<AnreichernDrucksteuernummer>(feld("6000026"), feld("6000027")));
         anreicherungen->add(
             std::make_unique<AnreichernErklOrdnungsbegriff>(std::make_unique<EUEROrdnungsmerkmal>(meta), false));
-        anreicherungen->add(std::make_unique<AnreichernESt1A>(meta));
+        anreicherungen->add(std::make_unique<AnreichernESt1A>(meta, antworten));
         block->add(std::make_unique<ErklProcessingStepAdapter>(std::move(anreicherungen)));
     }
     steps_.add(std::make_unique<LoopNutzdaten>(std::move(block)));

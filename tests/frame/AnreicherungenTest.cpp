@@ -196,6 +196,27 @@ TEST(AnreichernESt1A, CopiesTeleNummerAndCutsTheKeyIntoPiecesOf999Bytes)
     EXPECT_FALSE(nein.erkl.hasWert(feld("0100073")));
 }
 
+// The chains of one service share the path names of the fields they fill
+// in; a number the metadata does not know is asked again next time.
+TEST(AnreichernESt1A, ChainsOfOneServiceShareOnlyThePathNamesTheMetadataGave)
+{
+    testmeta::Meta meta;
+    MetaAntworten antworten;
+    EXPECT_THROW(pfadNameVon("0100070", meta, &antworten), std::runtime_error);
+    meta.feld("0100070", "/ESt1A/Rueck/0100070");
+    EXPECT_EQ(pfadNameVon("0100070", meta, &antworten), "/ESt1A/Rueck/0100070");
+
+    const testmeta::Meta voll = est1aMeta();
+    for (int kette = 0; kette < 2; ++kette) {
+        SCOPED_TRACE(kette);
+        AnreichernESt1A step(voll, &antworten);
+        Lauf lauf;
+        lauf.erkl.setArtRueckuebermittlung("INTERNET");
+        lauf.run(step);
+        EXPECT_EQ(lauf.erkl.getWert(ZOPIdentifier("/ESt1A/Rueck/0100071", false)), "INTERNET");
+    }
+}
+
 TEST(AnreichernEmpfaenger, FirstBlockDecidesAndAnEmptyDeliveryIsRefused)
 {
     AnreichernEmpfaenger step;

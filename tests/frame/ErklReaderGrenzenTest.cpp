@@ -228,6 +228,38 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
     }
 }
 
+// An overlong text or value is refused where the reader passes the bound:
+// at the end of a run of printable ASCII when the character beyond the
+// bound stands in one, else at that character; lines inside the text count.
+TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
+{
+    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::string x(grenze - 1, 'x');
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string position;
+        const char* text;
+    } faelle[] = {
+        {"text, within a run", "<a>\n" + x + "xyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze + 3) + ")",
+         "Ein Text"},
+        {"text, at a tab", "<a>\r\n" + x + "\tyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze) + ")", "Ein Text"},
+        {"text, at a letter beyond ASCII", "<a>\n" + x + "\xC3\xA4yz</a>",
+         "Zeile 2 (Spalte " + std::to_string(grenze) + ")", "Ein Text"},
+        {"text after a comment", "<a>\n" + x.substr(1) + "<!-- -->ab\xE2\x82\xAC</a>",
+         "Zeile 2 (Spalte " + std::to_string(grenze + 9) + ")", "Ein Text"},
+        {"value, within a run", "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
+        {"value, at a letter beyond ASCII", "<a b=\"\xC3\xA4" + x + "\xC3\xA4\"/>",
+         "Zeile 1 (Spalte " + std::to_string(grenze + 7) + ")", "Ein Attributwert"},
+        {"name, at the end of its run", "<a\n\xC3\xA4" + std::string(1100, 'n') + "=\"1\"/>", "Zeile 2 (Spalte 1102)",
+         "Ein Name"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position + ": ");
+    }
+}
+
 TEST(ErklReaderGrenzen, Xml11IsRefused)
 {
     std::string xml = erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"a&#1;b\"/>");

@@ -204,6 +204,42 @@ TEST(ZopErgebnisAdapter, ForTheEmptyContextCheckAContainerReadsAsDelivered)
     }
 }
 
+// The index fields kept for the runs after the first are of one view of the
+// block: a run with the other view asks the metadata itself. The line is
+// read at every run.
+TEST(ZopErgebnisAdapter, IndexFieldsSharedByRunsKeepTheirViewAndEachRunReadsTheLine)
+{
+    testmeta::Meta meta;
+    auto& av = meta.container("AVEUER", "/AVEUER");
+    auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
+    auto& marke = meta.feld("6100003", "/AVEUER/Gut", &av);
+    marke.set("Name", std::string("Gut"));
+    av.addIndexFeld(&marke);
+    auto& feld = meta.feld("6100101", "/AVEUER/Gut/6100101", &gut);
+    ZopBefundNamen::Pfade pfade;
+    const auto lauf = [&](bool geliefert) {
+        fake::Request request;
+        fake::Result result;
+        ZOPErklDaten& erkl = request.addErkl("T9");
+        ZopBefundNamen namen(meta, geliefert, &pfade);
+        ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, meta, result, geliefert, &namen);
+        adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {2, 5}, -2), "t");
+        return result.fehler.at(0);
+    };
+    const struct {
+        bool geliefert;
+        const char* zeile;
+        Kontext kontext;
+    } faelle[] = {{false, "5", {}}, {false, "6", {}}, {true, "6", {{"Gut", "x"}}}, {false, "7", {}}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.zeile);
+        feld.set("VordruckZeilennummer", std::string(fall.zeile));
+        const auto eintrag = lauf(fall.geliefert);
+        EXPECT_EQ(eintrag.zeile, fall.zeile);
+        EXPECT_EQ(eintrag.kontext, fall.kontext);
+    }
+}
+
 TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)
 {
     // The index field's path has three parts, the finding one index only:

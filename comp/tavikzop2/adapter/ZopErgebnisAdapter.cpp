@@ -129,8 +129,32 @@ constexpr std::size_t kMaxBefundNamen = 8192;
 
 } // namespace
 
-ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert)
-    : meta_(&meta), containerGeliefert_(containerGeliefert), namen_(kMaxBefundNamen)
+ZopBefundNamen::Pfade* ZopBefundNamen::Pfade::fuer(const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                   bool containerGeliefert)
+{
+    const std::lock_guard<std::mutex> lock(sperre_);
+    if (meta_ == nullptr) {
+        meta_ = &meta;
+        containerGeliefert_ = containerGeliefert;
+    }
+    return meta_ == &meta && containerGeliefert_ == containerGeliefert ? this : nullptr;
+}
+
+ZopBefundNamen::IndexFelder ZopBefundNamen::Pfade::find(const std::string& name) const
+{
+    std::optional<IndexFelder> felder = felder_.find(name);
+    return felder ? std::move(*felder) : nullptr;
+}
+
+void ZopBefundNamen::Pfade::remember(const std::string& name, IndexFelder felder)
+{
+    felder_.remember(name, std::move(felder));
+}
+
+ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert,
+                               Pfade* pfade)
+    : meta_(&meta), containerGeliefert_(containerGeliefert),
+      pfade_(pfade != nullptr ? pfade->fuer(meta, containerGeliefert) : nullptr), namen_(kMaxBefundNamen)
 {
 }
 
@@ -152,6 +176,7 @@ const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
 ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
 {
     Info info;
+    // The line is read at every run.
     const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
     if (!antwort.empty()) {
         if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
@@ -159,6 +184,17 @@ ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
             if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
         }
     }
+    if (pfade_ != nullptr) info.indexFelder = pfade_->find(name);
+    if (!info.indexFelder) {
+        info.indexFelder = indexFelderAusMeta(name);
+        if (pfade_ != nullptr) pfade_->remember(name, info.indexFelder);
+    }
+    return info;
+}
+
+ZopBefundNamen::IndexFelder ZopBefundNamen::indexFelderAusMeta(const std::string& name) const
+{
+    auto indexFelder = std::make_shared<std::vector<IndexFeld>>();
     const std::vector<std::string> teile = segmente(name);
     const auto* liste = wertAls<std::vector<const IMetaContainer*>>(meta_->getWert("ContainerListe"));
     for (std::size_t tiefe = 0; liste != nullptr && tiefe + 1 < teile.size(); ++tiefe) {
@@ -176,12 +212,12 @@ ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
                 f.label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
                 if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) f.svalue = *svalue;
                 f.container = containerGeliefert_ && istContainer(*meta_, f.pfad);
-                info.indexFelder.push_back(std::move(f));
+                indexFelder->push_back(std::move(f));
             }
         }
         liste = wertAls<std::vector<const IMetaContainer*>>(container.getWert("ContainerListe"));
     }
-    return info;
+    return indexFelder;
 }
 
 const ZopErgebnisAdapter::NamensInfo& ZopErgebnisAdapter::namensInfo(const kavronrules_48_0::IIdentifier& id) const
@@ -201,7 +237,7 @@ Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules
 {
     Kontext kontext;
     const std::vector<int32_t>& indices = id.getIndices();
-    for (const IndexFeld& f : info.indexFelder) {
+    for (const IndexFeld& f : *info.indexFelder) {
         // A path deeper than the finding's indices takes what there is; the
         // metadata is not expected to pair them so.
         std::vector<int32_t> feldIndices(
@@ -248,7 +284,7 @@ tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::st
         eintrag.setPrivateKennnummer(!erkl_->getPrivateKennnummern().empty() ? erkl_->getPrivateKennnummer(id) : leer);
     }
     if (mitZeile) eintrag.setZeilennummer(info.zeilennummer);
-    if (info.indexFelder.empty()) {
+    if (info.indexFelder->empty()) {
         eintrag.setKontext(ohneKontext);
     } else {
         eintrag.setKontext(kontextAus(info, id));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,9 +32,10 @@ class ZOPErklDaten;
 using Kontext = std::vector<std::pair<std::string, std::string>>;
 
 // What the metadata say about the findings of each field name: the line
-// number and the index fields along its path. The same for every run over
-// the same metadata, so one step keeps them across its runs instead of
-// asking the metadata again in each. Serves one run at a time.
+// number and the index fields along its path, asked once per name and run.
+// The index fields are the same for every run over the same metadata and
+// may come from the runs before (Pfade); the line is read at each run.
+// Serves one run at a time.
 class ZopBefundNamen {
 public:
     // An index field on a finding's path: where its value lies and what the
@@ -45,13 +47,33 @@ public:
         std::optional<std::string> svalue;
         bool container = false;
     };
+    using IndexFelder = std::shared_ptr<const std::vector<IndexFeld>>;
     struct Info {
         std::string zeilennummer;
-        std::vector<IndexFeld> indexFelder;
+        IndexFelder indexFelder;
     };
 
-    // containerGeliefert as for ZopErgebnisAdapter.
-    ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
+    // The index fields along the paths of the names, for every run over the
+    // same metadata and view, shared by concurrent runs; a field's line
+    // number is not among them. Bound to the metadata and view it is first
+    // asked for.
+    class Pfade {
+    public:
+        // Null when bound to other metadata or another view.
+        Pfade* fuer(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
+        IndexFelder find(const std::string& name) const;
+        void remember(const std::string& name, IndexFelder felder);
+
+    private:
+        std::mutex sperre_;
+        const kavronrules_48_0::IMetaDatenartVZApp* meta_ = nullptr;
+        bool containerGeliefert_ = false;
+        tavik::util::SharedNameTable<IndexFelder> felder_{8192};
+    };
+
+    // containerGeliefert as for ZopErgebnisAdapter; pfade, when given, keeps
+    // the index fields for the runs after this one.
+    ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert, Pfade* pfade = nullptr);
 
     const kavronrules_48_0::IMetaDatenartVZApp* getMeta() const { return meta_; }
     bool getContainerGeliefert() const { return containerGeliefert_; }
@@ -63,9 +85,11 @@ public:
 
 private:
     Info ausMeta(const std::string& name) const;
+    IndexFelder indexFelderAusMeta(const std::string& name) const;
 
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
     bool containerGeliefert_;
+    Pfade* pfade_;
     // The names of findings are the catalogue's, but unknown names of a
     // delivery reach it too: no more than a bounded number is kept.
     tavik::util::NameTable<uint32_t> namen_;

@@ -76,7 +76,7 @@ const ZOPIdentifier& AnreichernESt1A::feld(std::size_t i)
 {
     static constexpr const char* kNummern[] = {"0100070", "0100071", "0100072", "0100073",
                                                 "0100074", "0100075", "0100076"};
-    if (!felder_[i]) felder_[i].emplace(getPfadName(kNummern[i], meta_), false);
+    if (!felder_[i]) felder_[i].emplace(pfadNameVon(kNummern[i], meta_, antworten_), false);
     return *felder_[i];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/daten/IErklOrdnungsbegriff.h"
+#include "comp/tavikzop2/schritte/MetaAntworten.h"
 #include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
 
@@ -73,7 +74,11 @@ private:
 // their own (0100070 to 0100076).
 class AnreichernESt1A : public IErklProcessingStep {
 public:
-    explicit AnreichernESt1A(const kavronrules_48_0::IMetaDatenartVZApp& meta) : meta_(meta) {}
+    // antworten, when given, keeps the path names for the chains after this one.
+    explicit AnreichernESt1A(const kavronrules_48_0::IMetaDatenartVZApp& meta, MetaAntworten* antworten = nullptr)
+        : meta_(meta), antworten_(antworten)
+    {
+    }
     uint32_t run(ProcessingEnvironment& environment, ZOPErklDaten& erkl, const StepContext& context,
                  ProcessingResult& result) override;
 
@@ -83,6 +88,7 @@ private:
     const ZOPIdentifier& feld(std::size_t i);
 
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
+    MetaAntworten* antworten_;
     std::optional<ZOPIdentifier> felder_[7];
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "util/NameTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tavik::zop2 {
 
@@ -18,6 +21,23 @@ struct MetaAntworten {
     enum class Feldart : uint8_t { Unbekannt, Eingefuegt, Gewoehnlich };
     tavik::util::SharedNameTable<Feldart> feldarten{kMaxNamen};
     tavik::util::SharedNameTable<bool> container{kMaxNamen};
+    // The path names of the field numbers the steps themselves fill in.
+    tavik::util::SharedNameTable<std::string> pfadNamen{kMaxNamen};
+    // The index fields on the paths of findings.
+    ZopBefundNamen::Pfade befundPfade;
 };
+
+// The path name of a field number as getPfadName gives it, kept in
+// `antworten` (when given) once the metadata gave it; raises what
+// getPfadName raises.
+inline std::string pfadNameVon(const std::string& nr, const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                               MetaAntworten* antworten)
+{
+    if (antworten == nullptr) return getPfadName(nr, meta);
+    if (std::optional<std::string> name = antworten->pfadNamen.find(nr)) return std::move(*name);
+    std::string name = getPfadName(nr, meta);
+    antworten->pfadNamen.remember(nr, name);
+    return name;
+}
 
 } // namespace tavik::zop2

@@ -201,7 +201,8 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     // E. The result adapter reads the block as the empty-context check sees
     // it, containers as delivered; the conditions see the block itself. The
     // adapter does that on its own rather than through a copy of the block.
-    if (!befundNamen_) befundNamen_ = std::make_unique<ZopBefundNamen>(meta, pruefeLeereKontexte_);
+    if (!befundNamen_)
+        befundNamen_ = std::make_unique<ZopBefundNamen>(meta, pruefeLeereKontexte_, &antworten_->befundPfade);
     ZopErgebnisAdapter ergebnis(environment, daten, meta, result, pruefeLeereKontexte_, befundNamen_.get());
     bedingungen_.setKontext(&environment, &daten, &context, &ergebnis);
 

@@ -18,6 +18,8 @@
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -109,20 +111,47 @@ void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 
 namespace {
 
+// Copies `laenge` units to `nach` when every one of them is ASCII other than
+// zero; false at the first that is not, with `nach` partly written.
+bool kopiereAscii(const XMLCh* von, std::size_t laenge, char* nach)
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four units at a time.
+        constexpr uint64_t EINS = 0x0001000100010001ull;
+        constexpr uint64_t NICHT_ASCII = 0xFF80FF80FF80FF80ull;
+        constexpr uint64_t OBEN = 0x8000800080008000ull;
+        for (; i + 4 <= laenge; i += 4) {
+            uint64_t wort;
+            std::memcpy(&wort, von + i, 8);
+            // With every unit below 0x80, only a zero unit borrows into its top bit.
+            if ((wort & NICHT_ASCII) != 0 || ((wort - EINS) & OBEN) != 0) {
+                return false;
+            }
+            const auto bytes = static_cast<uint32_t>((wort & 0xFF) | ((wort >> 8) & 0xFF00) |
+                                                     ((wort >> 16) & 0xFF0000) | ((wort >> 24) & 0xFF000000));
+            std::memcpy(nach + i, &bytes, 4);
+        }
+    }
+    for (; i < laenge; ++i) {
+        const XMLCh zeichen = von[i];
+        if (zeichen == 0 || zeichen >= 0x80) {
+            return false;
+        }
+        nach[i] = static_cast<char>(zeichen);
+    }
+    return true;
+}
+
 // Texts and values are mostly ASCII, which passes unit for unit; anything
 // else (and a zero unit, where the conversion stops) takes the conversion.
 bool haengeAsciiAn(std::string& ziel, const XMLCh* chars, XMLSize_t length)
 {
     const std::size_t alt = ziel.size();
     ziel.resize(alt + length);
-    char* ziele = ziel.data() + alt;
-    for (XMLSize_t i = 0; i < length; ++i) {
-        const XMLCh zeichen = chars[i];
-        if (zeichen == 0 || zeichen >= 0x80) {
-            ziel.resize(alt);
-            return false;
-        }
-        ziele[i] = static_cast<char>(zeichen);
+    if (!kopiereAscii(chars, length, ziel.data() + alt)) {
+        ziel.resize(alt);
+        return false;
     }
     return true;
 }
@@ -769,15 +798,8 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
-    if (chars != nullptr) {
-        std::size_t laenge = 0;
-        while (chars[laenge] != 0 && chars[laenge] < 0x80) {
-            ++laenge;
-        }
-        if (chars[laenge] == 0) {
-            ziel.assign(chars, chars + laenge);
-            return;
-        }
+    if (chars != nullptr && haengeAsciiAn(ziel, chars, std::char_traits<XMLCh>::length(chars))) {
+        return;
     }
     try {
         tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
@@ -786,10 +808,46 @@ void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
     }
 }
 
+namespace {
+
+// Whether the parser's name is the zero-terminated `text`.
+template <std::size_t N>
+bool istName(const XMLCh* name, const XMLCh (&text)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name[i] != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
 {
     if (name == nullptr) {
         return K::Fremd;
+    }
+    // A field's element and attribute names come by the thousand.
+    switch (name[0]) {
+    case u'F':
+        if (istName(name, n::xml::Feld)) return K::Feld;
+        break;
+    case u'n':
+        if (istName(name, n::xml::nr)) return K::nr;
+        break;
+    case u'l':
+        if (istName(name, n::xml::lfdNr)) return K::lfdNr;
+        break;
+    case u'i':
+        if (istName(name, n::xml::index)) return K::index;
+        break;
+    case u'w':
+        if (istName(name, n::xml::wert)) return K::wert;
+        break;
+    default:
+        break;
     }
     std::size_t laenge = 0;
     for (; name[laenge] != 0; ++laenge) {

@@ -10,6 +10,8 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -101,6 +103,32 @@ public:
         }
     }
 
+    // The bytes of a whole document in UTF-8 or in an encoding where every
+    // byte below 0x80 is that ASCII character. Takes the same states and
+    // refusals as `lauf`, but keeps no line and column while it reads:
+    // those are worked out from the bytes before the fault when there is
+    // one. The common states read on in `schnell`; every other unit goes
+    // through the full machine.
+    void laufBytes(const unsigned char* p, std::size_t n)
+    {
+        basis = p;
+        std::size_t i = 0;
+        while (i < n) {
+            if (fortsetzungen == 0) {
+                i = schnell(p, i, n);
+                if (i >= n) {
+                    break;
+                }
+            }
+            stelle = i;
+            const uint32_t c = p[i];
+            if (!utf8 || (c < 0x80 && fortsetzungen == 0) || utf8Byte(c)) {
+                zeichen(c);
+            }
+            ++i;
+        }
+    }
+
     // The fault found in a text outside the document, without position.
     std::string& fehlerOhnePosition() { return ohnePosition; }
     void ohnePositionMelden() { nurText = true; }
@@ -131,6 +159,9 @@ private:
         if (nurText) {
             ohnePosition = text;
             throw Abbruch{};
+        }
+        if (basis != nullptr) {
+            stelleAus(basis, stelle);
         }
         throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + std::to_string(zeile) + " (Spalte " +
                                                          std::to_string(spalte) + "): " + text);
@@ -224,6 +255,257 @@ private:
         return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
     }
 
+    static void schiebe(uint32_t& letzte, uint32_t c) { letzte = ((letzte << 8) | (c < 0x80 ? c : 0xFF)) & 0xFFFFFF; }
+
+    // Bytes that go on a name in a start tag without ending it.
+    static constexpr std::array<bool, 256> NAMENSBYTES = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0x21; b < 0x7F; ++b) {
+            t[b] = b != '=' && b != '"' && b != '\'' && b != '>' && b != '/';
+        }
+        return t;
+    }();
+
+    // Reads from i on at a character's beginning for as long as the state
+    // is text, a start or end tag or a value and the bytes are ASCII (or
+    // the encoding has one byte a character), exactly as `zeichen` would;
+    // the place of the first byte it leaves to `zeichen`, or n.
+    std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n)
+    {
+        for (;;) {
+            switch (zustand) {
+            case TEXT: {
+                const std::size_t j = bisZu(p, i, n, '<');
+                if (j > i) {
+                    zaehle(textLaenge, p, i, j, n, '<', langerText);
+                    i = j;
+                }
+                if (i + 1 >= n) {
+                    return i;
+                }
+                const unsigned char c = p[i + 1];
+                if (p[i] != '<' || c >= 0x80 || c == '!' || c == '?') {
+                    return i;
+                }
+                schiebe(letzte, '<');
+                schiebe(letzte, c);
+                i += 2;
+                if (c == '/') {
+                    zustand = ENDTAG;
+                } else {
+                    stelle = i - 1;
+                    startTag(c);
+                }
+                continue;
+            }
+            case ENDTAG: {
+                // Nothing in an end tag counts but its end.
+                const std::size_t j = bisZu(p, i, n, '>');
+                if (j > i) {
+                    letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
+                    i = j;
+                }
+                if (i >= n || p[i] != '>') {
+                    return i;
+                }
+                schiebe(letzte, '>');
+                endTagEnde();
+                ++i;
+                continue;
+            }
+            case WERT: {
+                const std::size_t j = bisZu(p, i, n, static_cast<unsigned char>(anfuehrung));
+                if (j > i) {
+                    zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                    i = j;
+                }
+                if (i >= n || p[i] != anfuehrung) {
+                    return i;
+                }
+                schiebe(letzte, p[i]);
+                zustand = TAG;
+                imNamen = false;
+                ++i;
+                continue;
+            }
+            case KOMMENTAR: {
+                // A comment ends at the first "-->".
+                const std::size_t j = bisZu(p, i, n, '>');
+                for (std::size_t k = j - i > 3 ? j - 3 : i; k < j; ++k) {
+                    schiebe(letzte, p[k]);
+                }
+                i = j;
+                if (i >= n || p[i] != '>') {
+                    return i;
+                }
+                const uint32_t vorher = letzte;
+                schiebe(letzte, '>');
+                if ((vorher & 0xFFFF) == (('-' << 8) | '-')) {
+                    zustand = TEXT;
+                }
+                ++i;
+                continue;
+            }
+            case TAG:
+                while (i < n && zustand == TAG) {
+                    const unsigned char b = p[i];
+                    if (NAMENSBYTES[b]) {
+                        i = nameLauf(p, i, n);
+                        continue;
+                    }
+                    if (b == ' ') {
+                        schiebe(letzte, b);
+                        imNamen = false;
+                        ++i;
+                        continue;
+                    }
+                    if (b >= 0x80 && utf8) {
+                        return i;
+                    }
+                    stelle = i;
+                    schiebe(letzte, b);
+                    tagZeichen(b);
+                    ++i;
+                    // An attribute's value mostly follows its '=' at once.
+                    if (b == '=' && i < n && (p[i] == '"' || p[i] == '\'')) {
+                        const unsigned char zeichen = p[i];
+                        stelle = i;
+                        schiebe(letzte, zeichen);
+                        tagZeichen(zeichen);
+                        ++i;
+                        const std::size_t j = bisZu(p, i, n, zeichen);
+                        if (j > i) {
+                            zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                            i = j;
+                        }
+                        if (i >= n || p[i] != zeichen) {
+                            return i;
+                        }
+                        schiebe(letzte, zeichen);
+                        zustand = TAG;
+                        imNamen = false;
+                        ++i;
+                    }
+                }
+                if (i >= n) {
+                    return i;
+                }
+                continue;
+            default:
+                return i;
+            }
+        }
+    }
+
+    // Line and column after the first k bytes of the document, counted as
+    // `einheit` counts them.
+    void stelleAus(const unsigned char* p, std::size_t k)
+    {
+        zeile = 1;
+        spalte = 1;
+        nachCr = false;
+        for (std::size_t i = 0; i < k; ++i) {
+            const unsigned char b = p[i];
+            if (b == '\n') {
+                if (!nachCr) {
+                    ++zeile;
+                }
+                spalte = 1;
+                nachCr = false;
+            } else if (b == '\r') {
+                ++zeile;
+                spalte = 1;
+                nachCr = true;
+            } else if (!utf8 || b < 0x80 || b >= 0xC0) {
+                // In UTF-8 only the first byte of a character counts.
+                nachCr = false;
+                ++spalte;
+            }
+        }
+    }
+
+    // The end of a run from i: the first byte `ende`, or in UTF-8 the first
+    // byte beyond ASCII, or n.
+    std::size_t bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const
+    {
+        if (!utf8) {
+            const void* q = std::memchr(p + i, ende, n - i);
+            return q != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p) : n;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at a time: a byte equal to `ende` or with its top bit set.
+            constexpr uint64_t EINS = 0x0101010101010101ull;
+            constexpr uint64_t OBEN = 0x8080808080808080ull;
+            const uint64_t muster = EINS * ende;
+            while (i + 8 <= n) {
+                uint64_t wort;
+                std::memcpy(&wort, p + i, 8);
+                const uint64_t x = wort ^ muster;
+                const uint64_t treffer = ((x - EINS) & ~x & OBEN) | (wort & OBEN);
+                if (treffer != 0) {
+                    return i + static_cast<std::size_t>(std::countr_zero(treffer) / 8);
+                }
+                i += 8;
+            }
+        }
+        while (i < n && p[i] != ende && p[i] < 0x80) {
+            ++i;
+        }
+        return i;
+    }
+
+    // Adds the characters p[i, j), one a byte, to a text's or value's length.
+    // Beyond the bound the fault stands where `lauf` finds it: at the end of
+    // a run of printable ASCII when the character that passes the bound is in
+    // one, else at that character.
+    void zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
+                std::string (*meldung)())
+    {
+        if (laenge + (j - i) > READER_MAX_ROH_LAENGE) {
+            std::size_t k = i + static_cast<std::size_t>(READER_MAX_ROH_LAENGE - laenge);
+            const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
+            if (druckbar(p[k])) {
+                while (k < n && druckbar(p[k])) {
+                    ++k;
+                }
+            }
+            stelle = k;
+            fehler(meldung());
+        }
+        laenge += j - i;
+        letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
+    }
+
+    // The letters of a name in a start tag from i, as `lauf` reads them; the
+    // end of the run.
+    std::size_t nameLauf(const unsigned char* p, std::size_t i, std::size_t n)
+    {
+        std::size_t j = i;
+        while (j < n && NAMENSBYTES[p[j]]) {
+            ++j;
+        }
+        if (j == i) {
+            return i;
+        }
+        if (!imNamen) {
+            imNamen = true;
+            elementName = false;
+            nameLaenge = 0;
+            namensraumName = true;
+        }
+        // Only an attribute's name may declare a namespace.
+        for (std::size_t k = i; !elementName && k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
+            namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
+        }
+        nameLaenge += j - i;
+        letzte = p[j - 1];
+        if (nameLaenge > READER_MAX_NAME_LAENGE) {
+            stelle = j;
+            fehler(langerName());
+        }
+        return j;
+    }
+
     void textZeichen()
     {
         if (++textLaenge > READER_MAX_ROH_LAENGE) {
@@ -251,13 +533,7 @@ private:
             } else if (c == '/') {
                 zustand = ENDTAG;
             } else {
-                zustand = TAG;
-                attribute = 0;
-                namensraeume = 0;
-                imNamen = true;
-                nameLaenge = 0;
-                elementName = true;
-                nameZeichen(c);
+                startTag(c);
             }
             return;
         case BANG:
@@ -294,12 +570,7 @@ private:
             return;
         case ENDTAG:
             if (c == '>') {
-                if (!offen.empty()) {
-                    inKraft -= offen.back();
-                    offen.pop_back();
-                }
-                textLaenge = 0;
-                zustand = TEXT;
+                endTagEnde();
             }
             return;
         case TAG:
@@ -376,6 +647,28 @@ private:
         }
     }
 
+    // The first character of a start tag's name, after the '<'.
+    void startTag(uint32_t c)
+    {
+        zustand = TAG;
+        attribute = 0;
+        namensraeume = 0;
+        imNamen = true;
+        nameLaenge = 0;
+        elementName = true;
+        nameZeichen(c);
+    }
+
+    void endTagEnde()
+    {
+        if (!offen.empty()) {
+            inKraft -= offen.back();
+            offen.pop_back();
+        }
+        textLaenge = 0;
+        zustand = TEXT;
+    }
+
     [[gnu::always_inline]] void tagZeichen(uint32_t c)
     {
         if (c == '"' || c == '\'') {
@@ -385,6 +678,7 @@ private:
             return;
         }
         if (c == '>') {
+            // letzte ends with the '>'.
             if ((letzte >> 8 & 0xFF) != '/') {
                 offen.push_back(namensraeume);
             } else {
@@ -425,6 +719,9 @@ private:
 
     const bool utf8;
     bool nurText = false;
+    // In `laufBytes`: the document and the place of the unit being read.
+    const unsigned char* basis = nullptr;
+    std::size_t stelle = 0;
     std::string ohnePosition;
 
     Zustand zustand = TEXT;
@@ -671,7 +968,7 @@ void pruefeVorab(const std::string& xml)
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
     if (istUtf8(kodierung) || asciiTreu(kodierung)) {
         Durchgang durchgang(istUtf8(kodierung));
-        durchgang.lauf(p + anfang, n - anfang);
+        durchgang.laufBytes(p + anfang, n - anfang);
         return;
     }
     Durchgang durchgang(false);
