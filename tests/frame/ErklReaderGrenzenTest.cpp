@@ -124,6 +124,13 @@ TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
     }
     EXPECT_EQ(leseEds(erklaerung(nacheinander)).code, 0u);
 
+    // Names that only begin like "xmlns" declare nothing: 20 open elements
+    // with four of them each stay far below the bound of declarations.
+    std::string aehnlich;
+    for (int i = 0; i < 20; ++i) aehnlich += "<a x='' xm='' xml='' xmln=''>";
+    for (int i = 0; i < 20; ++i) aehnlich += "</a>";
+    EXPECT_EQ(leseEds(erklaerung(aehnlich)).code, 0u);
+
     // Markup inside an entity is looked at before the parser expands it.
     std::string element = "<x";
     for (int i = 0; i < 100; ++i) element += " a" + std::to_string(i) + "=''";

@@ -693,7 +693,9 @@ private:
             if (++attribute > READER_MAX_ATTRIBUTE) {
                 fehler("Ein Element hat mehr als " + std::to_string(READER_MAX_ATTRIBUTE) + " Attribute.");
             }
-            if (namensraumName && !elementName) {
+            // "xmlns" or "xmlns:" and a prefix; a shorter name that only
+            // begins like it ("x", "xml") declares nothing.
+            if (namensraumName && !elementName && nameLaenge >= 5) {
                 ++namensraeume;
                 if (++inKraft > READER_MAX_NAMENSRAEUME) {
                     fehler("Mehr als " + std::to_string(READER_MAX_NAMENSRAEUME) +
