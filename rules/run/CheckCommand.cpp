@@ -57,6 +57,8 @@ const std::string ZeichenNichtImZeichensatz = "ZeichenNichtImZeichensatz";
 const std::string fuehrendesBlank = "fuehrendesBlank";
 const std::string nachfolgendesBlank = "nachfolgendesBlank";
 const std::string feldUnbekannt = "feldUnbekannt";
+// The format's property that names its kind.
+const std::string feldtyp = "Feldtyp";
 } // namespace schluessel
 
 // After a check of this many values the store's memory, freed in small
@@ -1110,8 +1112,13 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     const IFormatDefinition& format = *info.format;
     // An enumeration may arrive in its display form, which the character
     // set need not cover.
-    if (!info.enumeration)
-        info.enumeration = boost::any_cast<std::string>(format.getProperty("Feldtyp")) == "Enumeration";
+    if (!info.enumeration) {
+        // Read in place: the property is asked once per name of a run.
+        const std::string* feldtyp = boost::any_cast<std::string>(&format.getProperty(schluessel::feldtyp));
+        if (!feldtyp)
+            throw boost::bad_any_cast();
+        info.enumeration = *feldtyp == "Enumeration";
+    }
     const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
     if (!anzeigeWert && !legalChars_.test(value)) {
         reportFormalError(sink, &id, schluessel::ZeichenNichtImZeichensatz,
