@@ -116,6 +116,13 @@ const std::string& ersetzeIn(std::string& out, const std::string& text, std::siz
 bool LegalCharTester::test(const std::string& value) const
 {
     std::size_t pos = 0;
+    if (bits_ && zeichen_) {
+        // Most values are ASCII throughout: each byte is its character.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+        for (; pos < value.size() && bytes[pos] < 0x80; ++pos)
+            if (!bits_->test(bytes[pos]))
+                return false;
+    }
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
         if (zeichen == kUngueltigesZeichen || !zeichen_)
