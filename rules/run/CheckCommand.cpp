@@ -1216,17 +1216,34 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // rank by field id. A list's next value keeps that key at hand; the
         // heap's root is the least, and where one list leads for long the
         // root is only sifted.
-        std::vector<Liste*> geordnet;
-        for (Liste& l : checked.listen)
-            if (l.anzahl != 0)
-                geordnet.push_back(&l);
-        std::sort(geordnet.begin(), geordnet.end(), [](const Liste* a, const Liste* b) {
-            const std::string& x = a->feldId();
-            const std::string& y = b->feldId();
-            if (x.size() != y.size()) return x.size() < y.size();
-            if (a->ebenen != b->ebenen) return a->ebenen < b->ebenen;
-            return x < y;
+        // The lists are sorted by a key of their length, count and first
+        // eight bytes, which most field ids are; only equal keys compare
+        // the texts.
+        struct Rang {
+            uint64_t laenge;
+            uint64_t anfang;
+            Liste* liste;
+        };
+        std::vector<Rang> raenge;
+        raenge.reserve(checked.listen.size());
+        for (Liste& l : checked.listen) {
+            if (l.anzahl == 0)
+                continue;
+            const std::string& id = l.feldId();
+            uint64_t anfang = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                anfang = anfang << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
+            raenge.push_back(Rang{uint64_t(id.size()) << 32 | l.ebenen, anfang, &l});
+        }
+        std::sort(raenge.begin(), raenge.end(), [](const Rang& a, const Rang& b) {
+            if (a.laenge != b.laenge) return a.laenge < b.laenge;
+            if (a.anfang != b.anfang) return a.anfang < b.anfang;
+            return a.liste->feldId() < b.liste->feldId();
         });
+        std::vector<Liste*> geordnet;
+        geordnet.reserve(raenge.size());
+        for (const Rang& r : raenge)
+            geordnet.push_back(r.liste);
         struct Kopf {
             const int32_t* indices;
             int32_t lfdNr;
@@ -1253,6 +1270,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             }
         };
         std::vector<Kopf> heap;
+        heap.reserve(geordnet.size());
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {
