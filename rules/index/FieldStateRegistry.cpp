@@ -818,6 +818,32 @@ struct AreaNote {
     int32_t first = 0;
 };
 
+// The tables by key of a thread's last registry that ended, cleared, for
+// its next one: a check of a small declaration then neither clears nor
+// grows a table over every key again. Only tables up to kLargest keys are
+// kept.
+struct SpareKeyTables {
+    static constexpr std::size_t kLargest = 1 << 16;
+    std::vector<FieldSlot*> slotByKey;
+    std::vector<uint8_t> holdsByKey;
+    ~SpareKeyTables();
+};
+
+// Set as the thread's spare tables end, for a registry that ends after
+// them.
+thread_local bool spareKeyTablesGone = false;
+
+SpareKeyTables::~SpareKeyTables() { spareKeyTablesGone = true; }
+
+// The thread's spare tables, null once they ended.
+SpareKeyTables* spareKeyTables()
+{
+    if (spareKeyTablesGone)
+        return nullptr;
+    thread_local SpareKeyTables spare;
+    return &spare;
+}
+
 } // namespace
 
 struct FieldStateRegistry::Store {
@@ -878,6 +904,29 @@ struct FieldStateRegistry::Store {
     mutable std::vector<int32_t> probe;
 
     static uint64_t nameHash(const std::string& name);
+
+    Store()
+    {
+        if (SpareKeyTables* spare = spareKeyTables()) {
+            slotByKey.swap(spare->slotByKey);
+            holdsByKey.swap(spare->holdsByKey);
+        }
+    }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store()
+    {
+        SpareKeyTables* spare = spareKeyTables();
+        if (!spare || !spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
+            return;
+        // Every entry set belongs to a slot's key.
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            slotByKey[slots[k].key] = nullptr;
+            holdsByKey[slots[k].key] = 0;
+        }
+        spare->slotByKey.swap(slotByKey);
+        spare->holdsByKey.swap(holdsByKey);
+    }
 
     FieldSlot& slotOf(const std::string& feldId);
     // The slot's number + 1, 0 when the field has none.
