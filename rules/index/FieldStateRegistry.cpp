@@ -366,14 +366,11 @@ public:
             return nullptr;
         const std::size_t mask = table_.size() - 1;
         for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask)
-            if (table_[pos].hash == h && table_[pos].length == feldId.size() &&
-                std::memcmp(table_[pos].name, feldId.data(), feldId.size()) == 0)
+            if (table_[pos].hash == h && *table_[pos].name == feldId)
                 return &table_[pos].key;
         return nullptr;
     }
-    // name: length bytes that never move or end (a fixed name or the key
-    // table's own).
-    void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
+    void add(const std::string* name, uint64_t h, uint32_t key)
     {
         if (2 * (count_ + 1) > table_.size()) {
             std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
@@ -382,15 +379,14 @@ public:
                 if (e.name)
                     place(e);
         }
-        place(Entry{h, name, length, key});
+        place(Entry{h, name, key});
         ++count_;
     }
 
 private:
     struct Entry {
         uint64_t hash = 0;
-        const char* name = nullptr;
-        std::size_t length = 0;
+        const std::string* name = nullptr;
         uint32_t key = 0;
     };
     void place(const Entry& e)
@@ -414,14 +410,9 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     KeyTable& table = keyTable();
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
-        // Each registry of a check asks anew for the fields it meets: the
-        // thread keeps the fixed key too, instead of searching the names
-        // again for every registry.
         const int64_t key = fixedKeyOf(*fixed, feldId);
-        if (key >= 0) {
-            seen.add(fixed->names[key], feldId.size(), h, uint32_t(key));
+        if (key >= 0)
             return uint32_t(key);
-        }
     }
     uint32_t number;
     const std::string* name;
@@ -437,7 +428,7 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
         number = entry->second;
         name = &entry->first;
     }
-    seen.add(name->data(), name->size(), h, number);
+    seen.add(name, h, number);
     return number;
 }
 
