@@ -332,6 +332,8 @@ struct KeyTable {
     std::mutex mutex;
     std::unordered_map<std::string, uint32_t> numbers;
     std::deque<const std::string*> names;
+    // How many numbers names holds, readable without the lock.
+    std::atomic<std::size_t> given{0};
     // Set once, under the lock, before any number is given out.
     std::atomic<const FieldStateRegistry::FixedKeys*> fixed{nullptr};
 };
@@ -419,13 +421,25 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
         // Fixed only while nothing was given out, so the first look stands.
         const uint32_t first = fixed != nullptr ? uint32_t(fixed->count) : 0;
         const auto [entry, inserted] = table.numbers.try_emplace(feldId, first + uint32_t(table.numbers.size()));
-        if (inserted)
+        if (inserted) {
             table.names.push_back(&entry->first);
+            table.given.store(table.names.size(), std::memory_order_relaxed);
+        }
         number = entry->second;
         name = &entry->first;
     }
     seen.add(name, h, number);
     return number;
+}
+
+// About how many keys there are so far (the fixed ones and those given out),
+// at most limit.
+std::size_t keysSoFar(std::size_t limit)
+{
+    const KeyTable& table = keyTable();
+    const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
+    const std::size_t n = (fixed != nullptr ? fixed->count : 0) + table.given.load(std::memory_order_relaxed);
+    return std::min(n, limit);
 }
 
 } // namespace
@@ -795,6 +809,32 @@ struct AreaNote {
     int32_t first = 0;
 };
 
+// The tables by key of a thread's last registry that ended, cleared, for
+// its next one: a check of a small declaration then neither clears nor
+// grows a table over every key again. Only tables up to kLargest keys are
+// kept.
+struct SpareKeyTables {
+    static constexpr std::size_t kLargest = 1 << 16;
+    std::vector<FieldSlot*> slotByKey;
+    std::vector<uint8_t> holdsByKey;
+    ~SpareKeyTables();
+};
+
+// Set as the thread's spare tables end, for a registry that ends after
+// them.
+thread_local bool spareKeyTablesGone = false;
+
+SpareKeyTables::~SpareKeyTables() { spareKeyTablesGone = true; }
+
+// The thread's spare tables, null once they ended.
+SpareKeyTables* spareKeyTables()
+{
+    if (spareKeyTablesGone)
+        return nullptr;
+    thread_local SpareKeyTables spare;
+    return &spare;
+}
+
 } // namespace
 
 struct FieldStateRegistry::Store {
@@ -822,6 +862,7 @@ struct FieldStateRegistry::Store {
     static constexpr uint8_t kHoldsExcluded = 2;
     static constexpr uint8_t kHoldsAncestors = 4;
     std::vector<uint8_t> holdsByKey;
+    static constexpr std::size_t kFirstKeyTable = 4096;
     // The areas met, with the blocks keeping each in place for the slots
     // that point at it; few, so found by a short list.
     StableBlocks<AreaNote, 16> areaNotes;
@@ -854,6 +895,29 @@ struct FieldStateRegistry::Store {
     mutable std::vector<int32_t> probe;
 
     static uint64_t nameHash(const std::string& name);
+
+    Store()
+    {
+        if (SpareKeyTables* spare = spareKeyTables()) {
+            slotByKey.swap(spare->slotByKey);
+            holdsByKey.swap(spare->holdsByKey);
+        }
+    }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store()
+    {
+        SpareKeyTables* spare = spareKeyTables();
+        if (!spare || !spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
+            return;
+        // Every entry set belongs to a slot's key.
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            slotByKey[slots[k].key] = nullptr;
+            holdsByKey[slots[k].key] = 0;
+        }
+        spare->slotByKey.swap(slotByKey);
+        spare->holdsByKey.swap(holdsByKey);
+    }
 
     FieldSlot& slotOf(const std::string& feldId);
     // The slot's number + 1, 0 when the field has none.
@@ -1036,7 +1100,12 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     const FieldKey key = keyOfHashed(feldId, h);
     slot.key = key;
     if (slotByKey.size() <= key) {
-        const std::size_t size = std::max<std::size_t>(key + 1, slotByKey.size() * 2);
+        // The first table covers the keys known so far, as the fields of
+        // a check mostly have keys already: it need not grow and be copied
+        // again for each key above the last. Bounded, as a process may
+        // have asked for many more names than any one check meets.
+        const std::size_t size = std::max<std::size_t>(
+            {key + 1, slotByKey.size() * 2, slotByKey.empty() ? keysSoFar(kFirstKeyTable) : 0});
         slotByKey.resize(size, nullptr);
         holdsByKey.resize(size, 0);
     }

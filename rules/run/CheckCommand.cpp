@@ -57,6 +57,8 @@ const std::string ZeichenNichtImZeichensatz = "ZeichenNichtImZeichensatz";
 const std::string fuehrendesBlank = "fuehrendesBlank";
 const std::string nachfolgendesBlank = "nachfolgendesBlank";
 const std::string feldUnbekannt = "feldUnbekannt";
+// The format's property that names its kind.
+const std::string feldtyp = "Feldtyp";
 } // namespace schluessel
 
 // After a check of this many values the store's memory, freed in small
@@ -114,6 +116,13 @@ const std::string& ersetzeIn(std::string& out, const std::string& text, std::siz
 bool LegalCharTester::test(const std::string& value) const
 {
     std::size_t pos = 0;
+    if (bits_ && zeichen_) {
+        // Most values are ASCII throughout: each byte is its character.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+        for (; pos < value.size() && bytes[pos] < 0x80; ++pos)
+            if (!bits_->test(bytes[pos]))
+                return false;
+    }
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
         if (zeichen == kUngueltigesZeichen || !zeichen_)
@@ -1110,8 +1119,13 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     const IFormatDefinition& format = *info.format;
     // An enumeration may arrive in its display form, which the character
     // set need not cover.
-    if (!info.enumeration)
-        info.enumeration = boost::any_cast<std::string>(format.getProperty("Feldtyp")) == "Enumeration";
+    if (!info.enumeration) {
+        // Read in place: the property is asked once per name of a run.
+        const std::string* feldtyp = boost::any_cast<std::string>(&format.getProperty(schluessel::feldtyp));
+        if (!feldtyp)
+            throw boost::bad_any_cast();
+        info.enumeration = *feldtyp == "Enumeration";
+    }
     const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
     if (!anzeigeWert && !legalChars_.test(value)) {
         reportFormalError(sink, &id, schluessel::ZeichenNichtImZeichensatz,
@@ -1202,17 +1216,34 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // rank by field id. A list's next value keeps that key at hand; the
         // heap's root is the least, and where one list leads for long the
         // root is only sifted.
-        std::vector<Liste*> geordnet;
-        for (Liste& l : checked.listen)
-            if (l.anzahl != 0)
-                geordnet.push_back(&l);
-        std::sort(geordnet.begin(), geordnet.end(), [](const Liste* a, const Liste* b) {
-            const std::string& x = a->feldId();
-            const std::string& y = b->feldId();
-            if (x.size() != y.size()) return x.size() < y.size();
-            if (a->ebenen != b->ebenen) return a->ebenen < b->ebenen;
-            return x < y;
+        // The lists are sorted by a key of their length, count and first
+        // eight bytes, which most field ids are; only equal keys compare
+        // the texts.
+        struct Rang {
+            uint64_t laenge;
+            uint64_t anfang;
+            Liste* liste;
+        };
+        std::vector<Rang> raenge;
+        raenge.reserve(checked.listen.size());
+        for (Liste& l : checked.listen) {
+            if (l.anzahl == 0)
+                continue;
+            const std::string& id = l.feldId();
+            uint64_t anfang = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                anfang = anfang << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
+            raenge.push_back(Rang{uint64_t(id.size()) << 32 | l.ebenen, anfang, &l});
+        }
+        std::sort(raenge.begin(), raenge.end(), [](const Rang& a, const Rang& b) {
+            if (a.laenge != b.laenge) return a.laenge < b.laenge;
+            if (a.anfang != b.anfang) return a.anfang < b.anfang;
+            return a.liste->feldId() < b.liste->feldId();
         });
+        std::vector<Liste*> geordnet;
+        geordnet.reserve(raenge.size());
+        for (const Rang& r : raenge)
+            geordnet.push_back(r.liste);
         struct Kopf {
             const int32_t* indices;
             int32_t lfdNr;
@@ -1239,6 +1270,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             }
         };
         std::vector<Kopf> heap;
+        heap.reserve(geordnet.size());
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {

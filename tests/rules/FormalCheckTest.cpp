@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <unordered_set>
+
 using namespace kavronrules_48_0;
 using rulefixture::FixtureMeta;
 
@@ -103,6 +106,39 @@ TEST(FormalCheckTest, EachFaultReportsItsOneKey)
             EXPECT_EQ(keys[0], f.key) << f.wert.name << " '" << f.wert.value << "'";
             EXPECT_EQ(lauf.sink.getEntries()[0].kategorie, "formalePruefung");
         }
+    }
+}
+
+// The character set answers alike from its list and from its bits, for
+// ASCII runs and for the characters of several bytes before and after them.
+TEST(FormalCheckTest, TheCharacterSetAnswersAlikeFromItsListAndItsBits)
+{
+    const std::unordered_set<char16_t> zeichen = {u'a', u'b', u' ', u'\u00fc', u'\u20ac'};
+    std::bitset<0x10000> bits;
+    for (const char16_t z : zeichen)
+        bits.set(z);
+    const LegalCharTester liste(&zeichen);
+    const LegalCharTester mitBits(&zeichen, &bits);
+    const struct {
+        const char* wert;
+        bool erlaubt;
+    } faelle[] = {
+        {"", true},
+        {"ab b", true},
+        {"abz", false},
+        {"z", false},
+        {"a\x01", false},
+        {"a\xc3\xbc" "b", true},
+        {"\xc3\xbc" "ab\xe2\x82\xac", true},
+        {"\xc3\xbc" "az", false},
+        {"a\xc3\xa4", false},
+        {"a\xff", false},
+        {"ab\xc3", false},
+        {"a\xf0\x9f\x98\x80", false},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(liste.test(f.wert), f.erlaubt) << f.wert;
+        EXPECT_EQ(mitBits.test(f.wert), f.erlaubt) << f.wert;
     }
 }
 

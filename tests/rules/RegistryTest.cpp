@@ -279,6 +279,39 @@ TEST_F(RegistryFixture, FieldSummariesFollowStoredAndExcludedValues)
     EXPECT_FALSE(registry.readsAbsentEverywhere("E101"));
 }
 
+// A registry after another on the same thread knows nothing of its values
+// or exclusions, by name or by key, and keeps its own apart.
+TEST_F(RegistryFixture, ARegistryAfterAnotherKnowsOnlyItsOwnValues)
+{
+    using Key = FieldStateRegistry::FieldKey;
+    const Key e100 = FieldStateRegistry::keyOf("E100");
+    const Key e102 = FieldStateRegistry::keyOf("E102");
+    const Key e101 = FieldStateRegistry::keyOf("E101");
+    for (int runde = 0; runde < 3; ++runde) {
+        {
+            FieldStateRegistry frueher(meta, modus, darstellung);
+            frueher.addField(id("E100", {1, 1}), "1", "1");
+            frueher.addField(id("E101", {1, 1}), "2", "2");
+            frueher.markFormallyInvalid(RtExternalIdentifier("/EUER/Allg/E102", {1, 1}, -2));
+            frueher.excludeRejectedIdentifiers();
+            // A key given out meanwhile lies above every table made so far.
+            (void)FieldStateRegistry::keyOf("ein Name weit oben " + std::to_string(runde));
+            frueher.addField(id("E110", {1, 1}), "4", "4");
+            EXPECT_TRUE(frueher.holdsAnyValue(e100));
+        }
+        FieldStateRegistry spaeter(meta, modus, darstellung);
+        EXPECT_FALSE(spaeter.holdsAnyValue(e100));
+        EXPECT_FALSE(spaeter.holdsAnyValue("E100"));
+        EXPECT_FALSE(spaeter.holdsAnyValue(FieldStateRegistry::keyOf("E110")));
+        EXPECT_TRUE(spaeter.readsAbsentEverywhere(e102));
+        EXPECT_EQ(spaeter.storedValue(e101, -2, std::vector<int32_t>{1, 1}), nullptr);
+        EXPECT_EQ(spaeter.fieldStateInRun(e102, -2, std::vector<int32_t>{1, 1}, true), FieldStateRegistry::Absent);
+        spaeter.addField(id("E101", {1, 1}), "3", "3");
+        EXPECT_EQ(spaeter.findValue(e101, -2, std::vector<int32_t>{1, 1}), "3");
+        EXPECT_FALSE(spaeter.holdsAnyValue(e100));
+    }
+}
+
 TEST_F(RegistryFixture, LookupsByFieldKeyAnswerAsLookupsByIdentifier)
 {
     registry.addField(id("E100", {1, 1}), "5,00", "5.00");

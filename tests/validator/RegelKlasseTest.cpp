@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <span>
 #include <string>
@@ -97,6 +98,16 @@ TEST(RegelKlasse, TheGeneratedGuardsAreTheGuardsOfTheRows)
     for (std::size_t k = 1; k < w->namenAnzahl; ++k) {
         EXPECT_LT(std::string(w->namen[k - 1]), std::string(w->namen[k]));
     }
+    // A fixed name keeps its key when asked again (the thread then knows
+    // it), and a name one byte shorter is another name.
+    for (int runde = 0; runde < 2; ++runde) {
+        for (std::size_t k = 0; k < w->namenAnzahl; ++k) {
+            ASSERT_EQ(FieldStateRegistry::keyOf(w->namen[k]), k) << w->namen[k];
+        }
+    }
+    const std::string gekuerzt(w->namen[0], std::strlen(w->namen[0]) - 1);
+    EXPECT_GE(FieldStateRegistry::keyOf(gekuerzt), w->namenAnzahl);
+    EXPECT_EQ(FieldStateRegistry::nameOfKey(FieldStateRegistry::keyOf(gekuerzt)), gekuerzt);
     // A name outside the table takes a key after the fixed ones.
     const uint32_t frei = FieldStateRegistry::keyOf("kein Feld des Waechters");
     EXPECT_GE(frei, w->namenAnzahl);
