@@ -175,7 +175,16 @@ private:
             }
         }
         zeichen(c);
-        // Lines end as the parser ends them: LF, CR, or CR LF as one.
+        // The second unit of a surrogate pair is not a character.
+        weiter(c, utf8 || c < 0xDC00 || c > 0xDFFF);
+    }
+
+    // Line and column after the unit c. Lines end as the parser ends them:
+    // LF, CR, or CR LF as one; any other unit is a column when `spaltig`
+    // (not so the parts of a character after its first, which always
+    // follow that first part).
+    [[gnu::always_inline]] void weiter(uint32_t c, bool spaltig)
+    {
         if (c == '\n') {
             if (!nachCr) {
                 ++zeile;
@@ -186,12 +195,9 @@ private:
             ++zeile;
             spalte = 1;
             nachCr = true;
-        } else {
+        } else if (spaltig) {
             nachCr = false;
-            // The second unit of a surrogate pair is not a character.
-            if (utf8 || c < 0xDC00 || c > 0xDFFF) {
-                ++spalte;
-            }
+            ++spalte;
         }
     }
 
@@ -406,21 +412,8 @@ private:
         nachCr = false;
         for (std::size_t i = 0; i < k; ++i) {
             const unsigned char b = p[i];
-            if (b == '\n') {
-                if (!nachCr) {
-                    ++zeile;
-                }
-                spalte = 1;
-                nachCr = false;
-            } else if (b == '\r') {
-                ++zeile;
-                spalte = 1;
-                nachCr = true;
-            } else if (!utf8 || b < 0x80 || b >= 0xC0) {
-                // In UTF-8 only the first byte of a character counts.
-                nachCr = false;
-                ++spalte;
-            }
+            // In UTF-8 only the first byte of a character counts.
+            weiter(b, !utf8 || b < 0x80 || b >= 0xC0);
         }
     }
 
