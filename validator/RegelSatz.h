@@ -51,6 +51,7 @@ public:
         : tabelle_(std::move(tabelle)), zeitNamen_(zeitNamen(tabelle_)), plan_(beschreibe(tabelle_), meta)
     {
         schuetze();
+        rahme();
     }
 
     // The plan of rows generated with the table, which must outlive the set.
@@ -63,9 +64,10 @@ public:
         if (w != nullptr && w->zeilen.size() == tabelle_.size() && festeSchluessel(*w)) {
             schutz_ = w->zeilen;
             schluessel_ = w->schluessel;
-            return;
+        } else {
+            schuetze();
         }
-        schuetze();
+        rahme();
     }
 
     // Whether the keys of the guards' field ids are the registry's fixed
@@ -227,19 +229,52 @@ private:
         schluessel_ = eigeneSchluessel_;
     }
 
+    using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
+
+    // What a full run reads of a row around the rule's call, one compact
+    // entry per row: the operation and its guard (the test of the deciding
+    // step and where the keys of its fields stand; none without keys).
+    struct Rahmen {
+        void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+        uint32_t ersterSchluessel;
+        uint16_t schluesselAnzahl;
+        FirstStep waechter;
+    };
+
+    // A value-list test of one value fails, as allPresent over its operand,
+    // wherever the field holds no value.
+    static FirstStep ersterSchritt(Waechter w)
+    {
+        return w == Waechter::AnyPresent        ? FirstStep::AnyPresent
+               : w == Waechter::PresenceDiffers ? FirstStep::PresenceDiffers
+                                                : FirstStep::AllPresent;
+    }
+
+    void rahme()
+    {
+        rahmen_.reserve(tabelle_.size());
+        for (std::size_t i = 0; i < tabelle_.size(); ++i) {
+            Rahmen r{tabelle_[i].operation, 0, 0, FirstStep::AllPresent};
+            if (i < schutz_.size() && schutz_[i].anzahl != 0) {
+                const WaechterZeile& s = schutz_[i];
+                if (s.anzahl > UINT16_MAX || s.erster > schluessel_.size() || s.anzahl > schluessel_.size() - s.erster) {
+                    throw std::logic_error(std::string("Der Waechter der Regel ") + tabelle_[i].name +
+                                           " hat mehr Felder, als sein Rahmen zaehlt");
+                }
+                r.ersterSchluessel = s.erster;
+                r.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
+                r.waechter = ersterSchritt(s.art);
+            }
+            rahmen_.push_back(r);
+        }
+    }
+
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
-    bool faelltAus(const Controller& c, std::size_t i) const
+    bool faelltAus(const Controller& c, const Rahmen& r) const
     {
-        using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
-        const WaechterZeile& s = schutz_[i];
-        if (s.anzahl == 0) return false;
-        // A value-list test of one value fails, as allPresent over its
-        // operand, wherever the field holds no value.
-        const FirstStep art = s.art == Waechter::AnyPresent        ? FirstStep::AnyPresent
-                              : s.art == Waechter::PresenceDiffers ? FirstStep::PresenceDiffers
-                                                                   : FirstStep::AllPresent;
-        return c.firstStepFalseEverywhere(art, schluessel_.subspan(s.erster, s.anzahl));
+        if (r.schluesselAnzahl == 0) return false;
+        return c.firstStepFalseEverywhere(r.waechter, schluessel_.subspan(r.ersterSchluessel, r.schluesselAnzahl));
     }
 
     // Every rule call is framed by the timing hooks, whether timing is on or
@@ -251,11 +286,12 @@ private:
               bool bewacht = false) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
+        const Rahmen* const rahmen = rahmen_.data();
         for (std::size_t i : regeln) {
-            const Zeile& z = tabelle_[i];
+            const Rahmen& r = rahmen[i];
             const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
-            if (!bewacht || !faelltAus(c, i)) (owner.*(z.operation))(c, index);
+            if (!bewacht || !faelltAus(c, r)) (owner.*(r.operation))(c, index);
             c.endRule(zeitName, erster, start);
         }
     }
@@ -268,6 +304,8 @@ private:
     std::span<const uint32_t> schluessel_;
     std::vector<WaechterZeile> eigenerSchutz_;
     std::vector<uint32_t> eigeneSchluessel_;
+    // One per row of the table.
+    std::vector<Rahmen> rahmen_;
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavik::host {
 
 namespace {
@@ -80,22 +84,45 @@ struct LetzteAntwort {
 
     bool gilt(const void* fuer, uint64_t aktuell, const std::string& gefragt) const
     {
-        if (settings != fuer || stand != aktuell || laenge != gefragt.size()) return false;
-        // Option names are short; comparing words in place spares the call.
-        const char* a = name;
-        const char* b = gefragt.data();
-        std::size_t rest = laenge;
-        for (; rest >= 8; rest -= 8, a += 8, b += 8) {
-            uint64_t x;
-            uint64_t y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y) return false;
+        return settings == fuer && stand == aktuell && laenge == gefragt.size() && gleicherName(name, gefragt.data(), laenge);
+    }
+
+    // Option names are short: they are compared in a few wide loads, the
+    // last one overlapping the one before, instead of a loop or a call.
+    static bool gleicherName(const char* a, const char* b, std::size_t n)
+    {
+        if (n >= 16) {
+            if (n > 32) {
+                for (std::size_t i = 0; i + 16 < n; i += 16)
+                    if (!gleich16(a + i, b + i)) return false;
+                return gleich16(a + n - 16, b + n - 16);
+            }
+            return gleich16(a, b) & gleich16(a + n - 16, b + n - 16);
         }
-        for (; rest > 0; --rest, ++a, ++b) {
-            if (*a != *b) return false;
-        }
+        if (n >= 8) return wort<uint64_t>(a) == wort<uint64_t>(b) && wort<uint64_t>(a + n - 8) == wort<uint64_t>(b + n - 8);
+        if (n >= 4) return wort<uint32_t>(a) == wort<uint32_t>(b) && wort<uint32_t>(a + n - 4) == wort<uint32_t>(b + n - 4);
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
         return true;
+    }
+
+    template <class W>
+    static W wort(const char* p)
+    {
+        W w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+
+    static bool gleich16(const char* a, const char* b)
+    {
+#if defined(__SSE2__)
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) == 0xffff;
+#else
+        return ((wort<uint64_t>(a) ^ wort<uint64_t>(b)) | (wort<uint64_t>(a + 8) ^ wort<uint64_t>(b + 8))) == 0;
+#endif
     }
 };
 

@@ -139,11 +139,15 @@ bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
     const std::size_t n = bound.getLevelCount();
     if (n == 0)
         return false;
-    const std::string& pfad = registry_->pathOfField(bound.getFeldId());
-    const int32_t occurrences = !pfad.empty() && pfad[0] == '/'
-                                    ? registry_->getMaxOccurrencesOfArea(registry_->areaOfField(bound.getFeldId()))
-                                    : registry_->getMaxOccurrencesOfArea(getFirstPathComponent(pfad));
-    changed = bound.clampLevel(0, occurrences) || changed;
+    // A single occurrence is never clamped (clampLevel leaves a level whose
+    // bounds are equal): the area's count is looked up only for the others.
+    if (bound.getContext().getLower(0) != bound.getContext().getUpper(0)) {
+        const std::string& pfad = registry_->pathOfField(bound.getFeldId());
+        const int32_t occurrences = !pfad.empty() && pfad[0] == '/'
+                                        ? registry_->getMaxOccurrencesOfArea(registry_->areaOfField(bound.getFeldId()))
+                                        : registry_->getMaxOccurrencesOfArea(getFirstPathComponent(pfad));
+        changed = bound.clampLevel(0, occurrences) || changed;
+    }
     const std::size_t end = bound.hasLineLevel() ? n - 1 : n;
     for (std::size_t i = 1; i < end; ++i)
         changed = bound.clampLevel(i, registry_->getMaxIndex(int32_t(i))) || changed;

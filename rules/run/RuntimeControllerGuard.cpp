@@ -5,7 +5,6 @@
 
 #include "rules/index/FieldStateRegistry.h"
 
-#include <algorithm>
 
 namespace kavronrules_48_0 {
 
@@ -17,12 +16,17 @@ namespace kavronrules_48_0 {
 // relevant set and is not guarded.
 bool RuntimeController::firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const
 {
-    if (keys.empty() || registry_->isPartialRun() || hasLevelMask())
+    const FieldStateRegistry& registry = *registry_;
+    if (keys.empty() || registry.isPartialRun() || hasLevelMask())
         return false;
-    const auto ohneWert = [this](uint32_t key) { return !registry_->holdsAnyValue(FieldStateRegistry::FieldKey(key)); };
-    if (kind == FirstStep::AllPresent)
-        return std::any_of(keys.begin(), keys.end(), ohneWert);
-    return std::all_of(keys.begin(), keys.end(), ohneWert);
+    // allPresent fails at the first field without a value; the others need
+    // every field without one.
+    const bool allPresent = kind == FirstStep::AllPresent;
+    for (const uint32_t key : keys) {
+        if (registry.holdsAnyValue(FieldStateRegistry::FieldKey(key)) != allPresent)
+            return allPresent;
+    }
+    return !allPresent;
 }
 
 } // namespace kavronrules_48_0

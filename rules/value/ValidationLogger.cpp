@@ -46,14 +46,6 @@ void ValidationLogger::logRegelGeprueft(const std::string& regel)
     logger_->logDebug("Regel '" + regel + "' wird geprueft.");
 }
 
-ValidationLogger::Zeitpunkt ValidationLogger::startStoppuhr() const
-{
-    if (!logger_->isRuleTraced()) {
-        return Zeitpunkt();
-    }
-    return std::chrono::steady_clock::now();
-}
-
 void ValidationLogger::logStoppuhr(const std::string& name, const Zeitpunkt& start) { logRegelZeit(name, 1, start); }
 
 void ValidationLogger::logRegelZeit(const std::string& name, int n, const Zeitpunkt& start)

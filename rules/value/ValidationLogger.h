@@ -35,15 +35,22 @@ public:
     virtual void logError(const std::string& text) { logger_->logError(text); }
     virtual void logFatal(const std::string& text) { logger_->logFatal(text); }
     virtual void logWarning(const std::string& text) { logger_->logWarning(text); }
-    virtual bool isDebugEnabled() const { return logger_->isDebugEnabled(); }
-    virtual bool isRuleTraced() const { return logger_->isRuleTraced(); }
+    // Asked around every rule: in line, each a single call of the logger.
+    bool isDebugEnabled() const { return logger_->isDebugEnabled(); }
+    bool isRuleTraced() const { return logger_->isRuleTraced(); }
     virtual bool isRuleInfoEnabled() const { return logger_->isRuleInfoEnabled(); }
     virtual bool isWarningEnabled() const { return logger_->isWarningEnabled(); }
     virtual bool isErrorEnabled() const { return logger_->isErrorEnabled(); }
     virtual bool isFatalEnabled() const { return logger_->isFatalEnabled(); }
 
     // The zero time point while rule tracing is off: the clock is not read.
-    virtual Zeitpunkt startStoppuhr() const;
+    // In line, as every rule of a run begins with it.
+    Zeitpunkt startStoppuhr() const
+    {
+        if (!logger_->isRuleTraced()) [[likely]]
+            return Zeitpunkt();
+        return std::chrono::steady_clock::now();
+    }
     // "<name>: <microseconds> microsec" through logDebug.
     virtual void logStoppuhr(const std::string& name, const Zeitpunkt& start);
     // As logStoppuhr, with "(n)" after the name when n is not 1.

@@ -66,17 +66,26 @@ void ZopLoggerAdapter::logWarning(const std::string& text) { schreibe(3, text); 
 void ZopLoggerAdapter::logError(const std::string& text) { schreibe(4, text); }
 void ZopLoggerAdapter::logFatal(const std::string& text) { schreibe(4, text); }
 
-bool ZopLoggerAdapter::isDebugEnabled() const
+namespace {
+
+// The option's name, made as the library is loaded: the runtime asks for it
+// around every rule, which then costs no test of a guard.
+const std::string kLogOptionName(ZopLoggerAdapter::kLogOption);
+
+} // namespace
+
+// The option is read at every query, so a change is seen at the next one.
+inline bool ZopLoggerAdapter::logOption() const
 {
     if (settings_ == nullptr) return false;
-    // The option is read at every query; only its name is made once.
-    static const std::string name(kLogOption);
     bool an = false;
-    return settings_->getBool(name, an) == 0 && an;
+    return settings_->getBool(kLogOptionName, an) == 0 && an;
 }
 
+bool ZopLoggerAdapter::isDebugEnabled() const { return logOption(); }
+
 bool ZopLoggerAdapter::isRuleInfoEnabled() const { return true; }
-bool ZopLoggerAdapter::isRuleTraced() const { return isDebugEnabled(); }
+bool ZopLoggerAdapter::isRuleTraced() const { return logOption(); }
 bool ZopLoggerAdapter::isWarningEnabled() const { return true; }
 bool ZopLoggerAdapter::isErrorEnabled() const { return true; }
 bool ZopLoggerAdapter::isFatalEnabled() const { return true; }

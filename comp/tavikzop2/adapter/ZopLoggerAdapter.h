@@ -34,6 +34,8 @@ public:
     static const char* const kLogOption;
 
 private:
+    bool logOption() const;
+
     tavik::plugin2::iface::SettingsService* settings_;
 };
 
