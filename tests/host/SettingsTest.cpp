@@ -116,6 +116,32 @@ TEST(Settings, TruthValueKeepsNamesApart)
     EXPECT_EQ(s.getBool(lang + "n", v), Settings::kNichtGesetzt);
 }
 
+// The kept name is compared in pieces whose size follows the length: at
+// every length it may keep, a name differing from the one asked before in
+// any single byte gets its own answer.
+TEST(Settings, TruthValueKeepsNamesApartAtEveryLengthAndPlace)
+{
+    for (std::size_t laenge = 1; laenge <= 64; ++laenge) {
+        Settings s;
+        const std::string name(laenge, 'a');
+        s.set(name, "ja");
+        std::vector<std::string> andere;
+        for (std::size_t stelle = 0; stelle < laenge; ++stelle) {
+            std::string anders = name;
+            anders[stelle] = 'b';
+            s.set(anders, "nein");
+            andere.push_back(anders);
+        }
+        for (const std::string& anders : andere) {
+            bool v = false;
+            ASSERT_EQ(s.getBool(name, v), 0u);
+            EXPECT_TRUE(v) << laenge;
+            ASSERT_EQ(s.getBool(anders, v), 0u);
+            EXPECT_FALSE(v) << anders;
+        }
+    }
+}
+
 TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
 {
     Settings s;
