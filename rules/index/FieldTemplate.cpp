@@ -83,6 +83,27 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
         key_ = FieldStateRegistry::keyOf(feldId_);
         keyedPlain_ = !semantic_ && projection_.empty() && !named && levels_.size() <= Aufloesung::kMaxLevels;
     }
+    setzeKonstant();
+}
+
+// What resolvePlain gives under any binding where no level reads it: the
+// same tests in the same order, taken once.
+void FieldTemplate::setzeKonstant()
+{
+    konstantPlain_ = false;
+    if (!keyedPlain_ || useOuterBinding_ || firstLevel_.lo == kLevelAktuell || firstLevel_.lo <= kIndexSemantisch)
+        return;
+    Aufloesung a;
+    a.count = levels_.size();
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const IndexRange& r = levels_[i];
+        if (hatBereich(r) || r.lo == kLevelAktuell || r.lo <= kIndexSemantisch)
+            return;
+        a.indices[i] = r.lo;
+    }
+    a.lfdNr = firstLevel_.lo;
+    konstant_ = a;
+    konstantPlain_ = true;
 }
 
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
@@ -90,7 +111,7 @@ FieldTemplate::FieldTemplate(const FieldTemplate& other)
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
       plainSemantic_(other.plainSemantic_), projection_(other.projection_), repeatable_(other.repeatable_), filter_(other.filter_),
       levelKind_(other.levelKind_), useOuterBinding_(other.useOuterBinding_), key_(other.key_),
-      keyedPlain_(other.keyedPlain_)
+      keyedPlain_(other.keyedPlain_), konstantPlain_(other.konstantPlain_), konstant_(other.konstant_)
 {
 }
 
@@ -128,6 +149,8 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(useOuterBinding_, other.useOuterBinding_);
     std::swap(key_, other.key_);
     std::swap(keyedPlain_, other.keyedPlain_);
+    std::swap(konstantPlain_, other.konstantPlain_);
+    std::swap(konstant_, other.konstant_);
 }
 
 const IndexRange& FieldTemplate::getLevel(std::size_t i) const
@@ -177,6 +200,10 @@ RtInternalIdentifier FieldTemplate::resolve(const IterationState& binding) const
 
 bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out) const
 {
+    if (konstantPlain_) {
+        out = konstant_;
+        return true;
+    }
     if (!keyedPlain_)
         return false;
     const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;

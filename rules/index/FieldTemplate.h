@@ -122,6 +122,11 @@ private:
     uint32_t key_ = 0;
     // Whether resolving can only give plain identifiers (see resolvePlain).
     bool keyedPlain_ = false;
+    // Whether no level follows the binding, so that resolvePlain gives
+    // konstant_ under every binding.
+    bool konstantPlain_ = false;
+    Aufloesung konstant_;
+    void setzeKonstant();
 };
 
 // Gives the value of a level addressed by a name: the stored value of

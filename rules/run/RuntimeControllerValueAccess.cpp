@@ -25,6 +25,15 @@ ZOPString RuntimeController::readString(const ResolvedOperand& o) const
 {
     if (!o.isKeyed())
         return getStringValue(o.identifier());
+    // A full run gives state and text in one probe; a partial run reads the
+    // text whatever the state but the inaccessible one.
+    if (!registry_->isPartialRun()) {
+        const std::string* text = nullptr;
+        if (registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text) ==
+            FieldStateRegistry::NotAccessible)
+            return ZOPString::inaccessible();
+        return text == nullptr || text->empty() ? ZOPString::absent() : ZOPString(*text);
+    }
     if (fieldState(o, false) == FieldStateRegistry::NotAccessible)
         return ZOPString::inaccessible();
     const std::string& text = findValue(o);

@@ -171,6 +171,7 @@ TEST(ExecutionTest, ValueAccessOverFieldStates)
     EXPECT_TRUE(h.controller->getNumber(mainBinding(), op("E101@-2@1@1")).isInaccessible());
     EXPECT_EQ(h.controller->getString(mainBinding(), op("E102@-2@1@1")).getValue(), "Text");
     EXPECT_TRUE(h.controller->getString(mainBinding(), op("E112@-2@1@1")).isDefaultForAbsent());
+    EXPECT_TRUE(h.controller->getString(mainBinding(), op("E101@-2@1@1")).isInaccessible());
     const RtInternalIdentifier text("E102", {1, 1}, -2);
     EXPECT_EQ(h.controller->substring(text, 1, 3).getValue(), "ex");
     EXPECT_EQ(h.controller->substring(text, 1, 9).getValue(), "");

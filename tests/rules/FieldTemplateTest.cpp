@@ -120,6 +120,11 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
         {"F@-2@1#\"X\"", IterationState({-2, 1}, ""), false},     // an explicit semantic index
         {"F@e@1", IterationState({}, ""), false},                  // empty binding: raises
         {"F@e", IterationState({5}, ""), true},
+        // Levels that follow no binding give the same indices under any.
+        {"F@4@2@3", IterationState({7, 7, 7}, ""), true},
+        {"F@-2@1@3", IterationState({}, ""), true},
+        {"F@-2@-4", IterationState({-2, 1}, ""), false},           // a semantic index in the template
+        {"F@-4@1", IterationState({-2, 1}, ""), false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.vorlage);
@@ -127,6 +132,20 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
         EXPECT_EQ(t.getKey(), FieldStateRegistry::keyOf("F"));
         FieldTemplate::Aufloesung plain;
         ASSERT_EQ(t.resolvePlain(f.binding, plain), f.plain);
+        // Copies, moves and assignments over a template of another kind
+        // answer as the template itself.
+        FieldTemplate kopie = t;
+        FieldTemplate verschoben = std::move(kopie);
+        FieldTemplate zugewiesen = parseFieldTemplate(f.plain ? "G@-2@-6" : "G@-2@1");
+        zugewiesen = verschoben;
+        for (const FieldTemplate* andere : {&verschoben, &zugewiesen}) {
+            FieldTemplate::Aufloesung auch;
+            ASSERT_EQ(andere->resolvePlain(f.binding, auch), f.plain);
+            if (f.plain) {
+                EXPECT_EQ(auch.lfdNr, plain.lfdNr);
+                EXPECT_EQ(Ix(auch.begin(), auch.end()), Ix(plain.begin(), plain.end()));
+            }
+        }
         if (!f.plain)
             continue;
         const RtInternalIdentifier id = t.resolve(f.binding);
