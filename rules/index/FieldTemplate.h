@@ -98,6 +98,9 @@ public:
         const int32_t* end() const { return indices.data() + count; }
     };
     bool resolvePlain(const IterationState& binding, Aufloesung& out) const;
+    // Whether every identifier the template gives is a plain one of its
+    // field, by key: no projection, no semantic spec, no level by name.
+    bool isKeyedPlain() const { return keyedPlain_; }
     static FieldTemplate fromIdentifier(const RtInternalIdentifier& identifier);
 
     bool operator<(const FieldTemplate& other) const;

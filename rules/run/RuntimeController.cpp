@@ -156,6 +156,53 @@ bool RuntimeController::clampPlain(BoundFieldTemplate& bound) const
     return changed;
 }
 
+bool RuntimeController::lineRun(const FieldTemplate& t, const IterationState& b, bool clamp, LineRun& out) const
+{
+    // A run over chosen fields masks levels; a filter, the outer binding or
+    // a level a bound operand would not bind plainly take the general path.
+    if (hasLevelMask() || !t.isRepeatable() || !t.isKeyedPlain() || t.getFilter() || t.useOuterBinding() ||
+        !t.hasLineLevel())
+        return false;
+    const std::vector<IndexRange>& levels = t.getLevels();
+    const std::size_t n = levels.size();
+    if (n == 0 || n > FieldTemplate::Aufloesung::kMaxLevels)
+        return false;
+    // A level of the binding is its index there (a binding too short raises
+    // in the general path); every other level must be one value.
+    const IndexList& indices = b.getIndices();
+    const auto einWert = [&](const IndexRange& level, std::size_t position, int32_t& v) {
+        if (level.lo == kLevelAktuell) {
+            if (position >= indices.size())
+                return false;
+            v = indices[position];
+        } else {
+            if (level.lo != level.hi)
+                return false;
+            v = level.lo;
+        }
+        return v > kIndexSemantisch;
+    };
+    if (!einWert(t.getFirstLevel(), 0, out.first.lfdNr))
+        return false;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!einWert(levels[i], i + 1, out.first.indices[i]))
+            return false;
+    const IndexRange& line = levels[n - 1];
+    if (line.lo < 0 || line.lo >= line.hi)
+        return false;
+    out.first.count = n;
+    out.first.indices[n - 1] = line.lo;
+    out.lo = line.lo;
+    out.hi = line.hi;
+    // As clampLevel of the line level to the highest line.
+    if (clamp) {
+        const int32_t highest = registry_->getMaxZeile();
+        if (highest < out.hi)
+            out.hi = std::max(highest, out.lo);
+    }
+    return true;
+}
+
 bool RuntimeController::clampPrecise(BoundFieldTemplate& bound) const
 {
     return bound.clampToData(*registry_, levelMask_, 0);

@@ -48,6 +48,8 @@ public:
             id_ = &*built_;
         }
     }
+    // An occurrence of the template given by its plain indices.
+    ResolvedOperand(const FieldTemplate& t, const FieldTemplate::Aufloesung& plain) : template_(&t), plain_(plain) {}
     // The next occurrence of a bound operand built from the template.
     ResolvedOperand(const FieldTemplate& t, BoundFieldTemplateIterator& it) : template_(&t)
     {
@@ -381,6 +383,18 @@ protected:
     ValidatorException makeValidatorException(const std::string& text) const;
 
 private:
+    // The lines of a repeatable operand whose one range is its line level,
+    // each read plainly: every other level one value (taken from the binding
+    // where the template says so), the lines lo to hi of them in first. Where
+    // lineRun gives one, walking the lines is what binding the operand and
+    // walking it would give, clamped as asked (clampPlain and clampPrecise
+    // lower hi to the data's highest line alike), in a run over all fields.
+    struct LineRun {
+        FieldTemplate::Aufloesung first;
+        int32_t lo = 0;
+        int32_t hi = 0;
+    };
+    bool lineRun(const FieldTemplate& t, const IterationState& b, bool clamp, LineRun& out) const;
     bool clampPlain(BoundFieldTemplate& bound) const;
     bool clampPrecise(BoundFieldTemplate& bound) const;
     const IFormatDefinition* formatOf(const std::string& feldId) const;

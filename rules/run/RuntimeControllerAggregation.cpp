@@ -74,6 +74,28 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
                 continue;
             }
         }
+        // The lines of an operand whose one range is its line level: as the
+        // bound operand below, clamped to the data's lines, a missing value
+        // for the lines cut off, and one for those never walked.
+        LineRun lines;
+        if (lineRun(t, b, true, lines) &&
+            (!completeness || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
+            const IFormatDefinition* format = formatOf(t);
+            const int32_t combinations = int32_t(t.getLevels().back().hi) - lines.lo + 1;
+            if (lines.hi < t.getLevels().back().hi)
+                combiner.addMissing(format);
+            FieldTemplate::Aufloesung plain = lines.first;
+            int64_t walked = 0;
+            for (int64_t line = lines.lo; line <= lines.hi; ++line, ++walked) {
+                plain.indices[plain.count - 1] = int32_t(line);
+                const ResolvedOperand o(t, plain);
+                if (!add(o, format))
+                    return combiner.emptyResult();
+            }
+            if (completeness && walked < combinations)
+                combiner.addMissing(format);
+            continue;
+        }
         BoundFieldTemplate bound(t, b);
         const int64_t combinations = bound.getCombinationCount();
         const IFormatDefinition* format = formatOf(t);

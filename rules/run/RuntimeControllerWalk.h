@@ -16,6 +16,12 @@ namespace {
 
 enum Walk { Full = 0, Clamped = 1, Precise = 2 };
 
+// A bound operand of a clamped walk or of a fold over all its occurrences
+// takes an occurrence index for a space of more than that many
+// combinations, which passes over lines the data do not hold: a line walk
+// that long takes the general path.
+constexpr int64_t kOhneVorkommensindex = 100;
+
 // Whether every identifier an operand yields under the binding has a plain
 // spec (no semantic template, no level iterated by name, which becomes a
 // semantic index with the name as its spec) and no filter decides over its
@@ -127,6 +133,18 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         }
         if (skip(t, b))
             continue;
+        LineRun lines;
+        if (lineRun(t, b, mode != Full, lines) &&
+            (mode != Clamped || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
+            FieldTemplate::Aufloesung plain = lines.first;
+            for (int64_t line = lines.lo; line <= lines.hi; ++line) {
+                plain.indices[plain.count - 1] = int32_t(line);
+                const ResolvedOperand occurrence(t, plain);
+                if (!visit(occurrence, false))
+                    return;
+            }
+            continue;
+        }
         BoundFieldTemplate bound(t, b);
         if (mode == Clamped) {
             clampPlain(bound);

@@ -614,3 +614,71 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
     EXPECT_THROW(h.controller->allAbsent(r, IterationState({-2}, ""), {op("E112@-2@e@1")}), std::runtime_error);
     EXPECT_THROW(h.controller->presenceDiffers(r, IterationState({-2}, ""), {op("E112@-2@e@1")}), std::runtime_error);
 }
+
+// A line range of an operand that reads its levels plainly is walked line by
+// line without binding the operand; the same operand told to read the outer
+// binding (here the binding itself) is bound and walked as before. Every
+// test and fold gives the same answer both ways: lines cut off at the data's
+// highest line, ranges beyond it or of more than 100 lines, refused and
+// absent lines, a level from the binding, and a range after a plain operand.
+TEST(ExecutionTest, LineWalksAnswerAsTheBoundOperand)
+{
+    // E110 lines 1, 3 and 5; E111 line 2 refused, line 4 stored; E112 texts.
+    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
+               {"/EUER/Posten/E110", {1, 5}, -2, "1,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"},
+               {"/EUER/Posten/E111", {1, 4}, -2, "4,00"}, {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+               {"/EUER/Posten/E112", {1, 2}, -2, "B"}, {"/EUER/Posten/E112", {1, 3}, -2, "A"}});
+    const RuntimeController& c = *h.controller;
+    const IterationState binding({-2, 1, 1}, "", &mainBinding());
+    const auto gebunden = [](const std::string& text) {
+        return SemanticIndexTemplateBuilder().loadFrom(parseFieldTemplate(text)).setLineLevel(true)
+            .setUseOuterBinding(true).build();
+    };
+    const std::vector<std::vector<std::string>> listen = {
+        {"E110@-2@1@1-99"}, {"E110@-2@1@2-4"}, {"E110@-2@1@4-150"}, {"E110@-2@1@6-99"}, {"E111@-2@1@1-99"},
+        {"E111@-2@1@3-99"}, {"E112@-2@1@1-99"}, {"E110@-2@e@1-99"}, {"E110@-2@1@2", "E111@-2@1@1-99"},
+        {"E112@-2@1@1-2", "E110@-2@1@1-3"}, {"E123@-2@1@1-99", "E110@-2@1@3-99"}, {"E123@-2@1@2-99"},
+    };
+    const std::pair<const char*, PraesenzTest> tests[] = {
+        {"anyPresent", &RuntimeController::anyPresent},
+        {"severalPresent", &RuntimeController::severalPresent},
+        {"allPresent", &RuntimeController::allPresent},
+        {"allAbsent", &RuntimeController::allAbsent},
+        {"anyAbsent", &RuntimeController::anyAbsent},
+        {"presenceDiffers", &RuntimeController::presenceDiffers},
+        {"notExactlyOnePresent", &RuntimeController::notExactlyOnePresent},
+        {"duplicateValues", &RuntimeController::duplicateValues},
+    };
+    using Zahl = ZOPRationalNumber (RuntimeController::*)(const IterationState&, const Operanden&) const;
+    const std::pair<const char*, Zahl> zahlen[] = {
+        {"sum", &RuntimeController::sum},
+        {"maxOperands", &RuntimeController::maxOperands},
+        {"minOperands", &RuntimeController::minOperands},
+        {"countDistinctNumbers", &RuntimeController::countDistinctNumbers},
+        {"countDistinctStrings", &RuntimeController::countDistinctStrings},
+        {"firstNumber", &RuntimeController::firstNumber},
+    };
+    const auto text = [](const ZOPRationalNumber& n) {
+        return n.getRationalNumber().toString() + (n.mayBeLarger() ? " >" : "") + (n.mayBeSmaller() ? " <" : "") +
+               (n.isInaccessible() ? " inaccessible" : "") + (n.hasValue() ? "" : " none");
+    };
+    for (const auto& liste : listen) {
+        Operanden zeilenweise, alsGebunden;
+        for (const std::string& o : liste) {
+            zeilenweise.push_back(op(o));
+            alsGebunden.push_back(gebunden(o));
+        }
+        SCOPED_TRACE(liste.back());
+        for (const auto& [was, fn] : tests) {
+            ValidationResult a = 99, b = 99;
+            EXPECT_EQ(name((c.*fn)(a, binding, zeilenweise)), name((c.*fn)(b, binding, alsGebunden))) << was;
+        }
+        for (const auto& [was, fn] : zahlen)
+            EXPECT_EQ(text((c.*fn)(binding, zeilenweise)), text((c.*fn)(binding, alsGebunden))) << was;
+        const ZOPString erster = c.firstString(binding, zeilenweise);
+        const ZOPString auchErster = c.firstString(binding, alsGebunden);
+        EXPECT_EQ(erster.getValue(), auchErster.getValue());
+        EXPECT_EQ(erster.isDefaultForAbsent(), auchErster.isDefaultForAbsent());
+        EXPECT_EQ(erster.isInaccessible(), auchErster.isInaccessible());
+    }
+}
