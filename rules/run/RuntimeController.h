@@ -214,7 +214,27 @@ public:
     // every operand of the test is plain, resolves under each binding of the
     // rule without raising, and, for allPresent, that each of keys names at
     // least one occurrence. Always false in a partial run.
-    bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const;
+    //
+    // In a full run an occurrence is Stored only where its field holds a
+    // value (holdsAnyValue counts exactly those): a field without any reads
+    // Absent or NotAccessible wherever a plain operand names it. allPresent
+    // then fails at that operand, anyPresent finds nothing, and
+    // presenceDiffers, which passes over NotAccessible, sees only Absent. A
+    // partial run reads through its relevant set and is not guarded. In
+    // line: a full run asks it before most of its rules.
+    bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const
+    {
+        if (keys.empty() || registry_->isPartialRun() || hasLevelMask())
+            return false;
+        // allPresent fails at the first field without a value; the others
+        // need every field without one.
+        const bool allPresent = kind == FirstStep::AllPresent;
+        for (const uint32_t key : keys) {
+            if (registry_->holdsAnyValue(FieldStateRegistry::FieldKey(key)) != allPresent)
+                return allPresent;
+        }
+        return !allPresent;
+    }
 
     // ---- comparisons
     ValidationResult& compareNumbers(ValidationResult& out, const int32_t& code, const ZOPRationalNumber& a,
