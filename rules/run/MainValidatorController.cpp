@@ -74,7 +74,10 @@ void MainValidatorController::ruleNotEvaluated(const std::string& reason)
 void MainValidatorController::reportIdentifier(const RtInternalIdentifier& id, const IterationState& binding,
                                                const std::string& ruleNo, const std::string& message)
 {
-    const std::string text = expandMessage(message, binding);
+    // Most messages name nothing: they are reported as they stand, uncopied.
+    const bool platzhalter = message.find('$') != std::string::npos;
+    const std::string expanded = platzhalter ? expandMessage(message, binding) : std::string();
+    const std::string& text = platzhalter ? expanded : message;
     RtExternalIdentifier external = getFieldStateRegistry().toExternalIdentifier(id);
     if (!keepLfdNr_ && !binding.getIndices().empty())
         external.setLfdNr(binding.getIndex(0));
