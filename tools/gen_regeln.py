@@ -1191,6 +1191,8 @@ class Erzeuger:
             aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
                        % ', '.join(cstr(a) for a in self.bereiche))
             aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
+            # Without any occurrence the space is empty: nothing to build.
+            aus.append(i + 'if (m == 0) return;')
         if liniert:
             aus.append(i + 'const int32_t L = zeilen(c);')
         start = '{-2, 1, 1}' if self.form_ in ('default', 'line') else '{1, 1, 1}'

@@ -227,12 +227,14 @@ class FehlerhafteQuellen(unittest.TestCase):
             _, _, erg = gen_regeln.erzeuge_alle(ROOT, d)
         r, e, code = erg[0]
         self.assertEqual((e.form_, e.bereiche), ('occline', ['SE', 'AVSE']))
-        # the guard right after the current rule, then m, L and the context
-        koerper = [z.strip() for z in code.splitlines()[3:9]]
+        # the guard right after the current rule, then m (none: nothing to
+        # walk), L and the context
+        koerper = [z.strip() for z in code.splitlines()[3:10]]
         self.assertEqual(koerper, ['setCurrentRule(c, "/SE/SE_Beteiligter/SE_631025", 0, true);',
                                    'if (!c.checkUsbIndexFields()) return;',
                                    'static const std::vector<std::string> bereiche{"SE", "AVSE"};',
                                    'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);',
+                                   'if (m == 0) return;',
                                    'const int32_t L = zeilen(c);',
                                    'RuleIterationContext kontext({1, 1, 1}, {m, 1, L});'])
 
