@@ -65,10 +65,8 @@ ValidatorException RuntimeController::makeValidatorException(const std::string& 
     return ValidatorException(meta_->getAnwendung(), meta_->getAppVersion(), meta_->getDatenart(), text);
 }
 
-bool RuntimeController::strictInRun(bool absenceMode) const
+bool RuntimeController::strictAbsence() const
 {
-    if (!absenceMode)
-        return false;
     if (notA12DV_ < 0)
         notA12DV_ = meta_->isNotA12DV() ? 1 : 0;
     return notA12DV_ == 0;

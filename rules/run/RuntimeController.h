@@ -443,7 +443,10 @@ private:
     // visits cannot change the answer, is passed over unvisited.
     template <typename Skip, typename Visit>
     void walkOccurrences(const IterationState& b, const Operanden& ops, int mode, Skip skip, Visit visit) const;
-    bool strictInRun(bool absenceMode) const;
+    // Whether a read in the absence mode is strict; every read of a value
+    // asks it, most of them outside that mode.
+    bool strictInRun(bool absenceMode) const { return absenceMode && strictAbsence(); }
+    bool strictAbsence() const;
 
     IMetaDataValidierung* meta_;
     IErgebnis* result_;
