@@ -116,7 +116,7 @@ TEST(Settings, TruthValueKeepsNamesApart)
     EXPECT_EQ(s.getBool(lang + "n", v), Settings::kNichtGesetzt);
 }
 
-// The kept name is compared in pieces whose size follows the length: at
+// The kept name is compared in loads whose width follows the length: at
 // every length it may keep, a name differing from the one asked before in
 // any single byte gets its own answer.
 TEST(Settings, TruthValueKeepsNamesApartAtEveryLengthAndPlace)
