@@ -125,14 +125,14 @@ public:
         kavronrules_48_0::ValidationResult r = kavronrules_48_0::VR_FALSE;
         if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
         if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
-        const std::vector<int32_t> index{1};
+        static const std::vector<int32_t> index{1};
         rufe(owner, c, plan_.liste(liste), index, bewacht);
         if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index, bewacht);
     }
 
     void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
-        const std::vector<int32_t> index{0};
+        static const std::vector<int32_t> index{0};
         rufe(owner, c, plan_.liste(liste), index, bewacht);
         if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index, bewacht);
     }

@@ -83,7 +83,11 @@ ValidationResult& RuntimeController::usbNumbersHaveGap(ValidationResult& out, co
 ValidationResult& RuntimeController::areaPresent(ValidationResult& out, const std::string& area, int32_t firstIndex,
                                                  int32_t lfdNr) const
 {
-    return areaPresentInRange(out, area, firstIndex, lfdNr, IterationState({}, ""), FieldTemplate());
+    // The empty binding and template, only read: made once, not at each of
+    // the area tests that frame the run.
+    static const IterationState keineBelegung({}, "");
+    static const FieldTemplate keineVorlage;
+    return areaPresentInRange(out, area, firstIndex, lfdNr, keineBelegung, keineVorlage);
 }
 
 int32_t RuntimeController::resolveAreaOccurrence(const std::string& area, int32_t firstIndex, const IterationState& b,
