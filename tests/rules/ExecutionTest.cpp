@@ -682,3 +682,25 @@ TEST(ExecutionTest, LineWalksAnswerAsTheBoundOperand)
         EXPECT_EQ(erster.isInaccessible(), auchErster.isInaccessible());
     }
 }
+
+// An operand over a range of occurrences is clamped to the occurrences of
+// its area, a single occurrence is not: both walk what the data hold.
+TEST(ExecutionTest, OccurrenceRangesWalkTheAreasOccurrences)
+{
+    Harness h({{"/SE/Allg/S200", {1, 1}, 2, "1,00"}, {"/SE/Allg/S200", {1, 1}, 3, "2,00"}});
+    const IterationState& b = mainBinding();
+    const PraesenzFall faelle[] = {
+        {"anyPresent", &RuntimeController::anyPresent, {op("S200@1-5@1@1")}, VR_TRUE},
+        {"anyPresent", &RuntimeController::anyPresent, {op("S200@4-9@1@1")}, VR_FALSE},
+        // The running numbers 2 and 3 of the data are the occurrences 1 and 2.
+        {"anyPresent", &RuntimeController::anyPresent, {op("S200@2@1@1-99")}, VR_TRUE},
+        {"anyPresent", &RuntimeController::anyPresent, {op("S200@3@1@1-99")}, VR_FALSE},
+        {"severalPresent", &RuntimeController::severalPresent, {op("S200@1-5@1@1")}, VR_TRUE},
+        {"severalPresent", &RuntimeController::severalPresent, {op("S200@2-5@1@1")}, VR_FALSE},
+    };
+    for (const auto& f : faelle) {
+        ValidationResult r = 99;
+        EXPECT_STREQ(name((h.controller.get()->*f.fn)(r, b, f.ops)), name(f.want)) << f.test;
+    }
+    EXPECT_TRUE(h.controller->sum(b, {op("S200@1-5@1@1")}).getRationalNumber() == RationalNumber("3"));
+}
