@@ -49,4 +49,16 @@ bool ZOPDatenIterator::getWertBytes(std::string_view& bytes) const
     return true;
 }
 
+const FeldwertSpeicher& feldwerteVon(kavronrules_48_0::IDatenIterator& it, FeldwertSpeicher& kopie, std::size_t& von)
+{
+    if (const auto* eigener = dynamic_cast<const ZOPDatenIterator*>(&it)) {
+        von = eigener->getPosition();
+        return eigener->getSpeicher();
+    }
+    for (; it.hasNext(); it.next()) kopie.einfuegen(it.getIdentifier(), it.getWert());
+    kopie.ordne();
+    von = 0;
+    return kopie;
+}
+
 } // namespace tavik::zop2

@@ -30,6 +30,11 @@ public:
     // The text in the store's arena.
     bool getWertBytes(std::string_view& bytes) const override;
 
+    // The store walked (the block's, or the wrapped block's for a view) and
+    // the position the iterator stands at, for a walk by name number.
+    const FeldwertSpeicher& getSpeicher() const { return *werte; }
+    std::size_t getPosition() const { return position; }
+
 private:
     const FeldwertSpeicher* werte;
     std::size_t position;
@@ -39,5 +44,10 @@ private:
     mutable std::size_t aktuellePosition = FeldwertSpeicher::KEINER;
     mutable std::deque<ZOPIdentifier> behaltene;
 };
+
+// The store an iterator walks, for a walk by name number: the block's own
+// for an iterator of a block, else `kopie`, filled with what the iterator
+// gives. `von` is set to the position the walk starts at.
+const FeldwertSpeicher& feldwerteVon(kavronrules_48_0::IDatenIterator& it, FeldwertSpeicher& kopie, std::size_t& von);
 
 } // namespace tavik::zop2

@@ -87,7 +87,7 @@ void FeldwertSpeicher::namenPlaetzeFuer(std::size_t anzahl)
     }
     namenPlaetze_.assign(groesse, NamensPlatz{0, 0});
     for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
-        tragNamenEin(nummer, namensStreuwert(*namen_[nummer]));
+        tragNamenEin(nummer, streuwerte_[nummer]);
     }
 }
 
@@ -108,6 +108,7 @@ uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t 
     const auto nummer = static_cast<uint32_t>(namen_.size());
     namenPlaetzeFuer(namen_.size() + 1);
     namen_.push_back(name);
+    streuwerte_.push_back(streu);
     tragNamenEin(nummer, streu);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
