@@ -140,15 +140,15 @@ ZopBefundNamen::Pfade* ZopBefundNamen::Pfade::fuer(const kavronrules_48_0::IMeta
     return meta_ == &meta && containerGeliefert_ == containerGeliefert ? this : nullptr;
 }
 
-ZopBefundNamen::IndexFelder ZopBefundNamen::Pfade::find(const std::string& name) const
+std::optional<ZopBefundNamen::Pfade::Gemerkt> ZopBefundNamen::Pfade::find(const std::string& name,
+                                                                          uint64_t streu) const
 {
-    std::optional<IndexFelder> felder = felder_.find(name);
-    return felder ? std::move(*felder) : nullptr;
+    return felder_.find(name, streu);
 }
 
-void ZopBefundNamen::Pfade::remember(const std::string& name, IndexFelder felder)
+void ZopBefundNamen::Pfade::remember(const std::string& name, uint64_t streu, Gemerkt gemerkt)
 {
-    felder_.remember(name, std::move(felder));
+    felder_.remember(name, streu, std::move(gemerkt));
 }
 
 ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert,
@@ -161,10 +161,11 @@ ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta,
 const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
                                                  std::vector<std::unique_ptr<const Info>>& ungemerkt)
 {
-    if (const uint32_t* nummer = namen_.find(name)) return infos_[*nummer];
-    Info neu = ausMeta(name);
+    const uint64_t streu = std::hash<std::string_view>()(name);
+    if (const uint32_t* nummer = namen_.find(name, streu)) return infos_[*nummer];
+    Info neu = ausMeta(name, streu);
     const std::size_t vorher = namen_.size();
-    namen_.remember(name, static_cast<uint32_t>(infos_.size()));
+    namen_.remember(name, streu, static_cast<uint32_t>(infos_.size()));
     if (namen_.size() != vorher) {
         infos_.push_back(std::move(neu));
         return infos_.back();
@@ -173,21 +174,27 @@ const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
     return *ungemerkt.back();
 }
 
-ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
+ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name, uint64_t streu) const
 {
+    static const std::string kZeilennummer = "VordruckZeilennummer";
     Info info;
-    // The line is read at every run.
-    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
-    if (!antwort.empty()) {
-        if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
-            const std::string* zeile = wertAls<std::string>(feld->getWert("VordruckZeilennummer"));
-            if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
-        }
+    std::optional<Pfade::Gemerkt> gemerkt;
+    if (pfade_ != nullptr) gemerkt = pfade_->find(name, streu);
+    const IMetaFeld* feld = gemerkt ? gemerkt->feld : nullptr;
+    if (feld == nullptr) {
+        const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
+        if (!antwort.empty()) feld = boost::any_cast<const IMetaFeld*>(antwort);
     }
-    if (pfade_ != nullptr) info.indexFelder = pfade_->find(name);
-    if (!info.indexFelder) {
+    // The line is read at every run.
+    if (feld != nullptr) {
+        const std::string* zeile = wertAls<std::string>(feld->getWert(kZeilennummer));
+        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+    }
+    if (gemerkt) {
+        info.indexFelder = std::move(gemerkt->indexFelder);
+    } else {
         info.indexFelder = indexFelderAusMeta(name);
-        if (pfade_ != nullptr) pfade_->remember(name, info.indexFelder);
+        if (pfade_ != nullptr) pfade_->remember(name, streu, {info.indexFelder, feld});
     }
     return info;
 }

@@ -16,6 +16,7 @@
 namespace kavronrules_48_0 {
 class IIdentifier;
 class IMetaDatenartVZApp;
+class IMetaFeld;
 } // namespace kavronrules_48_0
 
 namespace tavik::plugin2::iface {
@@ -54,21 +55,28 @@ public:
     };
 
     // The index fields along the paths of the names, for every run over the
-    // same metadata and view, shared by concurrent runs; a field's line
-    // number is not among them. Bound to the metadata and view it is first
-    // asked for.
+    // same metadata and view, shared by concurrent runs, with the field the
+    // metadata give for the name (null for none): the metadata's fields do
+    // not change, so a run need not look its field up by name again, but a
+    // field's line number may, and each run reads it. Bound to the metadata
+    // and view it is first asked for.
     class Pfade {
     public:
+        struct Gemerkt {
+            IndexFelder indexFelder;
+            const kavronrules_48_0::IMetaFeld* feld = nullptr;
+        };
         // Null when bound to other metadata or another view.
         Pfade* fuer(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
-        IndexFelder find(const std::string& name) const;
-        void remember(const std::string& name, IndexFelder felder);
+        // streu: the name's hash as std::hash<std::string_view> gives it.
+        std::optional<Gemerkt> find(const std::string& name, uint64_t streu) const;
+        void remember(const std::string& name, uint64_t streu, Gemerkt gemerkt);
 
     private:
         std::mutex sperre_;
         const kavronrules_48_0::IMetaDatenartVZApp* meta_ = nullptr;
         bool containerGeliefert_ = false;
-        tavik::util::SharedNameTable<IndexFelder> felder_{8192};
+        tavik::util::SharedNameTable<Gemerkt> felder_{8192};
     };
 
     // containerGeliefert as for ZopErgebnisAdapter; pfade, when given, keeps
@@ -84,7 +92,7 @@ public:
     const Info& info(const std::string& name, std::vector<std::unique_ptr<const Info>>& ungemerkt);
 
 private:
-    Info ausMeta(const std::string& name) const;
+    Info ausMeta(const std::string& name, uint64_t streu) const;
     IndexFelder indexFelderAusMeta(const std::string& name) const;
 
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
