@@ -483,7 +483,9 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
     const Schluessel k{name, usb, indices, anzahl};
     if (!geordnet_) {
         if (k.name >= laeufe_.size()) {
-            laeufe_.resize(std::max<std::size_t>(namen_.size(), k.name + 1));
+            // Grown by more than one: names come one at a time. Slots past
+            // the names are those of names to come.
+            laeufe_.resize(std::max<std::size_t>({namen_.size(), std::size_t{k.name} + 1, 2 * laeufe_.size()}));
         }
         Lauf& lauf = laeufe_[k.name];
         bool faellt = false;
