@@ -92,14 +92,14 @@ std::pair<bool, std::string> leereKontextePruefen(const kavronrules_48_0::IERVal
 } // namespace
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
-    : validator_(validator)
+    : validator_(validator), nachSchemaversion_(true)
 {
     std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
     meldeKontextpruefung();
 }
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
-    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
+    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte), nachSchemaversion_(false),
       kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
                       (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"))
 {
@@ -109,6 +109,13 @@ ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool
 void ZopValidator::meldeKontextpruefung() const
 {
     writeLog(1, kontextMeldung_);
+}
+
+void ZopValidator::neuerLauf()
+{
+    if (nachSchemaversion_) std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator_);
+    befundNamen_.reset();
+    meldeKontextpruefung();
 }
 
 bool ZopValidator::istContainer(const std::string& name, uint64_t streu)

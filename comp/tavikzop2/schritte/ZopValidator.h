@@ -40,6 +40,12 @@ public:
     // Writes the line about the empty-context check that construction writes.
     void meldeKontextpruefung() const;
 
+    // Readies a step built for an earlier call for the next one as
+    // construction would: the empty-context check decided from the
+    // metadata again (where construction decided it so), its line written,
+    // and nothing kept of the runs before.
+    void neuerLauf();
+
     // The identifiers (indices 0, 0) of the first-page fields of the
     // context and of every container below it. The caller owns them.
     static void sammleTeilvalidierungsKontexte(const std::string& kontext,
@@ -62,6 +68,8 @@ private:
     ApplikationsbedingungRegistry bedingungen_;
     const kavronrules_48_0::IERValidator* validator_;
     bool pruefeLeereKontexte_;
+    // Whether the check was decided from the metadata's schema version.
+    bool nachSchemaversion_;
     std::string kontextMeldung_;
     MetaAntworten eigene_;
     MetaAntworten* antworten_ = &eigene_;
