@@ -587,16 +587,6 @@ std::size_t FeldwertSpeicher::findeAb(const kavronrules_48_0::IIdentifier& id) c
     return static_cast<std::size_t>(it - eintraege_.begin());
 }
 
-std::size_t FeldwertSpeicher::size() const
-{
-    return eintraege_.size();
-}
-
-bool FeldwertSpeicher::empty() const
-{
-    return eintraege_.empty();
-}
-
 std::string_view FeldwertSpeicher::wert(std::size_t position) const
 {
     const Eintrag& e = eintraege_[position];

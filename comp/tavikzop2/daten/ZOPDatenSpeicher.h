@@ -62,8 +62,8 @@ public:
     // The first position not ordered before the identifier (orders first).
     std::size_t findeAb(const kavronrules_48_0::IIdentifier& id) const;
 
-    std::size_t size() const;
-    bool empty() const;
+    std::size_t size() const { return eintraege_.size(); }
+    bool empty() const { return eintraege_.empty(); }
     std::string_view wert(std::size_t position) const;
     // The number of the name of the value at a position (of the ordered
     // store): a step that asks once per field rather than once per value
