@@ -162,7 +162,11 @@ const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
                                                  std::vector<std::unique_ptr<const Info>>& ungemerkt)
 {
     const uint64_t streu = std::hash<std::string_view>()(name);
-    if (const uint32_t* nummer = namen_.find(name, streu)) return infos_[*nummer];
+    if (const uint32_t* nummer = namen_.find(name, streu)) {
+        Info& info = infos_[*nummer];
+        if (info.lauf != lauf_) liesZeile(name, info);
+        return info;
+    }
     Info neu = ausMeta(name, streu);
     const std::size_t vorher = namen_.size();
     namen_.remember(name, streu, static_cast<uint32_t>(infos_.size()));
@@ -176,27 +180,36 @@ const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
 
 ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name, uint64_t streu) const
 {
-    static const std::string kZeilennummer = "VordruckZeilennummer";
     Info info;
     std::optional<Pfade::Gemerkt> gemerkt;
     if (pfade_ != nullptr) gemerkt = pfade_->find(name, streu);
-    const IMetaFeld* feld = gemerkt ? gemerkt->feld : nullptr;
-    if (feld == nullptr) {
-        const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
-        if (!antwort.empty()) feld = boost::any_cast<const IMetaFeld*>(antwort);
-    }
-    // The line is read at every run.
-    if (feld != nullptr) {
-        const std::string* zeile = wertAls<std::string>(feld->getWert(kZeilennummer));
-        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
-    }
+    info.feld = gemerkt ? gemerkt->feld : nullptr;
+    liesZeile(name, info);
     if (gemerkt) {
         info.indexFelder = std::move(gemerkt->indexFelder);
     } else {
         info.indexFelder = indexFelderAusMeta(name);
-        if (pfade_ != nullptr) pfade_->remember(name, streu, {info.indexFelder, feld});
+        if (pfade_ != nullptr) pfade_->remember(name, streu, {info.indexFelder, info.feld});
     }
     return info;
+}
+
+const IMetaFeld* ZopBefundNamen::feldAusMeta(const std::string& name) const
+{
+    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
+    return antwort.empty() ? nullptr : boost::any_cast<const IMetaFeld*>(antwort);
+}
+
+void ZopBefundNamen::liesZeile(const std::string& name, Info& info) const
+{
+    static const std::string kZeilennummer = "VordruckZeilennummer";
+    if (info.feld == nullptr) info.feld = feldAusMeta(name);
+    info.zeilennummer.clear();
+    if (info.feld != nullptr) {
+        const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
+        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+    }
+    info.lauf = lauf_;
 }
 
 ZopBefundNamen::IndexFelder ZopBefundNamen::indexFelderAusMeta(const std::string& name) const

@@ -114,7 +114,13 @@ void ZopValidator::meldeKontextpruefung() const
 void ZopValidator::neuerLauf()
 {
     if (nachSchemaversion_) std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator_);
-    befundNamen_.reset();
+    // The names' answers serve the next run as far as they do not depend
+    // on it: it reads the lines anew.
+    if (befundNamen_ && befundNamen_->getContainerGeliefert() == pruefeLeereKontexte_) {
+        befundNamen_->neuerLauf();
+    } else {
+        befundNamen_.reset();
+    }
     meldeKontextpruefung();
 }
 

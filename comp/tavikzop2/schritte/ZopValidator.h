@@ -43,7 +43,8 @@ public:
     // Readies a step built for an earlier call for the next one as
     // construction would: the empty-context check decided from the
     // metadata again (where construction decided it so), its line written,
-    // and nothing kept of the runs before.
+    // and of the runs before only what the metadata answered by name kept,
+    // not the lines of the fields.
     void neuerLauf();
 
     // The identifiers (indices 0, 0) of the first-page fields of the
