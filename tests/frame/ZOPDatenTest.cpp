@@ -386,6 +386,34 @@ TEST(ZOPDatenWrapper, ViewsReadThroughTheBlock)
     }
 }
 
+// A block read with many names out of order walks them in byte order: names
+// that share long stems, that begin one another, that differ in a byte
+// above 0x7f or in a zero byte.
+TEST(ZOPDaten, ManyNamesReadOutOfOrderComeInByteOrder)
+{
+    const std::vector<std::string> staemme = {"/EUER/AnlEUER801/", "/EUER/AnlEUER80", "/Vorsatzdat/Vorsatzdaten/",
+                                              "/A", "/A\xc3\xa4/", "6", ""};
+    const std::string zeichen("0129Aaz/\xc3\xa4\0", 11);
+    std::mt19937 zufall(11);
+    std::vector<std::string> namen;
+    for (int n = 0; n < 500; ++n) {
+        std::string name = staemme[zufall() % staemme.size()];
+        for (std::size_t k = zufall() % 5; k > 0; --k) name += zeichen[zufall() % zeichen.size()];
+        if (!name.empty()) namen.push_back(name);
+    }
+    ZOPDaten block("");
+    block.aufnehmen();
+    for (const std::string& name : namen)
+        block.insertWert(block.nameNummer(std::make_shared<const std::string>(name)), ZOPIdentifier::KEIN_USB, 1, 1,
+                         "w");
+    block.ordne();
+    std::sort(namen.begin(), namen.end());
+    namen.erase(std::unique(namen.begin(), namen.end()), namen.end());
+    std::vector<std::string> gesehen;
+    for (const auto& [name, usb, indices] : durchlaufe(block.createIterator())) gesehen.push_back(name);
+    EXPECT_EQ(gesehen, namen);
+}
+
 // An iterator of another kind over a list of values, as given.
 class FremderIterator : public kavronrules_48_0::IDatenIterator {
 public:
