@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -126,7 +127,9 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
     if (const uint32_t nummer = sucheName(id.getName(), streu); nummer != KEIN_NAME) {
         return nummer;
     }
-    const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id);
+    // Nearly every identifier that brings a new name is one of ours.
+    const auto* eigener = typeid(id) == typeid(ZOPIdentifier) ? static_cast<const ZOPIdentifier*>(&id)
+                                                              : dynamic_cast<const ZOPIdentifier*>(&id);
     return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
                                          : std::make_shared<const std::string>(id.getName()),
                       streu);
@@ -393,7 +396,11 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     texte_.reserve(texte_.size() + erwarteteTextBytes);
     // A declaration names up to a few hundred fields, a small one far
     // fewer than it has values (and the header values).
-    namenPlaetzeFuer(std::min<std::size_t>(512, erwarteteWerte / 2 + 16));
+    const std::size_t erwarteteNamen = std::min<std::size_t>(512, erwarteteWerte / 2 + 16);
+    namenPlaetzeFuer(erwarteteNamen);
+    namen_.reserve(erwarteteNamen);
+    streuwerte_.reserve(erwarteteNamen);
+    laeufe_.reserve(erwarteteNamen);
 }
 
 void FeldwertSpeicher::ordne() const
