@@ -91,6 +91,11 @@ private:
 
     void wachse()
     {
+        if (slots_.empty()) {
+            // Room for the texts of a few dozen findings from the start.
+            bytes_.reserve(1024);
+            stellen_.reserve(32);
+        }
         std::vector<Slot> alt = std::move(slots_);
         slots_.assign(alt.empty() ? 64 : alt.size() * 2, Slot{});
         maske_ = slots_.size() - 1;
@@ -286,7 +291,8 @@ struct ResultCollector::Speicher {
     const std::string& erstenText(uint32_t schluesselId, const std::string& text)
     {
         if (schluesselId >= vorlageVon.size())
-            vorlageVon.resize(std::max(std::size_t{schluesselId} + 1, 2 * vorlageVon.size()), kKeiner);
+            vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
+                              kKeiner);
         if (vorlageVon[schluesselId] == kKeiner) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
             vorlagen.push_back(text);
