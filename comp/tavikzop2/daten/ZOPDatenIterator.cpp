@@ -24,10 +24,11 @@ const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
 {
     if (behalten) {
         if (aktuellePosition != position) {
-            behaltene.push_back(werte->identifier(position));
+            if (!behaltene) behaltene = std::make_unique<std::deque<ZOPIdentifier>>();
+            behaltene->push_back(werte->identifier(position));
             aktuellePosition = position;
         }
-        return behaltene.back();
+        return behaltene->back();
     }
     if (!aktuell) {
         aktuell.emplace(werte->identifier(position));

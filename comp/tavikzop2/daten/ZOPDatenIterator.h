@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,9 @@ private:
     // The identifier of the current position, made when first asked for.
     mutable std::optional<ZOPIdentifier> aktuell;
     mutable std::size_t aktuellePosition = FeldwertSpeicher::KEINER;
-    mutable std::deque<ZOPIdentifier> behaltene;
+    // Made with the first identifier kept: a deque allocates when made, and
+    // most iterators keep none.
+    mutable std::unique_ptr<std::deque<ZOPIdentifier>> behaltene;
 };
 
 // The store an iterator walks, for a walk by name number: the block's own
