@@ -28,6 +28,8 @@ EUERDataProcessingService::EUERDataProcessingService(const kavronrules_48_0::IER
 {
 }
 
+EUERDataProcessingService::~EUERDataProcessingService() = default;
+
 uint32_t EUERDataProcessingService::readEds(tavik::plugin2::iface::ProcessingRequest* request)
 {
     tavik::zop2::ErklaerungssteuerReader reader(getHostContext());
@@ -52,11 +54,42 @@ uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingReq
                                             tavik::plugin2::iface::HostServices* services,
                                             tavik::plugin2::iface::ProcessingResult* result)
 {
-    // A chain of its own for every call: nothing of one call reaches the next.
-    const std::string name = request->getEnvironment()->getDescriptor()->getName();
-    EUERProcessingSteps steps(validator_, name, getDataProcessingInfo(), &metaAntworten_);
+    // A chain of its own for every call: nothing of one call reaches the
+    // next but the metadata's answers. A chain that ran before is readied
+    // to run as a new one would; one whose run ends in an exception is not
+    // kept.
+    Kette kette = nimmKette(request->getEnvironment()->getDescriptor()->getName());
+    if (kette.steps) {
+        kette.steps->neuerLauf();
+    } else {
+        kette.steps = std::make_unique<EUERProcessingSteps>(validator_, kette.name, getDataProcessingInfo(),
+                                                            &metaAntworten_);
+        kette.infos = getDataProcessingInfo().getInfos();
+    }
     tavik::zop2::StepContext context(getHostContext(), services);
-    return steps.run(*request, context, *result);
+    const uint32_t code = kette.steps->run(*request, context, *result);
+    gibKetteZurueck(std::move(kette));
+    return code;
+}
+
+EUERDataProcessingService::Kette EUERDataProcessingService::nimmKette(const std::string& name)
+{
+    const tavik::zop2::ProcessingInformation& infos = getDataProcessingInfo().getInfos();
+    const std::lock_guard<std::mutex> lock(kettenSperre_);
+    for (auto it = freieKetten_.rbegin(); it != freieKetten_.rend(); ++it) {
+        if (it->name == name && it->infos == infos) {
+            Kette kette = std::move(*it);
+            freieKetten_.erase(std::next(it).base());
+            return kette;
+        }
+    }
+    return Kette{name, {}, nullptr};
+}
+
+void EUERDataProcessingService::gibKetteZurueck(Kette kette)
+{
+    const std::lock_guard<std::mutex> lock(kettenSperre_);
+    if (freieKetten_.size() < kMaxFreieKetten) freieKetten_.push_back(std::move(kette));
 }
 
 uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingRequest* request,

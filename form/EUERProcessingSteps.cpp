@@ -43,6 +43,7 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
     block->add(std::make_unique<AnreichernContent>(&ZOPDaten::getEmpfaenger, feld("Bundesfinanzamtsnummer")));
     {
         auto validatorStep = std::make_unique<ZopValidator>(validator);
+        validator_ = validatorStep.get();
         if (antworten != nullptr) {
             validatorStep->teileMetaAntworten(*antworten);
         }
@@ -65,6 +66,13 @@ EUERProcessingSteps::EUERProcessingSteps(const kavronrules_48_0::IERValidator* v
 uint32_t EUERProcessingSteps::run(ProcessingRequest& request, const StepContext& context, ProcessingResult& result)
 {
     return steps_.run(request, context, result);
+}
+
+void EUERProcessingSteps::neuerLauf()
+{
+    // The other steps keep no more than the metadata's answers, which the
+    // service keeps for all its chains anyway.
+    validator_->neuerLauf();
 }
 
 uint32_t EUERProcessingSteps::countSteps(const std::string& typeName) const

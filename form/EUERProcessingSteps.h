@@ -9,6 +9,7 @@ class IERValidator;
 namespace tavik::zop2 {
 class DataProcessingInfo;
 struct MetaAntworten;
+class ZopValidator;
 } // namespace tavik::zop2
 
 namespace tavik::euer {
@@ -27,8 +28,14 @@ public:
                  tavik::zop2::ProcessingResult& result) override;
     uint32_t countSteps(const std::string& typeName) const override;
 
+    // Readies a chain that ran before for the next request as a chain built
+    // anew would be: it logs what construction logs and keeps nothing of
+    // its runs. The arguments of construction must be the same.
+    void neuerLauf();
+
 private:
     tavik::zop2::ProcessingSteps steps_;
+    tavik::zop2::ZopValidator* validator_ = nullptr;
 };
 
 } // namespace tavik::euer

@@ -23,10 +23,12 @@ class NameTable {
 public:
     explicit NameTable(std::size_t maxNames) : maxNames_(maxNames) {}
 
-    const T* find(std::string_view name) const
+    const T* find(std::string_view name) const { return find(name, std::hash<std::string_view>()(name)); }
+    // The same for a caller that has the name's hash at hand already, as
+    // std::hash<std::string_view> gives it.
+    const T* find(std::string_view name, uint64_t hash) const
     {
         if (slots_.empty()) return nullptr;
-        const uint64_t hash = std::hash<std::string_view>()(name);
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (!slot.value) return nullptr;
@@ -39,12 +41,16 @@ public:
     // Keeps the answer unless the name is kept already or the table is full.
     void remember(std::string_view name, T value)
     {
+        remember(name, std::hash<std::string_view>()(name), std::move(value));
+    }
+    // The same with the name's hash, as for find.
+    void remember(std::string_view name, uint64_t hash, T value)
+    {
         if (size_ >= maxNames_ || name.size() > kMaxNameLength || texts_.size() + name.size() > UINT32_MAX ||
-            find(name) != nullptr)
+            find(name, hash) != nullptr)
             return;
         if ((size_ + 1) * 2 > slots_.size()) grow();
-        Slot slot{std::hash<std::string_view>()(name), static_cast<uint32_t>(texts_.size()),
-                  static_cast<uint32_t>(name.size()), std::move(value)};
+        Slot slot{hash, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(name.size()), std::move(value)};
         texts_.append(name);
         place(std::move(slot));
         ++size_;
@@ -101,17 +107,21 @@ public:
     SharedNameTable(const SharedNameTable&) = delete;
     SharedNameTable& operator=(const SharedNameTable&) = delete;
 
-    std::optional<T> find(std::string_view name) const
+    std::optional<T> find(std::string_view name) const { return find(name, hashOf(name)); }
+    // The same for a caller that has the name's hash at hand already, as
+    // std::hash<std::string_view> gives it.
+    std::optional<T> find(std::string_view name, uint64_t hash) const
     {
-        const Entry* entry = findIn(current_.load(std::memory_order_acquire), name, hashOf(name));
+        const Entry* entry = findIn(current_.load(std::memory_order_acquire), name, hash);
         return entry != nullptr ? std::optional<T>(entry->value) : std::nullopt;
     }
 
     // Keeps the answer unless the name is kept already or the table is full.
-    void remember(std::string_view name, T value)
+    void remember(std::string_view name, T value) { remember(name, hashOf(name), std::move(value)); }
+    // The same with the name's hash, as for find.
+    void remember(std::string_view name, uint64_t hash, T value)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        const uint64_t hash = hashOf(name);
         const Slots* slots = current_.load(std::memory_order_relaxed);
         if (size_ >= maxNames_ || name.size() > kMaxNameLength || findIn(slots, name, hash) != nullptr) return;
         if (slots == nullptr || (size_ + 1) * 2 > slots->mask + 1) slots = grow();

@@ -20,7 +20,7 @@ constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
 // The hash of a text. Most parts of a finding are a few bytes (numbers,
 // field marks): those are mixed from two overlapping words in place, the
 // others hashed as usual.
-uint64_t textHash(const std::string& text)
+uint64_t textHash(std::string_view text)
 {
     const std::size_t n = text.size();
     if (n > 16) return std::hash<std::string_view>()(text);
@@ -51,34 +51,51 @@ uint64_t textHash(const std::string& text)
 
 // Texts kept once each, numbered in the order they first came. Found by
 // their hash in one open array, so that a new text costs no node of its
-// own and the first findings of a run no rehashing.
+// own and the first findings of a run no rehashing; the texts lie one after
+// the other in one arena, so that a new text costs no allocation of its
+// own either.
 class Texte {
 public:
-    uint32_t id(const std::string& text)
+    uint32_t id(std::string_view text)
     {
         const uint64_t hash = textHash(text);
-        if ((werte_.size() + 1) * 2 > slots_.size()) wachse();
+        if ((stellen_.size() + 1) * 2 > slots_.size()) wachse();
         for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
             Slot& slot = slots_[i];
             if (slot.id == kKeiner) {
-                const auto n = static_cast<uint32_t>(werte_.size());
-                werte_.push_back(text);
+                const auto n = static_cast<uint32_t>(stellen_.size());
+                stellen_.push_back({bytes_.size(), text.size()});
+                bytes_.append(text);
                 slot = Slot{hash, n};
                 return n;
             }
-            if (slot.hash == hash && werte_[slot.id] == text) return slot.id;
+            if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
         }
     }
-    const std::string& operator[](uint32_t i) const { return werte_[i]; }
+    // Valid until the next new text.
+    std::string_view operator[](uint32_t i) const
+    {
+        const Stelle& stelle = stellen_[i];
+        return std::string_view(bytes_.data() + stelle.anfang, stelle.laenge);
+    }
 
 private:
     struct Slot {
         uint64_t hash = 0;
         uint32_t id = kKeiner;
     };
+    struct Stelle {
+        std::size_t anfang;
+        std::size_t laenge;
+    };
 
     void wachse()
     {
+        if (slots_.empty()) {
+            // Room for the texts of a few dozen findings from the start.
+            bytes_.reserve(1024);
+            stellen_.reserve(32);
+        }
         std::vector<Slot> alt = std::move(slots_);
         slots_.assign(alt.empty() ? 64 : alt.size() * 2, Slot{});
         maske_ = slots_.size() - 1;
@@ -90,24 +107,19 @@ private:
         }
     }
 
-    // A deque does not move its elements, so references stay valid.
-    std::deque<std::string> werte_;
+    std::string bytes_;
+    std::vector<Stelle> stellen_;
     std::vector<Slot> slots_;
     std::size_t maske_ = 0;
 };
 
-// One part of the entries: consecutive findings mostly agree in it. The
-// last text is held by its address (the texts do not move), so that a
-// repeat costs one comparison.
+// One part of the entries: consecutive findings mostly agree in it, so the
+// last text's number is tried first.
 struct Spalte {
     uint32_t zuletzt = kKeiner;
-    const std::string* zuletztText = nullptr;
     uint32_t id(Texte& texte, const std::string& text)
     {
-        if (zuletztText == nullptr || *zuletztText != text) {
-            zuletzt = texte.id(text);
-            zuletztText = &texte[zuletzt];
-        }
+        if (zuletzt == kKeiner || texte[zuletzt] != text) zuletzt = texte.id(text);
         return zuletzt;
     }
 };
@@ -278,7 +290,9 @@ struct ResultCollector::Speicher {
     // The key's first text: this one, if it is the first.
     const std::string& erstenText(uint32_t schluesselId, const std::string& text)
     {
-        if (schluesselId >= vorlageVon.size()) vorlageVon.resize(std::size_t{schluesselId} + 1, kKeiner);
+        if (schluesselId >= vorlageVon.size())
+            vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
+                              kKeiner);
         if (vorlageVon[schluesselId] == kKeiner) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
             vorlagen.push_back(text);
@@ -472,16 +486,16 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     const uint32_t gesetzt = kopf[8];
     using Teil = ResultEintragImpl::Teil;
     const auto hat = [gesetzt](Teil teil) { return (gesetzt >> static_cast<unsigned>(teil) & 1u) != 0; };
-    if (hat(Teil::NutzdatenTicket)) e.setNutzdatenTicket(t[kopf[1]]);
-    if (hat(Teil::Feldkennung)) e.setFeldkennung(t[g.feldkennung]);
-    if (hat(Teil::Index)) e.setIndex(t[g.index]);
-    if (hat(Teil::LfdNr)) e.setLfdNr(t[g.lfdNr]);
-    if (hat(Teil::Zeilennummer)) e.setZeilennummer(t[kopf[2]]);
+    if (hat(Teil::NutzdatenTicket)) e.setNutzdatenTicket(std::string(t[kopf[1]]));
+    if (hat(Teil::Feldkennung)) e.setFeldkennung(std::string(t[g.feldkennung]));
+    if (hat(Teil::Index)) e.setIndex(std::string(t[g.index]));
+    if (hat(Teil::LfdNr)) e.setLfdNr(std::string(t[g.lfdNr]));
+    if (hat(Teil::Zeilennummer)) e.setZeilennummer(std::string(t[kopf[2]]));
     if (hat(Teil::Kontext)) e.setKontext(s.kontexte[kopf[7]]);
-    if (hat(Teil::Usb)) e.setUsb(t[kopf[3]]);
-    if (hat(Teil::PrivateKennnummer)) e.setPrivateKennnummer(t[kopf[4]]);
-    if (hat(Teil::Kategorie)) e.setKategorie(t[kopf[5]]);
-    if (hat(Teil::Fehlerschluessel)) e.setFehlerschluessel(t[kopf[6]]);
+    if (hat(Teil::Usb)) e.setUsb(std::string(t[kopf[3]]));
+    if (hat(Teil::PrivateKennnummer)) e.setPrivateKennnummer(std::string(t[kopf[4]]));
+    if (hat(Teil::Kategorie)) e.setKategorie(std::string(t[kopf[5]]));
+    if (hat(Teil::Fehlerschluessel)) e.setFehlerschluessel(std::string(t[kopf[6]]));
     if (hat(Teil::Text)) {
         const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
         std::string text;

@@ -175,7 +175,7 @@ TEST(EUERChain, InsertedFieldStopsTheBlockBeforeTheValidator)
     EXPECT_TRUE(erkl.getTeleNummer().empty());
 }
 
-// Every call builds a chain of its own: a later call logs and answers
+// Every call runs a chain as if built for it: a later call logs and answers
 // exactly as the first, one under another name or after the information
 // changed runs with those, and nothing the first chain learnt of the
 // metadata survives into the next.
@@ -245,6 +245,10 @@ TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
     EXPECT_EQ(rufe("EUER").zeile, "5");
     form.befundFeld->set("VordruckZeilennummer", std::string("6"));
     EXPECT_EQ(rufe("EUER").zeile, "6");
+
+    // The empty-context check as the schema version gives it at the call.
+    form.meta.set("eXMLSchemaSpecificationVersion", std::string("2.0"));
+    EXPECT_EQ(rufe("EUER").zeilen.front().second, "E-XML Schemaversion 2.0, Pruefung auf leere Kontexte aktiv");
 }
 
 TEST(EUERDataProcessingService, WriteAndPrintAnswerTheirCodes)

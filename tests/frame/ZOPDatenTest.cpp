@@ -386,6 +386,108 @@ TEST(ZOPDatenWrapper, ViewsReadThroughTheBlock)
     }
 }
 
+// A block read with many names out of order walks them in byte order: names
+// that share long stems, that begin one another, that differ in a byte
+// above 0x7f or in a zero byte.
+TEST(ZOPDaten, ManyNamesReadOutOfOrderComeInByteOrder)
+{
+    const std::vector<std::string> staemme = {"/EUER/AnlEUER801/", "/EUER/AnlEUER80", "/Vorsatzdat/Vorsatzdaten/",
+                                              "/A", "/A\xc3\xa4/", "6", ""};
+    const std::string zeichen("0129Aaz/\xc3\xa4\0", 11);
+    std::mt19937 zufall(11);
+    std::vector<std::string> namen;
+    for (int n = 0; n < 500; ++n) {
+        std::string name = staemme[zufall() % staemme.size()];
+        for (std::size_t k = zufall() % 5; k > 0; --k) name += zeichen[zufall() % zeichen.size()];
+        if (!name.empty()) namen.push_back(name);
+    }
+    ZOPDaten block("");
+    block.aufnehmen();
+    for (const std::string& name : namen)
+        block.insertWert(block.nameNummer(std::make_shared<const std::string>(name)), ZOPIdentifier::KEIN_USB, 1, 1,
+                         "w");
+    block.ordne();
+    std::sort(namen.begin(), namen.end());
+    namen.erase(std::unique(namen.begin(), namen.end()), namen.end());
+    std::vector<std::string> gesehen;
+    for (const auto& [name, usb, indices] : durchlaufe(block.createIterator())) gesehen.push_back(name);
+    EXPECT_EQ(gesehen, namen);
+}
+
+// An iterator of another kind over a list of values, as given.
+class FremderIterator : public kavronrules_48_0::IDatenIterator {
+public:
+    explicit FremderIterator(std::vector<std::pair<ZOPIdentifier, std::string>> werte) : werte_(std::move(werte)) {}
+    bool hasNext() const override { return i_ < werte_.size(); }
+    void next() override { ++i_; }
+    const kavronrules_48_0::IIdentifier& getIdentifier() const override { return werte_[i_].first; }
+    std::string getWert() const override { return werte_[i_].second; }
+
+private:
+    std::vector<std::pair<ZOPIdentifier, std::string>> werte_;
+    std::size_t i_ = 0;
+};
+
+// The walk by name number sees the runs of names that the identifiers show,
+// with each name's text and hash: for a block read out of order, one that
+// gained a name after it was ordered, its view, and another kind of iterator.
+TEST(ZOPDaten, WalkByNameNumberShowsTheRunsOfTheIdentifiers)
+{
+    using Laeufe = std::vector<std::pair<std::string, std::size_t>>;
+    const auto laeufe = [](kavronrules_48_0::IDatenIterator* roh) {
+        const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(roh);
+        FeldwertSpeicher kopie;
+        std::size_t position = 99;
+        const FeldwertSpeicher& werte = feldwerteVon(*it, kopie, position);
+        Laeufe ergebnis;
+        while (position < werte.size()) {
+            const uint32_t nummer = werte.nameNummerAn(position);
+            const std::size_t ende = werte.namensEnde(position);
+            EXPECT_EQ(werte.nameStreuwert(nummer), std::hash<std::string_view>()(werte.nameText(nummer)));
+            for (std::size_t p = position; p < ende; ++p) EXPECT_EQ(werte.identifier(p).getName(), werte.nameText(nummer));
+            ergebnis.emplace_back(werte.nameText(nummer), ende - position);
+            position = ende;
+        }
+        return ergebnis;
+    };
+    const auto ausIds = [](const Ids& ids) {
+        Laeufe ergebnis;
+        for (const auto& [name, usb, indices] : ids) {
+            if (ergebnis.empty() || ergebnis.back().first != name) ergebnis.emplace_back(name, 0);
+            ++ergebnis.back().second;
+        }
+        return ergebnis;
+    };
+
+    ZOPErklDaten block;
+    block.aufnehmen();
+    const uint32_t c = block.nameNummer(std::make_shared<const std::string>("/C"));
+    const uint32_t a = block.nameNummer(std::make_shared<const std::string>("/A"));
+    block.insertWert(c, ZOPIdentifier::KEIN_USB, 1, 2, "c2");
+    block.insertWert(a, ZOPIdentifier::KEIN_USB, 1, 1, "a1");
+    block.insertWert(c, ZOPIdentifier::KEIN_USB, 1, 1, "c1");
+    block.insertWert(a, 3, 1, 1, "a3");
+    block.ordne();
+    const Laeufe geordnet{{"/A", 2}, {"/C", 2}};
+    EXPECT_EQ(laeufe(block.createIterator()), geordnet);
+
+    block.addWert(ZOPIdentifier("/B", {1, 1}), "b");
+    block.addWert(ZOPIdentifier("/D", {2, 1}), "d");
+    const Laeufe mehr{{"/A", 2}, {"/B", 1}, {"/C", 2}, {"/D", 1}};
+    EXPECT_EQ(laeufe(block.createIterator()), mehr);
+    EXPECT_EQ(ausIds(durchlaufe(block.createIterator())), mehr);
+
+    const MetaMitContainer meta;
+    ZOPErklDatenWrapper sicht(block, meta);
+    EXPECT_EQ(laeufe(sicht.createIterator()), mehr);
+
+    EXPECT_EQ(laeufe(new FremderIterator({{ZOPIdentifier("/B", {1, 2}), "2"},
+                                          {ZOPIdentifier("/A", {1, 1}), "1"},
+                                          {ZOPIdentifier("/B", {1, 1}), "1"}})),
+              (Laeufe{{"/A", 1}, {"/B", 2}}));
+    EXPECT_TRUE(laeufe(ZOPDaten("").createIterator()).empty());
+}
+
 TEST(ZOPNutzdatenListe, OwnsItsBlocks)
 {
     ZOPNutzdatenListe liste;

@@ -217,13 +217,13 @@ TEST(ZopErgebnisAdapter, IndexFieldsSharedByRunsKeepTheirViewAndEachRunReadsTheL
     av.addIndexFeld(&marke);
     auto& feld = meta.feld("6100101", "/AVEUER/Gut/6100101", &gut);
     ZopBefundNamen::Pfade pfade;
-    const auto lauf = [&](bool geliefert) {
+    const auto lauf = [&](bool geliefert, const char* name = "/AVEUER/Gut/6100101") {
         fake::Request request;
         fake::Result result;
         ZOPErklDaten& erkl = request.addErkl("T9");
         ZopBefundNamen namen(meta, geliefert, &pfade);
         ZopErgebnisAdapter adapter(*request.getEnvironment(), erkl, meta, result, geliefert, &namen);
-        adapter.addFehler("k", "1", RtExternalIdentifier("/AVEUER/Gut/6100101", {2, 5}, -2), "t");
+        adapter.addFehler("k", "1", RtExternalIdentifier(name, {2, 5}, -2), "t");
         return result.fehler.at(0);
     };
     const struct {
@@ -238,6 +238,10 @@ TEST(ZopErgebnisAdapter, IndexFieldsSharedByRunsKeepTheirViewAndEachRunReadsTheL
         EXPECT_EQ(eintrag.zeile, fall.zeile);
         EXPECT_EQ(eintrag.kontext, fall.kontext);
     }
+    // A name the metadata did not know at one run is asked for again.
+    EXPECT_EQ(lauf(false, "/AVEUER/Gut/6100102").zeile, "");
+    meta.feld("6100102", "/AVEUER/Gut/6100102", &gut).set("VordruckZeilennummer", std::string("8"));
+    EXPECT_EQ(lauf(false, "/AVEUER/Gut/6100102").zeile, "8");
 }
 
 TEST(ZopErgebnisAdapter, IndexWalkStopsAtTheFindingsLastIndex)

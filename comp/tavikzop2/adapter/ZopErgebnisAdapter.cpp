@@ -140,15 +140,15 @@ ZopBefundNamen::Pfade* ZopBefundNamen::Pfade::fuer(const kavronrules_48_0::IMeta
     return meta_ == &meta && containerGeliefert_ == containerGeliefert ? this : nullptr;
 }
 
-ZopBefundNamen::IndexFelder ZopBefundNamen::Pfade::find(const std::string& name) const
+std::optional<ZopBefundNamen::Pfade::Gemerkt> ZopBefundNamen::Pfade::find(const std::string& name,
+                                                                          uint64_t streu) const
 {
-    std::optional<IndexFelder> felder = felder_.find(name);
-    return felder ? std::move(*felder) : nullptr;
+    return felder_.find(name, streu);
 }
 
-void ZopBefundNamen::Pfade::remember(const std::string& name, IndexFelder felder)
+void ZopBefundNamen::Pfade::remember(const std::string& name, uint64_t streu, Gemerkt gemerkt)
 {
-    felder_.remember(name, std::move(felder));
+    felder_.remember(name, streu, std::move(gemerkt));
 }
 
 ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert,
@@ -161,10 +161,15 @@ ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta,
 const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
                                                  std::vector<std::unique_ptr<const Info>>& ungemerkt)
 {
-    if (const uint32_t* nummer = namen_.find(name)) return infos_[*nummer];
-    Info neu = ausMeta(name);
+    const uint64_t streu = std::hash<std::string_view>()(name);
+    if (const uint32_t* nummer = namen_.find(name, streu)) {
+        Info& info = infos_[*nummer];
+        if (info.lauf != lauf_) liesZeile(name, info);
+        return info;
+    }
+    Info neu = ausMeta(name, streu);
     const std::size_t vorher = namen_.size();
-    namen_.remember(name, static_cast<uint32_t>(infos_.size()));
+    namen_.remember(name, streu, static_cast<uint32_t>(infos_.size()));
     if (namen_.size() != vorher) {
         infos_.push_back(std::move(neu));
         return infos_.back();
@@ -173,23 +178,38 @@ const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
     return *ungemerkt.back();
 }
 
-ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name) const
+ZopBefundNamen::Info ZopBefundNamen::ausMeta(const std::string& name, uint64_t streu) const
 {
     Info info;
-    // The line is read at every run.
-    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
-    if (!antwort.empty()) {
-        if (const IMetaFeld* feld = boost::any_cast<const IMetaFeld*>(antwort)) {
-            const std::string* zeile = wertAls<std::string>(feld->getWert("VordruckZeilennummer"));
-            if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
-        }
-    }
-    if (pfade_ != nullptr) info.indexFelder = pfade_->find(name);
-    if (!info.indexFelder) {
+    std::optional<Pfade::Gemerkt> gemerkt;
+    if (pfade_ != nullptr) gemerkt = pfade_->find(name, streu);
+    info.feld = gemerkt ? gemerkt->feld : nullptr;
+    liesZeile(name, info);
+    if (gemerkt) {
+        info.indexFelder = std::move(gemerkt->indexFelder);
+    } else {
         info.indexFelder = indexFelderAusMeta(name);
-        if (pfade_ != nullptr) pfade_->remember(name, info.indexFelder);
+        if (pfade_ != nullptr) pfade_->remember(name, streu, {info.indexFelder, info.feld});
     }
     return info;
+}
+
+const IMetaFeld* ZopBefundNamen::feldAusMeta(const std::string& name) const
+{
+    const boost::any antwort = meta_->getWertParams("MetaFeld", {boost::any(name)});
+    return antwort.empty() ? nullptr : boost::any_cast<const IMetaFeld*>(antwort);
+}
+
+void ZopBefundNamen::liesZeile(const std::string& name, Info& info) const
+{
+    static const std::string kZeilennummer = "VordruckZeilennummer";
+    if (info.feld == nullptr) info.feld = feldAusMeta(name);
+    info.zeilennummer.clear();
+    if (info.feld != nullptr) {
+        const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
+        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+    }
+    info.lauf = lauf_;
 }
 
 ZopBefundNamen::IndexFelder ZopBefundNamen::indexFelderAusMeta(const std::string& name) const

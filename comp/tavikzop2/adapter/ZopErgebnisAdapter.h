@@ -16,6 +16,7 @@
 namespace kavronrules_48_0 {
 class IIdentifier;
 class IMetaDatenartVZApp;
+class IMetaFeld;
 } // namespace kavronrules_48_0
 
 namespace tavik::plugin2::iface {
@@ -34,8 +35,9 @@ using Kontext = std::vector<std::pair<std::string, std::string>>;
 // What the metadata say about the findings of each field name: the line
 // number and the index fields along its path, asked once per name and run.
 // The index fields are the same for every run over the same metadata and
-// may come from the runs before (Pfade); the line is read at each run.
-// Serves one run at a time.
+// may come from the runs before (Pfade); the line is read at each run
+// (a store that serves several tells it so by neuerLauf). Serves one run
+// at a time.
 class ZopBefundNamen {
 public:
     // An index field on a finding's path: where its value lies and what the
@@ -51,24 +53,35 @@ public:
     struct Info {
         std::string zeilennummer;
         IndexFelder indexFelder;
+        // The metadata's field for the name, null for none, and the run
+        // whose line zeilennummer is.
+        const kavronrules_48_0::IMetaFeld* feld = nullptr;
+        uint64_t lauf = 0;
     };
 
     // The index fields along the paths of the names, for every run over the
-    // same metadata and view, shared by concurrent runs; a field's line
-    // number is not among them. Bound to the metadata and view it is first
-    // asked for.
+    // same metadata and view, shared by concurrent runs, with the field the
+    // metadata give for the name (null for none): the metadata's fields do
+    // not change, so a run need not look its field up by name again, but a
+    // field's line number may, and each run reads it. Bound to the metadata
+    // and view it is first asked for.
     class Pfade {
     public:
+        struct Gemerkt {
+            IndexFelder indexFelder;
+            const kavronrules_48_0::IMetaFeld* feld = nullptr;
+        };
         // Null when bound to other metadata or another view.
         Pfade* fuer(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
-        IndexFelder find(const std::string& name) const;
-        void remember(const std::string& name, IndexFelder felder);
+        // streu: the name's hash as std::hash<std::string_view> gives it.
+        std::optional<Gemerkt> find(const std::string& name, uint64_t streu) const;
+        void remember(const std::string& name, uint64_t streu, Gemerkt gemerkt);
 
     private:
         std::mutex sperre_;
         const kavronrules_48_0::IMetaDatenartVZApp* meta_ = nullptr;
         bool containerGeliefert_ = false;
-        tavik::util::SharedNameTable<IndexFelder> felder_{8192};
+        tavik::util::SharedNameTable<Gemerkt> felder_{8192};
     };
 
     // containerGeliefert as for ZopErgebnisAdapter; pfade, when given, keeps
@@ -83,8 +96,16 @@ public:
     // ungemerkt, which the caller holds for as long as it uses the answer.
     const Info& info(const std::string& name, std::vector<std::unique_ptr<const Info>>& ungemerkt);
 
+    // From now on the answers kept are those of a new run: each name's line
+    // is read again at its first finding, as a new store would read it.
+    void neuerLauf() { ++lauf_; }
+
 private:
-    Info ausMeta(const std::string& name) const;
+    Info ausMeta(const std::string& name, uint64_t streu) const;
+    // The line of the field for this run into info; a name the metadata
+    // knew no field for is asked for again.
+    void liesZeile(const std::string& name, Info& info) const;
+    const kavronrules_48_0::IMetaFeld* feldAusMeta(const std::string& name) const;
     IndexFelder indexFelderAusMeta(const std::string& name) const;
 
     const kavronrules_48_0::IMetaDatenartVZApp* meta_;
@@ -95,6 +116,7 @@ private:
     tavik::util::NameTable<uint32_t> namen_;
     // A deque does not move its elements: the answers handed out stay.
     std::deque<Info> infos_;
+    uint64_t lauf_ = 0;
 };
 
 // The result sink of one validator run: every error and hint becomes an

@@ -24,10 +24,11 @@ const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
 {
     if (behalten) {
         if (aktuellePosition != position) {
-            behaltene.push_back(werte->identifier(position));
+            if (!behaltene) behaltene = std::make_unique<std::deque<ZOPIdentifier>>();
+            behaltene->push_back(werte->identifier(position));
             aktuellePosition = position;
         }
-        return behaltene.back();
+        return behaltene->back();
     }
     if (!aktuell) {
         aktuell.emplace(werte->identifier(position));
@@ -47,6 +48,18 @@ bool ZOPDatenIterator::getWertBytes(std::string_view& bytes) const
 {
     bytes = werte->wert(position);
     return true;
+}
+
+const FeldwertSpeicher& feldwerteVon(kavronrules_48_0::IDatenIterator& it, FeldwertSpeicher& kopie, std::size_t& von)
+{
+    if (const auto* eigener = dynamic_cast<const ZOPDatenIterator*>(&it)) {
+        von = eigener->getPosition();
+        return eigener->getSpeicher();
+    }
+    for (; it.hasNext(); it.next()) kopie.einfuegen(it.getIdentifier(), it.getWert());
+    kopie.ordne();
+    von = 0;
+    return kopie;
 }
 
 } // namespace tavik::zop2

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     // The text in the store's arena.
     bool getWertBytes(std::string_view& bytes) const override;
 
+    // The store walked (the block's, or the wrapped block's for a view) and
+    // the position the iterator stands at, for a walk by name number.
+    const FeldwertSpeicher& getSpeicher() const { return *werte; }
+    std::size_t getPosition() const { return position; }
+
 private:
     const FeldwertSpeicher* werte;
     std::size_t position;
@@ -37,7 +43,14 @@ private:
     // The identifier of the current position, made when first asked for.
     mutable std::optional<ZOPIdentifier> aktuell;
     mutable std::size_t aktuellePosition = FeldwertSpeicher::KEINER;
-    mutable std::deque<ZOPIdentifier> behaltene;
+    // Made with the first identifier kept: a deque allocates when made, and
+    // most iterators keep none.
+    mutable std::unique_ptr<std::deque<ZOPIdentifier>> behaltene;
 };
+
+// The store an iterator walks, for a walk by name number: the block's own
+// for an iterator of a block, else `kopie`, filled with what the iterator
+// gives. `von` is set to the position the walk starts at.
+const FeldwertSpeicher& feldwerteVon(kavronrules_48_0::IDatenIterator& it, FeldwertSpeicher& kopie, std::size_t& von);
 
 } // namespace tavik::zop2

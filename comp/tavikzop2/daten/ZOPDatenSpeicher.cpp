@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -87,7 +88,7 @@ void FeldwertSpeicher::namenPlaetzeFuer(std::size_t anzahl)
     }
     namenPlaetze_.assign(groesse, NamensPlatz{0, 0});
     for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
-        tragNamenEin(nummer, namensStreuwert(*namen_[nummer]));
+        tragNamenEin(nummer, streuwerte_[nummer]);
     }
 }
 
@@ -108,6 +109,7 @@ uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t 
     const auto nummer = static_cast<uint32_t>(namen_.size());
     namenPlaetzeFuer(namen_.size() + 1);
     namen_.push_back(name);
+    streuwerte_.push_back(streu);
     tragNamenEin(nummer, streu);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
@@ -125,7 +127,9 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
     if (const uint32_t nummer = sucheName(id.getName(), streu); nummer != KEIN_NAME) {
         return nummer;
     }
-    const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id);
+    // Nearly every identifier that brings a new name is one of ours.
+    const auto* eigener = typeid(id) == typeid(ZOPIdentifier) ? static_cast<const ZOPIdentifier*>(&id)
+                                                              : dynamic_cast<const ZOPIdentifier*>(&id);
     return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
                                          : std::make_shared<const std::string>(id.getName()),
                       streu);
@@ -392,7 +396,11 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     texte_.reserve(texte_.size() + erwarteteTextBytes);
     // A declaration names up to a few hundred fields, a small one far
     // fewer than it has values (and the header values).
-    namenPlaetzeFuer(std::min<std::size_t>(512, erwarteteWerte / 2 + 16));
+    const std::size_t erwarteteNamen = std::min<std::size_t>(512, erwarteteWerte / 2 + 16);
+    namenPlaetzeFuer(erwarteteNamen);
+    namen_.reserve(erwarteteNamen);
+    streuwerte_.reserve(erwarteteNamen);
+    laeufe_.reserve(erwarteteNamen);
 }
 
 void FeldwertSpeicher::ordne() const
@@ -482,7 +490,9 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
     const Schluessel k{name, usb, indices, anzahl};
     if (!geordnet_) {
         if (k.name >= laeufe_.size()) {
-            laeufe_.resize(std::max<std::size_t>(namen_.size(), k.name + 1));
+            // Grown by more than one: names come one at a time. Slots past
+            // the names are those of names to come.
+            laeufe_.resize(std::max<std::size_t>({namen_.size(), std::size_t{k.name} + 1, 2 * laeufe_.size()}));
         }
         Lauf& lauf = laeufe_[k.name];
         bool faellt = false;
@@ -582,16 +592,6 @@ std::size_t FeldwertSpeicher::findeAb(const kavronrules_48_0::IIdentifier& id) c
     const auto it = std::partition_point(eintraege_.begin(), eintraege_.end(),
                                          [&](const Eintrag& e) { return *namen_[e.name] < name; });
     return static_cast<std::size_t>(it - eintraege_.begin());
-}
-
-std::size_t FeldwertSpeicher::size() const
-{
-    return eintraege_.size();
-}
-
-bool FeldwertSpeicher::empty() const
-{
-    return eintraege_.empty();
 }
 
 std::string_view FeldwertSpeicher::wert(std::size_t position) const

@@ -62,9 +62,26 @@ public:
     // The first position not ordered before the identifier (orders first).
     std::size_t findeAb(const kavronrules_48_0::IIdentifier& id) const;
 
-    std::size_t size() const;
-    bool empty() const;
+    std::size_t size() const { return eintraege_.size(); }
+    bool empty() const { return eintraege_.empty(); }
     std::string_view wert(std::size_t position) const;
+    // The number of the name of the value at a position (of the ordered
+    // store): a step that asks once per field rather than once per value
+    // walks the runs of one number and needs no identifier for that.
+    uint32_t nameNummerAn(std::size_t position) const { return eintraege_[position].name; }
+    // The first position after `position` that holds a value of another
+    // name, or the end.
+    std::size_t namensEnde(std::size_t position) const
+    {
+        const uint32_t name = eintraege_[position].name;
+        while (++position < eintraege_.size() && eintraege_[position].name == name) {
+        }
+        return position;
+    }
+    // The text of a name number, and its hash as std::hash<std::string_view>
+    // gives it, kept since the name came.
+    const std::string& nameText(uint32_t nummer) const { return *namen_[nummer]; }
+    uint64_t nameStreuwert(uint32_t nummer) const { return streuwerte_[nummer]; }
     // The identifier at a position (of the ordered store); the second form
     // reuses the target's storage.
     ZOPIdentifier identifier(std::size_t position) const;
@@ -169,6 +186,8 @@ private:
     void ordneNachNamen() const;
 
     std::vector<ZOPIdentifier::Name> namen_;
+    // namensStreuwert of each name, by number.
+    std::vector<uint64_t> streuwerte_;
     // Open addressing over the texts of namen_: per slot the number + 1 (0
     // for a free slot) and the high half of the text's hash, so that a probe
     // mostly does not reach the text.

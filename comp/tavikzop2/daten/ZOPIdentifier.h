@@ -100,6 +100,7 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_
 } // namespace tavik::zop2
 
 #include <map>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -121,8 +122,11 @@ using FeldwertMap = std::map<ZOPIdentifier, std::string, FeldOrdnung>;
 template <class Map>
 typename Map::const_iterator findeFeld(const Map& map, const kavronrules_48_0::IIdentifier& id)
 {
-    if (const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id)) {
-        return map.find(*eigener);
+    // The order is the same either way; only an identifier of exactly our
+    // kind (which always has indices) takes the shorter comparison, as
+    // telling the kind costs less than a cast that fails for the rules' own.
+    if (typeid(id) == typeid(ZOPIdentifier)) {
+        return map.find(static_cast<const ZOPIdentifier&>(id));
     }
     ZOPIdentifier::pruefeIndices(id);
     return map.find(id);
@@ -131,8 +135,8 @@ typename Map::const_iterator findeFeld(const Map& map, const kavronrules_48_0::I
 template <class Map>
 typename Map::const_iterator findeAbFeld(const Map& map, const kavronrules_48_0::IIdentifier& id)
 {
-    if (const auto* eigener = dynamic_cast<const ZOPIdentifier*>(&id)) {
-        return map.lower_bound(*eigener);
+    if (typeid(id) == typeid(ZOPIdentifier)) {
+        return map.lower_bound(static_cast<const ZOPIdentifier&>(id));
     }
     ZOPIdentifier::pruefeIndices(id);
     return map.lower_bound(id);

@@ -77,9 +77,9 @@ CheckEingefuegtKennzeichen::CheckEingefuegtKennzeichen(const kavronrules_48_0::I
 {
 }
 
-CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const std::string& name)
+CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const std::string& name, uint64_t streu)
 {
-    if (const std::optional<Feldart> art = antworten_->feldarten.find(name)) return *art;
+    if (const std::optional<Feldart> art = antworten_->feldarten.find(name, streu)) return *art;
     const boost::any antwort = meta_.getWertParams("MetaFeld", {boost::any(name)});
     const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
     Feldart art = Feldart::Unbekannt;
@@ -88,7 +88,7 @@ CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const st
         const std::string* text = boost::any_cast<std::string>(&kennzeichen);
         art = text != nullptr && (*text == "J" || *text == "P") ? Feldart::Eingefuegt : Feldart::Gewoehnlich;
     }
-    antworten_->feldarten.remember(name, art);
+    antworten_->feldarten.remember(name, streu, art);
     return art;
 }
 
@@ -96,36 +96,36 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
                                          ProcessingResult&)
 {
     std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
+    FeldwertSpeicher kopie;
+    std::size_t position = 0;
+    const FeldwertSpeicher& werte = feldwerteVon(*it, kopie, position);
     bool gefunden = false;
     // The values come ordered by field, so the answer for one field serves
-    // every value of it that follows; the log lines stay one per value.
-    std::string letzterName;
-    Feldart letzteArt = Feldart::Gewoehnlich;
-    bool bekannt = false;
-    for (; it->hasNext(); it->next()) {
-        const kavronrules_48_0::IIdentifier* id = &it->getIdentifier();
-        const std::string& name = id->getName();
-        if (!bekannt || name != letzterName) {
-            try {
-                letzteArt = feldart(name);
-            } catch (const std::runtime_error& e) {
-                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" +
-                               tavik::util::displayText(name, tavik::util::kEchoBytes) + "\" : " +
-                               e.what());
-                return code::kKeineDaten;
-            }
-            letzterName = name;
-            bekannt = true;
+    // every value of it; the log lines stay one per value.
+    while (position < werte.size()) {
+        const uint32_t nummer = werte.nameNummerAn(position);
+        const std::size_t ende = werte.namensEnde(position);
+        const std::string& name = werte.nameText(nummer);
+        Feldart art = Feldart::Gewoehnlich;
+        try {
+            art = feldart(name, werte.nameStreuwert(nummer));
+        } catch (const std::runtime_error& e) {
+            writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" +
+                           tavik::util::displayText(name, tavik::util::kEchoBytes) + "\" : " + e.what());
+            return code::kKeineDaten;
         }
-        if (letzteArt == Feldart::Unbekannt) {
-            writeLog(3, "Unbekanntes Feld \"" + tavik::util::displayText(name, tavik::util::kEchoBytes) +
-                           "\" - Meta-Informationen nicht gefunden, evtl. ist der XML-Datensatz nicht korrekt "
-                           "aufgebaut.");
-        } else if (letzteArt == Feldart::Eingefuegt) {
-            writeLog(4, "Nutzdaten enthalten das Feld \"" + name +
-                           "\" mit dem Eingefuegt-Kennzeichen \"J\" oder \"P\"");
+        if (art == Feldart::Unbekannt) {
+            const std::string zeile = "Unbekanntes Feld \"" + tavik::util::displayText(name, tavik::util::kEchoBytes) +
+                                      "\" - Meta-Informationen nicht gefunden, evtl. ist der XML-Datensatz nicht "
+                                      "korrekt aufgebaut.";
+            for (; position < ende; ++position) writeLog(3, zeile);
+        } else if (art == Feldart::Eingefuegt) {
+            const std::string zeile =
+                "Nutzdaten enthalten das Feld \"" + name + "\" mit dem Eingefuegt-Kennzeichen \"J\" oder \"P\"";
+            for (; position < ende; ++position) writeLog(4, zeile);
             gefunden = true;
         }
+        position = ende;
     }
     return gefunden ? code::kEingefuegtesFeld : code::kOk;
 }

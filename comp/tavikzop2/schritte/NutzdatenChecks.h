@@ -59,8 +59,9 @@ public:
 
 private:
     using Feldart = MetaAntworten::Feldart;
-    // Raises what the metadata raise.
-    Feldart feldart(const std::string& name);
+    // streu: the name's hash, as the block's store keeps it. Raises what
+    // the metadata raise.
+    Feldart feldart(const std::string& name, uint64_t streu);
 
     const kavronrules_48_0::IMetaDatenartVZApp& meta_;
     std::unique_ptr<MetaAntworten> eigene_;

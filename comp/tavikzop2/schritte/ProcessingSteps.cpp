@@ -41,29 +41,29 @@ uint32_t runChildren(const Children& children, Run runOne)
 
 uint32_t ProcessingSteps::run(ProcessingRequest& request, const StepContext& context, ProcessingResult& result)
 {
-    writeLog(1, "Beginne Verarbeitung von " + name_);
+    writeLog(1, zeilen_.start);
     uint32_t code = runChildren(children(), [&](IProcessingStep& s) { return s.run(request, context, result); });
-    writeLog(1, "Beende Verarbeitung von " + name_);
+    writeLog(1, zeilen_.ende);
     return code;
 }
 
 uint32_t NutzdatenProcessingSteps::run(ProcessingEnvironment& environment, ZOPDaten& daten,
                                        const StepContext& context, ProcessingResult& result)
 {
-    if (!name_.empty()) writeLog(1, "Beginne Verarbeitung von " + name_);
+    if (!name_.empty()) writeLog(1, zeilen_.start);
     uint32_t code = runChildren(
         children(), [&](INutzdatenProcessingStep& s) { return s.run(environment, daten, context, result); });
-    if (!name_.empty()) writeLog(1, "Beende Verarbeitung von " + name_);
+    if (!name_.empty()) writeLog(1, zeilen_.ende);
     return code;
 }
 
 uint32_t ErklProcessingSteps::run(ProcessingEnvironment& environment, ZOPErklDaten& erkl,
                                   const StepContext& context, ProcessingResult& result)
 {
-    writeLog(1, "Beginne Verarbeitung von " + name_);
+    writeLog(1, zeilen_.start);
     uint32_t code = runChildren(
         children(), [&](IErklProcessingStep& s) { return s.run(environment, erkl, context, result); });
-    writeLog(1, "Beende Verarbeitung von " + name_);
+    writeLog(1, zeilen_.ende);
     return code;
 }
 

@@ -84,40 +84,54 @@ private:
     std::vector<std::unique_ptr<T>> children_;
 };
 
+// The lines a named composite logs at its start and end, composed once:
+// a chain runs many times.
+struct StartUndEnde {
+    explicit StartUndEnde(const std::string& name)
+        : start("Beginne Verarbeitung von " + name), ende("Beende Verarbeitung von " + name)
+    {
+    }
+    std::string start;
+    std::string ende;
+};
+
 // Runs its children, keeps the merged code and stops at the first code that
 // is not ok; logs its start and end with its name at level 1.
 class ProcessingSteps : public Composite<IProcessingStep> {
 public:
-    explicit ProcessingSteps(std::string name) : name_(std::move(name)) {}
+    explicit ProcessingSteps(std::string name) : name_(std::move(name)), zeilen_(name_) {}
     uint32_t run(ProcessingRequest& request, const StepContext& context, ProcessingResult& result) override;
     const std::string& getName() const { return name_; }
 
 private:
     std::string name_;
+    StartUndEnde zeilen_;
 };
 
 // As ProcessingSteps over one data block; an empty name writes no log lines.
 class NutzdatenProcessingSteps : public Composite<INutzdatenProcessingStep> {
 public:
-    explicit NutzdatenProcessingSteps(std::string name) : name_(std::move(name)) {}
+    explicit NutzdatenProcessingSteps(std::string name) : name_(std::move(name)), zeilen_(name_) {}
     uint32_t run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
                  ProcessingResult& result) override;
     const std::string& getName() const { return name_; }
 
 private:
     std::string name_;
+    StartUndEnde zeilen_;
 };
 
 // As ProcessingSteps over one declaration.
 class ErklProcessingSteps : public Composite<IErklProcessingStep> {
 public:
-    explicit ErklProcessingSteps(std::string name) : name_(std::move(name)) {}
+    explicit ErklProcessingSteps(std::string name) : name_(std::move(name)), zeilen_(name_) {}
     uint32_t run(ProcessingEnvironment& environment, ZOPErklDaten& erkl, const StepContext& context,
                  ProcessingResult& result) override;
     const std::string& getName() const { return name_; }
 
 private:
     std::string name_;
+    StartUndEnde zeilen_;
 };
 
 // Carries a data block down to a declaration step; a block that is no

@@ -92,14 +92,14 @@ std::pair<bool, std::string> leereKontextePruefen(const kavronrules_48_0::IERVal
 } // namespace
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator)
-    : validator_(validator)
+    : validator_(validator), nachSchemaversion_(true)
 {
     std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator);
     meldeKontextpruefung();
 }
 
 ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool pruefeLeereKontexte)
-    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte),
+    : validator_(validator), pruefeLeereKontexte_(pruefeLeereKontexte), nachSchemaversion_(false),
       kontextMeldung_(std::string("Pruefung auf leere Kontexte explizit ") +
                       (pruefeLeereKontexte ? "aktiviert" : "deaktiviert"))
 {
@@ -111,11 +111,24 @@ void ZopValidator::meldeKontextpruefung() const
     writeLog(1, kontextMeldung_);
 }
 
-bool ZopValidator::istContainer(const std::string& name)
+void ZopValidator::neuerLauf()
 {
-    if (const std::optional<bool> ist = antworten_->container.find(name)) return *ist;
+    if (nachSchemaversion_) std::tie(pruefeLeereKontexte_, kontextMeldung_) = leereKontextePruefen(*validator_);
+    // The names' answers serve the next run as far as they do not depend
+    // on it: it reads the lines anew.
+    if (befundNamen_ && befundNamen_->getContainerGeliefert() == pruefeLeereKontexte_) {
+        befundNamen_->neuerLauf();
+    } else {
+        befundNamen_.reset();
+    }
+    meldeKontextpruefung();
+}
+
+bool ZopValidator::istContainer(const std::string& name, uint64_t streu)
+{
+    if (const std::optional<bool> ist = antworten_->container.find(name, streu)) return *ist;
     const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
-    antworten_->container.remember(name, ist);
+    antworten_->container.remember(name, streu, ist);
     return ist;
 }
 
@@ -170,29 +183,38 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
     int32_t leereKontexte = 0;
     if (pruefeLeereKontexte_) {
         std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
-        // The values come ordered by name: the answer for one serves the
-        // values of the same name that follow it.
-        std::string letzterName;
-        bool letzteAntwort = false;
-        bool bekannt = false;
-        for (; it->hasNext(); it->next()) {
-            const IIdentifier& id = it->getIdentifier();
+        FeldwertSpeicher kopie;
+        std::size_t position = 0;
+        const FeldwertSpeicher& werte = feldwerteVon(*it, kopie, position);
+        // The values come ordered by name: one answer serves all values of
+        // a name, and only a container's values need their identifier.
+        std::optional<ZOPIdentifier> id;
+        while (position < werte.size()) {
+            const uint32_t nummer = werte.nameNummerAn(position);
+            const std::size_t ende = werte.namensEnde(position);
+            const std::string& name = werte.nameText(nummer);
             try {
-                if (!bekannt || id.getName() != letzterName) {
-                    letzteAntwort = istContainer(id.getName());
-                    letzterName = id.getName();
-                    bekannt = true;
+                if (!istContainer(name, werte.nameStreuwert(nummer))) {
+                    position = ende;
+                    continue;
                 }
-                if (!letzteAntwort) continue;
-                const std::string pfad = daten.getPfad(id);
-                const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
-                result.addFehler(daten.getNutzdatenTicket(), pfad, "", tavik::util::toString(id.getIndices().front()),
-                                 "", {}, "", "", "formalePruefung", "kontextLeer", text);
-                writeLog(2, text);
-                ++leereKontexte;
+                for (; position < ende; ++position) {
+                    if (!id) {
+                        id.emplace(werte.identifier(position));
+                    } else {
+                        werte.identifier(position, *id);
+                    }
+                    const std::string pfad = daten.getPfad(*id);
+                    const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
+                    result.addFehler(daten.getNutzdatenTicket(), pfad, "",
+                                     tavik::util::toString(id->getIndices().front()), "", {}, "", "",
+                                     "formalePruefung", "kontextLeer", text);
+                    writeLog(2, text);
+                    ++leereKontexte;
+                }
             } catch (const std::runtime_error& e) {
-                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + id.getName() +
-                               "\" : " + e.what());
+                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
+                               e.what());
                 return code::kKeineDaten;
             }
         }

@@ -40,6 +40,13 @@ public:
     // Writes the line about the empty-context check that construction writes.
     void meldeKontextpruefung() const;
 
+    // Readies a step built for an earlier call for the next one as
+    // construction would: the empty-context check decided from the
+    // metadata again (where construction decided it so), its line written,
+    // and of the runs before only what the metadata answered by name kept,
+    // not the lines of the fields.
+    void neuerLauf();
+
     // The identifiers (indices 0, 0) of the first-page fields of the
     // context and of every container below it. The caller owns them.
     static void sammleTeilvalidierungsKontexte(const std::string& kontext,
@@ -55,12 +62,15 @@ public:
 
 private:
     // Whether a name is one of a container, as the metadata answer it; the
-    // answer is kept in the MetaAntworten in use.
-    bool istContainer(const std::string& name);
+    // answer is kept in the MetaAntworten in use. streu: the name's hash, as
+    // the block's store keeps it.
+    bool istContainer(const std::string& name, uint64_t streu);
 
     ApplikationsbedingungRegistry bedingungen_;
     const kavronrules_48_0::IERValidator* validator_;
     bool pruefeLeereKontexte_;
+    // Whether the check was decided from the metadata's schema version.
+    bool nachSchemaversion_;
     std::string kontextMeldung_;
     MetaAntworten eigene_;
     MetaAntworten* antworten_ = &eigene_;
