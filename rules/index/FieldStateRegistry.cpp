@@ -336,6 +336,12 @@ struct KeyTable {
     std::atomic<std::size_t> given{0};
     // Set once, under the lock, before any number is given out.
     std::atomic<const FieldStateRegistry::FixedKeys*> fixed{nullptr};
+    // The fixed names by textHash, hashed open, made before fixed is set
+    // and never changed after: the upper half of the hash above the key
+    // + 1, 0 for a free entry. A first question for a fixed name then
+    // hashes once and compares one name instead of searching the sorted
+    // table, which compared a dozen.
+    std::vector<uint64_t> fixedByHash;
 };
 
 KeyTable& keyTable()
@@ -344,16 +350,50 @@ KeyTable& keyTable()
     return table;
 }
 
-// The fixed key of a name, or -1.
-int64_t fixedKeyOf(const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId)
+// Whether the text is the name, byte for byte; a text holding a zero byte
+// is no name.
+bool sameName(const std::string& feldId, const char* name)
 {
-    const char* const* begin = fixed.names;
-    const char* const* end = fixed.names + fixed.count;
-    const char* const* it = std::lower_bound(
-        begin, end, feldId, [](const char* name, const std::string& id) { return id.compare(name) > 0; });
-    if (it == end || feldId.compare(*it) != 0)
-        return -1;
-    return it - begin;
+    for (std::size_t i = 0; i < feldId.size(); ++i)
+        if (name[i] == '\0' || name[i] != feldId[i])
+            return false;
+    return name[feldId.size()] == '\0';
+}
+
+// The entries of fixedByHash for the fixed names.
+std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * fixed.count)
+        capacity *= 2;
+    std::vector<uint64_t> entries(capacity, 0);
+    for (std::size_t k = 0; k < fixed.count; ++k) {
+        const uint64_t h = textHash(fixed.names[k]);
+        std::size_t pos = std::size_t(h) & (capacity - 1);
+        while (entries[pos] != 0)
+            pos = (pos + 1) & (capacity - 1);
+        entries[pos] = (h & 0xffffffff00000000ull) | (k + 1);
+    }
+    return entries;
+}
+
+// The fixed key of a name with the hash h, or -1.
+int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId,
+                   uint64_t h)
+{
+    const std::vector<uint64_t>& entries = table.fixedByHash;
+    const std::size_t mask = entries.size() - 1;
+    const uint64_t tag = h & 0xffffffff00000000ull;
+    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
+        const uint64_t entry = entries[pos];
+        if (entry == 0)
+            return -1;
+        if ((entry & 0xffffffff00000000ull) == tag) {
+            const std::size_t k = std::size_t(uint32_t(entry)) - 1;
+            if (sameName(feldId, fixed.names[k]))
+                return int64_t(k);
+        }
+    }
 }
 
 // A thread's copy of the numbers it has seen, hashed open by textHash; the
@@ -410,7 +450,7 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     KeyTable& table = keyTable();
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
-        const int64_t key = fixedKeyOf(*fixed, feldId);
+        const int64_t key = fixedKeyOf(table, *fixed, feldId, h);
         if (key >= 0)
             return uint32_t(key);
     }
@@ -471,6 +511,7 @@ bool FieldStateRegistry::fixKeys(const FixedKeys* keys)
         return fixed == keys;
     if (!table.numbers.empty())
         return false;
+    table.fixedByHash = hashFixed(*keys);
     table.fixed.store(keys, std::memory_order_release);
     return true;
 }
