@@ -30,6 +30,8 @@
 #include <sstream>
 #include <unordered_map>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 namespace kavronrules_48_0 {
@@ -85,6 +87,14 @@ std::string pointerText(const void* p)
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// Whether the values of the format's fields are stored unchecked; the text
+// format's class is final, so its type is compared instead of cast to.
+bool istUngeprueft(const IFormatDefinition* format)
+{
+    return format && typeid(*format) == typeid(FormatDefinitionString) &&
+           static_cast<const FormatDefinitionString*>(format)->isUngeprueft();
+}
+
 // Whether registering the occurrence again would change nothing: without
 // USB index fields the occurrence last registered for the run stays.
 template <class FeldInfo>
@@ -138,15 +148,13 @@ bool LegalCharTester::test(const std::string& value) const
 // ----------------------------------------------- FeldWerteIteratorWrapper
 
 FeldWerteIteratorWrapper::FeldWerteIteratorWrapper(ILogger* logger, IDatenIterator* iterator)
-    : logger_(logger), iterator_(iterator)
+    : logger_(logger), iterator_(iterator), traced_(logger && logger->isRuleTraced())
 {
     if (traced())
         logger_->logDebug("Neuer FeldWerteIteratorWrapper fuer iterator @" + address());
 }
 
 FeldWerteIteratorWrapper::~FeldWerteIteratorWrapper() { delete iterator_; }
-
-bool FeldWerteIteratorWrapper::traced() const { return logger_ && logger_->isRuleTraced(); }
 
 std::string FeldWerteIteratorWrapper::address() const { return pointerText(iterator_); }
 
@@ -299,7 +307,9 @@ struct CheckCommand::FeldInfos {
     std::unordered_map<std::string, FeldInfo> nachName;
     std::unordered_map<std::string, FeldInfo*> nachId;
     // Values arrive grouped by name: the last hit is the next one's too.
-    std::string letzterName;
+    // The name's text as the catalogue or nachName holds it, which lives
+    // as long as the run.
+    std::string_view letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
     // The text of the finding being reported, its field's path filled in,
@@ -321,37 +331,46 @@ namespace {
 // not pay for a large one.
 template <class T, std::size_t kBlock>
 class Bloecke {
+    static_assert(std::is_trivially_copyable_v<T>);
+
 public:
     const T* ablegen(const T* anfang, std::size_t anzahl)
     {
-        std::vector<T>& block = blockFuer(anzahl);
-        const std::size_t stelle = block.size();
-        block.insert(block.end(), anfang, anfang + anzahl);
-        return block.data() + stelle;
+        T* ziel = blockFuer(anzahl);
+        std::copy(anfang, anfang + anzahl, ziel);
+        return ziel;
     }
     // Room for anzahl values, value-initialised.
     T* reservieren(std::size_t anzahl)
     {
-        std::vector<T>& block = blockFuer(anzahl);
-        const std::size_t stelle = block.size();
-        block.resize(stelle + anzahl);
-        return block.data() + stelle;
+        T* ziel = blockFuer(anzahl);
+        std::fill(ziel, ziel + anzahl, T{});
+        return ziel;
     }
 
 private:
-    // The last block if anzahl more values fit into it, else a new one.
-    std::vector<T>& blockFuer(std::size_t anzahl)
+    struct Block {
+        std::unique_ptr<T[]> werte;
+        std::size_t belegt;
+        std::size_t platz;
+    };
+    // Room for anzahl more values in the last block if they fit, else in a
+    // new one.
+    T* blockFuer(std::size_t anzahl)
     {
-        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+        if (bloecke_.empty() || bloecke_.back().platz - bloecke_.back().belegt < anzahl) {
             naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
-            bloecke_.emplace_back();
-            bloecke_.back().reserve(std::max(naechste_, anzahl));
+            const std::size_t platz = std::max(naechste_, anzahl);
+            bloecke_.push_back(Block{std::make_unique_for_overwrite<T[]>(platz), 0, platz});
         }
-        return bloecke_.back();
+        Block& b = bloecke_.back();
+        T* ziel = b.werte.get() + b.belegt;
+        b.belegt += anzahl;
+        return ziel;
     }
 
     static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
-    std::deque<std::vector<T>> bloecke_;
+    std::vector<Block> bloecke_;
     std::size_t naechste_ = kErster;
 };
 
@@ -591,6 +610,10 @@ struct CheckCommand::Checked {
     Liste& listeVon(FeldInfo& info, std::size_t ebenen)
     {
         if (info.lauf != lauf) {
+            // A declaration names some dozens of fields at least: room for
+            // them at once spares moving the first lists again and again.
+            if (listen.empty())
+                listen.reserve(kErsteListen);
             info.lauf = lauf;
             info.liste = uint32_t(listen.size());
             listen.push_back(Liste{&info, uint32_t(ebenen), {}, {}});
@@ -667,6 +690,7 @@ struct CheckCommand::Checked {
         return true;
     }
 
+    static constexpr std::size_t kErsteListen = 64;
     static constexpr uint32_t kNeuUmwandeln = 0x80000000u;
     static constexpr uint32_t kImText = 0x7FFFFFFFu;
     static constexpr uint32_t kPaar = 0x7FFFFFFEu;
@@ -810,7 +834,6 @@ CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
     FeldInfo* info = infos.datenart ? zeilenInfo(name) : nullptr;
     if (!info)
         info = &namensInfo(name);
-    infos.letzterName.assign(name);
     infos.letzter = info;
     return *info;
 }
@@ -829,6 +852,9 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     const MetaFeld* eindeutig = &datenart.getFeldNachZeile(eigeneZeile);
     uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
+    // The row found for the name holds it as its path or unique name.
+    const MetaFeld& gefunden = datenart.getFeldNachZeile(zeile);
+    infos.letzterName = pfad ? gefunden.getPfadName() : gefunden.getUniqueName();
     if (platz != 0) {
         FeldInfo& info = infos.felder[platz - 1];
         // A row is named by its path or its unique name; both in one run
@@ -848,8 +874,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     info.pfadName = &eindeutig->getPfadNameText();
     // The format the unique name's lookup would give, from the row itself.
     info.format = eindeutig->getFormatDefinition();
-    const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
-    info.ungeprueft = text && text->isUngeprueft();
+    info.ungeprueft = istUngeprueft(info.format);
     info.formatGesucht = true;
     info.ersteZeile = zeile;
     info.ersterPfad = pfad;
@@ -860,6 +885,7 @@ CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
 {
     FeldInfos& infos = *feldInfos_;
     auto [it, neu] = infos.nachName.try_emplace(name);
+    infos.letzterName = it->first;
     FeldInfo& info = it->second;
     if (neu) {
         if (meta_->istFeld(name)) {
@@ -916,6 +942,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
+    const bool traced = logger_.isRuleTraced();
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
@@ -930,7 +957,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const std::vector<long>& maxIndices = *info.maxIndices;
         if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices) || !checkUsb(sink, id, info))
             continue;
-        if (logger_.isRuleTraced())
+        if (traced)
             logger_.logDebug("Field == " + daten->getPfad(id));
 
         // The internal identifier is built only where it is asked for: a
@@ -945,8 +972,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             continue;
         if (!info.formatGesucht) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
-            const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
-            info.ungeprueft = text && text->isUngeprueft();
+            info.ungeprueft = istUngeprueft(info.format);
             info.formatGesucht = true;
         }
         const IFormatDefinition* format = info.format;

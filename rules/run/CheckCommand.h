@@ -57,11 +57,14 @@ public:
     void next();
 
 private:
-    bool traced() const;
+    bool traced() const { return traced_; }
     std::string address() const;
 
     ILogger* logger_;
     IDatenIterator* iterator_;
+    // Whether the walk writes trace lines: asked once, as the logger's
+    // settings hold for a run.
+    bool traced_;
 };
 
 // For each occurrence whose repeated value is not unique, the occurrences
