@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 
 namespace kavronrules_48_0 {
@@ -25,10 +26,17 @@ public:
     // converted text. A USB value that is no 32-bit integer raises
     // boost::bad_lexical_cast.
     void registerUsbIndexValue(const RtInternalIdentifier& id, const std::string& value);
+    // As above for the plain identifier (feldId, indices, lfdNr) of a field
+    // whose PfadName is pfad: spares looking the path up by name.
+    void registerUsbIndexValue(const std::string& feldId, const std::string& pfad, int32_t lfdNr,
+                               std::span<const int32_t> indices, const std::string& value);
     void mapOccurrence(const std::string& key, int32_t delivered, int32_t usbValue);
     bool isDuplicate(const std::string& key, int32_t usbValue) const;
 
     int32_t toInternalOccurrence(const RtInternalIdentifier& id);
+    // As above for the plain identifier of a field whose PfadName is pfad
+    // and whose data area has occurrences (getMaxUSB is not kKeinVorkommen).
+    int32_t toInternalOccurrence(const std::string& pfad, int32_t lfdNr, std::span<const int32_t> indices);
     int32_t internalNumberOf(const std::string& key, int32_t delivered);
     int32_t toExternalOccurrence(const RtInternalIdentifier& id) const;
     void translateIdentifiers(const std::set<RtInternalIdentifier>& in, std::set<RtInternalIdentifier>& out);
@@ -40,8 +48,11 @@ public:
     bool hasUsbIndexFields() const { return hasUsbIndexFields_; }
 
 private:
-    std::string areaOf(const RtInternalIdentifier& id) const;
     std::string keyOf(const RtInternalIdentifier& id, bool replaceZero) const;
+    std::string keyOfPath(const std::string& pfad, std::span<const int32_t> indices, bool replaceZero) const;
+    template <class Pfad>
+    void registerValue(const std::string& feldId, Pfad&& pfad, int32_t lfdNr, std::span<const int32_t> indices,
+                       const std::string& value);
     bool isUsbIndexField(const std::string& feldId) const;
 
     std::map<std::string, std::map<int32_t, int32_t>> internalToDelivered_;
@@ -49,6 +60,12 @@ private:
     std::map<int32_t, int32_t> internalToUsb_;
     std::map<int32_t, int32_t> usbToInternal_;
     int32_t counter_ = 0;
+    // Without USB index fields the occurrence last mapped for an area: the
+    // values of one occurrence map it again and again, which changes
+    // nothing.
+    bool mapped_ = false;
+    std::string mappedKey_;
+    int32_t mappedOccurrence_ = 0;
     bool hasUsbIndexFields_;
     bool invalidUsbIndex_ = false;
     const IMetaDataValidierung& meta_;

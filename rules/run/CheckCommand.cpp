@@ -1020,7 +1020,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
                         bytesBleiben ? bytes.data() : nullptr, true) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
-            meldeUsb(info, intern(), converted, checked.lauf);
+            meldeUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
@@ -1184,19 +1184,26 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
         return;
     if (usb)
-        meldeUsb(*info, internal, converted, checked.lauf);
+        meldeUsb(*info, internal.getLfdNr(), internal.getIndices(),
+                 [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.lauf);
 }
 
-void CheckCommand::meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted,
-                            uint32_t lauf)
+template <class Identifier>
+void CheckCommand::meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices,
+                            Identifier&& identifier, const std::string& converted, uint32_t lauf)
 {
     if (ohneUsbIndexFelder_) {
-        if (usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), lauf))
+        if (usbGemeldet(ohneUsbIndexFelder_, info, lfdNr, lauf))
             return;
         info.usbLauf = lauf;
-        info.usbLfdNr = id.getLfdNr();
+        info.usbLfdNr = lfdNr;
     }
-    registry_.getUsbIndexRegistry().registerUsbIndexValue(id, converted);
+    // A catalogue row brings the path: the identifier is not built for it.
+    if (info.zeile)
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(*info.uniqueName, *info.pfadName, lfdNr, indices,
+                                                              converted);
+    else
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(identifier(), converted);
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
@@ -1217,7 +1224,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 l.gemerkt = true;
                 l.gemerktLfdNr = r;
                 l.gemerktErster = erster;
-                l.gemerktIntern = usb.toInternalOccurrence(b.identifier());
+                l.gemerktIntern = l.info->zeile ? usb.toInternalOccurrence(*l.info->pfadName, r,
+                                                                           std::span<const int32_t>(b.indices, l.ebenen))
+                                                : usb.toInternalOccurrence(b.identifier());
             }
             r = l.gemerktIntern;
         }

@@ -140,7 +140,11 @@ private:
     void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
-    void meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted, uint32_t lauf);
+    // identifier() gives the internal identifier of (lfdNr, indices), built
+    // only where it is needed.
+    template <class Identifier>
+    void meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+                  const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
