@@ -1084,7 +1084,7 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
     const std::string& pfad = feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
-    slot.area.assign(pfad, start, ende == std::string::npos ? std::string::npos : ende - start);
+    slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
     // The row's own path lives as long as the metadata; other metadata
     // may answer from a buffer of its own, so its answer is copied.
     if (feld) {

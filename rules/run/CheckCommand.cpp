@@ -1306,6 +1306,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         };
         std::vector<Kopf> heap;
         heap.reserve(geordnet.size());
+        // A group of lists with at most this many values in all is sorted,
+        // not merged: the pieces of so few are freed together.
+        constexpr std::size_t kSortiertBis = 512;
+        std::vector<Kopf> reihe;
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {
@@ -1326,6 +1330,29 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
                    geordnet[ende]->ebenen == geordnet[anfang]->ebenen)
                 ++ende;
+            std::size_t werte = 0;
+            for (std::size_t i = anfang; i < ende; ++i)
+                werte += geordnet[i]->anzahl;
+            if (werte <= kSortiertBis) {
+                // Few values (most lists hold one) are sorted at once in the
+                // heap's order, which sifting each of them would cost more.
+                reihe.clear();
+                reihe.reserve(werte);
+                for (std::size_t i = anfang; i < ende; ++i) {
+                    Liste* l = geordnet[i];
+                    for (std::size_t stueck = 0; stueck < l->stueckZahl(); ++stueck)
+                        for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
+                            reihe.emplace_back(Kopf{nullptr, 0, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
+                }
+                std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
+                for (const Kopf& k : reihe)
+                    eintragen(Bezug{k.liste, &k.liste->stueck(k.stueck).eintraege[k.stelle], k.indices});
+                for (std::size_t i = anfang; i < ende; ++i)
+                    for (std::size_t stueck = 0; stueck < geordnet[i]->stueckZahl(); ++stueck)
+                        geordnet[i]->stueck(stueck).freigeben(checked.seiten);
+                anfang = ende;
+                continue;
+            }
             heap.clear();
             for (std::size_t i = anfang; i < ende; ++i) {
                 Kopf& k = heap.emplace_back(Kopf{nullptr, 0, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
