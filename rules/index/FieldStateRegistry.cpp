@@ -250,6 +250,10 @@ void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
 {
     Sets& s = *sets_;
     const std::size_t n = indices.size();
+    // The values of one row follow each other: a key equal to the last one
+    // adds nothing.
+    if (s.last.size() == n + 1 && s.last[0] == lfdNr && std::equal(indices.begin(), indices.end(), s.last.begin() + 1))
+        return;
     s.ensure(n + 1);
     s.key.assign(1, lfdNr);
     s.key.insert(s.key.end(), indices.begin(), indices.end());

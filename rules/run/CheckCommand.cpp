@@ -280,7 +280,7 @@ struct CheckCommand::FeldInfos {
     uint32_t& platzVon(uint32_t zeile)
     {
         if (2 * (zeilenBelegt + 1) > nachZeile.size()) {
-            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(64, 2 * nachZeile.size()));
+            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(128, 2 * nachZeile.size()));
             alt.swap(nachZeile);
             for (const auto& eintrag : alt)
                 if (eintrag.first != 0)
@@ -616,7 +616,9 @@ struct CheckCommand::Checked {
                 listen.reserve(kErsteListen);
             info.lauf = lauf;
             info.liste = uint32_t(listen.size());
-            listen.push_back(Liste{&info, uint32_t(ebenen), {}, {}});
+            Liste& neu = listen.emplace_back();
+            neu.info = &info;
+            neu.ebenen = uint32_t(ebenen);
         }
         return listen[info.liste];
     }
