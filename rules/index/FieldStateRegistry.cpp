@@ -319,9 +319,26 @@ uint64_t textHash(const std::string& name)
         h = (h ^ word) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
+    // The last bytes, the first of them lowest: two loads that may overlap
+    // instead of a step per byte.
+    const char* rest = name.data() + i;
+    const std::size_t r = name.size() - i;
     uint64_t tail = 0;
-    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
-        tail |= uint64_t(uint8_t(name[i])) << k;
+    if (r >= 4) {
+        uint32_t a;
+        uint32_t b;
+        std::memcpy(&a, rest, 4);
+        std::memcpy(&b, rest + r - 4, 4);
+        tail = uint64_t(a) | uint64_t(b) << (8 * (r - 4));
+    } else if (r >= 2) {
+        uint16_t a;
+        uint16_t b;
+        std::memcpy(&a, rest, 2);
+        std::memcpy(&b, rest + r - 2, 2);
+        tail = uint64_t(a) | uint64_t(b) << (8 * (r - 2));
+    } else if (r == 1) {
+        tail = uint8_t(rest[0]);
+    }
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
