@@ -879,6 +879,11 @@ struct SpareKeyTables {
     static constexpr std::size_t kLargest = 1 << 16;
     std::vector<FieldSlot*> slotByKey;
     std::vector<uint8_t> holdsByKey;
+    // The size the last registry's slot table grew to, at most
+    // kLargestSlotTable: the next one starts there instead of growing
+    // through the same steps again.
+    static constexpr std::size_t kLargestSlotTable = 4096;
+    std::size_t slotTableSize = 0;
     ~SpareKeyTables();
 };
 
@@ -963,6 +968,8 @@ struct FieldStateRegistry::Store {
         if (SpareKeyTables* spare = spareKeyTables()) {
             slotByKey.swap(spare->slotByKey);
             holdsByKey.swap(spare->holdsByKey);
+            if (spare->slotTableSize != 0)
+                slotTable.assign(spare->slotTableSize, 0);
         }
     }
     Store(const Store&) = delete;
@@ -970,7 +977,10 @@ struct FieldStateRegistry::Store {
     ~Store()
     {
         SpareKeyTables* spare = spareKeyTables();
-        if (!spare || !spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
+        if (!spare)
+            return;
+        spare->slotTableSize = std::min(slotTable.size(), SpareKeyTables::kLargestSlotTable);
+        if (!spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
             return;
         // Every entry set belongs to a slot's key.
         for (std::size_t k = 0; k < slots.size(); ++k) {
