@@ -309,7 +309,7 @@ namespace {
 
 // The hash of a field id, shared by the key table and the slot table, so
 // that a name new to the registry is hashed once.
-uint64_t textHash(const std::string& name)
+uint64_t textHash(std::string_view name)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
     std::size_t i = 0;
@@ -961,7 +961,7 @@ struct FieldStateRegistry::Store {
     mutable int32_t probeInPlace[kProbeInPlace] = {};
     mutable std::vector<int32_t> probe;
 
-    static uint64_t nameHash(const std::string& name);
+    static uint64_t nameHash(std::string_view name);
 
     Store()
     {
@@ -1031,10 +1031,10 @@ struct FieldStateRegistry::Store {
         std::copy(indices.begin(), indices.end(), key + 1);
         return key;
     }
-    uint32_t internText(const std::string& text);
+    uint32_t internText(std::string_view text);
     // A value's texts in one number: twice the text when delivered and
     // converted agree, else twice the pair's number + 1.
-    uint32_t textsCode(const std::string& delivered, const std::string& converted);
+    uint32_t textsCode(std::string_view delivered, std::string_view converted);
     Texts textsOf(uint32_t code) const
     {
         if (code % 2 == 0)
@@ -1140,7 +1140,7 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 
 } // namespace
 
-uint64_t FieldStateRegistry::Store::nameHash(const std::string& name) { return textHash(name); }
+uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return textHash(name); }
 
 void FieldStateRegistry::Store::placeSlot(uint32_t slot)
 {
@@ -1209,7 +1209,7 @@ uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9
 
 } // namespace
 
-uint32_t FieldStateRegistry::Store::internText(const std::string& text)
+uint32_t FieldStateRegistry::Store::internText(std::string_view text)
 {
     const uint64_t h = nameHash(text);
     const int64_t known = textNumbers.find(h, [&](uint32_t k) { return texts[k] == text; });
@@ -1221,7 +1221,7 @@ uint32_t FieldStateRegistry::Store::internText(const std::string& text)
     return number;
 }
 
-uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, const std::string& convertedText)
+uint32_t FieldStateRegistry::Store::textsCode(std::string_view deliveredText, std::string_view convertedText)
 {
     const uint32_t delivered = internText(deliveredText);
     if (convertedText == deliveredText)
@@ -1304,7 +1304,7 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
 }
 
 void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
-                                       const std::string& delivered, const std::string& converted)
+                                       std::string_view delivered, std::string_view converted)
 {
     if (!target)
         throw std::invalid_argument("addPlainField: an empty target");
@@ -1312,8 +1312,8 @@ void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::s
 }
 
 void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
-                                   const RtInternalIdentifier* id, const std::string& delivered,
-                                   const std::string& converted)
+                                   const RtInternalIdentifier* id, std::string_view delivered,
+                                   std::string_view converted)
 {
     Store& store = *store_;
     FieldSlot& slot = store.slots[slotNumber];
@@ -1325,7 +1325,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
         return *id;
     };
     if (slot.indexField)
-        indexRecords_.recordIndexValue(identifier(), converted);
+        indexRecords_.recordIndexValue(identifier(), std::string(converted));
     if (indexRecords_.hasIndexFields()) {
         // Only a field below a container with index fields has rows to
         // record; the metadata says so once per field.
@@ -1371,7 +1371,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
     occurrences_.add(lfdNr, indices);
 
     if (id && !id->getSpec().isPlain()) {
-        if (store.specValues.try_emplace(*id, delivered, converted).second) {
+        if (store.specValues.try_emplace(*id, std::string(delivered), std::string(converted)).second) {
             ++slot.stored;
             store.noteHolds(slot);
         }

@@ -728,6 +728,15 @@ struct CheckCommand::Checked {
             puffer.assign(static_cast<const char*>(e.wert), e.art());
         return puffer;
     }
+    // The delivered text where it lies, without a copy.
+    static std::string_view sichtVon(const Eintrag& e)
+    {
+        if (e.art() == kImText)
+            return *static_cast<const std::string*>(e.wert);
+        if (e.paar())
+            return teilVon(static_cast<const char*>(e.wert));
+        return std::string_view(static_cast<const char*>(e.wert), e.art());
+    }
     // The converted text of an entry that keeps both texts.
     static std::string_view konvertiertVon(const Eintrag& e)
     {
@@ -1232,16 +1241,19 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             }
             r = l.gemerktIntern;
         }
-        const std::string& w = Checked::wertVon(*b.eintrag, wert);
-        const bool anders = b.eintrag->paar() || b.eintrag->neuUmwandeln();
-        if (b.eintrag->paar())
-            konvertiert.assign(Checked::konvertiertVon(*b.eintrag));
-        else if (anders)
-            konvertiert = l.info->format->convert(w, darstellung_, false, defdaten_);
+        // The registry copies the texts: they are handed over where they
+        // lie, only a conversion made again needs a text of its own.
+        const std::string_view w = Checked::sichtVon(*b.eintrag);
+        std::string_view k = w;
+        if (b.eintrag->paar()) {
+            k = Checked::konvertiertVon(*b.eintrag);
+        } else if (b.eintrag->neuUmwandeln()) {
+            konvertiert = l.info->format->convert(Checked::wertVon(*b.eintrag, wert), darstellung_, false, defdaten_);
+            k = konvertiert;
+        }
         if (!l.ziel)
             l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
-        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
-                                anders ? konvertiert : w);
+        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w, k);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
