@@ -1028,7 +1028,9 @@ struct FieldStateRegistry::Store {
             key = probe.data();
         }
         key[0] = lfdNr;
-        std::copy(indices.begin(), indices.end(), key + 1);
+        // Keys are short: a loop, not a call to copy them.
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            key[i + 1] = indices[i];
         return key;
     }
     uint32_t internText(std::string_view text);
@@ -1062,7 +1064,15 @@ struct FieldStateRegistry::Store {
     // Whether the plain identifier (id, when given, else built from the
     // slot's name) is excluded or, strict, lies above an excluded one.
     bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                 std::span<const int32_t> indices, bool strict) const;
+                 std::span<const int32_t> indices, bool strict) const
+    {
+        // Most fields have nothing refused: answered here, without a call.
+        if (slot.excluded == 0 && (!strict || slot.ancestors == 0))
+            return false;
+        return refusedAmong(slot, id, lfdNr, indices, strict);
+    }
+    bool refusedAmong(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                      std::span<const int32_t> indices, bool strict) const;
     // The state of a plain identifier in a full run.
     int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
                        std::span<const int32_t> indices, bool strict) const
@@ -1238,8 +1248,8 @@ uint32_t FieldStateRegistry::Store::textsCode(std::string_view deliveredText, st
     return 2 * number + 1;
 }
 
-bool FieldStateRegistry::Store::refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                                        std::span<const int32_t> indices, bool strict) const
+bool FieldStateRegistry::Store::refusedAmong(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                                             std::span<const int32_t> indices, bool strict) const
 {
     const bool askExcluded = slot.excluded != 0;
     const bool askAncestors = strict && slot.ancestors != 0;
