@@ -87,6 +87,17 @@ std::string pointerText(const void* p)
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// Whether checkIndexCount and checkBounds pass the indices without a word.
+bool indicesPassen(const std::vector<int32_t>& indices, const std::vector<long>& maxIndices)
+{
+    if (indices.size() != maxIndices.size())
+        return false;
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        if (indices[k] < 1 || long(indices[k]) > maxIndices[k])
+            return false;
+    return true;
+}
+
 // Whether the values of the format's fields are stored unchecked; the text
 // format's class is final, so its type is compared instead of cast to.
 bool istUngeprueft(const IFormatDefinition* format)
@@ -129,15 +140,18 @@ bool LegalCharTester::test(const std::string& value) const
     if (bits_ && zeichen_) {
         // Most values are ASCII throughout: each byte is its character.
         const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+        // A byte or a code unit lies within the bits: read without the
+        // bounds check of test().
+        const std::bitset<0x10000>& bits = *bits_;
         for (; pos < value.size() && bytes[pos] < 0x80; ++pos)
-            if (!bits_->test(bytes[pos]))
+            if (!bits[bytes[pos]])
                 return false;
     }
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
         if (zeichen == kUngueltigesZeichen || !zeichen_)
             return false;
-        if (bits_ ? !bits_->test(zeichen) : !zeichen_->count(char16_t(zeichen)))
+        if (bits_ ? !(*bits_)[zeichen] : !zeichen_->count(char16_t(zeichen)))
             return false;
         if (pos == kKeinePosition)
             break;
@@ -966,7 +980,12 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             continue;
         }
         const std::vector<long>& maxIndices = *info.maxIndices;
-        if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices) || !checkUsb(sink, id, info))
+        // Indices as many as the field has levels, each within its bounds,
+        // need neither check called.
+        if (!indicesPassen(id.getIndices(), maxIndices) &&
+            (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)))
+            continue;
+        if (!checkUsb(sink, id, info))
             continue;
         if (traced)
             logger_.logDebug("Field == " + daten->getPfad(id));
