@@ -557,7 +557,10 @@ struct CheckCommand::Checked {
             }
             Stueck& s = weitere.empty() ? erstes : weitere.back();
             s.eintraege[s.anzahl] = e;
-            std::copy(indices, indices + ebenen, s.indices + std::size_t(s.anzahl) * ebenen);
+            // A few indices: a loop, not a call to copy them.
+            int32_t* ziel = s.indices + std::size_t(s.anzahl) * ebenen;
+            for (uint32_t k = 0; k < ebenen; ++k)
+                ziel[k] = indices[k];
             ++s.anzahl;
             ++anzahl;
         }
