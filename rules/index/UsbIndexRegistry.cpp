@@ -100,13 +100,27 @@ void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, 
         internalToUsb_[n] = usbValue;
         usbToInternal_[usbValue] = n;
     }
-    internalToDelivered_[key][n] = delivered;
-    deliveredToInternal_[key][delivered] = n;
+    const auto [toDelivered, toInternal] = mapsOf(key);
+    (*toDelivered)[n] = delivered;
+    (*toInternal)[delivered] = n;
     mapped_ = eigenerWert;
     if (eigenerWert) {
         mappedKey_.assign(key);
         mappedOccurrence_ = delivered;
     }
+}
+
+std::pair<std::map<int32_t, int32_t>*, std::map<int32_t, int32_t>*> UsbIndexRegistry::mapsOf(const std::string& key)
+{
+    for (const AreaMaps& a : areaMaps_)
+        if (a.key.size() == key.size() && a.key == key)
+            return {a.toDelivered, a.toInternal};
+    // The trees' nodes stay in place, so their maps may be kept.
+    std::map<int32_t, int32_t>* toDelivered = &internalToDelivered_[key];
+    std::map<int32_t, int32_t>* toInternal = &deliveredToInternal_[key];
+    if (areaMaps_.size() < kAreaMapsListed)
+        areaMaps_.push_back(AreaMaps{key, toDelivered, toInternal});
+    return {toDelivered, toInternal};
 }
 
 bool UsbIndexRegistry::isDuplicate(const std::string& key, int32_t usbValue) const

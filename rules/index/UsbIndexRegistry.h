@@ -7,6 +7,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kavronrules_48_0 {
 
@@ -20,6 +22,9 @@ class IMetaDataValidierung;
 class UsbIndexRegistry {
 public:
     explicit UsbIndexRegistry(const IMetaDataValidierung& meta);
+    // Not copied: it keeps pointers into its own maps.
+    UsbIndexRegistry(const UsbIndexRegistry&) = delete;
+    UsbIndexRegistry& operator=(const UsbIndexRegistry&) = delete;
     virtual ~UsbIndexRegistry() = default;
 
     // Called by the formal check for each accepted value, with its
@@ -54,6 +59,8 @@ private:
     void registerValue(const std::string& feldId, Pfad&& pfad, int32_t lfdNr, std::span<const int32_t> indices,
                        const std::string& value);
     bool isUsbIndexField(const std::string& feldId) const;
+    // The two maps of an area key, both made where missing.
+    std::pair<std::map<int32_t, int32_t>*, std::map<int32_t, int32_t>*> mapsOf(const std::string& key);
 
     std::map<std::string, std::map<int32_t, int32_t>> internalToDelivered_;
     std::map<std::string, std::map<int32_t, int32_t>> deliveredToInternal_;
@@ -63,6 +70,15 @@ private:
     // Without USB index fields the occurrence last mapped for an area: the
     // values of one occurrence map it again and again, which changes
     // nothing.
+    // The maps of the first area keys met, found by a short list rather
+    // than by comparing keys down the trees: a declaration has few areas.
+    struct AreaMaps {
+        std::string key;
+        std::map<int32_t, int32_t>* toDelivered;
+        std::map<int32_t, int32_t>* toInternal;
+    };
+    static constexpr std::size_t kAreaMapsListed = 8;
+    std::vector<AreaMaps> areaMaps_;
     bool mapped_ = false;
     std::string mappedKey_;
     int32_t mappedOccurrence_ = 0;
