@@ -66,6 +66,9 @@ public:
         for (void* chunk : chunks_)
             ::operator delete(chunk);
     }
+    // From now on small arrays given back are not kept for reuse: the
+    // chunks go as a whole when the resource ends.
+    void ending() { ending_ = true; }
 
 private:
     static constexpr std::size_t kGrain = 16;
@@ -104,12 +107,15 @@ private:
             std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
             return;
         }
+        if (ending_)
+            return;
         const std::size_t size = (bytes + kGrain - 1) / kGrain;
         free_[size - 1] = ::new (p) Free{free_[size - 1]};
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     std::vector<void*> chunks_;
+    bool ending_ = false;
     char* next_ = nullptr;
     std::size_t left_ = 0;
     Free* free_[kSmall / kGrain] = {};
@@ -976,6 +982,7 @@ struct FieldStateRegistry::Store {
     Store& operator=(const Store&) = delete;
     ~Store()
     {
+        arrays.ending();
         SpareKeyTables* spare = spareKeyTables();
         if (!spare)
             return;
