@@ -106,6 +106,12 @@ void fuelleKatalog()
     gKatalog.reset();
     gKatalog = std::make_unique<const FehlerKatalog>(ladeFehlerKatalog(DefaultFehlerLookup::buildCatalogueJson()));
     gRuntimeTexte.clear();
+    // The map ascends: its last id below kDichteIds sizes the table once.
+    for (auto it = gKatalog->runtimeFehlerTexte.rbegin(); it != gKatalog->runtimeFehlerTexte.rend(); ++it)
+        if (it->first >= 0 && static_cast<std::size_t>(it->first) < kDichteIds) {
+            gRuntimeTexte.assign(static_cast<std::size_t>(it->first) + 1, nullptr);
+            break;
+        }
     for (const auto& [id, text] : gKatalog->runtimeFehlerTexte) {
         if (id >= 0 && static_cast<std::size_t>(id) < kDichteIds) {
             if (gRuntimeTexte.size() <= static_cast<std::size_t>(id)) {

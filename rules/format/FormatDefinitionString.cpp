@@ -241,7 +241,9 @@ int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMet
         return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(eigenerFehlertext_, context),
                                         context);
     }
-    if (!zeilenumbruchErlaubt_ && v.find_first_of("\n\r") != std::string::npos) {
+    // Two searches for one byte each: find_first_of searches the set
+    // once per character of the value.
+    if (!zeilenumbruchErlaubt_ && (v.find('\n') != std::string::npos || v.find('\r') != std::string::npos)) {
         return reportContextFormalError("stringMitNewline",
                                         getFormalerFehlertext(IFormaleFehlerConstants::STRING_MIT_NEWLINE), context);
     }

@@ -34,8 +34,9 @@ int32_t pruefeTextLaenge(const FormatCheckContext& context, int32_t minLaenge, i
 class Pattern;
 
 // Free texts and the three kinds of enumeration: closed (from the record's
-// list or from a table of the table cache) and open.
-class FormatDefinitionString : public IFormatDefinition {
+// list or from a table of the table cache) and open. Final: its type alone
+// tells a caller that a format is one.
+class FormatDefinitionString final : public IFormatDefinition {
 public:
     explicit FormatDefinitionString(const StringFormatDaten& daten);
     explicit FormatDefinitionString(const EnumerationFormatDaten& daten);

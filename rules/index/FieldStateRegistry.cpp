@@ -66,6 +66,9 @@ public:
         for (void* chunk : chunks_)
             ::operator delete(chunk);
     }
+    // From now on small arrays given back are not kept for reuse: the
+    // chunks go as a whole when the resource ends.
+    void ending() { ending_ = true; }
 
 private:
     static constexpr std::size_t kGrain = 16;
@@ -104,12 +107,15 @@ private:
             std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
             return;
         }
+        if (ending_)
+            return;
         const std::size_t size = (bytes + kGrain - 1) / kGrain;
         free_[size - 1] = ::new (p) Free{free_[size - 1]};
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     std::vector<void*> chunks_;
+    bool ending_ = false;
     char* next_ = nullptr;
     std::size_t left_ = 0;
     Free* free_[kSmall / kGrain] = {};
@@ -250,6 +256,10 @@ void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
 {
     Sets& s = *sets_;
     const std::size_t n = indices.size();
+    // The values of one row follow each other: a key equal to the last one
+    // adds nothing.
+    if (s.last.size() == n + 1 && s.last[0] == lfdNr && std::equal(indices.begin(), indices.end(), s.last.begin() + 1))
+        return;
     s.ensure(n + 1);
     s.key.assign(1, lfdNr);
     s.key.insert(s.key.end(), indices.begin(), indices.end());
@@ -305,7 +315,7 @@ namespace {
 
 // The hash of a field id, shared by the key table and the slot table, so
 // that a name new to the registry is hashed once.
-uint64_t textHash(const std::string& name)
+uint64_t textHash(std::string_view name)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
     std::size_t i = 0;
@@ -315,9 +325,26 @@ uint64_t textHash(const std::string& name)
         h = (h ^ word) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
+    // The last bytes, the first of them lowest: two loads that may overlap
+    // instead of a step per byte.
+    const char* rest = name.data() + i;
+    const std::size_t r = name.size() - i;
     uint64_t tail = 0;
-    for (std::size_t k = 0; i < name.size(); ++i, k += 8)
-        tail |= uint64_t(uint8_t(name[i])) << k;
+    if (r >= 4) {
+        uint32_t a;
+        uint32_t b;
+        std::memcpy(&a, rest, 4);
+        std::memcpy(&b, rest + r - 4, 4);
+        tail = uint64_t(a) | uint64_t(b) << (8 * (r - 4));
+    } else if (r >= 2) {
+        uint16_t a;
+        uint16_t b;
+        std::memcpy(&a, rest, 2);
+        std::memcpy(&b, rest + r - 2, 2);
+        tail = uint64_t(a) | uint64_t(b) << (8 * (r - 2));
+    } else if (r == 1) {
+        tail = uint8_t(rest[0]);
+    }
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
@@ -336,6 +363,12 @@ struct KeyTable {
     std::atomic<std::size_t> given{0};
     // Set once, under the lock, before any number is given out.
     std::atomic<const FieldStateRegistry::FixedKeys*> fixed{nullptr};
+    // The fixed names by textHash, hashed open, made before fixed is set
+    // and never changed after: the upper half of the hash above the key
+    // + 1, 0 for a free entry. A first question for a fixed name then
+    // hashes once and compares one name instead of searching the sorted
+    // table, which compared a dozen.
+    std::vector<uint64_t> fixedByHash;
 };
 
 KeyTable& keyTable()
@@ -344,16 +377,50 @@ KeyTable& keyTable()
     return table;
 }
 
-// The fixed key of a name, or -1.
-int64_t fixedKeyOf(const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId)
+// Whether the text is the name, byte for byte; a text holding a zero byte
+// is no name.
+bool sameName(const std::string& feldId, const char* name)
 {
-    const char* const* begin = fixed.names;
-    const char* const* end = fixed.names + fixed.count;
-    const char* const* it = std::lower_bound(
-        begin, end, feldId, [](const char* name, const std::string& id) { return id.compare(name) > 0; });
-    if (it == end || feldId.compare(*it) != 0)
-        return -1;
-    return it - begin;
+    for (std::size_t i = 0; i < feldId.size(); ++i)
+        if (name[i] == '\0' || name[i] != feldId[i])
+            return false;
+    return name[feldId.size()] == '\0';
+}
+
+// The entries of fixedByHash for the fixed names.
+std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * fixed.count)
+        capacity *= 2;
+    std::vector<uint64_t> entries(capacity, 0);
+    for (std::size_t k = 0; k < fixed.count; ++k) {
+        const uint64_t h = textHash(fixed.names[k]);
+        std::size_t pos = std::size_t(h) & (capacity - 1);
+        while (entries[pos] != 0)
+            pos = (pos + 1) & (capacity - 1);
+        entries[pos] = (h & 0xffffffff00000000ull) | (k + 1);
+    }
+    return entries;
+}
+
+// The fixed key of a name with the hash h, or -1.
+int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId,
+                   uint64_t h)
+{
+    const std::vector<uint64_t>& entries = table.fixedByHash;
+    const std::size_t mask = entries.size() - 1;
+    const uint64_t tag = h & 0xffffffff00000000ull;
+    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
+        const uint64_t entry = entries[pos];
+        if (entry == 0)
+            return -1;
+        if ((entry & 0xffffffff00000000ull) == tag) {
+            const std::size_t k = std::size_t(uint32_t(entry)) - 1;
+            if (sameName(feldId, fixed.names[k]))
+                return int64_t(k);
+        }
+    }
 }
 
 // A thread's copy of the numbers it has seen, hashed open by textHash; the
@@ -410,7 +477,7 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     KeyTable& table = keyTable();
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
-        const int64_t key = fixedKeyOf(*fixed, feldId);
+        const int64_t key = fixedKeyOf(table, *fixed, feldId, h);
         if (key >= 0)
             return uint32_t(key);
     }
@@ -471,6 +538,7 @@ bool FieldStateRegistry::fixKeys(const FixedKeys* keys)
         return fixed == keys;
     if (!table.numbers.empty())
         return false;
+    table.fixedByHash = hashFixed(*keys);
     table.fixed.store(keys, std::memory_order_release);
     return true;
 }
@@ -817,6 +885,11 @@ struct SpareKeyTables {
     static constexpr std::size_t kLargest = 1 << 16;
     std::vector<FieldSlot*> slotByKey;
     std::vector<uint8_t> holdsByKey;
+    // The size the last registry's slot table grew to, at most
+    // kLargestSlotTable: the next one starts there instead of growing
+    // through the same steps again.
+    static constexpr std::size_t kLargestSlotTable = 4096;
+    std::size_t slotTableSize = 0;
     ~SpareKeyTables();
 };
 
@@ -894,21 +967,27 @@ struct FieldStateRegistry::Store {
     mutable int32_t probeInPlace[kProbeInPlace] = {};
     mutable std::vector<int32_t> probe;
 
-    static uint64_t nameHash(const std::string& name);
+    static uint64_t nameHash(std::string_view name);
 
     Store()
     {
         if (SpareKeyTables* spare = spareKeyTables()) {
             slotByKey.swap(spare->slotByKey);
             holdsByKey.swap(spare->holdsByKey);
+            if (spare->slotTableSize != 0)
+                slotTable.assign(spare->slotTableSize, 0);
         }
     }
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store()
     {
+        arrays.ending();
         SpareKeyTables* spare = spareKeyTables();
-        if (!spare || !spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
+        if (!spare)
+            return;
+        spare->slotTableSize = std::min(slotTable.size(), SpareKeyTables::kLargestSlotTable);
+        if (!spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
             return;
         // Every entry set belongs to a slot's key.
         for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -956,13 +1035,15 @@ struct FieldStateRegistry::Store {
             key = probe.data();
         }
         key[0] = lfdNr;
-        std::copy(indices.begin(), indices.end(), key + 1);
+        // Keys are short: a loop, not a call to copy them.
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            key[i + 1] = indices[i];
         return key;
     }
-    uint32_t internText(const std::string& text);
+    uint32_t internText(std::string_view text);
     // A value's texts in one number: twice the text when delivered and
     // converted agree, else twice the pair's number + 1.
-    uint32_t textsCode(const std::string& delivered, const std::string& converted);
+    uint32_t textsCode(std::string_view delivered, std::string_view converted);
     Texts textsOf(uint32_t code) const
     {
         if (code % 2 == 0)
@@ -990,7 +1071,15 @@ struct FieldStateRegistry::Store {
     // Whether the plain identifier (id, when given, else built from the
     // slot's name) is excluded or, strict, lies above an excluded one.
     bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                 std::span<const int32_t> indices, bool strict) const;
+                 std::span<const int32_t> indices, bool strict) const
+    {
+        // Most fields have nothing refused: answered here, without a call.
+        if (slot.excluded == 0 && (!strict || slot.ancestors == 0))
+            return false;
+        return refusedAmong(slot, id, lfdNr, indices, strict);
+    }
+    bool refusedAmong(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                      std::span<const int32_t> indices, bool strict) const;
     // The state of a plain identifier in a full run.
     int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
                        std::span<const int32_t> indices, bool strict) const
@@ -1068,7 +1157,7 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 
 } // namespace
 
-uint64_t FieldStateRegistry::Store::nameHash(const std::string& name) { return textHash(name); }
+uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return textHash(name); }
 
 void FieldStateRegistry::Store::placeSlot(uint32_t slot)
 {
@@ -1137,7 +1226,7 @@ uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9
 
 } // namespace
 
-uint32_t FieldStateRegistry::Store::internText(const std::string& text)
+uint32_t FieldStateRegistry::Store::internText(std::string_view text)
 {
     const uint64_t h = nameHash(text);
     const int64_t known = textNumbers.find(h, [&](uint32_t k) { return texts[k] == text; });
@@ -1149,7 +1238,7 @@ uint32_t FieldStateRegistry::Store::internText(const std::string& text)
     return number;
 }
 
-uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, const std::string& convertedText)
+uint32_t FieldStateRegistry::Store::textsCode(std::string_view deliveredText, std::string_view convertedText)
 {
     const uint32_t delivered = internText(deliveredText);
     if (convertedText == deliveredText)
@@ -1166,8 +1255,8 @@ uint32_t FieldStateRegistry::Store::textsCode(const std::string& deliveredText, 
     return 2 * number + 1;
 }
 
-bool FieldStateRegistry::Store::refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                                        std::span<const int32_t> indices, bool strict) const
+bool FieldStateRegistry::Store::refusedAmong(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
+                                             std::span<const int32_t> indices, bool strict) const
 {
     const bool askExcluded = slot.excluded != 0;
     const bool askAncestors = strict && slot.ancestors != 0;
@@ -1232,7 +1321,7 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
 }
 
 void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
-                                       const std::string& delivered, const std::string& converted)
+                                       std::string_view delivered, std::string_view converted)
 {
     if (!target)
         throw std::invalid_argument("addPlainField: an empty target");
@@ -1240,8 +1329,8 @@ void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::s
 }
 
 void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
-                                   const RtInternalIdentifier* id, const std::string& delivered,
-                                   const std::string& converted)
+                                   const RtInternalIdentifier* id, std::string_view delivered,
+                                   std::string_view converted)
 {
     Store& store = *store_;
     FieldSlot& slot = store.slots[slotNumber];
@@ -1253,7 +1342,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
         return *id;
     };
     if (slot.indexField)
-        indexRecords_.recordIndexValue(identifier(), converted);
+        indexRecords_.recordIndexValue(identifier(), std::string(converted));
     if (indexRecords_.hasIndexFields()) {
         // Only a field below a container with index fields has rows to
         // record; the metadata says so once per field.
@@ -1299,7 +1388,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
     occurrences_.add(lfdNr, indices);
 
     if (id && !id->getSpec().isPlain()) {
-        if (store.specValues.try_emplace(*id, delivered, converted).second) {
+        if (store.specValues.try_emplace(*id, std::string(delivered), std::string(converted)).second) {
             ++slot.stored;
             store.noteHolds(slot);
         }

@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -97,9 +98,9 @@ public:
     // row, where given, is what the runtime's own metadata answers for
     // getMetaFeldNachUniqueName(feldId); it spares the registry that lookup.
     PlainTarget plainTarget(const std::string& feldId, const MetaFeld* row = nullptr);
-    // As addPlainField for the target's field id.
+    // As addPlainField for the target's field id; the texts are copied.
     void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
-                       const std::string& delivered, const std::string& converted);
+                       std::string_view delivered, std::string_view converted);
     // The values are stored: the memos that find a text stored before are
     // given up, so that their memory serves the rules. A value stored
     // later is still stored, its text merely not matched with earlier ones.
@@ -257,7 +258,7 @@ private:
     // addField's work; id, where given, is the identifier of the parts,
     // else it is built from them when needed.
     void addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
-                   const RtInternalIdentifier* id, const std::string& delivered, const std::string& converted);
+                   const RtInternalIdentifier* id, std::string_view delivered, std::string_view converted);
     StoredTexts stored(const RtInternalIdentifier& id) const;
 
     std::map<std::string, FieldEntry> fields_;

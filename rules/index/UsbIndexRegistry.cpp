@@ -6,6 +6,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace kavronrules_48_0 {
 
@@ -14,20 +15,29 @@ UsbIndexRegistry::UsbIndexRegistry(const IMetaDataValidierung& meta)
 {
 }
 
-std::string UsbIndexRegistry::areaOf(const RtInternalIdentifier& id) const
+namespace {
+
+// The first component of the PfadName: "/SE/Abc/F" gives "SE".
+std::string_view areaOfPath(const std::string& pfad)
 {
-    // The first component of the PfadName: "/SE/Abc/F" gives "SE".
-    const std::string& pfad = meta_.getPfadName(id.getFeldId());
     const std::size_t start = pfad.empty() || pfad[0] != '/' ? 0 : 1;
     const std::size_t ende = pfad.find('/', start);
-    return pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+    return std::string_view(pfad).substr(start, ende == std::string::npos ? std::string::npos : ende - start);
 }
+
+} // namespace
 
 std::string UsbIndexRegistry::keyOf(const RtInternalIdentifier& id, bool replaceZero) const
 {
-    std::string key = areaOf(id);
+    return keyOfPath(meta_.getPfadName(id.getFeldId()), id.getIndices(), replaceZero);
+}
+
+std::string UsbIndexRegistry::keyOfPath(const std::string& pfad, std::span<const int32_t> indices,
+                                        bool replaceZero) const
+{
+    std::string key(areaOfPath(pfad));
     if (hasUsbIndexFields_) {
-        int32_t first = id.getIndices().empty() ? 0 : id.getIndices()[0];
+        int32_t first = indices.empty() ? 0 : indices[0];
         if (replaceZero && first == 0)
             first = 1;
         key += '$';
@@ -44,22 +54,43 @@ bool UsbIndexRegistry::isUsbIndexField(const std::string& feldId) const
 
 void UsbIndexRegistry::registerUsbIndexValue(const RtInternalIdentifier& id, const std::string& value)
 {
+    registerValue(
+        id.getFeldId(), [&]() -> const std::string& { return meta_.getPfadName(id.getFeldId()); }, id.getLfdNr(),
+        id.getIndices(), value);
+}
+
+void UsbIndexRegistry::registerUsbIndexValue(const std::string& feldId, const std::string& pfad, int32_t lfdNr,
+                                             std::span<const int32_t> indices, const std::string& value)
+{
+    registerValue(feldId, [&]() -> const std::string& { return pfad; }, lfdNr, indices, value);
+}
+
+// pfad() gives the field's PfadName, asked only where the key needs it.
+template <class Pfad>
+void UsbIndexRegistry::registerValue(const std::string& feldId, Pfad&& pfad, int32_t lfdNr,
+                                     std::span<const int32_t> indices, const std::string& value)
+{
     if (!hasUsbIndexFields_) {
-        mapOccurrence(keyOf(id, false), id.getLfdNr(), id.getLfdNr());
+        mapOccurrence(keyOfPath(pfad(), indices, false), lfdNr, lfdNr);
         return;
     }
-    if (!isUsbIndexField(id.getFeldId()))
+    if (!isUsbIndexField(feldId))
         return;
-    const std::string key = keyOf(id, false);
+    const std::string key = keyOfPath(pfad(), indices, false);
     const int32_t usb = boost::lexical_cast<int32_t>(value);
     if (isDuplicate(key, usb))
         invalidUsbIndex_ = true;
     else
-        mapOccurrence(key, id.getLfdNr(), usb);
+        mapOccurrence(key, lfdNr, usb);
 }
 
 void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, int32_t usbValue)
 {
+    // Without USB index fields an occurrence is its own USB value: once
+    // mapped for the area, mapping it again sets what is set.
+    const bool eigenerWert = !hasUsbIndexFields_ && delivered == usbValue;
+    if (eigenerWert && mapped_ && mappedOccurrence_ == delivered && mappedKey_ == key)
+        return;
     int32_t n = 0;
     const auto known = usbToInternal_.find(usbValue);
     if (known != usbToInternal_.end()) {
@@ -69,8 +100,27 @@ void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, 
         internalToUsb_[n] = usbValue;
         usbToInternal_[usbValue] = n;
     }
-    internalToDelivered_[key][n] = delivered;
-    deliveredToInternal_[key][delivered] = n;
+    const auto [toDelivered, toInternal] = mapsOf(key);
+    (*toDelivered)[n] = delivered;
+    (*toInternal)[delivered] = n;
+    mapped_ = eigenerWert;
+    if (eigenerWert) {
+        mappedKey_.assign(key);
+        mappedOccurrence_ = delivered;
+    }
+}
+
+std::pair<std::map<int32_t, int32_t>*, std::map<int32_t, int32_t>*> UsbIndexRegistry::mapsOf(const std::string& key)
+{
+    for (const AreaMaps& a : areaMaps_)
+        if (a.key.size() == key.size() && a.key == key)
+            return {a.toDelivered, a.toInternal};
+    // The trees' nodes stay in place, so their maps may be kept.
+    std::map<int32_t, int32_t>* toDelivered = &internalToDelivered_[key];
+    std::map<int32_t, int32_t>* toInternal = &deliveredToInternal_[key];
+    if (areaMaps_.size() < kAreaMapsListed)
+        areaMaps_.push_back(AreaMaps{key, toDelivered, toInternal});
+    return {toDelivered, toInternal};
 }
 
 bool UsbIndexRegistry::isDuplicate(const std::string& key, int32_t usbValue) const
@@ -88,6 +138,20 @@ int32_t UsbIndexRegistry::toInternalOccurrence(const RtInternalIdentifier& id)
     if (r == 0 || r == kKeinVorkommen || meta_.getMaxUSB(id.getFeldId()) == kKeinVorkommen)
         return r;
     return internalNumberOf(keyOf(id, true), r);
+}
+
+int32_t UsbIndexRegistry::toInternalOccurrence(const std::string& pfad, int32_t lfdNr,
+                                               std::span<const int32_t> indices)
+{
+    if (lfdNr == 0 || lfdNr == kKeinVorkommen)
+        return lfdNr;
+    if (!hasUsbIndexFields_) {
+        // The key is needed only for an occurrence not numbered yet.
+        const auto hit = usbToInternal_.find(lfdNr);
+        if (hit != usbToInternal_.end())
+            return hit->second;
+    }
+    return internalNumberOf(keyOfPath(pfad, indices, true), lfdNr);
 }
 
 int32_t UsbIndexRegistry::internalNumberOf(const std::string& key, int32_t delivered)

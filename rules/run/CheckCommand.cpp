@@ -30,6 +30,8 @@
 #include <sstream>
 #include <unordered_map>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 namespace kavronrules_48_0 {
@@ -85,6 +87,25 @@ std::string pointerText(const void* p)
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// Whether checkIndexCount and checkBounds pass the indices without a word.
+bool indicesPassen(const std::vector<int32_t>& indices, const std::vector<long>& maxIndices)
+{
+    if (indices.size() != maxIndices.size())
+        return false;
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        if (indices[k] < 1 || long(indices[k]) > maxIndices[k])
+            return false;
+    return true;
+}
+
+// Whether the values of the format's fields are stored unchecked; the text
+// format's class is final, so its type is compared instead of cast to.
+bool istUngeprueft(const IFormatDefinition* format)
+{
+    return format && typeid(*format) == typeid(FormatDefinitionString) &&
+           static_cast<const FormatDefinitionString*>(format)->isUngeprueft();
+}
+
 // Whether registering the occurrence again would change nothing: without
 // USB index fields the occurrence last registered for the run stays.
 template <class FeldInfo>
@@ -119,15 +140,18 @@ bool LegalCharTester::test(const std::string& value) const
     if (bits_ && zeichen_) {
         // Most values are ASCII throughout: each byte is its character.
         const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+        // A byte or a code unit lies within the bits: read without the
+        // bounds check of test().
+        const std::bitset<0x10000>& bits = *bits_;
         for (; pos < value.size() && bytes[pos] < 0x80; ++pos)
-            if (!bits_->test(bytes[pos]))
+            if (!bits[bytes[pos]])
                 return false;
     }
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
         if (zeichen == kUngueltigesZeichen || !zeichen_)
             return false;
-        if (bits_ ? !bits_->test(zeichen) : !zeichen_->count(char16_t(zeichen)))
+        if (bits_ ? !(*bits_)[zeichen] : !zeichen_->count(char16_t(zeichen)))
             return false;
         if (pos == kKeinePosition)
             break;
@@ -138,15 +162,13 @@ bool LegalCharTester::test(const std::string& value) const
 // ----------------------------------------------- FeldWerteIteratorWrapper
 
 FeldWerteIteratorWrapper::FeldWerteIteratorWrapper(ILogger* logger, IDatenIterator* iterator)
-    : logger_(logger), iterator_(iterator)
+    : logger_(logger), iterator_(iterator), traced_(logger && logger->isRuleTraced())
 {
     if (traced())
         logger_->logDebug("Neuer FeldWerteIteratorWrapper fuer iterator @" + address());
 }
 
 FeldWerteIteratorWrapper::~FeldWerteIteratorWrapper() { delete iterator_; }
-
-bool FeldWerteIteratorWrapper::traced() const { return logger_ && logger_->isRuleTraced(); }
 
 std::string FeldWerteIteratorWrapper::address() const { return pointerText(iterator_); }
 
@@ -272,7 +294,7 @@ struct CheckCommand::FeldInfos {
     uint32_t& platzVon(uint32_t zeile)
     {
         if (2 * (zeilenBelegt + 1) > nachZeile.size()) {
-            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(64, 2 * nachZeile.size()));
+            std::vector<std::pair<uint32_t, uint32_t>> alt(std::max<std::size_t>(128, 2 * nachZeile.size()));
             alt.swap(nachZeile);
             for (const auto& eintrag : alt)
                 if (eintrag.first != 0)
@@ -299,7 +321,9 @@ struct CheckCommand::FeldInfos {
     std::unordered_map<std::string, FeldInfo> nachName;
     std::unordered_map<std::string, FeldInfo*> nachId;
     // Values arrive grouped by name: the last hit is the next one's too.
-    std::string letzterName;
+    // The name's text as the catalogue or nachName holds it, which lives
+    // as long as the run.
+    std::string_view letzterName;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
     // The text of the finding being reported, its field's path filled in,
@@ -321,37 +345,46 @@ namespace {
 // not pay for a large one.
 template <class T, std::size_t kBlock>
 class Bloecke {
+    static_assert(std::is_trivially_copyable_v<T>);
+
 public:
     const T* ablegen(const T* anfang, std::size_t anzahl)
     {
-        std::vector<T>& block = blockFuer(anzahl);
-        const std::size_t stelle = block.size();
-        block.insert(block.end(), anfang, anfang + anzahl);
-        return block.data() + stelle;
+        T* ziel = blockFuer(anzahl);
+        std::copy(anfang, anfang + anzahl, ziel);
+        return ziel;
     }
     // Room for anzahl values, value-initialised.
     T* reservieren(std::size_t anzahl)
     {
-        std::vector<T>& block = blockFuer(anzahl);
-        const std::size_t stelle = block.size();
-        block.resize(stelle + anzahl);
-        return block.data() + stelle;
+        T* ziel = blockFuer(anzahl);
+        std::fill(ziel, ziel + anzahl, T{});
+        return ziel;
     }
 
 private:
-    // The last block if anzahl more values fit into it, else a new one.
-    std::vector<T>& blockFuer(std::size_t anzahl)
+    struct Block {
+        std::unique_ptr<T[]> werte;
+        std::size_t belegt;
+        std::size_t platz;
+    };
+    // Room for anzahl more values in the last block if they fit, else in a
+    // new one.
+    T* blockFuer(std::size_t anzahl)
     {
-        if (bloecke_.empty() || bloecke_.back().capacity() - bloecke_.back().size() < anzahl) {
+        if (bloecke_.empty() || bloecke_.back().platz - bloecke_.back().belegt < anzahl) {
             naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
-            bloecke_.emplace_back();
-            bloecke_.back().reserve(std::max(naechste_, anzahl));
+            const std::size_t platz = std::max(naechste_, anzahl);
+            bloecke_.push_back(Block{std::make_unique_for_overwrite<T[]>(platz), 0, platz});
         }
-        return bloecke_.back();
+        Block& b = bloecke_.back();
+        T* ziel = b.werte.get() + b.belegt;
+        b.belegt += anzahl;
+        return ziel;
     }
 
     static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
-    std::deque<std::vector<T>> bloecke_;
+    std::vector<Block> bloecke_;
     std::size_t naechste_ = kErster;
 };
 
@@ -524,7 +557,10 @@ struct CheckCommand::Checked {
             }
             Stueck& s = weitere.empty() ? erstes : weitere.back();
             s.eintraege[s.anzahl] = e;
-            std::copy(indices, indices + ebenen, s.indices + std::size_t(s.anzahl) * ebenen);
+            // A few indices: a loop, not a call to copy them.
+            int32_t* ziel = s.indices + std::size_t(s.anzahl) * ebenen;
+            for (uint32_t k = 0; k < ebenen; ++k)
+                ziel[k] = indices[k];
             ++s.anzahl;
             ++anzahl;
         }
@@ -591,9 +627,15 @@ struct CheckCommand::Checked {
     Liste& listeVon(FeldInfo& info, std::size_t ebenen)
     {
         if (info.lauf != lauf) {
+            // A declaration names some dozens of fields at least: room for
+            // them at once spares moving the first lists again and again.
+            if (listen.empty())
+                listen.reserve(kErsteListen);
             info.lauf = lauf;
             info.liste = uint32_t(listen.size());
-            listen.push_back(Liste{&info, uint32_t(ebenen), {}, {}});
+            Liste& neu = listen.emplace_back();
+            neu.info = &info;
+            neu.ebenen = uint32_t(ebenen);
         }
         return listen[info.liste];
     }
@@ -667,6 +709,7 @@ struct CheckCommand::Checked {
         return true;
     }
 
+    static constexpr std::size_t kErsteListen = 64;
     static constexpr uint32_t kNeuUmwandeln = 0x80000000u;
     static constexpr uint32_t kImText = 0x7FFFFFFFu;
     static constexpr uint32_t kPaar = 0x7FFFFFFEu;
@@ -701,6 +744,15 @@ struct CheckCommand::Checked {
         else
             puffer.assign(static_cast<const char*>(e.wert), e.art());
         return puffer;
+    }
+    // The delivered text where it lies, without a copy.
+    static std::string_view sichtVon(const Eintrag& e)
+    {
+        if (e.art() == kImText)
+            return *static_cast<const std::string*>(e.wert);
+        if (e.paar())
+            return teilVon(static_cast<const char*>(e.wert));
+        return std::string_view(static_cast<const char*>(e.wert), e.art());
     }
     // The converted text of an entry that keeps both texts.
     static std::string_view konvertiertVon(const Eintrag& e)
@@ -810,7 +862,6 @@ CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
     FeldInfo* info = infos.datenart ? zeilenInfo(name) : nullptr;
     if (!info)
         info = &namensInfo(name);
-    infos.letzterName.assign(name);
     infos.letzter = info;
     return *info;
 }
@@ -829,6 +880,9 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     const MetaFeld* eindeutig = &datenart.getFeldNachZeile(eigeneZeile);
     uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
+    // The row found for the name holds it as its path or unique name.
+    const MetaFeld& gefunden = datenart.getFeldNachZeile(zeile);
+    infos.letzterName = pfad ? gefunden.getPfadName() : gefunden.getUniqueName();
     if (platz != 0) {
         FeldInfo& info = infos.felder[platz - 1];
         // A row is named by its path or its unique name; both in one run
@@ -848,8 +902,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     info.pfadName = &eindeutig->getPfadNameText();
     // The format the unique name's lookup would give, from the row itself.
     info.format = eindeutig->getFormatDefinition();
-    const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
-    info.ungeprueft = text && text->isUngeprueft();
+    info.ungeprueft = istUngeprueft(info.format);
     info.formatGesucht = true;
     info.ersteZeile = zeile;
     info.ersterPfad = pfad;
@@ -860,6 +913,7 @@ CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
 {
     FeldInfos& infos = *feldInfos_;
     auto [it, neu] = infos.nachName.try_emplace(name);
+    infos.letzterName = it->first;
     FeldInfo& info = it->second;
     if (neu) {
         if (meta_->istFeld(name)) {
@@ -916,6 +970,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
+    const bool traced = logger_.isRuleTraced();
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
@@ -928,9 +983,14 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             continue;
         }
         const std::vector<long>& maxIndices = *info.maxIndices;
-        if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices) || !checkUsb(sink, id, info))
+        // Indices as many as the field has levels, each within its bounds,
+        // need neither check called.
+        if (!indicesPassen(id.getIndices(), maxIndices) &&
+            (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)))
             continue;
-        if (logger_.isRuleTraced())
+        if (!checkUsb(sink, id, info))
+            continue;
+        if (traced)
             logger_.logDebug("Field == " + daten->getPfad(id));
 
         // The internal identifier is built only where it is asked for: a
@@ -945,8 +1005,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             continue;
         if (!info.formatGesucht) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
-            const auto* text = dynamic_cast<const FormatDefinitionString*>(info.format);
-            info.ungeprueft = text && text->isUngeprueft();
+            info.ungeprueft = istUngeprueft(info.format);
             info.formatGesucht = true;
         }
         const IFormatDefinition* format = info.format;
@@ -994,7 +1053,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
                         bytesBleiben ? bytes.data() : nullptr, true) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
-            meldeUsb(info, intern(), converted, checked.lauf);
+            meldeUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
@@ -1158,19 +1217,26 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
         return;
     if (usb)
-        meldeUsb(*info, internal, converted, checked.lauf);
+        meldeUsb(*info, internal.getLfdNr(), internal.getIndices(),
+                 [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.lauf);
 }
 
-void CheckCommand::meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted,
-                            uint32_t lauf)
+template <class Identifier>
+void CheckCommand::meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices,
+                            Identifier&& identifier, const std::string& converted, uint32_t lauf)
 {
     if (ohneUsbIndexFelder_) {
-        if (usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), lauf))
+        if (usbGemeldet(ohneUsbIndexFelder_, info, lfdNr, lauf))
             return;
         info.usbLauf = lauf;
-        info.usbLfdNr = id.getLfdNr();
+        info.usbLfdNr = lfdNr;
     }
-    registry_.getUsbIndexRegistry().registerUsbIndexValue(id, converted);
+    // A catalogue row brings the path: the identifier is not built for it.
+    if (info.zeile)
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(*info.uniqueName, *info.pfadName, lfdNr, indices,
+                                                              converted);
+    else
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(identifier(), converted);
 }
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
@@ -1191,20 +1257,25 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 l.gemerkt = true;
                 l.gemerktLfdNr = r;
                 l.gemerktErster = erster;
-                l.gemerktIntern = usb.toInternalOccurrence(b.identifier());
+                l.gemerktIntern = l.info->zeile ? usb.toInternalOccurrence(*l.info->pfadName, r,
+                                                                           std::span<const int32_t>(b.indices, l.ebenen))
+                                                : usb.toInternalOccurrence(b.identifier());
             }
             r = l.gemerktIntern;
         }
-        const std::string& w = Checked::wertVon(*b.eintrag, wert);
-        const bool anders = b.eintrag->paar() || b.eintrag->neuUmwandeln();
-        if (b.eintrag->paar())
-            konvertiert.assign(Checked::konvertiertVon(*b.eintrag));
-        else if (anders)
-            konvertiert = l.info->format->convert(w, darstellung_, false, defdaten_);
+        // The registry copies the texts: they are handed over where they
+        // lie, only a conversion made again needs a text of its own.
+        const std::string_view w = Checked::sichtVon(*b.eintrag);
+        std::string_view k = w;
+        if (b.eintrag->paar()) {
+            k = Checked::konvertiertVon(*b.eintrag);
+        } else if (b.eintrag->neuUmwandeln()) {
+            konvertiert = l.info->format->convert(Checked::wertVon(*b.eintrag, wert), darstellung_, false, defdaten_);
+            k = konvertiert;
+        }
         if (!l.ziel)
             l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
-        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w,
-                                anders ? konvertiert : w);
+        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w, k);
     };
 
     if (!checked.alle && meta_->isNotA12DV()) {
@@ -1271,6 +1342,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         };
         std::vector<Kopf> heap;
         heap.reserve(geordnet.size());
+        // A group of lists with at most this many values in all is sorted,
+        // not merged: the pieces of so few are freed together.
+        constexpr std::size_t kSortiertBis = 512;
+        std::vector<Kopf> reihe;
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {
@@ -1291,6 +1366,29 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
                    geordnet[ende]->ebenen == geordnet[anfang]->ebenen)
                 ++ende;
+            std::size_t werte = 0;
+            for (std::size_t i = anfang; i < ende; ++i)
+                werte += geordnet[i]->anzahl;
+            if (werte <= kSortiertBis) {
+                // Few values (most lists hold one) are sorted at once in the
+                // heap's order, which sifting each of them would cost more.
+                reihe.clear();
+                reihe.reserve(werte);
+                for (std::size_t i = anfang; i < ende; ++i) {
+                    Liste* l = geordnet[i];
+                    for (std::size_t stueck = 0; stueck < l->stueckZahl(); ++stueck)
+                        for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
+                            reihe.emplace_back(Kopf{nullptr, 0, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
+                }
+                std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
+                for (const Kopf& k : reihe)
+                    eintragen(Bezug{k.liste, &k.liste->stueck(k.stueck).eintraege[k.stelle], k.indices});
+                for (std::size_t i = anfang; i < ende; ++i)
+                    for (std::size_t stueck = 0; stueck < geordnet[i]->stueckZahl(); ++stueck)
+                        geordnet[i]->stueck(stueck).freigeben(checked.seiten);
+                anfang = ende;
+                continue;
+            }
             heap.clear();
             for (std::size_t i = anfang; i < ende; ++i) {
                 Kopf& k = heap.emplace_back(Kopf{nullptr, 0, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});

@@ -57,11 +57,14 @@ public:
     void next();
 
 private:
-    bool traced() const;
+    bool traced() const { return traced_; }
     std::string address() const;
 
     ILogger* logger_;
     IDatenIterator* iterator_;
+    // Whether the walk writes trace lines: asked once, as the logger's
+    // settings hold for a run.
+    bool traced_;
 };
 
 // For each occurrence whose repeated value is not unique, the occurrences
@@ -137,7 +140,11 @@ private:
     void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
-    void meldeUsb(FeldInfo& info, const RtInternalIdentifier& id, const std::string& converted, uint32_t lauf);
+    // identifier() gives the internal identifier of (lfdNr, indices), built
+    // only where it is needed.
+    template <class Identifier>
+    void meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+                  const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);

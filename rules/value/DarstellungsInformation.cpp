@@ -71,13 +71,24 @@ const std::string& DarstellungsInformation::getWertZuKomponente(const std::strin
     return it == werte_.end() ? nullText() : it->second;
 }
 
+namespace {
+
+// The value of a key without component, as getWert gives it; no text is
+// made of the key where the information holds nothing, the usual case.
+const std::string& wertVon(const DarstellungsInformation& info, const char* schluessel)
+{
+    return info.isEmpty() ? DarstellungsInformation::nullText() : info.getWert(schluessel);
+}
+
+} // namespace
+
 // ---- DatumsDarstellung ----
 
 DatumsDarstellung::DatumsDarstellung(uint32_t standardjahr, const DarstellungsInformation& info)
-    : datumTrenner_(info.getWert("DatumTrenner")), datumBereichTrenner_(info.getWert("DatumBereichTrenner")),
+    : datumTrenner_(wertVon(info, "DatumTrenner")), datumBereichTrenner_(wertVon(info, "DatumBereichTrenner")),
       nullenOptional_(false), standardjahr_(standardjahr)
 {
-    const std::string& reihenfolge = info.getWert("DatumReihenfolge");
+    const std::string& reihenfolge = wertVon(info, "DatumReihenfolge");
     if (gegeben(reihenfolge)) {
         static const char* const erlaubt[] = {"JMT", "JTM", "MTJ", "MJT", "TMJ", "TJM"};
         if (std::find(std::begin(erlaubt), std::end(erlaubt), reihenfolge) == std::end(erlaubt)) {
@@ -89,7 +100,7 @@ DatumsDarstellung::DatumsDarstellung(uint32_t standardjahr, const DarstellungsIn
                                             : (c == 'M' ? DatumsTeilPlatzhalter::Monat : DatumsTeilPlatzhalter::Tag));
         }
     }
-    const std::string& nullen = info.getWert("DatumNullenOptional");
+    const std::string& nullen = wertVon(info, "DatumNullenOptional");
     nullenOptional_ = nullen == "j";
     if (gegeben(nullen) && nullen != "j" && nullen != "n") {
         throw UngueltigeDarstellungsInformationException(
@@ -248,7 +259,7 @@ DarstellungsInformationIntern::DarstellungsInformationIntern(char standardDezima
       dezimalTrennerGegeben_(false), standardDezimaltrenner_(standardDezimaltrenner),
       dezimaltrenner_(standardDezimaltrenner)
 {
-    const std::string& trenner = info.getWert("DezimalTrenner");
+    const std::string& trenner = wertVon(info, "DezimalTrenner");
     if (gegeben(trenner)) {
         if (trenner != "." && trenner != ",") {
             throw UngueltigeDarstellungsInformationException("Ungueltiger Dezimaltrenner '" + trenner +
@@ -257,10 +268,10 @@ DarstellungsInformationIntern::DarstellungsInformationIntern(char standardDezima
         dezimaltrenner_ = trenner[0];
         dezimalTrennerGegeben_ = true;
     }
-    wertWahr_ = info.getWert("WertWahr");
-    wertFalsch_ = info.getWert("WertFalsch");
-    konvertiereSteuernummer_ = info.getWert("KonvertiereSteuernummer") == "j";
-    konvertiereEnumerationen_ = info.getWert("KonvertiereEnumerationen") == "j";
+    wertWahr_ = wertVon(info, "WertWahr");
+    wertFalsch_ = wertVon(info, "WertFalsch");
+    konvertiereSteuernummer_ = wertVon(info, "KonvertiereSteuernummer") == "j";
+    konvertiereEnumerationen_ = wertVon(info, "KonvertiereEnumerationen") == "j";
 }
 
 const std::string& DarstellungsInformationIntern::getDezimalTrennerMuster(std::size_t index)

@@ -109,7 +109,14 @@ std::size_t utf8Length(const std::string& text)
 {
     std::size_t n = 0;
     std::size_t pos = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     while (pos < text.size()) {
+        // Most characters are ASCII, each one byte.
+        if (bytes[pos] < 0x80) {
+            ++pos;
+            ++n;
+            continue;
+        }
         if (utf8DecodeChar(pos, text) == kUngueltigesZeichen) {
             return text.size();
         }

@@ -318,13 +318,14 @@ TEST(FormalCheckTest, LongListsComeBackWholeWhileTheirPiecesAreFreed)
     // them are given back while others are still read. The lists start at
     // later lines the earlier they are delivered: a block's first pages
     // hold late lines and outlive pages after them. Delivered list by list
-    // and line by line; every value must read as delivered.
+    // and line by line; every value must read as delivered. Lists of few
+    // lines in all, sorted together rather than merged, read back alike.
     constexpr int kListen = 5;
-    constexpr int32_t kZeilen = 1500;
-    const auto erste = [](int liste) { return 1 + (kListen - 1 - liste) * 300; };
     const auto wert = [](int liste, int32_t zeile) { return std::to_string(liste * 10000 + zeile) + ",00"; };
+    for (const int32_t kZeilen : {60, 1500})
     for (const bool zeilenweise : {false, true}) {
-        SCOPED_TRACE(zeilenweise ? "line by line" : "list by list");
+        SCOPED_TRACE(std::to_string(kZeilen) + (zeilenweise ? " line by line" : " list by list"));
+        const auto erste = [kZeilen](int liste) { return 1 + (kListen - 1 - liste) * (kZeilen / 5); };
         FixtureMeta meta(false, kListen, kZeilen);
         Reihe::Werte werte;
         const auto liefere = [&](int liste, int32_t zeile) {

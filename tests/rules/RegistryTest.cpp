@@ -75,6 +75,45 @@ TEST(UsbRegistryTest, UsbIndexValuesMapOccurrencesAndFlagRepeatsAndGaps)
     EXPECT_THROW(gap.registerUsbIndexValue(id("S201", {1, 1}, 1), "zehn"), boost::bad_lexical_cast);
 }
 
+// The calls by path answer as those by identifier, value after value, with
+// and without USB index fields: repeats of one occurrence, occurrences
+// met again after another, a repeated USB value and an occurrence whose
+// USB index field never came.
+TEST(UsbRegistryTest, CallsByPathAnswerAsCallsByIdentifier)
+{
+    struct Wert {
+        const char* feld;
+        int32_t lfdNr;
+        const char* text;
+    };
+    const Wert werte[] = {{"S201", 2, "20"}, {"S200", 2, "20"}, {"S201", 2, "20"}, {"S200", 1, "7"},
+                          {"S201", 1, "10"}, {"S200", 2, "3"},  {"S201", 3, "20"}, {"S200", 2, "20"}};
+    const int32_t gefragt[] = {2, 1, 3, 4, 2, 0, -2};
+    for (const bool usbIndexFelder : {false, true}) {
+        SCOPED_TRACE(usbIndexFelder);
+        FixtureMeta meta(usbIndexFelder);
+        UsbIndexRegistry nachId(meta);
+        UsbIndexRegistry nachPfad(meta);
+        const std::vector<int32_t> indices{1, 1};
+        for (const Wert& w : werte) {
+            nachId.registerUsbIndexValue(id(w.feld, indices, w.lfdNr), w.text);
+            nachPfad.registerUsbIndexValue(w.feld, meta.getPfadName(w.feld), w.lfdNr, indices, w.text);
+            ASSERT_EQ(nachPfad.hasInvalidUsbIndex(), nachId.hasInvalidUsbIndex()) << w.feld << w.lfdNr;
+            ASSERT_EQ(nachPfad.getUsbValueMap(), nachId.getUsbValueMap()) << w.feld << w.lfdNr;
+        }
+        for (const int32_t lfdNr : gefragt) {
+            EXPECT_EQ(nachPfad.toInternalOccurrence(meta.getPfadName("S200"), lfdNr, indices),
+                      nachId.toInternalOccurrence(id("S200", indices, lfdNr)))
+                << lfdNr;
+            EXPECT_EQ(nachPfad.hasInvalidUsbIndex(), nachId.hasInvalidUsbIndex()) << lfdNr;
+        }
+        for (int32_t n = 1; n <= 5; ++n)
+            EXPECT_EQ(nachPfad.toExternalOccurrence(id("S200", indices, n)),
+                      nachId.toExternalOccurrence(id("S200", indices, n)))
+                << n;
+    }
+}
+
 TEST(IndexFieldRecordsTest, NormalisesNumberValuesOnly)
 {
     FixtureMeta meta;

@@ -114,6 +114,7 @@ TEST(RuntimeUtils, Utf8)
     EXPECT_EQ(utf8Length("a\x80" "b"), 3u);
     EXPECT_EQ(utf8Length("x\xF0\x9F\x98\x80"), 5u);
     EXPECT_EQ(utf8Length("\xC3"), 1u);
+    EXPECT_EQ(utf8Length(std::string("a\0\xC3\xA4", 4)), 3u);
     EXPECT_EQ(utf8Substring("Gr\xC3\xB6\xC3\x9F" "e", 2, 2), "\xC3\xB6\xC3\x9F");
     EXPECT_EQ(utf8Substring("abc", 1, std::string::npos), "bc");
     EXPECT_EQ(utf8Substring("abc", 5, 2), "");

@@ -105,9 +105,14 @@ TEST(RegelKlasse, TheGeneratedGuardsAreTheGuardsOfTheRows)
             ASSERT_EQ(FieldStateRegistry::keyOf(w->namen[k]), k) << w->namen[k];
         }
     }
+    // Neither is a name one byte longer, nor one followed by a zero byte.
     const std::string gekuerzt(w->namen[0], std::strlen(w->namen[0]) - 1);
-    EXPECT_GE(FieldStateRegistry::keyOf(gekuerzt), w->namenAnzahl);
-    EXPECT_EQ(FieldStateRegistry::nameOfKey(FieldStateRegistry::keyOf(gekuerzt)), gekuerzt);
+    const std::string verlaengert = std::string(w->namen[0]) + "0";
+    const std::string mitNull = std::string(w->namen[0]) + std::string(1, '\0');
+    for (const std::string& anderer : {gekuerzt, verlaengert, mitNull}) {
+        EXPECT_GE(FieldStateRegistry::keyOf(anderer), w->namenAnzahl);
+        EXPECT_EQ(FieldStateRegistry::nameOfKey(FieldStateRegistry::keyOf(anderer)), anderer);
+    }
     // A name outside the table takes a key after the fixed ones.
     const uint32_t frei = FieldStateRegistry::keyOf("kein Feld des Waechters");
     EXPECT_GE(frei, w->namenAnzahl);
