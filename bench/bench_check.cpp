@@ -552,45 +552,40 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
 
 // The start: rounds of `tavik-host --version` and `tavik-host check` of the
 // single-owner sample; "x_version" is the median of the rounds' ratios of
-// wall time. Beside them, the floor under the check's start: `true` (an
-// empty process) and `nur_xerces_start` (a program that only loads and
-// starts the XML parser's library, with the libraries it brings in). A check
-// pays at least the host's own start and the parser's, so "x_floor", the
-// median of (version + parser - empty) / version, is the least "x_version"
-// that any check with that parser library can show on this machine.
+// wall time. Beside them, the floor under the check: `host_xerces_start`,
+// linked as tavik-host is, loads a module that holds only the XML parser as
+// tavik-host loads the plug-in, and starts and stops the parser. Every check
+// pays that much, so "x_floor", the median of its ratio to `--version`, is
+// the least "x_version" a plug-in reading with that parser library can show.
 void BM_HostStart(benchmark::State& state)
 {
     const std::string beispiel = std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml";
-    const std::string parser = programmPfad("nur_xerces_start");
+    const std::string boden = programmPfad("host_xerces_start");
     std::vector<double> quotienten;
-    std::vector<double> boden;
+    std::vector<double> bodenQuotienten;
     std::vector<double> version;
     std::vector<double> pruefung;
     std::vector<double> nurParser;
-    std::vector<double> leer;
     for (auto _ : state) {
         const HostLauf v = starteHost({"--version"});
         const HostLauf c = starteHost({"check", beispiel});
-        const HostLauf x = starteProgramm(parser, {});
-        const HostLauf t = starteProgramm("/bin/true", {});
-        if (!v.ok || !c.ok || !x.ok || !t.ok) {
-            state.SkipWithError("tavik-host or a program of the floor failed");
+        const HostLauf x = starteProgramm(boden, {});
+        if (!v.ok || !c.ok || !x.ok) {
+            state.SkipWithError("tavik-host or host_xerces_start failed");
             return;
         }
         state.SetIterationTime(c.sekunden);
         version.push_back(v.sekunden);
         pruefung.push_back(c.sekunden);
         nurParser.push_back(x.sekunden);
-        leer.push_back(t.sekunden);
         quotienten.push_back(c.sekunden / v.sekunden);
-        boden.push_back((v.sekunden + x.sekunden - t.sekunden) / v.sekunden);
+        bodenQuotienten.push_back(x.sekunden / v.sekunden);
     }
     state.counters["x_version"] = median(quotienten);
-    state.counters["x_floor"] = median(boden);
+    state.counters["x_floor"] = median(bodenQuotienten);
     state.counters["version_ms"] = 1000.0 * median(version);
     state.counters["check_ms"] = 1000.0 * median(pruefung);
-    state.counters["parser_ms"] = 1000.0 * median(nurParser);
-    state.counters["empty_ms"] = 1000.0 * median(leer);
+    state.counters["floor_ms"] = 1000.0 * median(nurParser);
 }
 
 struct Stufe {
