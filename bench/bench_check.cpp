@@ -428,9 +428,10 @@ struct HostLauf {
     bool ok = false;
 };
 
-std::string hostPfad()
+// A program beside this one in the build's bin folder.
+std::string programmPfad(const char* name)
 {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tavik-host").string();
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
 // The peak of a child is its own only when it starts from a small process:
@@ -461,10 +462,9 @@ int missHost(char** argv)
     return 0;
 }
 
-HostLauf starteHost(const std::vector<std::string>& argumente)
+HostLauf starteProgramm(const std::string& programm, const std::vector<std::string>& argumente)
 {
     const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string programm = hostPfad();
     std::vector<std::string> alle = {selbst, "--miss_host", programm};
     alle.insert(alle.end(), argumente.begin(), argumente.end());
     std::vector<char*> argv;
@@ -497,6 +497,11 @@ HostLauf starteHost(const std::vector<std::string>& argumente)
     // A check with findings ends with 1; only a crash or a failed start counts.
     lauf.ok = code != 127 && code <= 2;
     return lauf;
+}
+
+HostLauf starteHost(const std::vector<std::string>& argumente)
+{
+    return starteProgramm(programmPfad("tavik-host"), argumente);
 }
 
 // A generated declaration on disk for the child process, removed at exit.
@@ -547,28 +552,40 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
 
 // The start: rounds of `tavik-host --version` and `tavik-host check` of the
 // single-owner sample; "x_version" is the median of the rounds' ratios of
-// wall time.
+// wall time. Beside them, the floor under the check: `host_xerces_start`,
+// linked as tavik-host is, loads a module that holds only the XML parser as
+// tavik-host loads the plug-in, and starts and stops the parser. Every check
+// pays that much, so "x_floor", the median of its ratio to `--version`, is
+// the least "x_version" a plug-in reading with that parser library can show.
 void BM_HostStart(benchmark::State& state)
 {
     const std::string beispiel = std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml";
+    const std::string boden = programmPfad("host_xerces_start");
     std::vector<double> quotienten;
+    std::vector<double> bodenQuotienten;
     std::vector<double> version;
     std::vector<double> pruefung;
+    std::vector<double> nurParser;
     for (auto _ : state) {
         const HostLauf v = starteHost({"--version"});
         const HostLauf c = starteHost({"check", beispiel});
-        if (!v.ok || !c.ok) {
-            state.SkipWithError("tavik-host failed");
+        const HostLauf x = starteProgramm(boden, {});
+        if (!v.ok || !c.ok || !x.ok) {
+            state.SkipWithError("tavik-host or host_xerces_start failed");
             return;
         }
         state.SetIterationTime(c.sekunden);
         version.push_back(v.sekunden);
         pruefung.push_back(c.sekunden);
+        nurParser.push_back(x.sekunden);
         quotienten.push_back(c.sekunden / v.sekunden);
+        bodenQuotienten.push_back(x.sekunden / v.sekunden);
     }
     state.counters["x_version"] = median(quotienten);
+    state.counters["x_floor"] = median(bodenQuotienten);
     state.counters["version_ms"] = 1000.0 * median(version);
     state.counters["check_ms"] = 1000.0 * median(pruefung);
+    state.counters["floor_ms"] = 1000.0 * median(nurParser);
 }
 
 struct Stufe {
