@@ -13,6 +13,8 @@
 
 #include <boost/any.hpp>
 
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
@@ -50,6 +52,41 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
 }
 
 ErklHandler::~ErklHandler() = default;
+
+void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
+{
+    zeilenstellen = stellen;
+}
+
+uint64_t ErklHandler::marke() const
+{
+    if (zeilenstellen == nullptr) {
+        return parser.getSrcOffset();
+    }
+    // Lines and columns of a document below 4 GB fit in 32 bits; a line
+    // starts at 1, so that no place is 0.
+    const auto stelle = [](uint64_t zeile, uint64_t spalte) { return (zeile << 32) | (spalte & 0xFFFFFFFFu); };
+    if (leser != nullptr) {
+        // Such a document is read by one reader alone, whose place is the
+        // locator's.
+        const xercesc::XMLReader* dokument = leser->getCurrentReader();
+        if (dokument != nullptr) {
+            return stelle(dokument->getLineNumber(), dokument->getColumnNumber());
+        }
+    }
+    if (locator == nullptr) {
+        return 0;
+    }
+    return stelle(locator->getLineNumber(), locator->getColumnNumber());
+}
+
+uint64_t ErklHandler::offsetVon(uint64_t stelle)
+{
+    if (zeilenstellen == nullptr || stelle == 0) {
+        return stelle;
+    }
+    return zeilenstellen->offset(stelle >> 32, stelle & 0xFFFFFFFFu);
+}
 
 void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
 {
@@ -195,7 +232,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         }
     }
     vorigeStartPosition = startPosition;
-    startPosition = parser.getSrcOffset();
+    startPosition = marke();
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
@@ -209,7 +246,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
         }
         warnUnbekanntesAttribut(startName, attrs);
-        blockStart = vorigeStartPosition;
+        blockStart = offsetVon(vorigeStartPosition);
         break;
     case 2:
         if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
@@ -226,7 +263,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 {
     --tiefe;
     vorigeEndPosition = endPosition;
-    endPosition = parser.getSrcOffset();
+    endPosition = marke();
     endName = localname;
     endKennung = ohneKind ? startKennung : kennung(localname);
     ohneKind = false;
@@ -244,7 +281,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     const std::string& text = textPuffer;
 
     if (endKennung == K::DatenTeil) {
-        blockEnde = vorigeEndPosition;
+        blockEnde = offsetVon(vorigeEndPosition);
     } else {
         // Leaving one of these only closes it; its text is not a value.
         ElementZustand* bereich = nullptr;
@@ -285,6 +322,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
 {
     locator = loc;
+    leser = dynamic_cast<const xercesc::ReaderMgr*>(loc);
 }
 
 void ErklHandler::warning(const xercesc::SAXParseException&)
@@ -586,7 +624,8 @@ void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 void ErklHandler::storeFeld()
 {
     if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) {
-        fortschritt->report(10, static_cast<uint32_t>(startPosition), static_cast<uint32_t>(eingabeLaenge));
+        fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)),
+                            static_cast<uint32_t>(eingabeLaenge));
     }
 
     int32_t lfdNr = 0;

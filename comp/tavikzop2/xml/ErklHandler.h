@@ -19,6 +19,10 @@ class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
 }
 
+XERCES_CPP_NAMESPACE_BEGIN
+class ReaderMgr;
+XERCES_CPP_NAMESPACE_END
+
 namespace tavik_77_2019 {
 class Meta_tavik_77_2019;
 }
@@ -28,6 +32,8 @@ class ProgressReporter;
 }
 
 namespace tavik::zop2 {
+
+class Zeilenstellen;
 
 // Result codes of the reader.
 inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
@@ -58,6 +64,9 @@ public:
     ~ErklHandler() override;
 
     void setMeta(const kavronrules_48_0::IMetaDatenartVZApp* meta);
+    // The parser keeps no byte offsets: the handler notes line and column
+    // and works the offsets it needs out of them.
+    void setZeilenstellen(Zeilenstellen* stellen);
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockStart() const;
@@ -170,6 +179,11 @@ protected:
 
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
+    // The parser's place now: its byte offset, or with Zeilenstellen line
+    // and column; 0 stands for none.
+    uint64_t marke() const;
+    // The byte offset of a place that marke gave.
+    uint64_t offsetVon(uint64_t marke);
 
     uint32_t fehlerCode = 0;
     uint64_t blockStart = 0;
@@ -185,6 +199,10 @@ protected:
     tavik::util::TranscoderHolder transcoder;
     bool transcoderGemacht = false;
     const xercesc::Locator* locator = nullptr;
+    // The same as the parser's manager of its readers, when it is one.
+    const xercesc::ReaderMgr* leser = nullptr;
+    Zeilenstellen* zeilenstellen = nullptr;
+    // Places as marke gives them.
     uint64_t startPosition = 0;
     uint64_t vorigeStartPosition = 0;
     uint64_t endPosition = 0;

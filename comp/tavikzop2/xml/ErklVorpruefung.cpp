@@ -131,6 +131,8 @@ public:
 
     // The fault found in a text outside the document, without position.
     std::string& fehlerOhnePosition() { return ohnePosition; }
+    // Whether a document type or other declaration was begun.
+    bool hatDeklaration() const { return mitDeklaration; }
     void ohnePositionMelden() { nurText = true; }
 
 private:
@@ -536,12 +538,15 @@ private:
                 zustand = CDATA;
             } else if (c == 'D') {
                 zustand = DOCTYPE;
+                mitDeklaration = true;
             } else {
                 zustand = DEKLARATION;
+                mitDeklaration = true;
             }
             return;
         case BANG_STRICH:
             zustand = c == '-' ? KOMMENTAR : DEKLARATION;
+            mitDeklaration = mitDeklaration || c != '-';
             letzte = 0;
             return;
         case KOMMENTAR:
@@ -714,6 +719,7 @@ private:
 
     const bool utf8;
     bool nurText = false;
+    bool mitDeklaration = false;
     // In `laufBytes`: the document and the place of the unit being read.
     const unsigned char* basis = nullptr;
     std::size_t stelle = 0;
@@ -891,7 +897,7 @@ void pruefeVersion(const std::string& anfang)
 
 } // namespace
 
-void pruefeVorab(const std::string& xml)
+Vorabbefund pruefeVorab(const std::string& xml)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(xml.data());
     const std::size_t n = xml.size();
@@ -923,7 +929,7 @@ void pruefeVorab(const std::string& xml)
         pruefeVersion(breiterAnfang(p + anfang, n - anfang, breite, grossEndig));
         Durchgang durchgang(false);
         laufBreit(durchgang, p + anfang, n - anfang, breite, grossEndig);
-        return;
+        return {};
     }
 
     if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
@@ -946,13 +952,13 @@ void pruefeVorab(const std::string& xml)
                 }
             }
         } catch (const xercesc::XMLException&) {
-            return;
+            return {};
         }
         pruefeVersion(kopf);
         const std::string kodierung = pseudoAttribut(kopf, "encoding");
         Durchgang durchgang(false);
         laufUmgesetzt(durchgang, p, n, kodierung.empty() ? "IBM037" : kodierung);
-        return;
+        return {};
     }
 
     if (beginnt({0xEF, 0xBB, 0xBF})) {
@@ -961,13 +967,76 @@ void pruefeVorab(const std::string& xml)
     const std::string kopf = xml.substr(anfang, 512);
     pruefeVersion(kopf);
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
-    if (istUtf8(kodierung) || asciiTreu(kodierung)) {
-        Durchgang durchgang(istUtf8(kodierung));
+    const bool utf8 = istUtf8(kodierung);
+    if (utf8 || asciiTreu(kodierung)) {
+        Durchgang durchgang(utf8);
         durchgang.laufBytes(p + anfang, n - anfang);
-        return;
+        Vorabbefund befund;
+        // Behind a byte order mark the parser reads UTF-8 whatever the
+        // declaration says.
+        befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) &&
+                                  n < (uint64_t{1} << 32);
+        befund.utf8 = utf8;
+        befund.anfang = anfang;
+        return befund;
     }
     Durchgang durchgang(false);
     laufUmgesetzt(durchgang, p + anfang, n - anfang, kodierung);
+    return {};
+}
+
+Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
+    : p(reinterpret_cast<const unsigned char*>(xml.data())),
+      n(xml.size()),
+      utf8(befund.utf8),
+      anfang(befund.anfang),
+      stelle(befund.anfang)
+{
+}
+
+uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
+{
+    if (zielZeile < zeile || (zielZeile == zeile && zielSpalte < spalte)) {
+        zeile = 1;
+        spalte = 1;
+        stelle = anfang;
+        naechstesCr = UNGESUCHT;
+    }
+    while (zeile < zielZeile && stelle < n) {
+        // Lines end as the parser ends them: LF, CR, or CR LF as one.
+        if (naechstesCr == UNGESUCHT || naechstesCr < stelle) {
+            const void* cr = std::memchr(p + stelle, '\r', n - stelle);
+            naechstesCr = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
+        }
+        const void* lf = std::memchr(p + stelle, '\n', naechstesCr - stelle);
+        if (lf != nullptr) {
+            stelle = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
+        } else if (naechstesCr < n) {
+            stelle = naechstesCr + 1;
+            if (stelle < n && p[stelle] == '\n') {
+                ++stelle;
+            }
+        } else {
+            stelle = n;
+            break;
+        }
+        ++zeile;
+        spalte = 1;
+    }
+    // A column is a unit of the parser's: a character beyond the 16 bits
+    // takes two.
+    while (spalte < zielSpalte && stelle < n) {
+        const unsigned char b = p[stelle++];
+        if (utf8 && b >= 0xC0) {
+            while (stelle < n && (p[stelle] & 0xC0) == 0x80) {
+                ++stelle;
+            }
+            spalte += b >= 0xF0 ? 2 : 1;
+        } else {
+            ++spalte;
+        }
+    }
+    return stelle - anfang;
 }
 
 std::string pruefeEntitaet(const XMLCh* text)

@@ -53,6 +53,18 @@ struct Parser {
     // The parser goes before the security manager it points to.
     ~Parser() { sax.reset(); }
 
+    // Whether the parser works out the byte offset of every character it
+    // reads; a document whose offsets follow from line and column needs
+    // none.
+    void rechneOffsets(bool an)
+    {
+        if (an != offsets) {
+            sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, an);
+            offsets = an;
+        }
+    }
+    bool offsets = true;
+
     void verbinde(ErklHandler* handler)
     {
         sax->setContentHandler(handler);
@@ -128,12 +140,17 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
-        pruefeVorab(xml);
+        const Vorabbefund befund = pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
+        parser->rechneOffsets(!befund.stellenAusZeilen);
+        Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
         handler->setMeta(meta);
+        if (befund.stellenAusZeilen) {
+            handler->setZeilenstellen(&zeilenstellen);
+        }
         parser->verbinde(handler.get());
 
         xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
