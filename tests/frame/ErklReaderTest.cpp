@@ -257,6 +257,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
         "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"100,00\" alias=\"Z1\"/>"
         "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"0\" wert=\"null\"/>"
         "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"-1\" wert=\"minus\"/>"
+        "<Feld nr=\"6000203\" lfdNr=\"000000001\" index=\"999999999\" wert=\"neun\"/>"
+        "<Feld nr=\"6000203\" lfdNr=\"0000000002\" index=\"+2\" wert=\"zehn\"/>"
         "<Usb nr=\"3\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"drei\"/></Usb>"
         "<Usb nr=\"-2\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"minus zwei\"/></Usb>"
         "<Usb nr=\"-2147483648\"><Feld nr=\"6000201\" lfdNr=\"2\" index=\"1\" wert=\"weg\" alias=\"Z2\"/></Usb>"
@@ -269,6 +271,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
     EXPECT_EQ(wert(d, EUER801 + "6000201"), "100,00");
     EXPECT_EQ(wert(d, EUER801 + "6000202", {1, 0}), "null");
     EXPECT_EQ(wert(d, EUER801 + "6000202", {1, -1}), "minus");
+    EXPECT_EQ(wert(d, EUER801 + "6000203", {1, 999999999}), "neun");
+    EXPECT_EQ(wert(d, EUER801 + "6000203", {2, 2}), "zehn");
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, 3), "drei");
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, INT32_MIN), "minus zwei");
     EXPECT_EQ(wert(d, "6999999", {7, 2}), "unbekannt");

@@ -58,6 +58,11 @@ void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
     zeilenstellen = stellen;
 }
 
+void ErklHandler::setWerteKurz(bool kurz)
+{
+    werteKurz = kurz;
+}
+
 uint64_t ErklHandler::marke() const
 {
     if (zeilenstellen == nullptr) {
@@ -225,7 +230,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
                                                " Ebenen verschachtelt.");
     }
-    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    for (XMLSize_t i = 0; !werteKurz && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) {
             meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
@@ -631,12 +636,16 @@ void ErklHandler::storeFeld()
     int32_t lfdNr = 0;
     int32_t index = 0;
     try {
-        lfdNr = tavik::util::toInt(slotLfdNr);
+        if (!kurzeZahl(slotLfdNr, lfdNr)) {
+            lfdNr = tavik::util::toInt(slotLfdNr);
+        }
     } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
     try {
-        index = tavik::util::toInt(slotIndex);
+        if (!kurzeZahl(slotIndex, index)) {
+            index = tavik::util::toInt(slotIndex);
+        }
     } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
@@ -645,7 +654,9 @@ void ErklHandler::storeFeld()
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
     if (!slotUsb.empty()) {
         try {
-            usbNummer = tavik::util::toLong(slotUsb);
+            if (!kurzeZahl(slotUsb, usbNummer)) {
+                usbNummer = tavik::util::toLong(slotUsb);
+            }
             if (usbNummer == -2) {
                 usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
             } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
@@ -681,6 +692,24 @@ void ErklHandler::storeFeld()
     if (!slotAlias.empty()) {
         daten.addPrivateKennnummer(id, slotAlias);
     }
+}
+
+bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
+{
+    // Up to nine digits and nothing else, as nearly every number comes; the
+    // conversion reads them alike.
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    int32_t gelesen = 0;
+    for (const char zeichen : text) {
+        if (zeichen < '0' || zeichen > '9') {
+            return false;
+        }
+        gelesen = gelesen * 10 + (zeichen - '0');
+    }
+    zahl = gelesen;
+    return true;
 }
 
 void ErklHandler::meldeDoppelt()
@@ -837,6 +866,23 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
+    if (chars != nullptr) {
+        // Most values are a few ASCII characters: read once, then added in
+        // one step to the buffer, which keeps its room from value to value.
+        char kurz[32];
+        for (std::size_t i = 0; i < sizeof kurz; ++i) {
+            const XMLCh zeichen = chars[i];
+            if (zeichen == 0) {
+                ziel.append(kurz, i);
+                return;
+            }
+            if (zeichen >= 0x80) {
+                break;
+            }
+            kurz[i] = static_cast<char>(zeichen);
+        }
+    }
+    ziel.clear();
     if (chars != nullptr && haengeAsciiAn(ziel, chars, std::char_traits<XMLCh>::length(chars))) {
         return;
     }
@@ -847,46 +893,10 @@ void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
     }
 }
 
-namespace {
-
-// Whether the parser's name is the zero-terminated `text`.
-template <std::size_t N>
-bool istName(const XMLCh* name, const XMLCh (&text)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name[i] != text[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
+xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
 {
     if (name == nullptr) {
         return K::Fremd;
-    }
-    // A field's element and attribute names come by the thousand.
-    switch (name[0]) {
-    case u'F':
-        if (istName(name, n::xml::Feld)) return K::Feld;
-        break;
-    case u'n':
-        if (istName(name, n::xml::nr)) return K::nr;
-        break;
-    case u'l':
-        if (istName(name, n::xml::lfdNr)) return K::lfdNr;
-        break;
-    case u'i':
-        if (istName(name, n::xml::index)) return K::index;
-        break;
-    case u'w':
-        if (istName(name, n::xml::wert)) return K::wert;
-        break;
-    default:
-        break;
     }
     std::size_t laenge = 0;
     for (; name[laenge] != 0; ++laenge) {

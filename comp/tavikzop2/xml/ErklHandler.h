@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kavronrules_48_0 {
@@ -67,6 +68,8 @@ public:
     // The parser keeps no byte offsets: the handler notes line and column
     // and works the offsets it needs out of them.
     void setZeilenstellen(Zeilenstellen* stellen);
+    // The first look found no attribute value that could be too long.
+    void setWerteKurz(bool kurz);
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockStart() const;
@@ -126,7 +129,33 @@ protected:
     void uebertrage(const XMLCh* chars, std::string& ziel);
     // Which of the known names the parser's name is. A name that toString
     // could not convert fails here as it always has.
-    xmlnamen::Kennung kennung(const XMLCh* name);
+    xmlnamen::Kennung kennung(const XMLCh* name)
+    {
+        // A field's element and attribute names come by the thousand.
+        if (name != nullptr) {
+            using K = xmlnamen::Kennung;
+            namespace x = xmlnamen::xml;
+            switch (name[0]) {
+            case u'F': if (istName(name, x::Feld)) return K::Feld; break;
+            case u'n': if (istName(name, x::nr)) return K::nr; break;
+            case u'l': if (istName(name, x::lfdNr)) return K::lfdNr; break;
+            case u'i': if (istName(name, x::index)) return K::index; break;
+            case u'w': if (istName(name, x::wert)) return K::wert; break;
+            default: break;
+            }
+        }
+        return kennungSonst(name);
+    }
+    // Whether the parser's name is the zero-terminated `text`; reads no
+    // unit of the name beyond the first that differs.
+    template <std::size_t N>
+    static bool istName(const XMLCh* name, const XMLCh (&text)[N])
+    {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((name[I] == text[I]) && ...);
+        }(std::make_index_sequence<N>{});
+    }
+    xmlnamen::Kennung kennungSonst(const XMLCh* name);
     // The current element's name as text, for messages.
     std::string startText();
 
@@ -176,6 +205,9 @@ protected:
     const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
     [[noreturn]] void meldeDoppelt();
+    // The number of a text of decimal digits short enough to hold no doubt;
+    // false leaves any other text to the full conversion.
+    static bool kurzeZahl(const std::string& text, int32_t& zahl);
 
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
@@ -202,6 +234,7 @@ protected:
     // The same as the parser's manager of its readers, when it is one.
     const xercesc::ReaderMgr* leser = nullptr;
     Zeilenstellen* zeilenstellen = nullptr;
+    bool werteKurz = false;
     // Places as marke gives them.
     uint64_t startPosition = 0;
     uint64_t vorigeStartPosition = 0;

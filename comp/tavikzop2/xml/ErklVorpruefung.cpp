@@ -133,6 +133,8 @@ public:
     std::string& fehlerOhnePosition() { return ohnePosition; }
     // Whether a document type or other declaration was begun.
     bool hatDeklaration() const { return mitDeklaration; }
+    // The most characters of an attribute value in the input.
+    uint64_t laengsterWertImText() const { return laengsterWert; }
     void ohnePositionMelden() { nurText = true; }
 
 private:
@@ -331,6 +333,7 @@ private:
                     return i;
                 }
                 schiebe(letzte, p[i]);
+                wertEnde();
                 zustand = TAG;
                 imNamen = false;
                 ++i;
@@ -390,6 +393,7 @@ private:
                             return i;
                         }
                         schiebe(letzte, zeichen);
+                        wertEnde();
                         zustand = TAG;
                         imNamen = false;
                         ++i;
@@ -501,6 +505,8 @@ private:
         return j;
     }
 
+    void wertEnde() { laengsterWert = std::max(laengsterWert, wertLaenge); }
+
     void textZeichen()
     {
         if (++textLaenge > READER_MAX_ROH_LAENGE) {
@@ -576,6 +582,7 @@ private:
             return;
         case WERT:
             if (c == anfuehrung) {
+                wertEnde();
                 zustand = TAG;
                 imNamen = false;
             } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
@@ -739,6 +746,7 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
+    uint64_t laengsterWert = 0;
     uint64_t nameLaenge = 0;
     uint32_t anfuehrung = 0;
     uint32_t attribute = 0;
@@ -978,6 +986,10 @@ Vorabbefund pruefeVorab(const std::string& xml)
                                   n < (uint64_t{1} << 32);
         befund.utf8 = utf8;
         befund.anfang = anfang;
+        // A character of the input gives the parser at most two units; with
+        // no entity of the document's own, references only shorten.
+        befund.werteKurz = !durchgang.hatDeklaration() &&
+                           2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
         return befund;
     }
     Durchgang durchgang(false);

@@ -43,6 +43,9 @@ struct Vorabbefund {
     bool utf8 = false;
     // The bytes of a byte order mark, which the parser's offsets leave out.
     std::size_t anfang = 0;
+    // No attribute value can reach READER_MAX_WERT_LAENGE of the parser's
+    // characters.
+    bool werteKurz = false;
 };
 Vorabbefund pruefeVorab(const std::string& xml);
 
