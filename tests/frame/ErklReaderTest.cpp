@@ -124,6 +124,33 @@ TEST(ErklReader, StructuralErrors)
     }
 }
 
+// The parser reads a list of schema locations that is not made of pairs as
+// a fault of its own, before any other of the same element's; elsewhere
+// its schema hints change nothing.
+TEST(ErklReader, SchemaHintsBeforeTheParsersOtherFaults)
+{
+    const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    const std::string keinePaare = "schemaLocation does not contain namespace-location pairs";
+    const struct {
+        std::string xml;
+        std::string meldung;
+    } faelle[] = {
+        {"<a " + xsi + " xsi:schemaLocation=\"a\" b=\"1\" b=\"2\"/>", "Zeile 1 (Spalte 94) : " + keinePaare},
+        {"<a " + xsi + " xsi:schemaLocation=\"a\" q:b=\"1\"/>", "Zeile 1 (Spalte 90) : " + keinePaare},
+        {"<a " + xsi + ">\n<b xmlns:y=\"http://www.w3.org/2001/XMLSchema-instance\" y:schemaLocation=\" urn:a&#9;x y \"/></a>",
+         "Zeile 2 (Spalte 91) : " + keinePaare},
+        {"<a " + xsi + " xsi:schemaLocation=\"urn:a a.xsd\" xsi:noNamespaceSchemaLocation=\"a b c\" xsi:type=\"q:x\">"
+         "<b xsi:nil=\"vielleicht\" xsi:schemaLocation=\" \"/></a>",
+         ""},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.xml);
+        const auto gelesen = leseEds(fall.xml);
+        EXPECT_EQ(gelesen.code, fall.meldung.empty() ? 0u : 610301006u);
+        EXPECT_EQ(gelesen.meldung, fall.meldung.empty() ? "" : "XML Reader: " + fall.meldung);
+    }
+}
+
 TEST(ErklReader, ParserErrorsCarryLineAndColumn)
 {
     const auto gelesen = leseEds("<a>\n  <b></a>");

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -990,6 +991,10 @@ Vorabbefund pruefeVorab(const std::string& xml)
         // no entity of the document's own, references only shorten.
         befund.werteKurz = !durchgang.hatDeklaration() &&
                            2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
+        // Either kind of location hint; a name cannot come from elsewhere
+        // without declarations.
+        befund.ohneSchemaverweis =
+            befund.stellenAusZeilen && std::string_view(xml).find("chemaLocation") == std::string_view::npos;
         return befund;
     }
     Durchgang durchgang(false);

@@ -46,6 +46,11 @@ struct Vorabbefund {
     // No attribute value can reach READER_MAX_WERT_LAENGE of the parser's
     // characters.
     bool werteKurz = false;
+    // With stellenAusZeilen, and no schema location named anywhere: the
+    // parser's processing of schema hints has nothing to find. (A list of
+    // schema locations that is not made of pairs is a fault the parser
+    // reports before any other of its element.)
+    bool ohneSchemaverweis = false;
 };
 Vorabbefund pruefeVorab(const std::string& xml);
 

@@ -54,16 +54,21 @@ struct Parser {
     ~Parser() { sax.reset(); }
 
     // Whether the parser works out the byte offset of every character it
-    // reads; a document whose offsets follow from line and column needs
-    // none.
-    void rechneOffsets(bool an)
+    // reads (a document whose offsets follow from line and column needs
+    // none), and whether it looks for schema hints at every element.
+    void stelleEin(bool mitOffsets, bool mitSchema)
     {
-        if (an != offsets) {
-            sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, an);
-            offsets = an;
+        if (mitOffsets != offsets) {
+            sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, mitOffsets);
+            offsets = mitOffsets;
+        }
+        if (mitSchema != schema) {
+            sax->setFeature(xercesc::XMLUni::fgXercesSchema, mitSchema);
+            schema = mitSchema;
         }
     }
     bool offsets = true;
+    bool schema = true;
 
     void verbinde(ErklHandler* handler)
     {
@@ -142,7 +147,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     try {
         const Vorabbefund befund = pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
-        parser->rechneOffsets(!befund.stellenAusZeilen);
+        parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
         Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
