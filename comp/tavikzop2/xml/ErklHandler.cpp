@@ -38,6 +38,18 @@ bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung
     return std::find(namen.begin(), namen.end(), name) != namen.end();
 }
 
+// The places in feldNamen by row of the catalogue for the handler that holds
+// the thread's table: an entry counts only with that handler's round, so
+// that the next handler finds the table empty without clearing a place for
+// every row.
+struct ZeilenTabelle {
+    const ErklHandler* halter = nullptr;
+    uint32_t runde = 0;
+    std::vector<uint64_t> plaetze;
+};
+
+thread_local ZeilenTabelle zeilenTabelle;
+
 } // namespace
 
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
@@ -51,7 +63,12 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
 }
 
-ErklHandler::~ErklHandler() = default;
+ErklHandler::~ErklHandler()
+{
+    if (zeilenTabelle.halter == this) {
+        zeilenTabelle.halter = nullptr;
+    }
+}
 
 void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
 {
@@ -732,13 +749,7 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
         const uint32_t zeile = katalog.getZeile(nr);
         if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) {
-            if (nachZeile.empty()) {
-                nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
-            }
-            if (nachZeile[zeile] == KEIN_NAME) {
-                nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
-            }
-            platz = nachZeile[zeile];
+            platz = platzDerZeile(nr, katalog, zeile);
         }
     }
     if (platz == KEIN_NAME) {
@@ -767,6 +778,37 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     letzteNr = nr;
     letzterName = platz;
     return feldNamen[platz];
+}
+
+uint32_t ErklHandler::platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                                    uint32_t zeile)
+{
+    ZeilenTabelle& tabelle = zeilenTabelle;
+    if (!zeilenGeprueft) {
+        zeilenGeprueft = true;
+        if (tabelle.halter == nullptr) {
+            tabelle.halter = this;
+            if (++tabelle.runde == 0 || tabelle.plaetze.size() != katalog.getFeldAnzahl()) {
+                tabelle.plaetze.assign(katalog.getFeldAnzahl(), 0);
+                tabelle.runde = 1;
+            }
+        }
+    }
+    if (tabelle.halter == this) {
+        uint64_t& eintrag = tabelle.plaetze[zeile];
+        if (eintrag >> 32 != tabelle.runde) {
+            eintrag = (static_cast<uint64_t>(tabelle.runde) << 32) | neuerNameDerZeile(nr, katalog, zeile);
+        }
+        return static_cast<uint32_t>(eintrag);
+    }
+    // Another handler of this thread holds the table.
+    if (nachZeile.empty()) {
+        nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
+    }
+    if (nachZeile[zeile] == KEIN_NAME) {
+        nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
+    }
+    return nachZeile[zeile];
 }
 
 namespace {

@@ -201,6 +201,9 @@ protected:
     uint32_t neuerName(const std::string& nr, const std::string* pfadName, bool gefunden);
     uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                uint32_t zeile);
+    // The place in feldNamen of a catalogue row, named on first sight.
+    uint32_t platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                           uint32_t zeile);
     // Made on the first text that is not ASCII.
     const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
@@ -275,8 +278,10 @@ protected:
     std::vector<FeldName> feldNamen;
     // The place in feldNamen by row of the form's catalogue, and by
     // delivered text for a field the catalogue does not hold (or when the
-    // metadata is not the form's own).
+    // metadata is not the form's own). By row the thread's table serves,
+    // nachZeile only while another handler of the thread holds that.
     std::vector<uint32_t> nachZeile;
+    bool zeilenGeprueft = false;
     std::unordered_map<std::string, uint32_t> nachText;
     // The values of one field mostly come one after another.
     std::string letzteNr;
