@@ -261,6 +261,16 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     textPuffer.clear();
     textEinheiten = 0;
 
+    if (startKennung == K::Feld && nutzdatenblock.drin && !nutzdatenHeader.drin && nutzdaten.drin &&
+        jahressteuererklaerung.drin && !vorsatz.drin) {
+        // A field of the declaration, the start met by far the most: every
+        // enclosing element below would pass it on to the dialect unchanged.
+        if (!startFeldElement(attrs)) {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
+        }
+        return;
+    }
+
     switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
     case 1:
         if (nutzdatenblock.anzahl == 2) {
