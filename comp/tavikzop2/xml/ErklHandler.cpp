@@ -514,7 +514,7 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::id) {
-            daten.setEmpfaengerId(toString(attrs.getValue(i)));
+            daten.setEmpfaengerId(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          fuerMeldung(toString(element)));
@@ -528,7 +528,7 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::version) {
-            daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
+            daten.setNutzdatenHeaderVersion(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
         }
@@ -541,7 +541,7 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::version) {
-            daten.setVersion(toString(attrs.getValue(i)));
+            daten.setVersion(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          n::Jahressteuererklaerung);
@@ -555,11 +555,11 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::unterfallart) {
-            daten.setUnterfallart(toString(attrs.getValue(i)));
+            daten.setUnterfallart(wertText(attrs.getValue(i)));
         } else if (art == K::ordNrArt) {
-            daten.setOrdNrArt(toString(attrs.getValue(i)));
+            daten.setOrdNrArt(wertText(attrs.getValue(i)));
         } else if (art == K::vorgang) {
-            daten.setVorgang(toString(attrs.getValue(i)));
+            daten.setVorgang(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
         }
@@ -572,7 +572,7 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::bescheid) {
-            daten.setBescheid(toString(attrs.getValue(i)));
+            daten.setBescheid(wertText(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Rueckuebermittlung);
@@ -913,6 +913,13 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
+}
+
+std::string ErklHandler::wertText(const XMLCh* wert)
+{
+    std::string text;
+    uebertrage(wert, text);
+    return text;
 }
 
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
