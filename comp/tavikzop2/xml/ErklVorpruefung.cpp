@@ -280,7 +280,10 @@ private:
     // Reads from i on at a character's beginning for as long as the state
     // is text, a start or end tag or a value and the bytes are ASCII (or
     // the encoding has one byte a character), exactly as `zeichen` would;
-    // the place of the first byte it leaves to `zeichen`, or n.
+    // the place of the first byte it leaves to `zeichen`, or n. It keeps
+    // `letzte` only where it is asked: in comments and at a tag's end. The
+    // other markup that looks back begins with characters that `zeichen`
+    // reads and notes itself.
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n)
     {
         for (;;) {
@@ -298,8 +301,6 @@ private:
                 if (p[i] != '<' || c >= 0x80 || c == '!' || c == '?') {
                     return i;
                 }
-                schiebe(letzte, '<');
-                schiebe(letzte, c);
                 i += 2;
                 if (c == '/') {
                     zustand = ENDTAG;
@@ -311,15 +312,10 @@ private:
             }
             case ENDTAG: {
                 // Nothing in an end tag counts but its end.
-                const std::size_t j = bisZu(p, i, n, '>');
-                if (j > i) {
-                    letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
-                    i = j;
-                }
+                i = bisZu(p, i, n, '>');
                 if (i >= n || p[i] != '>') {
                     return i;
                 }
-                schiebe(letzte, '>');
                 endTagEnde();
                 ++i;
                 continue;
@@ -333,7 +329,6 @@ private:
                 if (i >= n || p[i] != anfuehrung) {
                     return i;
                 }
-                schiebe(letzte, p[i]);
                 wertEnde();
                 zustand = TAG;
                 imNamen = false;
@@ -366,7 +361,6 @@ private:
                         continue;
                     }
                     if (b == ' ') {
-                        schiebe(letzte, b);
                         imNamen = false;
                         ++i;
                         continue;
@@ -375,14 +369,16 @@ private:
                         return i;
                     }
                     stelle = i;
-                    schiebe(letzte, b);
+                    if (b == '>') {
+                        // All that a tag's end asks of the characters before.
+                        letzte = (static_cast<uint32_t>(p[i - 1] < 0x80 ? p[i - 1] : 0xFF) << 8) | b;
+                    }
                     tagZeichen(b);
                     ++i;
                     // An attribute's value mostly follows its '=' at once.
                     if (b == '=' && i < n && (p[i] == '"' || p[i] == '\'')) {
                         const unsigned char zeichen = p[i];
                         stelle = i;
-                        schiebe(letzte, zeichen);
                         tagZeichen(zeichen);
                         ++i;
                         const std::size_t j = bisZu(p, i, n, zeichen);
@@ -393,7 +389,6 @@ private:
                         if (i >= n || p[i] != zeichen) {
                             return i;
                         }
-                        schiebe(letzte, zeichen);
                         wertEnde();
                         zustand = TAG;
                         imNamen = false;
@@ -473,7 +468,6 @@ private:
             fehler(meldung());
         }
         laenge += j - i;
-        letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
     }
 
     // The letters of a name in a start tag from i, as `lauf` reads them; the
@@ -498,7 +492,6 @@ private:
             namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
         }
         nameLaenge += j - i;
-        letzte = p[j - 1];
         if (nameLaenge > READER_MAX_NAME_LAENGE) {
             stelle = j;
             fehler(langerName());
@@ -738,7 +731,7 @@ private:
     uint64_t spalte = 1;
     bool nachCr = false;
     // The last three characters (non-ASCII as 0xFF), for the ends of
-    // comments, sections and instructions.
+    // comments, sections, instructions and empty-element tags.
     uint32_t letzte = 0;
 
     uint32_t fortsetzungen = 0;
