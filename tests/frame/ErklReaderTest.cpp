@@ -347,6 +347,26 @@ TEST(ErklReader, TextsSplitByTheParserAreStoredWhole)
     EXPECT_EQ(gelesen.daten->getAbsName(), std::string(20000, 'x') + "&\xc3\xbc");
 }
 
+// Texts and values are copied unit by unit while they are ASCII: a
+// character beyond it anywhere in a longer text is converted in its place.
+TEST(ErklReader, TextsAndValuesWithOneCharacterBeyondAsciiAnywhere)
+{
+    for (const std::size_t laenge : {15u, 16u, 17u, 33u, 40u}) {
+        for (std::size_t stelle = 0; stelle < laenge; ++stelle) {
+            SCOPED_TRACE(std::to_string(laenge) + " " + std::to_string(stelle));
+            std::string text;
+            for (std::size_t i = 0; i < laenge; ++i) {
+                text += i == stelle ? std::string("\xc3\xbc") : std::string(1, static_cast<char>('a' + i % 26));
+            }
+            const auto gelesen = leseEds(
+                erklaerung("<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" + text + "\"/>", "<AbsName>" + text + "</AbsName>"));
+            ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+            EXPECT_EQ(gelesen.daten->getAbsName(), text);
+            EXPECT_EQ(wert(*gelesen.daten, EUER801 + "6000011"), text);
+        }
+    }
+}
+
 TEST(ErklReader, BlockRangeLiesInsideTheInput)
 {
     const std::string xml = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>");

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
@@ -175,6 +178,22 @@ namespace {
 bool kopiereAscii(const XMLCh* von, std::size_t laenge, char* nach)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time: with none beyond ASCII, packing them to bytes
+    // keeps each as it is.
+    const __m128i nichtAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i null = _mm_setzero_si128();
+    for (; i + 16 <= laenge; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(von + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(von + i + 8));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), nichtAscii), null);
+        const __m128i nullen = _mm_or_si128(_mm_cmpeq_epi16(a, null), _mm_cmpeq_epi16(b, null));
+        if (_mm_movemask_epi8(_mm_andnot_si128(nullen, ascii)) != 0xFFFF) {
+            return false;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(nach + i), _mm_packus_epi16(a, b));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Four units at a time.
         constexpr uint64_t EINS = 0x0001000100010001ull;
