@@ -124,6 +124,33 @@ TEST(ErklReader, StructuralErrors)
     }
 }
 
+// The parser reads a list of schema locations that is not made of pairs as
+// a fault of its own, before any other of the same element's; elsewhere
+// its schema hints change nothing.
+TEST(ErklReader, SchemaHintsBeforeTheParsersOtherFaults)
+{
+    const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    const std::string keinePaare = "schemaLocation does not contain namespace-location pairs";
+    const struct {
+        std::string xml;
+        std::string meldung;
+    } faelle[] = {
+        {"<a " + xsi + " xsi:schemaLocation=\"a\" b=\"1\" b=\"2\"/>", "Zeile 1 (Spalte 94) : " + keinePaare},
+        {"<a " + xsi + " xsi:schemaLocation=\"a\" q:b=\"1\"/>", "Zeile 1 (Spalte 90) : " + keinePaare},
+        {"<a " + xsi + ">\n<b xmlns:y=\"http://www.w3.org/2001/XMLSchema-instance\" y:schemaLocation=\" urn:a&#9;x y \"/></a>",
+         "Zeile 2 (Spalte 91) : " + keinePaare},
+        {"<a " + xsi + " xsi:schemaLocation=\"urn:a a.xsd\" xsi:noNamespaceSchemaLocation=\"a b c\" xsi:type=\"q:x\">"
+         "<b xsi:nil=\"vielleicht\" xsi:schemaLocation=\" \"/></a>",
+         ""},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.xml);
+        const auto gelesen = leseEds(fall.xml);
+        EXPECT_EQ(gelesen.code, fall.meldung.empty() ? 0u : 610301006u);
+        EXPECT_EQ(gelesen.meldung, fall.meldung.empty() ? "" : "XML Reader: " + fall.meldung);
+    }
+}
+
 TEST(ErklReader, ParserErrorsCarryLineAndColumn)
 {
     const auto gelesen = leseEds("<a>\n  <b></a>");
@@ -257,6 +284,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
         "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"100,00\" alias=\"Z1\"/>"
         "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"0\" wert=\"null\"/>"
         "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"-1\" wert=\"minus\"/>"
+        "<Feld nr=\"6000203\" lfdNr=\"000000001\" index=\"999999999\" wert=\"neun\"/>"
+        "<Feld nr=\"6000203\" lfdNr=\"0000000002\" index=\"+2\" wert=\"zehn\"/>"
         "<Usb nr=\"3\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"drei\"/></Usb>"
         "<Usb nr=\"-2\"><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"minus zwei\"/></Usb>"
         "<Usb nr=\"-2147483648\"><Feld nr=\"6000201\" lfdNr=\"2\" index=\"1\" wert=\"weg\" alias=\"Z2\"/></Usb>"
@@ -269,6 +298,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
     EXPECT_EQ(wert(d, EUER801 + "6000201"), "100,00");
     EXPECT_EQ(wert(d, EUER801 + "6000202", {1, 0}), "null");
     EXPECT_EQ(wert(d, EUER801 + "6000202", {1, -1}), "minus");
+    EXPECT_EQ(wert(d, EUER801 + "6000203", {1, 999999999}), "neun");
+    EXPECT_EQ(wert(d, EUER801 + "6000203", {2, 2}), "zehn");
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, 3), "drei");
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, INT32_MIN), "minus zwei");
     EXPECT_EQ(wert(d, "6999999", {7, 2}), "unbekannt");
@@ -314,6 +345,26 @@ TEST(ErklReader, TextsSplitByTheParserAreStoredWhole)
     const auto gelesen = leseEds(erklaerung("", "<AbsName>" + lang + "</AbsName>"));
     ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
     EXPECT_EQ(gelesen.daten->getAbsName(), std::string(20000, 'x') + "&\xc3\xbc");
+}
+
+// Texts and values are copied unit by unit while they are ASCII: a
+// character beyond it anywhere in a longer text is converted in its place.
+TEST(ErklReader, TextsAndValuesWithOneCharacterBeyondAsciiAnywhere)
+{
+    for (const std::size_t laenge : {15u, 16u, 17u, 33u, 40u}) {
+        for (std::size_t stelle = 0; stelle < laenge; ++stelle) {
+            SCOPED_TRACE(std::to_string(laenge) + " " + std::to_string(stelle));
+            std::string text;
+            for (std::size_t i = 0; i < laenge; ++i) {
+                text += i == stelle ? std::string("\xc3\xbc") : std::string(1, static_cast<char>('a' + i % 26));
+            }
+            const auto gelesen = leseEds(
+                erklaerung("<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" + text + "\"/>", "<AbsName>" + text + "</AbsName>"));
+            ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+            EXPECT_EQ(gelesen.daten->getAbsName(), text);
+            EXPECT_EQ(wert(*gelesen.daten, EUER801 + "6000011"), text);
+        }
+    }
 }
 
 TEST(ErklReader, BlockRangeLiesInsideTheInput)

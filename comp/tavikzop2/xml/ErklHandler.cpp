@@ -13,12 +13,17 @@
 
 #include <boost/any.hpp>
 
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 #include <algorithm>
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
@@ -36,6 +41,18 @@ bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung
     return std::find(namen.begin(), namen.end(), name) != namen.end();
 }
 
+// The places in feldNamen by row of the catalogue for the handler that holds
+// the thread's table: an entry counts only with that handler's round, so
+// that the next handler finds the table empty without clearing a place for
+// every row.
+struct ZeilenTabelle {
+    const ErklHandler* halter = nullptr;
+    uint32_t runde = 0;
+    std::vector<uint64_t> plaetze;
+};
+
+thread_local ZeilenTabelle zeilenTabelle;
+
 } // namespace
 
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
@@ -49,7 +66,52 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
 }
 
-ErklHandler::~ErklHandler() = default;
+ErklHandler::~ErklHandler()
+{
+    if (zeilenTabelle.halter == this) {
+        zeilenTabelle.halter = nullptr;
+    }
+}
+
+void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
+{
+    zeilenstellen = stellen;
+}
+
+void ErklHandler::setWerteKurz(bool kurz)
+{
+    werteKurz = kurz;
+}
+
+uint64_t ErklHandler::marke() const
+{
+    if (zeilenstellen == nullptr) {
+        return parser.getSrcOffset();
+    }
+    // Lines and columns of a document below 4 GB fit in 32 bits; a line
+    // starts at 1, so that no place is 0.
+    const auto stelle = [](uint64_t zeile, uint64_t spalte) { return (zeile << 32) | (spalte & 0xFFFFFFFFu); };
+    if (leser != nullptr) {
+        // Such a document is read by one reader alone, whose place is the
+        // locator's.
+        const xercesc::XMLReader* dokument = leser->getCurrentReader();
+        if (dokument != nullptr) {
+            return stelle(dokument->getLineNumber(), dokument->getColumnNumber());
+        }
+    }
+    if (locator == nullptr) {
+        return 0;
+    }
+    return stelle(locator->getLineNumber(), locator->getColumnNumber());
+}
+
+uint64_t ErklHandler::offsetVon(uint64_t stelle)
+{
+    if (zeilenstellen == nullptr || stelle == 0) {
+        return stelle;
+    }
+    return zeilenstellen->offset(stelle >> 32, stelle & 0xFFFFFFFFu);
+}
 
 void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
 {
@@ -116,6 +178,22 @@ namespace {
 bool kopiereAscii(const XMLCh* von, std::size_t laenge, char* nach)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time: with none beyond ASCII, packing them to bytes
+    // keeps each as it is.
+    const __m128i nichtAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i null = _mm_setzero_si128();
+    for (; i + 16 <= laenge; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(von + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(von + i + 8));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), nichtAscii), null);
+        const __m128i nullen = _mm_or_si128(_mm_cmpeq_epi16(a, null), _mm_cmpeq_epi16(b, null));
+        if (_mm_movemask_epi8(_mm_andnot_si128(nullen, ascii)) != 0xFFFF) {
+            return false;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(nach + i), _mm_packus_epi16(a, b));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Four units at a time.
         constexpr uint64_t EINS = 0x0001000100010001ull;
@@ -188,19 +266,29 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
                                                " Ebenen verschachtelt.");
     }
-    for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
+    for (XMLSize_t i = 0; !werteKurz && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) {
             meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
     }
     vorigeStartPosition = startPosition;
-    startPosition = parser.getSrcOffset();
+    startPosition = marke();
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
     textPuffer.clear();
     textEinheiten = 0;
+
+    if (startKennung == K::Feld && nutzdatenblock.drin && !nutzdatenHeader.drin && nutzdaten.drin &&
+        jahressteuererklaerung.drin && !vorsatz.drin) {
+        // A field of the declaration, the start met by far the most: every
+        // enclosing element below would pass it on to the dialect unchanged.
+        if (!startFeldElement(attrs)) {
+            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
+        }
+        return;
+    }
 
     switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
     case 1:
@@ -209,7 +297,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
         }
         warnUnbekanntesAttribut(startName, attrs);
-        blockStart = vorigeStartPosition;
+        blockStart = offsetVon(vorigeStartPosition);
         break;
     case 2:
         if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
@@ -226,7 +314,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 {
     --tiefe;
     vorigeEndPosition = endPosition;
-    endPosition = parser.getSrcOffset();
+    endPosition = marke();
     endName = localname;
     endKennung = ohneKind ? startKennung : kennung(localname);
     ohneKind = false;
@@ -244,7 +332,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     const std::string& text = textPuffer;
 
     if (endKennung == K::DatenTeil) {
-        blockEnde = vorigeEndPosition;
+        blockEnde = offsetVon(vorigeEndPosition);
     } else {
         // Leaving one of these only closes it; its text is not a value.
         ElementZustand* bereich = nullptr;
@@ -285,6 +373,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
 {
     locator = loc;
+    leser = dynamic_cast<const xercesc::ReaderMgr*>(loc);
 }
 
 void ErklHandler::warning(const xercesc::SAXParseException&)
@@ -444,7 +533,7 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::id) {
-            daten.setEmpfaengerId(toString(attrs.getValue(i)));
+            daten.setEmpfaengerId(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          fuerMeldung(toString(element)));
@@ -458,7 +547,7 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::version) {
-            daten.setNutzdatenHeaderVersion(toString(attrs.getValue(i)));
+            daten.setNutzdatenHeaderVersion(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
         }
@@ -471,7 +560,7 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::version) {
-            daten.setVersion(toString(attrs.getValue(i)));
+            daten.setVersion(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          n::Jahressteuererklaerung);
@@ -485,11 +574,11 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::unterfallart) {
-            daten.setUnterfallart(toString(attrs.getValue(i)));
+            daten.setUnterfallart(wertText(attrs.getValue(i)));
         } else if (art == K::ordNrArt) {
-            daten.setOrdNrArt(toString(attrs.getValue(i)));
+            daten.setOrdNrArt(wertText(attrs.getValue(i)));
         } else if (art == K::vorgang) {
-            daten.setVorgang(toString(attrs.getValue(i)));
+            daten.setVorgang(wertText(attrs.getValue(i)));
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
         }
@@ -502,7 +591,7 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::bescheid) {
-            daten.setBescheid(toString(attrs.getValue(i)));
+            daten.setBescheid(wertText(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Rueckuebermittlung);
@@ -586,18 +675,23 @@ void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 void ErklHandler::storeFeld()
 {
     if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) {
-        fortschritt->report(10, static_cast<uint32_t>(startPosition), static_cast<uint32_t>(eingabeLaenge));
+        fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)),
+                            static_cast<uint32_t>(eingabeLaenge));
     }
 
     int32_t lfdNr = 0;
     int32_t index = 0;
     try {
-        lfdNr = tavik::util::toInt(slotLfdNr);
+        if (!kurzeZahl(slotLfdNr, lfdNr)) {
+            lfdNr = tavik::util::toInt(slotLfdNr);
+        }
     } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
     try {
-        index = tavik::util::toInt(slotIndex);
+        if (!kurzeZahl(slotIndex, index)) {
+            index = tavik::util::toInt(slotIndex);
+        }
     } catch (const std::bad_cast&) {
         meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
     }
@@ -606,7 +700,9 @@ void ErklHandler::storeFeld()
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
     if (!slotUsb.empty()) {
         try {
-            usbNummer = tavik::util::toLong(slotUsb);
+            if (!kurzeZahl(slotUsb, usbNummer)) {
+                usbNummer = tavik::util::toLong(slotUsb);
+            }
             if (usbNummer == -2) {
                 usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
             } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
@@ -644,6 +740,24 @@ void ErklHandler::storeFeld()
     }
 }
 
+bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
+{
+    // Up to nine digits and nothing else, as nearly every number comes; the
+    // conversion reads them alike.
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    int32_t gelesen = 0;
+    for (const char zeichen : text) {
+        if (zeichen < '0' || zeichen > '9') {
+            return false;
+        }
+        gelesen = gelesen * 10 + (zeichen - '0');
+    }
+    zahl = gelesen;
+    return true;
+}
+
 void ErklHandler::meldeDoppelt()
 {
     meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) +
@@ -664,13 +778,7 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
         const uint32_t zeile = katalog.getZeile(nr);
         if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) {
-            if (nachZeile.empty()) {
-                nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
-            }
-            if (nachZeile[zeile] == KEIN_NAME) {
-                nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
-            }
-            platz = nachZeile[zeile];
+            platz = platzDerZeile(nr, katalog, zeile);
         }
     }
     if (platz == KEIN_NAME) {
@@ -699,6 +807,37 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     letzteNr = nr;
     letzterName = platz;
     return feldNamen[platz];
+}
+
+uint32_t ErklHandler::platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                                    uint32_t zeile)
+{
+    ZeilenTabelle& tabelle = zeilenTabelle;
+    if (!zeilenGeprueft) {
+        zeilenGeprueft = true;
+        if (tabelle.halter == nullptr) {
+            tabelle.halter = this;
+            if (++tabelle.runde == 0 || tabelle.plaetze.size() != katalog.getFeldAnzahl()) {
+                tabelle.plaetze.assign(katalog.getFeldAnzahl(), 0);
+                tabelle.runde = 1;
+            }
+        }
+    }
+    if (tabelle.halter == this) {
+        uint64_t& eintrag = tabelle.plaetze[zeile];
+        if (eintrag >> 32 != tabelle.runde) {
+            eintrag = (static_cast<uint64_t>(tabelle.runde) << 32) | neuerNameDerZeile(nr, katalog, zeile);
+        }
+        return static_cast<uint32_t>(eintrag);
+    }
+    // Another handler of this thread holds the table.
+    if (nachZeile.empty()) {
+        nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
+    }
+    if (nachZeile[zeile] == KEIN_NAME) {
+        nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
+    }
+    return nachZeile[zeile];
 }
 
 namespace {
@@ -795,8 +934,32 @@ std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
     }
 }
 
+std::string ErklHandler::wertText(const XMLCh* wert)
+{
+    std::string text;
+    uebertrage(wert, text);
+    return text;
+}
+
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
+    ziel.clear();
+    if (chars != nullptr) {
+        // Most values are a few ASCII characters: read once, then added in
+        // one step to the buffer, which keeps its room from value to value.
+        char kurz[32];
+        for (std::size_t i = 0; i < sizeof kurz; ++i) {
+            const XMLCh zeichen = chars[i];
+            if (zeichen == 0) {
+                ziel.append(kurz, i);
+                return;
+            }
+            if (zeichen >= 0x80) {
+                break;
+            }
+            kurz[i] = static_cast<char>(zeichen);
+        }
+    }
     ziel.clear();
     if (chars != nullptr && haengeAsciiAn(ziel, chars, std::char_traits<XMLCh>::length(chars))) {
         return;
@@ -808,46 +971,10 @@ void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
     }
 }
 
-namespace {
-
-// Whether the parser's name is the zero-terminated `text`.
-template <std::size_t N>
-bool istName(const XMLCh* name, const XMLCh (&text)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name[i] != text[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-xmlnamen::Kennung ErklHandler::kennung(const XMLCh* name)
+xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
 {
     if (name == nullptr) {
         return K::Fremd;
-    }
-    // A field's element and attribute names come by the thousand.
-    switch (name[0]) {
-    case u'F':
-        if (istName(name, n::xml::Feld)) return K::Feld;
-        break;
-    case u'n':
-        if (istName(name, n::xml::nr)) return K::nr;
-        break;
-    case u'l':
-        if (istName(name, n::xml::lfdNr)) return K::lfdNr;
-        break;
-    case u'i':
-        if (istName(name, n::xml::index)) return K::index;
-        break;
-    case u'w':
-        if (istName(name, n::xml::wert)) return K::wert;
-        break;
-    default:
-        break;
     }
     std::size_t laenge = 0;
     for (; name[laenge] != 0; ++laenge) {

@@ -12,12 +12,17 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
 }
+
+XERCES_CPP_NAMESPACE_BEGIN
+class ReaderMgr;
+XERCES_CPP_NAMESPACE_END
 
 namespace tavik_77_2019 {
 class Meta_tavik_77_2019;
@@ -28,6 +33,8 @@ class ProgressReporter;
 }
 
 namespace tavik::zop2 {
+
+class Zeilenstellen;
 
 // Result codes of the reader.
 inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
@@ -58,6 +65,11 @@ public:
     ~ErklHandler() override;
 
     void setMeta(const kavronrules_48_0::IMetaDatenartVZApp* meta);
+    // The parser keeps no byte offsets: the handler notes line and column
+    // and works the offsets it needs out of them.
+    void setZeilenstellen(Zeilenstellen* stellen);
+    // The first look found no attribute value that could be too long.
+    void setWerteKurz(bool kurz);
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockStart() const;
@@ -115,9 +127,37 @@ protected:
     virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
     // The value as toString gives it, in the buffer of `ziel`.
     void uebertrage(const XMLCh* chars, std::string& ziel);
+    // The same as a text of its own.
+    std::string wertText(const XMLCh* wert);
     // Which of the known names the parser's name is. A name that toString
     // could not convert fails here as it always has.
-    xmlnamen::Kennung kennung(const XMLCh* name);
+    xmlnamen::Kennung kennung(const XMLCh* name)
+    {
+        // A field's element and attribute names come by the thousand.
+        if (name != nullptr) {
+            using K = xmlnamen::Kennung;
+            namespace x = xmlnamen::xml;
+            switch (name[0]) {
+            case u'F': if (istName(name, x::Feld)) return K::Feld; break;
+            case u'n': if (istName(name, x::nr)) return K::nr; break;
+            case u'l': if (istName(name, x::lfdNr)) return K::lfdNr; break;
+            case u'i': if (istName(name, x::index)) return K::index; break;
+            case u'w': if (istName(name, x::wert)) return K::wert; break;
+            default: break;
+            }
+        }
+        return kennungSonst(name);
+    }
+    // Whether the parser's name is the zero-terminated `text`; reads no
+    // unit of the name beyond the first that differs.
+    template <std::size_t N>
+    static bool istName(const XMLCh* name, const XMLCh (&text)[N])
+    {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((name[I] == text[I]) && ...);
+        }(std::make_index_sequence<N>{});
+    }
+    xmlnamen::Kennung kennungSonst(const XMLCh* name);
     // The current element's name as text, for messages.
     std::string startText();
 
@@ -163,13 +203,24 @@ protected:
     uint32_t neuerName(const std::string& nr, const std::string* pfadName, bool gefunden);
     uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                uint32_t zeile);
+    // The place in feldNamen of a catalogue row, named on first sight.
+    uint32_t platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
+                           uint32_t zeile);
     // Made on the first text that is not ASCII.
     const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
     [[noreturn]] void meldeDoppelt();
+    // The number of a text of decimal digits short enough to hold no doubt;
+    // false leaves any other text to the full conversion.
+    static bool kurzeZahl(const std::string& text, int32_t& zahl);
 
     bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
+    // The parser's place now: its byte offset, or with Zeilenstellen line
+    // and column; 0 stands for none.
+    uint64_t marke() const;
+    // The byte offset of a place that marke gave.
+    uint64_t offsetVon(uint64_t marke);
 
     uint32_t fehlerCode = 0;
     uint64_t blockStart = 0;
@@ -185,6 +236,11 @@ protected:
     tavik::util::TranscoderHolder transcoder;
     bool transcoderGemacht = false;
     const xercesc::Locator* locator = nullptr;
+    // The same as the parser's manager of its readers, when it is one.
+    const xercesc::ReaderMgr* leser = nullptr;
+    Zeilenstellen* zeilenstellen = nullptr;
+    bool werteKurz = false;
+    // Places as marke gives them.
     uint64_t startPosition = 0;
     uint64_t vorigeStartPosition = 0;
     uint64_t endPosition = 0;
@@ -224,8 +280,10 @@ protected:
     std::vector<FeldName> feldNamen;
     // The place in feldNamen by row of the form's catalogue, and by
     // delivered text for a field the catalogue does not hold (or when the
-    // metadata is not the form's own).
+    // metadata is not the form's own). By row the thread's table serves,
+    // nachZeile only while another handler of the thread holds that.
     std::vector<uint32_t> nachZeile;
+    bool zeilenGeprueft = false;
     std::unordered_map<std::string, uint32_t> nachText;
     // The values of one field mostly come one after another.
     std::string letzteNr;

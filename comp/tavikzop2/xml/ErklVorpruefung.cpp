@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -131,6 +132,10 @@ public:
 
     // The fault found in a text outside the document, without position.
     std::string& fehlerOhnePosition() { return ohnePosition; }
+    // Whether a document type or other declaration was begun.
+    bool hatDeklaration() const { return mitDeklaration; }
+    // The most characters of an attribute value in the input.
+    uint64_t laengsterWertImText() const { return laengsterWert; }
     void ohnePositionMelden() { nurText = true; }
 
 private:
@@ -275,7 +280,10 @@ private:
     // Reads from i on at a character's beginning for as long as the state
     // is text, a start or end tag or a value and the bytes are ASCII (or
     // the encoding has one byte a character), exactly as `zeichen` would;
-    // the place of the first byte it leaves to `zeichen`, or n.
+    // the place of the first byte it leaves to `zeichen`, or n. It keeps
+    // `letzte` only where it is asked: in comments and at a tag's end. The
+    // other markup that looks back begins with characters that `zeichen`
+    // reads and notes itself.
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n)
     {
         for (;;) {
@@ -293,8 +301,6 @@ private:
                 if (p[i] != '<' || c >= 0x80 || c == '!' || c == '?') {
                     return i;
                 }
-                schiebe(letzte, '<');
-                schiebe(letzte, c);
                 i += 2;
                 if (c == '/') {
                     zustand = ENDTAG;
@@ -306,15 +312,10 @@ private:
             }
             case ENDTAG: {
                 // Nothing in an end tag counts but its end.
-                const std::size_t j = bisZu(p, i, n, '>');
-                if (j > i) {
-                    letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
-                    i = j;
-                }
+                i = bisZu(p, i, n, '>');
                 if (i >= n || p[i] != '>') {
                     return i;
                 }
-                schiebe(letzte, '>');
                 endTagEnde();
                 ++i;
                 continue;
@@ -328,7 +329,7 @@ private:
                 if (i >= n || p[i] != anfuehrung) {
                     return i;
                 }
-                schiebe(letzte, p[i]);
+                wertEnde();
                 zustand = TAG;
                 imNamen = false;
                 ++i;
@@ -360,7 +361,6 @@ private:
                         continue;
                     }
                     if (b == ' ') {
-                        schiebe(letzte, b);
                         imNamen = false;
                         ++i;
                         continue;
@@ -369,14 +369,16 @@ private:
                         return i;
                     }
                     stelle = i;
-                    schiebe(letzte, b);
+                    if (b == '>') {
+                        // All that a tag's end asks of the characters before.
+                        letzte = (static_cast<uint32_t>(p[i - 1] < 0x80 ? p[i - 1] : 0xFF) << 8) | b;
+                    }
                     tagZeichen(b);
                     ++i;
                     // An attribute's value mostly follows its '=' at once.
                     if (b == '=' && i < n && (p[i] == '"' || p[i] == '\'')) {
                         const unsigned char zeichen = p[i];
                         stelle = i;
-                        schiebe(letzte, zeichen);
                         tagZeichen(zeichen);
                         ++i;
                         const std::size_t j = bisZu(p, i, n, zeichen);
@@ -387,7 +389,7 @@ private:
                         if (i >= n || p[i] != zeichen) {
                             return i;
                         }
-                        schiebe(letzte, zeichen);
+                        wertEnde();
                         zustand = TAG;
                         imNamen = false;
                         ++i;
@@ -466,7 +468,6 @@ private:
             fehler(meldung());
         }
         laenge += j - i;
-        letzte = p[j - 1] < 0x80 ? p[j - 1] : 0xFF;
     }
 
     // The letters of a name in a start tag from i, as `lauf` reads them; the
@@ -491,13 +492,14 @@ private:
             namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
         }
         nameLaenge += j - i;
-        letzte = p[j - 1];
         if (nameLaenge > READER_MAX_NAME_LAENGE) {
             stelle = j;
             fehler(langerName());
         }
         return j;
     }
+
+    void wertEnde() { laengsterWert = std::max(laengsterWert, wertLaenge); }
 
     void textZeichen()
     {
@@ -536,12 +538,15 @@ private:
                 zustand = CDATA;
             } else if (c == 'D') {
                 zustand = DOCTYPE;
+                mitDeklaration = true;
             } else {
                 zustand = DEKLARATION;
+                mitDeklaration = true;
             }
             return;
         case BANG_STRICH:
             zustand = c == '-' ? KOMMENTAR : DEKLARATION;
+            mitDeklaration = mitDeklaration || c != '-';
             letzte = 0;
             return;
         case KOMMENTAR:
@@ -571,6 +576,7 @@ private:
             return;
         case WERT:
             if (c == anfuehrung) {
+                wertEnde();
                 zustand = TAG;
                 imNamen = false;
             } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
@@ -714,6 +720,7 @@ private:
 
     const bool utf8;
     bool nurText = false;
+    bool mitDeklaration = false;
     // In `laufBytes`: the document and the place of the unit being read.
     const unsigned char* basis = nullptr;
     std::size_t stelle = 0;
@@ -724,7 +731,7 @@ private:
     uint64_t spalte = 1;
     bool nachCr = false;
     // The last three characters (non-ASCII as 0xFF), for the ends of
-    // comments, sections and instructions.
+    // comments, sections, instructions and empty-element tags.
     uint32_t letzte = 0;
 
     uint32_t fortsetzungen = 0;
@@ -733,6 +740,7 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
+    uint64_t laengsterWert = 0;
     uint64_t nameLaenge = 0;
     uint32_t anfuehrung = 0;
     uint32_t attribute = 0;
@@ -891,7 +899,7 @@ void pruefeVersion(const std::string& anfang)
 
 } // namespace
 
-void pruefeVorab(const std::string& xml)
+Vorabbefund pruefeVorab(const std::string& xml)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(xml.data());
     const std::size_t n = xml.size();
@@ -923,7 +931,7 @@ void pruefeVorab(const std::string& xml)
         pruefeVersion(breiterAnfang(p + anfang, n - anfang, breite, grossEndig));
         Durchgang durchgang(false);
         laufBreit(durchgang, p + anfang, n - anfang, breite, grossEndig);
-        return;
+        return {};
     }
 
     if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
@@ -946,13 +954,13 @@ void pruefeVorab(const std::string& xml)
                 }
             }
         } catch (const xercesc::XMLException&) {
-            return;
+            return {};
         }
         pruefeVersion(kopf);
         const std::string kodierung = pseudoAttribut(kopf, "encoding");
         Durchgang durchgang(false);
         laufUmgesetzt(durchgang, p, n, kodierung.empty() ? "IBM037" : kodierung);
-        return;
+        return {};
     }
 
     if (beginnt({0xEF, 0xBB, 0xBF})) {
@@ -961,13 +969,84 @@ void pruefeVorab(const std::string& xml)
     const std::string kopf = xml.substr(anfang, 512);
     pruefeVersion(kopf);
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
-    if (istUtf8(kodierung) || asciiTreu(kodierung)) {
-        Durchgang durchgang(istUtf8(kodierung));
+    const bool utf8 = istUtf8(kodierung);
+    if (utf8 || asciiTreu(kodierung)) {
+        Durchgang durchgang(utf8);
         durchgang.laufBytes(p + anfang, n - anfang);
-        return;
+        Vorabbefund befund;
+        // Behind a byte order mark the parser reads UTF-8 whatever the
+        // declaration says.
+        befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) &&
+                                  n < (uint64_t{1} << 32);
+        befund.utf8 = utf8;
+        befund.anfang = anfang;
+        // A character of the input gives the parser at most two units; with
+        // no entity of the document's own, references only shorten.
+        befund.werteKurz = !durchgang.hatDeklaration() &&
+                           2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
+        // Either kind of location hint; a name cannot come from elsewhere
+        // without declarations.
+        befund.ohneSchemaverweis =
+            befund.stellenAusZeilen && std::string_view(xml).find("chemaLocation") == std::string_view::npos;
+        return befund;
     }
     Durchgang durchgang(false);
     laufUmgesetzt(durchgang, p + anfang, n - anfang, kodierung);
+    return {};
+}
+
+Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
+    : p(reinterpret_cast<const unsigned char*>(xml.data())),
+      n(xml.size()),
+      utf8(befund.utf8),
+      anfang(befund.anfang),
+      stelle(befund.anfang)
+{
+}
+
+uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
+{
+    if (zielZeile < zeile || (zielZeile == zeile && zielSpalte < spalte)) {
+        zeile = 1;
+        spalte = 1;
+        stelle = anfang;
+        naechstesCr = UNGESUCHT;
+    }
+    while (zeile < zielZeile && stelle < n) {
+        // Lines end as the parser ends them: LF, CR, or CR LF as one.
+        if (naechstesCr == UNGESUCHT || naechstesCr < stelle) {
+            const void* cr = std::memchr(p + stelle, '\r', n - stelle);
+            naechstesCr = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
+        }
+        const void* lf = std::memchr(p + stelle, '\n', naechstesCr - stelle);
+        if (lf != nullptr) {
+            stelle = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
+        } else if (naechstesCr < n) {
+            stelle = naechstesCr + 1;
+            if (stelle < n && p[stelle] == '\n') {
+                ++stelle;
+            }
+        } else {
+            stelle = n;
+            break;
+        }
+        ++zeile;
+        spalte = 1;
+    }
+    // A column is a unit of the parser's: a character beyond the 16 bits
+    // takes two.
+    while (spalte < zielSpalte && stelle < n) {
+        const unsigned char b = p[stelle++];
+        if (utf8 && b >= 0xC0) {
+            while (stelle < n && (p[stelle] & 0xC0) == 0x80) {
+                ++stelle;
+            }
+            spalte += b >= 0xF0 ? 2 : 1;
+        } else {
+            ++spalte;
+        }
+    }
+    return stelle - anfang;
 }
 
 std::string pruefeEntitaet(const XMLCh* text)

@@ -4,6 +4,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,7 +34,46 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // declarations, an overlong value, text or name, XML 1.1, and (for UTF-8
 // input) a byte that is not UTF-8. Everything else it leaves to the parser,
 // whose findings stand as before. Throws ReaderException.
-void pruefeVorab(const std::string& xml);
+struct Vorabbefund {
+    // The parser's byte offsets follow from its line and column: the bytes
+    // are UTF-8 or of an encoding with one byte a character, and the document
+    // declares nothing (no document type, so no entity of its own whose text
+    // the parser would read in a place of its own).
+    bool stellenAusZeilen = false;
+    bool utf8 = false;
+    // The bytes of a byte order mark, which the parser's offsets leave out.
+    std::size_t anfang = 0;
+    // No attribute value can reach READER_MAX_WERT_LAENGE of the parser's
+    // characters.
+    bool werteKurz = false;
+    // With stellenAusZeilen, and no schema location named anywhere: the
+    // parser's processing of schema hints has nothing to find. (A list of
+    // schema locations that is not made of pairs is a fault the parser
+    // reports before any other of its element.)
+    bool ohneSchemaverweis = false;
+};
+Vorabbefund pruefeVorab(const std::string& xml);
+
+// The parser's byte offset of a line and column of its locator, in a
+// document whose Vorabbefund has stellenAusZeilen. Reads on from the place
+// asked for last, so that places asked for in order cost one pass in all.
+class Zeilenstellen {
+public:
+    Zeilenstellen(const std::string& xml, const Vorabbefund& befund);
+    uint64_t offset(uint64_t zeile, uint64_t spalte);
+
+private:
+    const unsigned char* p;
+    std::size_t n;
+    bool utf8;
+    std::size_t anfang;
+    uint64_t zeile = 1;
+    uint64_t spalte = 1;
+    std::size_t stelle;
+    // The next CR from stelle on, or n; below stelle once passed.
+    static constexpr std::size_t UNGESUCHT = SIZE_MAX;
+    std::size_t naechstesCr = UNGESUCHT;
+};
 
 // The same look at the replacement text of an internal entity, which the
 // parser may insert as markup up to its bound of expansions: the fault

@@ -53,6 +53,23 @@ struct Parser {
     // The parser goes before the security manager it points to.
     ~Parser() { sax.reset(); }
 
+    // Whether the parser works out the byte offset of every character it
+    // reads (a document whose offsets follow from line and column needs
+    // none), and whether it looks for schema hints at every element.
+    void stelleEin(bool mitOffsets, bool mitSchema)
+    {
+        if (mitOffsets != offsets) {
+            sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, mitOffsets);
+            offsets = mitOffsets;
+        }
+        if (mitSchema != schema) {
+            sax->setFeature(xercesc::XMLUni::fgXercesSchema, mitSchema);
+            schema = mitSchema;
+        }
+    }
+    bool offsets = true;
+    bool schema = true;
+
     void verbinde(ErklHandler* handler)
     {
         sax->setContentHandler(handler);
@@ -128,12 +145,18 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
-        pruefeVorab(xml);
+        const Vorabbefund befund = pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
+        parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
+        Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
         handler->setMeta(meta);
+        handler->setWerteKurz(befund.werteKurz);
+        if (befund.stellenAusZeilen) {
+            handler->setZeilenstellen(&zeilenstellen);
+        }
         parser->verbinde(handler.get());
 
         xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),

@@ -1,0 +1,131 @@
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/XercesPlattform.h"
+
+#include "tests/frame/LeseHilfe.h"
+
+#include <gtest/gtest.h>
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavik::zop2 {
+namespace {
+
+// The parser's byte offset, line and column at each start and end of an
+// element, as the parser keeps them itself.
+struct Ort {
+    uint64_t offset;
+    uint64_t zeile;
+    uint64_t spalte;
+};
+
+std::vector<Ort> orteDesParsers(const std::string& xml)
+{
+    struct Sammler : xercesc::DefaultHandler {
+        xercesc::SAX2XMLReader* sax = nullptr;
+        const xercesc::Locator* locator = nullptr;
+        std::vector<Ort> orte;
+        void setDocumentLocator(const xercesc::Locator* l) override { locator = l; }
+        void merke() { orte.push_back({sax->getSrcOffset(), locator->getLineNumber(), locator->getColumnNumber()}); }
+        void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const xercesc::Attributes&) override { merke(); }
+        void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { merke(); }
+    };
+    XercesPlattform::sicherstellen();
+    std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+    sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+    sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
+    Sammler sammler;
+    sammler.sax = sax.get();
+    sax->setContentHandler(&sammler);
+    const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "test", false);
+    sax->parse(quelle);
+    return sammler.orte;
+}
+
+std::string latin1(const std::string& utf8)
+{
+    std::string aus;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        aus += b == 0xC3 ? static_cast<char>(static_cast<unsigned char>(utf8[++i]) + 0x40) : utf8[i];
+    }
+    return aus;
+}
+
+// The reader takes the byte offsets of the data block's range from the
+// parser's line and column where the document allows it: they must be the
+// offsets the parser itself would give, at every element, under every kind
+// of line end and character before them.
+TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
+{
+    const std::string felder = "<Feld nr=\"1\" wert=\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"/>\xf0\x9f\x98\x80<b/>";
+    const struct {
+        const char* fall;
+        std::string xml;
+        bool ausZeilen;
+    } faelle[] = {
+        {"LF", "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\"/>\n  <c>t</c>\n</a>\n", true},
+        {"CR LF, also in a tag and a value", "<a>\r\n<b\r\n x=\"1\r\n2\"/>\r\n<c>t\r\nu</c></a>\r\n", true},
+        {"CR alone", "<a>\r<b x=\"1\"/>\r\r<c>x\ry</c>\r</a>", true},
+        {"characters of two, three and four bytes on a line", "<a>\xc3\xa4\xe2\x82\xac" + felder + "\n\xc3\xa4" + felder + "</a>",
+         true},
+        {"byte order mark", "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\n " + felder + "</a>", true},
+        {"one byte a character",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>" + latin1("\xc3\xa4\xc3\xb6<b x=\"\xc3\xbc\"/>\xc3\xa4") + "<c/></a>",
+         true},
+        {"comment, instruction, CDATA and references over lines",
+         "<!-- c\n<x> -->\n<?pi a\n>?>\n<a\tq=\"&lt;&#10;&#x1F600;\"\n><![CDATA[\n<b>]]>\n<b/><c\n/><d></d\n>&amp;&#x1F600;<e/></a>\n"
+         "<!-- tail -->\n",
+         true},
+        {"a document type: the parser's offsets", "<!DOCTYPE a [<!ENTITY e \"<b/>\">]>\n<a>&e;\n<c/></a>", false},
+        {"UTF-16: the parser's offsets", std::string("\xff\xfe<\0a\0/\0>\0", 10), false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const Vorabbefund befund = pruefeVorab(fall.xml);
+        EXPECT_EQ(befund.stellenAusZeilen, fall.ausZeilen);
+        if (!befund.stellenAusZeilen) {
+            continue;
+        }
+        const std::vector<Ort> orte = orteDesParsers(fall.xml);
+        ASSERT_GT(orte.size(), 2u);
+        Zeilenstellen stellen(fall.xml, befund);
+        for (std::size_t i = 0; i < orte.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(stellen.offset(orte[i].zeile, orte[i].spalte), orte[i].offset);
+        }
+        // Asked for out of order, as for the range after the progress.
+        Zeilenstellen rueckwaerts(fall.xml, befund);
+        for (std::size_t i = orte.size(); i-- > 0;) {
+            EXPECT_EQ(rueckwaerts.offset(orte[i].zeile, orte[i].spalte), orte[i].offset) << i;
+        }
+    }
+}
+
+// The same through the reader: the data block's range is the one the parser
+// places, with and without the parser's offsets.
+TEST(ErklReaderStellen, BlockRangeUnderLineEndsAndCharacters)
+{
+    const std::string block = "<Nutzdatenblock>\r\n<NutzdatenHeader version=\"11\"><NutzdatenTicket>\xc3\xa4\xf0\x9f\x98\x80"
+                              "</NutzdatenTicket></NutzdatenHeader>\r<Nutzdaten/></Nutzdatenblock>";
+    for (const std::string& vorher : {std::string("<?xml version=\"1.0\"?>\r\n"),
+                                      std::string("<!DOCTYPE Kavron [<!ENTITY e \"x\">]>\n")}) {
+        SCOPED_TRACE(vorher);
+        const std::string xml = vorher + "<Kavron>\n<T a=\"\xe2\x82\xac\n\"/><!-- \xf0\x9f\x98\x80 -->\r\n\xc3\xa4<DatenTeil>" +
+                                block + "\n<!-- > -->\n</DatenTeil></Kavron>";
+        const auto gelesen = tavik::testing::leseEds(xml);
+        ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+        EXPECT_EQ(xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart), block);
+    }
+}
+
+} // namespace
+} // namespace tavik::zop2
