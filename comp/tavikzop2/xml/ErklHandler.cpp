@@ -13,8 +13,6 @@
 
 #include <boost/any.hpp>
 
-#include <xercesc/internal/ReaderMgr.hpp>
-#include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
@@ -91,14 +89,6 @@ uint64_t ErklHandler::marke() const
     // Lines and columns of a document below 4 GB fit in 32 bits; a line
     // starts at 1, so that no place is 0.
     const auto stelle = [](uint64_t zeile, uint64_t spalte) { return (zeile << 32) | (spalte & 0xFFFFFFFFu); };
-    if (leser != nullptr) {
-        // Such a document is read by one reader alone, whose place is the
-        // locator's.
-        const xercesc::XMLReader* dokument = leser->getCurrentReader();
-        if (dokument != nullptr) {
-            return stelle(dokument->getLineNumber(), dokument->getColumnNumber());
-        }
-    }
     if (locator == nullptr) {
         return 0;
     }
@@ -373,7 +363,6 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
 {
     locator = loc;
-    leser = dynamic_cast<const xercesc::ReaderMgr*>(loc);
 }
 
 void ErklHandler::warning(const xercesc::SAXParseException&)

@@ -20,10 +20,6 @@ class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
 }
 
-XERCES_CPP_NAMESPACE_BEGIN
-class ReaderMgr;
-XERCES_CPP_NAMESPACE_END
-
 namespace tavik_77_2019 {
 class Meta_tavik_77_2019;
 }
@@ -236,8 +232,6 @@ protected:
     tavik::util::TranscoderHolder transcoder;
     bool transcoderGemacht = false;
     const xercesc::Locator* locator = nullptr;
-    // The same as the parser's manager of its readers, when it is one.
-    const xercesc::ReaderMgr* leser = nullptr;
     Zeilenstellen* zeilenstellen = nullptr;
     bool werteKurz = false;
     // Places as marke gives them.
