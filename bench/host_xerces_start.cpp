@@ -1,4 +1,4 @@
-// The floor under `tavik-host check` that the XML parser's library sets: a
+// The floor under `tavik-host check` that the XML parser sets: a
 // program linked as tavik-host is (the host library with its print engine)
 // that loads a module holding only the parser, with the flags tavik-host
 // loads the plug-in with, and starts and stops the parser. Whatever a check

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libxerces-c-dev libboost-dev libboost-date-time-dev libboost-thread-dev
+  libxerces-c-dev libicu-dev libboost-dev libboost-date-time-dev libboost-thread-dev
   libboost-system-dev libboost-iostreams-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev libxml2-utils

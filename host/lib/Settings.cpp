@@ -97,7 +97,7 @@ struct LetzteAntwort {
                     if (!gleich16(a + i, b + i)) return false;
                 return gleich16(a + n - 16, b + n - 16);
             }
-            return gleich16(a, b) & gleich16(a + n - 16, b + n - 16);
+            return gleich16(a, b) && gleich16(a + n - 16, b + n - 16);
         }
         if (n >= 8) return wort<uint64_t>(a) == wort<uint64_t>(b) && wort<uint64_t>(a + n - 8) == wort<uint64_t>(b + n - 8);
         if (n >= 4) return wort<uint32_t>(a) == wort<uint32_t>(b) && wort<uint32_t>(a + n - 4) == wort<uint32_t>(b + n - 4);

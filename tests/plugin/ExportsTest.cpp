@@ -1,5 +1,5 @@
 // The plug-in's dynamic symbol table holds exactly the entry points that the
-// linker version script names.
+// linker version script names, and it loads no more libraries than it needs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,17 +36,24 @@ std::set<std::string> scriptExports() {
     return names;
 }
 
+// The lines a command prints about the plug-in.
+std::vector<std::string> linesAboutPlugin(const std::string& command) {
+    std::vector<std::string> lines;
+    FILE* pipe = popen((command + " " TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so").c_str(), "r");
+    if (!pipe) return lines;
+    char line[1024];
+    while (fgets(line, sizeof line, pipe)) lines.emplace_back(line);
+    pclose(pipe);
+    return lines;
+}
+
 std::set<std::string> definedDynamicSymbols() {
     std::set<std::string> names;
-    FILE* pipe = popen("nm -D --defined-only " TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so", "r");
-    if (!pipe) return names;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe)) {
+    for (const auto& line : linesAboutPlugin("nm -D --defined-only")) {
         std::istringstream fields(line);
         std::string address, type, name;
         if (fields >> address >> type >> name) names.insert(name);
     }
-    pclose(pipe);
     return names;
 }
 
@@ -53,4 +61,19 @@ std::set<std::string> definedDynamicSymbols() {
 
 TEST(PluginExports, DynamicSymbolsAreExactlyTheScriptsEntryPoints) {
     EXPECT_EQ(definedDynamicSymbols(), scriptExports());
+}
+
+// The XML parser is linked in: neither its shared library nor the URL
+// transfer library it would bring (with some twenty-five more) is loaded
+// with the plug-in.
+TEST(PluginExports, TheParserIsInsideAndBringsNoNetworkLibraries) {
+    std::vector<std::string> needed;
+    for (const auto& line : linesAboutPlugin("objdump -p")) {
+        if (line.find("NEEDED") != std::string::npos) needed.push_back(line);
+    }
+    ASSERT_FALSE(needed.empty());
+    for (const auto& line : needed) {
+        EXPECT_EQ(line.find("xerces"), std::string::npos) << line;
+        EXPECT_EQ(line.find("curl"), std::string::npos) << line;
+    }
 }
