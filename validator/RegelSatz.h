@@ -16,6 +16,7 @@
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -126,15 +127,15 @@ public:
         if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
         if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
         static const std::vector<int32_t> index{1};
-        rufe(owner, c, plan_.liste(liste), index, bewacht);
-        if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index, bewacht);
+        rufeListe(owner, c, liste, index, bewacht);
+        if (mitHinweisen && liste == ListeEUER) rufeListe(owner, c, ListeEUERHinweis, index, bewacht);
     }
 
     void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         static const std::vector<int32_t> index{0};
-        rufe(owner, c, plan_.liste(liste), index, bewacht);
-        if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index, bewacht);
+        rufeListe(owner, c, liste, index, bewacht);
+        if (mitHinweisen) rufeListe(owner, c, ListeGlobalHinweis, index, bewacht);
     }
 
     // The partial run of one field number: the rules of that kind filed under
@@ -230,12 +231,14 @@ private:
     }
 
     using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
+    using Operation = void (Owner::*)(Controller&, const std::vector<int32_t>&);
 
-    // What a full run reads of a row around the rule's call, one compact
-    // entry per row: the operation and its guard (the test of the deciding
-    // step and where the keys of its fields stand; none without keys).
-    struct Rahmen {
-        void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+    // What a full run reads of a rule before its call, one compact entry per
+    // place in the dispatch lists, the lists one after the other in the
+    // order of the plan, and the keys of the guards in the same order: the
+    // test of the deciding step and where its keys stand (none without
+    // keys). The operations, read only for the rules that run, stand apart.
+    struct Wache {
         uint32_t ersterSchluessel;
         uint16_t schluesselAnzahl;
         FirstStep waechter;
@@ -252,47 +255,123 @@ private:
 
     void rahme()
     {
-        rahmen_.reserve(tabelle_.size());
-        for (std::size_t i = 0; i < tabelle_.size(); ++i) {
-            Rahmen r{tabelle_[i].operation, 0, 0, FirstStep::AllPresent};
-            if (i < schutz_.size() && schutz_[i].anzahl != 0) {
-                const WaechterZeile& s = schutz_[i];
-                if (s.anzahl > UINT16_MAX || s.erster > schluessel_.size() || s.anzahl > schluessel_.size() - s.erster) {
-                    throw std::logic_error(std::string("Der Waechter der Regel ") + tabelle_[i].name +
-                                           " hat mehr Felder, als sein Rahmen zaehlt");
-                }
-                r.ersterSchluessel = s.erster;
-                r.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
-                r.waechter = ersterSchritt(s.art);
+        operationen_.reserve(tabelle_.size());
+        for (const Zeile& z : tabelle_) operationen_.push_back(z.operation);
+        for (std::size_t i = 0; i < tabelle_.size() && i < schutz_.size(); ++i) {
+            const WaechterZeile& s = schutz_[i];
+            if (s.anzahl == 0) continue;
+            if (s.anzahl > UINT16_MAX || s.erster > schluessel_.size() || s.anzahl > schluessel_.size() - s.erster) {
+                throw std::logic_error(std::string("Der Waechter der Regel ") + tabelle_[i].name +
+                                       " hat mehr Felder, als sein Rahmen zaehlt");
             }
-            rahmen_.push_back(r);
+        }
+        for (std::size_t l = 0; l < ListenAnzahl; ++l) {
+            wachenAnfang_[l] = wachen_.size();
+            for (const uint16_t i : plan_.liste(static_cast<ListeId>(l))) {
+                Wache w{0, 0, FirstStep::AllPresent};
+                if (i < schutz_.size() && schutz_[i].anzahl != 0) {
+                    const WaechterZeile& s = schutz_[i];
+                    if (folgeSchluessel_.size() + s.anzahl > UINT32_MAX) {
+                        throw std::logic_error("Die Waechter haben mehr Felder, als ihr Rahmen zaehlt");
+                    }
+                    w.ersterSchluessel = static_cast<uint32_t>(folgeSchluessel_.size());
+                    w.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
+                    w.waechter = ersterSchritt(s.art);
+                    const auto keys = schluessel_.subspan(s.erster, s.anzahl);
+                    folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
+                }
+                wachen_.push_back(w);
+            }
+        }
+    }
+
+    // Whether the hooks around a rule do nothing in this run, for a
+    // controller that can tell; the hooks run around every rule otherwise.
+    static bool hakenStill(const Controller& c)
+    {
+        if constexpr (requires { c.ruleHooksIdle(); }) {
+            return c.ruleHooksIdle();
+        } else {
+            return false;
+        }
+    }
+
+    // Whether the guards can decide anything in this run, asked once per
+    // list of a controller that can tell (each guard asks for itself
+    // otherwise).
+    static bool waechterGelten(const Controller& c)
+    {
+        if constexpr (requires { c.guardsApply(); }) {
+            return c.guardsApply();
+        } else {
+            return true;
         }
     }
 
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
-    bool faelltAus(const Controller& c, const Rahmen& r) const
+    bool faelltAus(const Controller& c, const Wache& w) const
     {
-        if (r.schluesselAnzahl == 0) return false;
-        return c.firstStepFalseEverywhere(r.waechter, schluessel_.subspan(r.ersterSchluessel, r.schluesselAnzahl));
+        if (w.schluesselAnzahl == 0) return false;
+        const std::span<const uint32_t> keys(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl);
+        if constexpr (requires { c.firstStepFalseInFullRun(w.waechter, keys); }) {
+            return c.firstStepFalseInFullRun(w.waechter, keys);
+        } else {
+            return c.firstStepFalseEverywhere(w.waechter, keys);
+        }
     }
 
     // Every rule call is framed by the timing hooks, whether timing is on or
-    // not; an exception that leaves a rule leaves without its end hook. In a
-    // full run (bewacht) a rule whose guard holds is framed and not called:
-    // its current-rule call only names the rule for what it would report or
-    // log, and each rule makes its own before anything reads it.
-    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index,
-              bool bewacht = false) const
+    // not (a controller whose hooks would do nothing is spared them); an
+    // exception that leaves a rule leaves without its end hook.
+    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
-        const Rahmen* const rahmen = rahmen_.data();
-        for (std::size_t i : regeln) {
-            const Rahmen& r = rahmen[i];
+        const Operation* const operationen = operationen_.data();
+        if (hakenStill(c)) {
+            for (const uint16_t i : regeln) (owner.*(operationen[i]))(c, index);
+            return;
+        }
+        for (const uint16_t i : regeln) {
             const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
-            if (!bewacht || !faelltAus(c, r)) (owner.*(r.operation))(c, index);
+            (owner.*(operationen[i]))(c, index);
             c.endRule(zeitName, erster, start);
+        }
+    }
+
+    // One dispatch list of a full run, framed as rufe frames. In a guarded
+    // run a rule whose guard holds is framed and not called: its
+    // current-rule call only names the rule for what it would report or
+    // log, and each rule makes its own before anything reads it.
+    void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index,
+                   bool bewacht) const
+    {
+        if (bewacht && !waechterGelten(c)) bewacht = false;
+        if (hakenStill(c)) {
+            laufe<false>(owner, c, liste, index, bewacht);
+        } else {
+            laufe<true>(owner, c, liste, index, bewacht);
+        }
+    }
+
+    template <bool MitHaken>
+    void laufe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
+    {
+        const int32_t erster = index.empty() ? 0 : index[0];
+        const std::span<const uint16_t> regeln = plan_.liste(liste);
+        const Wache* const wachen = wachen_.data() + wachenAnfang_[liste];
+        const Operation* const operationen = operationen_.data();
+        for (std::size_t k = 0; k < regeln.size(); ++k) {
+            const uint16_t i = regeln[k];
+            if constexpr (MitHaken) {
+                const std::string& zeitName = zeitNamen_[i];
+                const auto start = c.beginRule(zeitName, erster);
+                if (!bewacht || !faelltAus(c, wachen[k])) (owner.*(operationen[i]))(c, index);
+                c.endRule(zeitName, erster, start);
+            } else {
+                if (!bewacht || !faelltAus(c, wachen[k])) (owner.*(operationen[i]))(c, index);
+            }
         }
     }
 
@@ -305,7 +384,11 @@ private:
     std::vector<WaechterZeile> eigenerSchutz_;
     std::vector<uint32_t> eigeneSchluessel_;
     // One per row of the table.
-    std::vector<Rahmen> rahmen_;
+    std::vector<Operation> operationen_;
+    // One per place in the dispatch lists, from wachenAnfang_ of a list on.
+    std::vector<Wache> wachen_;
+    std::array<std::size_t, ListenAnzahl> wachenAnfang_{};
+    std::vector<uint32_t> folgeSchluessel_;
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

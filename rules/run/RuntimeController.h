@@ -142,6 +142,10 @@ public:
     // The hooks around every rule call, in line: a full run calls them for
     // each of the rule set's rules.
     ValidationLogger::Zeitpunkt beginRule(const std::string&, int32_t) const { return logger_->startStoppuhr(); }
+    // Whether both hooks would do nothing (rule tracing is off): beginRule
+    // reads no clock and endRule writes no line. A full run asks it once
+    // per list rather than around each of its rules.
+    bool ruleHooksIdle() const { return !logger_->isRuleTraced(); }
     void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
     {
         // A rule begun while tracing was off has no start to time from:
@@ -224,8 +228,17 @@ public:
     // line: a full run asks it before most of its rules.
     bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const
     {
-        if (keys.empty() || registry_->isPartialRun() || hasLevelMask())
+        if (keys.empty() || !guardsApply())
             return false;
+        return firstStepFalseInFullRun(kind, keys);
+    }
+    // Whether the guards can decide anything in this run: a full run
+    // without a level mask. A full run asks it once per list.
+    bool guardsApply() const { return !registry_->isPartialRun() && !hasLevelMask(); }
+    // firstStepFalseEverywhere where guardsApply holds and keys is not
+    // empty.
+    bool firstStepFalseInFullRun(FirstStep kind, std::span<const uint32_t> keys) const
+    {
         // allPresent fails at the first field without a value; the others
         // need every field without one.
         const bool allPresent = kind == FirstStep::AllPresent;
