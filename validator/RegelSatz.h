@@ -31,7 +31,10 @@ namespace tavik_77_2019 {
 // operation and of its timing line), the kind it reports under, the field
 // its findings name, the operation, and the guard of its deciding step
 // (the first, or the first after leading absence tests) with the field ids
-// of that step's operands, separated by blanks.
+// of that step's operands, separated by blanks. A rule without that guard
+// whose walk runs over the occurrences of areas names them, separated by
+// blanks: without any occurrence of them it returns before its walk, after
+// its current-rule call and, over two or more areas, the USB guard.
 template <class Controller, class Owner>
 struct Regel {
     const char* name;
@@ -40,6 +43,7 @@ struct Regel {
     void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
     Waechter waechter = Waechter::Keiner;
     const char* waechterFelder = "";
+    const char* bereiche = "";
 };
 
 template <class Controller, class Owner>
@@ -238,11 +242,16 @@ private:
     // order of the plan, and the keys of the guards in the same order: the
     // test of the deciding step and where its keys stand (none without
     // keys). The operations, read only for the rules that run, stand apart.
+    // A rule guarded by its areas instead has no keys, the areas as bits of
+    // bereiche (places in bereichsNamen_) and ersterSchluessel 1 where it
+    // passes the USB guard first.
     struct Wache {
         uint32_t ersterSchluessel;
         uint16_t schluesselAnzahl;
         FirstStep waechter;
+        uint8_t bereiche;
     };
+    static constexpr std::size_t kBereicheHoechstens = 8;
 
     // A value-list test of one value fails, as allPresent over its operand,
     // wherever the field holds no value.
@@ -268,7 +277,7 @@ private:
         for (std::size_t l = 0; l < ListenAnzahl; ++l) {
             wachenAnfang_[l] = wachen_.size();
             for (const uint16_t i : plan_.liste(static_cast<ListeId>(l))) {
-                Wache w{0, 0, FirstStep::AllPresent};
+                Wache w{0, 0, FirstStep::AllPresent, 0};
                 if (i < schutz_.size() && schutz_[i].anzahl != 0) {
                     const WaechterZeile& s = schutz_[i];
                     if (folgeSchluessel_.size() + s.anzahl > UINT32_MAX) {
@@ -279,10 +288,64 @@ private:
                     w.waechter = ersterSchritt(s.art);
                     const auto keys = schluessel_.subspan(s.erster, s.anzahl);
                     folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
+                } else {
+                    bereichsWache(w, tabelle_[i].bereiche);
+                    bereicheDerListe_[l] |= w.bereiche;
                 }
                 wachen_.push_back(w);
             }
         }
+    }
+
+    // The area guard of a row from its areas' text; none where the text
+    // names no area or more distinct areas than a guard holds.
+    void bereichsWache(Wache& w, const char* text)
+    {
+        if (text == nullptr) return;
+        const std::string bereiche = text;
+        uint8_t bits = 0;
+        std::size_t anzahl = 0;
+        for (std::size_t a = 0; a < bereiche.size();) {
+            std::size_t e = bereiche.find(' ', a);
+            if (e == std::string::npos) e = bereiche.size();
+            if (e > a) {
+                const std::string name = bereiche.substr(a, e - a);
+                std::size_t platz = 0;
+                while (platz < bereichsNamen_.size() && bereichsNamen_[platz] != name) ++platz;
+                if (platz == bereichsNamen_.size()) {
+                    if (platz == kBereicheHoechstens) return;
+                    bereichsNamen_.push_back(name);
+                }
+                bits |= static_cast<uint8_t>(1u << platz);
+                ++anzahl;
+            }
+            a = e + 1;
+        }
+        w.bereiche = bits;
+        w.ersterSchluessel = anzahl >= 2 ? 1 : 0;
+    }
+
+    // What the area guards of a list read of the run, once per list: the
+    // listed areas without any occurrence, and whether the USB guard
+    // passes; for a controller that cannot tell, no area is empty.
+    struct Bereichslage {
+        uint8_t leer = 0;
+        bool usbGut = false;
+    };
+    Bereichslage bereichslage(const Controller& c, ListeId liste) const
+    {
+        Bereichslage lage;
+        if constexpr (requires { c.maxOccurrencesOfArea(std::string()); c.usbIndexFieldsValid(); }) {
+            const uint8_t gefragt = bereicheDerListe_[liste];
+            if (gefragt == 0) return lage;
+            for (std::size_t b = 0; b < bereichsNamen_.size(); ++b) {
+                if ((gefragt >> b & 1u) != 0 && c.maxOccurrencesOfArea(bereichsNamen_[b]) == 0) {
+                    lage.leer |= static_cast<uint8_t>(1u << b);
+                }
+            }
+            lage.usbGut = c.usbIndexFieldsValid();
+        }
+        return lage;
     }
 
     // Whether the hooks around a rule do nothing in this run, for a
@@ -310,9 +373,11 @@ private:
 
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
-    bool faelltAus(const Controller& c, const Wache& w) const
+    bool faelltAus(const Controller& c, const Wache& w, const Bereichslage& lage) const
     {
-        if (w.schluesselAnzahl == 0) return false;
+        if (w.schluesselAnzahl == 0) {
+            return w.bereiche != 0 && (w.bereiche & ~lage.leer) == 0 && (w.ersterSchluessel == 0 || lage.usbGut);
+        }
         const std::span<const uint32_t> keys(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl);
         if constexpr (requires { c.firstStepFalseInFullRun(w.waechter, keys); }) {
             return c.firstStepFalseInFullRun(w.waechter, keys);
@@ -341,7 +406,9 @@ private:
     }
 
     // One dispatch list of a full run, framed as rufe frames. In a guarded
-    // run a rule whose guard holds is framed and not called: its
+    // run a rule whose guard holds (or whose areas all lack an occurrence,
+    // while the USB guard passes where it has one) is framed and not
+    // called: its
     // current-rule call only names the rule for what it would report or
     // log, and each rule makes its own before anything reads it.
     void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index,
@@ -362,15 +429,16 @@ private:
         const std::span<const uint16_t> regeln = plan_.liste(liste);
         const Wache* const wachen = wachen_.data() + wachenAnfang_[liste];
         const Operation* const operationen = operationen_.data();
+        const Bereichslage lage = bewacht ? bereichslage(c, liste) : Bereichslage();
         for (std::size_t k = 0; k < regeln.size(); ++k) {
             const uint16_t i = regeln[k];
             if constexpr (MitHaken) {
                 const std::string& zeitName = zeitNamen_[i];
                 const auto start = c.beginRule(zeitName, erster);
-                if (!bewacht || !faelltAus(c, wachen[k])) (owner.*(operationen[i]))(c, index);
+                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
                 c.endRule(zeitName, erster, start);
             } else {
-                if (!bewacht || !faelltAus(c, wachen[k])) (owner.*(operationen[i]))(c, index);
+                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
             }
         }
     }
@@ -389,6 +457,9 @@ private:
     std::vector<Wache> wachen_;
     std::array<std::size_t, ListenAnzahl> wachenAnfang_{};
     std::vector<uint32_t> folgeSchluessel_;
+    // The areas of the area guards, and per list those its guards name.
+    std::vector<std::string> bereichsNamen_;
+    std::array<uint8_t, ListenAnzahl> bereicheDerListe_{};
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

@@ -249,6 +249,13 @@ public:
         return !allPresent;
     }
 
+    // What a full run asks before the rules over areas that it may pass
+    // over: the highest occurrence of an area (0 for none), as a rule's
+    // walk counts it, and whether the USB guard of a rule over two or more
+    // areas passes (checkUsbIndexFields returns true and logs nothing).
+    int32_t maxOccurrencesOfArea(const std::string& area) const { return registry_->getMaxOccurrencesOfArea(area); }
+    bool usbIndexFieldsValid() const { return !registry_->getUsbIndexRegistry().hasInvalidUsbIndex(); }
+
     // ---- comparisons
     ValidationResult& compareNumbers(ValidationResult& out, const int32_t& code, const ZOPRationalNumber& a,
                                      const ZOPRationalNumber& b) const;
