@@ -16,6 +16,7 @@
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,7 +31,10 @@ namespace tavik_77_2019 {
 // operation and of its timing line), the kind it reports under, the field
 // its findings name, the operation, and the guard of its deciding step
 // (the first, or the first after leading absence tests) with the field ids
-// of that step's operands, separated by blanks.
+// of that step's operands, separated by blanks. A rule without that guard
+// whose walk runs over the occurrences of areas names them, separated by
+// blanks: without any occurrence of them it returns before its walk, after
+// its current-rule call and, over two or more areas, the USB guard.
 template <class Controller, class Owner>
 struct Regel {
     const char* name;
@@ -39,6 +43,7 @@ struct Regel {
     void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
     Waechter waechter = Waechter::Keiner;
     const char* waechterFelder = "";
+    const char* bereiche = "";
 };
 
 template <class Controller, class Owner>
@@ -126,15 +131,15 @@ public:
         if (c.areaPresent(r, bereich, 0, 0) == kavronrules_48_0::VR_FALSE) return;
         if (c.areaPresent(r, bereich, 1, 0) == kavronrules_48_0::VR_FALSE) return;
         static const std::vector<int32_t> index{1};
-        rufe(owner, c, plan_.liste(liste), index, bewacht);
-        if (mitHinweisen && liste == ListeEUER) rufe(owner, c, plan_.liste(ListeEUERHinweis), index, bewacht);
+        rufeListe(owner, c, liste, index, bewacht);
+        if (mitHinweisen && liste == ListeEUER) rufeListe(owner, c, ListeEUERHinweis, index, bewacht);
     }
 
     void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         static const std::vector<int32_t> index{0};
-        rufe(owner, c, plan_.liste(liste), index, bewacht);
-        if (mitHinweisen) rufe(owner, c, plan_.liste(ListeGlobalHinweis), index, bewacht);
+        rufeListe(owner, c, liste, index, bewacht);
+        if (mitHinweisen) rufeListe(owner, c, ListeGlobalHinweis, index, bewacht);
     }
 
     // The partial run of one field number: the rules of that kind filed under
@@ -230,16 +235,23 @@ private:
     }
 
     using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
+    using Operation = void (Owner::*)(Controller&, const std::vector<int32_t>&);
 
-    // What a full run reads of a row around the rule's call, one compact
-    // entry per row: the operation and its guard (the test of the deciding
-    // step and where the keys of its fields stand; none without keys).
-    struct Rahmen {
-        void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+    // What a full run reads of a rule before its call, one compact entry per
+    // place in the dispatch lists, the lists one after the other in the
+    // order of the plan, and the keys of the guards in the same order: the
+    // test of the deciding step and where its keys stand (none without
+    // keys). The operations, read only for the rules that run, stand apart.
+    // A rule guarded by its areas instead has no keys, the areas as bits of
+    // bereiche (places in bereichsNamen_) and ersterSchluessel 1 where it
+    // passes the USB guard first.
+    struct Wache {
         uint32_t ersterSchluessel;
         uint16_t schluesselAnzahl;
         FirstStep waechter;
+        uint8_t bereiche;
     };
+    static constexpr std::size_t kBereicheHoechstens = 8;
 
     // A value-list test of one value fails, as allPresent over its operand,
     // wherever the field holds no value.
@@ -252,47 +264,182 @@ private:
 
     void rahme()
     {
-        rahmen_.reserve(tabelle_.size());
-        for (std::size_t i = 0; i < tabelle_.size(); ++i) {
-            Rahmen r{tabelle_[i].operation, 0, 0, FirstStep::AllPresent};
-            if (i < schutz_.size() && schutz_[i].anzahl != 0) {
-                const WaechterZeile& s = schutz_[i];
-                if (s.anzahl > UINT16_MAX || s.erster > schluessel_.size() || s.anzahl > schluessel_.size() - s.erster) {
-                    throw std::logic_error(std::string("Der Waechter der Regel ") + tabelle_[i].name +
-                                           " hat mehr Felder, als sein Rahmen zaehlt");
-                }
-                r.ersterSchluessel = s.erster;
-                r.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
-                r.waechter = ersterSchritt(s.art);
+        operationen_.reserve(tabelle_.size());
+        for (const Zeile& z : tabelle_) operationen_.push_back(z.operation);
+        for (std::size_t i = 0; i < tabelle_.size() && i < schutz_.size(); ++i) {
+            const WaechterZeile& s = schutz_[i];
+            if (s.anzahl == 0) continue;
+            if (s.anzahl > UINT16_MAX || s.erster > schluessel_.size() || s.anzahl > schluessel_.size() - s.erster) {
+                throw std::logic_error(std::string("Der Waechter der Regel ") + tabelle_[i].name +
+                                       " hat mehr Felder, als sein Rahmen zaehlt");
             }
-            rahmen_.push_back(r);
+        }
+        for (std::size_t l = 0; l < ListenAnzahl; ++l) {
+            wachenAnfang_[l] = wachen_.size();
+            for (const uint16_t i : plan_.liste(static_cast<ListeId>(l))) {
+                Wache w{0, 0, FirstStep::AllPresent, 0};
+                if (i < schutz_.size() && schutz_[i].anzahl != 0) {
+                    const WaechterZeile& s = schutz_[i];
+                    if (folgeSchluessel_.size() + s.anzahl > UINT32_MAX) {
+                        throw std::logic_error("Die Waechter haben mehr Felder, als ihr Rahmen zaehlt");
+                    }
+                    w.ersterSchluessel = static_cast<uint32_t>(folgeSchluessel_.size());
+                    w.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
+                    w.waechter = ersterSchritt(s.art);
+                    const auto keys = schluessel_.subspan(s.erster, s.anzahl);
+                    folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
+                } else {
+                    bereichsWache(w, tabelle_[i].bereiche);
+                    bereicheDerListe_[l] |= w.bereiche;
+                }
+                wachen_.push_back(w);
+            }
+        }
+    }
+
+    // The area guard of a row from its areas' text; none where the text
+    // names no area or more distinct areas than a guard holds.
+    void bereichsWache(Wache& w, const char* text)
+    {
+        if (text == nullptr) return;
+        const std::string bereiche = text;
+        uint8_t bits = 0;
+        std::size_t anzahl = 0;
+        for (std::size_t a = 0; a < bereiche.size();) {
+            std::size_t e = bereiche.find(' ', a);
+            if (e == std::string::npos) e = bereiche.size();
+            if (e > a) {
+                const std::string name = bereiche.substr(a, e - a);
+                std::size_t platz = 0;
+                while (platz < bereichsNamen_.size() && bereichsNamen_[platz] != name) ++platz;
+                if (platz == bereichsNamen_.size()) {
+                    if (platz == kBereicheHoechstens) return;
+                    bereichsNamen_.push_back(name);
+                }
+                bits |= static_cast<uint8_t>(1u << platz);
+                ++anzahl;
+            }
+            a = e + 1;
+        }
+        w.bereiche = bits;
+        w.ersterSchluessel = anzahl >= 2 ? 1 : 0;
+    }
+
+    // What the area guards of a list read of the run, once per list: the
+    // listed areas without any occurrence, and whether the USB guard
+    // passes; for a controller that cannot tell, no area is empty.
+    struct Bereichslage {
+        uint8_t leer = 0;
+        bool usbGut = false;
+    };
+    Bereichslage bereichslage(const Controller& c, ListeId liste) const
+    {
+        Bereichslage lage;
+        if constexpr (requires { c.maxOccurrencesOfArea(std::string()); c.usbIndexFieldsValid(); }) {
+            const uint8_t gefragt = bereicheDerListe_[liste];
+            if (gefragt == 0) return lage;
+            for (std::size_t b = 0; b < bereichsNamen_.size(); ++b) {
+                if ((gefragt >> b & 1u) != 0 && c.maxOccurrencesOfArea(bereichsNamen_[b]) == 0) {
+                    lage.leer |= static_cast<uint8_t>(1u << b);
+                }
+            }
+            lage.usbGut = c.usbIndexFieldsValid();
+        }
+        return lage;
+    }
+
+    // Whether the hooks around a rule do nothing in this run, for a
+    // controller that can tell; the hooks run around every rule otherwise.
+    static bool hakenStill(const Controller& c)
+    {
+        if constexpr (requires { c.ruleHooksIdle(); }) {
+            return c.ruleHooksIdle();
+        } else {
+            return false;
+        }
+    }
+
+    // Whether the guards can decide anything in this run, asked once per
+    // list of a controller that can tell (each guard asks for itself
+    // otherwise).
+    static bool waechterGelten(const Controller& c)
+    {
+        if constexpr (requires { c.guardsApply(); }) {
+            return c.guardsApply();
+        } else {
+            return true;
         }
     }
 
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
-    bool faelltAus(const Controller& c, const Rahmen& r) const
+    bool faelltAus(const Controller& c, const Wache& w, const Bereichslage& lage) const
     {
-        if (r.schluesselAnzahl == 0) return false;
-        return c.firstStepFalseEverywhere(r.waechter, schluessel_.subspan(r.ersterSchluessel, r.schluesselAnzahl));
+        if (w.schluesselAnzahl == 0) {
+            return w.bereiche != 0 && (w.bereiche & ~lage.leer) == 0 && (w.ersterSchluessel == 0 || lage.usbGut);
+        }
+        const std::span<const uint32_t> keys(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl);
+        if constexpr (requires { c.firstStepFalseInFullRun(w.waechter, keys); }) {
+            return c.firstStepFalseInFullRun(w.waechter, keys);
+        } else {
+            return c.firstStepFalseEverywhere(w.waechter, keys);
+        }
     }
 
     // Every rule call is framed by the timing hooks, whether timing is on or
-    // not; an exception that leaves a rule leaves without its end hook. In a
-    // full run (bewacht) a rule whose guard holds is framed and not called:
-    // its current-rule call only names the rule for what it would report or
-    // log, and each rule makes its own before anything reads it.
-    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index,
-              bool bewacht = false) const
+    // not (a controller whose hooks would do nothing is spared them); an
+    // exception that leaves a rule leaves without its end hook.
+    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
-        const Rahmen* const rahmen = rahmen_.data();
-        for (std::size_t i : regeln) {
-            const Rahmen& r = rahmen[i];
+        const Operation* const operationen = operationen_.data();
+        if (hakenStill(c)) {
+            for (const uint16_t i : regeln) (owner.*(operationen[i]))(c, index);
+            return;
+        }
+        for (const uint16_t i : regeln) {
             const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
-            if (!bewacht || !faelltAus(c, r)) (owner.*(r.operation))(c, index);
+            (owner.*(operationen[i]))(c, index);
             c.endRule(zeitName, erster, start);
+        }
+    }
+
+    // One dispatch list of a full run, framed as rufe frames. In a guarded
+    // run a rule whose guard holds (or whose areas all lack an occurrence,
+    // while the USB guard passes where it has one) is framed and not
+    // called: its
+    // current-rule call only names the rule for what it would report or
+    // log, and each rule makes its own before anything reads it.
+    void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index,
+                   bool bewacht) const
+    {
+        if (bewacht && !waechterGelten(c)) bewacht = false;
+        if (hakenStill(c)) {
+            laufe<false>(owner, c, liste, index, bewacht);
+        } else {
+            laufe<true>(owner, c, liste, index, bewacht);
+        }
+    }
+
+    template <bool MitHaken>
+    void laufe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
+    {
+        const int32_t erster = index.empty() ? 0 : index[0];
+        const std::span<const uint16_t> regeln = plan_.liste(liste);
+        const Wache* const wachen = wachen_.data() + wachenAnfang_[liste];
+        const Operation* const operationen = operationen_.data();
+        const Bereichslage lage = bewacht ? bereichslage(c, liste) : Bereichslage();
+        for (std::size_t k = 0; k < regeln.size(); ++k) {
+            const uint16_t i = regeln[k];
+            if constexpr (MitHaken) {
+                const std::string& zeitName = zeitNamen_[i];
+                const auto start = c.beginRule(zeitName, erster);
+                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
+                c.endRule(zeitName, erster, start);
+            } else {
+                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
+            }
         }
     }
 
@@ -305,7 +452,14 @@ private:
     std::vector<WaechterZeile> eigenerSchutz_;
     std::vector<uint32_t> eigeneSchluessel_;
     // One per row of the table.
-    std::vector<Rahmen> rahmen_;
+    std::vector<Operation> operationen_;
+    // One per place in the dispatch lists, from wachenAnfang_ of a list on.
+    std::vector<Wache> wachen_;
+    std::array<std::size_t, ListenAnzahl> wachenAnfang_{};
+    std::vector<uint32_t> folgeSchluessel_;
+    // The areas of the area guards, and per list those its guards name.
+    std::vector<std::string> bereichsNamen_;
+    std::array<uint8_t, ListenAnzahl> bereicheDerListe_{};
 };
 
 // The checkers of a partial run. Each is bound to the rule class whose rules

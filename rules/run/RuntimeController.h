@@ -142,6 +142,10 @@ public:
     // The hooks around every rule call, in line: a full run calls them for
     // each of the rule set's rules.
     ValidationLogger::Zeitpunkt beginRule(const std::string&, int32_t) const { return logger_->startStoppuhr(); }
+    // Whether both hooks would do nothing (rule tracing is off): beginRule
+    // reads no clock and endRule writes no line. A full run asks it once
+    // per list rather than around each of its rules.
+    bool ruleHooksIdle() const { return !logger_->isRuleTraced(); }
     void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
     {
         // A rule begun while tracing was off has no start to time from:
@@ -224,8 +228,17 @@ public:
     // line: a full run asks it before most of its rules.
     bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const
     {
-        if (keys.empty() || registry_->isPartialRun() || hasLevelMask())
+        if (keys.empty() || !guardsApply())
             return false;
+        return firstStepFalseInFullRun(kind, keys);
+    }
+    // Whether the guards can decide anything in this run: a full run
+    // without a level mask. A full run asks it once per list.
+    bool guardsApply() const { return !registry_->isPartialRun() && !hasLevelMask(); }
+    // firstStepFalseEverywhere where guardsApply holds and keys is not
+    // empty.
+    bool firstStepFalseInFullRun(FirstStep kind, std::span<const uint32_t> keys) const
+    {
         // allPresent fails at the first field without a value; the others
         // need every field without one.
         const bool allPresent = kind == FirstStep::AllPresent;
@@ -235,6 +248,13 @@ public:
         }
         return !allPresent;
     }
+
+    // What a full run asks before the rules over areas that it may pass
+    // over: the highest occurrence of an area (0 for none), as a rule's
+    // walk counts it, and whether the USB guard of a rule over two or more
+    // areas passes (checkUsbIndexFields returns true and logs nothing).
+    int32_t maxOccurrencesOfArea(const std::string& area) const { return registry_->getMaxOccurrencesOfArea(area); }
+    bool usbIndexFieldsValid() const { return !registry_->getUsbIndexRegistry().hasInvalidUsbIndex(); }
 
     // ---- comparisons
     ValidationResult& compareNumbers(ValidationResult& out, const int32_t& code, const ZOPRationalNumber& a,

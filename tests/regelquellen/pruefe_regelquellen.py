@@ -97,6 +97,27 @@ class AlleQuellen(unittest.TestCase):
             bewacht += 1
         self.assertGreater(bewacht, 0)
 
+    def test_bereichswaechter_wie_der_code(self):
+        # read back from the generated code: a rule without a guard that
+        # returns at m == 0, before anything but its current-rule call and
+        # the USB guard, names the areas of m in its row
+        vorweg = re.compile(r'\{\n    setCurrentRule\([^\n]*\);\n(    if \(!c\.checkUsbIndexFields\(\)\) return;\n)?'
+                            r'    static const std::vector<std::string> bereiche\{([^}]*)\};\n'
+                            r'    const int32_t m = c\.getFieldStateRegistry\(\)\.getMaxOccurrences\(bereiche\);\n'
+                            r'    if \(m == 0\) return;\n')
+        bewacht = 0
+        for r, e, code in self.ergebnisse:
+            m = vorweg.search(code)
+            if e.waechter is not None or not m:
+                self.assertIsNone(gen_regeln.bereichs_waechter(e), r.name)
+                self.assertEqual(gen_regeln.zeilen_spalten(e), gen_regeln.waechter_spalten(e.waechter), r.name)
+                continue
+            bereiche = re.findall(r'"([^"]+)"', m.group(2))
+            self.assertEqual(m.group(1) is not None, len(bereiche) >= 2, r.name)
+            self.assertEqual(gen_regeln.zeilen_spalten(e), ', Waechter::Keiner, "", "%s"' % ' '.join(bereiche), r.name)
+            bewacht += 1
+        self.assertGreater(bewacht, 0)
+
     def test_anatomie(self):
         # current rule first, the operands and the iterator before the try,
         # the report in the walk, the error at the first binding

@@ -57,6 +57,15 @@ struct Controller {
         for (uint32_t k : keys) leer += ohneWert.count(kavronrules_48_0::FieldStateRegistry::nameOfKey(k));
         return art == kavronrules_48_0::RuntimeController::FirstStep::AllPresent ? leer > 0 : leer == keys.size();
     }
+    // The area guards: an area declared present has occurrence 1.
+    bool usbGut = true;
+    mutable int bereichsFragen = 0;
+    int32_t maxOccurrencesOfArea(const std::string& bereich) const
+    {
+        ++bereichsFragen;
+        return bereiche.count(bereich) ? 1 : 0;
+    }
+    bool usbIndexFieldsValid() const { return usbGut; }
     int64_t beginRule(const std::string& name, int32_t index)
     {
         beginNamen.push_back(name + " " + std::to_string(index));
@@ -251,6 +260,44 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
     EXPECT_EQ(teil.waechterFragen, 0);
     EXPECT_EQ(teil.aufrufIndex.size(), teil.ende.size());
     EXPECT_FALSE(teil.ende.empty());
+}
+
+// A rule guarded by its areas is passed over (framed, not called) when none
+// of them has an occurrence and, over two or more areas, the USB guard
+// passes; a run without guards calls it.
+TEST(RegelSatzVoll, AreaGuardsSkipOnlyWhereTheRuleWouldReturnAtOnce)
+{
+    struct Fall {
+        const char* bereiche;
+        const char* vorhanden; // the area declared present, or none
+        bool usbGut;
+        bool gerufen;
+    };
+    const std::vector<Fall> faelle = {
+        {"SE", nullptr, true, false},        {"SE", "SE", true, true},
+        {"SE", nullptr, false, false},       {"SE AVSE", nullptr, true, false},
+        {"SE AVSE", nullptr, false, true},   {"SE AVSE", "AVSE", true, true},
+        {"ER LuF", "SE", true, false},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<Zeile> tabelle = alleRegeln();
+        Zeile& z = tabelle[0]; // the first rule of the global list
+        z.bereiche = f.bereiche;
+        const std::string name = std::string("mvk_") + z.name;
+        Regeln r = mit(tabelle);
+        for (const bool bewacht : {true, false}) {
+            setzeWaechterAktiv(bewacht);
+            Controller c;
+            if (f.vorhanden != nullptr) c.bereiche[f.vorhanden] = {1};
+            c.usbGut = f.usbGut;
+            r.regelSatz().alleRegeln(r, c, 0);
+            setzeWaechterAktiv(true);
+            EXPECT_EQ(position(c.ende, name), 0u) << f.bereiche;
+            const bool gerufen = !bewacht || f.gerufen;
+            EXPECT_EQ(c.aufrufIndex.size(), c.ende.size() - (gerufen ? 0 : 1)) << f.bereiche << " " << bewacht;
+            EXPECT_EQ(c.bereichsFragen > 0, bewacht) << f.bereiche;
+        }
+    }
 }
 
 TEST(RegelSatzVoll, UnsupportedKindsFailBeforeAnythingRuns)
