@@ -607,7 +607,7 @@ namespace {
 class ValueGroup {
 public:
     ValueGroup(std::size_t length, std::pmr::memory_resource* arrays)
-        : length_(length), narrowKeys_(arrays), wideKeys_(arrays), texts_(arrays), table_(arrays)
+        : length_(length), narrowKeys_(arrays), texts_(arrays), wideKeys_(arrays), table_(arrays)
     {
     }
 
@@ -752,14 +752,15 @@ private:
         rehash(capacity);
     }
 
+    // What a lookup of ascending keys reads lies first, together.
     std::size_t length_;
     bool wide_ = false;
     bool sorted_ = true;
-    std::pmr::vector<int16_t> narrowKeys_;
-    std::pmr::vector<int32_t> wideKeys_;
-    std::pmr::vector<uint32_t> texts_;
-    std::pmr::vector<uint32_t> table_;
     mutable std::size_t cursor_ = 0;
+    std::pmr::vector<int16_t> narrowKeys_;
+    std::pmr::vector<uint32_t> texts_;
+    std::pmr::vector<int32_t> wideKeys_;
+    std::pmr::vector<uint32_t> table_;
 };
 
 // What the run knows of one field id: counts of its stored values and
@@ -768,13 +769,17 @@ private:
 struct AreaNote;
 
 struct FieldSlot {
+    // What a lookup reads lies first: the counts and the first group, its
+    // key length beside them (0 while there is none).
+    uint32_t stored = 0;
+    uint32_t excluded = 0;
+    uint32_t ancestors = 0;
+    uint32_t groupLength = 0;
+    std::optional<ValueGroup> group;
     std::string name;
     uint64_t hash = 0;
     uint32_t number = 0;
     uint32_t key = 0;
-    uint32_t stored = 0;
-    uint32_t excluded = 0;
-    uint32_t ancestors = 0;
     bool flagsKnown = false;
     bool unique = false;
     bool multiOccurrence = false;
@@ -801,14 +806,13 @@ struct FieldSlot {
     int32_t lastAreaLfdNr = 0;
     int32_t lastAreaIndex = 0;
     // Usually one group: every value of a field has as many indices. The
-    // first is kept in place, the others in more.
+    // first is kept in place (group), the others in more.
     std::pmr::memory_resource* arrays = nullptr;
-    std::optional<ValueGroup> group;
     std::vector<ValueGroup> more;
 
     const ValueGroup* groupOf(std::size_t length) const
     {
-        if (group && group->length() == length)
+        if (groupLength == length)
             return &*group;
         for (const ValueGroup& g : more)
             if (g.length() == length)
@@ -817,9 +821,11 @@ struct FieldSlot {
     }
     ValueGroup& groupFor(std::size_t length)
     {
-        if (!group)
+        if (!group) {
+            groupLength = uint32_t(length);
             return group.emplace(length, arrays);
-        if (group->length() == length)
+        }
+        if (groupLength == length)
             return *group;
         for (ValueGroup& g : more)
             if (g.length() == length)
