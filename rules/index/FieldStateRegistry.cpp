@@ -607,7 +607,7 @@ namespace {
 class ValueGroup {
 public:
     ValueGroup(std::size_t length, std::pmr::memory_resource* arrays)
-        : length_(length), narrowKeys_(arrays), texts_(arrays), wideKeys_(arrays), table_(arrays)
+        : length_(length), narrowKeys_(arrays), wideKeys_(arrays), texts_(arrays), table_(arrays)
     {
     }
 
@@ -758,8 +758,8 @@ private:
     bool sorted_ = true;
     mutable std::size_t cursor_ = 0;
     std::pmr::vector<int16_t> narrowKeys_;
-    std::pmr::vector<uint32_t> texts_;
     std::pmr::vector<int32_t> wideKeys_;
+    std::pmr::vector<uint32_t> texts_;
     std::pmr::vector<uint32_t> table_;
 };
 
