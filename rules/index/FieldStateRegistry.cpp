@@ -65,10 +65,30 @@ public:
     {
         for (void* chunk : chunks_)
             ::operator delete(chunk);
+        for (void* chunk : spare_)
+            ::operator delete(chunk);
     }
     // From now on small arrays given back are not kept for reuse: the
     // chunks go as a whole when the resource ends.
     void ending() { ending_ = true; }
+    // Chunks of kChunk bytes to cut before allocating new ones; taken
+    // before any array is.
+    void adopt(std::vector<void*>& spare) { spare_.swap(spare); }
+    // Once ending: at most keep chunks into spare, which is empty; the
+    // rest go, and every array with them.
+    void release(std::vector<void*>& spare, std::size_t keep)
+    {
+        spare.swap(spare_);
+        for (void* chunk : chunks_) {
+            if (spare.size() < keep)
+                spare.push_back(chunk);
+            else
+                ::operator delete(chunk);
+        }
+        chunks_.clear();
+        left_ = 0;
+        next_ = nullptr;
+    }
 
 private:
     static constexpr std::size_t kGrain = 16;
@@ -92,7 +112,12 @@ private:
             return f;
         }
         if (left_ < size * kGrain) {
-            chunks_.push_back(::operator new(kChunk));
+            if (spare_.empty()) {
+                chunks_.push_back(::operator new(kChunk));
+            } else {
+                chunks_.push_back(spare_.back());
+                spare_.pop_back();
+            }
             next_ = static_cast<char*>(chunks_.back());
             left_ = kChunk;
         }
@@ -115,6 +140,7 @@ private:
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
     std::vector<void*> chunks_;
+    std::vector<void*> spare_;
     bool ending_ = false;
     char* next_ = nullptr;
     std::size_t left_ = 0;
@@ -131,9 +157,28 @@ public:
     const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
     T& emplace_back()
     {
-        if (size_ % kBlock == 0)
+        if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size())
             blocks_.push_back(std::make_unique<T[]>(kBlock));
         return (*this)[size_++];
+    }
+    using Block = std::unique_ptr<T[]>;
+    // Blocks whose elements are in their first state, to fill before new
+    // ones are made; taken while none is held.
+    void adopt(std::vector<Block>& spare) { blocks_.swap(spare); }
+    // At most keep blocks into spare, which is empty, each element put in
+    // its first state again; the elements are gone.
+    void release(std::vector<Block>& spare, std::size_t keep)
+    {
+        if (blocks_.size() > keep)
+            blocks_.resize(keep);
+        const std::size_t used = std::min(size_, blocks_.size() * kBlock);
+        for (std::size_t i = 0; i < used; ++i) {
+            T& element = (*this)[i];
+            std::destroy_at(&element);
+            std::construct_at(&element);
+        }
+        size_ = 0;
+        spare.swap(blocks_);
     }
     template <class Value>
     void push_back(Value&& value)
@@ -707,14 +752,15 @@ private:
         rehash(capacity);
     }
 
+    // What a lookup of ascending keys reads lies first, together.
     std::size_t length_;
     bool wide_ = false;
     bool sorted_ = true;
+    mutable std::size_t cursor_ = 0;
     std::pmr::vector<int16_t> narrowKeys_;
     std::pmr::vector<int32_t> wideKeys_;
     std::pmr::vector<uint32_t> texts_;
     std::pmr::vector<uint32_t> table_;
-    mutable std::size_t cursor_ = 0;
 };
 
 // What the run knows of one field id: counts of its stored values and
@@ -723,13 +769,17 @@ private:
 struct AreaNote;
 
 struct FieldSlot {
+    // What a lookup reads lies first: the counts and the first group, its
+    // key length beside them (0 while there is none).
+    uint32_t stored = 0;
+    uint32_t excluded = 0;
+    uint32_t ancestors = 0;
+    uint32_t groupLength = 0;
+    std::optional<ValueGroup> group;
     std::string name;
     uint64_t hash = 0;
     uint32_t number = 0;
     uint32_t key = 0;
-    uint32_t stored = 0;
-    uint32_t excluded = 0;
-    uint32_t ancestors = 0;
     bool flagsKnown = false;
     bool unique = false;
     bool multiOccurrence = false;
@@ -756,14 +806,13 @@ struct FieldSlot {
     int32_t lastAreaLfdNr = 0;
     int32_t lastAreaIndex = 0;
     // Usually one group: every value of a field has as many indices. The
-    // first is kept in place, the others in more.
+    // first is kept in place (group), the others in more.
     std::pmr::memory_resource* arrays = nullptr;
-    std::optional<ValueGroup> group;
     std::vector<ValueGroup> more;
 
     const ValueGroup* groupOf(std::size_t length) const
     {
-        if (group && group->length() == length)
+        if (groupLength == length)
             return &*group;
         for (const ValueGroup& g : more)
             if (g.length() == length)
@@ -772,9 +821,11 @@ struct FieldSlot {
     }
     ValueGroup& groupFor(std::size_t length)
     {
-        if (!group)
+        if (!group) {
+            groupLength = uint32_t(length);
             return group.emplace(length, arrays);
-        if (group->length() == length)
+        }
+        if (groupLength == length)
             return *group;
         for (ValueGroup& g : more)
             if (g.length() == length)
@@ -890,6 +941,18 @@ struct SpareKeyTables {
     // through the same steps again.
     static constexpr std::size_t kLargestSlotTable = 4096;
     std::size_t slotTableSize = 0;
+    // The last registry's slot table, cleared, where it had at most
+    // kLargestSlotTable entries.
+    std::vector<uint64_t> slotTable;
+    // The blocks of its slots and texts, and the chunks of its value
+    // arrays, emptied, up to a bound each: a small declaration's registry
+    // then allocates little, and a large one leaves no more behind.
+    static constexpr std::size_t kSlotBlocks = 16;
+    static constexpr std::size_t kTextBlocks = 8;
+    static constexpr std::size_t kArrayChunks = 8;
+    std::vector<std::unique_ptr<FieldSlot[]>> slotBlocks;
+    std::vector<std::unique_ptr<std::string[]>> textBlocks;
+    std::vector<void*> arrayChunks;
     ~SpareKeyTables();
 };
 
@@ -897,7 +960,12 @@ struct SpareKeyTables {
 // them.
 thread_local bool spareKeyTablesGone = false;
 
-SpareKeyTables::~SpareKeyTables() { spareKeyTablesGone = true; }
+SpareKeyTables::~SpareKeyTables()
+{
+    spareKeyTablesGone = true;
+    for (void* chunk : arrayChunks)
+        ::operator delete(chunk);
+}
 
 // The thread's spare tables, null once they ended.
 SpareKeyTables* spareKeyTables()
@@ -974,8 +1042,13 @@ struct FieldStateRegistry::Store {
         if (SpareKeyTables* spare = spareKeyTables()) {
             slotByKey.swap(spare->slotByKey);
             holdsByKey.swap(spare->holdsByKey);
-            if (spare->slotTableSize != 0)
+            if (!spare->slotTable.empty())
+                slotTable.swap(spare->slotTable);
+            else if (spare->slotTableSize != 0)
                 slotTable.assign(spare->slotTableSize, 0);
+            slots.adopt(spare->slotBlocks);
+            texts.adopt(spare->textBlocks);
+            arrays.adopt(spare->arrayChunks);
         }
     }
     Store(const Store&) = delete;
@@ -987,15 +1060,35 @@ struct FieldStateRegistry::Store {
         if (!spare)
             return;
         spare->slotTableSize = std::min(slotTable.size(), SpareKeyTables::kLargestSlotTable);
-        if (!spare->slotByKey.empty() || slotByKey.size() > SpareKeyTables::kLargest)
-            return;
-        // Every entry set belongs to a slot's key.
-        for (std::size_t k = 0; k < slots.size(); ++k) {
-            slotByKey[slots[k].key] = nullptr;
-            holdsByKey[slots[k].key] = 0;
+        if (spare->slotTable.empty() && slotTable.size() <= SpareKeyTables::kLargestSlotTable) {
+            // Every entry set belongs to a slot.
+            const std::size_t mask = slotTable.size() - 1;
+            for (uint32_t k = 0; k < slots.size(); ++k) {
+                const uint64_t entry = (slots[k].hash & 0xffffffff00000000ull) | (k + 1);
+                std::size_t pos = std::size_t(slots[k].hash) & mask;
+                while (slotTable[pos] != entry)
+                    pos = (pos + 1) & mask;
+                slotTable[pos] = 0;
+            }
+            spare->slotTable.swap(slotTable);
         }
-        spare->slotByKey.swap(slotByKey);
-        spare->holdsByKey.swap(holdsByKey);
+        if (spare->slotByKey.empty() && slotByKey.size() <= SpareKeyTables::kLargest) {
+            // Every entry set belongs to a slot's key.
+            for (std::size_t k = 0; k < slots.size(); ++k) {
+                slotByKey[slots[k].key] = nullptr;
+                holdsByKey[slots[k].key] = 0;
+            }
+            spare->slotByKey.swap(slotByKey);
+            spare->holdsByKey.swap(holdsByKey);
+        }
+        if (spare->slotBlocks.empty())
+            slots.release(spare->slotBlocks, SpareKeyTables::kSlotBlocks);
+        if (spare->textBlocks.empty())
+            texts.release(spare->textBlocks, SpareKeyTables::kTextBlocks);
+        // The slots that end after this give their small arrays back
+        // without touching them, as arrays is ending.
+        if (spare->arrayChunks.empty())
+            arrays.release(spare->arrayChunks, SpareKeyTables::kArrayChunks);
     }
 
     FieldSlot& slotOf(const std::string& feldId);

@@ -230,6 +230,30 @@ void RepetitionNotUniqueErrorCache::clear()
 
 // ------------------------------------------------------------ CheckCommand
 
+namespace {
+
+// Room a thread keeps from one check for its next; null once the thread's
+// copy ended, for a check that ends after it.
+template <class T>
+struct Vorrat {
+    T wert;
+    ~Vorrat() { vorbei() = true; }
+    static bool& vorbei()
+    {
+        thread_local bool ende = false;
+        return ende;
+    }
+    static T* desThreads()
+    {
+        if (vorbei())
+            return nullptr;
+        thread_local Vorrat vorrat;
+        return &vorrat.wert;
+    }
+};
+
+} // namespace
+
 struct CheckCommand::FeldInfo {
     enum class Art : uint8_t { Feld, Container, Sonstiges };
     Art art = Art::Sonstiges;
@@ -274,16 +298,41 @@ struct CheckCommand::FeldInfos {
     uint32_t zeilenBelegt = 0;
     // In blocks that never move (FeldInfo pointers are kept) and that
     // hold more than the two or three a deque's block would.
+    // The blocks come from the thread's last run and go back to it,
+    // emptied, up to kBehalten of them.
     struct Felder {
         static constexpr std::size_t kBlock = 64;
-        std::vector<std::unique_ptr<FeldInfo[]>> bloecke;
+        static constexpr std::size_t kBehalten = 8;
+        using Bloecke = std::vector<std::unique_ptr<FeldInfo[]>>;
+        Bloecke bloecke;
         std::size_t anzahl = 0;
 
+        Felder()
+        {
+            if (Bloecke* vorrat = Vorrat<Bloecke>::desThreads())
+                bloecke.swap(*vorrat);
+        }
+        Felder(const Felder&) = delete;
+        Felder& operator=(const Felder&) = delete;
+        ~Felder()
+        {
+            Bloecke* vorrat = Vorrat<Bloecke>::desThreads();
+            if (!vorrat || !vorrat->empty())
+                return;
+            if (bloecke.size() > kBehalten)
+                bloecke.resize(kBehalten);
+            const std::size_t benutzt = std::min(anzahl, bloecke.size() * kBlock);
+            for (std::size_t i = 0; i < benutzt; ++i) {
+                std::destroy_at(&(*this)[i]);
+                std::construct_at(&(*this)[i]);
+            }
+            vorrat->swap(bloecke);
+        }
         std::size_t size() const { return anzahl; }
         FeldInfo& operator[](std::size_t i) { return bloecke[i / kBlock][i % kBlock]; }
         FeldInfo& emplace_back()
         {
-            if (anzahl % kBlock == 0)
+            if (anzahl % kBlock == 0 && anzahl / kBlock == bloecke.size())
                 bloecke.push_back(std::make_unique<FeldInfo[]>(kBlock));
             return (*this)[anzahl++];
         }
@@ -362,6 +411,17 @@ public:
         return ziel;
     }
 
+    // Empty again for the next check; only a first block of the first
+    // size stays, so that a large declaration leaves no more behind.
+    void leeren()
+    {
+        if (bloecke_.size() > 1 || (!bloecke_.empty() && bloecke_.front().platz != kErster))
+            bloecke_.resize(bloecke_.empty() || bloecke_.front().platz != kErster ? 0 : 1);
+        if (!bloecke_.empty())
+            bloecke_.front().belegt = 0;
+        naechste_ = kErster;
+    }
+
 private:
     struct Block {
         std::unique_ptr<T[]> werte;
@@ -428,11 +488,15 @@ struct CheckCommand::Checked {
         Seiten() = default;
         Seiten(const Seiten&) = delete;
         Seiten& operator=(const Seiten&) = delete;
-        ~Seiten()
+        ~Seiten() { leeren(); }
+        // Every page given back; the pieces on them are gone.
+        void leeren()
         {
             for (const Block& b : bloecke_)
                 if (b.anfang)
                     ::operator delete(b.anfang, std::align_val_t{kSeite});
+            bloecke_.clear();
+            genutzt_ = kJeBlock;
         }
         // A page; block is its block's number, for abgeben.
         void* nehmen(uint32_t& block)
@@ -604,6 +668,40 @@ struct CheckCommand::Checked {
                           b.liste->ebenen, b.eintrag->lfdNr, b.indices) < 0;
     }
 
+    // The merge's order of the lists: by a key of their field id's length,
+    // their count of indices and the id's first eight bytes.
+    struct Rang {
+        uint64_t laenge;
+        uint64_t anfang;
+        Liste* liste;
+    };
+    // A list's next value in the merge.
+    struct Kopf {
+        const int32_t* indices;
+        int32_t lfdNr;
+        uint32_t ebenen;
+        uint32_t rang;
+        Liste* liste;
+        std::size_t stueck;
+        std::size_t stelle;
+
+        void lade()
+        {
+            const Stueck& s = liste->stueck(stueck);
+            lfdNr = s.eintraege[stelle].lfdNr;
+            indices = s.indices + stelle * ebenen;
+        }
+        bool vor(const Kopf& o) const
+        {
+            if (lfdNr != o.lfdNr)
+                return lfdNr < o.lfdNr;
+            for (uint32_t k = 0; k < ebenen; ++k)
+                if (indices[k] != o.indices[k])
+                    return indices[k] < o.indices[k];
+            return rang < o.rang;
+        }
+    };
+
     Seiten seiten;
     std::vector<Liste> listen;
     Bloecke<char, 262144> texte;
@@ -612,6 +710,36 @@ struct CheckCommand::Checked {
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
     std::size_t anzahl = 0;
+    // The merge's room, kept with the store from check to check.
+    std::vector<Rang> raenge;
+    std::vector<Liste*> geordnet;
+    std::vector<Kopf> heap;
+    std::vector<Kopf> reihe;
+
+    // Empty again for the next check of the thread, which then takes the
+    // room of this one instead of allocating its own. Room beyond what a
+    // usual declaration takes is given back.
+    void leeren()
+    {
+        const auto begrenzt = [](auto& v, std::size_t hoechstens) {
+            v.clear();
+            if (v.capacity() > hoechstens)
+                std::remove_reference_t<decltype(v)>().swap(v);
+        };
+        begrenzt(listen, kBehalteneListen);
+        seiten.leeren();
+        texte.leeren();
+        ersteEintraege.leeren();
+        ersteIndices.leeren();
+        alle.reset();
+        lauf = 0;
+        anzahl = 0;
+        begrenzt(raenge, kBehalteneListen);
+        begrenzt(geordnet, kBehalteneListen);
+        begrenzt(heap, kBehalteneListen);
+        begrenzt(reihe, kBehalteneListen);
+    }
+    static constexpr std::size_t kBehalteneListen = 1024;
 
     template <class F>
     void fuerAlle(F&& f) const
@@ -965,7 +1093,10 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     IDaten* daten = registry_.getDaten();
     if (!daten)
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
-    auto gespeichert = std::make_unique<Checked>();
+    // The thread's store of its last check, emptied: a check of a small
+    // declaration then allocates no room of its own for the values.
+    thread_local std::unique_ptr<Checked> vorrat;
+    std::unique_ptr<Checked> gespeichert = vorrat ? std::move(vorrat) : std::make_unique<Checked>();
     Checked& checked = *gespeichert;
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
@@ -1059,9 +1190,13 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     registerChecked(checked, groups);
     registry_.valuesStored();
     const bool viele = checked.anzahl >= kVieleWerte;
-    gespeichert.reset();
-    if (viele)
+    if (viele) {
+        gespeichert.reset();
         gibFreienSpeicherZurueck();
+    } else {
+        gespeichert->leeren();
+        vorrat = std::move(gespeichert);
+    }
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
 
@@ -1290,12 +1425,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // The lists are sorted by a key of their length, count and first
         // eight bytes, which most field ids are; only equal keys compare
         // the texts.
-        struct Rang {
-            uint64_t laenge;
-            uint64_t anfang;
-            Liste* liste;
-        };
-        std::vector<Rang> raenge;
+        using Rang = Checked::Rang;
+        using Kopf = Checked::Kopf;
+        std::vector<Rang>& raenge = checked.raenge;
+        raenge.clear();
         raenge.reserve(checked.listen.size());
         for (Liste& l : checked.listen) {
             if (l.anzahl == 0)
@@ -1311,41 +1444,18 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             if (a.anfang != b.anfang) return a.anfang < b.anfang;
             return a.liste->feldId() < b.liste->feldId();
         });
-        std::vector<Liste*> geordnet;
+        std::vector<Liste*>& geordnet = checked.geordnet;
+        geordnet.clear();
         geordnet.reserve(raenge.size());
         for (const Rang& r : raenge)
             geordnet.push_back(r.liste);
-        struct Kopf {
-            const int32_t* indices;
-            int32_t lfdNr;
-            uint32_t ebenen;
-            uint32_t rang;
-            Liste* liste;
-            std::size_t stueck;
-            std::size_t stelle;
-
-            void lade()
-            {
-                const Checked::Stueck& s = liste->stueck(stueck);
-                lfdNr = s.eintraege[stelle].lfdNr;
-                indices = s.indices + stelle * ebenen;
-            }
-            bool vor(const Kopf& o) const
-            {
-                if (lfdNr != o.lfdNr)
-                    return lfdNr < o.lfdNr;
-                for (uint32_t k = 0; k < ebenen; ++k)
-                    if (indices[k] != o.indices[k])
-                        return indices[k] < o.indices[k];
-                return rang < o.rang;
-            }
-        };
-        std::vector<Kopf> heap;
+        std::vector<Kopf>& heap = checked.heap;
+        heap.clear();
         heap.reserve(geordnet.size());
         // A group of lists with at most this many values in all is sorted,
         // not merged: the pieces of so few are freed together.
         constexpr std::size_t kSortiertBis = 512;
-        std::vector<Kopf> reihe;
+        std::vector<Kopf>& reihe = checked.reihe;
         const auto sieben = [&heap](std::size_t i) {
             const std::size_t n = heap.size();
             while (true) {
