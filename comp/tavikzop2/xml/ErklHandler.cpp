@@ -992,22 +992,25 @@ std::string ErklHandler::wertText(const XMLCh* wert)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
-    if (chars != nullptr) {
-        // Most values are a few ASCII characters: read once, then added in
-        // one step to the buffer, which keeps its room from value to value.
-        char kurz[32];
-        for (std::size_t i = 0; i < sizeof kurz; ++i) {
+    if (chars != nullptr) [[likely]] {
+        // Most values are a few ASCII characters, added one by one to the
+        // buffer, which keeps its room from value to value.
+        for (std::size_t i = 0; i < 32; ++i) {
             const XMLCh zeichen = chars[i];
-            if (zeichen == 0) {
-                ziel.append(kurz, i);
+            if (zeichen == 0) [[unlikely]] {
                 return;
             }
-            if (zeichen >= 0x80) {
+            if (zeichen >= 0x80) [[unlikely]] {
                 break;
             }
-            kurz[i] = static_cast<char>(zeichen);
+            ziel.push_back(static_cast<char>(zeichen));
         }
     }
+    uebertrageLang(chars, ziel);
+}
+
+void ErklHandler::uebertrageLang(const XMLCh* chars, std::string& ziel)
+{
     ziel.clear();
     if (chars != nullptr && haengeAsciiAn(ziel, chars, std::char_traits<XMLCh>::length(chars))) {
         return;

@@ -126,6 +126,8 @@ protected:
     std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
     // The value as toString gives it, in the buffer of `ziel`.
     void uebertrage(const XMLCh* chars, std::string& ziel);
+    // uebertrage for a value that is long or not plain ASCII.
+    [[gnu::noinline]] void uebertrageLang(const XMLCh* chars, std::string& ziel);
     // The same as a text of its own.
     std::string wertText(const XMLCh* wert);
     // Which of the known names the parser's name is. A name that toString
