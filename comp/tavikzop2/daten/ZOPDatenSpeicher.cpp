@@ -103,17 +103,19 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
 
 uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t streu)
 {
-    if (namen_.size() >= MAX_NAMEN) {
+    if (namen_.size() >= MAX_NAMEN) [[unlikely]] {
         throw std::length_error("zu viele Feldnamen");
     }
     const auto nummer = static_cast<uint32_t>(namen_.size());
-    namenPlaetzeFuer(namen_.size() + 1);
+    if ((namen_.size() + 1) * 2 > namenPlaetze_.size()) [[unlikely]] {
+        namenPlaetzeFuer(namen_.size() + 1);
+    }
     namen_.push_back(name);
     streuwerte_.push_back(streu);
     tragNamenEin(nummer, streu);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
-    if (geordnet_) {
+    if (geordnet_) [[unlikely]] {
         ordneNamenEin(nummer);
     } else {
         namenVeraltet_ = true;

@@ -148,7 +148,7 @@ private:
     // The number of the text, KEIN_NAME when the store holds no such name.
     uint32_t sucheName(std::string_view text, uint64_t streu) const;
     void tragNamenEin(uint32_t nummer, uint64_t streu);
-    void namenPlaetzeFuer(std::size_t anzahl);
+    [[gnu::noinline]] void namenPlaetzeFuer(std::size_t anzahl);
     // Numbers a name the store does not hold yet.
     uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
     static uint32_t anzahlVon(const Eintrag& e);

@@ -916,10 +916,12 @@ const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenart
 uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                         uint32_t zeile)
 {
-    if (katalog.getFeldNachZeile(zeile).getPfadName().empty()) {
+    // An empty text stands for a row without path name.
+    const ZOPIdentifier::Name& pfadName = pfadNameDerZeile(katalog, zeile);
+    if (pfadName->empty()) {
         return neuerName(nr, nullptr, true);
     }
-    FeldName feldName{pfadNameDerZeile(katalog, zeile), FeldName::BEKANNT};
+    FeldName feldName{pfadName, FeldName::BEKANNT};
     feldName.nummer = daten.nameNummer(feldName.name);
     feldNamen.push_back(std::move(feldName));
     return static_cast<uint32_t>(feldNamen.size() - 1);
