@@ -371,7 +371,8 @@ void ErklHandler::textEnde()
     if (!nutzdatenHeader.drin && !(nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin)) {
         return;
     }
-    const std::string text(textPuffer.zeichen.get(), textPuffer.groesse);
+    const std::string text = textPuffer.groesse == 0 ? std::string()
+                                                     : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
     if (nutzdatenHeader.drin) {
         if (hersteller.drin) {
             textHersteller(text);
