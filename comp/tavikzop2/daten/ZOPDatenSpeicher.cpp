@@ -103,17 +103,19 @@ uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
 
 uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t streu)
 {
-    if (namen_.size() >= MAX_NAMEN) {
+    if (namen_.size() >= MAX_NAMEN) [[unlikely]] {
         throw std::length_error("zu viele Feldnamen");
     }
     const auto nummer = static_cast<uint32_t>(namen_.size());
-    namenPlaetzeFuer(namen_.size() + 1);
+    if ((namen_.size() + 1) * 2 > namenPlaetze_.size()) [[unlikely]] {
+        namenPlaetzeFuer(namen_.size() + 1);
+    }
     namen_.push_back(name);
     streuwerte_.push_back(streu);
     tragNamenEin(nummer, streu);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
-    if (geordnet_) {
+    if (geordnet_) [[unlikely]] {
         ordneNamenEin(nummer);
     } else {
         namenVeraltet_ = true;
@@ -308,6 +310,18 @@ std::size_t FeldwertSpeicher::belegt(const Eintrag& e) const
 
 void FeldwertSpeicher::legeText(Eintrag& e, std::string_view wert)
 {
+    // Nearly every value is short: its length takes one byte.
+    if (wert.size() < 0x80 && texte_.size() + wert.size() + 1 <= std::numeric_limits<uint32_t>::max()) [[likely]] {
+        e.text = static_cast<uint32_t>(texte_.size());
+        texte_.push_back(static_cast<char>(wert.size()));
+        texte_.append(wert);
+        return;
+    }
+    legeTextLang(e, wert);
+}
+
+void FeldwertSpeicher::legeTextLang(Eintrag& e, std::string_view wert)
+{
     const std::size_t vor = laengeVor(wert.size());
     if (wert.size() > std::numeric_limits<uint32_t>::max() - vor ||
         wert.size() + vor > std::numeric_limits<uint32_t>::max() - texte_.size()) {
@@ -329,20 +343,25 @@ FeldwertSpeicher::Eintrag FeldwertSpeicher::neuerEintrag(const Schluessel& k, st
     Eintrag e{};
     e.name = k.name;
     e.usb = k.usb;
-    if (k.anzahl <= 2) {
+    if (k.anzahl <= 2) [[likely]] {
         e.kurz = static_cast<uint32_t>(k.anzahl);
         std::copy(k.indices, k.indices + k.anzahl, e.indices);
     } else {
-        if (k.anzahl > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
-            throw std::length_error("zu viele Indizes");
-        }
-        e.kurz = MEHR;
-        e.indices[0] = static_cast<int32_t>(mehrIndices_.size());
-        e.indices[1] = static_cast<int32_t>(k.anzahl);
-        mehrIndices_.insert(mehrIndices_.end(), k.indices, k.indices + k.anzahl);
+        mehrIndicesFuer(e, k);
     }
     legeText(e, wert);
     return e;
+}
+
+void FeldwertSpeicher::mehrIndicesFuer(Eintrag& e, const Schluessel& k)
+{
+    if (k.anzahl > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("zu viele Indizes");
+    }
+    e.kurz = MEHR;
+    e.indices[0] = static_cast<int32_t>(mehrIndices_.size());
+    e.indices[1] = static_cast<int32_t>(k.anzahl);
+    mehrIndices_.insert(mehrIndices_.end(), k.indices, k.indices + k.anzahl);
 }
 
 void FeldwertSpeicher::tabelleEintragen(std::size_t position) const
@@ -488,11 +507,9 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
                                  std::string_view wert)
 {
     const Schluessel k{name, usb, indices, anzahl};
-    if (!geordnet_) {
-        if (k.name >= laeufe_.size()) {
-            // Grown by more than one: names come one at a time. Slots past
-            // the names are those of names to come.
-            laeufe_.resize(std::max<std::size_t>({namen_.size(), std::size_t{k.name} + 1, 2 * laeufe_.size()}));
+    if (!geordnet_) [[likely]] {
+        if (k.name >= laeufe_.size()) [[unlikely]] {
+            laeufeFuer(k.name);
         }
         Lauf& lauf = laeufe_[k.name];
         bool faellt = false;
@@ -503,27 +520,53 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
             }
             faellt = vergleich > 0;
         }
-        // A value below the last of its name may repeat any earlier one.
-        if (faellt && tabelle_.empty()) {
-            baueTabelle();
+        if (faellt || !tabelle_.empty()) [[unlikely]] {
+            return einfuegenMitTabelle(k, wert, faellt);
         }
-        if (!tabelle_.empty()) {
-            if (findeSchluessel(k) != KEINER) {
-                return false;
-            }
-            tabelleWachsen();
-        }
-        if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) {
+        if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) [[unlikely]] {
             throw std::length_error("zu viele Feldwerte");
         }
         eintraege_.push_back(neuerEintrag(k, wert));
-        if (!tabelle_.empty()) {
-            tabelleEintragen(eintraege_.size() - 1);
-        }
         lauf.letzte = static_cast<uint32_t>(eintraege_.size());
-        lauf.steigend = lauf.steigend && !faellt;
         return true;
     }
+    return einfuegenGeordnet(k, wert);
+}
+
+void FeldwertSpeicher::laeufeFuer(uint32_t name)
+{
+    // Grown by more than one: names come one at a time. Slots past the
+    // names are those of names to come.
+    laeufe_.resize(std::max<std::size_t>({namen_.size(), std::size_t{name} + 1, 2 * laeufe_.size()}));
+}
+
+bool FeldwertSpeicher::einfuegenMitTabelle(const Schluessel& k, std::string_view wert, bool faellt)
+{
+    // A value below the last of its name may repeat any earlier one.
+    if (faellt && tabelle_.empty()) {
+        baueTabelle();
+    }
+    if (!tabelle_.empty()) {
+        if (findeSchluessel(k) != KEINER) {
+            return false;
+        }
+        tabelleWachsen();
+    }
+    if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) {
+        throw std::length_error("zu viele Feldwerte");
+    }
+    eintraege_.push_back(neuerEintrag(k, wert));
+    if (!tabelle_.empty()) {
+        tabelleEintragen(eintraege_.size() - 1);
+    }
+    Lauf& lauf = laeufe_[k.name];
+    lauf.letzte = static_cast<uint32_t>(eintraege_.size());
+    lauf.steigend = lauf.steigend && !faellt;
+    return true;
+}
+
+bool FeldwertSpeicher::einfuegenGeordnet(const Schluessel& k, std::string_view wert)
+{
     // Values added in order go to the end without a search.
     std::size_t position = eintraege_.size();
     if (!eintraege_.empty() && vergleiche(eintraege_.back(), k) >= 0) {

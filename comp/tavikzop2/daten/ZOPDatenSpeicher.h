@@ -148,7 +148,7 @@ private:
     // The number of the text, KEIN_NAME when the store holds no such name.
     uint32_t sucheName(std::string_view text, uint64_t streu) const;
     void tragNamenEin(uint32_t nummer, uint64_t streu);
-    void namenPlaetzeFuer(std::size_t anzahl);
+    [[gnu::noinline]] void namenPlaetzeFuer(std::size_t anzahl);
     // Numbers a name the store does not hold yet.
     uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
     static uint32_t anzahlVon(const Eintrag& e);
@@ -163,11 +163,19 @@ private:
     std::size_t findeSchluessel(const Schluessel& k) const;
     std::size_t untereGrenze(const Schluessel& k) const;
     Eintrag neuerEintrag(const Schluessel& k, std::string_view wert);
+    // The rare parts of einfuegen and neuerEintrag: room for more names'
+    // runs, a value that needs the table, a store that is ordered, more
+    // than two indices.
+    [[gnu::noinline]] void laeufeFuer(uint32_t name);
+    [[gnu::noinline]] bool einfuegenMitTabelle(const Schluessel& k, std::string_view wert, bool faellt);
+    [[gnu::noinline]] bool einfuegenGeordnet(const Schluessel& k, std::string_view wert);
+    [[gnu::noinline]] void mehrIndicesFuer(Eintrag& e, const Schluessel& k);
     // Appends the text to texte_, after its length in seven bits a byte
     // (the low ones first, each byte but the last with the high bit set):
     // most values are short, and a byte before them costs less than a
     // length in every record.
     void legeText(Eintrag& e, std::string_view wert);
+    [[gnu::noinline]] void legeTextLang(Eintrag& e, std::string_view wert);
     static std::size_t laengeVor(std::size_t laenge);
     // The text whose length stands at stelle.
     std::string_view textAb(uint32_t stelle) const;

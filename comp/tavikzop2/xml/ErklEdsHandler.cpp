@@ -52,6 +52,16 @@ bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 
 bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
+    if (startKennung == K::Feld) [[likely]] {
+        // What the two calls of enterElement below come to for a field.
+        if (feld.drin) [[unlikely]] {
+            meldeVerschachtelt();
+        }
+        feld.drin = true;
+        ++feld.anzahl;
+        attributeFeld(startName, attrs);
+        return true;
+    }
     if (enterElement(K::Usb, usb, 0, true) == 1) {
         attributeUsb(attrs);
         return true;
@@ -87,20 +97,19 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
-        if (feldattributGemeinsam(art, attrs, i, gesehen)) {
-            continue;
-        }
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), slotLfdNr);
             ++gesehen.lfdNr;
-        } else if (!istXsi(attrs, i)) {
+        } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !istXsi(attrs, i)) [[unlikely]] {
             meldeWarnung("Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + "  wird ignoriert");
         }
     }
-    pruefePflichtattribute(gesehen, true);
+    if (gesehen.index != 1 || gesehen.lfdNr != 1 || gesehen.nr != 1 || gesehen.wert != 1) [[unlikely]] {
+        pruefePflichtattribute(gesehen, true);
+    }
 }
 
-bool ErklEdsHandler::endFeldElement(const std::string&)
+bool ErklEdsHandler::endFeldElement()
 {
     if (endKennung == K::Usb) {
         slotUsb.clear();
@@ -193,7 +202,7 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         const K art = kennung(name);
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
-        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) {
+        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) [[unlikely]] {
             writeLog(3, "Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + " wird ignoriert");
         }
     }
@@ -213,7 +222,7 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
     }
 }
 
-bool ErklNdsHandler::endFeldElement(const std::string&)
+bool ErklNdsHandler::endFeldElement()
 {
     if (endKennung == K::Vordruck) {
         vordruck.drin = false;

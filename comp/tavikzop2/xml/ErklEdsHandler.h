@@ -8,7 +8,7 @@ namespace tavik::zop2 {
 
 // The EDS dialect: "Feld" elements directly in the declaration or grouped in
 // "Usb" elements that give their Untersachbereich.
-class ErklEdsHandler : public ErklHandler {
+class ErklEdsHandler final : public ErklHandler {
 public:
     using ErklHandler::ErklHandler;
 
@@ -17,12 +17,12 @@ protected:
     bool startFeldElement(const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
     void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
-    bool endFeldElement(const std::string& text) override;
+    bool endFeldElement() override;
 };
 
 // The NDS dialect: "Vordruck" elements give the running number of their
 // "Feld" elements, a "Kz" child gives a field's Untersachbereich.
-class ErklNdsHandler : public ErklHandler {
+class ErklNdsHandler final : public ErklHandler {
 public:
     using ErklHandler::ErklHandler;
 
@@ -31,7 +31,7 @@ protected:
     bool startFeldElement(const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
     void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
-    bool endFeldElement(const std::string& text) override;
+    bool endFeldElement() override;
     virtual void attributeVordruck(const xercesc::Attributes& attrs);
     virtual void attributeKz(const xercesc::Attributes& attrs);
 

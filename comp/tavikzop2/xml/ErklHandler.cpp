@@ -127,12 +127,12 @@ bool ErklHandler::hatNutzdatenblock() const
 int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still)
 {
     if (startKennung == name) {
-        if (zustand.drin) {
-            meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
+        if (zustand.drin) [[unlikely]] {
+            meldeVerschachtelt();
         }
         zustand.drin = true;
         ++zustand.anzahl;
-        if (maximum >= 1 && zustand.anzahl > maximum) {
+        if (maximum >= 1 && zustand.anzahl > maximum) [[unlikely]] {
             meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
         }
         return 1;
@@ -165,7 +165,7 @@ namespace {
 
 // Copies `laenge` units to `nach` when every one of them is ASCII other than
 // zero; false at the first that is not, with `nach` partly written.
-bool kopiereAscii(const XMLCh* von, std::size_t laenge, char* nach)
+inline bool kopiereAscii(const XMLCh* von, std::size_t laenge, char* nach)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -233,31 +233,51 @@ void ErklHandler::attributeDecl(const XMLCh*, const XMLCh*, const XMLCh*, const 
     meldeFehler(READER_STRUKTURFEHLER, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
 }
 
+void ErklHandler::TextPuffer::wachse(std::size_t noetig)
+{
+    const std::size_t neu = std::max<std::size_t>({noetig, 2 * platz, 256});
+    auto mehr = std::make_unique_for_overwrite<char[]>(neu);
+    if (groesse != 0) {
+        std::memcpy(mehr.get(), zeichen.get(), groesse);
+    }
+    zeichen = std::move(mehr);
+    platz = neu;
+}
+
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
     textEinheiten += length;
-    if (textEinheiten > READER_MAX_WERT_LAENGE) {
+    if (textEinheiten > READER_MAX_WERT_LAENGE) [[unlikely]] {
         meldeFehler(READER_STRUKTURFEHLER,
                     "Ein Text ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
     }
-    if (haengeAsciiAn(textPuffer, chars, length)) {
+    if (kopiereAscii(chars, length, textPuffer.ende(length))) [[likely]] {
+        textPuffer.groesse += length;
         return;
     }
+    charactersUmgesetzt(chars, length);
+}
+
+void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
+{
+    std::string text;
     try {
-        tavik::util::appendUtf8(textPuffer, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(text, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
+    std::memcpy(textPuffer.ende(text.size()), text.data(), text.size());
+    textPuffer.groesse += text.size();
 }
 
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
 {
-    if (++tiefe > READER_MAX_TIEFE) {
+    if (++tiefe > READER_MAX_TIEFE) [[unlikely]] {
         meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
                                                " Ebenen verschachtelt.");
     }
     for (XMLSize_t i = 0; !werteKurz && i < attrs.getLength(); ++i) {
-        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) {
+        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
             meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
@@ -267,14 +287,14 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
-    textPuffer.clear();
+    textPuffer.groesse = 0;
     textEinheiten = 0;
 
     if (startKennung == K::Feld && nutzdatenblock.drin && !nutzdatenHeader.drin && nutzdaten.drin &&
-        jahressteuererklaerung.drin && !vorsatz.drin) {
+        jahressteuererklaerung.drin && !vorsatz.drin) [[likely]] {
         // A field of the declaration, the start met by far the most: every
         // enclosing element below would pass it on to the dialect unchanged.
-        if (!startFeldElement(attrs)) {
+        if (!startFeldElement(attrs)) [[unlikely]] {
             meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
         }
         return;
@@ -311,17 +331,16 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     // The element's text is handed on from the buffer, which is emptied
     // however this ends, so that it keeps its capacity.
     struct Leeren {
-        std::string& puffer;
+        std::size_t& groesse;
         uint64_t& einheiten;
         ~Leeren()
         {
-            puffer.clear();
+            groesse = 0;
             einheiten = 0;
         }
-    } leeren{textPuffer, textEinheiten};
-    const std::string& text = textPuffer;
+    } leeren{textPuffer.groesse, textEinheiten};
 
-    if (endKennung == K::DatenTeil) {
+    if (endKennung == K::DatenTeil) [[unlikely]] {
         blockEnde = offsetVon(vorigeEndPosition);
     } else {
         // Leaving one of these only closes it; its text is not a value.
@@ -340,11 +359,20 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
             bereich->drin = false;
             return;
         }
-        if (endFeldElement(text)) {
+        if (endFeldElement()) [[likely]] {
             return;
         }
     }
+    textEnde();
+}
 
+void ErklHandler::textEnde()
+{
+    if (!nutzdatenHeader.drin && !(nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin)) {
+        return;
+    }
+    const std::string text = textPuffer.groesse == 0 ? std::string()
+                                                     : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
     if (nutzdatenHeader.drin) {
         if (hersteller.drin) {
             textHersteller(text);
@@ -663,61 +691,85 @@ void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 
 void ErklHandler::storeFeld()
 {
-    if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) {
-        fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)),
-                            static_cast<uint32_t>(eingabeLaenge));
+    if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) [[unlikely]] {
+        meldeFortschritt();
     }
 
     int32_t lfdNr = 0;
     int32_t index = 0;
-    try {
-        if (!kurzeZahl(slotLfdNr, lfdNr)) {
-            lfdNr = tavik::util::toInt(slotLfdNr);
-        }
-    } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, "lfdNr in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
+    if (!kurzeZahl(slotLfdNr, lfdNr)) [[unlikely]] {
+        lfdNr = langeZahl(slotLfdNr, "lfdNr");
     }
-    try {
-        if (!kurzeZahl(slotIndex, index)) {
-            index = tavik::util::toInt(slotIndex);
-        }
-    } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, "Index in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
+    if (!kurzeZahl(slotIndex, index)) [[unlikely]] {
+        index = langeZahl(slotIndex, "Index");
     }
 
     bool usbUnlesbar = false;
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
     if (!slotUsb.empty()) {
-        try {
-            if (!kurzeZahl(slotUsb, usbNummer)) {
-                usbNummer = tavik::util::toLong(slotUsb);
-            }
-            if (usbNummer == -2) {
-                usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
-            } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
-                usbUnlesbar = true;
-                usbNummer = ZOPIdentifier::KEIN_USB;
-            }
-        } catch (const std::bad_cast&) {
-            usbUnlesbar = true;
-            usbNummer = ZOPIdentifier::KEIN_USB;
-        }
+        usbUnlesbar = usbVon(usbNummer);
     }
 
     const FeldName& feldName = nameZu(slotNr);
+    if (feldName.art != FeldName::BEKANNT) [[unlikely]] {
+        meldeFeldName(feldName);
+    }
+
+    if (!usbUnlesbar && slotAlias.empty()) [[likely]] {
+        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, slotWert)) [[unlikely]] {
+            meldeDoppelt();
+        }
+        return;
+    }
+    storeFeldBesonders(feldName, lfdNr, index, usbNummer, usbUnlesbar);
+}
+
+void ErklHandler::meldeFortschritt()
+{
+    fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)), static_cast<uint32_t>(eingabeLaenge));
+}
+
+int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
+{
+    try {
+        return tavik::util::toInt(text);
+    } catch (const std::bad_cast&) {
+        meldeFehler(READER_STRUKTURFEHLER, std::string(was) + " in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
+    }
+}
+
+bool ErklHandler::usbVon(int32_t& usbNummer)
+{
+    try {
+        if (!kurzeZahl(slotUsb, usbNummer)) {
+            usbNummer = tavik::util::toLong(slotUsb);
+        }
+        if (usbNummer == -2) {
+            usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
+        } else if (usbNummer == ZOPIdentifier::USB_MINUS_ZWEI) {
+            usbNummer = ZOPIdentifier::KEIN_USB;
+            return true;
+        }
+    } catch (const std::bad_cast&) {
+        usbNummer = ZOPIdentifier::KEIN_USB;
+        return true;
+    }
+    return false;
+}
+
+void ErklHandler::meldeFeldName(const FeldName& feldName)
+{
     if (feldName.art == FeldName::UNBEKANNT) {
         meldeWarnung("Feld " + fuerMeldung(slotNr) + " unbekannt");
         daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
         meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(slotNr) + " unbekannt");
     }
+}
 
-    if (!usbUnlesbar && slotAlias.empty()) {
-        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, slotWert)) {
-            meldeDoppelt();
-        }
-        return;
-    }
+void ErklHandler::storeFeldBesonders(const FeldName& feldName, int32_t lfdNr, int32_t index, int32_t usbNummer,
+                                     bool usbUnlesbar)
+{
     ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
         daten.addFeldOhneUsb(id, slotUsb, slotWert, slotAlias);
@@ -761,46 +813,58 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         return feldNamen[letzterName];
     }
     uint32_t platz = KEIN_NAME;
-    if (formMeta != nullptr) {
+    if (formMeta != nullptr) [[likely]] {
         // The catalogue row stands for the field however its number is
         // written (unique name or path), so the row finds the name.
         const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
         const uint32_t zeile = katalog.getZeile(nr);
-        if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) {
+        if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) [[likely]] {
             platz = platzDerZeile(nr, katalog, zeile);
         }
     }
-    if (platz == KEIN_NAME) {
-        const auto bekannt = nachText.find(nr);
-        if (bekannt != nachText.end()) {
-            platz = bekannt->second;
-        } else {
-            const std::string* pfadName = nullptr;
-            bool gefunden = false;
-            if (formMeta == nullptr && meta != nullptr) {
-                const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-                const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
-                if (!antwort.empty()) {
-                    metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-                }
-                if (metaFeld != nullptr) {
-                    gefunden = true;
-                    const boost::any& pfad = metaFeld->getWert("PfadName");
-                    pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
-                }
-            }
-            platz = neuerName(nr, pfadName, gefunden);
-            nachText.emplace(nr, platz);
-        }
+    if (platz == KEIN_NAME) [[unlikely]] {
+        platz = platzNachText(nr);
     }
     letzteNr = nr;
     letzterName = platz;
     return feldNamen[platz];
 }
 
+uint32_t ErklHandler::platzNachText(const std::string& nr)
+{
+    const auto bekannt = nachText.find(nr);
+    if (bekannt != nachText.end()) {
+        return bekannt->second;
+    }
+    const std::string* pfadName = nullptr;
+    bool gefunden = false;
+    if (formMeta == nullptr && meta != nullptr) {
+        const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
+        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
+        if (!antwort.empty()) {
+            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+        }
+        if (metaFeld != nullptr) {
+            gefunden = true;
+            const boost::any& pfad = metaFeld->getWert("PfadName");
+            pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
+        }
+    }
+    const uint32_t platz = neuerName(nr, pfadName, gefunden);
+    nachText.emplace(nr, platz);
+    return platz;
+}
+
 uint32_t ErklHandler::platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                     uint32_t zeile)
 {
+    if (eigeneZeilen != nullptr) [[likely]] {
+        uint64_t& eintrag = (*eigeneZeilen)[zeile];
+        if (eintrag >> 32 != eigeneRunde) {
+            eintrag = (eigeneRunde << 32) | neuerNameDerZeile(nr, katalog, zeile);
+        }
+        return static_cast<uint32_t>(eintrag);
+    }
     ZeilenTabelle& tabelle = zeilenTabelle;
     if (!zeilenGeprueft) {
         zeilenGeprueft = true;
@@ -810,14 +874,10 @@ uint32_t ErklHandler::platzDerZeile(const std::string& nr, const kavronrules_48_
                 tabelle.plaetze.assign(katalog.getFeldAnzahl(), 0);
                 tabelle.runde = 1;
             }
+            eigeneZeilen = &tabelle.plaetze;
+            eigeneRunde = tabelle.runde;
+            return platzDerZeile(nr, katalog, zeile);
         }
-    }
-    if (tabelle.halter == this) {
-        uint64_t& eintrag = tabelle.plaetze[zeile];
-        if (eintrag >> 32 != tabelle.runde) {
-            eintrag = (static_cast<uint64_t>(tabelle.runde) << 32) | neuerNameDerZeile(nr, katalog, zeile);
-        }
-        return static_cast<uint32_t>(eintrag);
     }
     // Another handler of this thread holds the table.
     if (nachZeile.empty()) {
@@ -857,10 +917,12 @@ const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenart
 uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                         uint32_t zeile)
 {
-    if (katalog.getFeldNachZeile(zeile).getPfadName().empty()) {
+    // An empty text stands for a row without path name.
+    const ZOPIdentifier::Name& pfadName = pfadNameDerZeile(katalog, zeile);
+    if (pfadName->empty()) {
         return neuerName(nr, nullptr, true);
     }
-    FeldName feldName{pfadNameDerZeile(katalog, zeile), FeldName::BEKANNT};
+    FeldName feldName{pfadName, FeldName::BEKANNT};
     feldName.nummer = daten.nameNummer(feldName.name);
     feldNamen.push_back(std::move(feldName));
     return static_cast<uint32_t>(feldNamen.size() - 1);
@@ -933,22 +995,25 @@ std::string ErklHandler::wertText(const XMLCh* wert)
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
     ziel.clear();
-    if (chars != nullptr) {
-        // Most values are a few ASCII characters: read once, then added in
-        // one step to the buffer, which keeps its room from value to value.
-        char kurz[32];
-        for (std::size_t i = 0; i < sizeof kurz; ++i) {
+    if (chars != nullptr) [[likely]] {
+        // Most values are a few ASCII characters, added one by one to the
+        // buffer, which keeps its room from value to value.
+        for (std::size_t i = 0; i < 32; ++i) {
             const XMLCh zeichen = chars[i];
-            if (zeichen == 0) {
-                ziel.append(kurz, i);
+            if (zeichen == 0) [[unlikely]] {
                 return;
             }
-            if (zeichen >= 0x80) {
+            if (zeichen >= 0x80) [[unlikely]] {
                 break;
             }
-            kurz[i] = static_cast<char>(zeichen);
+            ziel.push_back(static_cast<char>(zeichen));
         }
     }
+    uebertrageLang(chars, ziel);
+}
+
+void ErklHandler::uebertrageLang(const XMLCh* chars, std::string& ziel)
+{
     ziel.clear();
     if (chars != nullptr && haengeAsciiAn(ziel, chars, std::char_traits<XMLCh>::length(chars))) {
         return;
@@ -979,6 +1044,11 @@ xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
 std::string ErklHandler::startText()
 {
     return fuerMeldung(toString(startName));
+}
+
+void ErklHandler::meldeVerschachtelt()
+{
+    meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
 }
 
 

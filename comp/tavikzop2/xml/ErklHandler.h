@@ -10,6 +10,7 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -117,12 +118,16 @@ protected:
     virtual void attributeJahressteuererklaerung(const xercesc::Attributes& attrs);
     virtual void attributeUsb(const xercesc::Attributes& attrs);
     virtual void attributeNutzdatenHeader(const xercesc::Attributes& attrs);
-    virtual void storeFeld();
-    virtual void meldeWarnung(const std::string& text);
-    [[noreturn]] void meldeFehler(uint32_t code, const std::string& text);
-    virtual std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
+    void storeFeld();
+    // Warnings and errors are rare: their code stays out of the way of the
+    // parser's between two callbacks.
+    [[gnu::cold]] [[gnu::noinline]] void meldeWarnung(const std::string& text);
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void meldeFehler(uint32_t code, const std::string& text);
+    std::string toString(const XMLCh* chars, XMLSize_t length = tavik::util::kUpToTerminator);
     // The value as toString gives it, in the buffer of `ziel`.
     void uebertrage(const XMLCh* chars, std::string& ziel);
+    // uebertrage for a value that is long or not plain ASCII.
+    [[gnu::noinline]] void uebertrageLang(const XMLCh* chars, std::string& ziel);
     // The same as a text of its own.
     std::string wertText(const XMLCh* wert);
     // Which of the known names the parser's name is. A name that toString
@@ -155,11 +160,13 @@ protected:
     }
     xmlnamen::Kennung kennungSonst(const XMLCh* name);
     // The current element's name as text, for messages.
-    std::string startText();
+    [[gnu::cold]] std::string startText();
+    // An element met once more inside itself.
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void meldeVerschachtelt();
 
     // The dialect's end-tag cases of its field elements; true when the end
     // name was one of them.
-    virtual bool endFeldElement(const std::string& text) = 0;
+    virtual bool endFeldElement() = 0;
 
     // The header-value part of textVorsatz that both dialects share.
     void textVorsatzGemeinsam(const std::string& text);
@@ -181,7 +188,7 @@ protected:
                                Pflichtattribute& gesehen);
     // Fails on the first required attribute not given exactly once; lfdNr
     // counts only where the dialect carries it on the field itself.
-    void pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr);
+    [[gnu::cold]] void pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr);
 
     // The identifier name of a delivered field number, and whether the
     // metadata knows it. The metadata does not change during a parse, so
@@ -205,7 +212,20 @@ protected:
     // Made on the first text that is not ASCII.
     const tavik::util::TranscoderHolder& umsetzer();
     // A value of the field was stored before.
-    [[noreturn]] void meldeDoppelt();
+    [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void meldeDoppelt();
+    // The rare parts of storeFeld: a progress report, a number that is not
+    // short, a Untersachbereich, a field the metadata does not know, and a
+    // value that is not stored by number.
+    [[gnu::noinline]] void meldeFortschritt();
+    [[gnu::cold]] [[gnu::noinline]] int32_t langeZahl(const std::string& text, const char* was);
+    [[gnu::noinline]] bool usbVon(int32_t& usbNummer);
+    [[gnu::cold]] [[gnu::noinline]] void meldeFeldName(const FeldName& feldName);
+    [[gnu::noinline]] void storeFeldBesonders(const FeldName& feldName, int32_t lfdNr, int32_t index,
+                                              int32_t usbNummer, bool usbUnlesbar);
+    // nameZu for a number the catalogue's rows do not give.
+    [[gnu::noinline]] uint32_t platzNachText(const std::string& nr);
+    // The text of the element that ends, for the header data.
+    [[gnu::noinline]] void textEnde();
     // The number of a text of decimal digits short enough to hold no doubt;
     // false leaves any other text to the full conversion.
     static bool kurzeZahl(const std::string& text, int32_t& zahl);
@@ -250,7 +270,25 @@ protected:
     ElementZustand usb;
     ElementZustand feld;
 
-    std::string textPuffer;
+    // The element's text as it comes: most elements are fields, whose
+    // text nobody reads, so it becomes a std::string only for header data.
+    struct TextPuffer {
+        std::unique_ptr<char[]> zeichen;
+        std::size_t groesse = 0;
+        std::size_t platz = 0;
+        // Room for `mehr` bytes after the text.
+        char* ende(std::size_t mehr)
+        {
+            if (groesse + mehr > platz) [[unlikely]] {
+                wachse(groesse + mehr);
+            }
+            return zeichen.get() + groesse;
+        }
+        [[gnu::noinline]] void wachse(std::size_t noetig);
+    };
+    TextPuffer textPuffer;
+    // characters for a text that is not plain ASCII.
+    [[gnu::noinline]] void charactersUmgesetzt(const XMLCh* chars, XMLSize_t length);
     // The parser's characters in textPuffer.
     uint64_t textEinheiten = 0;
     // The parser's names of the element being started or ended; valid
@@ -278,6 +316,9 @@ protected:
     // nachZeile only while another handler of the thread holds that.
     std::vector<uint32_t> nachZeile;
     bool zeilenGeprueft = false;
+    // The thread's table and its round, once this handler holds it.
+    std::vector<uint64_t>* eigeneZeilen = nullptr;
+    uint64_t eigeneRunde = 0;
     std::unordered_map<std::string, uint32_t> nachText;
     // The values of one field mostly come one after another.
     std::string letzteNr;
