@@ -999,10 +999,21 @@ struct FieldStateRegistry::Store {
     // kHoldsExcluded, kHoldsAncestors), 0 for a key without slot. The rules
     // probe many fields that hold nothing, and this answers them without
     // touching the slot.
-    static constexpr uint8_t kHoldsValues = 1;
+    static constexpr uint8_t kHoldsValues = FieldStateRegistry::kHoldsValues;
     static constexpr uint8_t kHoldsExcluded = 2;
     static constexpr uint8_t kHoldsAncestors = 4;
     std::vector<uint8_t> holdsByKey;
+    // Where the registry reads holdsByKey in line; set again whenever the
+    // table moves.
+    const uint8_t** holdsView = nullptr;
+    std::size_t* holdsViewSize = nullptr;
+    void showHolds() const
+    {
+        if (holdsView) {
+            *holdsView = holdsByKey.data();
+            *holdsViewSize = holdsByKey.size();
+        }
+    }
     static constexpr std::size_t kFirstKeyTable = 4096;
     // The areas met, with the blocks keeping each in place for the slots
     // that point at it; few, so found by a short list.
@@ -1290,6 +1301,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
             {key + 1, slotByKey.size() * 2, slotByKey.empty() ? keysSoFar(kFirstKeyTable) : 0});
         slotByKey.resize(size, nullptr);
         holdsByKey.resize(size, 0);
+        showHolds();
     }
     slotByKey[key] = &slot;
     return slot;
@@ -1371,6 +1383,9 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
 {
     if (typeid(meta) == typeid(MetaDataValidierungIntern))
         store_->datenart = &static_cast<const MetaDataValidierungIntern&>(meta).getMetaDatenart();
+    store_->holdsView = &holds_;
+    store_->holdsViewSize = &holdsSize_;
+    store_->showHolds();
 }
 
 FieldStateRegistry::~FieldStateRegistry() = default;
@@ -1730,11 +1745,6 @@ const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t l
         return leererText();
     const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? *texts->delivered : leererText();
-}
-
-bool FieldStateRegistry::holdsAnyValue(FieldKey key) const
-{
-    return (store_->holdsOfKey(key) & Store::kHoldsValues) != 0;
 }
 
 bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const
