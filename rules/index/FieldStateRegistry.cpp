@@ -468,8 +468,10 @@ int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& f
     }
 }
 
-// A thread's copy of the numbers it has seen, hashed open by textHash; the
-// names are the key table's own, which never move or end.
+// A thread's copy of the numbers it has seen, fixed ones included, hashed
+// open by textHash; the names are the key table's own or the fixed table's,
+// which never move or end. A short name, as most field ids are, is kept in
+// the entry too, so that a lookup compares it without reading either.
 class SeenKeys {
 public:
     const uint32_t* find(const std::string& feldId, uint64_t h) const
@@ -477,12 +479,16 @@ public:
         if (table_.empty())
             return nullptr;
         const std::size_t mask = table_.size() - 1;
-        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask)
-            if (table_[pos].hash == h && *table_[pos].name == feldId)
-                return &table_[pos].key;
+        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask) {
+            const Entry& e = table_[pos];
+            if (e.hash != h || e.length != feldId.size())
+                continue;
+            if (std::memcmp(e.length <= kInPlace ? e.text : e.name, feldId.data(), e.length) == 0)
+                return &e.key;
+        }
         return nullptr;
     }
-    void add(const std::string* name, uint64_t h, uint32_t key)
+    void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
         if (2 * (count_ + 1) > table_.size()) {
             std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
@@ -491,16 +497,29 @@ public:
                 if (e.name)
                     place(e);
         }
-        place(Entry{h, name, key});
+        if (length > UINT32_MAX)
+            return; // looked up in the key table each time
+        Entry e;
+        e.hash = h;
+        e.name = name;
+        e.key = key;
+        e.length = uint32_t(length);
+        if (length <= kInPlace)
+            std::memcpy(e.text, name, length);
+        place(e);
         ++count_;
     }
 
 private:
-    struct Entry {
+    static constexpr std::size_t kInPlace = 8;
+    struct alignas(32) Entry {
         uint64_t hash = 0;
-        const std::string* name = nullptr;
+        const char* name = nullptr;
+        uint32_t length = 0;
         uint32_t key = 0;
+        char text[kInPlace] = {};
     };
+    static_assert(sizeof(Entry) == 32);
     void place(const Entry& e)
     {
         const std::size_t mask = table_.size() - 1;
@@ -523,8 +542,10 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
         const int64_t key = fixedKeyOf(table, *fixed, feldId, h);
-        if (key >= 0)
+        if (key >= 0) {
+            seen.add(fixed->names[key], feldId.size(), h, uint32_t(key));
             return uint32_t(key);
+        }
     }
     uint32_t number;
     const std::string* name;
@@ -540,7 +561,7 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
         number = entry->second;
         name = &entry->first;
     }
-    seen.add(name, h, number);
+    seen.add(name->data(), name->size(), h, number);
     return number;
 }
 
