@@ -818,6 +818,8 @@ struct FieldSlot {
     std::string path;
     // The path: the row's own text or the copy in path.
     const std::string* pathOf = nullptr;
+    // The row's path where a caller handed it over, before pathOf is set.
+    const std::string* rowPath = nullptr;
     std::string area;
     std::string container;
     // The data area's occurrences, and the last (lfdNr, first index) noted
@@ -1253,8 +1255,8 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.pathKnown)
         return;
-    const MetaFeld* feld = feldOf(slot);
-    const std::string& pfad = feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
+    const MetaFeld* feld = slot.rowPath ? slot.feld : feldOf(slot);
+    const std::string& pfad = slot.rowPath ? *slot.rowPath : feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
@@ -1443,6 +1445,27 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
     if (row && slot.datenart && !slot.feldKnown) {
         slot.feld = row;
         slot.feldKnown = true;
+    }
+    PlainTarget target;
+    target.entry_ = slot.number + 1;
+    return target;
+}
+
+FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::string& feldId, const RowFacts& facts)
+{
+    FieldSlot& slot = store_->slotOf(feldId);
+    if (facts.row && slot.datenart && (!slot.feldKnown || slot.feld == facts.row)) {
+        slot.feld = facts.row;
+        slot.feldKnown = true;
+        // As loadFlags and loadPath read them from the row.
+        if (!slot.flagsKnown) {
+            slot.unique = true;
+            slot.multiOccurrence = facts.maxUsb != kKeinVorkommen;
+            slot.indexField = facts.indexField;
+            slot.flagsKnown = true;
+        }
+        if (!slot.pathKnown && facts.path)
+            slot.rowPath = facts.path;
     }
     PlainTarget target;
     target.entry_ = slot.number + 1;

@@ -98,6 +98,16 @@ public:
     // row, where given, is what the runtime's own metadata answers for
     // getMetaFeldNachUniqueName(feldId); it spares the registry that lookup.
     PlainTarget plainTarget(const std::string& feldId, const MetaFeld* row = nullptr);
+    // What a caller read of that row already: the registry then need not
+    // read the row again as values are stored.
+    struct RowFacts {
+        const MetaFeld* row = nullptr;
+        // row->getPfadNameText(), row->getMaxUsb() and row->istIndexFeld().
+        const std::string* path = nullptr;
+        int32_t maxUsb = 0;
+        bool indexField = false;
+    };
+    PlainTarget plainTarget(const std::string& feldId, const RowFacts& facts);
     // As addPlainField for the target's field id; the texts are copied.
     void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
                        std::string_view delivered, std::string_view converted);
