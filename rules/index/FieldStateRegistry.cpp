@@ -468,8 +468,10 @@ int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& f
     }
 }
 
-// A thread's copy of the numbers it has seen, hashed open by textHash; the
-// names are the key table's own, which never move or end.
+// A thread's copy of the numbers it has seen, fixed ones included, hashed
+// open by textHash; the names are the key table's own or the fixed table's,
+// which never move or end. A short name, as most field ids are, is kept in
+// the entry too, so that a lookup compares it without reading either.
 class SeenKeys {
 public:
     const uint32_t* find(const std::string& feldId, uint64_t h) const
@@ -477,12 +479,16 @@ public:
         if (table_.empty())
             return nullptr;
         const std::size_t mask = table_.size() - 1;
-        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask)
-            if (table_[pos].hash == h && *table_[pos].name == feldId)
-                return &table_[pos].key;
+        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask) {
+            const Entry& e = table_[pos];
+            if (e.hash != h || e.length != feldId.size())
+                continue;
+            if (std::memcmp(e.length <= kInPlace ? e.text : e.name, feldId.data(), e.length) == 0)
+                return &e.key;
+        }
         return nullptr;
     }
-    void add(const std::string* name, uint64_t h, uint32_t key)
+    void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
         if (2 * (count_ + 1) > table_.size()) {
             std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
@@ -491,16 +497,29 @@ public:
                 if (e.name)
                     place(e);
         }
-        place(Entry{h, name, key});
+        if (length > UINT32_MAX)
+            return; // looked up in the key table each time
+        Entry e;
+        e.hash = h;
+        e.name = name;
+        e.key = key;
+        e.length = uint32_t(length);
+        if (length <= kInPlace)
+            std::memcpy(e.text, name, length);
+        place(e);
         ++count_;
     }
 
 private:
-    struct Entry {
+    static constexpr std::size_t kInPlace = 8;
+    struct alignas(32) Entry {
         uint64_t hash = 0;
-        const std::string* name = nullptr;
+        const char* name = nullptr;
+        uint32_t length = 0;
         uint32_t key = 0;
+        char text[kInPlace] = {};
     };
+    static_assert(sizeof(Entry) == 32);
     void place(const Entry& e)
     {
         const std::size_t mask = table_.size() - 1;
@@ -523,8 +542,10 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
         const int64_t key = fixedKeyOf(table, *fixed, feldId, h);
-        if (key >= 0)
+        if (key >= 0) {
+            seen.add(fixed->names[key], feldId.size(), h, uint32_t(key));
             return uint32_t(key);
+        }
     }
     uint32_t number;
     const std::string* name;
@@ -540,7 +561,7 @@ uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
         number = entry->second;
         name = &entry->first;
     }
-    seen.add(name, h, number);
+    seen.add(name->data(), name->size(), h, number);
     return number;
 }
 
@@ -797,6 +818,8 @@ struct FieldSlot {
     std::string path;
     // The path: the row's own text or the copy in path.
     const std::string* pathOf = nullptr;
+    // The row's path where a caller handed it over, before pathOf is set.
+    const std::string* rowPath = nullptr;
     std::string area;
     std::string container;
     // The data area's occurrences, and the last (lfdNr, first index) noted
@@ -999,10 +1022,21 @@ struct FieldStateRegistry::Store {
     // kHoldsExcluded, kHoldsAncestors), 0 for a key without slot. The rules
     // probe many fields that hold nothing, and this answers them without
     // touching the slot.
-    static constexpr uint8_t kHoldsValues = 1;
+    static constexpr uint8_t kHoldsValues = FieldStateRegistry::kHoldsValues;
     static constexpr uint8_t kHoldsExcluded = 2;
     static constexpr uint8_t kHoldsAncestors = 4;
     std::vector<uint8_t> holdsByKey;
+    // Where the registry reads holdsByKey in line; set again whenever the
+    // table moves.
+    const uint8_t** holdsView = nullptr;
+    std::size_t* holdsViewSize = nullptr;
+    void showHolds() const
+    {
+        if (holdsView) {
+            *holdsView = holdsByKey.data();
+            *holdsViewSize = holdsByKey.size();
+        }
+    }
     static constexpr std::size_t kFirstKeyTable = 4096;
     // The areas met, with the blocks keeping each in place for the slots
     // that point at it; few, so found by a short list.
@@ -1221,8 +1255,8 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.pathKnown)
         return;
-    const MetaFeld* feld = feldOf(slot);
-    const std::string& pfad = feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
+    const MetaFeld* feld = slot.rowPath ? slot.feld : feldOf(slot);
+    const std::string& pfad = slot.rowPath ? *slot.rowPath : feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
@@ -1290,6 +1324,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
             {key + 1, slotByKey.size() * 2, slotByKey.empty() ? keysSoFar(kFirstKeyTable) : 0});
         slotByKey.resize(size, nullptr);
         holdsByKey.resize(size, 0);
+        showHolds();
     }
     slotByKey[key] = &slot;
     return slot;
@@ -1371,6 +1406,9 @@ FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const V
 {
     if (typeid(meta) == typeid(MetaDataValidierungIntern))
         store_->datenart = &static_cast<const MetaDataValidierungIntern&>(meta).getMetaDatenart();
+    store_->holdsView = &holds_;
+    store_->holdsViewSize = &holdsSize_;
+    store_->showHolds();
 }
 
 FieldStateRegistry::~FieldStateRegistry() = default;
@@ -1407,6 +1445,27 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
     if (row && slot.datenart && !slot.feldKnown) {
         slot.feld = row;
         slot.feldKnown = true;
+    }
+    PlainTarget target;
+    target.entry_ = slot.number + 1;
+    return target;
+}
+
+FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::string& feldId, const RowFacts& facts)
+{
+    FieldSlot& slot = store_->slotOf(feldId);
+    if (facts.row && slot.datenart && (!slot.feldKnown || slot.feld == facts.row)) {
+        slot.feld = facts.row;
+        slot.feldKnown = true;
+        // As loadFlags and loadPath read them from the row.
+        if (!slot.flagsKnown) {
+            slot.unique = true;
+            slot.multiOccurrence = facts.maxUsb != kKeinVorkommen;
+            slot.indexField = facts.indexField;
+            slot.flagsKnown = true;
+        }
+        if (!slot.pathKnown && facts.path)
+            slot.rowPath = facts.path;
     }
     PlainTarget target;
     target.entry_ = slot.number + 1;
@@ -1730,11 +1789,6 @@ const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t l
         return leererText();
     const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? *texts->delivered : leererText();
-}
-
-bool FieldStateRegistry::holdsAnyValue(FieldKey key) const
-{
-    return (store_->holdsOfKey(key) & Store::kHoldsValues) != 0;
 }
 
 bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const

@@ -98,6 +98,16 @@ public:
     // row, where given, is what the runtime's own metadata answers for
     // getMetaFeldNachUniqueName(feldId); it spares the registry that lookup.
     PlainTarget plainTarget(const std::string& feldId, const MetaFeld* row = nullptr);
+    // What a caller read of that row already: the registry then need not
+    // read the row again as values are stored.
+    struct RowFacts {
+        const MetaFeld* row = nullptr;
+        // row->getPfadNameText(), row->getMaxUsb() and row->istIndexFeld().
+        const std::string* path = nullptr;
+        int32_t maxUsb = 0;
+        bool indexField = false;
+    };
+    PlainTarget plainTarget(const std::string& feldId, const RowFacts& facts);
     // As addPlainField for the target's field id; the texts are copied.
     void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
                        std::string_view delivered, std::string_view converted);
@@ -222,7 +232,9 @@ public:
     // As findValue and findDeliveredText: the empty text when none.
     const std::string& findValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
     const std::string& findDeliveredText(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const;
-    bool holdsAnyValue(FieldKey key) const;
+    // In line over the table by key that the store keeps up to date: the
+    // rules' guards ask it for many fields before most rules.
+    bool holdsAnyValue(FieldKey key) const { return key < holdsSize_ && (holds_[key] & kHoldsValues) != 0; }
     bool readsAbsentEverywhere(FieldKey key) const;
 
     // ---- identifiers
@@ -261,6 +273,12 @@ private:
                    const RtInternalIdentifier* id, std::string_view delivered, std::string_view converted);
     StoredTexts stored(const RtInternalIdentifier& id) const;
 
+    // What the slot of each key holds (kHoldsValues and the store's other
+    // bits), 0 for a key without slot: the store's table, handed out here
+    // whenever it moves.
+    static constexpr uint8_t kHoldsValues = 1;
+    const uint8_t* holds_ = nullptr;
+    std::size_t holdsSize_ = 0;
     std::map<std::string, FieldEntry> fields_;
     std::unique_ptr<Store> store_;
     std::set<RtExternalIdentifier> rejected_;

@@ -265,6 +265,8 @@ struct CheckCommand::FeldInfo {
     // The row of the runtime's own metadata that answers for uniqueName,
     // where the name was found there.
     const MetaFeld* zeile = nullptr;
+    // zeile->istIndexFeld(), read with the row.
+    bool indexFeld = false;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsb;
     std::optional<int32_t> maxUsbOfId;
@@ -1024,6 +1026,7 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     info.art = FeldInfo::Art::Feld;
     info.uniqueName = &eindeutig->getUniqueNameText();
     info.zeile = eindeutig;
+    info.indexFeld = eindeutig->istIndexFeld();
     info.maxIndices = &eindeutig->getMaxIndices();
     info.maxUsb = eindeutig->getMaxUsb();
     info.maxUsbOfId = eindeutig->getMaxUsb();
@@ -1409,7 +1412,11 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             k = konvertiert;
         }
         if (!l.ziel)
-            l.ziel = registry_.plainTarget(l.feldId(), l.info->zeile);
+            l.ziel = l.info->zeile ? registry_.plainTarget(l.feldId(),
+                                                           FieldStateRegistry::RowFacts{l.info->zeile, l.info->pfadName,
+                                                                                        *l.info->maxUsbOfId,
+                                                                                        l.info->indexFeld})
+                                   : registry_.plainTarget(l.feldId());
         registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w, k);
     };
 
