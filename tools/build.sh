@@ -21,7 +21,7 @@ if [ "$profile" = 1 ] && [ ! -f "$dir/profile/trained" ]; then
   cmake --build "$dir" -j "$(nproc)" --target tavik-host tavikeuer2019
   "$root/tools/train-profile.sh" "$dir"
   touch "$dir/profile/trained"
-  cmake -S "$root" -B "$dir" -DTAVIK_PGO=USE
+  cmake -S "$root" -B "$dir" -DTAVIK_PGO=USE -DTAVIK_LTO=ON
 elif [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "$@"
 fi
