@@ -4,7 +4,7 @@
 # then prints each into a PDF in build/print/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/build.sh" "$root/build" >&2
+"$root/tools/build.sh" --profile "$root/build" >&2
 if [ $# -eq 0 ]; then
   set -- "$root/examples/euer2019-einzel-eds.xml"
 fi

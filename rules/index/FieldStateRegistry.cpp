@@ -1971,7 +1971,10 @@ IterationState FieldStateRegistry::iterationStateForIndexValue(const IterationSt
         throw std::runtime_error("Fehlerhafte Codeerzeugung: Ebene " + intToString(level) + " liegt ausserhalb der Bindung");
     std::vector<int32_t> prefix(indices.begin() + 1, indices.begin() + level);
     indices[std::size_t(level)] = findRowByIndexValue(containerPath, prefix, value);
-    return IterationState(std::move(indices), value, binding.getOuter());
+    // Rebound in place: the list is built once, from the vector's range.
+    IterationState state({}, std::string(), binding.getOuter());
+    state.assign(indices.begin(), indices.end(), value);
+    return state;
 }
 
 std::vector<int32_t> FieldStateRegistry::indexKeyOf(const RtInternalIdentifier& id) { return id.getFullIndices(); }

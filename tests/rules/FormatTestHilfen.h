@@ -120,7 +120,7 @@ inline DarstellungsInformation darstellung(const Einstellungen& werte)
 }
 
 struct Ergebnis {
-    int32_t rueckgabe;
+    int32_t rueckgabe = 0;
     std::vector<Befund> befunde;
 
     std::string key() const { return befunde.empty() ? "" : befunde.front().key; }

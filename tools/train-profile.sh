@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs an instrumented build tree (configured with -DTAVIK_PGO=GENERATE) over
+# the samples and the golden declarations, so that it writes the profile a
+# build with -DTAVIK_PGO=USE is then optimised by: each declaration is
+# checked plainly and with --all, the samples are also written back and
+# printed. Usage: tools/train-profile.sh DIR
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$(cd "${1:?usage: tools/train-profile.sh DIR}" && pwd)"
+host="$dir/bin/tavik-host"
+[ -x "$host" ] || { echo "train-profile: $host is missing" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The declarations, one per line.
+{
+  for f in "$root"/examples/*.xml "$root"/examples/faulty/*.xml; do
+    printf '%s\n' "$f"
+  done
+  find "$root/tests/golden" -name '*.xml' | sort
+} > "$work/files"
+
+run_one() {
+  local host="$1" out="$2" file="$3" nds=()
+  case "$(basename "$file")" in *nds*) nds=(--nds) ;; esac
+  # Findings and exit codes do not matter here, only what ran.
+  "$host" check "$file" "${nds[@]}" > /dev/null 2>&1 || true
+  "$host" check "$file" "${nds[@]}" --all > /dev/null 2>&1 || true
+  if [ "$(dirname "$file")" = "$ROOT/examples" ]; then
+    "$host" write-nds "$file" "${nds[@]}" -o "$out/$(basename "$file").nds" > /dev/null 2>&1 || true
+    "$host" print "$file" "${nds[@]}" -o "$out/$(basename "$file").pdf" > /dev/null 2>&1 || true
+  fi
+}
+export -f run_one
+export ROOT="$root"
+# Processes that end at once merge their counts into the same files; the
+# counts add up, so the order does not matter.
+xargs -a "$work/files" -d '\n' -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ "$host" "$work" {}
