@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace tavik_77_2019::regelcode {
 
@@ -28,30 +30,51 @@ namespace {
 
 // A finding made and not yet handed over: the rule it came from (its
 // place among the paths of the run), its kind, number and text (the
-// rule's literal as it stands, else the text made of it), and the
-// identifier, built in place.
+// rule's literal as it stands, else the text made of it), and the parts
+// of its external identifier. What is not a literal lies in the texts and
+// indices of the run, so that the findings held back keep no memory of
+// their own.
 struct Befund {
-    template <typename Mache>
-    Befund(uint32_t p, uint32_t a, bool k, const char* n, const char* l, std::string t, Mache&& mache)
-        : pfad(p), art(a), keepLfdNr(k), nummer(n), literal(l), text(std::move(t)), id(mache())
-    {
-    }
     uint32_t pfad;
     uint32_t art;
     bool keepLfdNr;
     const char* nummer;
     const char* literal;
-    std::string text;
-    RtExternalIdentifier id;
+    uint32_t textAnfang;
+    uint32_t textLaenge;
+    uint32_t nameAnfang;
+    uint32_t nameLaenge;
+    uint32_t indexAnfang;
+    uint32_t indexAnzahl;
+    int32_t lfdNr;
 };
 
-// The findings held back for a run on this thread, and the paths of their
-// rules, each once for the findings of one call; c is the run's
-// controller, null while none is held back.
+// The findings held back for a run on this thread, the paths of their
+// rules, each once for the findings of one call, and their texts and
+// indices one after the other; c is the run's controller, null while none
+// is held back.
 struct Aufschub {
     MainValidatorController* c = nullptr;
     std::vector<Befund> befunde;
     std::vector<std::string> pfade;
+    std::string zeichen;
+    std::vector<int32_t> indizes;
+
+    void leere()
+    {
+        befunde.clear();
+        pfade.clear();
+        zeichen.clear();
+        indizes.clear();
+    }
+    // Where text now stands among the texts.
+    std::pair<uint32_t, uint32_t> lege(const std::string& text)
+    {
+        const auto anfang = uint32_t(zeichen.size());
+        zeichen += text;
+        return {anfang, uint32_t(text.size())};
+    }
+    std::string text(uint32_t anfang, uint32_t laenge) const { return std::string(zeichen, anfang, laenge); }
 };
 
 Aufschub& aufschub()
@@ -66,24 +89,34 @@ Aufschub& aufschub()
 // literal, where given, is the message as a literal of the rule; else
 // message holds it.
 void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, const IterationState& b,
-           const char* nummer, const char* literal, std::string message)
+           const char* nummer, const char* literal, const std::string& message)
 {
     std::string text;
     if (literal != nullptr && std::strchr(literal, '$') != nullptr) {
         text = c.expandMessage(std::string(literal), b);
         literal = nullptr;
     } else if (literal == nullptr) {
-        text = message.find('$') != std::string::npos ? c.expandMessage(message, b) : std::move(message);
+        text = message.find('$') != std::string::npos ? c.expandMessage(message, b) : message;
     }
+    const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
+    const bool keepLfdNr = c.isKeepLfdNr();
     const std::string& pfad = c.getRulePath();
     if (a.pfade.empty() || a.pfade.back() != pfad)
         a.pfade.push_back(pfad);
-    const bool keepLfdNr = c.isKeepLfdNr();
-    Befund& f = a.befunde.emplace_back(uint32_t(a.pfade.size() - 1), c.getRegelart(), keepLfdNr, nummer, literal,
-                                       std::move(text),
-                                       [&] { return c.getFieldStateRegistry().toExternalIdentifier(id); });
-    if (!keepLfdNr && !b.getIndices().empty())
-        f.id.setLfdNr(b.getIndex(0));
+    Befund f{};
+    f.pfad = uint32_t(a.pfade.size() - 1);
+    f.art = c.getRegelart();
+    f.keepLfdNr = keepLfdNr;
+    f.nummer = nummer;
+    f.literal = literal;
+    if (literal == nullptr)
+        std::tie(f.textAnfang, f.textLaenge) = a.lege(text);
+    std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
+    f.indexAnfang = uint32_t(a.indizes.size());
+    f.indexAnzahl = uint32_t(external.getIndices().size());
+    a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
+    f.lfdNr = !keepLfdNr && !b.getIndices().empty() ? b.getIndex(0) : external.getLfdNr();
+    a.befunde.push_back(f);
 }
 
 } // namespace
@@ -108,7 +141,7 @@ void reportException(MainValidatorController& c, const char* feld, const Iterati
         return;
     }
     std::string message = std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + e.what();
-    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, std::move(message));
+    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, message);
 }
 
 bool befundeAufschieben(MainValidatorController& c)
@@ -118,8 +151,7 @@ bool befundeAufschieben(MainValidatorController& c)
         return false;
     Aufschub& a = aufschub();
     a.c = &c;
-    a.befunde.clear();
-    a.pfade.clear();
+    a.leere();
     return true;
 }
 
@@ -131,26 +163,33 @@ void befundeAusgeben(MainValidatorController& c)
     a.c = nullptr;
     if (a.befunde.empty())
         return;
-    std::vector<Befund> befunde;
-    befunde.swap(a.befunde);
-    std::vector<std::string> pfade;
-    pfade.swap(a.pfade);
+    // The findings go out in their order, each under its rule; its
+    // identifier and text are made again from their parts.
+    Aufschub lauf;
+    std::swap(lauf.befunde, a.befunde);
+    std::swap(lauf.pfade, a.pfade);
+    std::swap(lauf.zeichen, a.zeichen);
+    std::swap(lauf.indizes, a.indizes);
     const std::string pfad = c.getRulePath();
     const uint32_t art = c.getRegelart();
     const bool keepLfdNr = c.isKeepLfdNr();
-    for (const Befund& f : befunde) {
-        c.setCurrentRule(pfade[f.pfad], f.art, f.keepLfdNr);
+    for (const Befund& f : lauf.befunde) {
+        c.setCurrentRule(lauf.pfade[f.pfad], f.art, f.keepLfdNr);
+        const auto indizes = lauf.indizes.begin() + f.indexAnfang;
+        const RtExternalIdentifier id(lauf.text(f.nameAnfang, f.nameLaenge),
+                                      std::vector<int32_t>(indizes, indizes + f.indexAnzahl), f.lfdNr);
         if (f.literal != nullptr)
-            c.addResult(f.nummer, std::string(f.literal), f.id);
+            c.addResult(f.nummer, std::string(f.literal), id);
         else
-            c.addResult(f.nummer, f.text, f.id);
+            c.addResult(f.nummer, lauf.text(f.textAnfang, f.textLaenge), id);
     }
     c.setCurrentRule(pfad, art, keepLfdNr);
-    // The vectors' memory serves the next run of the thread.
-    befunde.clear();
-    pfade.clear();
-    a.befunde.swap(befunde);
-    a.pfade.swap(pfade);
+    // The memory serves the next run of the thread.
+    lauf.leere();
+    std::swap(lauf.befunde, a.befunde);
+    std::swap(lauf.pfade, a.pfade);
+    std::swap(lauf.zeichen, a.zeichen);
+    std::swap(lauf.indizes, a.indizes);
 }
 
 Operanden liste(std::initializer_list<const FieldTemplate*> operanden)
