@@ -1202,22 +1202,34 @@ class Erzeuger:
         # A rule without lines or occurrences has one binding, the same at
         # every call: made once, like the operands, and then only read; its
         # walk is one pass (a FALSE test leaves it by "continue").
-        if einzig:
-            aus.append(i + 'static const IterationState bindung(IndexList%s, std::string());' % start)
-        else:
+        if not einzig:
             aus.append(i + 'RuleIterationContext kontext(%s, %s);' % (start, ende))
         if liniert:
             aus.append(i + 'if (!kontext.applyCallerIndex(aufruf)) return;')
-        # Operands and lists depend on nothing but the source: each is built at
-        # the rule's first call (thread-safe; a throw leaves it to the next
-        # call) and then only read.
+        # The binding of a rule without lines or occurrences, the operands and
+        # the lists depend on nothing but the source: they are built together
+        # at the rule's first call, in this order, as the members of one
+        # object (thread-safe; a throw leaves it to the next call), and then
+        # only read. One object asks one guard at each call, where one static
+        # each asked one guard each, apart in memory.
+        teile = []
+        if einzig:
+            teile.append(('IterationState', 'bindung', 'IterationState(IndexList%s, std::string())' % start))
         for k, o in enumerate(self.operanden):
-            aus.append(i + 'static const FieldTemplate o%d = operand(%s, %d, %d, %d, %d);'
-                       % (k + 1, cstr(o.feld), o.o, o.a, o.lo, o.hi))
+            teile.append(('FieldTemplate', 'o%d' % (k + 1),
+                          'operand(%s, %d, %d, %d, %d)' % (cstr(o.feld), o.o, o.a, o.lo, o.hi)))
         for v, ops in self.listen:
-            aus.append(i + 'static const Operanden %s = liste({%s});' % (v, ', '.join('&' + o for o in ops)))
+            teile.append(('Operanden', v, 'liste({%s})' % ', '.join('&' + o for o in ops)))
         for v, typ, aufbau in self.literallisten:
-            aus.append(i + 'static const %s %s = %s;' % (typ, v, aufbau))
+            teile.append((typ, v, aufbau))
+        if teile:
+            aus.append(i + 'struct Teile {')
+            for typ, v, aufbau in teile:
+                aus.append(i * 2 + '%s %s = %s;' % (typ, v, aufbau))
+            aus.append(i + '};')
+            aus.append(i + 'static const Teile teile;')
+            for typ, v, aufbau in teile:
+                aus.append(i + '[[maybe_unused]] const %s& %s = teile.%s;' % (typ, v, v))
         if not einzig:
             aus.append(i + 'TemplateIterator it = kontext.iterator();')
         aus.append(i + 'try {')

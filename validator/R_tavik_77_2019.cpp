@@ -3,6 +3,7 @@
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
+#include "validator/RegelCode_tavik_77_2019.h"
 
 namespace tavik_77_2019 {
 
@@ -34,9 +35,20 @@ void R_tavik_77_2019::runPartial(RuntimeController& controller, const Validierun
 }
 
 // The rule kind is a signed number for the messages ("Regelart -1 ...").
+// The findings are held back while the rules run and handed over after
+// them (regelcode::befundeAufschieben), also when an exception leaves.
 void R_tavik_77_2019::alleRegeln(Controller& controller, const ValidierungsModus& modus)
 {
-    satz_.alleRegeln(*this, controller, static_cast<int32_t>(modus.getRegelart()));
+    const bool aufgeschoben = regelcode::befundeAufschieben(controller);
+    try {
+        satz_.alleRegeln(*this, controller, static_cast<int32_t>(modus.getRegelart()));
+    } catch (...) {
+        if (aufgeschoben)
+            regelcode::befundeAusgeben(controller);
+        throw;
+    }
+    if (aufgeschoben)
+        regelcode::befundeAusgeben(controller);
 }
 
 void R_tavik_77_2019::checkFelder(Controller& controller, const ValidierungsModus& modus,

@@ -1,6 +1,9 @@
 #include "validator/RegelCode_tavik_77_2019.h"
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace tavik_77_2019::regelcode {
 
@@ -23,16 +26,170 @@ void setCurrentRule(MainValidatorController& c, const char* pfad, uint32_t art, 
     c.setCurrentRule(pfad, art, usbNummern);
 }
 
+namespace {
+
+// A finding made and not yet handed over: the rule it came from (its
+// place among the paths of the run), its kind, number and text (the
+// rule's literal as it stands, else the text made of it), and the parts
+// of its external identifier. What is not a literal lies in the texts and
+// indices of the run, so that the findings held back keep no memory of
+// their own.
+struct Befund {
+    uint32_t pfad;
+    uint32_t art;
+    bool keepLfdNr;
+    const char* nummer;
+    const char* literal;
+    uint32_t textAnfang;
+    uint32_t textLaenge;
+    uint32_t nameAnfang;
+    uint32_t nameLaenge;
+    uint32_t indexAnfang;
+    uint32_t indexAnzahl;
+    int32_t lfdNr;
+};
+
+// The findings held back for a run on this thread, the paths of their
+// rules, each once for the findings of one call, and their texts and
+// indices one after the other; c is the run's controller, null while none
+// is held back.
+struct Aufschub {
+    MainValidatorController* c = nullptr;
+    std::vector<Befund> befunde;
+    std::vector<std::string> pfade;
+    std::string zeichen;
+    std::vector<int32_t> indizes;
+
+    void leere()
+    {
+        befunde.clear();
+        pfade.clear();
+        zeichen.clear();
+        indizes.clear();
+    }
+    // Where text now stands among the texts.
+    std::pair<uint32_t, uint32_t> lege(const std::string& text)
+    {
+        const auto anfang = uint32_t(zeichen.size());
+        zeichen += text;
+        return {anfang, uint32_t(text.size())};
+    }
+    std::string text(uint32_t anfang, uint32_t laenge) const { return std::string(zeichen, anfang, laenge); }
+};
+
+Aufschub& aufschub()
+{
+    thread_local Aufschub a;
+    return a;
+}
+
+// What the controller's report makes of the identifier and the message,
+// in its order: the message's placeholders filled, the external
+// identifier with the binding's occurrence unless the rule keeps its own.
+// literal, where given, is the message as a literal of the rule; else
+// message holds it.
+void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, const IterationState& b,
+           const char* nummer, const char* literal, const std::string& message)
+{
+    std::string text;
+    if (literal != nullptr && std::strchr(literal, '$') != nullptr) {
+        text = c.expandMessage(std::string(literal), b);
+        literal = nullptr;
+    } else if (literal == nullptr) {
+        text = message.find('$') != std::string::npos ? c.expandMessage(message, b) : message;
+    }
+    const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
+    const bool keepLfdNr = c.isKeepLfdNr();
+    const std::string& pfad = c.getRulePath();
+    if (a.pfade.empty() || a.pfade.back() != pfad)
+        a.pfade.push_back(pfad);
+    Befund f{};
+    f.pfad = uint32_t(a.pfade.size() - 1);
+    f.art = c.getRegelart();
+    f.keepLfdNr = keepLfdNr;
+    f.nummer = nummer;
+    f.literal = literal;
+    if (literal == nullptr)
+        std::tie(f.textAnfang, f.textLaenge) = a.lege(text);
+    std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
+    f.indexAnfang = uint32_t(a.indizes.size());
+    f.indexAnzahl = uint32_t(external.getIndices().size());
+    a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
+    f.lfdNr = !keepLfdNr && !b.getIndices().empty() ? b.getIndex(0) : external.getLfdNr();
+    a.befunde.push_back(f);
+}
+
+} // namespace
+
 void report(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
             const char* text)
 {
-    c.report(std::string(feld), b, nummer, text);
+    Aufschub& a = aufschub();
+    if (a.c != &c) {
+        c.report(std::string(feld), b, nummer, text);
+        return;
+    }
+    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, text, std::string());
 }
 
 void reportException(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
                      const std::runtime_error& e)
 {
-    c.reportException(std::string(feld), b, nummer, e);
+    Aufschub& a = aufschub();
+    if (a.c != &c) {
+        c.reportException(std::string(feld), b, nummer, e);
+        return;
+    }
+    std::string message = std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + e.what();
+    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, message);
+}
+
+bool befundeAufschieben(MainValidatorController& c)
+{
+    const ValidationLogger& logger = c.getValidationLogger();
+    if (logger.isRuleTraced() || logger.isDebugEnabled())
+        return false;
+    Aufschub& a = aufschub();
+    a.c = &c;
+    a.leere();
+    return true;
+}
+
+void befundeAusgeben(MainValidatorController& c)
+{
+    Aufschub& a = aufschub();
+    if (a.c != &c)
+        return;
+    a.c = nullptr;
+    if (a.befunde.empty())
+        return;
+    // The findings go out in their order, each under its rule; its
+    // identifier and text are made again from their parts.
+    Aufschub lauf;
+    std::swap(lauf.befunde, a.befunde);
+    std::swap(lauf.pfade, a.pfade);
+    std::swap(lauf.zeichen, a.zeichen);
+    std::swap(lauf.indizes, a.indizes);
+    const std::string pfad = c.getRulePath();
+    const uint32_t art = c.getRegelart();
+    const bool keepLfdNr = c.isKeepLfdNr();
+    for (const Befund& f : lauf.befunde) {
+        c.setCurrentRule(lauf.pfade[f.pfad], f.art, f.keepLfdNr);
+        const auto indizes = lauf.indizes.begin() + f.indexAnfang;
+        const RtExternalIdentifier id(lauf.text(f.nameAnfang, f.nameLaenge),
+                                      std::vector<int32_t>(indizes, indizes + f.indexAnzahl), f.lfdNr);
+        if (f.literal != nullptr)
+            c.addResult(f.nummer, std::string(f.literal), id);
+        else
+            c.addResult(f.nummer, lauf.text(f.textAnfang, f.textLaenge), id);
+    }
+    c.setCurrentRule(pfad, art, keepLfdNr);
+    // The memory serves the next run of the thread.
+    lauf.leere();
+    std::swap(lauf.befunde, a.befunde);
+    std::swap(lauf.pfade, a.pfade);
+    std::swap(lauf.zeichen, a.zeichen);
+    std::swap(lauf.indizes, a.indizes);
 }
 
 Operanden liste(std::initializer_list<const FieldTemplate*> operanden)

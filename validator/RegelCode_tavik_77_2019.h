@@ -45,6 +45,17 @@ void report(MainValidatorController& c, const char* feld, const IterationState& 
 void reportException(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
                      const std::runtime_error& e);
 
+// The findings of a full run whose log would write nothing for them (no
+// rule tracing, no debug output): each is made where its rule reports it,
+// as the controller makes it, and handed to the result after the run in
+// the same order, so that the result's code runs once for all of them
+// rather than between the rules. aufschieben starts holding them back for
+// the controller's run on this thread (false when the log would write
+// something, and the findings go out at once); ausgeben hands them over
+// with the rule each came from and makes the current rule again.
+bool befundeAufschieben(MainValidatorController& c);
+void befundeAusgeben(MainValidatorController& c);
+
 // The operand list of one test call: copies of the rule's templates.
 Operanden liste(std::initializer_list<const FieldTemplate*> operanden);
 

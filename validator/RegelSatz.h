@@ -242,9 +242,11 @@ private:
     // order of the plan, and the keys of the guards in the same order: the
     // test of the deciding step and where its keys stand (none without
     // keys). The operations, read only for the rules that run, stand apart.
-    // A rule guarded by its areas instead has no keys, the areas as bits of
-    // bereiche (places in bereichsNamen_) and ersterSchluessel 1 where it
-    // passes the USB guard first.
+    // A guard of one key holds the key itself in ersterSchluessel, as most
+    // do, so that its test reads nothing but the entry. A rule guarded by
+    // its areas instead has no keys, the areas as bits of bereiche (places
+    // in bereichsNamen_) and ersterSchluessel 1 where it passes the USB
+    // guard first.
     struct Wache {
         uint32_t ersterSchluessel;
         uint16_t schluesselAnzahl;
@@ -283,11 +285,15 @@ private:
                     if (folgeSchluessel_.size() + s.anzahl > UINT32_MAX) {
                         throw std::logic_error("Die Waechter haben mehr Felder, als ihr Rahmen zaehlt");
                     }
-                    w.ersterSchluessel = static_cast<uint32_t>(folgeSchluessel_.size());
                     w.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
                     w.waechter = ersterSchritt(s.art);
                     const auto keys = schluessel_.subspan(s.erster, s.anzahl);
-                    folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
+                    if (s.anzahl == 1) {
+                        w.ersterSchluessel = keys[0];
+                    } else {
+                        w.ersterSchluessel = static_cast<uint32_t>(folgeSchluessel_.size());
+                        folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
+                    }
                 } else {
                     bereichsWache(w, tabelle_[i].bereiche);
                     bereicheDerListe_[l] |= w.bereiche;
@@ -378,11 +384,17 @@ private:
         if (w.schluesselAnzahl == 0) {
             return w.bereiche != 0 && (w.bereiche & ~lage.leer) == 0 && (w.ersterSchluessel == 0 || lage.usbGut);
         }
-        const std::span<const uint32_t> keys(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl);
-        if constexpr (requires { c.firstStepFalseInFullRun(w.waechter, keys); }) {
-            return c.firstStepFalseInFullRun(w.waechter, keys);
+        if (w.schluesselAnzahl == 1)
+            return faelltAus(c, w.waechter, std::span<const uint32_t>(&w.ersterSchluessel, 1));
+        return faelltAus(c, w.waechter,
+                         std::span<const uint32_t>(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl));
+    }
+    static bool faelltAus(const Controller& c, FirstStep waechter, std::span<const uint32_t> keys)
+    {
+        if constexpr (requires { c.firstStepFalseInFullRun(waechter, keys); }) {
+            return c.firstStepFalseInFullRun(waechter, keys);
         } else {
-            return c.firstStepFalseEverywhere(w.waechter, keys);
+            return c.firstStepFalseEverywhere(waechter, keys);
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <bit>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -58,16 +59,16 @@ int32_t zuIndex(const std::string& feldId, int32_t lo, const IterationState& b, 
 // ---- FieldTemplate ----
 
 FieldTemplate::FieldTemplate()
-    : firstLevel_{0, 0}, repeatable_(false), filter_(nullptr), levelKind_(Unset), useOuterBinding_(false)
+    : useOuterBinding_(false), repeatable_(false), levelKind_(Unset), filter_(nullptr), firstLevel_{0, 0}
 {
 }
 
 FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vector<IndexRange> levels,
                              std::unique_ptr<SemanticIndexTemplate> semantic, std::string projection,
                              const IIterationFilter* filter, int32_t levelKind, bool useOuterBinding)
-    : feldId_(std::move(feldId)), firstLevel_(firstLevel), levels_(std::move(levels)), semantic_(std::move(semantic)),
-      projection_(std::move(projection)), repeatable_(hatBereich(firstLevel_)), filter_(filter),
-      levelKind_(levelKind), useOuterBinding_(useOuterBinding)
+    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(levelKind), filter_(filter),
+      firstLevel_(firstLevel), levels_(std::move(levels)), feldId_(std::move(feldId)), semantic_(std::move(semantic)),
+      projection_(std::move(projection))
 {
     // A plain semantic template carries nothing but its kind.
     if (semantic_ && semantic_->getKind() == SemanticIndexSpec::Plain) {
@@ -83,35 +84,50 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
         key_ = FieldStateRegistry::keyOf(feldId_);
         keyedPlain_ = !semantic_ && projection_.empty() && !named && levels_.size() <= Aufloesung::kMaxLevels;
     }
-    setzeKonstant();
+    setzePlain();
 }
 
-// What resolvePlain gives under any binding where no level reads it: the
-// same tests in the same order, taken once.
-void FieldTemplate::setzeKonstant()
+// What resolvePlain reads of the levels, taken once: the indices the levels
+// give themselves and the places the binding fills. A level with a range
+// or a semantic index (below -2) rules the plain resolution out.
+void FieldTemplate::setzePlain()
 {
     konstantPlain_ = false;
-    if (!keyedPlain_ || useOuterBinding_ || firstLevel_.lo == kLevelAktuell || firstLevel_.lo <= kIndexSemantisch)
+    plainNie_ = true;
+    belegt_ = 0;
+    plain_ = Aufloesung();
+    if (!keyedPlain_)
         return;
     Aufloesung a;
     a.count = levels_.size();
+    uint16_t belegt = 0;
+    const auto level = [&](int32_t lo, std::size_t position, int32_t& v) {
+        if (lo == kLevelAktuell) {
+            belegt = uint16_t(belegt | (1u << position));
+            return true;
+        }
+        v = lo;
+        return v > kIndexSemantisch;
+    };
     for (std::size_t i = 0; i < levels_.size(); ++i) {
-        const IndexRange& r = levels_[i];
-        if (hatBereich(r) || r.lo == kLevelAktuell || r.lo <= kIndexSemantisch)
+        if (hatBereich(levels_[i]) || !level(levels_[i].lo, i + 1, a.indices[i]))
             return;
-        a.indices[i] = r.lo;
     }
-    a.lfdNr = firstLevel_.lo;
-    konstant_ = a;
-    konstantPlain_ = true;
+    if (!level(firstLevel_.lo, 0, a.lfdNr))
+        return;
+    plain_ = a;
+    belegt_ = belegt;
+    plainNie_ = false;
+    konstantPlain_ = belegt == 0 && !useOuterBinding_;
 }
 
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
-    : feldId_(other.feldId_), firstLevel_(other.firstLevel_), levels_(other.levels_),
+    : plain_(other.plain_), key_(other.key_), belegt_(other.belegt_), keyedPlain_(other.keyedPlain_),
+      konstantPlain_(other.konstantPlain_), plainNie_(other.plainNie_), useOuterBinding_(other.useOuterBinding_),
+      repeatable_(other.repeatable_), plainSemantic_(other.plainSemantic_), levelKind_(other.levelKind_),
+      filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_), feldId_(other.feldId_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
-      plainSemantic_(other.plainSemantic_), projection_(other.projection_), repeatable_(other.repeatable_), filter_(other.filter_),
-      levelKind_(other.levelKind_), useOuterBinding_(other.useOuterBinding_), key_(other.key_),
-      keyedPlain_(other.keyedPlain_), konstantPlain_(other.konstantPlain_), konstant_(other.konstant_)
+      projection_(other.projection_)
 {
 }
 
@@ -150,7 +166,9 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(key_, other.key_);
     std::swap(keyedPlain_, other.keyedPlain_);
     std::swap(konstantPlain_, other.konstantPlain_);
-    std::swap(konstant_, other.konstant_);
+    std::swap(plainNie_, other.plainNie_);
+    std::swap(belegt_, other.belegt_);
+    std::swap(plain_, other.plain_);
 }
 
 const IndexRange& FieldTemplate::getLevel(std::size_t i) const
@@ -201,32 +219,28 @@ RtInternalIdentifier FieldTemplate::resolve(const IterationState& binding) const
 bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out) const
 {
     if (konstantPlain_) {
-        out = konstant_;
+        out = plain_;
         return true;
     }
-    if (!keyedPlain_)
+    if (plainNie_)
         return false;
     const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;
     if (b == nullptr)
         return false;
     const IndexList& belegung = b->getIndices();
+    out = plain_;
     // Indices below -2 stand for semantic levels, which only the identifier
     // path reads.
-    const auto wert = [&](int32_t lo, std::size_t position, int32_t& v) {
-        if (lo == kLevelAktuell) {
-            if (position >= belegung.size())
-                return false;
-            lo = belegung[position];
-        }
-        v = lo;
-        return v > kIndexSemantisch;
-    };
-    out.count = levels_.size();
-    for (std::size_t i = 0; i < levels_.size(); ++i) {
-        if (hatBereich(levels_[i]) || !wert(levels_[i].lo, i + 1, out.indices[i]))
+    for (uint32_t bits = belegt_; bits != 0; bits &= bits - 1) {
+        const std::size_t position = std::size_t(std::countr_zero(bits));
+        if (position >= belegung.size())
             return false;
+        const int32_t v = belegung[position];
+        if (v <= kIndexSemantisch)
+            return false;
+        (position == 0 ? out.lfdNr : out.indices[position - 1]) = v;
     }
-    return wert(firstLevel_.lo, 0, out.lfdNr);
+    return true;
 }
 
 RtInternalIdentifier FieldTemplate::toIdentifier(const IterationState& binding) const

@@ -39,7 +39,7 @@ public:
 // The field operand of a rule: the field and, per index level, which
 // occurrence to read. Resolved against a binding into the identifier of
 // one value; templates with a range level are bound and walked instead.
-class FieldTemplate {
+class alignas(64) FieldTemplate {
 public:
     enum LevelKind : int32_t { Unset = 0, LineLevel = 1, NoLineLevel = 2 };
 
@@ -112,24 +112,31 @@ private:
     // shares, so that building and copying operands allocates none.
     static const SemanticIndexTemplate* plainSemanticTemplate();
 
-    std::string feldId_;
-    IndexRange firstLevel_;
-    std::vector<IndexRange> levels_;
-    std::unique_ptr<SemanticIndexTemplate> semantic_;
-    bool plainSemantic_ = false;
-    std::string projection_;
-    bool repeatable_;
-    const IIterationFilter* filter_;
-    int32_t levelKind_;
-    bool useOuterBinding_;
+    // First, in one cache line: what resolvePlain and the walks read of
+    // every operand. plain_ holds the indices resolvePlain gives, those
+    // the binding fills (the bits of belegt_: bit 0 the first level, bit
+    // i + 1 level i) aside.
+    Aufloesung plain_;
     uint32_t key_ = 0;
+    uint16_t belegt_ = 0;
     // Whether resolving can only give plain identifiers (see resolvePlain).
     bool keyedPlain_ = false;
     // Whether no level follows the binding, so that resolvePlain gives
-    // konstant_ under every binding.
+    // plain_ under every binding.
     bool konstantPlain_ = false;
-    Aufloesung konstant_;
-    void setzeKonstant();
+    // Whether a level rules out a plain resolution under any binding.
+    bool plainNie_ = true;
+    bool useOuterBinding_;
+    bool repeatable_;
+    bool plainSemantic_ = false;
+    int32_t levelKind_;
+    const IIterationFilter* filter_;
+    IndexRange firstLevel_;
+    std::vector<IndexRange> levels_;
+    std::string feldId_;
+    std::unique_ptr<SemanticIndexTemplate> semantic_;
+    std::string projection_;
+    void setzePlain();
 };
 
 // Gives the value of a level addressed by a name: the stored value of

@@ -126,11 +126,14 @@ class AlleQuellen(unittest.TestCase):
             self.assertTrue(zeilen[3].strip().startswith('setCurrentRule('), r.name)
             vor_try = code[:code.index('    try {')]
             # where nothing of the data bounds the space, its one binding is
-            # made once and walked in one pass; elsewhere the space is built
-            # at each call and walked binding by binding
+            # made once, with the operands, and walked in one pass; elsewhere
+            # the space is built at each call and walked binding by binding
             einzig = e.form_ == 'default'
-            self.assertEqual('static const IterationState bindung(IndexList{-2, 1, 1}, std::string());' in vor_try,
+            self.assertEqual('IterationState bindung = IterationState(IndexList{-2, 1, 1}, std::string());' in vor_try,
                              einzig, r.name)
+            # what is made once is made as one object, behind one guard
+            self.assertLessEqual(vor_try.count('static const '), 2, r.name)
+            self.assertEqual('static const Teile teile;' in vor_try, einzig or bool(e.operanden), r.name)
             self.assertEqual('TemplateIterator it = kontext.iterator();' in vor_try, not einzig, r.name)
             self.assertNotIn('static const RuleIterationContext', code, r.name)
             self.assertNotIn('getNumber', vor_try)

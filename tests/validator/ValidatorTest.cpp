@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -292,4 +293,61 @@ TEST(ERValidator, EightThreadsGiveTheFindingsOfOne)
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(parallel, einzeln);
+}
+
+TEST(ERValidator, FindingsOfAFullRunAreTheSameWhetherTheLogWritesOrNot)
+{
+    // A quiet log lets the run hand its findings over after the rules; one
+    // that writes gets each as its rule reports it. Either way the result
+    // holds the same findings, in the same order, each with its own rule
+    // path, kind and occurrence: errors of the main form (one of them the
+    // failure of a rule), a hint, and errors of a partner annex, which keep
+    // their occurrence.
+    const std::vector<Wert> werte{{"/EUER/AnlEUER801/6000023", 1, "Hauptstr. 1"},
+                                  {"/EUER/AnlEUER801/6000401", 1, "100,00"},
+                                  {"/EUER/AnlEUER801/6000601", 1, "50,00"},
+                                  {"/SE/SE_Ergaenzende_Angaben/6305904", 1, "Rücklage", 1},
+                                  {"/SE/SE_Ergaenzende_Angaben/6305904", 2, "Rücklage", 2}};
+    class LauterLogger : public LoggerImpl {
+    public:
+        void logRuleInfo(const std::string&) override { ++zeilen; }
+        bool isDebugEnabled() const override { return debug; }
+        bool isRuleTraced() const override { return true; }
+        bool debug = false;
+        int zeilen = 0;
+    };
+    const auto lauf = [&](LoggerImpl& logger) {
+        Validator v = neuerValidator();
+        auto d = daten(werte);
+        ErgebnisFacade sink;
+        ValidierungsModus modus;
+        modus.regelart = 3;
+        v->checkAll(d.get(), {}, &sink, modus, &logger);
+        std::vector<std::string> b;
+        for (const ErgebnisEintrag& e : sink.getEntries()) {
+            std::string indices;
+            for (const int32_t i : e.feld.getIndices()) indices += " " + std::to_string(i);
+            b.push_back(std::to_string(e.art) + " " + e.kategorie + " " + e.regelId + " " + e.feld.getFeldId() + " " +
+                        std::to_string(e.feld.getLfdNr()) + indices + " " + e.text);
+        }
+        return b;
+    };
+    LoggerImpl still;
+    const std::vector<std::string> aufgeschoben = lauf(still);
+    const auto enthaelt = [&](const std::string& teil) {
+        return std::any_of(aufgeschoben.begin(), aufgeschoben.end(),
+                           [&](const std::string& b) { return b.find(teil) != std::string::npos; });
+    };
+    EXPECT_TRUE(enthaelt("0 /EUER/AnlEUER801/Allgemeine_Angaben/Euer_600013 600013 /EUER/AnlEUER801/6000023 -2 1 1 "));
+    EXPECT_TRUE(enthaelt("0 /EUER/Signatur/Euer_600044 600044 /EUER/AnlEUER801/6000017 -2 1 1 Es trat ein Fehler"));
+    EXPECT_TRUE(enthaelt("1 /EUER/AnlEUER801/Gewinnermittlung_Betriebseinnahmen/Euer_600272 600272 "
+                         "/EUER/AnlEUER801/6000601 -2 1 1 "));
+    EXPECT_TRUE(enthaelt(" 630458 /SE/SE_Ergaenzende_Angaben/6305904 2 1 2 "));
+
+    LauterLogger verfolgt;
+    EXPECT_EQ(lauf(verfolgt), aufgeschoben);
+    EXPECT_GT(verfolgt.zeilen, 0);
+    LauterLogger debug;
+    debug.debug = true;
+    EXPECT_EQ(lauf(debug), aufgeschoben);
 }
