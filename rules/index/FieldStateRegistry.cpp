@@ -800,7 +800,8 @@ struct AreaNote;
 
 struct FieldSlot {
     // What a lookup reads lies first: the counts and the first group, its
-    // key length beside them (0 while there is none).
+    // key length beside them (0 while there is none). What storing a value
+    // reads follows; what few fields need comes last.
     uint32_t stored = 0;
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
@@ -816,30 +817,30 @@ struct FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
-    // The runtime's own metadata, where the registry has it: it answers
-    // the flags and the path from the field's row, found once.
-    const MetaDatenartVZApp* datenart = nullptr;
     bool feldKnown = false;
-    const MetaFeld* feld = nullptr;
+    // The data area's occurrences, and the last (lfdNr, first index) noted
+    // there, which the next value of the field usually repeats.
+    bool areaNoted = false;
     // Whether index fields above the field's container have rows to
     // record (-1 not yet asked).
     int8_t rowPaths = -1;
-    std::string path;
+    int32_t lastAreaLfdNr = 0;
+    int32_t lastAreaIndex = 0;
+    AreaNote* areaNote = nullptr;
+    // The runtime's own metadata, where the registry has it: it answers
+    // the flags and the path from the field's row, found once.
+    const MetaDatenartVZApp* datenart = nullptr;
+    const MetaFeld* feld = nullptr;
     // The path: the row's own text or the copy in path.
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
     const std::string* rowPath = nullptr;
     std::string area;
-    std::string container;
-    // The data area's occurrences, and the last (lfdNr, first index) noted
-    // there, which the next value of the field usually repeats.
-    AreaNote* areaNote = nullptr;
-    bool areaNoted = false;
-    int32_t lastAreaLfdNr = 0;
-    int32_t lastAreaIndex = 0;
     // Usually one group: every value of a field has as many indices. The
     // first is kept in place (group), the others in more.
     std::pmr::memory_resource* arrays = nullptr;
+    std::string path;
+    std::string container;
     std::vector<ValueGroup> more;
 
     const ValueGroup* groupOf(std::size_t length) const
