@@ -576,6 +576,7 @@ struct CheckCommand::Checked {
     // What storing a list's values reads lies in its first cache line:
     // what they need of the name's FeldInfo is copied there as the list is
     // made, so that the registry is fed without reading the FeldInfos again.
+    // Its pieces lie in the second.
     struct alignas(64) Liste {
         FeldInfo* info = nullptr;
         // info->uniqueName, zeile, pfadName, maxUsbOfId and indexFeld.
@@ -587,6 +588,7 @@ struct CheckCommand::Checked {
         // Where the registry keeps the field id's values, taken with the
         // list's first value.
         mutable FieldStateRegistry::PlainTarget ziel = {};
+        uint32_t anzahl = 0;
         bool indexFeld = false;
         // The internal occurrence last found for a delivered one and first
         // index: once found it stays, so the next value of that occurrence
@@ -595,9 +597,9 @@ struct CheckCommand::Checked {
         mutable int32_t gemerktLfdNr = 0;
         mutable int32_t gemerktErster = 0;
         mutable int32_t gemerktIntern = 0;
-        std::size_t anzahl = 0;
         Stueck erstes;
-        std::vector<Stueck> weitere;
+        // The pieces after the first, for the few lists that need them.
+        std::unique_ptr<std::vector<Stueck>> weitere;
 
         Liste(FeldInfo& feld, std::size_t anzahlEbenen)
             : info(&feld), feldIdText(feld.uniqueName), zeile(feld.zeile), pfadName(feld.pfadName),
@@ -606,10 +608,38 @@ struct CheckCommand::Checked {
         }
 
         const std::string& feldId() const { return *feldIdText; }
-        std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + weitere.size(); }
-        Stueck& stueck(std::size_t k) { return k == 0 ? erstes : weitere[k - 1]; }
-        const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : weitere[k - 1]; }
-        const Stueck& letztes() const { return weitere.empty() ? erstes : weitere.back(); }
+        std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + (weitere ? weitere->size() : 0); }
+        Stueck& stueck(std::size_t k) { return k == 0 ? erstes : (*weitere)[k - 1]; }
+        const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : (*weitere)[k - 1]; }
+        const Stueck& letztes() const { return !weitere || weitere->empty() ? erstes : weitere->back(); }
+        Stueck& letztes() { return !weitere || weitere->empty() ? erstes : weitere->back(); }
+        // Room for the values after a full piece; out of line, as most
+        // lists never need it.
+        [[gnu::noinline]] void neuesStueck(Seiten& seiten)
+        {
+            // Pieces stay small: a piece is freed only once every
+            // value in it went to the registry, and the registry's order
+            // takes the lists' values running number by running number.
+            const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
+            // As many values as a page holds, where a piece of that
+            // many is due.
+            const std::size_t aufSeite = Seiten::kSeite / (sizeof(Eintrag) + sizeof(int32_t) * ebenen);
+            if (!weitere)
+                weitere = std::make_unique<std::vector<Stueck>>();
+            Stueck& neu = weitere->emplace_back();
+            if (platz >= aufSeite && aufSeite >= 8) {
+                neu.seite = seiten.nehmen(neu.block);
+                neu.eintraege = static_cast<Eintrag*>(neu.seite);
+                neu.indices = reinterpret_cast<int32_t*>(neu.eintraege + aufSeite);
+                neu.platz = uint32_t(aufSeite);
+            } else {
+                neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
+                neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
+                neu.eintraege = neu.eigeneEintraege.get();
+                neu.indices = neu.eigeneIndices.get();
+                neu.platz = uint32_t(platz);
+            }
+        }
         void anhaengen(const Eintrag& e, const int32_t* indices, Bloecke<Eintrag, 16384>& eintragsBloecke,
                        Bloecke<int32_t, 65536>& indexBloecke, Seiten& seiten)
         {
@@ -618,28 +648,9 @@ struct CheckCommand::Checked {
                 erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
                 erstes.platz = kErstesStueck;
             } else if (letztes().anzahl == letztes().platz) {
-                // Pieces stay small: a piece is freed only once every
-                // value in it went to the registry, and the registry's order
-                // takes the lists' values running number by running number.
-                const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
-                // As many values as a page holds, where a piece of that
-                // many is due.
-                const std::size_t aufSeite = Seiten::kSeite / (sizeof(Eintrag) + sizeof(int32_t) * ebenen);
-                Stueck& neu = weitere.emplace_back();
-                if (platz >= aufSeite && aufSeite >= 8) {
-                    neu.seite = seiten.nehmen(neu.block);
-                    neu.eintraege = static_cast<Eintrag*>(neu.seite);
-                    neu.indices = reinterpret_cast<int32_t*>(neu.eintraege + aufSeite);
-                    neu.platz = uint32_t(aufSeite);
-                } else {
-                    neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
-                    neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
-                    neu.eintraege = neu.eigeneEintraege.get();
-                    neu.indices = neu.eigeneIndices.get();
-                    neu.platz = uint32_t(platz);
-                }
+                neuesStueck(seiten);
             }
-            Stueck& s = weitere.empty() ? erstes : weitere.back();
+            Stueck& s = letztes();
             s.eintraege[s.anzahl] = e;
             // A few indices: a loop, not a call to copy them.
             int32_t* ziel = s.indices + std::size_t(s.anzahl) * ebenen;
