@@ -299,8 +299,31 @@ struct CheckCommand::FeldInfos {
     // By the row a unique name stands for: the place in felder plus one.
     // A run meets few of the catalogue's rows, so the rows met are hashed
     // open (row + 1, place + 1) instead of a table of every row.
-    std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
+    // The table comes from the thread's last check, emptied, and goes back
+    // to it, up to kBehalteneZeilen entries.
+    using Zeilentafel = std::vector<std::pair<uint32_t, uint32_t>>;
+    struct VorratsTafel {
+        Zeilentafel eintraege;
+    };
+    static constexpr std::size_t kBehalteneZeilen = 4096;
+    Zeilentafel nachZeile;
     uint32_t zeilenBelegt = 0;
+
+    FeldInfos()
+    {
+        if (VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads())
+            nachZeile.swap(vorrat->eintraege);
+    }
+    FeldInfos(const FeldInfos&) = delete;
+    FeldInfos& operator=(const FeldInfos&) = delete;
+    ~FeldInfos()
+    {
+        VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads();
+        if (!vorrat || !vorrat->eintraege.empty() || nachZeile.size() > kBehalteneZeilen)
+            return;
+        std::fill(nachZeile.begin(), nachZeile.end(), std::pair<uint32_t, uint32_t>(0, 0));
+        vorrat->eintraege.swap(nachZeile);
+    }
     // In blocks that never move (FeldInfo pointers are kept) and that
     // hold more than the two or three a deque's block would.
     // The blocks come from the thread's last run and go back to it,
