@@ -166,19 +166,28 @@ public:
     // ones are made; taken while none is held.
     void adopt(std::vector<Block>& spare) { blocks_.swap(spare); }
     // At most keep blocks into spare, which is empty, each element put in
-    // its first state again; the elements are gone.
-    void release(std::vector<Block>& spare, std::size_t keep)
+    // its first state again; the elements are gone. last(element) is
+    // called for each element just before, while it is at hand.
+    template <class Last>
+    void release(std::vector<Block>& spare, std::size_t keep, Last&& last)
     {
+        const std::size_t kept = std::min(keep, blocks_.size()) * kBlock;
+        for (std::size_t i = 0; i < size_; ++i) {
+            T& element = (*this)[i];
+            last(element);
+            if (i < kept) {
+                std::destroy_at(&element);
+                std::construct_at(&element);
+            }
+        }
         if (blocks_.size() > keep)
             blocks_.resize(keep);
-        const std::size_t used = std::min(size_, blocks_.size() * kBlock);
-        for (std::size_t i = 0; i < used; ++i) {
-            T& element = (*this)[i];
-            std::destroy_at(&element);
-            std::construct_at(&element);
-        }
         size_ = 0;
         spare.swap(blocks_);
+    }
+    void release(std::vector<Block>& spare, std::size_t keep)
+    {
+        release(spare, keep, [](T&) {});
     }
     template <class Value>
     void push_back(Value&& value)
@@ -791,7 +800,8 @@ struct AreaNote;
 
 struct FieldSlot {
     // What a lookup reads lies first: the counts and the first group, its
-    // key length beside them (0 while there is none).
+    // key length beside them (0 while there is none). What storing a value
+    // reads follows; what few fields need comes last.
     uint32_t stored = 0;
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
@@ -807,30 +817,30 @@ struct FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
-    // The runtime's own metadata, where the registry has it: it answers
-    // the flags and the path from the field's row, found once.
-    const MetaDatenartVZApp* datenart = nullptr;
     bool feldKnown = false;
-    const MetaFeld* feld = nullptr;
+    // The data area's occurrences, and the last (lfdNr, first index) noted
+    // there, which the next value of the field usually repeats.
+    bool areaNoted = false;
     // Whether index fields above the field's container have rows to
     // record (-1 not yet asked).
     int8_t rowPaths = -1;
-    std::string path;
+    int32_t lastAreaLfdNr = 0;
+    int32_t lastAreaIndex = 0;
+    AreaNote* areaNote = nullptr;
+    // The runtime's own metadata, where the registry has it: it answers
+    // the flags and the path from the field's row, found once.
+    const MetaDatenartVZApp* datenart = nullptr;
+    const MetaFeld* feld = nullptr;
     // The path: the row's own text or the copy in path.
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
     const std::string* rowPath = nullptr;
     std::string area;
-    std::string container;
-    // The data area's occurrences, and the last (lfdNr, first index) noted
-    // there, which the next value of the field usually repeats.
-    AreaNote* areaNote = nullptr;
-    bool areaNoted = false;
-    int32_t lastAreaLfdNr = 0;
-    int32_t lastAreaIndex = 0;
     // Usually one group: every value of a field has as many indices. The
     // first is kept in place (group), the others in more.
     std::pmr::memory_resource* arrays = nullptr;
+    std::string path;
+    std::string container;
     std::vector<ValueGroup> more;
 
     const ValueGroup* groupOf(std::size_t length) const
@@ -1094,29 +1104,35 @@ struct FieldStateRegistry::Store {
         if (!spare)
             return;
         spare->slotTableSize = std::min(slotTable.size(), SpareKeyTables::kLargestSlotTable);
-        if (spare->slotTable.empty() && slotTable.size() <= SpareKeyTables::kLargestSlotTable) {
-            // Every entry set belongs to a slot.
-            const std::size_t mask = slotTable.size() - 1;
-            for (uint32_t k = 0; k < slots.size(); ++k) {
-                const uint64_t entry = (slots[k].hash & 0xffffffff00000000ull) | (k + 1);
-                std::size_t pos = std::size_t(slots[k].hash) & mask;
+        // Every entry set in the tables belongs to a slot: each slot clears
+        // its own as it is put back, so that it is read only once.
+        const bool keepTable = spare->slotTable.empty() && slotTable.size() <= SpareKeyTables::kLargestSlotTable;
+        const bool keepByKey = spare->slotByKey.empty() && slotByKey.size() <= SpareKeyTables::kLargest;
+        const std::size_t mask = slotTable.size() - 1;
+        const auto clearEntries = [&](const FieldSlot& slot) {
+            if (keepTable) {
+                const uint64_t entry = (slot.hash & 0xffffffff00000000ull) | (slot.number + 1);
+                std::size_t pos = std::size_t(slot.hash) & mask;
                 while (slotTable[pos] != entry)
                     pos = (pos + 1) & mask;
                 slotTable[pos] = 0;
             }
-            spare->slotTable.swap(slotTable);
-        }
-        if (spare->slotByKey.empty() && slotByKey.size() <= SpareKeyTables::kLargest) {
-            // Every entry set belongs to a slot's key.
-            for (std::size_t k = 0; k < slots.size(); ++k) {
-                slotByKey[slots[k].key] = nullptr;
-                holdsByKey[slots[k].key] = 0;
+            if (keepByKey) {
+                slotByKey[slot.key] = nullptr;
+                holdsByKey[slot.key] = 0;
             }
+        };
+        if (spare->slotBlocks.empty())
+            slots.release(spare->slotBlocks, SpareKeyTables::kSlotBlocks, clearEntries);
+        else if (keepTable || keepByKey)
+            for (std::size_t k = 0; k < slots.size(); ++k)
+                clearEntries(slots[k]);
+        if (keepTable)
+            spare->slotTable.swap(slotTable);
+        if (keepByKey) {
             spare->slotByKey.swap(slotByKey);
             spare->holdsByKey.swap(holdsByKey);
         }
-        if (spare->slotBlocks.empty())
-            slots.release(spare->slotBlocks, SpareKeyTables::kSlotBlocks);
         if (spare->textBlocks.empty())
             texts.release(spare->textBlocks, SpareKeyTables::kTextBlocks);
         // The slots that end after this give their small arrays back

@@ -71,7 +71,12 @@ void UsbIndexRegistry::registerValue(const std::string& feldId, Pfad&& pfad, int
                                      std::span<const int32_t> indices, const std::string& value)
 {
     if (!hasUsbIndexFields_) {
-        mapOccurrence(keyOfPath(pfad(), indices, false), lfdNr, lfdNr);
+        // The key is the area: where its occurrence was the last one mapped,
+        // mapping it again sets what is set, and no key is made for it.
+        const std::string_view area = areaOfPath(pfad());
+        if (mapped_ && mappedOccurrence_ == lfdNr && std::string_view(mappedKey_) == area)
+            return;
+        mapOccurrence(std::string(area), lfdNr, lfdNr);
         return;
     }
     if (!isUsbIndexField(feldId))

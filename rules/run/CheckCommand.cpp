@@ -254,39 +254,42 @@ struct Vorrat {
 
 } // namespace
 
-struct CheckCommand::FeldInfo {
-    enum class Art : uint8_t { Feld, Container, Sonstiges };
-    Art art = Art::Sonstiges;
+struct alignas(64) CheckCommand::FeldInfo {
+    // What every value of the name reads, and storing its values reads
+    // again, lies in the first cache line; the rest after it.
     // A field's unique name, a container's name: the stored identifier's id.
     // It points into the metadata, or to eigenerName where the metadata
     // gave a copy.
     const std::string* uniqueName = nullptr;
-    std::string eigenerName;
     // The row of the runtime's own metadata that answers for uniqueName,
     // where the name was found there.
     const MetaFeld* zeile = nullptr;
+    const std::string* pfadName = nullptr;
+    const IFormatDefinition* format = nullptr;
+    const std::vector<long>* maxIndices = nullptr;
+    std::optional<int32_t> maxUsbOfId;
+    // The list of the run numbered lauf that holds this name's values.
+    uint32_t lauf = 0;
+    uint32_t liste = 0;
+    enum class Art : uint8_t { Feld, Container, Sonstiges };
+    Art art = Art::Sonstiges;
     // zeile->istIndexFeld(), read with the row.
     bool indexFeld = false;
-    const std::vector<long>* maxIndices = nullptr;
-    std::optional<int32_t> maxUsb;
-    std::optional<int32_t> maxUsbOfId;
-    const std::string* pfadName = nullptr;
     bool formatGesucht = false;
-    const IFormatDefinition* format = nullptr;
     bool ungeprueft = false;
     std::optional<bool> enumeration;
     // Another name of the run resolves to the same unique name.
     bool geteilt = false;
-    // The row and kind of the name that met a catalogue row first.
-    uint32_t ersteZeile = 0;
+    // The kind of the name that met a catalogue row first.
     bool ersterPfad = false;
-    // The list of the run numbered lauf that holds this name's values.
-    uint32_t lauf = 0;
-    uint32_t liste = 0;
+    std::optional<int32_t> maxUsb;
     // The occurrence last registered for the run numbered usbLauf: without
     // USB index fields registering it again changes nothing.
     uint32_t usbLauf = 0;
     int32_t usbLfdNr = 0;
+    // The row of the name that met a catalogue row first.
+    uint32_t ersteZeile = 0;
+    std::string eigenerName;
 };
 
 struct CheckCommand::FeldInfos {
@@ -296,8 +299,31 @@ struct CheckCommand::FeldInfos {
     // By the row a unique name stands for: the place in felder plus one.
     // A run meets few of the catalogue's rows, so the rows met are hashed
     // open (row + 1, place + 1) instead of a table of every row.
-    std::vector<std::pair<uint32_t, uint32_t>> nachZeile;
+    // The table comes from the thread's last check, emptied, and goes back
+    // to it, up to kBehalteneZeilen entries.
+    using Zeilentafel = std::vector<std::pair<uint32_t, uint32_t>>;
+    struct VorratsTafel {
+        Zeilentafel eintraege;
+    };
+    static constexpr std::size_t kBehalteneZeilen = 4096;
+    Zeilentafel nachZeile;
     uint32_t zeilenBelegt = 0;
+
+    FeldInfos()
+    {
+        if (VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads())
+            nachZeile.swap(vorrat->eintraege);
+    }
+    FeldInfos(const FeldInfos&) = delete;
+    FeldInfos& operator=(const FeldInfos&) = delete;
+    ~FeldInfos()
+    {
+        VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads();
+        if (!vorrat || !vorrat->eintraege.empty() || nachZeile.size() > kBehalteneZeilen)
+            return;
+        std::fill(nachZeile.begin(), nachZeile.end(), std::pair<uint32_t, uint32_t>(0, 0));
+        vorrat->eintraege.swap(nachZeile);
+    }
     // In blocks that never move (FeldInfo pointers are kept) and that
     // hold more than the two or three a deque's block would.
     // The blocks come from the thread's last run and go back to it,
@@ -570,12 +596,23 @@ struct CheckCommand::Checked {
     };
     static constexpr uint32_t kErstesStueck = 4;
     static constexpr std::size_t kGroesstesStueck = 256;
-    struct Liste {
-        FeldInfo* info;
-        uint32_t ebenen;
-        Stueck erstes;
-        std::vector<Stueck> weitere;
-        std::size_t anzahl = 0;
+    // What storing a list's values reads lies in its first cache line:
+    // what they need of the name's FeldInfo is copied there as the list is
+    // made, so that the registry is fed without reading the FeldInfos again.
+    // Its pieces lie in the second.
+    struct alignas(64) Liste {
+        FeldInfo* info = nullptr;
+        // info->uniqueName, zeile, pfadName, maxUsbOfId and indexFeld.
+        const std::string* feldIdText = nullptr;
+        const MetaFeld* zeile = nullptr;
+        const std::string* pfadName = nullptr;
+        int32_t maxUsbOfId = 0;
+        uint32_t ebenen = 0;
+        // Where the registry keeps the field id's values, taken with the
+        // list's first value.
+        mutable FieldStateRegistry::PlainTarget ziel = {};
+        uint32_t anzahl = 0;
+        bool indexFeld = false;
         // The internal occurrence last found for a delivered one and first
         // index: once found it stays, so the next value of that occurrence
         // takes it from here.
@@ -583,15 +620,49 @@ struct CheckCommand::Checked {
         mutable int32_t gemerktLfdNr = 0;
         mutable int32_t gemerktErster = 0;
         mutable int32_t gemerktIntern = 0;
-        // Where the registry keeps the field id's values, taken with the
-        // list's first value.
-        mutable FieldStateRegistry::PlainTarget ziel = {};
+        Stueck erstes;
+        // The pieces after the first, for the few lists that need them.
+        std::unique_ptr<std::vector<Stueck>> weitere;
 
-        const std::string& feldId() const { return *info->uniqueName; }
-        std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + weitere.size(); }
-        Stueck& stueck(std::size_t k) { return k == 0 ? erstes : weitere[k - 1]; }
-        const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : weitere[k - 1]; }
-        const Stueck& letztes() const { return weitere.empty() ? erstes : weitere.back(); }
+        Liste(FeldInfo& feld, std::size_t anzahlEbenen)
+            : info(&feld), feldIdText(feld.uniqueName), zeile(feld.zeile), pfadName(feld.pfadName),
+              maxUsbOfId(feld.maxUsbOfId.value()), ebenen(uint32_t(anzahlEbenen)), indexFeld(feld.indexFeld)
+        {
+        }
+
+        const std::string& feldId() const { return *feldIdText; }
+        std::size_t stueckZahl() const { return erstes.platz == 0 ? 0 : 1 + (weitere ? weitere->size() : 0); }
+        Stueck& stueck(std::size_t k) { return k == 0 ? erstes : (*weitere)[k - 1]; }
+        const Stueck& stueck(std::size_t k) const { return k == 0 ? erstes : (*weitere)[k - 1]; }
+        const Stueck& letztes() const { return !weitere || weitere->empty() ? erstes : weitere->back(); }
+        Stueck& letztes() { return !weitere || weitere->empty() ? erstes : weitere->back(); }
+        // Room for the values after a full piece; out of line, as most
+        // lists never need it.
+        [[gnu::noinline]] void neuesStueck(Seiten& seiten)
+        {
+            // Pieces stay small: a piece is freed only once every
+            // value in it went to the registry, and the registry's order
+            // takes the lists' values running number by running number.
+            const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
+            // As many values as a page holds, where a piece of that
+            // many is due.
+            const std::size_t aufSeite = Seiten::kSeite / (sizeof(Eintrag) + sizeof(int32_t) * ebenen);
+            if (!weitere)
+                weitere = std::make_unique<std::vector<Stueck>>();
+            Stueck& neu = weitere->emplace_back();
+            if (platz >= aufSeite && aufSeite >= 8) {
+                neu.seite = seiten.nehmen(neu.block);
+                neu.eintraege = static_cast<Eintrag*>(neu.seite);
+                neu.indices = reinterpret_cast<int32_t*>(neu.eintraege + aufSeite);
+                neu.platz = uint32_t(aufSeite);
+            } else {
+                neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
+                neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
+                neu.eintraege = neu.eigeneEintraege.get();
+                neu.indices = neu.eigeneIndices.get();
+                neu.platz = uint32_t(platz);
+            }
+        }
         void anhaengen(const Eintrag& e, const int32_t* indices, Bloecke<Eintrag, 16384>& eintragsBloecke,
                        Bloecke<int32_t, 65536>& indexBloecke, Seiten& seiten)
         {
@@ -600,28 +671,9 @@ struct CheckCommand::Checked {
                 erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
                 erstes.platz = kErstesStueck;
             } else if (letztes().anzahl == letztes().platz) {
-                // Pieces stay small: a piece is freed only once every
-                // value in it went to the registry, and the registry's order
-                // takes the lists' values running number by running number.
-                const std::size_t platz = std::min<std::size_t>(kGroesstesStueck, std::max<std::size_t>(8, anzahl));
-                // As many values as a page holds, where a piece of that
-                // many is due.
-                const std::size_t aufSeite = Seiten::kSeite / (sizeof(Eintrag) + sizeof(int32_t) * ebenen);
-                Stueck& neu = weitere.emplace_back();
-                if (platz >= aufSeite && aufSeite >= 8) {
-                    neu.seite = seiten.nehmen(neu.block);
-                    neu.eintraege = static_cast<Eintrag*>(neu.seite);
-                    neu.indices = reinterpret_cast<int32_t*>(neu.eintraege + aufSeite);
-                    neu.platz = uint32_t(aufSeite);
-                } else {
-                    neu.eigeneEintraege = std::make_unique_for_overwrite<Eintrag[]>(platz);
-                    neu.eigeneIndices = std::make_unique_for_overwrite<int32_t[]>(platz * ebenen);
-                    neu.eintraege = neu.eigeneEintraege.get();
-                    neu.indices = neu.eigeneIndices.get();
-                    neu.platz = uint32_t(platz);
-                }
+                neuesStueck(seiten);
             }
-            Stueck& s = weitere.empty() ? erstes : weitere.back();
+            Stueck& s = letztes();
             s.eintraege[s.anzahl] = e;
             // A few indices: a loop, not a call to copy them.
             int32_t* ziel = s.indices + std::size_t(s.anzahl) * ebenen;
@@ -678,9 +730,11 @@ struct CheckCommand::Checked {
         Liste* liste;
     };
     // A list's next value in the merge.
+    // It holds a copy of the value's entry: the registry is fed from here,
+    // long after the pieces were read.
     struct Kopf {
+        Eintrag eintrag;
         const int32_t* indices;
-        int32_t lfdNr;
         uint32_t ebenen;
         uint32_t rang;
         Liste* liste;
@@ -690,13 +744,13 @@ struct CheckCommand::Checked {
         void lade()
         {
             const Stueck& s = liste->stueck(stueck);
-            lfdNr = s.eintraege[stelle].lfdNr;
+            eintrag = s.eintraege[stelle];
             indices = s.indices + stelle * ebenen;
         }
         bool vor(const Kopf& o) const
         {
-            if (lfdNr != o.lfdNr)
-                return lfdNr < o.lfdNr;
+            if (eintrag.lfdNr != o.eintrag.lfdNr)
+                return eintrag.lfdNr < o.eintrag.lfdNr;
             for (uint32_t k = 0; k < ebenen; ++k)
                 if (indices[k] != o.indices[k])
                     return indices[k] < o.indices[k];
@@ -712,6 +766,8 @@ struct CheckCommand::Checked {
     std::optional<std::set<RtInternalIdentifier>> alle;
     uint32_t lauf = 0;
     std::size_t anzahl = 0;
+    // A delivered text copied for the checks.
+    std::string kopie;
     // The merge's room, kept with the store from check to check.
     std::vector<Rang> raenge;
     std::vector<Liste*> geordnet;
@@ -740,7 +796,10 @@ struct CheckCommand::Checked {
         begrenzt(geordnet, kBehalteneListen);
         begrenzt(heap, kBehalteneListen);
         begrenzt(reihe, kBehalteneListen);
+        if (kopie.capacity() > kBehaltenerText)
+            std::string().swap(kopie);
     }
+    static constexpr std::size_t kBehaltenerText = 4096;
     static constexpr std::size_t kBehalteneListen = 1024;
 
     template <class F>
@@ -763,9 +822,7 @@ struct CheckCommand::Checked {
                 listen.reserve(kErsteListen);
             info.lauf = lauf;
             info.liste = uint32_t(listen.size());
-            Liste& neu = listen.emplace_back();
-            neu.info = &info;
-            neu.ebenen = uint32_t(ebenen);
+            listen.emplace_back(info, ebenen);
         }
         return listen[info.liste];
     }
@@ -830,7 +887,7 @@ struct CheckCommand::Checked {
         // meets another count is left to the general order below.
         if (indices.size() != liste.ebenen) {
             info.geteilt = true;
-            Liste& eigene = listen.emplace_back(Liste{&info, uint32_t(indices.size()), {}, {}});
+            Liste& eigene = listen.emplace_back(info, indices.size());
             eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices, seiten);
         } else {
             liste.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices, seiten);
@@ -1157,7 +1214,9 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const std::string* inPlace = iterator->getWertInPlace();
         std::string_view bytes;
         bool bytesBleiben = !inPlace && iterator->getWertBytes(bytes);
-        std::string kopie;
+        // The copy's room is the store's, kept from value to value and from
+        // check to check.
+        std::string& kopie = checked.kopie;
         if (bytesBleiben)
             kopie.assign(bytes);
         else if (!inPlace)
@@ -1389,13 +1448,13 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         const Liste& l = *b.liste;
         int32_t r = b.eintrag->lfdNr;
         // The occurrence stays as delivered where its area has none.
-        if (r != 0 && r != kKeinVorkommen && *l.info->maxUsbOfId != kKeinVorkommen) {
+        if (r != 0 && r != kKeinVorkommen && l.maxUsbOfId != kKeinVorkommen) {
             const int32_t erster = l.ebenen != 0 ? b.indices[0] : 0;
             if (!l.gemerkt || l.gemerktLfdNr != r || l.gemerktErster != erster) {
                 l.gemerkt = true;
                 l.gemerktLfdNr = r;
                 l.gemerktErster = erster;
-                l.gemerktIntern = l.info->zeile ? usb.toInternalOccurrence(*l.info->pfadName, r,
+                l.gemerktIntern = l.zeile ? usb.toInternalOccurrence(*l.pfadName, r,
                                                                            std::span<const int32_t>(b.indices, l.ebenen))
                                                 : usb.toInternalOccurrence(b.identifier());
             }
@@ -1412,10 +1471,8 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             k = konvertiert;
         }
         if (!l.ziel)
-            l.ziel = l.info->zeile ? registry_.plainTarget(l.feldId(),
-                                                           FieldStateRegistry::RowFacts{l.info->zeile, l.info->pfadName,
-                                                                                        *l.info->maxUsbOfId,
-                                                                                        l.info->indexFeld})
+            l.ziel = l.zeile ? registry_.plainTarget(l.feldId(), FieldStateRegistry::RowFacts{l.zeile, l.pfadName,
+                                                                                             l.maxUsbOfId, l.indexFeld})
                                    : registry_.plainTarget(l.feldId());
         registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w, k);
     };
@@ -1495,11 +1552,11 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                     Liste* l = geordnet[i];
                     for (std::size_t stueck = 0; stueck < l->stueckZahl(); ++stueck)
                         for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
-                            reihe.emplace_back(Kopf{nullptr, 0, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
+                            reihe.emplace_back(Kopf{{}, nullptr, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
                 }
                 std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
                 for (const Kopf& k : reihe)
-                    eintragen(Bezug{k.liste, &k.liste->stueck(k.stueck).eintraege[k.stelle], k.indices});
+                    eintragen(Bezug{k.liste, &k.eintrag, k.indices});
                 for (std::size_t i = anfang; i < ende; ++i)
                     for (std::size_t stueck = 0; stueck < geordnet[i]->stueckZahl(); ++stueck)
                         geordnet[i]->stueck(stueck).freigeben(checked.seiten);
@@ -1508,7 +1565,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             }
             heap.clear();
             for (std::size_t i = anfang; i < ende; ++i) {
-                Kopf& k = heap.emplace_back(Kopf{nullptr, 0, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
+                Kopf& k = heap.emplace_back(Kopf{{}, nullptr, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
                 k.lade();
             }
             anfang = ende;
@@ -1517,7 +1574,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             while (!heap.empty()) {
                 Kopf& k = heap.front();
                 Checked::Stueck& s = k.liste->stueck(k.stueck);
-                eintragen(Bezug{k.liste, &s.eintraege[k.stelle], k.indices});
+                eintragen(Bezug{k.liste, &k.eintrag, k.indices});
                 if (++k.stelle == s.anzahl) {
                     // What went to the registry is held no longer.
                     s.freigeben(checked.seiten);
