@@ -994,19 +994,26 @@ std::string ErklHandler::wertText(const XMLCh* wert)
 
 void ErklHandler::uebertrage(const XMLCh* chars, std::string& ziel)
 {
-    ziel.clear();
     if (chars != nullptr) [[likely]] {
-        // Most values are a few ASCII characters, added one by one to the
-        // buffer, which keeps its room from value to value.
-        for (std::size_t i = 0; i < 32; ++i) {
-            const XMLCh zeichen = chars[i];
-            if (zeichen == 0) [[unlikely]] {
-                return;
-            }
-            if (zeichen >= 0x80) [[unlikely]] {
+        // Most values are a few ASCII characters: their length and whether
+        // all are ASCII in one look, then copied in one go into the buffer,
+        // which keeps its room from value to value.
+        std::size_t laenge = 0;
+        XMLCh alle = 0;
+        for (; laenge < 32; ++laenge) {
+            const XMLCh zeichen = chars[laenge];
+            if (zeichen == 0) {
                 break;
             }
-            ziel.push_back(static_cast<char>(zeichen));
+            alle |= zeichen;
+        }
+        if (laenge < 32 && alle < 0x80) [[likely]] {
+            ziel.resize(laenge);
+            char* nach = ziel.data();
+            for (std::size_t i = 0; i < laenge; ++i) {
+                nach[i] = static_cast<char>(chars[i]);
+            }
+            return;
         }
     }
     uebertrageLang(chars, ziel);
