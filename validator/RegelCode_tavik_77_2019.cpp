@@ -119,52 +119,13 @@ void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& 
     a.befunde.push_back(f);
 }
 
-} // namespace
-
-void report(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
-            const char* text)
+// Hands the findings held back to the result, in their order, each under
+// its rule, and makes the current rule again; a stays as it was bound.
+void gibAus(Aufschub& a, MainValidatorController& c)
 {
-    Aufschub& a = aufschub();
-    if (a.c != &c) {
-        c.report(std::string(feld), b, nummer, text);
-        return;
-    }
-    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, text, std::string());
-}
-
-void reportException(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
-                     const std::runtime_error& e)
-{
-    Aufschub& a = aufschub();
-    if (a.c != &c) {
-        c.reportException(std::string(feld), b, nummer, e);
-        return;
-    }
-    std::string message = std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + e.what();
-    merke(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, message);
-}
-
-bool befundeAufschieben(MainValidatorController& c)
-{
-    const ValidationLogger& logger = c.getValidationLogger();
-    if (logger.isRuleTraced() || logger.isDebugEnabled())
-        return false;
-    Aufschub& a = aufschub();
-    a.c = &c;
-    a.leere();
-    return true;
-}
-
-void befundeAusgeben(MainValidatorController& c)
-{
-    Aufschub& a = aufschub();
-    if (a.c != &c)
-        return;
-    a.c = nullptr;
     if (a.befunde.empty())
         return;
-    // The findings go out in their order, each under its rule; its
-    // identifier and text are made again from their parts.
+    // Each finding's identifier and text are made again from their parts.
     Aufschub lauf;
     std::swap(lauf.befunde, a.befunde);
     std::swap(lauf.pfade, a.pfade);
@@ -190,6 +151,65 @@ void befundeAusgeben(MainValidatorController& c)
     std::swap(lauf.pfade, a.pfade);
     std::swap(lauf.zeichen, a.zeichen);
     std::swap(lauf.indizes, a.indizes);
+}
+
+// At most this many findings are held back: a run with more hands them
+// over in batches of this size, so that holding them back costs a bounded
+// amount of memory, not one in proportion to the findings.
+constexpr std::size_t kHoechstensAufgeschoben = 1024;
+
+// Holds the finding back and hands over a full batch.
+void halte(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, const IterationState& b,
+           const char* nummer, const char* literal, const std::string& message)
+{
+    merke(a, c, id, b, nummer, literal, message);
+    if (a.befunde.size() >= kHoechstensAufgeschoben)
+        gibAus(a, c);
+}
+
+} // namespace
+
+void report(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
+            const char* text)
+{
+    Aufschub& a = aufschub();
+    if (a.c != &c) {
+        c.report(std::string(feld), b, nummer, text);
+        return;
+    }
+    halte(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, text, std::string());
+}
+
+void reportException(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
+                     const std::runtime_error& e)
+{
+    Aufschub& a = aufschub();
+    if (a.c != &c) {
+        c.reportException(std::string(feld), b, nummer, e);
+        return;
+    }
+    std::string message = std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + e.what();
+    halte(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, message);
+}
+
+bool befundeAufschieben(MainValidatorController& c)
+{
+    const ValidationLogger& logger = c.getValidationLogger();
+    if (logger.isRuleTraced() || logger.isDebugEnabled())
+        return false;
+    Aufschub& a = aufschub();
+    a.c = &c;
+    a.leere();
+    return true;
+}
+
+void befundeAusgeben(MainValidatorController& c)
+{
+    Aufschub& a = aufschub();
+    if (a.c != &c)
+        return;
+    a.c = nullptr;
+    gibAus(a, c);
 }
 
 Operanden liste(std::initializer_list<const FieldTemplate*> operanden)

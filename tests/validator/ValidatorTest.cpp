@@ -12,6 +12,7 @@
 #include "rules/run/ValidatorException.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
+#include "validator/Tabellen_tavik_77_2019.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,40 @@ TEST(ERValidator, EightThreadsGiveTheFindingsOfOne)
     EXPECT_EQ(parallel, einzeln);
 }
 
+namespace {
+
+// A logger that writes the rule protocol (and, with debug, the debug lines).
+class LauterLogger : public LoggerImpl {
+public:
+    void logRuleInfo(const std::string&) override { ++zeilen; }
+    bool isDebugEnabled() const override { return debug; }
+    bool isRuleTraced() const override { return true; }
+    bool debug = false;
+    int zeilen = 0;
+};
+
+// Every finding of a full run over the values, in the result's order, with
+// its kind, rule path, number, field, occurrence, indices and text.
+std::vector<std::string> befundeDesVollenLaufs(const std::vector<Wert>& werte, LoggerImpl& logger)
+{
+    Validator v = neuerValidator();
+    auto d = daten(werte);
+    ErgebnisFacade sink;
+    ValidierungsModus modus;
+    modus.regelart = 3;
+    v->checkAll(d.get(), {}, &sink, modus, &logger);
+    std::vector<std::string> b;
+    for (const ErgebnisEintrag& e : sink.getEntries()) {
+        std::string indices;
+        for (const int32_t i : e.feld.getIndices()) indices += " " + std::to_string(i);
+        b.push_back(std::to_string(e.art) + " " + e.kategorie + " " + e.regelId + " " + e.feld.getFeldId() + " " +
+                    std::to_string(e.feld.getLfdNr()) + indices + " " + e.text);
+    }
+    return b;
+}
+
+} // namespace
+
 TEST(ERValidator, FindingsOfAFullRunAreTheSameWhetherTheLogWritesOrNot)
 {
     // A quiet log lets the run hand its findings over after the rules; one
@@ -308,32 +343,8 @@ TEST(ERValidator, FindingsOfAFullRunAreTheSameWhetherTheLogWritesOrNot)
                                   {"/EUER/AnlEUER801/6000601", 1, "50,00"},
                                   {"/SE/SE_Ergaenzende_Angaben/6305904", 1, "Rücklage", 1},
                                   {"/SE/SE_Ergaenzende_Angaben/6305904", 2, "Rücklage", 2}};
-    class LauterLogger : public LoggerImpl {
-    public:
-        void logRuleInfo(const std::string&) override { ++zeilen; }
-        bool isDebugEnabled() const override { return debug; }
-        bool isRuleTraced() const override { return true; }
-        bool debug = false;
-        int zeilen = 0;
-    };
-    const auto lauf = [&](LoggerImpl& logger) {
-        Validator v = neuerValidator();
-        auto d = daten(werte);
-        ErgebnisFacade sink;
-        ValidierungsModus modus;
-        modus.regelart = 3;
-        v->checkAll(d.get(), {}, &sink, modus, &logger);
-        std::vector<std::string> b;
-        for (const ErgebnisEintrag& e : sink.getEntries()) {
-            std::string indices;
-            for (const int32_t i : e.feld.getIndices()) indices += " " + std::to_string(i);
-            b.push_back(std::to_string(e.art) + " " + e.kategorie + " " + e.regelId + " " + e.feld.getFeldId() + " " +
-                        std::to_string(e.feld.getLfdNr()) + indices + " " + e.text);
-        }
-        return b;
-    };
     LoggerImpl still;
-    const std::vector<std::string> aufgeschoben = lauf(still);
+    const std::vector<std::string> aufgeschoben = befundeDesVollenLaufs(werte, still);
     const auto enthaelt = [&](const std::string& teil) {
         return std::any_of(aufgeschoben.begin(), aufgeschoben.end(),
                            [&](const std::string& b) { return b.find(teil) != std::string::npos; });
@@ -345,9 +356,37 @@ TEST(ERValidator, FindingsOfAFullRunAreTheSameWhetherTheLogWritesOrNot)
     EXPECT_TRUE(enthaelt(" 630458 /SE/SE_Ergaenzende_Angaben/6305904 2 1 2 "));
 
     LauterLogger verfolgt;
-    EXPECT_EQ(lauf(verfolgt), aufgeschoben);
+    EXPECT_EQ(befundeDesVollenLaufs(werte, verfolgt), aufgeschoben);
     EXPECT_GT(verfolgt.zeilen, 0);
     LauterLogger debug;
     debug.debug = true;
-    EXPECT_EQ(lauf(debug), aufgeschoben);
+    EXPECT_EQ(befundeDesVollenLaufs(werte, debug), aufgeschoben);
+}
+
+TEST(ERValidator, ARunWithThousandsOfFindingsHandsThemOverInTheirOrder)
+{
+    // Three partners whose annexes SE, AVSE and ER fill every line field
+    // over its 99 lines: thousands of findings, more than a quiet run holds
+    // back at once, so that it hands them over in several batches.
+    std::vector<Wert> werte;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil) {
+        for (const auto* z = *teil; z->pfadName != nullptr; ++z) {
+            const std::string pfad = z->pfadName;
+            if (z->maxZeile != 99 ||
+                (pfad.rfind("/SE/", 0) != 0 && pfad.rfind("/AVSE/", 0) != 0 && pfad.rfind("/ER/", 0) != 0))
+                continue;
+            for (int32_t partner = 1; partner <= 3; ++partner)
+                for (int32_t zeile = 1; zeile <= 99; ++zeile)
+                    werte.push_back({pfad, zeile,
+                                     z->formatArt == FORMAT_ZAHL    ? std::to_string(zeile * 7) + ",00"
+                                     : z->formatArt == FORMAT_DATUM ? std::string("15.03.2019")
+                                                                    : "Posten " + std::to_string(zeile),
+                                     partner});
+        }
+    }
+    LoggerImpl still;
+    const std::vector<std::string> aufgeschoben = befundeDesVollenLaufs(werte, still);
+    EXPECT_GT(aufgeschoben.size(), 3000u);
+    LauterLogger verfolgt;
+    EXPECT_EQ(befundeDesVollenLaufs(werte, verfolgt), aufgeschoben);
 }
