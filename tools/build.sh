@@ -21,7 +21,7 @@ if [ "$profile" = 1 ] && [ ! -f "$dir/profile/trained" ]; then
   # The generator of the larger training declarations is built where the
   # tree has the benchmarks.
   targets=(tavik-host tavikeuer2019)
-  if ninja -C "$dir" -t targets all | grep -q '^erklaerung-erzeugen: '; then
+  if grep -q '^build erklaerung-erzeugen: ' "$dir/build.ninja"; then
     targets+=(erklaerung-erzeugen)
   fi
   cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
