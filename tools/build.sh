@@ -18,7 +18,13 @@ shift || true
 if [ "$profile" = 1 ] && [ ! -f "$dir/profile/trained" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DTAVIK_PGO=GENERATE -DTAVIK_PGO_DIR="$dir/profile" "$@"
   rm -rf "$dir/profile"
-  cmake --build "$dir" -j "$(nproc)" --target tavik-host tavikeuer2019
+  # The generator of the larger training declarations is built where the
+  # tree has the benchmarks.
+  targets=(tavik-host tavikeuer2019)
+  if grep -q '^build erklaerung-erzeugen: ' "$dir/build.ninja"; then
+    targets+=(erklaerung-erzeugen)
+  fi
+  cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
   "$root/tools/train-profile.sh" "$dir"
   touch "$dir/profile/trained"
   cmake -S "$root" -B "$dir" -DTAVIK_PGO=USE -DTAVIK_LTO=ON

@@ -3,7 +3,10 @@
 # the samples and the golden declarations, so that it writes the profile a
 # build with -DTAVIK_PGO=USE is then optimised by: each declaration is
 # checked plainly and with --all, the samples are also written back and
-# printed. Usage: tools/train-profile.sh DIR
+# printed. Generated declarations of a few sizes are checked too, where the
+# tree has built their generator (bench/erklaerung_erzeugen.cpp), so that
+# the profile also knows a large declaration, not the small ones alone.
+# Usage: tools/train-profile.sh DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$(cd "${1:?usage: tools/train-profile.sh DIR}" && pwd)"
@@ -19,6 +22,19 @@ trap 'rm -rf "$work"' EXIT
   done
   find "$root/tests/golden" -name '*.xml' | sort
 } > "$work/files"
+
+# Generated declarations: the main form's lines over many running numbers
+# (most of them formal errors at the larger sizes), and a partnership whose
+# annexes are valid throughout.
+gen="$dir/bin/erklaerung-erzeugen"
+if [ -x "$gen" ]; then
+  for art in zeilen gueltig; do
+    for anzahl in 1000 10000 100000; do
+      "$gen" "$art" "$anzahl" > "$work/generiert-$art-$anzahl.xml"
+      printf '%s\n' "$work/generiert-$art-$anzahl.xml" >> "$work/files"
+    done
+  done
+fi
 
 run_one() {
   local host="$1" out="$2" file="$3" nds=()
