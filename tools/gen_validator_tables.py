@@ -251,7 +251,9 @@ def namens_index(namen):
     """The slots of a name index as FeldNamensIndex::baue lays them out: the
     size the smallest power of two from 16 on that holds twice the names,
     linear probing from the hash's low bits; for a name given twice the
-    later row wins."""
+    later row wins. Each slot holds the name's length and where its bytes
+    start in the index's texts, which hold every name once, in row order;
+    returns the slots and the texts' literal pieces."""
     groesse = 16
     while groesse < 2 * len(namen):
         groesse *= 2
@@ -263,14 +265,24 @@ def namens_index(namen):
         while plaetze[i] is not None and plaetze[i][1] != name:
             i = (i + 1) & maske
         plaetze[i] = (h >> 32, name, zeile)
-    return ['{0, 0x%X}' % FREI if p is None else '{0x%X, %d}' % (p[0], p[2]) for p in plaetze]
+    stelle = {}
+    stuecke = []
+    laenge = 0
+    for name in namen:
+        if name not in stelle:
+            stelle[name] = laenge
+            stuecke.append(c(name))
+            laenge += len(name.encode('utf-8'))
+    eintraege = ['{0, 0x%X, 0, 0}' % FREI if p is None else
+                 '{0x%X, %d, %d, %d}' % (p[0], p[2], len(p[1].encode('utf-8')), stelle[p[1]]) for p in plaetze]
+    return eintraege, stuecke
 
 
 def gen_index(rows):
     pfade = [r['cont'] + '/' + r['name'] for r in rows]
     namen = [r['name'] for r in rows]
-    nach_pfad = namens_index(pfade)
-    nach_name = namens_index(namen)
+    nach_pfad, pfad_texte = namens_index(pfade)
+    nach_name, name_texte = namens_index(namen)
     letzte = {}
     for zeile, name in enumerate(namen):
         letzte[name] = zeile
@@ -282,13 +294,21 @@ def gen_index(rows):
         for i in range(0, len(eintraege), pro_zeile):
             o.append('    ' + ', '.join(eintraege[i:i + pro_zeile]) + ',\n')
         o.append('};\n\n')
-    liste('indexNachPfad', 'NamensIndexPlatz', nach_pfad, 6)
-    liste('indexNachUniqueName', 'NamensIndexPlatz', nach_name, 6)
+    def texte(name, stuecke):
+        o.append('const char %s[] =\n' % name)
+        for i in range(0, len(stuecke), 4):
+            o.append('    ' + ' '.join(stuecke[i:i + 4]) + '\n')
+        o.append('    "";\n\n')
+    liste('indexNachPfad', 'NamensIndexPlatz', nach_pfad, 4)
+    texte('indexPfadTexte', pfad_texte)
+    liste('indexNachUniqueName', 'NamensIndexPlatz', nach_name, 4)
+    texte('indexUniqueNameTexte', name_texte)
     liste('zeileDesUniqueNamens', 'uint32_t', [str(letzte[n]) for n in namen], 20)
     liste('zeilenNachNummer', 'FeldNummerZeile', ['{%d, %d}' % (rows[z]['nr'], z) for z in nach_nummer], 10)
     o.append('} // namespace\n\n')
     o.append('const KatalogIndex FeldKatalogIndex{indexNachPfad, %d, indexNachUniqueName, %d, zeileDesUniqueNamens, '
-             'zeilenNachNummer, %d};\n\n' % (len(nach_pfad), len(nach_name), len(rows)))
+             'zeilenNachNummer, %d, indexPfadTexte, indexUniqueNameTexte};\n\n'
+             % (len(nach_pfad), len(nach_name), len(rows)))
     return ''.join(o)
 
 

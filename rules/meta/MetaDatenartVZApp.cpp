@@ -135,15 +135,13 @@ bool FeldNamensIndex::gleich(uint32_t eintrag, std::string_view name) const
            std::memcmp(texte_.data() + eintrag + 2 * sizeof(uint32_t), name.data(), name.size()) == 0;
 }
 
-void FeldNamensIndex::binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, NameDerZeile name,
-                            const void* quelle)
+void FeldNamensIndex::binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, const char* texte)
 {
     plaetze_.clear();
     texte_.clear();
     feste_ = plaetze;
     maske_ = anzahl - 1;
-    name_ = name;
-    quelle_ = quelle;
+    festeTexte_ = texte;
 }
 
 uint32_t FeldNamensIndex::finde(std::string_view name) const
@@ -156,7 +154,9 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
             if (platz.zeile == kFrei) {
                 return KEINE_ZEILE;
             }
-            if (platz.marke == marke && name_(quelle_, platz.zeile) == name) {
+            // The slot holds all that is compared but the name's bytes.
+            if (platz.marke == marke && platz.laenge == name.size() &&
+                std::memcmp(festeTexte_ + platz.text, name.data(), name.size()) == 0) {
                 return platz.zeile;
             }
         }
@@ -241,8 +241,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
         if (index->zeilen != feldAnzahl_) {
             throw std::invalid_argument("Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
         }
-        nachPfad_.binde(index->nachPfad, index->pfadPlaetze, &pfadDerZeile, this);
-        nachUniqueName_.binde(index->nachUniqueName, index->uniqueNamePlaetze, &uniqueNameDerZeile, this);
+        nachPfad_.binde(index->nachPfad, index->pfadPlaetze, index->pfadTexte);
+        nachUniqueName_.binde(index->nachUniqueName, index->uniqueNamePlaetze, index->uniqueNameTexte);
         zeileDesUniqueNamens_ = std::span<const uint32_t>(index->zeileDesUniqueNamens, feldAnzahl_);
         zeilenNachNummer_ = std::span<const FeldNummerZeile>(index->zeilenNachNummer, feldAnzahl_);
         festerIndex_ = true;
@@ -509,16 +509,6 @@ const std::map<std::string, std::map<std::string, std::string>>& MetaDatenartVZA
         }
     });
     return annotierteEntitaeten_;
-}
-
-std::string_view MetaDatenartVZApp::pfadDerZeile(const void* datenart, uint32_t zeile)
-{
-    return static_cast<const MetaDatenartVZApp*>(datenart)->getFeldNachZeile(zeile).getPfadName();
-}
-
-std::string_view MetaDatenartVZApp::uniqueNameDerZeile(const void* datenart, uint32_t zeile)
-{
-    return static_cast<const MetaDatenartVZApp*>(datenart)->getFeldNachZeile(zeile).getUniqueName();
 }
 
 const boost::any& MetaDatenartVZApp::getWert(const std::string& key) const

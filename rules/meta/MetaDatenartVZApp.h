@@ -40,9 +40,8 @@ public:
     // namen[i] is row i's name; for a name given twice the later row wins.
     void baue(const std::vector<std::string_view>& namen);
     // Takes a constant index as it stands (anzahl slots, a power of two,
-    // laid out by namensHash); name gives the name of a row, from quelle.
-    using NameDerZeile = std::string_view (*)(const void* quelle, uint32_t zeile);
-    void binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, NameDerZeile name, const void* quelle);
+    // laid out by namensHash, whose names lie in texte).
+    void binde(const NamensIndexPlatz* plaetze, std::size_t anzahl, const char* texte);
     uint32_t finde(std::string_view name) const;
 
     // The hash the slots are laid out by.
@@ -66,8 +65,7 @@ private:
     std::size_t maske_ = 0;
     // A bound constant index, null for a built one.
     const NamensIndexPlatz* feste_ = nullptr;
-    NameDerZeile name_ = nullptr;
-    const void* quelle_ = nullptr;
+    const char* festeTexte_ = nullptr;
 };
 
 // The metadata of one data kind in one assessment year, from the form's
@@ -164,10 +162,6 @@ public:
     int32_t getMaxUsb(std::string_view name) const;
 
 private:
-    // The names of a row for the constant indices.
-    static std::string_view pfadDerZeile(const void* datenart, uint32_t zeile);
-    static std::string_view uniqueNameDerZeile(const void* datenart, uint32_t zeile);
-
     // The objects of a catalogue given at run time, made at the start.
     void baueObjekte(const FeldKatalog* katalog, const Regelgruppe* baum);
     const std::map<std::string, std::map<std::string, std::string>>& annotierteEntitaeten() const;

@@ -80,13 +80,16 @@ using FeldKatalog = const FeldKatalogEintrag*;
 // The look-ups of a catalogue worked out in advance, as constant data that
 // the data kind reads as it stands: the name indices by path and by unique
 // name (open addressing over the data kind's name hash: per slot the upper
-// half of the name's hash and the row, 0xFFFFFFFF for a free slot; a power
-// of two of them), per row the row that answers for its unique name, and
-// the rows by field number, ascending (stable: for a number given twice the
-// later row last).
+// half of the name's hash, the row, 0xFFFFFFFF for a free slot, and the
+// name's length and place in the index's texts, so that a look-up compares
+// there without reading the row; a power of two of them), per row the row
+// that answers for its unique name, and the rows by field number,
+// ascending (stable: for a number given twice the later row last).
 struct NamensIndexPlatz {
     uint32_t marke;
     uint32_t zeile;
+    uint32_t laenge;
+    uint32_t text;
 };
 
 struct FeldNummerZeile {
@@ -102,6 +105,9 @@ struct KatalogIndex {
     const uint32_t* zeileDesUniqueNamens; // one per row
     const FeldNummerZeile* zeilenNachNummer; // one per row
     uint64_t zeilen;
+    // The names the slots of nachPfad and nachUniqueName point into.
+    const char* pfadTexte;
+    const char* uniqueNameTexte;
 };
 
 struct Regelgruppe {

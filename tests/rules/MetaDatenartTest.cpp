@@ -408,7 +408,7 @@ TEST(MetaDatenartKopf, FaultyRowsAreRefusedWhenBuilt)
     // they go with the refused data kind (the leak check sees it).
     const FeldKatalogEintrag zeilen[] = {zeile("/A/B/C/D/E/f", 1), ende};
     const FeldKatalog katalog[] = {zeilen, nullptr};
-    const KatalogIndex fremd{nullptr, 0, nullptr, 0, nullptr, nullptr, 2};
+    const KatalogIndex fremd{nullptr, 0, nullptr, 0, nullptr, nullptr, 2, nullptr, nullptr};
     EXPECT_EQ(fehlerText([&] { MetaDatenartVZApp kaputt(&kKopf, katalog, tief, nullptr, &fremd); }),
               "Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
 }
