@@ -62,6 +62,9 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     // its value a small part of them; room made but not filled costs no
     // memory that is touched.
     daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
+    // Room for the names as the store makes it: a field's name moved on
+    // every growth would be its whole record and delivered number again.
+    feldNamen.reserve(std::min<std::size_t>(512, static_cast<std::size_t>(eingabeLaenge / 80) + 16));
 }
 
 ErklHandler::~ErklHandler()
