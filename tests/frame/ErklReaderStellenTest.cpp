@@ -85,6 +85,10 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
          "<!-- c\n<x> -->\n<?pi a\n>?>\n<a\tq=\"&lt;&#10;&#x1F600;\"\n><![CDATA[\n<b>]]>\n<b/><c\n/><d></d\n>&amp;&#x1F600;<e/></a>\n"
          "<!-- tail -->\n",
          true},
+        {"lines of thousands of bytes, CR and CR LF far apart and at every distance from the start",
+         "<a>" + std::string(5000, ' ') + "\r<b/>" + std::string(9000, ' ') + "\n<c/>\r\n" + std::string(4085, ' ') +
+             "\r\n<d/>" + std::string(4093, ' ') + "\r\r\n<e/>\n" + std::string(12000, ' ') + "<f/></a>",
+         true},
         {"a document type: the parser's offsets", "<!DOCTYPE a [<!ENTITY e \"<b/>\">]>\n<a>&e;\n<c/></a>", false},
         {"UTF-16: the parser's offsets", std::string("\xff\xfe<\0a\0/\0>\0", 10), false},
     };

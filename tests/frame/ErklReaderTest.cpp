@@ -563,5 +563,38 @@ TEST(ErklReader, NumberAndPathOfOneFieldAreOneField)
     }
 }
 
+// The fields of a table come in the same order line after line; a line
+// that breaks the order, skips a field or names one by its path keeps every
+// value under its own field.
+TEST(ErklReader, FieldsOfATableKeepTheirNamesWhateverTheirOrder)
+{
+    const struct {
+        const char* nr;
+        int index;
+    } folge[] = {
+        {"6000201", 1}, {"6000202", 1}, {"6000203", 1},
+        {"6000201", 2}, {"6000202", 2}, {"6000203", 2},
+        {"6000201", 3}, {"6000203", 3}, {"6000202", 3},
+        {"6000203", 4}, {"6000202", 4}, {"6000201", 4},
+        {"6000201", 5}, {"/EUER/AnlEUER801/6000202", 5}, {"6000203", 5},
+        {"6000201", 6}, {"6000202", 6}, {"/EUER/AnlEUER801/6000203", 6},
+    };
+    std::string felder;
+    for (const auto& f : folge) {
+        felder += std::string("<Feld nr=\"") + f.nr + "\" lfdNr=\"1\" index=\"" + std::to_string(f.index) +
+                  "\" wert=\"" + f.nr + "/" + std::to_string(f.index) + "\"/>";
+    }
+    const auto gelesen = leseEds(erklaerung(felder));
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    const ZOPErklDaten& d = *gelesen.daten;
+    // The block also holds the header's values.
+    EXPECT_EQ(anzahl(d), anzahl(*leseEds(erklaerung("")).daten) + std::size(folge));
+    for (const auto& f : folge) {
+        const std::string nr = f.nr;
+        const std::string pfad = nr.starts_with('/') ? nr : EUER801 + nr;
+        EXPECT_EQ(wert(d, pfad, {1, f.index}), nr + "/" + std::to_string(f.index)) << pfad << " " << f.index;
+    }
+}
+
 } // namespace
 } // namespace tavik::zop2

@@ -113,12 +113,6 @@ uint32_t ZOPDaten::nameNummer(const ZOPIdentifier::Name& name)
     return werte.nameNummer(name);
 }
 
-bool ZOPDaten::insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value)
-{
-    const int32_t indices[] = {lfdNr, index};
-    return werte.einfuegen(name, usb, indices, 2, value);
-}
-
 void ZOPDaten::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
 {
     werte.aufnehmen(erwarteteWerte, erwarteteTextBytes);

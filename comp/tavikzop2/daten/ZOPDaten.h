@@ -52,7 +52,11 @@ public:
     // indices (lfdNr, index) by that number, appended in delivery order
     // after aufnehmen and put in order by ordne.
     uint32_t nameNummer(const ZOPIdentifier::Name& name);
-    bool insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value);
+    bool insertWert(uint32_t name, int32_t usb, int32_t lfdNr, int32_t index, std::string_view value)
+    {
+        const int32_t indices[] = {lfdNr, index};
+        return werte.einfuegen(name, usb, indices, 2, value);
+    }
     void aufnehmen(std::size_t erwarteteWerte = 0, std::size_t erwarteteTextBytes = 0);
     void ordne() const;
 

@@ -62,6 +62,9 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     // its value a small part of them; room made but not filled costs no
     // memory that is touched.
     daten.aufnehmen(static_cast<std::size_t>(eingabeLaenge / 40), static_cast<std::size_t>(eingabeLaenge / 4));
+    // Room for the names as the store makes it: a field's name moved on
+    // every growth would be its whole record and delivered number again.
+    feldNamen.reserve(std::min<std::size_t>(512, static_cast<std::size_t>(eingabeLaenge / 80) + 16));
 }
 
 ErklHandler::~ErklHandler()
@@ -809,8 +812,18 @@ void ErklHandler::meldeDoppelt()
 
 const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
 {
-    if (letzterName != KEIN_NAME && letzteNr == nr) {
-        return feldNamen[letzterName];
+    if (letzterName != KEIN_NAME) [[likely]] {
+        FeldName& letzter = feldNamen[letzterName];
+        if (letzter.nr == nr) {
+            return letzter;
+        }
+        if (letzter.folgt != KEIN_NAME) {
+            FeldName& naechster = feldNamen[letzter.folgt];
+            if (naechster.nr == nr) [[likely]] {
+                letzterName = letzter.folgt;
+                return naechster;
+            }
+        }
     }
     uint32_t platz = KEIN_NAME;
     if (formMeta != nullptr) [[likely]] {
@@ -825,7 +838,9 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
     if (platz == KEIN_NAME) [[unlikely]] {
         platz = platzNachText(nr);
     }
-    letzteNr = nr;
+    if (letzterName != KEIN_NAME) {
+        feldNamen[letzterName].folgt = platz;
+    }
     letzterName = platz;
     return feldNamen[platz];
 }
@@ -922,20 +937,20 @@ uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules
     if (pfadName->empty()) {
         return neuerName(nr, nullptr, true);
     }
-    FeldName feldName{pfadName, FeldName::BEKANNT};
-    feldName.nummer = daten.nameNummer(feldName.name);
+    FeldName feldName{pfadName, FeldName::BEKANNT, daten.nameNummer(pfadName), KEIN_NAME, nr};
     feldNamen.push_back(std::move(feldName));
     return static_cast<uint32_t>(feldNamen.size() - 1);
 }
 
 uint32_t ErklHandler::neuerName(const std::string& nr, const std::string* pfadName, bool gefunden)
 {
-    FeldName feldName{nullptr, FeldName::UNBEKANNT};
+    FeldName feldName{nullptr, FeldName::UNBEKANNT, 0, KEIN_NAME, nr};
     if (gefunden) {
         if (pfadName == nullptr || pfadName->empty()) {
             feldName.art = FeldName::OHNE_PFAD;
         } else {
-            feldName = {std::make_shared<const std::string>(*pfadName), FeldName::BEKANNT};
+            feldName.name = std::make_shared<const std::string>(*pfadName);
+            feldName.art = FeldName::BEKANNT;
         }
     }
     if (!feldName.name) {

@@ -200,6 +200,12 @@ protected:
         Art art;
         // The block's number of the name.
         uint32_t nummer = 0;
+        // The place of the name whose number came after this one's last
+        // time: the lines of a table come field after field, in the same
+        // order line after line.
+        uint32_t folgt = UINT32_MAX;
+        // The delivered number that first gave the name.
+        std::string nr;
     };
     const FeldName& nameZu(const std::string& nr);
     // Numbers a new name in the block; its place in feldNamen.
@@ -320,8 +326,8 @@ protected:
     std::vector<uint64_t>* eigeneZeilen = nullptr;
     uint64_t eigeneRunde = 0;
     std::unordered_map<std::string, uint32_t> nachText;
-    // The values of one field mostly come one after another.
-    std::string letzteNr;
+    // The place of the name of the last value: the values of one field
+    // mostly come one after another, or in the order they came before.
     uint32_t letzterName = KEIN_NAME;
 
     int32_t tiefe = 0;

@@ -1011,23 +1011,43 @@ uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
         spalte = 1;
         stelle = anfang;
         naechstesCr = UNGESUCHT;
+        crGefunden = false;
     }
     while (zeile < zielZeile && stelle < n) {
-        // Lines end as the parser ends them: LF, CR, or CR LF as one.
-        if (naechstesCr == UNGESUCHT || naechstesCr < stelle) {
-            const void* cr = std::memchr(p + stelle, '\r', n - stelle);
-            naechstesCr = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
-        }
-        const void* lf = std::memchr(p + stelle, '\n', naechstesCr - stelle);
-        if (lf != nullptr) {
-            stelle = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
-        } else if (naechstesCr < n) {
-            stelle = naechstesCr + 1;
-            if (stelle < n && p[stelle] == '\n') {
-                ++stelle;
+        // Lines end as the parser ends them: LF, CR, or CR LF as one. The
+        // search for a CR goes a stretch at a time, just ahead of the one
+        // for the LF, so that both read the same bytes while they are at
+        // hand.
+        std::size_t ab = stelle;
+        bool zeilenende = true;
+        for (;;) {
+            if (naechstesCr == UNGESUCHT || naechstesCr < ab || (!crGefunden && naechstesCr == ab)) {
+                const std::size_t bis = n - ab > CR_STRECKE ? ab + CR_STRECKE : n;
+                const void* cr = std::memchr(p + ab, '\r', bis - ab);
+                crGefunden = cr != nullptr;
+                naechstesCr = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : bis;
             }
-        } else {
-            stelle = n;
+            const void* lf = std::memchr(p + ab, '\n', naechstesCr - ab);
+            if (lf != nullptr) {
+                stelle = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
+                break;
+            }
+            if (crGefunden) {
+                stelle = naechstesCr + 1;
+                if (stelle < n && p[stelle] == '\n') {
+                    ++stelle;
+                }
+                break;
+            }
+            if (naechstesCr >= n) {
+                stelle = n;
+                zeilenende = false;
+                break;
+            }
+            // Neither in this stretch: the line goes on into the next.
+            ab = naechstesCr;
+        }
+        if (!zeilenende) {
             break;
         }
         ++zeile;

@@ -70,9 +70,13 @@ private:
     uint64_t zeile = 1;
     uint64_t spalte = 1;
     std::size_t stelle;
-    // The next CR from stelle on, or n; below stelle once passed.
+    // No CR lies between the place searched from and naechstesCr, which is
+    // a CR when crGefunden and else the end of the stretch searched (n at
+    // the last); below the place of the search once passed.
     static constexpr std::size_t UNGESUCHT = SIZE_MAX;
+    static constexpr std::size_t CR_STRECKE = 4096;
     std::size_t naechstesCr = UNGESUCHT;
+    bool crGefunden = false;
 };
 
 // The same look at the replacement text of an internal entity, which the
