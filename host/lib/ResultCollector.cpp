@@ -58,7 +58,9 @@ class Texte {
 public:
     uint32_t id(std::string_view text)
     {
-        const uint64_t hash = textHash(text);
+        // Half the hash is kept: it places and tells apart well enough, and
+        // a slot takes eight bytes.
+        const auto hash = static_cast<uint32_t>(textHash(text));
         if ((stellen_.size() + 1) * 2 > slots_.size()) wachse();
         for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
             Slot& slot = slots_[i];
@@ -81,7 +83,7 @@ public:
 
 private:
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         uint32_t id = kKeiner;
     };
     struct Stelle {
