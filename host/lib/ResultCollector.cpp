@@ -207,6 +207,35 @@ private:
     uint64_t n_ = 0;
 };
 
+// Texts kept one after the other in blocks, each whole in one block, so
+// that a text costs no allocation of its own and its bytes stay where they
+// are. The first block is small, as with Bytes.
+class Ablage {
+public:
+    std::string_view lege(std::string_view text)
+    {
+        if (text.size() > frei_) neuerBlock(text.size());
+        std::memcpy(schreib_, text.data(), text.size());
+        const std::string_view gelegt(schreib_, text.size());
+        schreib_ += text.size();
+        frei_ -= text.size();
+        return gelegt;
+    }
+
+private:
+    void neuerBlock(std::size_t mindestens)
+    {
+        const std::size_t groesse = std::max(bloecke_.empty() ? Bytes::kErster : Bytes::kBlock, mindestens);
+        bloecke_.push_back(std::make_unique_for_overwrite<char[]>(groesse));
+        schreib_ = bloecke_.back().get();
+        frei_ = groesse;
+    }
+
+    std::vector<std::unique_ptr<char[]>> bloecke_;
+    char* schreib_ = nullptr;
+    std::size_t frei_ = 0;
+};
+
 } // namespace
 
 struct ResultCollector::Speicher {
@@ -242,7 +271,8 @@ struct ResultCollector::Speicher {
     // The first text of each key, at the key's text id; kKeiner for a text
     // that is no key, or none yet.
     std::vector<uint32_t> vorlageVon;
-    std::deque<std::string> vorlagen;
+    std::vector<std::string_view> vorlagen;
+    Ablage vorlagenTexte;
     // The findings one after the other, each number in 7-bit groups.
     Bytes strom;
     std::vector<uint64_t> marken;
@@ -290,14 +320,14 @@ struct ResultCollector::Speicher {
     }
 
     // The key's first text: this one, if it is the first.
-    const std::string& erstenText(uint32_t schluesselId, const std::string& text)
+    std::string_view erstenText(uint32_t schluesselId, const std::string& text)
     {
         if (schluesselId >= vorlageVon.size())
             vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
                               kKeiner);
         if (vorlageVon[schluesselId] == kKeiner) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
-            vorlagen.push_back(text);
+            vorlagen.push_back(vorlagenTexte.lege(text));
         }
         return vorlagen[vorlageVon[schluesselId]];
     }
@@ -331,7 +361,7 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string& vorlage = erstenText(schluesselId, text);
+        const std::string_view vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
         const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
         const std::size_t suffix =
@@ -499,7 +529,7 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     if (hat(Teil::Kategorie)) e.setKategorie(std::string(t[kopf[5]]));
     if (hat(Teil::Fehlerschluessel)) e.setFehlerschluessel(std::string(t[kopf[6]]));
     if (hat(Teil::Text)) {
-        const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
+        const std::string_view vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
         std::string text;
         text.reserve(g.praefix + g.mitteLaenge + g.suffix);
         text.append(vorlage, 0, g.praefix);
