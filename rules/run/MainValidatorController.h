@@ -19,8 +19,9 @@ public:
     // keepLfdNr: findings keep the occurrence the registry maps to (rules of
     // the partner annexes); otherwise they carry the binding's occurrence.
     void setCurrentRule(const std::string& path, const uint32_t& regelart, bool keepLfdNr);
-    // The same for a path that stays valid while the rule runs (the literal
-    // of a generated rule): every rule call makes it, and most find nothing,
+    // The same for a path that stays valid and unchanged for the whole run
+    // (the literal of a generated rule; findings held back until the rules
+    // are through keep it): every rule call makes it, and most find nothing,
     // so the text is copied only when a finding or a log line needs it, and
     // once for the calls of one rule: the same pointer is the same path.
     void setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr);
