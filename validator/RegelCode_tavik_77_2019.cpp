@@ -53,10 +53,31 @@ struct Befund {
 // rules, each once for the findings of one call, and their texts and
 // indices one after the other; c is the run's controller, null while none
 // is held back.
+// A rule's path: the literal of a generated rule as it stands, else its
+// text.
+struct Pfad {
+    const char* literal;
+    std::string text;
+};
+
+// The identifier a finding is handed over with: one for all findings of a
+// batch, its memory kept from finding to finding.
+class Bezeichner final : public IIdentifier {
+public:
+    const std::string& getName() const override { return name; }
+    const std::vector<int32_t>& getIndices() const override { return indices; }
+    int32_t getLfdNr() const override { return lfdNr; }
+    IIdentifier* clone() const override { return new Bezeichner(*this); }
+
+    std::string name;
+    std::vector<int32_t> indices;
+    int32_t lfdNr = 0;
+};
+
 struct Aufschub {
     MainValidatorController* c = nullptr;
     std::vector<Befund> befunde;
-    std::vector<std::string> pfade;
+    std::vector<Pfad> pfade;
     std::string zeichen;
     std::vector<int32_t> indizes;
 
@@ -74,7 +95,6 @@ struct Aufschub {
         zeichen += text;
         return {anfang, uint32_t(text.size())};
     }
-    std::string text(uint32_t anfang, uint32_t laenge) const { return std::string(zeichen, anfang, laenge); }
 };
 
 Aufschub& aufschub()
@@ -100,9 +120,15 @@ void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& 
     }
     const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
     const bool keepLfdNr = c.isKeepLfdNr();
-    const std::string& pfad = c.getRulePath();
-    if (a.pfade.empty() || a.pfade.back() != pfad)
-        a.pfade.push_back(pfad);
+    // The path of a generated rule is its literal: it need not be copied.
+    if (const char* literal = c.getRulePathLiteral()) {
+        if (a.pfade.empty() || a.pfade.back().literal != literal)
+            a.pfade.push_back({literal, std::string()});
+    } else {
+        const std::string& pfad = c.getRulePath();
+        if (a.pfade.empty() || a.pfade.back().literal != nullptr || a.pfade.back().text != pfad)
+            a.pfade.push_back({nullptr, pfad});
+    }
     Befund f{};
     f.pfad = uint32_t(a.pfade.size() - 1);
     f.art = c.getRegelart();
@@ -125,26 +151,44 @@ void gibAus(Aufschub& a, MainValidatorController& c)
 {
     if (a.befunde.empty())
         return;
-    // Each finding's identifier and text are made again from their parts.
+    // Each finding's identifier and text are made again from their parts,
+    // in memory that serves the whole batch.
     Aufschub lauf;
     std::swap(lauf.befunde, a.befunde);
     std::swap(lauf.pfade, a.pfade);
     std::swap(lauf.zeichen, a.zeichen);
     std::swap(lauf.indizes, a.indizes);
-    const std::string pfad = c.getRulePath();
+    const char* literal = c.getRulePathLiteral();
+    const std::string pfad = literal != nullptr ? std::string() : c.getRulePath();
     const uint32_t art = c.getRegelart();
     const bool keepLfdNr = c.isKeepLfdNr();
+    thread_local Bezeichner id;
+    thread_local std::string text;
+    const Befund* vorher = nullptr;
     for (const Befund& f : lauf.befunde) {
-        c.setCurrentRule(lauf.pfade[f.pfad], f.art, f.keepLfdNr);
+        // The findings of one rule come one after the other: its rule is made once.
+        if (vorher == nullptr || f.pfad != vorher->pfad || f.art != vorher->art || f.keepLfdNr != vorher->keepLfdNr) {
+            const Pfad& p = lauf.pfade[f.pfad];
+            if (p.literal != nullptr)
+                c.setCurrentRule(p.literal, f.art, f.keepLfdNr);
+            else
+                c.setCurrentRule(p.text, f.art, f.keepLfdNr);
+        }
+        vorher = &f;
         const auto indizes = lauf.indizes.begin() + f.indexAnfang;
-        const RtExternalIdentifier id(lauf.text(f.nameAnfang, f.nameLaenge),
-                                      std::vector<int32_t>(indizes, indizes + f.indexAnzahl), f.lfdNr);
+        id.name.assign(lauf.zeichen, f.nameAnfang, f.nameLaenge);
+        id.indices.assign(indizes, indizes + f.indexAnzahl);
+        id.lfdNr = f.lfdNr;
         if (f.literal != nullptr)
-            c.addResult(f.nummer, std::string(f.literal), id);
+            text.assign(f.literal);
         else
-            c.addResult(f.nummer, lauf.text(f.textAnfang, f.textLaenge), id);
+            text.assign(lauf.zeichen, f.textAnfang, f.textLaenge);
+        c.addResult(f.nummer, text, static_cast<const IIdentifier&>(id));
     }
-    c.setCurrentRule(pfad, art, keepLfdNr);
+    if (literal != nullptr)
+        c.setCurrentRule(literal, art, keepLfdNr);
+    else
+        c.setCurrentRule(pfad, art, keepLfdNr);
     // The memory serves the next run of the thread.
     lauf.leere();
     std::swap(lauf.befunde, a.befunde);

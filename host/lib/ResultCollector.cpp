@@ -49,51 +49,75 @@ uint64_t textHash(std::string_view text)
     return h ^ (h >> 32);
 }
 
+// Texts kept one after the other in blocks, each whole in one block, so
+// that a text costs no allocation of its own and its bytes stay where they
+// are. The first block is small, as most runs report a few findings; the
+// others are of one size.
+class Ablage {
+public:
+    static constexpr std::size_t kErster = std::size_t{1} << 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+    std::string_view lege(std::string_view text)
+    {
+        if (text.empty()) return std::string_view();
+        if (text.size() > frei_) neuerBlock(text.size());
+        std::memcpy(schreib_, text.data(), text.size());
+        const std::string_view gelegt(schreib_, text.size());
+        schreib_ += text.size();
+        frei_ -= text.size();
+        return gelegt;
+    }
+
+private:
+    void neuerBlock(std::size_t mindestens)
+    {
+        const std::size_t groesse = std::max(bloecke_.empty() ? kErster : kBlock, mindestens);
+        bloecke_.push_back(std::make_unique_for_overwrite<char[]>(groesse));
+        schreib_ = bloecke_.back().get();
+        frei_ = groesse;
+    }
+
+    std::vector<std::unique_ptr<char[]>> bloecke_;
+    char* schreib_ = nullptr;
+    std::size_t frei_ = 0;
+};
+
 // Texts kept once each, numbered in the order they first came. Found by
 // their hash in one open array, so that a new text costs no node of its
-// own and the first findings of a run no rehashing; the texts lie one after
-// the other in one arena, so that a new text costs no allocation of its
-// own either.
+// own and the first findings of a run no rehashing; the texts lie in the
+// blocks of an Ablage, so that a new text costs no allocation of its own
+// either, nor growing a copy of the texts before it.
 class Texte {
 public:
     uint32_t id(std::string_view text)
     {
-        const uint64_t hash = textHash(text);
+        // Half the hash is kept: it places and tells apart well enough, and
+        // a slot takes eight bytes.
+        const auto hash = static_cast<uint32_t>(textHash(text));
         if ((stellen_.size() + 1) * 2 > slots_.size()) wachse();
         for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
             Slot& slot = slots_[i];
             if (slot.id == kKeiner) {
                 const auto n = static_cast<uint32_t>(stellen_.size());
-                stellen_.push_back({bytes_.size(), text.size()});
-                bytes_.append(text);
+                stellen_.push_back(bytes_.lege(text));
                 slot = Slot{hash, n};
                 return n;
             }
             if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
         }
     }
-    // Valid until the next new text.
-    std::string_view operator[](uint32_t i) const
-    {
-        const Stelle& stelle = stellen_[i];
-        return std::string_view(bytes_.data() + stelle.anfang, stelle.laenge);
-    }
+    std::string_view operator[](uint32_t i) const { return stellen_[i]; }
 
 private:
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         uint32_t id = kKeiner;
     };
-    struct Stelle {
-        std::size_t anfang;
-        std::size_t laenge;
-    };
-
     void wachse()
     {
         if (slots_.empty()) {
             // Room for the texts of a few dozen findings from the start.
-            bytes_.reserve(1024);
             stellen_.reserve(32);
         }
         std::vector<Slot> alt = std::move(slots_);
@@ -107,8 +131,8 @@ private:
         }
     }
 
-    std::string bytes_;
-    std::vector<Stelle> stellen_;
+    Ablage bytes_;
+    std::vector<std::string_view> stellen_;
     std::vector<Slot> slots_;
     std::size_t maske_ = 0;
 };
@@ -234,13 +258,19 @@ struct ResultCollector::Speicher {
     std::map<Kontext, uint32_t> kontextIds{{Kontext(), 0}};
     uint32_t letzterKontext = 0;
     std::vector<Kopf> koepfe;
-    // The heads' numbers by hash, in one open array as the texts'.
-    std::vector<uint32_t> kopfSlots;
+    // The heads' numbers by hash, in one open array as the texts', each
+    // with half its hash.
+    struct KopfSlot {
+        uint32_t hash = 0;
+        uint32_t id = kKeiner;
+    };
+    std::vector<KopfSlot> kopfSlots;
     uint32_t letzterKopf = kKeiner;
     // The first text of each key, at the key's text id; kKeiner for a text
     // that is no key, or none yet.
     std::vector<uint32_t> vorlageVon;
-    std::deque<std::string> vorlagen;
+    std::vector<std::string_view> vorlagen;
+    Ablage vorlagenTexte;
     // The findings one after the other, each number in 7-bit groups.
     Bytes strom;
     std::vector<uint64_t> marken;
@@ -264,38 +294,43 @@ struct ResultCollector::Speicher {
     uint32_t kopfId(const Kopf& kopf)
     {
         if (letzterKopf != kKeiner && koepfe[letzterKopf] == kopf) return letzterKopf;
-        if ((koepfe.size() + 1) * 2 > kopfSlots.size()) {
-            kopfSlots.assign(kopfSlots.empty() ? 64 : kopfSlots.size() * 2, kKeiner);
-            for (uint32_t n = 0; n < koepfe.size(); ++n) kopfSlots[freierSlot(koepfe[n])] = n;
-        }
+        if ((koepfe.size() + 1) * 2 > kopfSlots.size()) wachseKoepfe();
+        const auto hash = static_cast<uint32_t>(kopfHash(kopf));
         const std::size_t maske = kopfSlots.size() - 1;
-        for (std::size_t i = kopfHash(kopf) & maske;; i = (i + 1) & maske) {
-            if (kopfSlots[i] == kKeiner) {
-                kopfSlots[i] = static_cast<uint32_t>(koepfe.size());
+        for (std::size_t i = hash & maske;; i = (i + 1) & maske) {
+            KopfSlot& slot = kopfSlots[i];
+            if (slot.id == kKeiner) {
+                slot = KopfSlot{hash, static_cast<uint32_t>(koepfe.size())};
                 koepfe.push_back(kopf);
-                return letzterKopf = kopfSlots[i];
+                return letzterKopf = slot.id;
             }
-            if (koepfe[kopfSlots[i]] == kopf) return letzterKopf = kopfSlots[i];
+            if (slot.hash == hash && koepfe[slot.id] == kopf) return letzterKopf = slot.id;
         }
     }
 
-    std::size_t freierSlot(const Kopf& kopf) const
+    // The slots twice as many, each head placed by the hash its slot keeps.
+    void wachseKoepfe()
     {
+        std::vector<KopfSlot> alt = std::move(kopfSlots);
+        kopfSlots.assign(alt.empty() ? 64 : alt.size() * 2, KopfSlot{});
         const std::size_t maske = kopfSlots.size() - 1;
-        std::size_t i = kopfHash(kopf) & maske;
-        while (kopfSlots[i] != kKeiner) i = (i + 1) & maske;
-        return i;
+        for (const KopfSlot& slot : alt) {
+            if (slot.id == kKeiner) continue;
+            std::size_t i = slot.hash & maske;
+            while (kopfSlots[i].id != kKeiner) i = (i + 1) & maske;
+            kopfSlots[i] = slot;
+        }
     }
 
     // The key's first text: this one, if it is the first.
-    const std::string& erstenText(uint32_t schluesselId, const std::string& text)
+    std::string_view erstenText(uint32_t schluesselId, const std::string& text)
     {
         if (schluesselId >= vorlageVon.size())
             vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
                               kKeiner);
         if (vorlageVon[schluesselId] == kKeiner) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
-            vorlagen.push_back(text);
+            vorlagen.push_back(vorlagenTexte.lege(text));
         }
         return vorlagen[vorlageVon[schluesselId]];
     }
@@ -329,7 +364,7 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string& vorlage = erstenText(schluesselId, text);
+        const std::string_view vorlage = erstenText(schluesselId, text);
         const std::size_t max = std::min(vorlage.size(), text.size());
         const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
         const std::size_t suffix =
@@ -497,7 +532,7 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
     if (hat(Teil::Kategorie)) e.setKategorie(std::string(t[kopf[5]]));
     if (hat(Teil::Fehlerschluessel)) e.setFehlerschluessel(std::string(t[kopf[6]]));
     if (hat(Teil::Text)) {
-        const std::string& vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
+        const std::string_view vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
         std::string text;
         text.reserve(g.praefix + g.mitteLaenge + g.suffix);
         text.append(vorlage, 0, g.praefix);

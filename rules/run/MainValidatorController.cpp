@@ -46,13 +46,18 @@ void MainValidatorController::setCurrentRule(const std::string& path, const uint
 {
     rulePath_ = path;
     pendingPath_ = nullptr;
+    literalPath_ = nullptr;
     regelart_ = regelart;
     keepLfdNr_ = keepLfdNr;
 }
 
 void MainValidatorController::setCurrentRule(const char* path, uint32_t regelart, bool keepLfdNr)
 {
-    pendingPath_ = path;
+    // The same literal again is copied no more.
+    if (path != literalPath_) {
+        pendingPath_ = path;
+        literalPath_ = path;
+    }
     regelart_ = regelart;
     keepLfdNr_ = keepLfdNr;
 }
@@ -111,6 +116,20 @@ void MainValidatorController::reportException(const std::string& feldId, const I
 void MainValidatorController::addResult(const std::string& ruleNo, const std::string& text,
                                         const RtExternalIdentifier& id)
 {
+    addToSink(ruleNo, text, id);
+    getValidationLogger().logRegelFeuert(getRulePath(), id, getFieldStateRegistry().getDaten());
+}
+
+void MainValidatorController::addResult(const std::string& ruleNo, const std::string& text, const IIdentifier& id)
+{
+    addToSink(ruleNo, text, id);
+    ValidationLogger& logger = getValidationLogger();
+    if (logger.isRuleTraced())
+        logger.logRegelFeuert(getRulePath(), RtExternalIdentifier(id), getFieldStateRegistry().getDaten());
+}
+
+void MainValidatorController::addToSink(const std::string& ruleNo, const std::string& text, const IIdentifier& id)
+{
     ValidationLogger& logger = getValidationLogger();
     IErgebnis* sink = getResult();
     if (regelart_ == 0) {
@@ -126,7 +145,6 @@ void MainValidatorController::addResult(const std::string& ruleNo, const std::st
             logger.logInfo("Fuege Info ein");
         sink->addInfo(getRulePath(), ruleNo, id, text);
     }
-    logger.logRegelFeuert(getRulePath(), id, getFieldStateRegistry().getDaten());
 }
 
 void MainValidatorController::throwValidatorException(const std::string& text) const

@@ -226,6 +226,34 @@ TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
     EXPECT_EQ(i, texte.size());
 }
 
+TEST(ResultCollector, KeepsTheTextsOfManyKeysAndFieldsOverSeveralBlocks)
+{
+    // More field marks and first texts of keys than a first block of texts
+    // holds, one first text longer than any block; each key comes back with
+    // a text told against its first one.
+    ResultCollector c;
+    std::vector<std::pair<std::string, std::string>> befunde;
+    for (int runde = 0; runde < 2; ++runde) {
+        for (int i = 0; i < 200; ++i) {
+            const std::string feld = "/SE/SE_Ergaenzende_Angaben/63059" + std::to_string(i);
+            std::string text = "Feld '$" + feld + "$' ist zu gross, Regel " + std::to_string(i) + ".";
+            if (i == 100) text += std::string(70000, 'y');
+            if (runde == 1) text.insert(7, "/1.2");
+            befunde.emplace_back(feld, text);
+            c.addFehler("T1", feld, "1", "1", "", {}, "", "", "formalePruefung", "k" + std::to_string(i), text);
+        }
+    }
+    ASSERT_EQ(c.getBefunde().size(), befunde.size());
+    std::size_t i = 0;
+    for (const auto& b : c.getBefunde()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.eintrag.getFeldkennung(), befunde[i].first);
+        EXPECT_EQ(b.eintrag.getText(), befunde[i].second);
+        EXPECT_EQ(b.eintrag.getFehlerschluessel(), "k" + std::to_string(i % 200));
+        ++i;
+    }
+}
+
 TEST(ResultCollector, TellsApartManyHeadsThatComeBack)
 {
     // More shared parts (line, usb, key) than the first table of heads
