@@ -49,10 +49,6 @@ struct Befund {
     int32_t lfdNr;
 };
 
-// The findings held back for a run on this thread, the paths of their
-// rules, each once for the findings of one call, and their texts and
-// indices one after the other; c is the run's controller, null while none
-// is held back.
 // A rule's path: the literal of a generated rule as it stands, else its
 // text.
 struct Pfad {
@@ -74,6 +70,10 @@ public:
     int32_t lfdNr = 0;
 };
 
+// The findings held back for a run on this thread, the paths of their
+// rules, each once for the findings of one call, and their texts and
+// indices one after the other; c is the run's controller, null while none
+// is held back.
 struct Aufschub {
     MainValidatorController* c = nullptr;
     std::vector<Befund> befunde;
