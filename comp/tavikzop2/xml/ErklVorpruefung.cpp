@@ -382,6 +382,9 @@ private:
                     }
                     if (b == ' ') {
                         i = nachLeerzeichen(p, i, n);
+                        if (zustand != TAG) {
+                            break;
+                        }
                         continue;
                     }
                     // An attribute's value mostly follows its '=' at once.
@@ -603,6 +606,17 @@ private:
             wertLaenge = static_cast<uint64_t>(e - k - 2);
             wertEnde();
             i += static_cast<std::size_t>(e) + 1;
+            if (i + 1 < n && p[i] != ' ') {
+                // The tag's end, as the loop over the tag reads it.
+                const bool leer = p[i] == '/' && p[i + 1] == '>';
+                if (leer || p[i] == '>') {
+                    const std::size_t ende = leer ? i + 1 : i;
+                    stelle = ende;
+                    letzte = (static_cast<uint32_t>(p[ende - 1]) << 8) | '>';
+                    tagZeichen('>');
+                    return ende + 1;
+                }
+            }
             if (i >= n || p[i] != ' ') {
                 return i;
             }
