@@ -515,10 +515,10 @@ private:
     static std::size_t namensEnde(const unsigned char* p, std::size_t i, std::size_t n)
     {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time. As signed bytes, those below '!' and those
-        // beyond ASCII are less than '!'.
-        const __m128i ausruf = _mm_set1_epi8('!');
-        const __m128i entf = _mm_set1_epi8(0x7F);
+        // Sixteen bytes at a time. Each plus one, as signed bytes, those below
+        // '!' and those from 0x7F on are less than '"'.
+        const __m128i eins = _mm_set1_epi8(1);
+        const __m128i nachAusruf = _mm_set1_epi8('"');
         const __m128i gleich = _mm_set1_epi8('=');
         const __m128i doppelt = _mm_set1_epi8('"');
         const __m128i einfach = _mm_set1_epi8('\'');
@@ -527,7 +527,7 @@ private:
         while (i + 16 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i aus = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, ausruf), _mm_cmpeq_epi8(x, entf)),
+                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), nachAusruf),
                              _mm_or_si128(_mm_cmpeq_epi8(x, gleich), _mm_cmpeq_epi8(x, doppelt))),
                 _mm_or_si128(_mm_cmpeq_epi8(x, einfach),
                              _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg))));
@@ -552,8 +552,8 @@ private:
     {
         imNamen = false;
 #if defined(__SSE2__)
-        const __m128i ausruf = _mm_set1_epi8('!');
-        const __m128i entf = _mm_set1_epi8(0x7F);
+        // As in `namensEnde`.
+        const __m128i eins = _mm_set1_epi8(1);
         const __m128i gleich = _mm_set1_epi8('=');
         const __m128i doppelt = _mm_set1_epi8('"');
         const __m128i einfach = _mm_set1_epi8('\'');
@@ -565,7 +565,7 @@ private:
             const auto doppelte = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, doppelt)));
             const auto einfache = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, einfach)));
             const auto andere = static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, ausruf), _mm_cmpeq_epi8(x, entf)),
+                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
                              _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg)))));
             // Byte 0 is the blank; the name from byte 1 to its '=' at k, the
             // quote at k + 1, the value up to the same quote at e.
