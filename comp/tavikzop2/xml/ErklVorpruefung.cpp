@@ -518,7 +518,6 @@ private:
         // Sixteen bytes at a time. Each plus one, as signed bytes, those below
         // '!' and those from 0x7F on are less than '"'.
         const __m128i eins = _mm_set1_epi8(1);
-        const __m128i nachAusruf = _mm_set1_epi8('"');
         const __m128i gleich = _mm_set1_epi8('=');
         const __m128i doppelt = _mm_set1_epi8('"');
         const __m128i einfach = _mm_set1_epi8('\'');
@@ -527,7 +526,7 @@ private:
         while (i + 16 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i aus = _mm_or_si128(
-                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), nachAusruf),
+                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
                              _mm_or_si128(_mm_cmpeq_epi8(x, gleich), _mm_cmpeq_epi8(x, doppelt))),
                 _mm_or_si128(_mm_cmpeq_epi8(x, einfach),
                              _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg))));
