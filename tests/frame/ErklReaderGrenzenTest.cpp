@@ -3,6 +3,7 @@
 
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
@@ -349,6 +350,104 @@ TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
 }
 
 // Lines end at LF, CR or CR LF, in texts, between tags and inside values.
+// The look's message for a document, or an empty text.
+std::string vorabMeldung(const std::string& xml)
+{
+    try {
+        pruefeVorab(xml);
+    } catch (const ReaderException& e) {
+        return e.message;
+    }
+    return {};
+}
+
+// The place of byte `stelle` of a document of one line in UTF-8.
+std::string stelleImText(const std::string& xml, std::size_t stelle)
+{
+    const auto zeichen = std::count_if(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(stelle),
+                                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return "Zeile 1 (Spalte " + std::to_string(zeichen + 1) + "): ";
+}
+
+// Start tags are read in pieces of a few bytes: a fault stands at its byte
+// wherever the tag begins, with names and values of any length around the
+// pieces' size, and with the input ending right behind the fault.
+TEST(ErklReaderGrenzen, FaultsInStartTagsAtEveryOffset)
+{
+    for (std::size_t vorne = 0; vorne < 17; ++vorne) {
+        for (const std::size_t name : {1, 4, 11, 12, 13, 14}) {
+            for (const std::size_t wert : {0, 1, 8, 12, 13, 16}) {
+                SCOPED_TRACE(std::to_string(vorne) + " " + std::to_string(name) + " " + std::to_string(wert));
+                const std::string v(wert, 'v');
+                const std::string anfang = "<r>" + std::string(vorne, ' ') + "<e";
+                const std::string attribut = " " + std::string(name, 'n') + "=\"" + v + "\"";
+
+                std::string attribute = anfang;
+                for (uint32_t i = 0; i < READER_MAX_ATTRIBUTE; ++i) attribute += attribut;
+                EXPECT_EQ(vorabMeldung(attribute + "/></r>"), "");
+                attribute += attribut;
+                const std::size_t gleich = attribute.rfind('=');
+                const std::string zuViele = stelleImText(attribute, gleich) + "Ein Element hat mehr als 64 Attribute.";
+                EXPECT_EQ(vorabMeldung(attribute + "/></r>"), zuViele);
+                EXPECT_EQ(vorabMeldung(attribute), zuViele);
+
+                // 64 declarations in force, names that only begin like one,
+                // then one more.
+                std::string deklarationen = "<r";
+                for (int i = 0; i < 40; ++i) deklarationen += " xmlns:a=\"" + v + "\"";
+                deklarationen += ">" + anfang.substr(3);
+                for (int i = 0; i < 24; ++i) deklarationen += " xmlns:b=\"" + v + "\"";
+                deklarationen += " x=\"" + v + "\" xmln=\"\" xmlnsa=\"" + v + "\" xmlnx:a=\"\" " +
+                                 std::string(name, 'n') + "=\"" + v + "\"";
+                EXPECT_EQ(vorabMeldung(deklarationen + "/></r>"), "");
+                deklarationen += " xmlns=\"" + v + "\"";
+                const std::string zuVieleNamensraeume = stelleImText(deklarationen, deklarationen.rfind('=')) +
+                                                        "Mehr als 64 Namensraum-Deklarationen gelten zugleich.";
+                EXPECT_EQ(vorabMeldung(deklarationen + "/></r>"), zuVieleNamensraeume);
+                EXPECT_EQ(vorabMeldung(deklarationen), zuVieleNamensraeume);
+
+                // A bad byte in a value, behind a letter beyond ASCII or not.
+                for (const std::string& davor : {std::string(), std::string("\xC3\xA4")}) {
+                    const std::string xml = anfang + attribut + " n=\"" + davor + v + "\xFF\"/></r>";
+                    const std::string falsch =
+                        stelleImText(xml, xml.find('\xFF')) + "Ungültiges UTF-8-Byte 0xFF.";
+                    EXPECT_EQ(vorabMeldung(xml), falsch);
+                    EXPECT_EQ(vorabMeldung(xml.substr(0, xml.find('\xFF') + 1)), falsch);
+                    const std::string kurz = anfang + attribut + " n=\"" + davor + v + "\xE2\x82\"/></r>";
+                    EXPECT_EQ(vorabMeldung(kurz), stelleImText(kurz, kurz.find("\"/>")) +
+                                                      "Unvollständige UTF-8-Folge vor dem Zeichen 0x22.");
+                }
+            }
+        }
+    }
+}
+
+// The pass reads a long document a stretch at a time and looks for a schema
+// location in each: a name across the end of a stretch is found as well, in
+// a text, a value, a section or an instruction, behind a byte order mark
+// or not.
+TEST(ErklReaderGrenzen, SchemaLocationAcrossTheStretchesOfTheInput)
+{
+    for (const std::string& bom : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        for (std::size_t stelle = 16384 - 16; stelle <= 16384 + 16; ++stelle) {
+            for (const auto& [vorher, nachher] : {std::pair<std::string, std::string>{"", ""},
+                                                  {"<b a=\"", "\"/>"},
+                                                  {"<![CDATA[", "]]>"},
+                                                  {"<?pi ", "?>"}}) {
+                SCOPED_TRACE(std::to_string(bom.size()) + " " + std::to_string(stelle) + " " + vorher);
+                std::string xml = bom + "<r>" + std::string(8000, ' ') + "<b a=\"" + std::string(8000, 'x') + "\"/>";
+                ASSERT_LT(xml.size() + vorher.size(), stelle);
+                xml += std::string(stelle - xml.size() - vorher.size(), ' ') + vorher;
+                for (const std::string name : {"chemaLocation", "chemaLocatioN"}) {
+                    const Vorabbefund befund = pruefeVorab(xml + name + nachher + "</r>");
+                    EXPECT_TRUE(befund.stellenAusZeilen);
+                    EXPECT_EQ(befund.ohneSchemaverweis, name == "chemaLocatioN") << name;
+                }
+            }
+        }
+    }
+}
+
 TEST(ErklReaderGrenzen, LinesEndAsTheParserEndsThem)
 {
     const std::string danach = "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab";

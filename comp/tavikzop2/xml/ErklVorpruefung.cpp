@@ -13,6 +13,9 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -110,14 +113,23 @@ public:
     // those are worked out from the bytes before the fault when there is
     // one. The common states read on in `schnell`; every other unit goes
     // through the full machine.
-    void laufBytes(const unsigned char* p, std::size_t n)
+    // The document is given first; `laufBytes` reads on from i until it has
+    // passed `grenze` (by at most a run of the common states), and returns
+    // where it stopped, so that the bytes just read can be looked at again
+    // while they are at hand.
+    void beginne(const unsigned char* p, std::size_t n)
     {
         basis = p;
-        std::size_t i = 0;
-        while (i < n) {
+        umfang = n;
+    }
+    std::size_t laufBytes(std::size_t i, std::size_t grenze)
+    {
+        const unsigned char* p = basis;
+        const std::size_t n = umfang;
+        while (i < grenze) {
             if (fortsetzungen == 0) {
-                i = schnell(p, i, n);
-                if (i >= n) {
+                i = schnell(p, i, n, grenze);
+                if (i >= grenze) {
                     break;
                 }
             }
@@ -128,6 +140,7 @@ public:
             }
             ++i;
         }
+        return i;
     }
 
     // The fault found in a text outside the document, without position.
@@ -280,13 +293,17 @@ private:
     // Reads from i on at a character's beginning for as long as the state
     // is text, a start or end tag or a value and the bytes are ASCII (or
     // the encoding has one byte a character), exactly as `zeichen` would;
-    // the place of the first byte it leaves to `zeichen`, or n. It keeps
+    // the place of the first byte it leaves to `zeichen`, or n, or the end
+    // of the first run it finishes at or beyond `grenze`. It keeps
     // `letzte` only where it is asked: in comments and at a tag's end. The
     // other markup that looks back begins with characters that `zeichen`
     // reads and notes itself.
-    std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n)
+    std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze)
     {
         for (;;) {
+            if (i >= grenze) {
+                return i;
+            }
             switch (zustand) {
             case TEXT: {
                 const std::size_t j = bisZu(p, i, n, '<');
@@ -354,13 +371,40 @@ private:
                 continue;
             }
             case TAG:
-                while (i < n && zustand == TAG) {
-                    const unsigned char b = p[i];
+                while (i < n) {
+                    unsigned char b = p[i];
                     if (NAMENSBYTES[b]) {
                         i = nameLauf(p, i, n);
-                        continue;
+                        if (i >= n) {
+                            return i;
+                        }
+                        b = p[i];
                     }
                     if (b == ' ') {
+                        i = nachLeerzeichen(p, i, n);
+                        if (zustand != TAG) {
+                            break;
+                        }
+                        continue;
+                    }
+                    // An attribute's value mostly follows its '=' at once.
+                    if (b == '=' && i + 1 < n && (p[i + 1] == '"' || p[i + 1] == '\'')) {
+                        stelle = i;
+                        tagZeichen(b);
+                        const unsigned char zeichen = p[i + 1];
+                        stelle = i + 1;
+                        tagZeichen(zeichen);
+                        i += 2;
+                        const std::size_t j = bisZu(p, i, n, zeichen);
+                        if (j > i) {
+                            zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                            i = j;
+                        }
+                        if (i >= n || p[i] != zeichen) {
+                            return i;
+                        }
+                        wertEnde();
+                        zustand = TAG;
                         imNamen = false;
                         ++i;
                         continue;
@@ -375,24 +419,8 @@ private:
                     }
                     tagZeichen(b);
                     ++i;
-                    // An attribute's value mostly follows its '=' at once.
-                    if (b == '=' && i < n && (p[i] == '"' || p[i] == '\'')) {
-                        const unsigned char zeichen = p[i];
-                        stelle = i;
-                        tagZeichen(zeichen);
-                        ++i;
-                        const std::size_t j = bisZu(p, i, n, zeichen);
-                        if (j > i) {
-                            zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
-                            i = j;
-                        }
-                        if (i >= n || p[i] != zeichen) {
-                            return i;
-                        }
-                        wertEnde();
-                        zustand = TAG;
-                        imNamen = false;
-                        ++i;
+                    if (zustand != TAG) {
+                        break;
                     }
                 }
                 if (i >= n) {
@@ -427,6 +455,19 @@ private:
             const void* q = std::memchr(p + i, ende, n - i);
             return q != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(q) - p) : n;
         }
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: a byte equal to `ende` or with its top bit set.
+        const __m128i muster16 = _mm_set1_epi8(static_cast<char>(ende));
+        while (i + 16 <= n) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const auto treffer =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, muster16), x)));
+            if (treffer != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(treffer));
+            }
+            i += 16;
+        }
+#endif
         if constexpr (std::endian::native == std::endian::little) {
             // Eight bytes at a time: a byte equal to `ende` or with its top bit set.
             constexpr uint64_t EINS = 0x0101010101010101ull;
@@ -470,14 +511,124 @@ private:
         laenge += j - i;
     }
 
+    // The first byte from i that is not in NAMENSBYTES, or n.
+    static std::size_t namensEnde(const unsigned char* p, std::size_t i, std::size_t n)
+    {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time. Each plus one, as signed bytes, those below
+        // '!' and those from 0x7F on are less than '"'.
+        const __m128i eins = _mm_set1_epi8(1);
+        const __m128i gleich = _mm_set1_epi8('=');
+        const __m128i doppelt = _mm_set1_epi8('"');
+        const __m128i einfach = _mm_set1_epi8('\'');
+        const __m128i groesser = _mm_set1_epi8('>');
+        const __m128i schraeg = _mm_set1_epi8('/');
+        while (i + 16 <= n) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i aus = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, gleich), _mm_cmpeq_epi8(x, doppelt))),
+                _mm_or_si128(_mm_cmpeq_epi8(x, einfach),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg))));
+            const auto ende = static_cast<uint32_t>(_mm_movemask_epi8(aus));
+            if (ende != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(ende));
+            }
+            i += 16;
+        }
+#endif
+        while (i < n && NAMENSBYTES[p[i]]) {
+            ++i;
+        }
+        return i;
+    }
+
+    // A blank in a start tag at i and what follows it: the common attribute,
+    // whose name, '=', quotes and value fit in sixteen bytes, is read as a
+    // whole, as many as follow each other with a blank before each; all the
+    // rest is left to the loop over the tag. The place after what was read.
+    std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n)
+    {
+        imNamen = false;
+#if defined(__SSE2__)
+        // As in `namensEnde`.
+        const __m128i eins = _mm_set1_epi8(1);
+        const __m128i gleich = _mm_set1_epi8('=');
+        const __m128i doppelt = _mm_set1_epi8('"');
+        const __m128i einfach = _mm_set1_epi8('\'');
+        const __m128i groesser = _mm_set1_epi8('>');
+        const __m128i schraeg = _mm_set1_epi8('/');
+        while (i + 16 <= n) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const auto gleiche = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, gleich)));
+            const auto doppelte = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, doppelt)));
+            const auto einfache = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, einfach)));
+            const auto andere = static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg)))));
+            // Byte 0 is the blank; the name from byte 1 to its '=' at k, the
+            // quote at k + 1, the value up to the same quote at e.
+            const uint32_t keinName = (gleiche | doppelte | einfache | andere) & ~1u;
+            const int k = std::countr_zero(keinName | 0x10000u);
+            if (k < 2 || k > 13 || ((gleiche >> k) & 1) == 0) {
+                break;
+            }
+            uint32_t anfuehrungen;
+            if ((doppelte >> (k + 1)) & 1) {
+                anfuehrungen = doppelte;
+            } else if ((einfache >> (k + 1)) & 1) {
+                anfuehrungen = einfache;
+            } else {
+                break;
+            }
+            const uint32_t wertEnden =
+                (anfuehrungen | (utf8 ? static_cast<uint32_t>(_mm_movemask_epi8(x)) : 0u)) >> (k + 2);
+            if (wertEnden == 0) {
+                break;
+            }
+            const int e = k + 2 + std::countr_zero(wertEnden);
+            if (((anfuehrungen >> e) & 1) == 0) {
+                break;
+            }
+            // The name.
+            const unsigned char* name = p + i + 1;
+            elementName = false;
+            nameLaenge = static_cast<uint64_t>(k - 1);
+            namensraumName = name[0] == 'x';
+            for (int m = 1; namensraumName && m < k - 1 && m < 6; ++m) {
+                namensraumName = name[m] == static_cast<unsigned char>("xmlns:"[m]);
+            }
+            stelle = i + static_cast<std::size_t>(k);
+            gleichheitszeichen();
+            // The value.
+            anfuehrung = p[i + static_cast<std::size_t>(k) + 1];
+            wertLaenge = static_cast<uint64_t>(e - k - 2);
+            wertEnde();
+            i += static_cast<std::size_t>(e) + 1;
+            if (i + 1 < n && p[i] != ' ') {
+                // The tag's end, as the loop over the tag reads it.
+                const bool leer = p[i] == '/' && p[i + 1] == '>';
+                if (leer || p[i] == '>') {
+                    const std::size_t ende = leer ? i + 1 : i;
+                    stelle = ende;
+                    letzte = (static_cast<uint32_t>(p[ende - 1]) << 8) | '>';
+                    tagZeichen('>');
+                    return ende + 1;
+                }
+            }
+            if (i >= n || p[i] != ' ') {
+                return i;
+            }
+        }
+#endif
+        return i + 1;
+    }
+
     // The letters of a name in a start tag from i, as `lauf` reads them; the
     // end of the run.
     std::size_t nameLauf(const unsigned char* p, std::size_t i, std::size_t n)
     {
-        std::size_t j = i;
-        while (j < n && NAMENSBYTES[p[j]]) {
-            ++j;
-        }
+        const std::size_t j = namensEnde(p, i, n);
         if (j == i) {
             return i;
         }
@@ -488,8 +639,10 @@ private:
             namensraumName = true;
         }
         // Only an attribute's name may declare a namespace.
-        for (std::size_t k = i; !elementName && k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
-            namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
+        if (!elementName && namensraumName && nameLaenge < 6) {
+            for (std::size_t k = i; k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
+                namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
+            }
         }
         nameLaenge += j - i;
         if (nameLaenge > READER_MAX_NAME_LAENGE) {
@@ -668,6 +821,24 @@ private:
         zustand = TEXT;
     }
 
+    // The '=' of an attribute in a start tag.
+    [[gnu::always_inline]] void gleichheitszeichen()
+    {
+        imNamen = false;
+        if (++attribute > READER_MAX_ATTRIBUTE) {
+            fehler("Ein Element hat mehr als " + std::to_string(READER_MAX_ATTRIBUTE) + " Attribute.");
+        }
+        // "xmlns" or "xmlns:" and a prefix; a shorter name that only
+        // begins like it ("x", "xml") declares nothing.
+        if (namensraumName && !elementName && nameLaenge >= 5) {
+            ++namensraeume;
+            if (++inKraft > READER_MAX_NAMENSRAEUME) {
+                fehler("Mehr als " + std::to_string(READER_MAX_NAMENSRAEUME) +
+                       " Namensraum-Deklarationen gelten zugleich.");
+            }
+        }
+    }
+
     [[gnu::always_inline]] void tagZeichen(uint32_t c)
     {
         if (c == '"' || c == '\'') {
@@ -688,19 +859,7 @@ private:
             return;
         }
         if (c == '=') {
-            imNamen = false;
-            if (++attribute > READER_MAX_ATTRIBUTE) {
-                fehler("Ein Element hat mehr als " + std::to_string(READER_MAX_ATTRIBUTE) + " Attribute.");
-            }
-            // "xmlns" or "xmlns:" and a prefix; a shorter name that only
-            // begins like it ("x", "xml") declares nothing.
-            if (namensraumName && !elementName && nameLaenge >= 5) {
-                ++namensraeume;
-                if (++inKraft > READER_MAX_NAMENSRAEUME) {
-                    fehler("Mehr als " + std::to_string(READER_MAX_NAMENSRAEUME) +
-                           " Namensraum-Deklarationen gelten zugleich.");
-                }
-            }
+            gleichheitszeichen();
             return;
         }
         if (leer(c) || c == '/') {
@@ -721,8 +880,10 @@ private:
     const bool utf8;
     bool nurText = false;
     bool mitDeklaration = false;
-    // In `laufBytes`: the document and the place of the unit being read.
+    // In `laufBytes`: the document, its length and the place of the unit
+    // being read.
     const unsigned char* basis = nullptr;
+    std::size_t umfang = 0;
     std::size_t stelle = 0;
     std::string ohnePosition;
 
@@ -971,8 +1132,30 @@ Vorabbefund pruefeVorab(const std::string& xml)
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
     const bool utf8 = istUtf8(kodierung);
     if (utf8 || asciiTreu(kodierung)) {
+        // Either kind of location hint, looked for in each stretch just
+        // after the pass has read it, the stretches overlapping by all but
+        // one byte of the name.
+        constexpr std::string_view VERWEIS = "chemaLocation";
+        constexpr std::size_t STRECKE = 16384;
+        const std::string_view alles(xml);
+        bool verweis = false;
+        std::size_t gesucht = 0;
+        const auto sucheBis = [&](std::size_t bis) {
+            const std::size_t von = gesucht >= VERWEIS.size() - 1 ? gesucht - (VERWEIS.size() - 1) : 0;
+            verweis = alles.substr(von, bis - von).find(VERWEIS) != std::string_view::npos;
+            gesucht = bis;
+        };
         Durchgang durchgang(utf8);
-        durchgang.laufBytes(p + anfang, n - anfang);
+        durchgang.beginne(p + anfang, n - anfang);
+        for (std::size_t i = 0; i < n - anfang;) {
+            i = durchgang.laufBytes(i, std::min(n - anfang, i + STRECKE));
+            if (!verweis) {
+                sucheBis(anfang + i);
+            }
+        }
+        if (!verweis && gesucht < n) {
+            sucheBis(n);
+        }
         Vorabbefund befund;
         // Behind a byte order mark the parser reads UTF-8 whatever the
         // declaration says.
@@ -984,10 +1167,8 @@ Vorabbefund pruefeVorab(const std::string& xml)
         // no entity of the document's own, references only shorten.
         befund.werteKurz = !durchgang.hatDeklaration() &&
                            2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
-        // Either kind of location hint; a name cannot come from elsewhere
-        // without declarations.
-        befund.ohneSchemaverweis =
-            befund.stellenAusZeilen && std::string_view(xml).find("chemaLocation") == std::string_view::npos;
+        // A name cannot come from elsewhere without declarations.
+        befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
         return befund;
     }
     Durchgang durchgang(false);
