@@ -2014,6 +2014,28 @@ RtExternalIdentifier FieldStateRegistry::toExternalIdentifier(const RtInternalId
                                 usb_.toExternalOccurrence(id));
 }
 
+bool FieldStateRegistry::appendExternalIdentifierAt(const std::string& feldId, const IterationState& binding,
+                                                    std::string& name, std::vector<int32_t>& indices,
+                                                    int32_t* lfdNr) const
+{
+    // identifierAt takes the occurrence from position 0 and the indices
+    // from the rest; with no index semantic or by name the spec stays
+    // plain, and resolveSemanticIndex leaves the identifier as it is.
+    const IndexList& gebunden = binding.getIndices();
+    if (gebunden.empty())
+        return false;
+    const std::span<const int32_t> rest(gebunden.data() + 1, gebunden.size() - 1);
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](int32_t i) { return i == kIndexSemantisch || i == kIndexNachName; }))
+        return false;
+    const std::string& pfad = meta_.getPfadName(feldId);
+    if (lfdNr != nullptr)
+        *lfdNr = usb_.toExternalOccurrence(pfad, gebunden[0], rest);
+    name += pfad;
+    indices.insert(indices.end(), rest.begin(), rest.end());
+    return true;
+}
+
 RtInternalIdentifier FieldStateRegistry::resolveSemanticIndex(const RtInternalIdentifier& id) const
 {
     const SemanticIndexSpec& spec = id.getSpec();
