@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -104,6 +103,18 @@ Aufschub& aufschub()
     return a;
 }
 
+// The external identifier of id in the run's texts and indices, and its
+// occurrence in f.
+void legeBezeichner(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, Befund& f)
+{
+    const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
+    std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
+    f.indexAnfang = uint32_t(a.indizes.size());
+    f.indexAnzahl = uint32_t(external.getIndices().size());
+    a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
+    f.lfdNr = external.getLfdNr();
+}
+
 // What the controller's report makes of the identifier of the field at
 // the binding and of the message, in its order: the message's
 // placeholders filled, the external identifier with the binding's
@@ -113,11 +124,10 @@ void merke(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
            const char* nummer, const char* literal, const std::string& message)
 {
     const std::string feldId(feld);
-    // identifierAt raises for a binding without indices, before the text is
-    // made.
-    std::optional<RtInternalIdentifier> id;
+    // identifierAt raises for a binding without indices, and before the text
+    // is made.
     if (b.getIndices().empty())
-        id.emplace(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
+        static_cast<void>(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
     std::string text;
     if (literal != nullptr && std::strchr(literal, '$') != nullptr) {
         text = c.expandMessage(std::string(literal), b);
@@ -133,18 +143,12 @@ void merke(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
     // of the run; only an identifier of another way is built.
     f.nameAnfang = uint32_t(a.zeichen.size());
     f.indexAnfang = uint32_t(a.indizes.size());
-    if (!id && c.getFieldStateRegistry().appendExternalIdentifierAt(feldId, b, a.zeichen, a.indizes,
-                                                                    bindungsNr ? nullptr : &f.lfdNr)) {
+    if (c.getFieldStateRegistry().appendExternalIdentifierAt(feldId, b, a.zeichen, a.indizes,
+                                                             bindungsNr ? nullptr : &f.lfdNr)) {
         f.nameLaenge = uint32_t(a.zeichen.size() - f.nameAnfang);
         f.indexAnzahl = uint32_t(a.indizes.size() - f.indexAnfang);
     } else {
-        if (!id)
-            id.emplace(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
-        const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(*id);
-        std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
-        f.indexAnzahl = uint32_t(external.getIndices().size());
-        a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
-        f.lfdNr = external.getLfdNr();
+        legeBezeichner(a, c, identifierAt(feldId, b, std::string(), SemanticIndexSpec()), f);
     }
     if (bindungsNr)
         f.lfdNr = b.getIndex(0);

@@ -2032,7 +2032,10 @@ bool FieldStateRegistry::appendExternalIdentifierAt(const std::string& feldId, c
     if (lfdNr != nullptr)
         *lfdNr = usb_.toExternalOccurrence(pfad, gebunden[0], rest);
     name += pfad;
-    indices.insert(indices.end(), rest.begin(), rest.end());
+    // One by one: a binding has few, and a range insert costs more than
+    // the copying.
+    for (const int32_t i : rest)
+        indices.push_back(i);
     return true;
 }
 

@@ -219,7 +219,8 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
     }
     if (token == "#Usb")
         return getFieldStateRegistry().getUsbIndexRegistry().usbValueText(indices.empty() ? 0 : indices[0]);
-    if (matchesWhole(indexArithmetik(), token)) {
+    // Only a token that starts with '#' can be index arithmetic.
+    if (token[0] == '#' && matchesWhole(indexArithmetik(), token)) {
         const std::size_t op = token.find_first_of("+-");
         const int32_t m = boost::lexical_cast<int32_t>(token.substr(op + 1));
         const int64_t last = indices.empty() ? 0 : indices.back();
