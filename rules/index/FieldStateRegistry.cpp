@@ -2009,6 +2009,10 @@ RtInternalIdentifier FieldStateRegistry::toInternalIdentifier(const IIdentifier&
 
 RtExternalIdentifier FieldStateRegistry::toExternalIdentifier(const RtInternalIdentifier& id) const
 {
+    // A plain spec resolves to the identifier itself: it is not copied.
+    if (id.getSpec().isPlain())
+        return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), id.getIndices(),
+                                    usb_.toExternalOccurrence(id));
     const RtInternalIdentifier resolved = resolveSemanticIndex(id);
     return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), resolved.getIndices(),
                                 usb_.toExternalOccurrence(id));
