@@ -103,14 +103,31 @@ Aufschub& aufschub()
     return a;
 }
 
-// What the controller's report makes of the identifier and the message,
-// in its order: the message's placeholders filled, the external
-// identifier with the binding's occurrence unless the rule keeps its own.
-// literal, where given, is the message as a literal of the rule; else
-// message holds it.
-void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, const IterationState& b,
+// The external identifier of id in the run's texts and indices, and its
+// occurrence in f.
+void legeBezeichner(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, Befund& f)
+{
+    const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
+    std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
+    f.indexAnfang = uint32_t(a.indizes.size());
+    f.indexAnzahl = uint32_t(external.getIndices().size());
+    a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
+    f.lfdNr = external.getLfdNr();
+}
+
+// What the controller's report makes of the identifier of the field at
+// the binding and of the message, in its order: the message's
+// placeholders filled, the external identifier with the binding's
+// occurrence unless the rule keeps its own. literal, where given, is the
+// message as a literal of the rule; else message holds it.
+void merke(Aufschub& a, MainValidatorController& c, const char* feld, const IterationState& b,
            const char* nummer, const char* literal, const std::string& message)
 {
+    const std::string feldId(feld);
+    // identifierAt raises for a binding without indices, and before the text
+    // is made.
+    if (b.getIndices().empty())
+        static_cast<void>(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
     std::string text;
     if (literal != nullptr && std::strchr(literal, '$') != nullptr) {
         text = c.expandMessage(std::string(literal), b);
@@ -118,8 +135,23 @@ void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& 
     } else if (literal == nullptr) {
         text = message.find('$') != std::string::npos ? c.expandMessage(message, b) : message;
     }
-    const RtExternalIdentifier external = c.getFieldStateRegistry().toExternalIdentifier(id);
     const bool keepLfdNr = c.isKeepLfdNr();
+    // The binding's occurrence, unless the rule keeps the registry's.
+    const bool bindungsNr = !keepLfdNr && !b.getIndices().empty();
+    Befund f{};
+    // The external name and indices go straight to the texts and indices
+    // of the run; only an identifier of another way is built.
+    f.nameAnfang = uint32_t(a.zeichen.size());
+    f.indexAnfang = uint32_t(a.indizes.size());
+    if (c.getFieldStateRegistry().appendExternalIdentifierAt(feldId, b, a.zeichen, a.indizes,
+                                                             bindungsNr ? nullptr : &f.lfdNr)) {
+        f.nameLaenge = uint32_t(a.zeichen.size() - f.nameAnfang);
+        f.indexAnzahl = uint32_t(a.indizes.size() - f.indexAnfang);
+    } else {
+        legeBezeichner(a, c, identifierAt(feldId, b, std::string(), SemanticIndexSpec()), f);
+    }
+    if (bindungsNr)
+        f.lfdNr = b.getIndex(0);
     // The path of a generated rule is its literal: it need not be copied.
     if (const char* literal = c.getRulePathLiteral()) {
         if (a.pfade.empty() || a.pfade.back().literal != literal)
@@ -129,7 +161,6 @@ void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& 
         if (a.pfade.empty() || a.pfade.back().literal != nullptr || a.pfade.back().text != pfad)
             a.pfade.push_back({nullptr, pfad});
     }
-    Befund f{};
     f.pfad = uint32_t(a.pfade.size() - 1);
     f.art = c.getRegelart();
     f.keepLfdNr = keepLfdNr;
@@ -137,11 +168,6 @@ void merke(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& 
     f.literal = literal;
     if (literal == nullptr)
         std::tie(f.textAnfang, f.textLaenge) = a.lege(text);
-    std::tie(f.nameAnfang, f.nameLaenge) = a.lege(external.getName());
-    f.indexAnfang = uint32_t(a.indizes.size());
-    f.indexAnzahl = uint32_t(external.getIndices().size());
-    a.indizes.insert(a.indizes.end(), external.getIndices().begin(), external.getIndices().end());
-    f.lfdNr = !keepLfdNr && !b.getIndices().empty() ? b.getIndex(0) : external.getLfdNr();
     a.befunde.push_back(f);
 }
 
@@ -203,10 +229,10 @@ void gibAus(Aufschub& a, MainValidatorController& c)
 constexpr std::size_t kHoechstensAufgeschoben = 1024;
 
 // Holds the finding back and hands over a full batch.
-void halte(Aufschub& a, MainValidatorController& c, const RtInternalIdentifier& id, const IterationState& b,
-           const char* nummer, const char* literal, const std::string& message)
+void halte(Aufschub& a, MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
+           const char* literal, const std::string& message)
 {
-    merke(a, c, id, b, nummer, literal, message);
+    merke(a, c, feld, b, nummer, literal, message);
     if (a.befunde.size() >= kHoechstensAufgeschoben)
         gibAus(a, c);
 }
@@ -221,7 +247,7 @@ void report(MainValidatorController& c, const char* feld, const IterationState& 
         c.report(std::string(feld), b, nummer, text);
         return;
     }
-    halte(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, text, std::string());
+    halte(a, c, feld, b, nummer, text, std::string());
 }
 
 void reportException(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
@@ -233,7 +259,7 @@ void reportException(MainValidatorController& c, const char* feld, const Iterati
         return;
     }
     std::string message = std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + e.what();
-    halte(a, c, identifierAt(feld, b, std::string(), SemanticIndexSpec()), b, nummer, nullptr, message);
+    halte(a, c, feld, b, nummer, nullptr, message);
 }
 
 bool befundeAufschieben(MainValidatorController& c)

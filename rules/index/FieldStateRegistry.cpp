@@ -2009,9 +2009,38 @@ RtInternalIdentifier FieldStateRegistry::toInternalIdentifier(const IIdentifier&
 
 RtExternalIdentifier FieldStateRegistry::toExternalIdentifier(const RtInternalIdentifier& id) const
 {
+    // A plain spec resolves to the identifier itself: it is not copied.
+    if (id.getSpec().isPlain())
+        return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), id.getIndices(),
+                                    usb_.toExternalOccurrence(id));
     const RtInternalIdentifier resolved = resolveSemanticIndex(id);
     return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), resolved.getIndices(),
                                 usb_.toExternalOccurrence(id));
+}
+
+bool FieldStateRegistry::appendExternalIdentifierAt(const std::string& feldId, const IterationState& binding,
+                                                    std::string& name, std::vector<int32_t>& indices,
+                                                    int32_t* lfdNr) const
+{
+    // identifierAt takes the occurrence from position 0 and the indices
+    // from the rest; with no index semantic or by name the spec stays
+    // plain, and resolveSemanticIndex leaves the identifier as it is.
+    const IndexList& gebunden = binding.getIndices();
+    if (gebunden.empty())
+        return false;
+    const std::span<const int32_t> rest(gebunden.data() + 1, gebunden.size() - 1);
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](int32_t i) { return i == kIndexSemantisch || i == kIndexNachName; }))
+        return false;
+    const std::string& pfad = meta_.getPfadName(feldId);
+    if (lfdNr != nullptr)
+        *lfdNr = usb_.toExternalOccurrence(pfad, gebunden[0], rest);
+    name += pfad;
+    // One by one: a binding has few, and a range insert costs more than
+    // the copying.
+    for (const int32_t i : rest)
+        indices.push_back(i);
+    return true;
 }
 
 RtInternalIdentifier FieldStateRegistry::resolveSemanticIndex(const RtInternalIdentifier& id) const

@@ -241,6 +241,15 @@ public:
     RtInternalIdentifier toInternalIdentifier(const IIdentifier& external) const;
     RtExternalIdentifier toExternalIdentifier(const RtInternalIdentifier& id) const;
     RtInternalIdentifier resolveSemanticIndex(const RtInternalIdentifier& id) const;
+    // The external identifier of the field at the binding, as
+    // toExternalIdentifier(identifierAt(feldId, binding, "", plain spec))
+    // gives it, written to the caller's buffers without building either
+    // identifier: its name appended to name, its indices to indices and,
+    // where lfdNr is given, its occurrence there. False, with nothing
+    // written, where that identifier takes another way (a binding without
+    // indices, an index semantic or by name): the caller then builds it.
+    bool appendExternalIdentifierAt(const std::string& feldId, const IterationState& binding, std::string& name,
+                                    std::vector<int32_t>& indices, int32_t* lfdNr) const;
     // The name a semantic index stands for: the stored value of the field it
     // refers to, or its explicit text; empty for a plain spec.
     std::string resolveSpec(const SemanticIndexSpec& spec) const;

@@ -188,13 +188,13 @@ int32_t UsbIndexRegistry::internalNumberOf(const std::string& key, int32_t deliv
     return n;
 }
 
-int32_t UsbIndexRegistry::toExternalOccurrence(const RtInternalIdentifier& id) const
+template <class Key>
+int32_t UsbIndexRegistry::externalOccurrence(int32_t n, Key&& key) const
 {
-    const int32_t n = id.getLfdNr();
     if (n == 0 || n == kKeinVorkommen)
         return n;
     if (hasUsbIndexFields_) {
-        const auto area = internalToDelivered_.find(keyOf(id, false));
+        const auto area = internalToDelivered_.find(key());
         if (area != internalToDelivered_.end()) {
             const auto hit = area->second.find(n);
             if (hit != area->second.end())
@@ -204,6 +204,17 @@ int32_t UsbIndexRegistry::toExternalOccurrence(const RtInternalIdentifier& id) c
     }
     const auto hit = internalToUsb_.find(n);
     return hit != internalToUsb_.end() ? hit->second : 1;
+}
+
+int32_t UsbIndexRegistry::toExternalOccurrence(const RtInternalIdentifier& id) const
+{
+    return externalOccurrence(id.getLfdNr(), [&] { return keyOf(id, false); });
+}
+
+int32_t UsbIndexRegistry::toExternalOccurrence(const std::string& pfad, int32_t lfdNr,
+                                               std::span<const int32_t> indices) const
+{
+    return externalOccurrence(lfdNr, [&] { return keyOfPath(pfad, indices, false); });
 }
 
 void UsbIndexRegistry::translateIdentifiers(const std::set<RtInternalIdentifier>& in,

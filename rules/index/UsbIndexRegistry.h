@@ -44,6 +44,9 @@ public:
     int32_t toInternalOccurrence(const std::string& pfad, int32_t lfdNr, std::span<const int32_t> indices);
     int32_t internalNumberOf(const std::string& key, int32_t delivered);
     int32_t toExternalOccurrence(const RtInternalIdentifier& id) const;
+    // As above for the plain identifier (a field whose PfadName is pfad,
+    // lfdNr, indices): spares looking the path up by name.
+    int32_t toExternalOccurrence(const std::string& pfad, int32_t lfdNr, std::span<const int32_t> indices) const;
     void translateIdentifiers(const std::set<RtInternalIdentifier>& in, std::set<RtInternalIdentifier>& out);
 
     std::string usbValueText(int32_t internal) const;
@@ -59,6 +62,10 @@ private:
     void registerValue(const std::string& feldId, Pfad&& pfad, int32_t lfdNr, std::span<const int32_t> indices,
                        const std::string& value);
     bool isUsbIndexField(const std::string& feldId) const;
+    // toExternalOccurrence's work for the occurrence n; key() gives the
+    // area key (keyOf without replacing 0) where it is needed.
+    template <class Key>
+    int32_t externalOccurrence(int32_t n, Key&& key) const;
     // The two maps of an area key, both made where missing.
     std::pair<std::map<int32_t, int32_t>*, std::map<int32_t, int32_t>*> mapsOf(const std::string& key);
 

@@ -15,6 +15,9 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <optional>
+#include <unordered_map>
+
 namespace kavronrules_48_0 {
 
 namespace {
@@ -31,6 +34,26 @@ bool matchesWhole(const Pattern& pattern, const std::string& text)
 {
     PatternMatcher matcher(pattern, text);
     return matcher.matches();
+}
+
+// At most this many field templates of placeholders are kept per thread.
+constexpr std::size_t kVorlagenGemerkt = 512;
+
+// The field template of a placeholder's text, parsed once per thread: the
+// messages of the rules name the same few fields run after run. As the
+// texts of errors may name anything, only the first kVorlagenGemerkt are
+// kept; the template of any other text is parsed into frei. A text that is
+// no template raises as parseFieldTemplate does, and is not kept.
+const FieldTemplate& vorlageAus(const std::string& text, std::optional<FieldTemplate>& frei)
+{
+    thread_local std::unordered_map<std::string, FieldTemplate> gemerkt;
+    const auto hit = gemerkt.find(text);
+    if (hit != gemerkt.end())
+        return hit->second;
+    FieldTemplate t = parseFieldTemplate(text);
+    if (gemerkt.size() >= kVorlagenGemerkt)
+        return frei.emplace(std::move(t));
+    return gemerkt.emplace(text, std::move(t)).first->second;
 }
 
 } // namespace
@@ -219,7 +242,8 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
     }
     if (token == "#Usb")
         return getFieldStateRegistry().getUsbIndexRegistry().usbValueText(indices.empty() ? 0 : indices[0]);
-    if (matchesWhole(indexArithmetik(), token)) {
+    // Only a token that starts with '#' can be index arithmetic.
+    if (token[0] == '#' && matchesWhole(indexArithmetik(), token)) {
         const std::size_t op = token.find_first_of("+-");
         const int32_t m = boost::lexical_cast<int32_t>(token.substr(op + 1));
         const int64_t last = indices.empty() ? 0 : indices.back();
@@ -237,7 +261,8 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
                                                                         : std::string();
             if (x.find('@') == std::string::npos)
                 return unchanged;
-            const FieldTemplate t = parseFieldTemplate(x);
+            std::optional<FieldTemplate> frei;
+            const FieldTemplate& t = vorlageAus(x, frei);
             const RtInternalIdentifier resolved =
                 getFieldStateRegistry().resolveSemanticIndex(t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier()
                                                                               : t.resolve(binding));
@@ -262,7 +287,8 @@ std::string MainValidatorController::fieldReference(const std::string& token, co
     feldText = wert ? token.substr(0, token.size() - 5) : token;
     if (feldText.find('@') == std::string::npos)
         throw std::invalid_argument("kein Feldverweis");
-    const FieldTemplate t = parseFieldTemplate(feldText);
+    std::optional<FieldTemplate> frei;
+    const FieldTemplate& t = vorlageAus(feldText, frei);
     const RtInternalIdentifier id =
         t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier() : t.resolve(binding);
     FieldStateRegistry& registry = getFieldStateRegistry();

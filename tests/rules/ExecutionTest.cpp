@@ -441,8 +441,17 @@ TEST(ExecutionTest, MessagePlaceholders)
         {"Fehler in $Unbekannt@-2@1@1$", "Fehler in $Unbekannt@-2@1@1$"},
         {"a$5", "a$5"},
     };
-    for (const auto& f : faelle)
-        EXPECT_EQ(h.controller->expandMessage(f.message, zeile), f.want) << f.message;
+    // Twice: the second time the fields named are known from the first.
+    for (int runde = 0; runde < 2; ++runde)
+        for (const auto& f : faelle)
+            EXPECT_EQ(h.controller->expandMessage(f.message, zeile), f.want) << f.message << " " << runde;
+    // The same field reference under another binding names that binding's line.
+    for (const int32_t line : {5, 7, 5}) {
+        const std::string zeilenPfad = h.daten.getPfad(RtExternalIdentifier("/EUER/Posten/E110", {1, line}, -2));
+        EXPECT_EQ(h.controller->expandMessage("Zeile $E110@-2@1@e$", IterationState({-2, 1, line}, "")),
+                  "Zeile $" + zeilenPfad + "$")
+            << line;
+    }
 
     const IterationState usb({1, 1, 1}, "");
     EXPECT_EQ(h.controller->expandMessage("a$ #Usb $", usb), "a2");

@@ -266,6 +266,72 @@ TEST_F(RegistryFixture, ExternalIdentifiersCarryPathAndDeliveredOccurrence)
     EXPECT_EQ(back.getLfdNr(), 3);
 }
 
+// A finding's identifier written straight into the caller's buffers is the
+// one toExternalIdentifier makes of identifierAt: path, indices (appended
+// to what the buffers hold) and the occurrence as the usb registry maps it,
+// with and without USB index fields. A binding the shortcut does not take
+// leaves the buffers as they were.
+TEST(RegistryTest, ExternalIdentifierAtABindingIsTheOneMadeOfTheIdentifiers)
+{
+    struct Fall {
+        const char* feld;
+        IndexList bindung;
+        bool direkt;
+    };
+    const Fall faelle[] = {
+        {"S200", {3, 1, 1}, true},
+        {"S201", {1, 1, 1}, true},
+        {"S200", {2, 1, 1}, true},
+        {"S200", {9, 1, 1}, true},
+        {"S200", {0, 1, 1}, true},
+        {"E110", {kKeinVorkommen, 1, 42}, true},
+        {"WBetrag", {kKeinVorkommen, 1, 2, 1}, true},
+        {"S200", {4}, true},
+        {"WBetrag", {kKeinVorkommen, 1, kIndexNachName, 1}, false},
+        {"WBetrag", {kKeinVorkommen, 1, kIndexSemantisch, 1}, false},
+        {"S200", {}, false},
+    };
+    for (const bool usbIndexFelder : {false, true}) {
+        FixtureMeta meta(usbIndexFelder);
+        ValidierungsModus modus;
+        DarstellungsInformationIntern darstellung{',', DarstellungsInformation(), 2019};
+        FieldStateRegistry registry(meta, modus, darstellung);
+        registry.addField(id("WArt", {1, 2, 1}), "12", "12");
+        UsbIndexRegistry& usb = registry.getUsbIndexRegistry();
+        usb.registerUsbIndexValue(id("S201", {1, 1}, 3), "30");
+        usb.registerUsbIndexValue(id("S201", {1, 1}, 1), "10");
+        usb.registerUsbIndexValue(id("S200", {1, 1}, 2), "20");
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.feld) + " " + std::to_string(f.bindung.size()) + " " +
+                         std::to_string(usbIndexFelder));
+            const IterationState bindung(f.bindung, "12");
+            std::string name = "vorher";
+            std::vector<int32_t> indices{7};
+            int32_t lfdNr = 77;
+            ASSERT_EQ(registry.appendExternalIdentifierAt(f.feld, bindung, name, indices, &lfdNr), f.direkt);
+            if (!f.direkt) {
+                EXPECT_EQ(name, "vorher");
+                EXPECT_EQ(indices, std::vector<int32_t>{7});
+                EXPECT_EQ(lfdNr, 77);
+                continue;
+            }
+            const RtExternalIdentifier ext =
+                registry.toExternalIdentifier(identifierAt(f.feld, bindung, std::string(), SemanticIndexSpec()));
+            EXPECT_EQ(name, "vorher" + ext.getName());
+            std::vector<int32_t> erwartet{7};
+            erwartet.insert(erwartet.end(), ext.getIndices().begin(), ext.getIndices().end());
+            EXPECT_EQ(indices, erwartet);
+            EXPECT_EQ(lfdNr, ext.getLfdNr());
+            // Without a place for the occurrence only the name and indices come.
+            std::string ohne;
+            std::vector<int32_t> ohneIndices;
+            ASSERT_TRUE(registry.appendExternalIdentifierAt(f.feld, bindung, ohne, ohneIndices, nullptr));
+            EXPECT_EQ(ohne, ext.getName());
+            EXPECT_EQ(ohneIndices, ext.getIndices());
+        }
+    }
+}
+
 TEST_F(RegistryFixture, StoredValuesKeepTheFirstDeliveryUnderTheirExactKey)
 {
     registry.addField(id("E100", {1, 1}), "5,00", "5.00");
