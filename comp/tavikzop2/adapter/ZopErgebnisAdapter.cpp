@@ -5,10 +5,13 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -206,8 +209,16 @@ void ZopBefundNamen::liesZeile(const std::string& name, Info& info) const
     if (info.feld == nullptr) info.feld = feldAusMeta(name);
     info.zeilennummer.clear();
     if (info.feld != nullptr) {
-        const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
-        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+        // The catalogue's own fields give the line typed, without the
+        // string-keyed lookup; any other kind is asked by key.
+        if (typeid(*info.feld) == typeid(kavronrules_48_0::MetaFeld)) {
+            const std::string_view zeile =
+                static_cast<const kavronrules_48_0::MetaFeld*>(info.feld)->getVordruckZeilennummer();
+            if (!zeile.empty() && zeile != "0") info.zeilennummer.assign(zeile);
+        } else {
+            const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
+            if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+        }
     }
     info.lauf = lauf_;
 }
