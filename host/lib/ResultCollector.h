@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -14,6 +15,40 @@
 #include <vector>
 
 namespace tavik::host {
+
+namespace detail {
+
+// Whether two texts are equal. Most parts of a finding are a few bytes:
+// those are compared a word or two at a time in place, without a call.
+inline bool gleicherText(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n >= 8) {
+        uint64_t x, y, u, v;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, q, 8);
+        std::memcpy(&u, p + n - 8, 8);
+        std::memcpy(&v, q + n - 8, 8);
+        return ((x ^ y) | (u ^ v)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x, y, u, v;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, q, 4);
+        std::memcpy(&u, p + n - 4, 4);
+        std::memcpy(&v, q + n - 4, 4);
+        return ((x ^ y) | (u ^ v)) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
+} // namespace detail
 
 // A finding as the host keeps it. It knows which of its parts were set: a
 // part that was never set reads as empty, as one set to the empty text
@@ -64,62 +99,74 @@ public:
 
     void setNutzdatenTicket(const std::string& v) override
     {
-        nutzdatenTicket_ = v;
+        setze(nutzdatenTicket_, v);
         gesetzt_ |= bit(Teil::NutzdatenTicket);
     }
     void setFeldkennung(const std::string& v) override
     {
-        feldkennung_ = v;
+        setze(feldkennung_, v);
         gesetzt_ |= bit(Teil::Feldkennung);
     }
     void setIndex(const std::string& v) override
     {
-        index_ = v;
+        setze(index_, v);
         gesetzt_ |= bit(Teil::Index);
     }
     void setLfdNr(const std::string& v) override
     {
-        lfdNr_ = v;
+        setze(lfdNr_, v);
         gesetzt_ |= bit(Teil::LfdNr);
     }
     void setZeilennummer(const std::string& v) override
     {
-        zeilennummer_ = v;
+        setze(zeilennummer_, v);
         gesetzt_ |= bit(Teil::Zeilennummer);
     }
     void setKontext(const tavik::plugin2::iface::Kontext& v) override
     {
-        kontext_ = v;
+        // Most findings have no context: an empty one costs no copy.
+        if (v.empty()) {
+            kontext_.clear();
+        } else {
+            kontext_ = v;
+        }
         gesetzt_ |= bit(Teil::Kontext);
     }
     void setUsb(const std::string& v) override
     {
-        usb_ = v;
+        setze(usb_, v);
         gesetzt_ |= bit(Teil::Usb);
     }
     void setPrivateKennnummer(const std::string& v) override
     {
-        privateKennnummer_ = v;
+        setze(privateKennnummer_, v);
         gesetzt_ |= bit(Teil::PrivateKennnummer);
     }
     void setKategorie(const std::string& v) override
     {
-        kategorie_ = v;
+        setze(kategorie_, v);
         gesetzt_ |= bit(Teil::Kategorie);
     }
     void setFehlerschluessel(const std::string& v) override
     {
-        fehlerschluessel_ = v;
+        setze(fehlerschluessel_, v);
         gesetzt_ |= bit(Teil::Fehlerschluessel);
     }
     void setText(const std::string& v) override
     {
-        text_ = v;
+        setze(text_, v);
         gesetzt_ |= bit(Teil::Text);
     }
 
 private:
     static constexpr uint32_t bit(Teil teil) { return 1u << static_cast<unsigned>(teil); }
+    // A short text the part holds already is not copied again: an entry
+    // filled anew for each finding mostly gets the same ticket, category
+    // and key. A long one (a finding's text) mostly differs: it is copied.
+    static void setze(std::string& teil, const std::string& v)
+    {
+        if (v.size() > 16 || !detail::gleicherText(teil, v)) teil = v;
+    }
 
     std::string nutzdatenTicket_;
     std::string feldkennung_;
