@@ -147,6 +147,9 @@ private:
                   const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
+    // Where the text holds the path's placeholder, in order; kept for the
+    // last key and text.
+    const std::vector<std::size_t>& platzhalterIn(const std::string& errorKey, const std::string& text);
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;
