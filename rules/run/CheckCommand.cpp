@@ -420,6 +420,11 @@ struct CheckCommand::FeldInfos {
     std::string vorlageText;
     std::vector<std::size_t> platzhalter;
     std::string protokollSchluss;
+    // The text's one placeholder filled with a path of this many bytes,
+    // which meldung holds (npos while it holds no such text), and the same
+    // for the log line: the next finding of the text replaces just the path.
+    std::size_t meldungPfad = std::string::npos;
+    std::size_t protokollPfad = std::string::npos;
 };
 
 namespace {
@@ -1003,9 +1008,28 @@ const std::vector<std::size_t>& CheckCommand::platzhalterIn(const std::string& e
              found = text.find(kFeldPlatzhalter, found + kFeldPlatzhalter.size()))
             infos.platzhalter.push_back(found);
         infos.protokollSchluss.clear();
+        infos.meldungPfad = std::string::npos;
+        infos.protokollPfad = std::string::npos;
         infos.vorlageGesetzt = true;
     }
     return infos.platzhalter;
+}
+
+const std::string& CheckCommand::meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
+                                            const std::string& pfad)
+{
+    FeldInfos& infos = *feldInfos_;
+    std::string& meldung = infos.meldung;
+    if (platzhalter.size() != 1) {
+        infos.meldungPfad = std::string::npos;
+        return ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    }
+    if (infos.meldungPfad == std::string::npos)
+        ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    else
+        meldung.replace(platzhalter.front(), infos.meldungPfad, pfad);
+    infos.meldungPfad = pfad.size();
+    return meldung;
 }
 
 void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
@@ -1032,15 +1056,20 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
             schluss += ": ";
             schluss += text;
         }
+        static constexpr std::string_view kFeld = "Feld <";
         std::string& zeile = infos.protokoll;
-        zeile.assign("Feld <");
-        zeile += pfad;
-        zeile += schluss;
+        if (infos.protokollPfad == std::string::npos) {
+            zeile.assign(kFeld);
+            zeile += pfad;
+            zeile += schluss;
+        } else {
+            zeile.replace(kFeld.size(), infos.protokollPfad, pfad);
+        }
+        infos.protokollPfad = pfad.size();
         logger_.logRuleInfo(zeile);
     }
     sink->addFehler(kKategorieFormal, errorKey, *identifier,
-                    platzhalter.empty() ? text
-                                        : ersetzeIn(infos.meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad));
+                    platzhalter.empty() ? text : meldungMit(text, platzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -1053,8 +1082,7 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
         sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
-    sink->addFehler(kKategorieFormal, errorKey, *identifier,
-                    ersetzeIn(feldInfos_->meldung, text, platzhalter, kFeldPlatzhalter.size(), pfadOf(*identifier)));
+    sink->addFehler(kKategorieFormal, errorKey, *identifier, meldungMit(text, platzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
