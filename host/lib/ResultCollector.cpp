@@ -143,7 +143,7 @@ private:
 // last text's number is tried first, in line; the search stays out of it.
 struct Spalte {
     uint32_t zuletzt = kKeiner;
-    uint32_t id(Texte& texte, const std::string& text)
+    [[gnu::always_inline]] uint32_t id(Texte& texte, const std::string& text)
     {
         if (zuletzt != kKeiner && gleicherText(texte[zuletzt], text)) [[likely]] return zuletzt;
         return suche(texte, text);

@@ -43,9 +43,9 @@ inline bool gleicherText(std::string_view a, std::string_view b)
         std::memcpy(&v, q + n - 4, 4);
         return ((x ^ y) | (u ^ v)) == 0;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
+    if (n == 0) return true;
+    // One to three bytes: the first, middle and last cover them.
+    return ((p[0] ^ q[0]) | (p[n / 2] ^ q[n / 2]) | (p[n - 1] ^ q[n - 1])) == 0;
 }
 
 } // namespace detail
@@ -99,28 +99,28 @@ public:
 
     void setNutzdatenTicket(const std::string& v) override
     {
-        setze(nutzdatenTicket_, v);
         gesetzt_ |= bit(Teil::NutzdatenTicket);
+        setze(nutzdatenTicket_, v);
     }
     void setFeldkennung(const std::string& v) override
     {
-        setze(feldkennung_, v);
         gesetzt_ |= bit(Teil::Feldkennung);
+        setze(feldkennung_, v);
     }
     void setIndex(const std::string& v) override
     {
-        setze(index_, v);
         gesetzt_ |= bit(Teil::Index);
+        setze(index_, v);
     }
     void setLfdNr(const std::string& v) override
     {
-        setze(lfdNr_, v);
         gesetzt_ |= bit(Teil::LfdNr);
+        setze(lfdNr_, v);
     }
     void setZeilennummer(const std::string& v) override
     {
-        setze(zeilennummer_, v);
         gesetzt_ |= bit(Teil::Zeilennummer);
+        setze(zeilennummer_, v);
     }
     void setKontext(const tavik::plugin2::iface::Kontext& v) override
     {
@@ -134,28 +134,28 @@ public:
     }
     void setUsb(const std::string& v) override
     {
-        setze(usb_, v);
         gesetzt_ |= bit(Teil::Usb);
+        setze(usb_, v);
     }
     void setPrivateKennnummer(const std::string& v) override
     {
-        setze(privateKennnummer_, v);
         gesetzt_ |= bit(Teil::PrivateKennnummer);
+        setze(privateKennnummer_, v);
     }
     void setKategorie(const std::string& v) override
     {
-        setze(kategorie_, v);
         gesetzt_ |= bit(Teil::Kategorie);
+        setze(kategorie_, v);
     }
     void setFehlerschluessel(const std::string& v) override
     {
-        setze(fehlerschluessel_, v);
         gesetzt_ |= bit(Teil::Fehlerschluessel);
+        setze(fehlerschluessel_, v);
     }
     void setText(const std::string& v) override
     {
-        setze(text_, v);
         gesetzt_ |= bit(Teil::Text);
+        setze(text_, v);
     }
 
 private:
@@ -165,8 +165,10 @@ private:
     // and key. A long one (a finding's text) mostly differs: it is copied.
     static void setze(std::string& teil, const std::string& v)
     {
-        if (v.size() > 16 || !detail::gleicherText(teil, v)) teil = v;
+        if (v.size() > 16 || !detail::gleicherText(teil, v)) kopiere(teil, v);
     }
+    // Out of line, so that a setter that copies nothing saves no registers.
+    [[gnu::noinline]] static void kopiere(std::string& teil, const std::string& v) { teil = v; }
 
     std::string nutzdatenTicket_;
     std::string feldkennung_;
