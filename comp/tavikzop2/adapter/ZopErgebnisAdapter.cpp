@@ -116,13 +116,16 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     addFehler(kategorie, schluessel, id, text);
 }
 
-const std::string& ZopErgebnisAdapter::alsText(std::string& puffer, int32_t zahl)
+const std::string& ZopErgebnisAdapter::alsText(Zahltext& puffer, int32_t zahl)
 {
+    if (puffer.gilt && puffer.zahl == zahl) return puffer.text;
     // The digits tavik::util::toString writes, without a new string per finding.
     char ziffern[16];
     const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, zahl).ptr;
-    puffer.assign(ziffern, ende);
-    return puffer;
+    puffer.text.assign(ziffern, ende);
+    puffer.zahl = zahl;
+    puffer.gilt = true;
+    return puffer.text;
 }
 
 namespace {
