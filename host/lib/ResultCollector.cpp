@@ -352,13 +352,14 @@ struct ResultCollector::Speicher {
         }
     }
 
-    // The key's first text: this one, if it is the first.
-    std::string_view erstenText(uint32_t schluesselId, const std::string& text)
+    // The key's first text: this one, if it is the first (then neu).
+    std::string_view erstenText(uint32_t schluesselId, const std::string& text, bool& neu)
     {
         if (schluesselId >= vorlageVon.size())
             vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
                               kKeiner);
-        if (vorlageVon[schluesselId] == kKeiner) {
+        neu = vorlageVon[schluesselId] == kKeiner;
+        if (neu) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
             vorlagen.push_back(vorlagenTexte.lege(text));
         }
@@ -394,11 +395,13 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string_view vorlage = erstenText(schluesselId, text);
+        bool neu = false;
+        const std::string_view vorlage = erstenText(schluesselId, text, neu);
+        // The key's first text is its own template, all of it the prefix.
         const std::size_t max = std::min(vorlage.size(), text.size());
-        const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
+        const std::size_t praefix = neu ? text.size() : gleicherAnfang(vorlage.data(), text.data(), max);
         const std::size_t suffix =
-            gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
+            neu ? 0 : gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
         const std::size_t mitte = text.size() - praefix - suffix;
         Zahlen z;
         z.schreibe(kopf);
