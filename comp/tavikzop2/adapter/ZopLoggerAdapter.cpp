@@ -43,7 +43,10 @@ void schreibe(int level, const std::string& text)
         service->log(level, eigene);
         return;
     }
-    zeile.assign(kVorsatz).append(text);
+    // After the first line the buffer starts with the prefix already: only
+    // the text behind it is replaced.
+    if (zeile.empty()) zeile.assign(kVorsatz);
+    zeile.replace(kVorsatz.size(), std::string::npos, text);
     inGebrauch = true;
     struct Frei {
         ~Frei()
