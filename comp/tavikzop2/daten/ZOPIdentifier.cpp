@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 
 namespace tavik::zop2 {
@@ -267,14 +266,6 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_
         zahl(id.getLfdNr() == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : id.getLfdNr());
     }
     const auto restLaenge = static_cast<std::size_t>(ende - rest);
-    // A field mark of usual length: the whole text is put together on the
-    // stack and made in one go.
-    char ganz[96];
-    if (feldkennung.size() + restLaenge <= sizeof ganz) {
-        feldkennung.copy(ganz, feldkennung.size());
-        std::memcpy(ganz + feldkennung.size(), rest, restLaenge);
-        return std::string(ganz, feldkennung.size() + restLaenge);
-    }
     std::string text;
     text.reserve(feldkennung.size() + restLaenge);
     text.append(feldkennung);
