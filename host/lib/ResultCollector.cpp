@@ -49,6 +49,8 @@ uint64_t textHash(std::string_view text)
     return h ^ (h >> 32);
 }
 
+using detail::gleicherText;
+
 // Texts kept one after the other in blocks, each whole in one block, so
 // that a text costs no allocation of its own and its bytes stay where they
 // are. The first block is small, as most runs report a few findings; the
@@ -104,7 +106,7 @@ public:
                 slot = Slot{hash, n};
                 return n;
             }
-            if (slot.hash == hash && (*this)[slot.id] == text) return slot.id;
+            if (slot.hash == hash && gleicherText((*this)[slot.id], text)) return slot.id;
         }
     }
     std::string_view operator[](uint32_t i) const { return stellen_[i]; }
@@ -138,14 +140,15 @@ private:
 };
 
 // One part of the entries: consecutive findings mostly agree in it, so the
-// last text's number is tried first.
+// last text's number is tried first, in line; the search stays out of it.
 struct Spalte {
     uint32_t zuletzt = kKeiner;
-    uint32_t id(Texte& texte, const std::string& text)
+    [[gnu::always_inline]] uint32_t id(Texte& texte, const std::string& text)
     {
-        if (zuletzt == kKeiner || texte[zuletzt] != text) zuletzt = texte.id(text);
-        return zuletzt;
+        if (zuletzt != kKeiner && gleicherText(texte[zuletzt], text)) [[likely]] return zuletzt;
+        return suche(texte, text);
     }
+    [[gnu::noinline]] uint32_t suche(Texte& texte, const std::string& text) { return zuletzt = texte.id(text); }
 };
 
 // How many bytes two texts share from their start, up to max; a word at a
@@ -192,8 +195,20 @@ public:
     static constexpr std::size_t kErster = std::size_t{1} << 12;
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    // The bytes at the end, a block's piece at a time.
+    // The bytes at the end, a block's piece at a time; in line while the
+    // block has room.
     void append(const char* bytes, std::size_t anzahl)
+    {
+        if (anzahl <= frei_) [[likely]] {
+            std::memcpy(schreib_, bytes, anzahl);
+            schreib_ += anzahl;
+            frei_ -= anzahl;
+            n_ += anzahl;
+            return;
+        }
+        stueckweise(bytes, anzahl);
+    }
+    [[gnu::noinline]] void stueckweise(const char* bytes, std::size_t anzahl)
     {
         while (anzahl != 0) {
             if (frei_ == 0) neuerBlock();
@@ -291,9 +306,24 @@ struct ResultCollector::Speicher {
         return h ^ (h >> 29);
     }
 
+    static bool gleicherKopf(const Kopf& a, const Kopf& b)
+    {
+        static_assert(sizeof(Kopf) == 36);
+        uint64_t x[4], y[4];
+        std::memcpy(x, a.data(), 32);
+        std::memcpy(y, b.data(), 32);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (a[8] ^ b[8])) == 0;
+    }
+
+    // The last head is tried in line, the search stays out of it.
     uint32_t kopfId(const Kopf& kopf)
     {
-        if (letzterKopf != kKeiner && koepfe[letzterKopf] == kopf) return letzterKopf;
+        if (letzterKopf != kKeiner && gleicherKopf(koepfe[letzterKopf], kopf)) [[likely]] return letzterKopf;
+        return sucheKopf(kopf);
+    }
+
+    [[gnu::noinline]] uint32_t sucheKopf(const Kopf& kopf)
+    {
         if ((koepfe.size() + 1) * 2 > kopfSlots.size()) wachseKoepfe();
         const auto hash = static_cast<uint32_t>(kopfHash(kopf));
         const std::size_t maske = kopfSlots.size() - 1;
@@ -304,7 +334,7 @@ struct ResultCollector::Speicher {
                 koepfe.push_back(kopf);
                 return letzterKopf = slot.id;
             }
-            if (slot.hash == hash && koepfe[slot.id] == kopf) return letzterKopf = slot.id;
+            if (slot.hash == hash && gleicherKopf(koepfe[slot.id], kopf)) return letzterKopf = slot.id;
         }
     }
 
@@ -322,13 +352,14 @@ struct ResultCollector::Speicher {
         }
     }
 
-    // The key's first text: this one, if it is the first.
-    std::string_view erstenText(uint32_t schluesselId, const std::string& text)
+    // The key's first text: this one, if it is the first (then neu).
+    std::string_view erstenText(uint32_t schluesselId, const std::string& text, bool& neu)
     {
         if (schluesselId >= vorlageVon.size())
             vorlageVon.resize(std::max({std::size_t{schluesselId} + 1, 2 * vorlageVon.size(), std::size_t{16}}),
                               kKeiner);
-        if (vorlageVon[schluesselId] == kKeiner) {
+        neu = vorlageVon[schluesselId] == kKeiner;
+        if (neu) {
             vorlageVon[schluesselId] = static_cast<uint32_t>(vorlagen.size());
             vorlagen.push_back(vorlagenTexte.lege(text));
         }
@@ -364,11 +395,13 @@ struct ResultCollector::Speicher {
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
-        const std::string_view vorlage = erstenText(schluesselId, text);
+        bool neu = false;
+        const std::string_view vorlage = erstenText(schluesselId, text, neu);
+        // The key's first text is its own template, all of it the prefix.
         const std::size_t max = std::min(vorlage.size(), text.size());
-        const std::size_t praefix = gleicherAnfang(vorlage.data(), text.data(), max);
+        const std::size_t praefix = neu ? text.size() : gleicherAnfang(vorlage.data(), text.data(), max);
         const std::size_t suffix =
-            gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
+            neu ? 0 : gleichesEnde(vorlage.data() + vorlage.size(), text.data() + text.size(), max - praefix);
         const std::size_t mitte = text.size() - praefix - suffix;
         Zahlen z;
         z.schreibe(kopf);

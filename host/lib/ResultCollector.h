@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -14,6 +15,40 @@
 #include <vector>
 
 namespace tavik::host {
+
+namespace detail {
+
+// Whether two texts are equal. Most parts of a finding are a few bytes:
+// those are compared a word or two at a time in place, without a call.
+inline bool gleicherText(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n >= 8) {
+        uint64_t x, y, u, v;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, q, 8);
+        std::memcpy(&u, p + n - 8, 8);
+        std::memcpy(&v, q + n - 8, 8);
+        return ((x ^ y) | (u ^ v)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x, y, u, v;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, q, 4);
+        std::memcpy(&u, p + n - 4, 4);
+        std::memcpy(&v, q + n - 4, 4);
+        return ((x ^ y) | (u ^ v)) == 0;
+    }
+    if (n == 0) return true;
+    // One to three bytes: the first, middle and last cover them.
+    return ((p[0] ^ q[0]) | (p[n / 2] ^ q[n / 2]) | (p[n - 1] ^ q[n - 1])) == 0;
+}
+
+} // namespace detail
 
 // A finding as the host keeps it. It knows which of its parts were set: a
 // part that was never set reads as empty, as one set to the empty text
@@ -64,62 +99,76 @@ public:
 
     void setNutzdatenTicket(const std::string& v) override
     {
-        nutzdatenTicket_ = v;
         gesetzt_ |= bit(Teil::NutzdatenTicket);
+        setze(nutzdatenTicket_, v);
     }
     void setFeldkennung(const std::string& v) override
     {
-        feldkennung_ = v;
         gesetzt_ |= bit(Teil::Feldkennung);
+        setze(feldkennung_, v);
     }
     void setIndex(const std::string& v) override
     {
-        index_ = v;
         gesetzt_ |= bit(Teil::Index);
+        setze(index_, v);
     }
     void setLfdNr(const std::string& v) override
     {
-        lfdNr_ = v;
         gesetzt_ |= bit(Teil::LfdNr);
+        setze(lfdNr_, v);
     }
     void setZeilennummer(const std::string& v) override
     {
-        zeilennummer_ = v;
         gesetzt_ |= bit(Teil::Zeilennummer);
+        setze(zeilennummer_, v);
     }
     void setKontext(const tavik::plugin2::iface::Kontext& v) override
     {
-        kontext_ = v;
+        // Most findings have no context: an empty one costs no copy.
+        if (v.empty()) {
+            kontext_.clear();
+        } else {
+            kontext_ = v;
+        }
         gesetzt_ |= bit(Teil::Kontext);
     }
     void setUsb(const std::string& v) override
     {
-        usb_ = v;
         gesetzt_ |= bit(Teil::Usb);
+        setze(usb_, v);
     }
     void setPrivateKennnummer(const std::string& v) override
     {
-        privateKennnummer_ = v;
         gesetzt_ |= bit(Teil::PrivateKennnummer);
+        setze(privateKennnummer_, v);
     }
     void setKategorie(const std::string& v) override
     {
-        kategorie_ = v;
         gesetzt_ |= bit(Teil::Kategorie);
+        setze(kategorie_, v);
     }
     void setFehlerschluessel(const std::string& v) override
     {
-        fehlerschluessel_ = v;
         gesetzt_ |= bit(Teil::Fehlerschluessel);
+        setze(fehlerschluessel_, v);
     }
     void setText(const std::string& v) override
     {
-        text_ = v;
         gesetzt_ |= bit(Teil::Text);
+        setze(text_, v);
     }
 
 private:
     static constexpr uint32_t bit(Teil teil) { return 1u << static_cast<unsigned>(teil); }
+    // A short text the part holds already is not copied again: an entry
+    // filled anew for each finding mostly gets the same ticket, category
+    // and key. A long one (a finding's text) mostly differs: it is copied.
+    static void setze(std::string& teil, const std::string& v)
+    {
+        if (v.size() > 16 || !detail::gleicherText(teil, v)) kopiere(teil, v);
+    }
+    // Out of line, so that a setter that copies nothing saves no registers.
+    [[gnu::noinline]] static void kopiere(std::string& teil, const std::string& v) { teil = v; }
 
     std::string nutzdatenTicket_;
     std::string feldkennung_;

@@ -108,6 +108,13 @@ public:
     int getValidierungsNummer() const { return static_cast<int>(eintrag_->feldNummer); }
     bool istIndexFeld() const { return eintrag_->indexFeld; }
     bool istExplizitPflicht() const { return eintrag_->explicitlyMandatory; }
+    // The line of the printed form, as getWert(KEY_VordruckZeilennummer)
+    // gives it; empty for none.
+    std::string_view getVordruckZeilennummer() const
+    {
+        const char* zeile = eintrag_->vordruckZeilennummer;
+        return zeile != nullptr ? std::string_view(zeile) : std::string_view();
+    }
     // The data kind's number of the field's format, KEIN_FORMAT for none.
     uint32_t getFormatNummer() const { return formatNummer_; }
     // Null when the row's format kind is unknown.

@@ -115,20 +115,24 @@ bool usbGemeldet(bool ohneUsbIndexFelder, const FeldInfo& info, int32_t lfdNr, u
 }
 
 // replaceAll into a buffer that keeps its capacity from finding to finding;
-// erste is where text holds suche first (npos for nowhere).
-const std::string& ersetzeIn(std::string& out, const std::string& text, std::size_t erste, const std::string& suche,
-                             const std::string& ersatz)
+// stellen: where text holds the placeholder, of laenge bytes, as replaceAll
+// finds it (each search behind the last one found).
+const std::string& ersetzeIn(std::string& out, const std::string& text, const std::vector<std::size_t>& stellen,
+                             std::size_t laenge, const std::string& ersatz)
 {
     out.clear();
     std::size_t offset = 0;
-    for (std::size_t found = erste; found != std::string::npos; found = text.find(suche, offset)) {
+    for (const std::size_t found : stellen) {
         out.append(text, offset, found - offset);
         out += ersatz;
-        offset = found + suche.size();
+        offset = found + laenge;
     }
     out.append(text, offset, std::string::npos);
     return out;
 }
+
+// The category of every formal error, made once.
+const std::string kKategorieFormal = KATEGORIE_FORMALE_PRUEFUNG;
 
 } // namespace
 
@@ -407,11 +411,20 @@ struct CheckCommand::FeldInfos {
     // and the log line about it.
     std::string meldung;
     std::string protokoll;
-    // The log line's part after the path, kept for the key and text it was
-    // made of: a declaration with many faults mostly repeats one finding.
-    std::string protokollSchluessel;
-    std::string protokollText;
+    // The key and text of the last finding reported, where the text holds
+    // the path's placeholder, and the log line's part after the path (made
+    // when first logged): a declaration with many faults mostly repeats one
+    // finding, whose text is then neither searched nor put together again.
+    bool vorlageGesetzt = false;
+    std::string vorlageSchluessel;
+    std::string vorlageText;
+    std::vector<std::size_t> platzhalter;
     std::string protokollSchluss;
+    // The text's one placeholder filled with a path of this many bytes,
+    // which meldung holds (npos while it holds no such text), and the same
+    // for the log line: the next finding of the text replaces just the path.
+    std::size_t meldungPfad = std::string::npos;
+    std::size_t protokollPfad = std::string::npos;
 };
 
 namespace {
@@ -984,16 +997,51 @@ std::string CheckCommand::pfadOf(const IIdentifier& id) const
     return daten ? daten->getPfad(id) : id.getName();
 }
 
+const std::vector<std::size_t>& CheckCommand::platzhalterIn(const std::string& errorKey, const std::string& text)
+{
+    FeldInfos& infos = *feldInfos_;
+    if (!infos.vorlageGesetzt || infos.vorlageText != text || infos.vorlageSchluessel != errorKey) {
+        infos.vorlageSchluessel.assign(errorKey);
+        infos.vorlageText.assign(text);
+        infos.platzhalter.clear();
+        for (std::size_t found = text.find(kFeldPlatzhalter); found != std::string::npos;
+             found = text.find(kFeldPlatzhalter, found + kFeldPlatzhalter.size()))
+            infos.platzhalter.push_back(found);
+        infos.protokollSchluss.clear();
+        infos.meldungPfad = std::string::npos;
+        infos.protokollPfad = std::string::npos;
+        infos.vorlageGesetzt = true;
+    }
+    return infos.platzhalter;
+}
+
+const std::string& CheckCommand::meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
+                                            const std::string& pfad)
+{
+    FeldInfos& infos = *feldInfos_;
+    std::string& meldung = infos.meldung;
+    if (platzhalter.size() != 1) {
+        infos.meldungPfad = std::string::npos;
+        return ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    }
+    if (infos.meldungPfad == std::string::npos)
+        ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    else
+        meldung.replace(platzhalter.front(), infos.meldungPfad, pfad);
+    infos.meldungPfad = pfad.size();
+    return meldung;
+}
+
 void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
                                      const std::string& text)
 {
     if (!reportFormalErrors_)
         return;
     const bool info = logger_.isRuleInfoEnabled();
-    const std::size_t platzhalter = text.find(kFeldPlatzhalter);
+    const std::vector<std::size_t>& platzhalter = platzhalterIn(errorKey, text);
     // Most texts name no path: then none is made for them.
-    if (!info && platzhalter == std::string::npos) {
-        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+    if (!info && platzhalter.empty()) {
+        sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
     FeldInfos& infos = *feldInfos_;
@@ -1001,25 +1049,27 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
     if (info) {
         // Declarations with many faults log a line for each: it is built
         // in a buffer that keeps its room.
-        if (infos.protokollSchluss.empty() || infos.protokollSchluessel != errorKey || infos.protokollText != text) {
-            infos.protokollSchluessel.assign(errorKey);
-            infos.protokollText.assign(text);
-            std::string& schluss = infos.protokollSchluss;
+        std::string& schluss = infos.protokollSchluss;
+        if (schluss.empty()) {
             schluss.assign("> hat formalen Fehler ");
             schluss += errorKey;
             schluss += ": ";
             schluss += text;
         }
+        static constexpr std::string_view kFeld = "Feld <";
         std::string& zeile = infos.protokoll;
-        zeile.assign("Feld <");
-        zeile += pfad;
-        zeile += infos.protokollSchluss;
+        if (infos.protokollPfad == std::string::npos) {
+            zeile.assign(kFeld);
+            zeile += pfad;
+            zeile += schluss;
+        } else {
+            zeile.replace(kFeld.size(), infos.protokollPfad, pfad);
+        }
+        infos.protokollPfad = pfad.size();
         logger_.logRuleInfo(zeile);
     }
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
-                    platzhalter == std::string::npos
-                        ? text
-                        : ersetzeIn(infos.meldung, text, platzhalter, kFeldPlatzhalter, pfad));
+    sink->addFehler(kKategorieFormal, errorKey, *identifier,
+                    platzhalter.empty() ? text : meldungMit(text, platzhalter, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -1027,13 +1077,12 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 {
     if (!reportFormalErrors_)
         return;
-    const std::size_t platzhalter = text.find(kFeldPlatzhalter);
-    if (platzhalter == std::string::npos) {
-        sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier, text);
+    const std::vector<std::size_t>& platzhalter = platzhalterIn(errorKey, text);
+    if (platzhalter.empty()) {
+        sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
-    sink->addFehler(KATEGORIE_FORMALE_PRUEFUNG, errorKey, *identifier,
-                    ersetzeIn(feldInfos_->meldung, text, platzhalter, kFeldPlatzhalter, pfadOf(*identifier)));
+    sink->addFehler(kKategorieFormal, errorKey, *identifier, meldungMit(text, platzhalter, pfadOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)

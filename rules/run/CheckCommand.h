@@ -147,6 +147,12 @@ private:
                   const std::string& converted, uint32_t lauf);
     void reportUnknownFields(IErgebnis* sink);
     std::string pfadOf(const IIdentifier& id) const;
+    // Where the text holds the path's placeholder, in order; kept for the
+    // last key and text.
+    const std::vector<std::size_t>& platzhalterIn(const std::string& errorKey, const std::string& text);
+    // The text of platzhalterIn's last text with the path filled in.
+    const std::string& meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
+                                  const std::string& pfad);
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;

@@ -160,8 +160,9 @@ TEST(FormalCheckTest, ErrorTextsCarryTheirPlaceholders)
 }
 
 // Each logged line names its own finding, also where one finding follows
-// another of a different key or text, and the finding's text still gets
-// the path where the line shows the raw text.
+// another of a different key or text, or of the same text with a longer or
+// shorter path, and the finding's text still gets the path where the line
+// shows the raw text.
 TEST(FormalCheckTest, LoggedLinesNameEachFindingAsReported)
 {
     RegelInfoLogger protokoll;
@@ -170,10 +171,13 @@ TEST(FormalCheckTest, LoggedLinesNameEachFindingAsReported)
                {"/EUER/Allg/E102", {1, 1}, -2, ""},
                {"/EUER/Allg/E103", {1, 1}, -2, ""},
                {"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"},
-               {"/SE/Allg/S200", {1, 1}, 4, "1,00"}},
+               {"/SE/Allg/S200", {1, 1}, 4, "1,00"},
+               {"/EUER/Posten/E112", {1, 5}, -2, ""},
+               {"/EUER/Posten/E112", {1, 50}, -2, ""},
+               {"/EUER/Posten/E112", {1, 7}, -2, ""}},
               3, nullptr, &protokoll);
     const auto& eintraege = lauf.sink.getEntries();
-    ASSERT_EQ(eintraege.size(), 6u);
+    ASSERT_EQ(eintraege.size(), 9u);
     ASSERT_EQ(protokoll.zeilen.size(), eintraege.size());
     for (std::size_t i = 0; i < eintraege.size(); ++i) {
         const auto& e = eintraege[i];

@@ -47,6 +47,16 @@ T wert(const IMetaEntity* e, const std::string& key)
 
 } // namespace
 
+TEST_F(MetaDatenart, TypedLineOfEveryFieldIsTheKeyedOne)
+{
+    ASSERT_GT(datenart.getFeldAnzahl(), 0u);
+    for (uint32_t zeile = 0; zeile < datenart.getFeldAnzahl(); ++zeile) {
+        const MetaFeld& f = datenart.getFeldNachZeile(zeile);
+        SCOPED_TRACE(f.getName());
+        EXPECT_EQ(f.getVordruckZeilennummer(), wert<std::string>(&f, "VordruckZeilennummer"));
+    }
+}
+
 TEST_F(MetaDatenart, Containers)
 {
     const IMetaContainer* euer = container("/EUER");

@@ -5,10 +5,13 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/MetaFeld.h"
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
 
 namespace tavik::zop2 {
 
@@ -113,13 +116,16 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     addFehler(kategorie, schluessel, id, text);
 }
 
-const std::string& ZopErgebnisAdapter::alsText(std::string& puffer, int32_t zahl)
+const std::string& ZopErgebnisAdapter::alsText(Zahltext& puffer, int32_t zahl)
 {
+    if (puffer.gilt && puffer.zahl == zahl) return puffer.text;
     // The digits tavik::util::toString writes, without a new string per finding.
     char ziffern[16];
     const auto ende = std::to_chars(ziffern, ziffern + sizeof ziffern, zahl).ptr;
-    puffer.assign(ziffern, ende);
-    return puffer;
+    puffer.text.assign(ziffern, ende);
+    puffer.zahl = zahl;
+    puffer.gilt = true;
+    return puffer.text;
 }
 
 namespace {
@@ -206,8 +212,16 @@ void ZopBefundNamen::liesZeile(const std::string& name, Info& info) const
     if (info.feld == nullptr) info.feld = feldAusMeta(name);
     info.zeilennummer.clear();
     if (info.feld != nullptr) {
-        const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
-        if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+        // The catalogue's own fields give the line typed, without the
+        // string-keyed lookup; any other kind is asked by key.
+        if (typeid(*info.feld) == typeid(kavronrules_48_0::MetaFeld)) {
+            const std::string_view zeile =
+                static_cast<const kavronrules_48_0::MetaFeld*>(info.feld)->getVordruckZeilennummer();
+            if (!zeile.empty() && zeile != "0") info.zeilennummer.assign(zeile);
+        } else {
+            const std::string* zeile = wertAls<std::string>(info.feld->getWert(kZeilennummer));
+            if (zeile != nullptr && !zeile->empty() && *zeile != "0") info.zeilennummer = *zeile;
+        }
     }
     info.lauf = lauf_;
 }

@@ -170,8 +170,14 @@ private:
     static constexpr uint32_t kZeile = 4;
     // An entry for a finding that sets these of the parts above.
     tavik::plugin2::iface::ResultEintrag& eintragFuer(uint32_t teile);
-    // The number's text in puffer, which keeps its room from finding to finding.
-    static const std::string& alsText(std::string& puffer, int32_t zahl);
+    // A number's text, which keeps its room from finding to finding and is
+    // written anew only for another number.
+    struct Zahltext {
+        std::string text;
+        int32_t zahl = 0;
+        bool gilt = false;
+    };
+    static const std::string& alsText(Zahltext& puffer, int32_t zahl);
 
     bool istA12DV_;
     bool istTestfall_;
@@ -194,9 +200,9 @@ private:
     // the entry holds; gesetzt_ names the parts above that it holds.
     std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;
     uint32_t gesetzt_ = 0;
-    std::string indexText_;
-    std::string lfdNrText_;
-    std::string usbText_;
+    Zahltext indexText_;
+    Zahltext lfdNrText_;
+    Zahltext usbText_;
 };
 
 } // namespace tavik::zop2

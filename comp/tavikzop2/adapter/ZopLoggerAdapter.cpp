@@ -27,20 +27,26 @@ tavik::plugin2::iface::SettingsFactory settingsFactory()
 // written while the host is still taking the last one (the host logging
 // through us) gets a buffer of its own, so the one in use stays intact; a
 // rare long line does not keep its room.
+// Without a log service the line is dropped unbuilt.
 void schreibe(int level, const std::string& text)
 {
     static constexpr std::string_view kVorsatz = "ZOP  ";
     static constexpr std::size_t kBehalten = 4096;
+    tavik::plugin2::iface::LogService* const service = getLogService();
+    if (service == nullptr) return;
     thread_local std::string zeile;
     thread_local bool inGebrauch = false;
     if (inGebrauch) {
         std::string eigene;
         eigene.reserve(kVorsatz.size() + text.size());
         eigene.append(kVorsatz).append(text);
-        writeLog(level, eigene);
+        service->log(level, eigene);
         return;
     }
-    zeile.assign(kVorsatz).append(text);
+    // After the first line the buffer starts with the prefix already: only
+    // the text behind it is replaced.
+    if (zeile.empty()) zeile.assign(kVorsatz);
+    zeile.replace(kVorsatz.size(), std::string::npos, text);
     inGebrauch = true;
     struct Frei {
         ~Frei()
@@ -49,7 +55,7 @@ void schreibe(int level, const std::string& text)
             if (zeile.capacity() > kBehalten) std::string().swap(zeile);
         }
     } frei;
-    writeLog(level, zeile);
+    service->log(level, zeile);
 }
 
 } // namespace
