@@ -511,26 +511,38 @@ private:
         laenge += j - i;
     }
 
+#if defined(__SSE2__)
+    // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
+    // '\'' and the others (those below '!', those from 0x7F on, '>' and '/').
+    struct Namensgrenzen {
+        uint32_t gleiche;
+        uint32_t doppelte;
+        uint32_t einfache;
+        uint32_t andere;
+        uint32_t alle() const { return gleiche | doppelte | einfache | andere; }
+    };
+    static Namensgrenzen namensgrenzen(__m128i x)
+    {
+        const auto maske = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
+        const __m128i doppelt = _mm_set1_epi8('"');
+        // Each plus one, as signed bytes, those below '!' and those from 0x7F
+        // on are less than '"'.
+        const __m128i steuer = _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(1)), doppelt);
+        return {maske(_mm_cmpeq_epi8(x, _mm_set1_epi8('='))), maske(_mm_cmpeq_epi8(x, doppelt)),
+                maske(_mm_cmpeq_epi8(x, _mm_set1_epi8('\''))),
+                maske(_mm_or_si128(steuer, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('>')),
+                                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('/')))))};
+    }
+#endif
+
     // The first byte from i that is not in NAMENSBYTES, or n.
     static std::size_t namensEnde(const unsigned char* p, std::size_t i, std::size_t n)
     {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time. Each plus one, as signed bytes, those below
-        // '!' and those from 0x7F on are less than '"'.
-        const __m128i eins = _mm_set1_epi8(1);
-        const __m128i gleich = _mm_set1_epi8('=');
-        const __m128i doppelt = _mm_set1_epi8('"');
-        const __m128i einfach = _mm_set1_epi8('\'');
-        const __m128i groesser = _mm_set1_epi8('>');
-        const __m128i schraeg = _mm_set1_epi8('/');
+        // Sixteen bytes at a time.
         while (i + 16 <= n) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i aus = _mm_or_si128(
-                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
-                             _mm_or_si128(_mm_cmpeq_epi8(x, gleich), _mm_cmpeq_epi8(x, doppelt))),
-                _mm_or_si128(_mm_cmpeq_epi8(x, einfach),
-                             _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg))));
-            const auto ende = static_cast<uint32_t>(_mm_movemask_epi8(aus));
+            const uint32_t ende =
+                namensgrenzen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))).alle();
             if (ende != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(ende));
             }
@@ -551,24 +563,15 @@ private:
     {
         imNamen = false;
 #if defined(__SSE2__)
-        // As in `namensEnde`.
-        const __m128i eins = _mm_set1_epi8(1);
-        const __m128i gleich = _mm_set1_epi8('=');
-        const __m128i doppelt = _mm_set1_epi8('"');
-        const __m128i einfach = _mm_set1_epi8('\'');
-        const __m128i groesser = _mm_set1_epi8('>');
-        const __m128i schraeg = _mm_set1_epi8('/');
         while (i + 16 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const auto gleiche = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, gleich)));
-            const auto doppelte = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, doppelt)));
-            const auto einfache = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, einfach)));
-            const auto andere = static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(x, eins), doppelt),
-                             _mm_or_si128(_mm_cmpeq_epi8(x, groesser), _mm_cmpeq_epi8(x, schraeg)))));
+            const Namensgrenzen grenzen = namensgrenzen(x);
+            const uint32_t gleiche = grenzen.gleiche;
+            const uint32_t doppelte = grenzen.doppelte;
+            const uint32_t einfache = grenzen.einfache;
             // Byte 0 is the blank; the name from byte 1 to its '=' at k, the
             // quote at k + 1, the value up to the same quote at e.
-            const uint32_t keinName = (gleiche | doppelte | einfache | andere) & ~1u;
+            const uint32_t keinName = grenzen.alle() & ~1u;
             const int k = std::countr_zero(keinName | 0x10000u);
             if (k < 2 || k > 13 || ((gleiche >> k) & 1) == 0) {
                 break;
