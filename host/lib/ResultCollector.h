@@ -18,6 +18,19 @@ namespace tavik::host {
 
 namespace detail {
 
+// Whether two texts of n bytes, at least one word and at most two, are
+// equal: their first and last words cover them, overlapping or meeting.
+template <class Wort>
+inline bool gleicheRaender(const char* p, const char* q, std::size_t n)
+{
+    Wort x, y, u, v;
+    std::memcpy(&x, p, sizeof(Wort));
+    std::memcpy(&y, q, sizeof(Wort));
+    std::memcpy(&u, p + n - sizeof(Wort), sizeof(Wort));
+    std::memcpy(&v, q + n - sizeof(Wort), sizeof(Wort));
+    return ((x ^ y) | (u ^ v)) == 0;
+}
+
 // Whether two texts are equal. Most parts of a finding are a few bytes:
 // those are compared a word or two at a time in place, without a call.
 inline bool gleicherText(std::string_view a, std::string_view b)
@@ -27,22 +40,8 @@ inline bool gleicherText(std::string_view a, std::string_view b)
     const char* p = a.data();
     const char* q = b.data();
     if (n > 16) return std::memcmp(p, q, n) == 0;
-    if (n >= 8) {
-        uint64_t x, y, u, v;
-        std::memcpy(&x, p, 8);
-        std::memcpy(&y, q, 8);
-        std::memcpy(&u, p + n - 8, 8);
-        std::memcpy(&v, q + n - 8, 8);
-        return ((x ^ y) | (u ^ v)) == 0;
-    }
-    if (n >= 4) {
-        uint32_t x, y, u, v;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, q, 4);
-        std::memcpy(&u, p + n - 4, 4);
-        std::memcpy(&v, q + n - 4, 4);
-        return ((x ^ y) | (u ^ v)) == 0;
-    }
+    if (n >= 8) return gleicheRaender<uint64_t>(p, q, n);
+    if (n >= 4) return gleicheRaender<uint32_t>(p, q, n);
     if (n == 0) return true;
     // One to three bytes: the first, middle and last cover them.
     return ((p[0] ^ q[0]) | (p[n / 2] ^ q[n / 2]) | (p[n - 1] ^ q[n - 1])) == 0;
