@@ -3,6 +3,7 @@
 // bound however many small blocks a parse holds at once.
 
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
+#include "comp/tavikzop2/xml/XercesPlattform.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,11 @@ TEST(ParserSpeicher, MeldetFehlendenSpeicherWieDieBibliothek)
         // The sanitizer ends the process on a request of that size.
         GTEST_SKIP() << "every block comes from operator new";
     }
-    xercesc::XMLPlatformUtils::Initialize();
-    {
-        ParserSpeicher speicher;
-        EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max()), xercesc::OutOfMemoryException);
-        EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max() / 2), xercesc::OutOfMemoryException);
-        EXPECT_EQ(speicher.getExceptionMemoryManager(), xercesc::XMLPlatformUtils::fgMemoryManager);
-    }
-    xercesc::XMLPlatformUtils::Terminate();
+    XercesPlattform::sicherstellen();
+    ParserSpeicher speicher;
+    EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max()), xercesc::OutOfMemoryException);
+    EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max() / 2), xercesc::OutOfMemoryException);
+    EXPECT_EQ(speicher.getExceptionMemoryManager(), xercesc::XMLPlatformUtils::fgMemoryManager);
 }
 
 } // namespace
