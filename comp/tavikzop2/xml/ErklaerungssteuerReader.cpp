@@ -165,8 +165,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         // The name as the library's own text: given as bytes it would go
         // through the local code page's converter on every read.
         static constexpr XMLCh QUELLE[] = u"EDS (in memory)";
-        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), QUELLE, false,
-                                          &parser->speicher);
+        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), QUELLE, false);
         // The request's text outlives the parse; by default the library
         // would hold a second copy of the whole input while it reads.
         quelle.setCopyBufToStream(false);
