@@ -4,6 +4,7 @@
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/xml/XercesPlattform.h"
@@ -32,13 +33,15 @@ const char* const TRACE_READ_XML = "tavik::zop2::ErklaerungssteuerReader::readEr
 // parse that ended normally: one left by an exception of any kind may hold
 // the state of a half-read document and is dropped.
 struct Parser {
+    // The parser's blocks; it goes after the parser.
+    ParserSpeicher speicher;
     // A declaration is self-contained: no external entity is fetched,
     // and internal entities may not multiply beyond a small bound.
     xercesc::SecurityManager sicherheit;
     std::unique_ptr<xercesc::SAX2XMLReader> sax;
 
     Parser()
-        : sax(xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager, nullptr))
+        : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
     {
         sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
@@ -159,8 +162,10 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         }
         parser->verbinde(handler.get());
 
-        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(),
-                                                "EDS (in memory)", false);
+        // The name as the library's own text: given as bytes it would go
+        // through the local code page's converter on every read.
+        static constexpr XMLCh QUELLE[] = u"EDS (in memory)";
+        xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), QUELLE, false);
         // The request's text outlives the parse; by default the library
         // would hold a second copy of the whole input while it reads.
         quelle.setCopyBufToStream(false);
