@@ -798,10 +798,21 @@ private:
 // needed.
 struct AreaNote;
 
-struct FieldSlot {
+// What few slots need: the path where no catalogue row gives it, the
+// container, and the groups after the first.
+struct FieldSlotRest {
+    std::string path;
+    std::string container;
+    std::vector<ValueGroup> more;
+};
+
+// Aligned to the cache line, so that what the slot's end reads (its first
+// four lines) and what a lookup reads (its first two) span no more.
+struct alignas(64) FieldSlot {
     // What a lookup reads lies first: the counts and the first group, its
-    // key length beside them (0 while there is none). What storing a value
-    // reads follows; what few fields need comes last.
+    // key length beside them (0 while there is none). What ending the slot
+    // reads follows: the members that own memory and what clearing its
+    // table entries reads. What storing a value reads comes after them.
     uint32_t stored = 0;
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
@@ -811,6 +822,8 @@ struct FieldSlot {
     uint64_t hash = 0;
     uint32_t number = 0;
     uint32_t key = 0;
+    std::unique_ptr<FieldSlotRest> rest;
+    std::string area;
     bool flagsKnown = false;
     bool unique = false;
     bool multiOccurrence = false;
@@ -831,25 +844,28 @@ struct FieldSlot {
     // the flags and the path from the field's row, found once.
     const MetaDatenartVZApp* datenart = nullptr;
     const MetaFeld* feld = nullptr;
-    // The path: the row's own text or the copy in path.
+    // The path: the row's own text or the copy in rest.
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
     const std::string* rowPath = nullptr;
-    std::string area;
     // Usually one group: every value of a field has as many indices. The
-    // first is kept in place (group), the others in more.
+    // first is kept in place (group), the others in rest.
     std::pmr::memory_resource* arrays = nullptr;
-    std::string path;
-    std::string container;
-    std::vector<ValueGroup> more;
 
+    FieldSlotRest& restOf()
+    {
+        if (!rest)
+            rest = std::make_unique<FieldSlotRest>();
+        return *rest;
+    }
     const ValueGroup* groupOf(std::size_t length) const
     {
         if (groupLength == length)
             return &*group;
-        for (const ValueGroup& g : more)
-            if (g.length() == length)
-                return &g;
+        if (rest)
+            for (const ValueGroup& g : rest->more)
+                if (g.length() == length)
+                    return &g;
         return nullptr;
     }
     ValueGroup& groupFor(std::size_t length)
@@ -860,6 +876,7 @@ struct FieldSlot {
         }
         if (groupLength == length)
             return *group;
+        std::vector<ValueGroup>& more = restOf().more;
         for (ValueGroup& g : more)
             if (g.length() == length)
                 return g;
@@ -1281,8 +1298,9 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
     if (feld) {
         slot.pathOf = &pfad;
     } else {
-        slot.path = pfad;
-        slot.pathOf = &slot.path;
+        FieldSlotRest& rest = slot.restOf();
+        rest.path = pfad;
+        slot.pathOf = &rest.path;
     }
     slot.pathKnown = true;
 }
@@ -1292,10 +1310,10 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
     if (!slot.containerKnown) {
         loadPath(slot, meta);
         const std::string& pfad = *slot.pathOf;
-        slot.container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
+        slot.restOf().container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
         slot.containerKnown = true;
     }
-    return slot.container;
+    return slot.rest->container;
 }
 
 } // namespace
