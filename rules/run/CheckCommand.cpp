@@ -1604,18 +1604,25 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 // heap's order, which sifting each of them would cost more.
                 reihe.clear();
                 reihe.reserve(werte);
+                // A list's first piece lies in the shared blocks: only the
+                // pieces after it have room of their own to give back, and
+                // the lists are not read again where none has any.
+                bool eigeneStuecke = false;
                 for (std::size_t i = anfang; i < ende; ++i) {
                     Liste* l = geordnet[i];
-                    for (std::size_t stueck = 0; stueck < l->stueckZahl(); ++stueck)
+                    const std::size_t stuecke = l->stueckZahl();
+                    eigeneStuecke = eigeneStuecke || stuecke > 1;
+                    for (std::size_t stueck = 0; stueck < stuecke; ++stueck)
                         for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
                             reihe.emplace_back(Kopf{{}, nullptr, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
                 }
                 std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
                 for (const Kopf& k : reihe)
                     eintragen(Bezug{k.liste, &k.eintrag, k.indices});
-                for (std::size_t i = anfang; i < ende; ++i)
-                    for (std::size_t stueck = 0; stueck < geordnet[i]->stueckZahl(); ++stueck)
-                        geordnet[i]->stueck(stueck).freigeben(checked.seiten);
+                if (eigeneStuecke)
+                    for (std::size_t i = anfang; i < ende; ++i)
+                        for (std::size_t stueck = 1; stueck < geordnet[i]->stueckZahl(); ++stueck)
+                            geordnet[i]->stueck(stueck).freigeben(checked.seiten);
                 anfang = ende;
                 continue;
             }
