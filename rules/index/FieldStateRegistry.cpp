@@ -210,6 +210,14 @@ public:
 
     std::size_t size() const { return pool_.size() / length_; }
     const int32_t* at(std::size_t number) const { return pool_.data() + number * length_; }
+    // Holds no key again; the room stays.
+    void clear()
+    {
+        pool_.clear();
+        std::fill(table_.begin(), table_.end(), 0u);
+    }
+    // The entries of room held, pool and table together.
+    std::size_t room() const { return pool_.capacity() + table_.size(); }
 
     bool contains(const int32_t* key) const { return find(key) >= 0; }
 
@@ -281,6 +289,46 @@ struct OccurrenceIndex::Sets {
         while (sets.size() < count)
             sets.emplace_back(sets.size() + 1);
     }
+
+    // Sets of an index that ended are kept for the thread's next index up
+    // to this room, in entries of all sets together: a check of a small
+    // declaration then allocates none, and a large one leaves none behind.
+    static constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
+    std::size_t room() const
+    {
+        std::size_t entries = 0;
+        for (const PackedKeySet& set : sets)
+            entries += set.room();
+        return entries;
+    }
+    // As made, save that the room stays: a set that holds no key answers
+    // as one not made yet.
+    void clear()
+    {
+        for (PackedKeySet& set : sets)
+            set.clear();
+        widened.clear();
+        last.clear();
+        key.clear();
+        copies.clear();
+    }
+    // The thread's kept sets, null once they ended.
+    static std::unique_ptr<Sets>* spare()
+    {
+        struct Kept {
+            std::unique_ptr<Sets> sets;
+            ~Kept() { gone() = true; }
+        };
+        if (gone())
+            return nullptr;
+        thread_local Kept kept;
+        return &kept.sets;
+    }
+    static bool& gone()
+    {
+        thread_local bool ended = false;
+        return ended;
+    }
     void widen(std::size_t position)
     {
         const auto at = std::lower_bound(widened.begin(), widened.end(), position);
@@ -302,9 +350,20 @@ struct OccurrenceIndex::Sets {
     }
 };
 
-OccurrenceIndex::OccurrenceIndex() : sets_(std::make_unique<Sets>()) {}
+OccurrenceIndex::OccurrenceIndex()
+{
+    std::unique_ptr<Sets>* spare = Sets::spare();
+    sets_ = spare && *spare ? std::move(*spare) : std::make_unique<Sets>();
+}
 
-OccurrenceIndex::~OccurrenceIndex() = default;
+OccurrenceIndex::~OccurrenceIndex()
+{
+    std::unique_ptr<Sets>* spare = Sets::spare();
+    if (!spare || *spare || sets_->room() > Sets::kKeptRoom)
+        return;
+    sets_->clear();
+    *spare = std::move(sets_);
+}
 
 void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
 {
@@ -1003,6 +1062,10 @@ struct SpareKeyTables {
     std::vector<std::unique_ptr<FieldSlot[]>> slotBlocks;
     std::vector<std::unique_ptr<std::string[]>> textBlocks;
     std::vector<void*> arrayChunks;
+    // The room of the pairs of texts, emptied, where it held at most
+    // kPairs of them.
+    static constexpr std::size_t kPairs = 4096;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
     ~SpareKeyTables();
 };
 
@@ -1110,6 +1173,7 @@ struct FieldStateRegistry::Store {
             slots.adopt(spare->slotBlocks);
             texts.adopt(spare->textBlocks);
             arrays.adopt(spare->arrayChunks);
+            pairs.swap(spare->pairs);
         }
     }
     Store(const Store&) = delete;
@@ -1156,6 +1220,10 @@ struct FieldStateRegistry::Store {
         // without touching them, as arrays is ending.
         if (spare->arrayChunks.empty())
             arrays.release(spare->arrayChunks, SpareKeyTables::kArrayChunks);
+        if (spare->pairs.capacity() == 0 && pairs.capacity() <= SpareKeyTables::kPairs) {
+            pairs.clear();
+            spare->pairs.swap(pairs);
+        }
     }
 
     FieldSlot& slotOf(const std::string& feldId);
