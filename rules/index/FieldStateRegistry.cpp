@@ -16,10 +16,13 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory_resource>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace kavronrules_48_0 {
 
@@ -39,16 +42,6 @@ uint64_t hashInts(const Int* key, std::size_t length)
     for (std::size_t i = 0; i < length; ++i)
         h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
     return h ^ (h >> 31);
-}
-
-// Room for count more elements, growing by half rather than doubling:
-// the value arrays are the registry's bulk, and a doubled block stands
-// half empty on average.
-template <typename Vector>
-void makeRoom(Vector& v, std::size_t count)
-{
-    if (v.size() + count > v.capacity())
-        v.reserve(std::max(v.size() + count, v.capacity() + v.capacity() / 2 + 8));
 }
 
 // Small arrays from shared chunks, larger ones from the heap: most fields
@@ -210,6 +203,14 @@ public:
 
     std::size_t size() const { return pool_.size() / length_; }
     const int32_t* at(std::size_t number) const { return pool_.data() + number * length_; }
+    // Holds no key again; the room stays.
+    void clear()
+    {
+        pool_.clear();
+        std::fill(table_.begin(), table_.end(), 0u);
+    }
+    // The entries of room held, pool and table together.
+    std::size_t room() const { return pool_.capacity() + table_.size(); }
 
     bool contains(const int32_t* key) const { return find(key) >= 0; }
 
@@ -281,6 +282,46 @@ struct OccurrenceIndex::Sets {
         while (sets.size() < count)
             sets.emplace_back(sets.size() + 1);
     }
+
+    // Sets of an index that ended are kept for the thread's next index up
+    // to this room, in entries of all sets together: a check of a small
+    // declaration then allocates none, and a large one leaves none behind.
+    static constexpr std::size_t kKeptRoom = std::size_t(1) << 16;
+    std::size_t room() const
+    {
+        std::size_t entries = 0;
+        for (const PackedKeySet& set : sets)
+            entries += set.room();
+        return entries;
+    }
+    // As made, save that the room stays: a set that holds no key answers
+    // as one not made yet.
+    void clear()
+    {
+        for (PackedKeySet& set : sets)
+            set.clear();
+        widened.clear();
+        last.clear();
+        key.clear();
+        copies.clear();
+    }
+    // The thread's kept sets, null once they ended.
+    static std::unique_ptr<Sets>* spare()
+    {
+        struct Kept {
+            std::unique_ptr<Sets> sets;
+            ~Kept() { gone() = true; }
+        };
+        if (gone())
+            return nullptr;
+        thread_local Kept kept;
+        return &kept.sets;
+    }
+    static bool& gone()
+    {
+        thread_local bool ended = false;
+        return ended;
+    }
     void widen(std::size_t position)
     {
         const auto at = std::lower_bound(widened.begin(), widened.end(), position);
@@ -302,9 +343,20 @@ struct OccurrenceIndex::Sets {
     }
 };
 
-OccurrenceIndex::OccurrenceIndex() : sets_(std::make_unique<Sets>()) {}
+OccurrenceIndex::OccurrenceIndex()
+{
+    std::unique_ptr<Sets>* spare = Sets::spare();
+    sets_ = spare && *spare ? std::move(*spare) : std::make_unique<Sets>();
+}
 
-OccurrenceIndex::~OccurrenceIndex() = default;
+OccurrenceIndex::~OccurrenceIndex()
+{
+    std::unique_ptr<Sets>* spare = Sets::spare();
+    if (!spare || *spare || sets_->room() > Sets::kKeptRoom)
+        return;
+    sets_->clear();
+    *spare = std::move(sets_);
+}
 
 void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
 {
@@ -627,6 +679,99 @@ const FieldStateRegistry::FixedKeys* FieldStateRegistry::fixedKeys()
 
 namespace {
 
+// A growable array of plain values whose room comes from a memory resource
+// its owner passes in: a pointer and two counts, half the bytes of a pmr
+// vector, as the owner keeps the resource once for all its arrays. It
+// frees nothing by itself: the owner releases it.
+template <typename T>
+class ResourceArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ResourceArray() = default;
+    ResourceArray(ResourceArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          room_(std::exchange(other.room_, 0))
+    {
+    }
+    ResourceArray(const ResourceArray&) = delete;
+    ResourceArray& operator=(const ResourceArray&) = delete;
+    ResourceArray& operator=(ResourceArray&&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T* data() const { return data_; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T& operator[](std::size_t i) { return data_[i]; }
+
+    // Room for count more elements, growing by half rather than doubling:
+    // the value arrays are the registry's bulk, and a doubled block stands
+    // half empty on average.
+    void makeRoom(std::size_t count, std::pmr::memory_resource* arrays)
+    {
+        if (size_ + count > room_)
+            grow(std::max<std::size_t>(size_ + count, room_ + room_ / 2 + 8), arrays);
+    }
+    // After makeRoom.
+    void push_back(T value) { data_[size_++] = value; }
+    template <typename From>
+    void append(const From* first, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            data_[size_ + i] = T(first[i]);
+        size_ += uint32_t(count);
+    }
+    // count elements converted from first on, in room of exactly that many
+    // where the room held is too small.
+    template <typename From>
+    void assign(const From* first, std::size_t count, std::pmr::memory_resource* arrays)
+    {
+        size_ = 0;
+        if (count > room_) {
+            release(arrays);
+            grow(count, arrays);
+        }
+        append(first, count);
+    }
+    // count copies of value, the same way.
+    void assign(std::size_t count, T value, std::pmr::memory_resource* arrays)
+    {
+        size_ = 0;
+        if (count > room_) {
+            release(arrays);
+            grow(count, arrays);
+        }
+        std::fill(data_, data_ + count, value);
+        size_ = uint32_t(count);
+    }
+    void release(std::pmr::memory_resource* arrays)
+    {
+        if (data_)
+            arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
+        data_ = nullptr;
+        size_ = 0;
+        room_ = 0;
+    }
+
+private:
+    void grow(std::size_t room, std::pmr::memory_resource* arrays)
+    {
+        if (room > std::numeric_limits<uint32_t>::max())
+            throw std::length_error("ResourceArray: more elements than a group holds");
+        T* fresh = static_cast<T*>(arrays->allocate(room * sizeof(T), alignof(T)));
+        if (size_ != 0)
+            std::memcpy(fresh, data_, std::size_t(size_) * sizeof(T));
+        if (data_)
+            arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
+        data_ = fresh;
+        room_ = uint32_t(room);
+    }
+
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t room_ = 0;
+};
+
 // The plain values of one field whose keys (lfdNr, then the indices) have
 // one length, in arrival order, each with the code of its delivered and
 // converted text (Store::textsCode).
@@ -636,9 +781,22 @@ namespace {
 // first key out of order turns the group to a hash over its keys.
 class ValueGroup {
 public:
-    ValueGroup(std::size_t length, std::pmr::memory_resource* arrays)
-        : length_(length), narrowKeys_(arrays), wideKeys_(arrays), texts_(arrays), table_(arrays)
+    ValueGroup(std::size_t length, std::pmr::memory_resource* arrays) : length_(uint32_t(length)), arrays_(arrays) {}
+    ValueGroup(ValueGroup&& other) noexcept
+        : length_(other.length_), cursor_(other.cursor_), wide_(other.wide_), sorted_(other.sorted_),
+          narrowKeys_(std::move(other.narrowKeys_)), texts_(std::move(other.texts_)),
+          wideKeys_(std::move(other.wideKeys_)), table_(std::move(other.table_)), arrays_(other.arrays_)
     {
+    }
+    ValueGroup(const ValueGroup&) = delete;
+    ValueGroup& operator=(const ValueGroup&) = delete;
+    ValueGroup& operator=(ValueGroup&&) = delete;
+    ~ValueGroup()
+    {
+        narrowKeys_.release(arrays_);
+        texts_.release(arrays_);
+        wideKeys_.release(arrays_);
+        table_.release(arrays_);
     }
 
     std::size_t length() const { return length_; }
@@ -655,7 +813,7 @@ public:
             return findHashed(key);
         const std::size_t next = cursor_ + 1;
         if (next < n && equal(key, next)) {
-            cursor_ = next;
+            cursor_ = uint32_t(next);
             return int64_t(next);
         }
         if (equal(key, cursor_))
@@ -670,11 +828,11 @@ public:
                 hi = mid;
         }
         if (lo < n && equal(key, lo)) {
-            cursor_ = lo;
+            cursor_ = uint32_t(lo);
             return int64_t(lo);
         }
         // A walk asks for the next key soon: it would sit at lo.
-        cursor_ = lo > 0 ? lo - 1 : 0;
+        cursor_ = lo > 0 ? uint32_t(lo - 1) : 0;
         return -1;
     }
 
@@ -692,14 +850,13 @@ public:
         if (!wide_ && !std::all_of(key, key + length_, [](int32_t k) { return k == int16_t(k); }))
             widen();
         if (wide_) {
-            makeRoom(wideKeys_, length_);
-            wideKeys_.insert(wideKeys_.end(), key, key + length_);
+            wideKeys_.makeRoom(length_, arrays_);
+            wideKeys_.append(key, length_);
         } else {
-            makeRoom(narrowKeys_, length_);
-            for (std::size_t i = 0; i < length_; ++i)
-                narrowKeys_.push_back(int16_t(key[i]));
+            narrowKeys_.makeRoom(length_, arrays_);
+            narrowKeys_.append(key, length_);
         }
-        makeRoom(texts_, 1);
+        texts_.makeRoom(1, arrays_);
         texts_.push_back(texts);
         if (!sorted_) {
             if (size() * 2 > table_.size())
@@ -743,9 +900,8 @@ private:
     }
     void widen()
     {
-        wideKeys_.assign(narrowKeys_.begin(), narrowKeys_.end());
-        narrowKeys_.clear();
-        narrowKeys_.shrink_to_fit();
+        wideKeys_.assign(narrowKeys_.data(), narrowKeys_.size(), arrays_);
+        narrowKeys_.release(arrays_);
         wide_ = true;
     }
     int64_t findHashed(const int32_t* key) const
@@ -769,7 +925,7 @@ private:
     }
     void rehash(std::size_t capacity)
     {
-        table_.assign(std::max<std::size_t>(16, capacity), 0);
+        table_.assign(std::max<std::size_t>(16, capacity), 0u, arrays_);
         for (uint32_t k = 0; k < size(); ++k)
             place(k);
     }
@@ -782,15 +938,18 @@ private:
         rehash(capacity);
     }
 
-    // What a lookup of ascending keys reads lies first, together.
-    std::size_t length_;
+    // What a lookup of ascending keys reads lies first, together: behind
+    // a slot's counts, in the slot's first cache line. Keys that need 32
+    // bits, the hash and the resource follow.
+    uint32_t length_;
+    mutable uint32_t cursor_ = 0;
     bool wide_ = false;
     bool sorted_ = true;
-    mutable std::size_t cursor_ = 0;
-    std::pmr::vector<int16_t> narrowKeys_;
-    std::pmr::vector<int32_t> wideKeys_;
-    std::pmr::vector<uint32_t> texts_;
-    std::pmr::vector<uint32_t> table_;
+    ResourceArray<int16_t> narrowKeys_;
+    ResourceArray<uint32_t> texts_;
+    ResourceArray<int32_t> wideKeys_;
+    ResourceArray<uint32_t> table_;
+    std::pmr::memory_resource* arrays_;
 };
 
 // What the run knows of one field id: counts of its stored values and
@@ -798,10 +957,21 @@ private:
 // needed.
 struct AreaNote;
 
-struct FieldSlot {
+// What few slots need: the path where no catalogue row gives it, the
+// container, and the groups after the first.
+struct FieldSlotRest {
+    std::string path;
+    std::string container;
+    std::vector<ValueGroup> more;
+};
+
+// Aligned to the cache line, so that what the slot's end reads (its first
+// four lines) and what a lookup reads (its first two) span no more.
+struct alignas(64) FieldSlot {
     // What a lookup reads lies first: the counts and the first group, its
-    // key length beside them (0 while there is none). What storing a value
-    // reads follows; what few fields need comes last.
+    // key length beside them (0 while there is none). What ending the slot
+    // reads follows: the members that own memory and what clearing its
+    // table entries reads. What storing a value reads comes after them.
     uint32_t stored = 0;
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
@@ -811,6 +981,8 @@ struct FieldSlot {
     uint64_t hash = 0;
     uint32_t number = 0;
     uint32_t key = 0;
+    std::unique_ptr<FieldSlotRest> rest;
+    std::string area;
     bool flagsKnown = false;
     bool unique = false;
     bool multiOccurrence = false;
@@ -831,25 +1003,28 @@ struct FieldSlot {
     // the flags and the path from the field's row, found once.
     const MetaDatenartVZApp* datenart = nullptr;
     const MetaFeld* feld = nullptr;
-    // The path: the row's own text or the copy in path.
+    // The path: the row's own text or the copy in rest.
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
     const std::string* rowPath = nullptr;
-    std::string area;
     // Usually one group: every value of a field has as many indices. The
-    // first is kept in place (group), the others in more.
+    // first is kept in place (group), the others in rest.
     std::pmr::memory_resource* arrays = nullptr;
-    std::string path;
-    std::string container;
-    std::vector<ValueGroup> more;
 
+    FieldSlotRest& restOf()
+    {
+        if (!rest)
+            rest = std::make_unique<FieldSlotRest>();
+        return *rest;
+    }
     const ValueGroup* groupOf(std::size_t length) const
     {
         if (groupLength == length)
             return &*group;
-        for (const ValueGroup& g : more)
-            if (g.length() == length)
-                return &g;
+        if (rest)
+            for (const ValueGroup& g : rest->more)
+                if (g.length() == length)
+                    return &g;
         return nullptr;
     }
     ValueGroup& groupFor(std::size_t length)
@@ -860,6 +1035,7 @@ struct FieldSlot {
         }
         if (groupLength == length)
             return *group;
+        std::vector<ValueGroup>& more = restOf().more;
         for (ValueGroup& g : more)
             if (g.length() == length)
                 return g;
@@ -986,6 +1162,10 @@ struct SpareKeyTables {
     std::vector<std::unique_ptr<FieldSlot[]>> slotBlocks;
     std::vector<std::unique_ptr<std::string[]>> textBlocks;
     std::vector<void*> arrayChunks;
+    // The room of the pairs of texts, emptied, where it held at most
+    // kPairs of them.
+    static constexpr std::size_t kPairs = 4096;
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
     ~SpareKeyTables();
 };
 
@@ -1093,6 +1273,7 @@ struct FieldStateRegistry::Store {
             slots.adopt(spare->slotBlocks);
             texts.adopt(spare->textBlocks);
             arrays.adopt(spare->arrayChunks);
+            pairs.swap(spare->pairs);
         }
     }
     Store(const Store&) = delete;
@@ -1139,6 +1320,10 @@ struct FieldStateRegistry::Store {
         // without touching them, as arrays is ending.
         if (spare->arrayChunks.empty())
             arrays.release(spare->arrayChunks, SpareKeyTables::kArrayChunks);
+        if (spare->pairs.capacity() == 0 && pairs.capacity() <= SpareKeyTables::kPairs) {
+            pairs.clear();
+            spare->pairs.swap(pairs);
+        }
     }
 
     FieldSlot& slotOf(const std::string& feldId);
@@ -1281,8 +1466,9 @@ void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
     if (feld) {
         slot.pathOf = &pfad;
     } else {
-        slot.path = pfad;
-        slot.pathOf = &slot.path;
+        FieldSlotRest& rest = slot.restOf();
+        rest.path = pfad;
+        slot.pathOf = &rest.path;
     }
     slot.pathKnown = true;
 }
@@ -1292,10 +1478,10 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
     if (!slot.containerKnown) {
         loadPath(slot, meta);
         const std::string& pfad = *slot.pathOf;
-        slot.container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
+        slot.restOf().container = meta.istContainer(pfad) ? pfad : parentPath(pfad);
         slot.containerKnown = true;
     }
-    return slot.container;
+    return slot.rest->container;
 }
 
 } // namespace

@@ -262,8 +262,8 @@ struct alignas(64) CheckCommand::FeldInfo {
     // What every value of the name reads, and storing its values reads
     // again, lies in the first cache line; the rest after it.
     // A field's unique name, a container's name: the stored identifier's id.
-    // It points into the metadata, or to eigenerName where the metadata
-    // gave a copy.
+    // It points into the metadata, or to the name's own copy where the
+    // metadata gave one (FeldInfos::nachName).
     const std::string* uniqueName = nullptr;
     // The row of the runtime's own metadata that answers for uniqueName,
     // where the name was found there.
@@ -293,7 +293,6 @@ struct alignas(64) CheckCommand::FeldInfo {
     int32_t usbLfdNr = 0;
     // The row of the name that met a catalogue row first.
     uint32_t ersteZeile = 0;
-    std::string eigenerName;
 };
 
 struct CheckCommand::FeldInfos {
@@ -338,6 +337,9 @@ struct CheckCommand::FeldInfos {
         using Bloecke = std::vector<std::unique_ptr<FeldInfo[]>>;
         Bloecke bloecke;
         std::size_t anzahl = 0;
+        // Nothing to end: the blocks of a run's infos go to the next run
+        // as they are, and each info is set anew as it is taken.
+        static_assert(std::is_trivially_destructible_v<FeldInfo>);
 
         Felder()
         {
@@ -353,11 +355,6 @@ struct CheckCommand::FeldInfos {
                 return;
             if (bloecke.size() > kBehalten)
                 bloecke.resize(kBehalten);
-            const std::size_t benutzt = std::min(anzahl, bloecke.size() * kBlock);
-            for (std::size_t i = 0; i < benutzt; ++i) {
-                std::destroy_at(&(*this)[i]);
-                std::construct_at(&(*this)[i]);
-            }
             vorrat->swap(bloecke);
         }
         std::size_t size() const { return anzahl; }
@@ -366,7 +363,9 @@ struct CheckCommand::FeldInfos {
         {
             if (anzahl % kBlock == 0 && anzahl / kBlock == bloecke.size())
                 bloecke.push_back(std::make_unique<FeldInfo[]>(kBlock));
-            return (*this)[anzahl++];
+            // A block from an earlier run holds that run's infos: the info
+            // is set to its first state here, where it is written anyway.
+            return *std::construct_at(&(*this)[anzahl++]);
         }
     } felder;
 
@@ -398,13 +397,19 @@ struct CheckCommand::FeldInfos {
                 return &nachZeile[pos];
     }
     // Names that are no field of the own metadata, and every name of
-    // another metadata.
-    std::unordered_map<std::string, FeldInfo> nachName;
+    // another metadata, each with its unique name's copy.
+    struct NamensInfo {
+        FeldInfo info;
+        std::string eigenerName;
+    };
+    std::unordered_map<std::string, NamensInfo> nachName;
     std::unordered_map<std::string, FeldInfo*> nachId;
     // Values arrive grouped by name: the last hit is the next one's too.
-    // The name's text as the catalogue or nachName holds it, which lives
-    // as long as the run.
+    // The name's text as nachName holds it, which lives as long as the
+    // run, or its copy in letzterNameKopie: the next value compares with
+    // that rather than with the catalogue's text, which lies elsewhere.
     std::string_view letzterName;
+    std::string letzterNameKopie;
     FeldInfo* letzter = nullptr;
     uint32_t laeufe = 0;
     // The text of the finding being reported, its field's path filled in,
@@ -1116,9 +1121,10 @@ CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
     const MetaFeld* eindeutig = &datenart.getFeldNachZeile(eigeneZeile);
     uint32_t& platz = infos.platzVon(eigeneZeile);
     const bool pfad = !name.empty() && name[0] == '/';
-    // The row found for the name holds it as its path or unique name.
-    const MetaFeld& gefunden = datenart.getFeldNachZeile(zeile);
-    infos.letzterName = pfad ? gefunden.getPfadName() : gefunden.getUniqueName();
+    // The row found for the name holds it as its path or unique name, byte
+    // for byte.
+    infos.letzterNameKopie.assign(name);
+    infos.letzterName = infos.letzterNameKopie;
     if (platz != 0) {
         FeldInfo& info = infos.felder[platz - 1];
         // A row is named by its path or its unique name; both in one run
@@ -1151,21 +1157,22 @@ CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
     FeldInfos& infos = *feldInfos_;
     auto [it, neu] = infos.nachName.try_emplace(name);
     infos.letzterName = it->first;
-    FeldInfo& info = it->second;
+    FeldInfo& info = it->second.info;
     if (neu) {
+        std::string& eigenerName = it->second.eigenerName;
         if (meta_->istFeld(name)) {
             info.art = FeldInfo::Art::Feld;
-            info.eigenerName = meta_->getUniqueName(name);
-            info.uniqueName = &info.eigenerName;
-            info.maxIndices = &meta_->getMaxIndicesOfField(info.eigenerName);
+            eigenerName = meta_->getUniqueName(name);
+            info.uniqueName = &eigenerName;
+            info.maxIndices = &meta_->getMaxIndicesOfField(eigenerName);
         } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
             info.art = FeldInfo::Art::Container;
-            info.eigenerName = name;
-            info.uniqueName = &info.eigenerName;
+            eigenerName = name;
+            info.uniqueName = &eigenerName;
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
         if (info.art != FeldInfo::Art::Sonstiges) {
-            auto [frueher, allein] = infos.nachId.try_emplace(info.eigenerName, &info);
+            auto [frueher, allein] = infos.nachId.try_emplace(eigenerName, &info);
             if (!allein) {
                 info.geteilt = true;
                 frueher->second->geteilt = true;
@@ -1597,18 +1604,25 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 // heap's order, which sifting each of them would cost more.
                 reihe.clear();
                 reihe.reserve(werte);
+                // A list's first piece lies in the shared blocks: only the
+                // pieces after it have room of their own to give back, and
+                // the lists are not read again where none has any.
+                bool eigeneStuecke = false;
                 for (std::size_t i = anfang; i < ende; ++i) {
                     Liste* l = geordnet[i];
-                    for (std::size_t stueck = 0; stueck < l->stueckZahl(); ++stueck)
+                    const std::size_t stuecke = l->stueckZahl();
+                    eigeneStuecke = eigeneStuecke || stuecke > 1;
+                    for (std::size_t stueck = 0; stueck < stuecke; ++stueck)
                         for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
                             reihe.emplace_back(Kopf{{}, nullptr, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
                 }
                 std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
                 for (const Kopf& k : reihe)
                     eintragen(Bezug{k.liste, &k.eintrag, k.indices});
-                for (std::size_t i = anfang; i < ende; ++i)
-                    for (std::size_t stueck = 0; stueck < geordnet[i]->stueckZahl(); ++stueck)
-                        geordnet[i]->stueck(stueck).freigeben(checked.seiten);
+                if (eigeneStuecke)
+                    for (std::size_t i = anfang; i < ende; ++i)
+                        for (std::size_t stueck = 1; stueck < geordnet[i]->stueckZahl(); ++stueck)
+                            geordnet[i]->stueck(stueck).freigeben(checked.seiten);
                 anfang = ende;
                 continue;
             }

@@ -255,6 +255,26 @@ TEST_F(RegistryFixture, LevelMaximaAreasAndOccurrences)
     EXPECT_TRUE(index.contains({-2, 9, 5}, 0));
 }
 
+// An index that ends hands its room to the thread's next one, which must
+// know none of its keys, widened copies or the key it added last.
+TEST(OccurrenceIndexTest, TheThreadsNextIndexKnowsNoneOfTheLastOnesKeys)
+{
+    {
+        OccurrenceIndex last;
+        last.add(1, std::vector<int32_t>{2, 3});
+        last.add(4, std::vector<int32_t>{5, 6, 7});
+        EXPECT_TRUE(last.contains({1, 9, 3}, 0));
+    }
+    OccurrenceIndex next;
+    EXPECT_FALSE(next.contains({1, 2, 3}, -1));
+    EXPECT_FALSE(next.contains({4, 5}, -1));
+    EXPECT_FALSE(next.contains({1, 9, 3}, 0));
+    next.add(4, std::vector<int32_t>{5, 6, 7});
+    EXPECT_TRUE(next.contains({4, 5, 6, 7}, -1));
+    EXPECT_TRUE(next.contains({4, 5}, -1));
+    EXPECT_FALSE(next.contains({1, 2}, -1));
+}
+
 TEST_F(RegistryFixture, ExternalIdentifiersCarryPathAndDeliveredOccurrence)
 {
     registry.getUsbIndexRegistry().registerUsbIndexValue(id("S200", {1, 1}, 3), "1");
