@@ -66,7 +66,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         // An operand naming one plain value, in a run over all fields: bound,
         // it spans one combination that no clamp or occurrence index changes,
         // so its one visit is the keyed occurrence.
-        if (!hasLevelMask() && !t.isRepeatable() && !t.getFilter() && !t.useOuterBinding()) {
+        if (!hasLevelMask() && !t.isRepeatable() && !t.hasFilter() && !t.useOuterBinding()) {
             ResolvedOperand o;
             if (o.bindPlain(t, b)) {
                 if (!add(o, formatOf(t)))
