@@ -182,6 +182,30 @@ RationalNumber RationalNumber::ungueltigesErgebnis() const
 // A text with more digits than 64 bits hold gives the invalid value.
 void RationalNumber::parse(const char* text, std::size_t length)
 {
+    // Up to 18 characters hold at most 18 digits: neither part can leave 64
+    // bits, so the digits accumulate without the wide type and its checks.
+    if (length <= 18) {
+        uint64_t z = 0;
+        int64_t n = 1;
+        bool negativ = false;
+        bool trennerGesehen = false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                z = z * 10 + uint64_t(c - '0');
+                if (trennerGesehen) {
+                    n *= 10;
+                }
+            } else if (c == '-') {
+                negativ = true;
+            } else if (c == '.' || c == ',') {
+                trennerGesehen = true;
+            }
+        }
+        setze(negativ ? -int64_t(z) : int64_t(z), n, false, false);
+        kuerze(false);
+        return;
+    }
     Int128 z = 0;
     Int128 n = 1;
     bool negativ = false;
