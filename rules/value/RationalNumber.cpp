@@ -202,8 +202,25 @@ void RationalNumber::parse(const char* text, std::size_t length)
                 trennerGesehen = true;
             }
         }
-        setze(negativ ? -int64_t(z) : int64_t(z), n, false, false);
-        kuerze(false);
+        // The denominator is a power of ten, so the common divisor is made
+        // of twos and fives alone; a zero numerator stays unreduced, as kuerze
+        // leaves it.
+        int64_t zaehler = negativ ? -int64_t(z) : int64_t(z);
+        if (zaehler != 0) {
+            while (n > 1 && zaehler % 10 == 0) {
+                zaehler /= 10;
+                n /= 10;
+            }
+            while (n % 2 == 0 && zaehler % 2 == 0) {
+                zaehler /= 2;
+                n /= 2;
+            }
+            while (n % 5 == 0 && zaehler % 5 == 0) {
+                zaehler /= 5;
+                n /= 5;
+            }
+        }
+        setze(zaehler, n, true, false);
         return;
     }
     Int128 z = 0;
