@@ -383,20 +383,20 @@ private:
     // step is FALSE under every binding, so that the rule would find nothing.
     bool faelltAus(const Controller& c, Wache w, const Bereichslage& lage) const
     {
-        const FirstStep schritt = static_cast<FirstStep>(w >> 2 & 3u);
-        const uint32_t nutzlast = w >> 4;
-        switch (w & 3u) {
-        case kOhneWache: return false;
-        case kEinSchluessel: return faelltAus(c, schritt, std::span<const uint32_t>(&nutzlast, 1));
-        case kSchluessel: {
-            const uint32_t* const anzahl = folgeSchluessel_.data() + nutzlast;
-            return faelltAus(c, schritt, std::span<const uint32_t>(anzahl + 1, *anzahl));
+        // The kinds by how often they occur, the guard of one key first.
+        const uint32_t art = w & 3u;
+        const auto schritt = [w] { return static_cast<FirstStep>(w >> 2 & 3u); };
+        if (art == kEinSchluessel) {
+            const uint32_t key = w >> 4;
+            return faelltAus(c, schritt(), std::span<const uint32_t>(&key, 1));
         }
-        default: {
-            const uint8_t bereiche = static_cast<uint8_t>(nutzlast);
-            return (bereiche & ~lage.leer) == 0 && ((nutzlast >> 8 & 1u) == 0 || lage.usbGut);
+        if (art == kOhneWache) return false;
+        if (art == kSchluessel) {
+            const uint32_t* const anzahl = folgeSchluessel_.data() + (w >> 4);
+            return faelltAus(c, schritt(), std::span<const uint32_t>(anzahl + 1, *anzahl));
         }
-        }
+        const uint8_t bereiche = static_cast<uint8_t>(w >> 4);
+        return (bereiche & ~lage.leer) == 0 && ((w >> 12 & 1u) == 0 || lage.usbGut);
     }
     static bool faelltAus(const Controller& c, FirstStep waechter, std::span<const uint32_t> keys)
     {
