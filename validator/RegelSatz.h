@@ -237,24 +237,23 @@ private:
     using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
     using Operation = void (Owner::*)(Controller&, const std::vector<int32_t>&);
 
-    // What a full run reads of a rule before its call, one word per place in
-    // the dispatch lists, the lists one after the other in the order of the
-    // plan, and the keys of the guards in the same order. The operations,
-    // read only for the rules that run, stand apart. The two low bits of a
-    // word tell its kind, the next two the test of the deciding step, the
-    // rest what the kind needs: a guard of one key holds the key itself, as
-    // most do, so that its test reads nothing but the word; one of several
-    // keys the place in folgeSchluessel_ of their count, the keys following
-    // it; a rule guarded by its areas instead the areas as bits (places in
-    // bereichsNamen_) and above them whether it passes the USB guard first.
-    using Wache = uint32_t;
-    enum : uint32_t { kOhneWache = 0, kEinSchluessel = 1, kSchluessel = 2, kBereichsWache = 3 };
-    static constexpr uint32_t kWachenNutzlast = uint32_t(1) << 28;
+    // What a full run reads of a rule before its call, one compact entry per
+    // place in the dispatch lists, the lists one after the other in the
+    // order of the plan, and the keys of the guards in the same order: the
+    // test of the deciding step and where its keys stand (none without
+    // keys). The operations, read only for the rules that run, stand apart.
+    // A guard of one key holds the key itself in ersterSchluessel, as most
+    // do, so that its test reads nothing but the entry. A rule guarded by
+    // its areas instead has no keys, the areas as bits of bereiche (places
+    // in bereichsNamen_) and ersterSchluessel 1 where it passes the USB
+    // guard first.
+    struct Wache {
+        uint32_t ersterSchluessel;
+        uint16_t schluesselAnzahl;
+        FirstStep waechter;
+        uint8_t bereiche;
+    };
     static constexpr std::size_t kBereicheHoechstens = 8;
-    static constexpr Wache wache(uint32_t art, FirstStep schritt, uint32_t nutzlast)
-    {
-        return art | uint32_t(schritt) << 2 | nutzlast << 4;
-    }
 
     // A value-list test of one value fails, as allPresent over its operand,
     // wherever the field holds no value.
@@ -280,36 +279,35 @@ private:
         for (std::size_t l = 0; l < ListenAnzahl; ++l) {
             wachenAnfang_[l] = wachen_.size();
             for (const uint16_t i : plan_.liste(static_cast<ListeId>(l))) {
-                Wache w = kOhneWache;
+                Wache w{0, 0, FirstStep::AllPresent, 0};
                 if (i < schutz_.size() && schutz_[i].anzahl != 0) {
                     const WaechterZeile& s = schutz_[i];
-                    const FirstStep schritt = ersterSchritt(s.art);
+                    if (folgeSchluessel_.size() + s.anzahl > UINT32_MAX) {
+                        throw std::logic_error("Die Waechter haben mehr Felder, als ihr Rahmen zaehlt");
+                    }
+                    w.schluesselAnzahl = static_cast<uint16_t>(s.anzahl);
+                    w.waechter = ersterSchritt(s.art);
                     const auto keys = schluessel_.subspan(s.erster, s.anzahl);
-                    if (s.anzahl == 1 && keys[0] < kWachenNutzlast) {
-                        w = wache(kEinSchluessel, schritt, keys[0]);
+                    if (s.anzahl == 1) {
+                        w.ersterSchluessel = keys[0];
                     } else {
-                        if (folgeSchluessel_.size() + 1 + s.anzahl > kWachenNutzlast) {
-                            throw std::logic_error("Die Waechter haben mehr Felder, als ihr Rahmen zaehlt");
-                        }
-                        w = wache(kSchluessel, schritt, static_cast<uint32_t>(folgeSchluessel_.size()));
-                        folgeSchluessel_.push_back(s.anzahl);
+                        w.ersterSchluessel = static_cast<uint32_t>(folgeSchluessel_.size());
                         folgeSchluessel_.insert(folgeSchluessel_.end(), keys.begin(), keys.end());
                     }
                 } else {
-                    const uint8_t bereiche = bereichsWache(w, tabelle_[i].bereiche);
-                    bereicheDerListe_[l] |= bereiche;
+                    bereichsWache(w, tabelle_[i].bereiche);
+                    bereicheDerListe_[l] |= w.bereiche;
                 }
                 wachen_.push_back(w);
             }
         }
     }
 
-    // The area guard of a row from its areas' text, and its areas; none
-    // where the text names no area or more distinct areas than a guard
-    // holds.
-    uint8_t bereichsWache(Wache& w, const char* text)
+    // The area guard of a row from its areas' text; none where the text
+    // names no area or more distinct areas than a guard holds.
+    void bereichsWache(Wache& w, const char* text)
     {
-        if (text == nullptr) return 0;
+        if (text == nullptr) return;
         const std::string bereiche = text;
         uint8_t bits = 0;
         std::size_t anzahl = 0;
@@ -321,7 +319,7 @@ private:
                 std::size_t platz = 0;
                 while (platz < bereichsNamen_.size() && bereichsNamen_[platz] != name) ++platz;
                 if (platz == bereichsNamen_.size()) {
-                    if (platz == kBereicheHoechstens) return 0;
+                    if (platz == kBereicheHoechstens) return;
                     bereichsNamen_.push_back(name);
                 }
                 bits |= static_cast<uint8_t>(1u << platz);
@@ -329,8 +327,8 @@ private:
             }
             a = e + 1;
         }
-        if (bits != 0) w = wache(kBereichsWache, FirstStep::AllPresent, bits | (anzahl >= 2 ? 1u << 8 : 0u));
-        return bits;
+        w.bereiche = bits;
+        w.ersterSchluessel = anzahl >= 2 ? 1 : 0;
     }
 
     // What the area guards of a list read of the run, once per list: the
@@ -381,22 +379,15 @@ private:
 
     // Whether the rule's guard shows, before the rule runs, that its deciding
     // step is FALSE under every binding, so that the rule would find nothing.
-    bool faelltAus(const Controller& c, Wache w, const Bereichslage& lage) const
+    bool faelltAus(const Controller& c, const Wache& w, const Bereichslage& lage) const
     {
-        // The kinds by how often they occur, the guard of one key first.
-        const uint32_t art = w & 3u;
-        const auto schritt = [w] { return static_cast<FirstStep>(w >> 2 & 3u); };
-        if (art == kEinSchluessel) {
-            const uint32_t key = w >> 4;
-            return faelltAus(c, schritt(), std::span<const uint32_t>(&key, 1));
+        if (w.schluesselAnzahl == 0) {
+            return w.bereiche != 0 && (w.bereiche & ~lage.leer) == 0 && (w.ersterSchluessel == 0 || lage.usbGut);
         }
-        if (art == kOhneWache) return false;
-        if (art == kSchluessel) {
-            const uint32_t* const anzahl = folgeSchluessel_.data() + (w >> 4);
-            return faelltAus(c, schritt(), std::span<const uint32_t>(anzahl + 1, *anzahl));
-        }
-        const uint8_t bereiche = static_cast<uint8_t>(w >> 4);
-        return (bereiche & ~lage.leer) == 0 && ((w >> 12 & 1u) == 0 || lage.usbGut);
+        if (w.schluesselAnzahl == 1)
+            return faelltAus(c, w.waechter, std::span<const uint32_t>(&w.ersterSchluessel, 1));
+        return faelltAus(c, w.waechter,
+                         std::span<const uint32_t>(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl));
     }
     static bool faelltAus(const Controller& c, FirstStep waechter, std::span<const uint32_t> keys)
     {
