@@ -1187,11 +1187,17 @@ class Erzeuger:
         aus.append(i + 'setCurrentRule(c, %s, %d, %s);' % (cstr(self.pfad), self.art, 'true' if keep else 'false'))
         if len(self.bereiche) >= 2:
             aus.append(i + 'if (!c.checkUsbIndexFields()) return;')
-        # The partner count first, then the highest line.
+        # The partner count first, then the highest line. One area is named
+        # by its literal, which the rules share, rather than by a list of the
+        # rule's own.
         if self.form_ in ('occ', 'occline'):
-            aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
-                       % ', '.join(cstr(a) for a in self.bereiche))
-            aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
+            if len(self.bereiche) == 1:
+                aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrencesOfArea(%s);'
+                           % cstr(self.bereiche[0]))
+            else:
+                aus.append(i + 'static const std::vector<std::string> bereiche{%s};'
+                           % ', '.join(cstr(a) for a in self.bereiche))
+                aus.append(i + 'const int32_t m = c.getFieldStateRegistry().getMaxOccurrences(bereiche);')
             # Without any occurrence the space is empty: nothing to build.
             aus.append(i + 'if (m == 0) return;')
         if liniert:

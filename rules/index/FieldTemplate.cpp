@@ -66,7 +66,7 @@ FieldTemplate::FieldTemplate()
 FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vector<IndexRange> levels,
                              std::unique_ptr<SemanticIndexTemplate> semantic, std::string projection,
                              const IIterationFilter* filter, int32_t levelKind, bool useOuterBinding)
-    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(levelKind), filter_(filter),
+    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(int8_t(levelKind)), filter_(filter),
       firstLevel_(firstLevel), levels_(std::move(levels)), feldId_(std::move(feldId)), semantic_(std::move(semantic)),
       projection_(std::move(projection))
 {
@@ -92,6 +92,7 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
 // or a semantic index (below -2) rules the plain resolution out.
 void FieldTemplate::setzePlain()
 {
+    merkmale_ = uint8_t((filter_ ? kMitFilter : 0) | (feldId_.empty() ? kOhneFeld : 0));
     konstantPlain_ = false;
     plainNie_ = true;
     belegt_ = 0;
@@ -119,13 +120,15 @@ void FieldTemplate::setzePlain()
     belegt_ = belegt;
     plainNie_ = false;
     konstantPlain_ = belegt == 0 && !useOuterBinding_;
+    if (!filter_ && !repeatable_)
+        merkmale_ = uint8_t(merkmale_ | kEinfachPlain);
 }
 
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
     : plain_(other.plain_), key_(other.key_), belegt_(other.belegt_), keyedPlain_(other.keyedPlain_),
       konstantPlain_(other.konstantPlain_), plainNie_(other.plainNie_), useOuterBinding_(other.useOuterBinding_),
       repeatable_(other.repeatable_), plainSemantic_(other.plainSemantic_), levelKind_(other.levelKind_),
-      filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_), feldId_(other.feldId_),
+      merkmale_(other.merkmale_), filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_), feldId_(other.feldId_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
       projection_(other.projection_)
 {
@@ -169,6 +172,7 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(plainNie_, other.plainNie_);
     std::swap(belegt_, other.belegt_);
     std::swap(plain_, other.plain_);
+    std::swap(merkmale_, other.merkmale_);
 }
 
 const IndexRange& FieldTemplate::getLevel(std::size_t i) const

@@ -101,6 +101,16 @@ public:
     // Whether every identifier the template gives is a plain one of its
     // field, by key: no projection, no semantic spec, no level by name.
     bool isKeyedPlain() const { return keyedPlain_; }
+    // Read from the first cache line, as the walks test every operand:
+    // whether a filter decides over the bindings, whether the template names
+    // a field, and whether it is simple plain, that is without filter or
+    // semantic spec, one value in every level and resolvable plainly under
+    // a binding that fills the places of boundPlaces() (bit 0 the first
+    // level, bit i + 1 level i) with indices above -4.
+    bool hasFilter() const { return (merkmale_ & kMitFilter) != 0; }
+    bool hasFeldId() const { return (merkmale_ & kOhneFeld) == 0; }
+    bool isSimplePlain() const { return (merkmale_ & kEinfachPlain) != 0; }
+    uint16_t boundPlaces() const { return belegt_; }
     static FieldTemplate fromIdentifier(const RtInternalIdentifier& identifier);
 
     bool operator<(const FieldTemplate& other) const;
@@ -129,7 +139,9 @@ private:
     bool useOuterBinding_;
     bool repeatable_;
     bool plainSemantic_ = false;
-    int32_t levelKind_;
+    int8_t levelKind_;
+    enum : uint8_t { kMitFilter = 1, kOhneFeld = 2, kEinfachPlain = 4 };
+    uint8_t merkmale_ = kOhneFeld;
     const IIterationFilter* filter_;
     IndexRange firstLevel_;
     std::vector<IndexRange> levels_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +74,11 @@ public:
     template <typename It>
     void assign(It first, It last, const std::string& name)
     {
-        indices_.assign(first, last);
+        // A walk rebinds to as many indices as before: copied in place.
+        if (std::size_t(std::distance(first, last)) == indices_.size())
+            std::copy(first, last, indices_.begin());
+        else
+            indices_.assign(first, last);
         if (!name.empty() || !name_.empty())
             name_ = name;
     }

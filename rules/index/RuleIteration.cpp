@@ -186,7 +186,8 @@ const IterationState& TemplateIterator::step()
     if (!hasNext_)
         throw std::runtime_error("NoSuchElement");
     state_.assign(current_.begin(), current_.end(), name_);
-    hasNext_ = advance(0, false);
+    const RuleIterationContext& c = *context_;
+    hasNext_ = c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_ ? advancePlain(false) : advance(0, false);
     return state_;
 }
 
@@ -218,11 +219,14 @@ bool TemplateIterator::advancePlain(bool fresh)
                 return false;
         return true;
     }
+    int32_t* const current = current_.data();
+    const int32_t* const lower = c.lower_.data();
+    const int32_t* const upper = c.upper_.data();
     for (std::size_t i = count; i-- > 0;) {
-        if (current_[i] < c.upper_[i]) {
-            ++current_[i];
+        if (current[i] < upper[i]) {
+            ++current[i];
             for (std::size_t j = i + 1; j < count; ++j)
-                current_[j] = c.lower_[j];
+                current[j] = lower[j];
             return true;
         }
     }

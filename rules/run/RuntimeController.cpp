@@ -115,7 +115,7 @@ const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) 
 
 const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) const
 {
-    if (t.getFeldId().empty())
+    if (!t.hasFeldId())
         return formatOf(t.getFeldId());
     const std::size_t key = t.getKey();
     // The runtime's own view keeps the answer per key across checks, so a

@@ -40,8 +40,11 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
     constexpr bool numberFold =
         std::is_base_of_v<NumberCombiner, C> && std::is_same_v<Read, NumberRead<RuntimeController>>;
     const bool fullRun = !registry_->isPartialRun();
-    // False where the occurrence cannot be read and the fold is over.
-    const auto add = [&](const ResolvedOperand& o, const IFormatDefinition* format) {
+    // False where the occurrence cannot be read and the fold is over. format
+    // gives the operand's format; a number fold asks it only for a missing
+    // value, as a value read from its text carries no flag that would send
+    // it to addMissing.
+    const auto add = [&](const ResolvedOperand& o, const auto& format) {
         if constexpr (numberFold) {
             if (fullRun && o.isKeyed()) {
                 const std::string* text = nullptr;
@@ -49,16 +52,17 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
                 if (state == FieldStateRegistry::NotAccessible)
                     return false;
                 if (text == nullptr || text->empty())
-                    combiner.addMissing(format);
+                    combiner.addMissing(format());
                 else
-                    combiner.addValue(ZOPRationalNumber(RationalNumber(*text), false, false, false, false), format,
+                    combiner.addValue(ZOPRationalNumber(RationalNumber(*text), false, false, false, false), nullptr,
                                       true);
                 return true;
             }
         }
         if (!accessible(o))
             return false;
-        combiner.addValue(read(o, format), format, true);
+        const IFormatDefinition* f = format();
+        combiner.addValue(read(o, f), f, true);
         return true;
     };
     bool filtered = false;
@@ -66,10 +70,10 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         // An operand naming one plain value, in a run over all fields: bound,
         // it spans one combination that no clamp or occurrence index changes,
         // so its one visit is the keyed occurrence.
-        if (!hasLevelMask() && !t.isRepeatable() && !t.getFilter() && !t.useOuterBinding()) {
+        if (!hasLevelMask() && !t.isRepeatable() && !t.hasFilter() && !t.useOuterBinding()) {
             ResolvedOperand o;
             if (o.bindPlain(t, b)) {
-                if (!add(o, formatOf(t)))
+                if (!add(o, [&] { return formatOf(t); }))
                     return combiner.emptyResult();
                 continue;
             }
@@ -89,7 +93,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
             for (int64_t line = lines.lo; line <= lines.hi; ++line, ++walked) {
                 plain.indices[plain.count - 1] = int32_t(line);
                 const ResolvedOperand o(t, plain);
-                if (!add(o, format))
+                if (!add(o, [format] { return format; }))
                     return combiner.emptyResult();
             }
             if (completeness && walked < combinations)
@@ -116,7 +120,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         int64_t walked = 0;
         for (auto it = bound.iterator(); it.hasNext(); ++walked) {
             const ResolvedOperand o(t, it);
-            if (!add(o, format))
+            if (!add(o, [format] { return format; }))
                 return combiner.emptyResult();
         }
         if (completeness && walked < combinations)

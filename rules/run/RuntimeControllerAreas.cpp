@@ -115,15 +115,15 @@ ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, c
                                                         const FieldTemplate& t) const
 {
     out = VR_FALSE;
-    if (!registry_->isAreaPresent(area))
+    // One look-up serves both questions: whether the area is present at all
+    // and which of its occurrences are.
+    const FieldStateRegistry::AreaOccurrences* records = registry_->findArea(area);
+    if (!records || records->empty())
         return out;
     if (firstIndex == 0 && lfdNr == 0) {
         out = VR_TRUE;
         return out;
     }
-    const FieldStateRegistry::AreaOccurrences* records = registry_->findArea(area);
-    if (!records)
-        return out;
     if (lfdNr != 0) {
         const auto hit = records->find(lfdNr);
         if (hit != records->end() &&

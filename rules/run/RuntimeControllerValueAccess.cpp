@@ -70,6 +70,17 @@ std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
 ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
 {
     const ResolvedOperand o(t, b);
+    // As readNumber, where the format is looked up only for a value that is
+    // absent or cannot be read: a value read from its text does not use it.
+    if (o.isKeyed() && !registry_->isPartialRun()) {
+        const std::string* text = nullptr;
+        const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
+        if (state == FieldStateRegistry::NotAccessible)
+            return ZOPRationalNumber(ZOPString::inaccessible(), formatOf(t));
+        if (text == nullptr || text->empty())
+            return ZOPRationalNumber(ZOPString::absent(), formatOf(t));
+        return ZOPRationalNumber(RationalNumber(*text), false, false, false, false);
+    }
     return readNumber(o, formatOf(t));
 }
 

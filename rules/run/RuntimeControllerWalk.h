@@ -8,6 +8,7 @@
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/run/RuntimeController.h"
 
+#include <bit>
 #include <concepts>
 
 namespace kavronrules_48_0 {
@@ -59,6 +60,21 @@ inline bool resolvesPlainly(const FieldTemplate& t, const IterationState& b)
 {
     if (t.useOuterBinding() && (b.isEmpty() || !b.getOuter()))
         return false;
+    // A simple plain template answers from its first cache line: only the
+    // places the binding fills can rule it out, the first where the binding
+    // has no index, a further one where it has none or a level by name.
+    if (t.isSimplePlain()) {
+        const IndexList& indices = (t.useOuterBinding() ? *b.getOuter() : b).getIndices();
+        const uint32_t places = t.boundPlaces();
+        if ((places & 1u) != 0 && indices.empty())
+            return false;
+        for (uint32_t rest = places & ~1u; rest != 0; rest &= rest - 1) {
+            const std::size_t position = std::size_t(std::countr_zero(rest));
+            if (position >= indices.size() || indices[position] == kIndexNachName)
+                return false;
+        }
+        return true;
+    }
     for (const IndexRange& level : t.getLevels())
         if (level.lo != level.hi)
             return false;

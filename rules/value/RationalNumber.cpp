@@ -182,6 +182,47 @@ RationalNumber RationalNumber::ungueltigesErgebnis() const
 // A text with more digits than 64 bits hold gives the invalid value.
 void RationalNumber::parse(const char* text, std::size_t length)
 {
+    // Up to 18 characters hold at most 18 digits: neither part can leave 64
+    // bits, so the digits accumulate without the wide type and its checks.
+    if (length <= 18) {
+        uint64_t z = 0;
+        int64_t n = 1;
+        bool negativ = false;
+        bool trennerGesehen = false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                z = z * 10 + uint64_t(c - '0');
+                if (trennerGesehen) {
+                    n *= 10;
+                }
+            } else if (c == '-') {
+                negativ = true;
+            } else if (c == '.' || c == ',') {
+                trennerGesehen = true;
+            }
+        }
+        // The denominator is a power of ten, so the common divisor is made
+        // of twos and fives alone; a zero numerator stays unreduced, as kuerze
+        // leaves it.
+        int64_t zaehler = negativ ? -int64_t(z) : int64_t(z);
+        if (zaehler != 0) {
+            while (n > 1 && zaehler % 10 == 0) {
+                zaehler /= 10;
+                n /= 10;
+            }
+            while (n % 2 == 0 && zaehler % 2 == 0) {
+                zaehler /= 2;
+                n /= 2;
+            }
+            while (n % 5 == 0 && zaehler % 5 == 0) {
+                zaehler /= 5;
+                n /= 5;
+            }
+        }
+        setze(zaehler, n, true, false);
+        return;
+    }
     Int128 z = 0;
     Int128 n = 1;
     bool negativ = false;

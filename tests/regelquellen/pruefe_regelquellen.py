@@ -102,8 +102,9 @@ class AlleQuellen(unittest.TestCase):
         # returns at m == 0, before anything but its current-rule call and
         # the USB guard, names the areas of m in its row
         vorweg = re.compile(r'\{\n    setCurrentRule\([^\n]*\);\n(    if \(!c\.checkUsbIndexFields\(\)\) return;\n)?'
-                            r'    static const std::vector<std::string> bereiche\{([^}]*)\};\n'
+                            r'(?:    static const std::vector<std::string> bereiche\{([^}]*)\};\n'
                             r'    const int32_t m = c\.getFieldStateRegistry\(\)\.getMaxOccurrences\(bereiche\);\n'
+                            r'|    const int32_t m = c\.getFieldStateRegistry\(\)\.getMaxOccurrencesOfArea\(("[^"]*")\);\n)'
                             r'    if \(m == 0\) return;\n')
         bewacht = 0
         for r, e, code in self.ergebnisse:
@@ -112,7 +113,7 @@ class AlleQuellen(unittest.TestCase):
                 self.assertIsNone(gen_regeln.bereichs_waechter(e), r.name)
                 self.assertEqual(gen_regeln.zeilen_spalten(e), gen_regeln.waechter_spalten(e.waechter), r.name)
                 continue
-            bereiche = re.findall(r'"([^"]+)"', m.group(2))
+            bereiche = re.findall(r'"([^"]+)"', m.group(2) if m.group(2) is not None else m.group(3))
             self.assertEqual(m.group(1) is not None, len(bereiche) >= 2, r.name)
             self.assertEqual(gen_regeln.zeilen_spalten(e), ', Waechter::Keiner, "", "%s"' % ' '.join(bereiche), r.name)
             bewacht += 1
@@ -168,7 +169,7 @@ class AlleQuellen(unittest.TestCase):
         for r, e, code in self.ergebnisse:
             if e.form_ != 'occline':
                 continue
-            self.assertLess(code.index('getMaxOccurrences('), code.index('zeilen(c)'), r.name)
+            self.assertLess(code.index('getMaxOccurrences'), code.index('zeilen(c)'), r.name)
             je_zeile += 1
         self.assertGreater(je_zeile, 0)
 
