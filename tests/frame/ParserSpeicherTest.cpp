@@ -37,11 +37,11 @@ Block belege(ParserSpeicher& speicher, std::size_t groesse, unsigned char muster
 void erwarteUnveraendert(const Block& block)
 {
     for (std::size_t i = 0; i < block.groesse; ++i) {
-        ASSERT_EQ(block.p[i], block.muster) << "Block von " << block.groesse << " Bytes, Byte " << i;
+        ASSERT_EQ(block.p[i], block.muster) << "block of " << block.groesse << " bytes, byte " << i;
     }
 }
 
-TEST(ParserSpeicher, BloeckeJederGroesseBleibenGetrenntUndKommenInBeliebigerFolgeZurueck)
+TEST(ParserSpeicher, BlocksOfEverySizeStayApartAndComeBackInAnyOrder)
 {
     ParserSpeicher speicher;
     // Around each class boundary, the largest small block, large blocks.
@@ -78,7 +78,7 @@ TEST(ParserSpeicher, BloeckeJederGroesseBleibenGetrenntUndKommenInBeliebigerFolg
     speicher.deallocate(nullptr);
 }
 
-TEST(ParserSpeicher, HaeltHoechstensSeineStueckeUndGibtDanachAusOperatorNew)
+TEST(ParserSpeicher, KeepsAtMostItsPiecesAndThenTakesFromOperatorNew)
 {
     if constexpr (ParserSpeicher::DURCHREICHEN) {
         GTEST_SKIP() << "every block comes from operator new";
@@ -108,7 +108,7 @@ TEST(ParserSpeicher, HaeltHoechstensSeineStueckeUndGibtDanachAusOperatorNew)
     }
 }
 
-TEST(ParserSpeicher, MeldetFehlendenSpeicherWieDieBibliothek)
+TEST(ParserSpeicher, ReportsMissingMemoryAsTheLibraryDoes)
 {
     if constexpr (ParserSpeicher::DURCHREICHEN) {
         // The sanitizer ends the process on a request of that size.
