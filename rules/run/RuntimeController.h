@@ -423,6 +423,11 @@ protected:
     ValidatorException makeValidatorException(const std::string& text) const;
 
 private:
+    // readNumber with the format given by formatOf(), which is asked only
+    // for a value that is absent or cannot be read: a value read from its
+    // text does not use it (getNumber's format is looked up only then).
+    template <typename FormatOf>
+    ZOPRationalNumber readNumberWith(const ResolvedOperand& o, const FormatOf& formatOf) const;
     // The lines of a repeatable operand whose one range is its line level,
     // each read plainly: every other level one value (taken from the binding
     // where the template says so), the lines lo to hi of them in first. Where

@@ -40,18 +40,24 @@ ZOPString RuntimeController::readString(const ResolvedOperand& o) const
     return text.empty() ? ZOPString::absent() : ZOPString(text);
 }
 
-ZOPRationalNumber RuntimeController::readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
+template <typename FormatOf>
+ZOPRationalNumber RuntimeController::readNumberWith(const ResolvedOperand& o, const FormatOf& formatOf) const
 {
     // A partial run reads through its relevant set: the general path.
     if (!o.isKeyed() || registry_->isPartialRun())
-        return ZOPRationalNumber(readString(o), format);
+        return ZOPRationalNumber(readString(o), formatOf());
     const std::string* text = nullptr;
     const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
     if (state == FieldStateRegistry::NotAccessible)
-        return ZOPRationalNumber(ZOPString::inaccessible(), format);
+        return ZOPRationalNumber(ZOPString::inaccessible(), formatOf());
     if (text == nullptr || text->empty())
-        return ZOPRationalNumber(ZOPString::absent(), format);
+        return ZOPRationalNumber(ZOPString::absent(), formatOf());
     return ZOPRationalNumber(RationalNumber(*text), false, false, false, false);
+}
+
+ZOPRationalNumber RuntimeController::readNumber(const ResolvedOperand& o, const IFormatDefinition* format) const
+{
+    return readNumberWith(o, [format] { return format; });
 }
 
 ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
@@ -69,19 +75,7 @@ std::string RuntimeController::getRawValue(const RtInternalIdentifier& id) const
 
 ZOPRationalNumber RuntimeController::getNumber(const IterationState& b, const FieldTemplate& t) const
 {
-    const ResolvedOperand o(t, b);
-    // As readNumber, where the format is looked up only for a value that is
-    // absent or cannot be read: a value read from its text does not use it.
-    if (o.isKeyed() && !registry_->isPartialRun()) {
-        const std::string* text = nullptr;
-        const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
-        if (state == FieldStateRegistry::NotAccessible)
-            return ZOPRationalNumber(ZOPString::inaccessible(), formatOf(t));
-        if (text == nullptr || text->empty())
-            return ZOPRationalNumber(ZOPString::absent(), formatOf(t));
-        return ZOPRationalNumber(RationalNumber(*text), false, false, false, false);
-    }
-    return readNumber(o, formatOf(t));
+    return readNumberWith(ResolvedOperand(t, b), [&] { return formatOf(t); });
 }
 
 ZOPRationalNumber RuntimeController::getNumberValue(const RtInternalIdentifier& id) const
