@@ -503,7 +503,8 @@ public:
         }
         if (const auto kopf = b.get_child_optional("kopf")) inhalt(*kopf, out, 0);
         // Where the last field's rows end, while nothing else has followed
-        // them: a list marked mitVorigem keeps its first row with that row.
+        // them: a list marked mitVorigem keeps its first line (all its
+        // rows) with that row.
         std::size_t nachFeld = std::string::npos;
         for (const auto& [n, c] : b) {
             const std::size_t vorher = out.size();
@@ -511,9 +512,9 @@ public:
                 for (const auto* e : eintraege(c))
                     if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
             } else if (n == "mzi") {
-                mzi(c, instanz, usb, proUsb, out);
+                const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
                 if (out.size() > vorher && nachFeld == vorher && attr(c, "mitVorigem") == "ja")
-                    out[vorher - 1].mitNaechster = true;
+                    for (std::size_t k = vorher - 1; k + 1 < ersteZeile; ++k) out[k].mitNaechster = true;
             }
             nachFeld = n == "feld" && out.size() > vorher ? out.size() : std::string::npos;
         }
@@ -522,8 +523,10 @@ public:
         state_.popContext();
     }
 
-    void mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
+    // Answers where the rows of its first line end in out.
+    std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
     {
+        std::size_t ersteZeile = out.size();
         // The line of a repeated field is its last index.
         std::set<int32_t> zeilen;
         for (const auto& [n, f] : m)
@@ -540,7 +543,9 @@ public:
                             feld(f, *e, z, instanz, out);
             for (auto& a : attendants_) a->endMziBereich(&state_, &instanz, z);
             state_.popContext();
+            if (z == *zeilen.begin()) ersteZeile = out.size();
         }
+        return ersteZeile;
     }
 
     void feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,

@@ -634,19 +634,22 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     EXPECT_TRUE(gefunden) << erwartet;
 }
 
-TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsTitle)
+TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
 {
     std::string vorlage = kSeitenVorlage;
     const std::string block = R"(<block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>)";
     vorlage.replace(vorlage.find(block), block.size(),
                     R"(<block name="B"><fortsetzung><zeile><spalte x="15" breite="180">Block B weiter</spalte></zeile></fortsetzung>)"
                     R"(<feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi>)"
-                    R"(<feld nr="3" layout="zeile"/><mzi mitVorigem="ja"><feld nr="4" layout="zeile"/></mzi></block>)");
+                    R"(<feld nr="3" layout="zeile"/><mzi mitVorigem="ja"><feld nr="4" layout="zeile"/><feld nr="6" layout="zeile"/></mzi></block>)");
     for (int n = 30; n <= 75; ++n) {
         Umgebung u;
         u.daten.felder = hauptfelder("eins", n);
         u.daten.felder.push_back({Id("/A/3", {1, 1}), "Summe"});
-        for (int k = 1; k <= 2; ++k) u.daten.felder.push_back({Id("/A/4", {1, k}), "Posten " + std::to_string(k)});
+        for (int k = 1; k <= 2; ++k) {
+            u.daten.felder.push_back({Id("/A/4", {1, k}), "Posten " + std::to_string(k)});
+            u.daten.felder.push_back({Id("/A/6", {1, k}), "Betrag " + std::to_string(k)});
+        }
         ASSERT_EQ(u.run(vorlage), 0);
         const auto seiten = pdfSeiten(u.daten.pdf);
         ASSERT_FALSE(seiten.empty());
@@ -654,7 +657,9 @@ TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsTitle
             const auto& p = seiten[s];
             auto letzte = std::find_if(p.rbegin(), p.rend(), [](const std::string& z) { return z.find("Feld ") != std::string::npos; });
             if (letzte != p.rend()) {
+                // Neither the total nor a part of its first item ends a page.
                 EXPECT_EQ(letzte->find("<Summe>"), std::string::npos) << n << " rows: the total ends page " << s + 1;
+                EXPECT_EQ(letzte->find("<Posten 1>"), std::string::npos) << n << " rows: the first item is split";
             }
             // The flow of page 2 on continues block B below the header.
             if (s > 0 && enthaelt(p, "Feld ")) {
