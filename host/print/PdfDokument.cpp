@@ -169,8 +169,8 @@ struct PdfDokument::Impl {
     // Draws a line of a cell with its top at y mm.
     static void zeigeZeile(cairo_t* cr, const GesetzteZeile::Zeile& z, double y)
     {
-        cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
         if (!z.kappen) {
+            cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
             pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
             return;
         }
@@ -178,6 +178,8 @@ struct PdfDokument::Impl {
         cairo_rectangle(cr, 0, (y - kUeberstand * z.hoehe) * kPunktProMm, kBreite * kPunktProMm,
                         (1 + 2 * kUeberstand) * z.hoehe * kPunktProMm);
         cairo_clip(cr);
+        // The clip used up the path, the current point with it.
+        cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
         pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
         cairo_restore(cr);
     }

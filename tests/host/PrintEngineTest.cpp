@@ -673,12 +673,16 @@ TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
 TEST(PrintEngine, StackedCombiningMarksStayNearTheirLine)
 {
     // A letter with 20,000 combining acute accents in the first row below
-    // the header: nothing is drawn in the page's top margin.
+    // the header: it prints, and nothing is drawn in the page's top margin.
     std::string wert = "a";
     for (int k = 0; k < 20000; ++k) wert += "\u0301";
     Umgebung u;
     u.daten.felder = hauptfelder(wert, 1);
     ASSERT_EQ(u.run(kSeitenVorlage), 0);
+    // The letter itself is drawn, where its row stands.
+    const auto seiten = pdfSeiten(u.daten.pdf);
+    ASSERT_FALSE(seiten.empty());
+    EXPECT_TRUE(enthaelt(seiten.front(), "<a")) << "the row lost its text";
     const std::string pgm = u.daten.pdf + ".pgm";
     ASSERT_EQ(std::system(("pdftoppm -gray -r 50 -f 1 -l 1 -singlefile '" + u.daten.pdf + "' '" + u.daten.pdf + "'").c_str()), 0);
     std::ifstream in(pgm, std::ios::binary);
