@@ -404,6 +404,12 @@ TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
 
 namespace {
 
+// The tests over the form plug-in itself.
+class FormPluginCliTest : public CliTest {
+protected:
+    bool formPluginMissing() { return run({"info"}, false).err.find("has no entry point") != std::string::npos; }
+};
+
 boost::property_tree::ptree parseJson(const std::string& text)
 {
     boost::property_tree::ptree json;
@@ -445,11 +451,9 @@ TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
 // Each delivery error that the form's checks raise comes with its meaning,
 // and with the reason its check logged where it logs one; --json gives one
 // object per error.
-TEST_F(CliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
+TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
 {
-    if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
-        GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    }
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     struct Case {
         std::string datei;
         std::vector<std::string> optionen;
@@ -509,11 +513,9 @@ TEST_F(CliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
 // print reports what its check found as check does: the delivery error of
 // an authenticated delivery without its mark, and the finding, in text and
 // in JSON.
-TEST_F(CliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
+TEST_F(FormPluginCliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
 {
-    if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
-        GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    }
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
     const std::string pdf = dir_ + "beleg.pdf";
     made_.push_back(pdf);
@@ -545,11 +547,9 @@ TEST_F(CliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
 // write-nds writes the data block alone, as the README says: no envelope,
 // CR LF line ends; the NDS sample holds that block in its envelope, and the
 // block reads back in the NDS dialect with the findings of the original.
-TEST_F(CliTest, WriteNdsWritesTheDataBlockAlone)
+TEST_F(FormPluginCliTest, WriteNdsWritesTheDataBlockAlone)
 {
-    if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
-        GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    }
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const Ergebnis block = run({"write-nds", TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"}, false);
     ASSERT_EQ(block.status, 0) << block.err;
     EXPECT_EQ(block.out.rfind("<Nutzdatenblock>\r\n", 0), 0u) << block.out.substr(0, 80);
@@ -584,11 +584,9 @@ TEST_F(CliTest, WriteNdsWritesTheDataBlockAlone)
 // TeleNummer of three characters on every run, no order key for a
 // declaration filed under a tax number, the recipient as the state code of
 // the first data block's tax office.
-TEST_F(CliTest, TheLinesAfterTheFindingsAreWhatTheReadmeSays)
+TEST_F(FormPluginCliTest, TheLinesAfterTheFindingsAreWhatTheReadmeSays)
 {
-    if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
-        GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    }
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     std::vector<std::string> teleNummern;
     for (int i = 0; i < 4; ++i) {
         const Ergebnis r = run({"check", TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"}, false);
