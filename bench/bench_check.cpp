@@ -18,7 +18,6 @@
 #include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/daten/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
@@ -106,7 +105,9 @@ std::size_t nurLesen(const std::string& xml)
     return daten.getFeldwertMap().size();
 }
 
-// Reading plus the formal check alone (the rules do not run).
+// Reading plus the formal check alone (the rules do not run): the
+// validator is called over the block itself, as the validator step calls
+// it, with the mode that stops after the formal check.
 std::size_t lesenUndFormal(const std::string& xml)
 {
     const kavronrules_48_0::IERValidator* validator = service().getValidator();
@@ -116,12 +117,11 @@ std::size_t lesenUndFormal(const std::string& xml)
     if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, meta) != 0) {
         return static_cast<std::size_t>(-1);
     }
-    tavik::zop2::ZOPDatenWrapper sicht(daten, *meta);
     kavronrules_48_0::ErgebnisFacade sink;
     kavronrules_48_0::LoggerImpl logger;
     kavronrules_48_0::ValidierungsModus modus;
     modus.stopMode = 0;
-    validator->checkAll(&sicht, {}, &sink, modus, &logger);
+    validator->checkAll(&daten, {}, &sink, modus, &logger);
     return sink.getEntries().size();
 }
 

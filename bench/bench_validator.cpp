@@ -1,13 +1,13 @@
 // Reading plus the full check through the form validator (the formal check
 // of every field value and every built rule of all kinds), over the sample
 // declarations, the golden declarations and generated declarations of 1,000
-// and 10,000 values, each beside a bare SAX parse of the same bytes.
+// and 10,000 values, each beside a bare SAX parse of the same bytes. The
+// validator is called over the block itself, as the validator step calls it.
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/daten/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
@@ -50,11 +50,10 @@ void leseUndPruefe(benchmark::State& state, const std::string& xml)
             state.SkipWithError("reading failed");
             break;
         }
-        tavik::zop2::ZOPDatenWrapper sicht(daten, *meta);
         kavronrules_48_0::ErgebnisFacade sink;
         kavronrules_48_0::LoggerImpl logger;
         kavronrules_48_0::ValidierungsModus modus;
-        validator().checkAll(&sicht, {}, &sink, modus, &logger);
+        validator().checkAll(&daten, {}, &sink, modus, &logger);
         befunde = sink.getEntries().size();
         benchmark::DoNotOptimize(befunde);
     }
@@ -105,11 +104,10 @@ void BM_ReadAndCheckGolden(benchmark::State& state)
             tavik::zop2::ZOPErklDaten daten;
             ErklaerungssteuerReader reader(nullptr);
             if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, meta) != 0) continue;
-            tavik::zop2::ZOPDatenWrapper sicht(daten, *meta);
             kavronrules_48_0::ErgebnisFacade sink;
             kavronrules_48_0::LoggerImpl logger;
             kavronrules_48_0::ValidierungsModus modus;
-            validator().checkAll(&sicht, {}, &sink, modus, &logger);
+            validator().checkAll(&daten, {}, &sink, modus, &logger);
             benchmark::DoNotOptimize(sink.getEntries().size());
             bytes += xml.size();
         }

@@ -54,10 +54,12 @@ uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingReq
                                             tavik::plugin2::iface::HostServices* services,
                                             tavik::plugin2::iface::ProcessingResult* result)
 {
-    // A chain of its own for every call: nothing of one call reaches the
-    // next but the metadata's answers. A chain that ran before is readied
-    // to run as a new one would; one whose run ends in an exception is not
-    // kept.
+    // Each call runs a chain that no other call is running. One that ran
+    // before under the same name and information is readied to run as a
+    // chain built for this call: the validator step reads the schema
+    // version again and forgets what its runs learnt. Only the metadata's
+    // answers, which do not depend on the call, are shared. A chain whose
+    // run ends in an exception is not given back.
     Kette kette = nimmKette(request->getEnvironment()->getDescriptor()->getName());
     if (kette.steps) {
         kette.steps->neuerLauf();

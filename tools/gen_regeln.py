@@ -19,10 +19,18 @@ A file is rewritten only when its text changes, so an edit of one source
 recompiles one file. A faulty source stops it with "file:line: what is wrong"
 and exit status 1.
 
+Every file it reads is written to a depfile beside what it generates, so
+that the build runs it again when any of them changes. How the sources are
+split into translation units is decided here alone; the build asks with
+--parts.
+
 usage: tools/gen_regeln.py [--root DIR] [--sources DIR] [--check] [OUT]
+       tools/gen_regeln.py [--root DIR] [--sources DIR] --parts
   --root DIR     the repository (default: the one this script lies in)
   --sources DIR  the rule sources (default: ROOT/validator/regeln)
   --check        write nothing, only check the sources
+  --parts        write nothing, print the names of the .cpp files that
+                 OUT/validator/regeln will hold, one a line
 """
 import os
 import re
@@ -31,13 +39,24 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # ---------------------------------------------------------------------------
-# errors
+# errors and inputs
 
 
 class QuellFehler(Exception):
     def __init__(self, datei, zeile, text):
         Exception.__init__(self, '%s:%s: %s' % (datei, zeile, text))
         self.datei, self.zeile, self.text = datei, zeile, text
+
+
+# Every file read, as an absolute path: the inputs of what is generated.
+GELESEN = {os.path.abspath(__file__)}
+
+
+def lies(pfad):
+    """The lines of an input file, without their line ends."""
+    GELESEN.add(os.path.abspath(pfad))
+    with open(pfad, encoding='utf-8') as f:
+        return [l.rstrip('\n') for l in f]
 
 
 # ---------------------------------------------------------------------------
@@ -75,12 +94,10 @@ class Formdaten:
 
     @staticmethod
     def _zeilen(pfad):
-        with open(pfad, encoding='utf-8') as f:
-            for n, l in enumerate(f, 1):
-                l = l.rstrip('\n')
-                if l.startswith('#') or not l.strip():
-                    continue
-                yield n, l
+        for n, l in enumerate(lies(pfad), 1):
+            if l.startswith('#') or not l.strip():
+                continue
+            yield n, l
 
     def bereich(self, feld):
         return self.felder[feld][1].split('/')[1]
@@ -420,9 +437,7 @@ class Quellen:
         self.dateien = []  # top-level source files in name order
 
     def lies_alle(self):
-        for name in sorted(os.listdir(self.ordner)):
-            if name.endswith('.regeln') and os.path.isfile(os.path.join(self.ordner, name)):
-                self.dateien.append(name)
+        self.dateien.extend(quelldateien(self.ordner))
         self._gelesen = {}
         for d in self.dateien:
             self.lies_datei(d)
@@ -434,8 +449,7 @@ class Quellen:
                     self._familien_von('familien/' + name, None, 0)
 
     def _zeilen(self, rel):
-        with open(os.path.join(self.ordner, rel), encoding='utf-8') as f:
-            return [l.rstrip('\n').rstrip('\r') for l in f]
+        return [l.rstrip('\r') for l in lies(os.path.join(self.ordner, rel))]
 
     def _familien_von(self, rel, von, zeile):
         """The families that the file rel defines (with those it uses)."""
@@ -1442,15 +1456,30 @@ def schreibe(pfad, text, geschrieben):
     geschrieben.append(pfad)
 
 
-# Rules per generated translation unit. validator/CMakeLists.txt counts the
-# "rule" lines of a source the same way to know the files to compile.
+# Rules per generated translation unit; the count of "rule" lines of a
+# source decides its number of units.
 REGELN_JE_TEIL = 50
 
 
 def anzahl_teile(pfad):
-    with open(pfad, encoding='utf-8') as f:
-        n = sum(1 for l in f if re.match(r'^[ \t]*rule[ \t]', l))
+    n = sum(1 for l in lies(pfad) if re.match(r'^[ \t]*rule[ \t]', l))
     return max(1, (n + REGELN_JE_TEIL - 1) // REGELN_JE_TEIL)
+
+
+def quelldateien(quellen):
+    return sorted(name for name in os.listdir(quellen)
+                  if name.endswith('.regeln') and os.path.isfile(os.path.join(quellen, name)))
+
+
+def teil_namen(quellen):
+    """The .cpp files of every source, in the order of the sources."""
+    return [teil_name(d, k) for d in quelldateien(quellen) for k in range(anzahl_teile(os.path.join(quellen, d)))]
+
+
+def depfile_text(ziel):
+    def pfad(p):
+        return p.replace('\\', '/').replace(' ', '\\ ')
+    return '%s: %s\n' % (pfad(ziel), ' \\\n  '.join(pfad(p) for p in sorted(GELESEN)))
 
 
 def teile(codes, anzahl):
@@ -1470,6 +1499,8 @@ def main(argv):
     root = os.path.normpath(os.path.join(HERE, '..'))
     quellen = None
     check = False
+    parts = False
+    depfile = None
     out = None
     i = 0
     while i < len(argv):
@@ -1482,14 +1513,23 @@ def main(argv):
             quellen = argv[i + 1]
             i += 2
             continue
+        if a == '--depfile':
+            depfile = argv[i + 1]
+            i += 2
+            continue
         if a == '--check':
             check = True
+        elif a == '--parts':
+            parts = True
         elif a.startswith('-'):
             sys.exit('gen_regeln: unknown option ' + a)
         else:
             out = a
         i += 1
     quellen = quellen or os.path.join(root, 'validator', 'regeln')
+    if parts:
+        sys.stdout.write(''.join(n + '\n' for n in teil_namen(quellen)))
+        return 0
     try:
         form, q, ergebnisse = erzeuge_alle(root, quellen)
     except QuellFehler as f:
@@ -1524,6 +1564,9 @@ def main(argv):
                                                   if e.waechter else '-')
                   for r, e, code in ergebnisse)
     schreibe(os.path.join(ziel, 'Regeln.tsv'), tsv, geschrieben)
+    if depfile is not None:
+        # Named after the stamp the build touches once this has run.
+        schreibe(depfile, depfile_text(os.path.join(ziel, 'erzeugt.stamp')), geschrieben)
     return 0
 
 

@@ -140,7 +140,7 @@ void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const Tra
         length = unitsUpToZero(text);
     }
     // A surrogate may be unpaired, which only the library's own conversion
-    // reports as it always has; the rest of UTF-8 is the plain encoding.
+    // reports; the rest of UTF-8 is the plain encoding.
     if (!transcoder || !isUtf8(*transcoder) || hasSurrogate(text, length)) {
         out += transcodeToUtf8(text, length, transcoder, errorMode);
         return;

@@ -354,17 +354,6 @@ private:
         return lage;
     }
 
-    // Whether the hooks around a rule do nothing in this run, for a
-    // controller that can tell; the hooks run around every rule otherwise.
-    static bool hakenStill(const Controller& c)
-    {
-        if constexpr (requires { c.ruleHooksIdle(); }) {
-            return c.ruleHooksIdle();
-        } else {
-            return false;
-        }
-    }
-
     // Whether the guards can decide anything in this run, asked once per
     // list of a controller that can tell (each guard asks for itself
     // otherwise).
@@ -399,16 +388,12 @@ private:
     }
 
     // Every rule call is framed by the timing hooks, whether timing is on or
-    // not (a controller whose hooks would do nothing is spared them); an
-    // exception that leaves a rule leaves without its end hook.
+    // not: the hooks ask the logger each time and decide whether anything is
+    // timed. An exception that leaves a rule leaves without its end hook.
     void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
         const Operation* const operationen = operationen_.data();
-        if (hakenStill(c)) {
-            for (const uint16_t i : regeln) (owner.*(operationen[i]))(c, index);
-            return;
-        }
         for (const uint16_t i : regeln) {
             const std::string& zeitName = zeitNamen_[i];
             const auto start = c.beginRule(zeitName, erster);
@@ -420,23 +405,12 @@ private:
     // One dispatch list of a full run, framed as rufe frames. In a guarded
     // run a rule whose guard holds (or whose areas all lack an occurrence,
     // while the USB guard passes where it has one) is framed and not
-    // called: its
-    // current-rule call only names the rule for what it would report or
-    // log, and each rule makes its own before anything reads it.
+    // called: its current-rule call only names the rule for what it would
+    // report or log, and each rule makes its own before anything reads it.
     void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index,
                    bool bewacht) const
     {
         if (bewacht && !waechterGelten(c)) bewacht = false;
-        if (hakenStill(c)) {
-            laufe<false>(owner, c, liste, index, bewacht);
-        } else {
-            laufe<true>(owner, c, liste, index, bewacht);
-        }
-    }
-
-    template <bool MitHaken>
-    void laufe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
-    {
         const int32_t erster = index.empty() ? 0 : index[0];
         const std::span<const uint16_t> regeln = plan_.liste(liste);
         const Wache* const wachen = wachen_.data() + wachenAnfang_[liste];
@@ -444,14 +418,10 @@ private:
         const Bereichslage lage = bewacht ? bereichslage(c, liste) : Bereichslage();
         for (std::size_t k = 0; k < regeln.size(); ++k) {
             const uint16_t i = regeln[k];
-            if constexpr (MitHaken) {
-                const std::string& zeitName = zeitNamen_[i];
-                const auto start = c.beginRule(zeitName, erster);
-                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
-                c.endRule(zeitName, erster, start);
-            } else {
-                if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
-            }
+            const std::string& zeitName = zeitNamen_[i];
+            const auto start = c.beginRule(zeitName, erster);
+            if (!bewacht || !faelltAus(c, wachen[k], lage)) (owner.*(operationen[i]))(c, index);
+            c.endRule(zeitName, erster, start);
         }
     }
 

@@ -95,7 +95,7 @@ std::optional<bool> StandInHost::abgeschaltetLaut(int id)
 {
     // The text is read again only after the settings changed; a thread keeps
     // the numbers it found as a mask. A text with faulty items is read at
-    // every call, so that each call warns as before.
+    // every call, so that every call warns.
     struct Gelesen {
         const Settings* settings = nullptr;
         uint64_t stand = 0;

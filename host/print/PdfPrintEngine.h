@@ -41,8 +41,7 @@ public:
     // The host's operating mode as the template reads it ("1" server, "2"
     // client); empty leaves it unset.
     void setBetriebsmodus(const std::string& modus) { betriebsmodus_ = modus; }
-    // The folder for a PDF whose path is empty or names a folder; "" is the
-    // current folder.
+    // What each run of the engine wrote, in the order of the runs.
     const std::vector<Ergebnis>& getErgebnisse() const { return ergebnisse_; }
 
     // The file name a fixation's name becomes inside the output folder:

@@ -952,9 +952,6 @@ private:
     std::pmr::memory_resource* arrays_;
 };
 
-// What the run knows of one field id: counts of its stored values and
-// exclusions, its plain values, and its metadata, read once when first
-// needed.
 struct AreaNote;
 
 // What few slots need: the path where no catalogue row gives it, the
@@ -965,8 +962,11 @@ struct FieldSlotRest {
     std::vector<ValueGroup> more;
 };
 
-// Aligned to the cache line, so that what the slot's end reads (its first
-// four lines) and what a lookup reads (its first two) span no more.
+// What the run knows of one field id: counts of its stored values and
+// exclusions, its plain values, and its metadata, read once when first
+// needed. Aligned to the cache line, so that what the slot's end reads
+// (its first four lines) and what a lookup reads (its first two) span no
+// more.
 struct alignas(64) FieldSlot {
     // What a lookup reads lies first: the counts and the first group, its
     // key length beside them (0 while there is none). What ending the slot
@@ -976,6 +976,8 @@ struct alignas(64) FieldSlot {
     uint32_t excluded = 0;
     uint32_t ancestors = 0;
     uint32_t groupLength = 0;
+    // Usually one group: every value of a field has as many indices. The
+    // first is kept in place (group), the others in rest.
     std::optional<ValueGroup> group;
     std::string name;
     uint64_t hash = 0;
@@ -990,12 +992,12 @@ struct alignas(64) FieldSlot {
     bool pathKnown = false;
     bool containerKnown = false;
     bool feldKnown = false;
-    // The data area's occurrences, and the last (lfdNr, first index) noted
-    // there, which the next value of the field usually repeats.
     bool areaNoted = false;
     // Whether index fields above the field's container have rows to
     // record (-1 not yet asked).
     int8_t rowPaths = -1;
+    // The data area's occurrences, and the last (lfdNr, first index) noted
+    // there, which the next value of the field usually repeats.
     int32_t lastAreaLfdNr = 0;
     int32_t lastAreaIndex = 0;
     AreaNote* areaNote = nullptr;
@@ -1007,8 +1009,7 @@ struct alignas(64) FieldSlot {
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
     const std::string* rowPath = nullptr;
-    // Usually one group: every value of a field has as many indices. The
-    // first is kept in place (group), the others in rest.
+    // Where the groups' value arrays come from: the registry's small arrays.
     std::pmr::memory_resource* arrays = nullptr;
 
     FieldSlotRest& restOf()

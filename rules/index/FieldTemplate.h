@@ -88,7 +88,7 @@ public:
     // The indices of the one plain identifier the template names under the
     // binding, when resolve would give one without raising: no projection,
     // no semantic spec, no level by name, no range in a further level. Where
-    // it answers false the caller resolves, which raises as before.
+    // it answers false the caller resolves, and resolve raises where it must.
     struct Aufloesung {
         static constexpr std::size_t kMaxLevels = 8;
         int32_t lfdNr = 0;

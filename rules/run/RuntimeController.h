@@ -139,20 +139,13 @@ public:
     int32_t getMaxZeile() const;
     int32_t getMaxLfdNr() const;
 
-    // The hooks around every rule call, in line: a full run calls them for
-    // each of the rule set's rules.
+    // The hooks around every rule call, in line: plain forwards to the
+    // logger, which asks whether rules are traced at each call. A rule begun
+    // while tracing was off and ended after it was switched on is timed
+    // from the zero point.
     ValidationLogger::Zeitpunkt beginRule(const std::string&, int32_t) const { return logger_->startStoppuhr(); }
-    // Whether both hooks would do nothing (rule tracing is off): beginRule
-    // reads no clock and endRule writes no line. A full run asks it once
-    // per list rather than around each of its rules.
-    bool ruleHooksIdle() const { return !logger_->isRuleTraced(); }
     void endRule(const std::string& name, int32_t index, const ValidationLogger::Zeitpunkt& start) const
     {
-        // A rule begun while tracing was off has no start to time from:
-        // asking the host again could only produce a line timed from the
-        // zero point.
-        if (start == ValidationLogger::Zeitpunkt())
-            return;
         logger_->logRegelZeit(name, index, start);
     }
 

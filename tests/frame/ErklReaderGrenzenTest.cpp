@@ -523,7 +523,7 @@ TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
     EXPECT_EQ(felder[2].usbText, "2147483648");
     EXPECT_EQ(felder[2].wert, "C");
     EXPECT_EQ(felder[3].usbText, "\xD9\xA5");
-    // The list the steps report from is as before.
+    // The steps report from the list of all four.
     EXPECT_EQ(eds.daten->getFelderOhneUsb().size(), 4u);
 
     const auto nds = leseNds(erklaerung("<Vordruck lfdNr=\"3\"><Feld nr=\"6300001\" index=\"1\" wert=\"E\">"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@ using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
+const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
 
 std::string lies(const std::string& pfad)
 {
@@ -129,8 +131,7 @@ TEST_F(AusgabeCli, WriteNdsRefusesFieldsUnderUnreadablePartnerNumbers)
 }
 
 // Write-back changes no finding: an empty tax number or identification
-// number stays the empty value the check reports, a missing version of the
-// form data stays missing.
+// number stays the empty value the check reports.
 TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
 {
     const std::string gesellschaft = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
@@ -139,21 +140,94 @@ TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
         {stnr, "<StNr/>"},
         {stnr, "<StNr/><ID/>"},
         {stnr, stnr + "<ID></ID>"},
-        {"<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"},
     };
     for (const auto& [alt, neu] : faelle) {
         SCOPED_TRACE(neu);
         const std::string eds = datei("leer-eds.xml", ersetzt(gesellschaft, alt, neu));
         const std::string nds = (ordner / "leer-nds.xml").string();
         const Ausgabe vorher = host("check '" + eds + "'");
-        EXPECT_TRUE(vorher.text.find("feldLeer") != std::string::npos ||
-                    vorher.text.find("delivery error 10421") != std::string::npos)
-            << vorher.text;
+        EXPECT_NE(vorher.text.find("feldLeer"), std::string::npos) << vorher.text;
         ASSERT_EQ(host("write-nds '" + eds + "' -o '" + nds + "'").status, 0);
         const Ausgabe nachher = host("check --nds '" + nds + "'");
         EXPECT_EQ(befunde(nachher.text), befunde(vorher.text));
         EXPECT_EQ(nachher.status, vorher.status);
     }
+}
+
+// The codes, delivery errors and findings (with each finding's private
+// number) of a check with --json, without the TeleNummer drawn afresh each
+// time and what follows it.
+Ausgabe cli(const std::string& argumente) { return tavik::testing::tavikHost(argumente); }
+
+std::string jsonBefunde(const std::string& text) { return text.substr(0, text.find(",\"teleNummer\"")); }
+
+// The written NDS reads back with the findings of the delivery: the private
+// numbers of the lines (alias), the return-transmission data, a delivered
+// version and the absence of the period and the sender's address travel
+// back. Writing each as a plain NDS writer would (no alias, no
+// Rueckuebermittlung, version "1", empty Zeitraum and AbsName ... AbsOrt)
+// changes what the check finds.
+TEST_F(AusgabeCli, WriteBackKeepsWhatTheFindingsDependOn)
+{
+    const std::string eds = kDaten + "rueckschreiben-eds.xml";
+    const Ausgabe vorher = cli("check --json '" + eds + "'");
+    ASSERT_EQ(vorher.status, 1) << vorher.text;
+    for (const char* erwartet : {"\"privateKennnummer\":\"EIN-02\"", "\"rule\":\"109000004\"", "\"rule\":\"10100\"",
+                                 "\"rule\":\"600044\""}) {
+        EXPECT_NE(vorher.text.find(erwartet), std::string::npos) << erwartet << "\n" << vorher.text;
+    }
+    const Ausgabe geschrieben = cli("write-nds '" + eds + "'");
+    ASSERT_EQ(geschrieben.status, 0);
+    const std::string& nds = geschrieben.text;
+    EXPECT_EQ(nds.find("<Zeitraum"), std::string::npos);
+    EXPECT_EQ(nds.find("<AbsName"), std::string::npos);
+    const auto pruefe = [&](const std::string& text) {
+        return cli("check --json --nds '" + datei("zurueck-nds.xml", text) + "'");
+    };
+    const Ausgabe zurueck = pruefe(nds);
+    EXPECT_EQ(jsonBefunde(zurueck.text), jsonBefunde(vorher.text));
+    EXPECT_EQ(zurueck.status, vorher.status);
+
+    std::string ohneAlias = nds;
+    for (std::size_t p; (p = ohneAlias.find(" alias=\"")) != std::string::npos;)
+        ohneAlias.erase(p, ohneAlias.find('"', p + 8) + 1 - p);
+    const std::size_t rueck = nds.find("<Rueckuebermittlung");
+    const std::string ohneRueck =
+        nds.substr(0, rueck) + nds.substr(nds.find("</Rueckuebermittlung>") + std::strlen("</Rueckuebermittlung>"));
+    const std::vector<std::pair<const char*, std::string>> wieVorgeschrieben = {
+        {"no alias", ohneAlias},
+        {"no Rueckuebermittlung", ohneRueck},
+        {"version 1", ersetzt(nds, "<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung version=\"1\">")},
+        {"empty Zeitraum", ersetzt(nds, "<Erstelldatum>", "<Zeitraum/><Erstelldatum>")},
+        {"empty sender", ersetzt(nds, "<Copyright>", "<AbsName/><AbsStr/><AbsPlz/><AbsOrt/><Copyright>")},
+    };
+    for (const auto& [fall, text] : wieVorgeschrieben) {
+        EXPECT_NE(jsonBefunde(pruefe(text).text), jsonBefunde(vorher.text)) << fall;
+    }
+}
+
+// Without a version the NDS says "1": the form's schema takes no other
+// kind of text, and the check of the declaration read back still refuses
+// it ("ist nicht 2", 10432). Only the delivery error of the empty version
+// (10421) is not reported again; the empty text would keep it, but no
+// schema takes it.
+TEST_F(AusgabeCli, AMissingVersionIsWrittenAsOne)
+{
+    const std::string eds =
+        datei("ohne-version-eds.xml", ersetzt(lies(kDaten + "rueckschreiben-eds.xml"),
+                                              "<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"));
+    const Ausgabe vorher = cli("check --json '" + eds + "'");
+    EXPECT_NE(vorher.text.find("\"deliveryErrors\":[10421,10432]"), std::string::npos) << vorher.text;
+    const Ausgabe geschrieben = cli("write-nds '" + eds + "'");
+    ASSERT_EQ(geschrieben.status, 0);
+    EXPECT_NE(geschrieben.text.find("<Jahressteuererklaerung version=\"1\">"), std::string::npos);
+    const Ausgabe zurueck = cli("check --json --nds '" + datei("zurueck-nds.xml", geschrieben.text) + "'");
+    EXPECT_EQ(zurueck.status, vorher.status);
+    EXPECT_NE(zurueck.text.find("\"deliveryErrors\":[10432]"), std::string::npos) << zurueck.text;
+    const std::string leer =
+        ersetzt(geschrieben.text, "<Jahressteuererklaerung version=\"1\">", "<Jahressteuererklaerung version=\"\">");
+    const Ausgabe leerZurueck = cli("check --json --nds '" + datei("leer-nds.xml", leer) + "'");
+    EXPECT_EQ(jsonBefunde(leerZurueck.text), jsonBefunde(vorher.text));
 }
 
 // An output that does not reach standard output, or a log file that cannot

@@ -626,7 +626,7 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
 
 // A line range of an operand that reads its levels plainly is walked line by
 // line without binding the operand; the same operand told to read the outer
-// binding (here the binding itself) is bound and walked as before. Every
+// binding (here the binding itself) is bound, then walked. Every
 // test and fold gives the same answer both ways: lines cut off at the data's
 // highest line, ranges beyond it or of more than 100 lines, refused and
 // absent lines, a level from the binding, and a range after a plain operand.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,12 @@ using namespace kavronrules_48_0;
 using namespace tavik_77_2019;
 
 namespace {
+
+class ZeitLogger;
+// The logger of the run under way, which the rules below tell when they
+// begin and end.
+ZeitLogger* beobachter = nullptr;
+void merke(const std::string& ereignis);
 
 class Regelwerk : public IValidatorIntern {
 public:
@@ -62,8 +69,10 @@ public:
 private:
     static void melde(MainValidatorController& c, const char* pfad, uint32_t art, const char* feld, const char* nummer)
     {
+        merke(std::string(nummer) + ">");
         c.setCurrentRule(pfad, art, false);
         c.report(feld, IterationState({-2, 1, 1}, ""), nummer, std::string("Befund ") + nummer);
+        merke("<" + std::string(nummer));
     }
     void Euer_600044(MainValidatorController& c, const std::vector<int32_t>&)
     {
@@ -85,15 +94,32 @@ private:
     Satz satz_;
 };
 
+// Answers the tracing query with an; every query and every begin and end
+// of a rule is an event ("?", "600044>", "<600044"). The first rule to
+// begin switches tracing on where einschaltenIn names it.
 class ZeitLogger : public LoggerImpl {
 public:
-    bool isRuleTraced() const override { return true; }
+    bool isRuleTraced() const override
+    {
+        ereignisse.push_back("?");
+        return an;
+    }
     void logDebug(const std::string& text) override
     {
         if (text.rfind("mvk_", 0) == 0) zeiten.push_back(text.substr(0, text.find(':')));
     }
     std::vector<std::string> zeiten;
+    mutable std::vector<std::string> ereignisse;
+    bool an = true;
+    std::string einschaltenIn;
 };
+
+void merke(const std::string& ereignis)
+{
+    if (beobachter == nullptr) return;
+    beobachter->ereignisse.push_back(ereignis);
+    if (ereignis == beobachter->einschaltenIn + ">") beobachter->an = true;
+}
 
 struct Lauf {
     std::vector<std::string> zeiten;
@@ -103,13 +129,15 @@ struct Lauf {
 // The values are formally right for their fields, so every field reaches
 // the registry.
 Lauf laufe(uint32_t regelart, const std::vector<std::pair<const char*, const char*>>& werte,
-           const std::set<IIdentifier*>* teil = nullptr)
+           const std::set<IIdentifier*>* teil = nullptr, ZeitLogger* eigener = nullptr)
 {
     DatenImpl daten;
     for (const auto& [pfad, wert] : werte) daten.addWert(RtExternalIdentifier(pfad, {1, 1}, -2), wert);
     Regelwerk regeln;
     ErgebnisFacade sink;
-    ZeitLogger logger;
+    ZeitLogger standard;
+    ZeitLogger& logger = eigener != nullptr ? *eigener : standard;
+    beobachter = &logger;
     ValidierungsModus modus;
     modus.regelart = regelart;
     ValidationCommand command(&regeln, modus, Regelwerk::meta(), &logger);
@@ -118,6 +146,7 @@ Lauf laufe(uint32_t regelart, const std::vector<std::pair<const char*, const cha
     } else {
         command.validate(&daten, {}, &sink);
     }
+    beobachter = nullptr;
     Lauf l;
     l.zeiten = logger.zeiten;
     for (const auto& e : sink.getEntries()) l.befunde.push_back(e.regelId + "@" + e.feld.getFeldId());
@@ -154,4 +183,32 @@ TEST(RegelLauf, PartialRunRunsTheRulesOfTheRequestedField)
     EXPECT_EQ(l.zeiten, (std::vector<std::string>{"mvk_Euer_600272"}));
     ASSERT_EQ(l.befunde.size(), 1u);
     EXPECT_EQ(l.befunde[0].rfind("600272@", 0), 0u) << l.befunde[0];
+}
+
+// Both hooks ask the logger around every rule, also while tracing is off:
+// between the end of one rule and the begin of the next stand exactly the
+// end hook's and the begin hook's query. Tracing switched on inside a rule
+// gives that rule its timing line from the end hook, and every later rule
+// its own.
+TEST(RegelLauf, BothHooksAskTheLoggerAroundEveryRule)
+{
+    ZeitLogger aus;
+    aus.an = false;
+    const Lauf still = laufe(0, {{"/EUER/AnlEUER801/6000016", "Name"}}, nullptr, &aus);
+    EXPECT_TRUE(still.zeiten.empty());
+    const auto& e = aus.ereignisse;
+    const auto ende = std::find(e.begin(), e.end(), "<600044");
+    const auto beginn = std::find(e.begin(), e.end(), "600013>");
+    ASSERT_NE(ende, e.end());
+    ASSERT_NE(beginn, e.end());
+    EXPECT_EQ(std::vector<std::string>(ende + 1, beginn), (std::vector<std::string>{"?", "?"}));
+    const auto erster = std::find(e.begin(), e.end(), "600044>");
+    ASSERT_NE(erster, e.begin());
+    EXPECT_EQ(*(erster - 1), "?");
+
+    ZeitLogger spaet;
+    spaet.an = false;
+    spaet.einschaltenIn = "600044";
+    const Lauf l = laufe(0, {{"/EUER/AnlEUER801/6000016", "Name"}}, nullptr, &spaet);
+    EXPECT_EQ(l.zeiten, (std::vector<std::string>{"mvk_Euer_600044(0)", "mvk_Euer_600013"}));
 }

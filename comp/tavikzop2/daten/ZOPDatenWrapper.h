@@ -8,9 +8,8 @@ class IMetaDatenartVZApp;
 
 namespace tavik::zop2 {
 
-// The view of a data block that the result adapter reads while the
-// empty-context check is on: the name of a container reads as "x", so that a
-// context without content still counts as delivered. Everything else is the
+// A view of a data block in which the name of a container reads as "x", so
+// that a context without content counts as delivered. Everything else is the
 // wrapped block's, read through it: the view holds no values of its own (only
 // the block's path prefix), takes none, and must not outlive the block.
 class ZOPDatenWrapper : public ZOPDaten {

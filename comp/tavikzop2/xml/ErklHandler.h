@@ -131,7 +131,7 @@ protected:
     // The same as a text of its own.
     std::string wertText(const XMLCh* wert);
     // Which of the known names the parser's name is. A name that toString
-    // could not convert fails here as it always has.
+    // could not convert fails here as it fails there.
     xmlnamen::Kennung kennung(const XMLCh* name)
     {
         // A field's element and attribute names come by the thousand.

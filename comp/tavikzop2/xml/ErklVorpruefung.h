@@ -33,7 +33,7 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // wrong place: an element with too many attributes or namespace
 // declarations, an overlong value, text or name, XML 1.1, and (for UTF-8
 // input) a byte that is not UTF-8. Everything else it leaves to the parser,
-// whose findings stand as before. Throws ReaderException.
+// whose findings it leaves as they are. Throws ReaderException.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
