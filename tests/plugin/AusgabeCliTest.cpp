@@ -161,6 +161,20 @@ Ausgabe cli(const std::string& argumente) { return tavik::testing::tavikHost(arg
 
 std::string jsonBefunde(const std::string& text) { return text.substr(0, text.find(",\"teleNummer\"")); }
 
+// The codes of the delivery errors of a JSON result, in their order, joined by ",".
+std::string lieferfehlerCodes(const std::string& text)
+{
+    const std::size_t beginn = text.find("\"deliveryErrors\":[");
+    const std::size_t ende = text.find("],\"findings\"", beginn);
+    std::string codes;
+    const std::string schluessel = "{\"code\":";
+    for (std::size_t stelle = text.find(schluessel, beginn); stelle < ende; stelle = text.find(schluessel, stelle + 1)) {
+        const std::size_t ziffern = stelle + schluessel.size();
+        codes += (codes.empty() ? "" : ",") + text.substr(ziffern, text.find(',', ziffern) - ziffern);
+    }
+    return codes;
+}
+
 // The written NDS reads back with the findings of the delivery: the private
 // numbers of the lines (alias), the return-transmission data, a delivered
 // version and the absence of the period and the sender's address travel
@@ -217,13 +231,13 @@ TEST_F(AusgabeCli, AMissingVersionIsWrittenAsOne)
         datei("ohne-version-eds.xml", ersetzt(lies(kDaten + "rueckschreiben-eds.xml"),
                                               "<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"));
     const Ausgabe vorher = cli("check --json '" + eds + "'");
-    EXPECT_NE(vorher.text.find("\"deliveryErrors\":[10421,10432]"), std::string::npos) << vorher.text;
+    EXPECT_EQ(lieferfehlerCodes(vorher.text), "10421,10432") << vorher.text;
     const Ausgabe geschrieben = cli("write-nds '" + eds + "'");
     ASSERT_EQ(geschrieben.status, 0);
     EXPECT_NE(geschrieben.text.find("<Jahressteuererklaerung version=\"1\">"), std::string::npos);
     const Ausgabe zurueck = cli("check --json --nds '" + datei("zurueck-nds.xml", geschrieben.text) + "'");
     EXPECT_EQ(zurueck.status, vorher.status);
-    EXPECT_NE(zurueck.text.find("\"deliveryErrors\":[10432]"), std::string::npos) << zurueck.text;
+    EXPECT_EQ(lieferfehlerCodes(zurueck.text), "10432") << zurueck.text;
     const std::string leer =
         ersetzt(geschrieben.text, "<Jahressteuererklaerung version=\"1\">", "<Jahressteuererklaerung version=\"\">");
     const Ausgabe leerZurueck = cli("check --json --nds '" + datei("leer-nds.xml", leer) + "'");
