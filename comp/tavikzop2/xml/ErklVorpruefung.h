@@ -31,9 +31,12 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // sees them and refuses, with 610301006 and the line and column, what the
 // parser would read at a cost far beyond the input's size or report at the
 // wrong place: an element with too many attributes or namespace
-// declarations, an overlong value, text or name, XML 1.1, and (for UTF-8
-// input) a byte that is not UTF-8. Everything else it leaves to the parser,
-// whose findings stand as before. Throws ReaderException.
+// declarations, an overlong name, an overlong value or text inside the
+// data block (the reader keeps nothing of the others), XML 1.1, and (for
+// UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
+// encoding the parser reads them in: the one its first bytes show, which
+// the declaration may only name more exactly. Everything else it leaves to
+// the parser, whose findings stand as before. Throws ReaderException.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document

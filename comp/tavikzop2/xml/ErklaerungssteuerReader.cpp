@@ -173,8 +173,10 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         gibZurueck(std::move(parser));
         daten.ordne();
 
-        blockStart = handler->getBlockStart();
-        blockEnde = handler->getBlockEnde();
+        // The host gets offsets into the input as it handed it over, with the
+        // byte order mark that the parser's offsets leave out.
+        blockStart = handler->getBlockStart() + befund.anfang;
+        blockEnde = handler->getBlockEnde() + befund.anfang;
         if (!handler->hatNutzdatenblock()) {
             blockStart = 0;
             blockEnde = 0;
