@@ -142,12 +142,12 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
                                                    const kavronrules_48_0::IMetaDatenartVZApp* meta)
 {
     TraceScope trace(2, TRACE_READ_XML);
-    XercesPlattform::sicherstellen();
     const auto laenge = static_cast<uint32_t>(xml.size());
     Fortschritt fortschritt(hostContext);
     fortschritt.melde(10, 0, laenge);
 
     try {
+        XercesPlattform::sicherstellen();
         const Vorabbefund befund = pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
         parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
