@@ -89,20 +89,25 @@ std::optional<Einheiten> einheiten(const std::string& xml)
     using namespace std::string_view_literals;
     Einheiten e;
     bool gross = true;
-    if (beginnt("\0\0\xFE\xFF"sv) || beginnt("\0\0\0<"sv)) {
-        e.breite = 4;
-        e.marke = beginnt("\0\0\xFE\xFF"sv) ? 4 : 0;
-    } else if (beginnt("\xFF\xFE\0\0"sv) || beginnt("<\0\0\0"sv)) {
-        e.breite = 4;
-        gross = false;
-        e.marke = beginnt("\xFF\xFE\0\0"sv) ? 4 : 0;
-    } else if (beginnt("\xFE\xFF"sv) || beginnt("\0<\0?"sv)) {
-        e.breite = 2;
-        e.marke = beginnt("\xFE\xFF"sv) ? 2 : 0;
-    } else if (beginnt("\xFF\xFE"sv) || beginnt("<\0?\0"sv)) {
-        e.breite = 2;
-        gross = false;
-        e.marke = beginnt("\xFF\xFE"sv) ? 2 : 0;
+    // The widths and byte orders by their mark and by the first characters
+    // without one, the order of the checks mattering.
+    static const struct {
+        std::string_view marke;
+        std::string_view ohne;
+        std::size_t breite;
+        bool gross;
+    } breite[] = {
+        {"\0\0\xFE\xFF"sv, "\0\0\0<"sv, 4, true},
+        {"\xFF\xFE\0\0"sv, "<\0\0\0"sv, 4, false},
+        {"\xFE\xFF"sv, "\0<\0?"sv, 2, true},
+        {"\xFF\xFE"sv, "<\0?\0"sv, 2, false},
+    };
+    const auto art = std::find_if(std::begin(breite), std::end(breite),
+                                  [&](const auto& b) { return beginnt(b.marke) || beginnt(b.ohne); });
+    if (art != std::end(breite)) {
+        e.breite = art->breite;
+        gross = art->gross;
+        e.marke = beginnt(art->marke) ? art->marke.size() : 0;
     } else if (beginnt("\x4C\x6F\xA7\x94"sv)) {
         return std::nullopt;
     } else if (beginnt("\xEF\xBB\xBF"sv)) {
