@@ -247,6 +247,9 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          "Ein Attributwert ist länger als 65536 Zeichen."},
         {"too many attributes in the transfer header", imKopf(vieleAttribute(100)), "mehr als 64 Attribute"},
         {"a long name in the transfer header", imKopf("<" + std::string(2000, 'n') + "/>"), "Ein Name ist länger"},
+        // An entity may be referred to anywhere, also inside the data block.
+        {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld),
+         "In einer internen Entität: Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
     };
     for (const auto& fall : abgewiesen) {
         SCOPED_TRACE(fall.fall);

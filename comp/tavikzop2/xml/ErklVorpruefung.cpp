@@ -152,7 +152,15 @@ public:
     bool hatDeklaration() const { return mitDeklaration; }
     // The most characters of an attribute value in the input.
     uint64_t laengsterWertImText() const { return laengsterWert; }
-    void ohnePositionMelden() { nurText = true; }
+    // For the text of an entity, which may stand anywhere: as inside the
+    // data block throughout.
+    void ohnePositionMelden()
+    {
+        nurText = true;
+        imBlock = true;
+        blockTiefe = SIZE_MAX;
+        grenze = READER_MAX_ROH_LAENGE;
+    }
 
 private:
     enum Zustand : uint8_t {
