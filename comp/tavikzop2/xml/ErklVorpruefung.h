@@ -44,10 +44,11 @@ struct Vorabbefund {
     // the parser would read in a place of its own).
     bool stellenAusZeilen = false;
     bool utf8 = false;
-    // The bytes of a byte order mark, which the parser's offsets leave out.
+    // The bytes of a byte order mark, in every width, which the parser's
+    // offsets leave out and the host's range takes in.
     std::size_t anfang = 0;
-    // No attribute value can reach READER_MAX_WERT_LAENGE of the parser's
-    // characters.
+    // No attribute value inside the data block can reach
+    // READER_MAX_WERT_LAENGE of the parser's characters.
     bool werteKurz = false;
     // With stellenAusZeilen, and no schema location named anywhere: the
     // parser's processing of schema hints has nothing to find. (A list of
