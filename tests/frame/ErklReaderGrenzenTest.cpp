@@ -139,6 +139,124 @@ TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
     erwarteAbweisung(entitaet, "In einer internen Entität: Ein Element hat mehr als 64 Attribute.");
 }
 
+// Bytes of one byte a character whose declaration names UTF-16 or UCS-4
+// are read by the parser in the encoding the bytes show; so are they by
+// the first look, which refuses what it would refuse under UTF-8.
+TEST(ErklReaderGrenzen, DeclaredWidthOverBytesOfOneWidth)
+{
+    const std::string viele = erklaerung(vieleNamensraeume(100));
+    const std::string erwartet = leseEds(viele).meldung;
+    ASSERT_NE(erwartet.find("mehr als 64 Attribute"), std::string::npos) << erwartet;
+    std::string felder;
+    for (int i = 0; i < 40000; ++i) {
+        felder += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) + "\" wert=\"\xC3\xA4\"/>\n";
+    }
+    const std::string gross = erklaerung(felder);
+    ASSERT_GT(gross.size(), 2u << 20);
+    for (const std::string name : {"UTF-16", "utf-16", "UCS-2", "ISO-10646-UCS-2", "UCS-4", "UTF-32"}) {
+        for (const std::string marke : {"", "\xEF\xBB\xBF"}) {
+            SCOPED_TRACE(name + (marke.empty() ? "" : " behind a byte order mark"));
+            const auto genannt = [&](std::string xml) { return marke + xml.replace(xml.find("UTF-8"), 5, name); };
+            const auto abgewiesen = leseEds(genannt(viele));
+            EXPECT_EQ(abgewiesen.code, 610301006u);
+            EXPECT_EQ(abgewiesen.meldung, erwartet);
+            const auto gelesen = leseEds(genannt(gross));
+            EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+        }
+    }
+}
+
+// The declaration may spread its pseudo-attributes over any amount of white
+// space: its encoding and version count wherever they stand.
+TEST(ErklReaderGrenzen, DeclarationIsReadToItsEnd)
+{
+    const std::string weit = "<?xml version=\"1.0\"" + std::string(600, ' ') + "encoding=\"ISO-8859-1\"?>";
+    std::string latin = erklaerung("", "<AbsName>M\xFCller</AbsName>");
+    latin.replace(0, latin.find('\n'), weit);
+    const auto gelesen = leseEds(latin);
+    EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    EXPECT_EQ(gelesen.daten->getAbsName(), "M\xC3\xBCller");
+
+    std::string xml11 = erklaerung("");
+    xml11.replace(0, xml11.find('\n'), "<?xml" + std::string(600, '\n') + "version=\"1.1\"?>");
+    erwarteAbweisung(leseEds(xml11), "XML 1.1", "XML Reader: Zeile 1 (Spalte 1): ");
+    std::string breit11 = "\xFF\xFE";
+    for (const char c : xml11) breit11 += std::string{c, '\0'};
+    erwarteAbweisung(leseEds(breit11), "XML 1.1", "XML Reader: Zeile 1 (Spalte 1): ");
+}
+
+// Outside the data block texts and values pass, whatever their length, as
+// everything there passes; the bounds on structure hold everywhere.
+TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
+{
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
+    const auto imKopf = [&](const std::string& kopf) {
+        std::string xml = erklaerung(feld);
+        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
+    };
+    const std::string mega(2'000'000, 'x');
+    const struct {
+        const char* fall;
+        std::string xml;
+        bool mitBlock;
+    } durch[] = {
+        {"a key of 70 KB in the transfer header",
+         imKopf("<TransferHeader><TransportSchluessel>" + std::string(70'000, 'K') +
+                "</TransportSchluessel></TransferHeader>"),
+         true},
+        {"a value of 2 MB in the transfer header", imKopf("<TransferHeader a=\"" + mega + "\"/>"), true},
+        {"a text of 2 MB after the data block",
+         [&] {
+             std::string xml = erklaerung(feld);
+             return xml.replace(xml.find("</DatenTeil>"), 0, mega);
+         }(),
+         true},
+        {"a data part of 100 KB text without a data block",
+         "<Kavron><DatenTeil>" + std::string(100'000, 'd') + "</DatenTeil></Kavron>", false},
+        {"a text of 10 MB in the envelope", "<a>" + std::string(10'000'000, '1') + "</a>", false},
+        {"a text of 2 MB in an element whose name only begins like the block's",
+         "<Kavron><Nutzdatenblockx>" + mega + "</Nutzdatenblockx><xNutzdatenblock>" + mega + "</xNutzdatenblock></Kavron>",
+         false},
+    };
+    for (const auto& fall : durch) {
+        SCOPED_TRACE(fall.fall);
+        const auto gelesen = leseEds(fall.xml);
+        ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+        const std::string bereich = fall.xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart);
+        if (fall.mitBlock) {
+            EXPECT_EQ(gelesen.daten->getNutzdatenTicket(), "T1");
+            EXPECT_EQ(bereich.rfind("<Nutzdatenblock>", 0), 0u);
+            EXPECT_TRUE(bereich.ends_with("</Nutzdatenblock>"));
+        } else {
+            EXPECT_EQ(bereich, "");
+        }
+    }
+
+    const struct {
+        const char* fall;
+        std::string xml;
+        const char* text;
+    } abgewiesen[] = {
+        {"a text of 2 MB in a data block with a prefix",
+         "<Kavron><p:Nutzdatenblock xmlns:p=\"urn:p\">" + mega + "</p:Nutzdatenblock></Kavron>",
+         "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a text of 70 KB in the data block", erklaerung(feld, "<AbsName>" + std::string(70'000, 'A') + "</AbsName>"),
+         "Ein Text ist länger als 65536 Zeichen."},
+        {"a value of 70 KB in the data block",
+         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(70'000, 'w') + "\"/>"),
+         "Ein Attributwert ist länger als 65536 Zeichen."},
+        {"too many attributes in the transfer header", imKopf(vieleAttribute(100)), "mehr als 64 Attribute"},
+        {"a long name in the transfer header", imKopf("<" + std::string(2000, 'n') + "/>"), "Ein Name ist länger"},
+        // An entity may be referred to anywhere, also inside the data block.
+        {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld),
+         "In einer internen Entität: Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+    };
+    for (const auto& fall : abgewiesen) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text);
+    }
+}
+
 // The pass that counts attributes reads the document in its own encoding
 // and passes over what is no start tag.
 TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
@@ -221,7 +339,7 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
          "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
         {"text of 10 MB", erklaerung("", "<AbsName>" + gross + "</AbsName>"),
          "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
-        {"text of 10 MB in the envelope", "<a>" + gross + "</a>",
+        {"text of 10 MB in a data block of its own", "<Nutzdatenblock>" + gross + "</Nutzdatenblock>",
          "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
         {"name of 10 MB", "<a" + std::string(10'000'000, 'a') + "/>", "Ein Name ist länger als 1024 Zeichen."},
         {"value from entities", mitDtd("<!ENTITY k \"" + k + "\">",
@@ -236,29 +354,32 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
     }
 }
 
-// An overlong text or value is refused where the reader passes the bound:
-// at the end of a run of printable ASCII when the character beyond the
-// bound stands in one, else at that character; lines inside the text count.
+// An overlong text or value in the data block is refused where the reader
+// passes the bound: at the end of a run of printable ASCII when the
+// character beyond the bound stands in one, else at that character; lines
+// inside the text count.
 TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
 {
     const std::size_t grenze = READER_MAX_ROH_LAENGE;
     const std::string x(grenze - 1, 'x');
+    const std::string block = "<Nutzdatenblock>";
     const struct {
         const char* fall;
         std::string xml;
         std::string position;
         const char* text;
     } faelle[] = {
-        {"text, within a run", "<a>\n" + x + "xyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze + 3) + ")",
+        {"text, within a run", block + "<a>\n" + x + "xyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze + 3) + ")",
          "Ein Text"},
-        {"text, at a tab", "<a>\r\n" + x + "\tyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze) + ")", "Ein Text"},
-        {"text, at a letter beyond ASCII", "<a>\n" + x + "\xC3\xA4yz</a>",
+        {"text, at a tab", block + "<a>\r\n" + x + "\tyz</a>", "Zeile 2 (Spalte " + std::to_string(grenze) + ")",
+         "Ein Text"},
+        {"text, at a letter beyond ASCII", block + "<a>\n" + x + "\xC3\xA4yz</a>",
          "Zeile 2 (Spalte " + std::to_string(grenze) + ")", "Ein Text"},
-        {"text after a comment", "<a>\n" + x.substr(1) + "<!-- -->ab\xE2\x82\xAC</a>",
+        {"text after a comment", block + "<a>\n" + x.substr(1) + "<!-- -->ab\xE2\x82\xAC</a>",
          "Zeile 2 (Spalte " + std::to_string(grenze + 9) + ")", "Ein Text"},
-        {"value, within a run", "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
-        {"value, at a letter beyond ASCII", "<a b=\"\xC3\xA4" + x + "\xC3\xA4\"/>",
-         "Zeile 1 (Spalte " + std::to_string(grenze + 7) + ")", "Ein Attributwert"},
+        {"value, within a run", block + "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
+        {"value, at a letter beyond ASCII", block + "<a b=\"\xC3\xA4" + x + "\xC3\xA4\"/>",
+         "Zeile 1 (Spalte " + std::to_string(block.size() + grenze + 7) + ")", "Ein Attributwert"},
         {"name, at the end of its run", "<a\n\xC3\xA4" + std::string(1100, 'n') + "=\"1\"/>", "Zeile 2 (Spalte 1102)",
          "Ein Name"},
     };

@@ -131,5 +131,86 @@ TEST(ErklReaderStellen, BlockRangeUnderLineEndsAndCharacters)
     }
 }
 
+// The range handed to the host is the data block's bytes in the input as
+// it was handed over: behind a byte order mark, in every width, and where
+// the declaration names an encoding other than the one its bytes show, or
+// names it far from the start.
+TEST(ErklReaderStellen, BlockRangeIsTheDataBlockInTheInputsOwnBytes)
+{
+    const std::string block = "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>\xc3\xa4\xc3\xb6"
+                              "</NutzdatenTicket></NutzdatenHeader><Nutzdaten/></Nutzdatenblock>";
+    const std::string dokument = "<Kavron>\n<T a=\"\xc3\xa4\"/>\xc3\xbc\xc3\xa4<DatenTeil>" + block +
+                                 "\n</DatenTeil></Kavron>";
+    const auto deklaration = [](const std::string& kodierung, std::size_t leer = 1) {
+        return "<?xml version=\"1.0\"" + std::string(leer, ' ') + "encoding=\"" + kodierung + "\"?>\n";
+    };
+    const std::string bom8 = "\xEF\xBB\xBF";
+    const struct {
+        const char* fall;
+        std::string bom;
+        std::string vorher; // in UTF-8, before the document
+        const char* kodierung;
+        std::string ticket; // as read
+    } faelle[] = {
+        {"UTF-8 behind a byte order mark", bom8, deklaration("UTF-8"), "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"the same with a document type", bom8, "<!DOCTYPE Kavron [<!ENTITY e \"x\">]>\n", "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"UTF-16LE behind its mark", "\xFF\xFE", deklaration("UTF-16"), "UTF-16LE", "\xc3\xa4\xc3\xb6"},
+        {"UTF-16BE behind its mark", "\xFE\xFF", "", "UTF-16BE", "\xc3\xa4\xc3\xb6"},
+        {"UTF-16LE without a mark", "", deklaration("UTF-16"), "UTF-16LE", "\xc3\xa4\xc3\xb6"},
+        {"UCS-4LE behind its mark", std::string("\xFF\xFE\0\0", 4), "", "UCS-4LE", "\xc3\xa4\xc3\xb6"},
+        {"UCS-4BE behind its mark", std::string("\0\0\xFE\xFF", 4), "", "UCS-4BE", "\xc3\xa4\xc3\xb6"},
+        {"8-bit bytes declared UTF-16", "", deklaration("UTF-16"), "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"the same behind a mark of UTF-8", bom8, deklaration("UCS-2"), "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"8-bit bytes declared UCS-4", bom8, deklaration("ISO-10646-UCS-4"), "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"Latin-1 named past byte 512", "", deklaration("ISO-8859-1", 600), "ISO-8859-1", "\xc3\xa4\xc3\xb6"},
+        {"Latin-1 behind a mark of UTF-8", bom8, deklaration("ISO-8859-1"), "ISO-8859-1", "\xc3\xa4\xc3\xb6"},
+        {"an instruction that only begins like the declaration", "",
+         "<?xml-stylesheet encoding=\"ISO-8859-1\"?>\n", "UTF-8", "\xc3\xa4\xc3\xb6"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const std::string xml = fall.bom + tavik::testing::inKodierung(fall.vorher + dokument, fall.kodierung);
+        const auto gelesen = tavik::testing::leseEds(xml);
+        ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+        EXPECT_EQ(gelesen.daten->getNutzdatenTicket(), fall.ticket);
+        ASSERT_LE(gelesen.blockStart, gelesen.blockEnde);
+        EXPECT_EQ(xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart),
+                  tavik::testing::inKodierung(block, fall.kodierung));
+    }
+    // Latin-1 whose high bytes happen to form UTF-8, named past byte 512.
+    const std::string utf8Artig = tavik::testing::inKodierung(
+        deklaration("ISO-8859-1", 600) + "<Kavron><T>\xc3\x83\xc2\xa4</T><DatenTeil>" + block + "</DatenTeil></Kavron>",
+        "ISO-8859-1");
+    const auto gelesen = tavik::testing::leseEds(utf8Artig);
+    ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    EXPECT_EQ(utf8Artig.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart),
+              tavik::testing::inKodierung(block, "ISO-8859-1"));
+}
+
+// Faults that the first look finds and faults that the parser finds count
+// their columns alike: in units of UTF-16, so that a character beyond 16
+// bits takes two, in every encoding.
+TEST(ErklReaderStellen, ColumnsAreCountedAlikeInEveryMessage)
+{
+    const std::string langerName = "<" + std::string(1100, 'n') + "/>";
+    for (const auto& [kodierung, marke] : {std::pair<std::string, std::string>{"UTF-8", ""},
+                                           {"UTF-16LE", "\xFF\xFE"},
+                                           {"UCS-4BE", std::string("\0\0\xFE\xFF", 4)}}) {
+        for (const std::string& fehler : {langerName, std::string("<b></c>"), std::string("\xFF")}) {
+            if (fehler == "\xFF" && kodierung != "UTF-8") {
+                continue;
+            }
+            SCOPED_TRACE(kodierung + " " + fehler.substr(0, 8));
+            const auto mit = [&](const std::string& vorne) {
+                const std::string text = "<a>\n<x/>" + vorne + "<y/>" + fehler + "</a>";
+                return tavik::testing::leseEds(marke + tavik::testing::inKodierung(text, kodierung)).meldung;
+            };
+            const std::string breit = mit("\xf0\x9f\x98\x80\xc3\xa4\xf0\x9f\x98\x80");
+            EXPECT_EQ(breit.rfind("XML Reader: Zeile 2 (Spalte ", 0), 0u) << breit;
+            EXPECT_EQ(breit, mit("xxxxx"));
+        }
+    }
+}
+
 } // namespace
 } // namespace tavik::zop2

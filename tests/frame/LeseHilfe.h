@@ -5,6 +5,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "tests/frame/MetaFake.h"
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -117,6 +118,45 @@ inline std::string erklaerung(const std::string& felder, const std::string& vors
            "<Jahressteuererklaerung version=\"" +
            version + "\"><Vorsatz unterfallart=\"77\" ordNrArt=\"S\" vorgang=\"01\">" + vorsatz + "</Vorsatz>" +
            felder + "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+}
+
+// A text of UTF-8 in another encoding: "ISO-8859-1" (characters beyond it
+// as '?'), "UTF-16LE", "UTF-16BE", "UCS-4LE", "UCS-4BE" or "UTF-8" itself.
+inline std::string inKodierung(const std::string& utf8, const std::string& kodierung)
+{
+    if (kodierung == "UTF-8") {
+        return utf8;
+    }
+    std::u32string zeichen;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int laenge = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = laenge == 1 ? b : b & (0x7F >> laenge);
+        for (int k = 1; k < laenge; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        zeichen.push_back(c);
+        i += static_cast<std::size_t>(laenge);
+    }
+    const bool gross = kodierung.ends_with("BE");
+    const auto einheit = [&](std::string& aus, uint32_t wert, int bytes) {
+        for (int k = 0; k < bytes; ++k) {
+            const int schieben = 8 * (gross ? bytes - 1 - k : k);
+            aus.push_back(static_cast<char>((wert >> schieben) & 0xFF));
+        }
+    };
+    std::string aus;
+    for (const char32_t c : zeichen) {
+        if (kodierung == "ISO-8859-1") {
+            aus.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+        } else if (kodierung.starts_with("UCS-4")) {
+            einheit(aus, c, 4);
+        } else if (c > 0xFFFF) {
+            einheit(aus, 0xD800 + ((c - 0x10000) >> 10), 2);
+            einheit(aus, 0xDC00 + ((c - 0x10000) & 0x3FF), 2);
+        } else {
+            einheit(aus, c, 2);
+        }
+    }
+    return aus;
 }
 
 } // namespace tavik::testing

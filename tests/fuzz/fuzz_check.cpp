@@ -5,7 +5,9 @@
 // Whatever the input, nothing crashes; a write-back of the delivery checks
 // again to the code and the findings of the delivery; and a write-back of
 // the processed declaration reads back to exactly the field values the
-// service held when it wrote.
+// service held when it wrote; and the data block's range handed to the host
+// lies in the input's own bytes, from the start tag of "Nutzdatenblock" to
+// the end of its end tag where the input places them plainly.
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
@@ -23,6 +25,7 @@
 #include <boost/any.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -52,6 +56,128 @@ void pruefeZeile(bool bedingung, const char* was, int zeile)
     }
 }
 #define pruefe(bedingung) pruefeZeile((bedingung), #bedingung, __LINE__)
+
+// The input as units of the encoding its first bytes show, where every
+// character of markup is one unit of its ASCII value; nothing for EBCDIC and
+// for a declaration of an 8-bit encoding that may not be so.
+struct Einheiten {
+    std::size_t marke = 0; // the bytes of a byte order mark
+    std::size_t breite = 1;
+    std::vector<uint32_t> text;
+    std::size_t byte(std::size_t einheit) const { return marke + einheit * breite; }
+    bool hat(std::size_t i, std::string_view ascii) const
+    {
+        if (i + ascii.size() > text.size()) return false;
+        for (std::size_t k = 0; k < ascii.size(); ++k) {
+            if (text[i + k] != static_cast<unsigned char>(ascii[k])) return false;
+        }
+        return true;
+    }
+    std::vector<std::size_t> finde(std::string_view ascii) const
+    {
+        std::vector<std::size_t> stellen;
+        for (std::size_t i = 0; i + ascii.size() <= text.size(); ++i) {
+            if (hat(i, ascii)) stellen.push_back(i);
+        }
+        return stellen;
+    }
+};
+
+std::optional<Einheiten> einheiten(const std::string& xml)
+{
+    const auto beginnt = [&](std::string_view bytes) { return std::string_view(xml).starts_with(bytes); };
+    using namespace std::string_view_literals;
+    Einheiten e;
+    bool gross = true;
+    // The widths and byte orders by their mark and by the first characters
+    // without one, the order of the checks mattering.
+    static const struct {
+        std::string_view marke;
+        std::string_view ohne;
+        std::size_t breite;
+        bool gross;
+    } breite[] = {
+        {"\0\0\xFE\xFF"sv, "\0\0\0<"sv, 4, true},
+        {"\xFF\xFE\0\0"sv, "<\0\0\0"sv, 4, false},
+        {"\xFE\xFF"sv, "\0<\0?"sv, 2, true},
+        {"\xFF\xFE"sv, "<\0?\0"sv, 2, false},
+    };
+    const auto art = std::find_if(std::begin(breite), std::end(breite),
+                                  [&](const auto& b) { return beginnt(b.marke) || beginnt(b.ohne); });
+    if (art != std::end(breite)) {
+        e.breite = art->breite;
+        gross = art->gross;
+        e.marke = beginnt(art->marke) ? art->marke.size() : 0;
+    } else if (beginnt("\x4C\x6F\xA7\x94"sv)) {
+        return std::nullopt;
+    } else if (beginnt("\xEF\xBB\xBF"sv)) {
+        e.marke = 3;
+    }
+    for (std::size_t i = e.marke; i + e.breite <= xml.size(); i += e.breite) {
+        uint32_t c = 0;
+        for (std::size_t b = 0; b < e.breite; ++b) {
+            c = (c << 8) | static_cast<unsigned char>(xml[i + (gross ? b : e.breite - 1 - b)]);
+        }
+        e.text.push_back(c);
+    }
+    if (e.breite == 1) {
+        // The declaration's encoding, in upper case.
+        std::string kodierung;
+        const auto ende = e.finde("?>");
+        const auto stelle = e.finde("encoding");
+        if (e.hat(0, "<?xml") && !ende.empty() && !stelle.empty() && stelle[0] < ende[0]) {
+            std::size_t i = stelle[0] + 8;
+            while (i < ende[0] && e.text[i] != '"' && e.text[i] != '\'') ++i;
+            for (++i; i < ende[0] && e.text[i] != '"' && e.text[i] != '\''; ++i) {
+                kodierung += static_cast<char>(std::toupper(static_cast<int>(e.text[i] & 0xFF)));
+            }
+        }
+        static const std::vector<std::string> treu = {"",      "UTF-8", "UTF8",   "US-ASCII",        "ASCII", "LATIN1",
+                                                      "UTF-16", "UCS-2", "UCS-4", "ISO-10646-UCS-2", "UTF-32"};
+        if (std::find(treu.begin(), treu.end(), kodierung) == treu.end() && !kodierung.starts_with("ISO-8859-") &&
+            !kodierung.starts_with("WINDOWS-125")) {
+            return std::nullopt;
+        }
+    }
+    return e;
+}
+
+// The data block's range after a successful read: it begins right after a
+// start tag and ends right after an end tag, in the input's own units; and
+// where the input holds no declaration, comment, section or instruction
+// (which could hold or make markup of their own), one "DatenTeil" with the
+// data block right inside it, the range is exactly that element.
+void pruefeBereich(const std::string& xml, const tavik::host::Request& anfrage)
+{
+    const auto bereich = anfrage.getNutzdatenblock();
+    pruefe(bereich.has_value());
+    const auto e = einheiten(xml);
+    if (!e || bereich->empty() || !e->finde("<!DOCTYPE").empty()) {
+        return;
+    }
+    const auto anfang = static_cast<std::size_t>(bereich->data() - xml.data());
+    const std::size_t ende = anfang + bereich->size();
+    pruefe(anfang >= e->marke);
+    pruefe((anfang - e->marke) % e->breite == 0 && (ende - e->marke) % e->breite == 0);
+    const std::size_t von = (anfang - e->marke) / e->breite;
+    const std::size_t bis = (ende - e->marke) / e->breite;
+    pruefe(bis <= e->text.size());
+    if (von > 0) {
+        pruefe(e->text[von - 1] == '>');
+    }
+    pruefe(e->text[bis - 1] == '>');
+
+    const auto eine = [&](std::string_view ascii) { return e->finde(ascii).size() == 1; };
+    const auto anweisungen = e->finde("<?");
+    if (e->finde("<!").empty() && (anweisungen.empty() || (anweisungen.size() == 1 && e->hat(0, "<?xml "))) &&
+        eine("</DatenTeil") && e->finde(":DatenTeil").empty() && eine("<DatenTeil><Nutzdatenblock") &&
+        eine("</Nutzdatenblock></DatenTeil")) {
+        const std::size_t start = e->finde("<DatenTeil><Nutzdatenblock")[0] + 11;
+        const std::size_t schluss = e->finde("</Nutzdatenblock></DatenTeil")[0] + 17;
+        pruefe(anfang == e->byte(start));
+        pruefe(ende == e->byte(schluss));
+    }
+}
 
 bool transient(const kavronrules_48_0::IIdentifier& id)
 {
@@ -185,6 +311,7 @@ std::optional<std::vector<std::string>> liesUndPruefe(IKavronDataProcessingServi
     if (code != 0) {
         return std::nullopt;
     }
+    pruefeBereich(anfrage.getXml(), anfrage);
     tavik::host::ResultCollector ergebnis;
     return befunde(dienst.process(&anfrage, &host, &ergebnis), ergebnis);
 }

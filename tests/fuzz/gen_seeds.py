@@ -11,7 +11,10 @@ small declaration of its own, showing one input that once cost far more than
 its size or lost data on write-back: fields under partner numbers that cannot
 be read, empty tax and identification numbers, a missing version, attribute defaults of a DTD,
 attributes of one name in many namespaces, XML 1.1 with control characters,
-long values and field numbers, and a bad UTF-8 byte far into the file. Every
+long values and field numbers, a bad UTF-8 byte far into the file,
+declarations of an encoding that the first bytes contradict or that stand
+far from the start, byte order marks, and long texts outside the data
+block. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -99,6 +102,38 @@ def main():
     zeilen = einzel.split(b"\n")
     zeilen[45] = zeilen[45] + b"\xff"
     seeds["utf8-zeile46-eds.xml"] = b"\n".join(zeilen)
+
+    # Encodings as the first bytes show them: a declaration of UTF-16 or
+    # UCS-4 over bytes of one byte a character, with many attributes; byte
+    # order marks; an encoding named far from the start, over Latin-1 whose
+    # high bytes do and do not form UTF-8.
+    viele = attribute[: attribute.find(b" xmlns:n200=")]
+    for name, marke in [("UTF-16", b""), ("UCS-4", b"\xef\xbb\xbf"), ("ISO-10646-UCS-2", b""), ("UTF-32", b"")]:
+        seeds["breit-genannt-" + name.lower() + "-eds.xml"] = marke + erklaerung(
+            b'<Feld nr="6000016" lfdNr="1" index="1" wert="a"' + viele + b"/>",
+            prolog=b'<?xml version="1.0" encoding="' + name.encode() + b'"?>\n')
+    seeds["bom-utf8-eds.xml"] = b"\xef\xbb\xbf" + einzel
+    seeds["bom-utf8-doctype-eds.xml"] = b"\xef\xbb\xbf" + erklaerung(
+        feld, prolog=b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY e "x">]>\n')
+    klein = erklaerung(feld + '<Feld nr="6000011" lfdNr="1" index="1" wert="\u00e4\U0001F600"/>'.encode(),
+                       prolog=b'<?xml version="1.0" encoding="UTF-16"?>\n').decode()
+    seeds["bom-utf16le-eds.xml"] = b"\xff\xfe" + klein.encode("utf-16-le")
+    seeds["bom-utf16be-eds.xml"] = b"\xfe\xff" + klein.encode("utf-16-be")
+    seeds["bom-ucs4le-eds.xml"] = b"\xff\xfe\x00\x00" + klein.replace("UTF-16", "UCS-4").encode("utf-32-le")
+    weit = b'<?xml version="1.0"' + b" " * 600 + b'encoding="ISO-8859-1"?>\n'
+    seeds["latin1-weit-eds.xml"] = erklaerung(feld, b"<Zeitraum>2019</Zeitraum><AbsName>M\xfcller</AbsName>",
+                                               prolog=weit)
+    seeds["latin1-utf8artig-eds.xml"] = erklaerung(feld, b"<Zeitraum>2019</Zeitraum><AbsName>M\xc3\xbcller</AbsName>",
+                                                    prolog=weit).replace(b"<TransferHeader/>",
+                                                                         b"<TransferHeader>\xc3\xa4</TransferHeader>")
+
+    # Texts outside the data block beyond the bound of the block's texts,
+    # made of references to an entity: a transport key, a data part without
+    # a data block.
+    entitaet = b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY k "' + b"K" * 10000 + b'">]>\n'
+    seeds["transportschluessel-lang-eds.xml"] = erklaerung(feld, prolog=entitaet).replace(
+        b"<TransferHeader/>", b"<TransferHeader><TransportSchluessel>" + b"&k;" * 7 + b"</TransportSchluessel></TransferHeader>")
+    seeds["datenteil-text-eds.xml"] = entitaet + b"<Kavron><DatenTeil>" + b"&k;" * 10 + b"</DatenTeil></Kavron>\n"
 
     for name, inhalt in seeds.items():
         assert len(inhalt) <= LIMIT, (name, len(inhalt))

@@ -249,6 +249,10 @@ void ErklHandler::TextPuffer::wachse(std::size_t noetig)
 
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
+    // Texts outside the data block pass unread, whatever their length.
+    if (!nutzdatenblock.drin) {
+        return;
+    }
     textEinheiten += length;
     if (textEinheiten > READER_MAX_WERT_LAENGE) [[unlikely]] {
         meldeFehler(READER_STRUKTURFEHLER,
@@ -279,7 +283,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
         meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
                                                " Ebenen verschachtelt.");
     }
-    for (XMLSize_t i = 0; !werteKurz && i < attrs.getLength(); ++i) {
+    // Values count inside the data block only, as its texts do.
+    for (XMLSize_t i = 0; !werteKurz && nutzdatenblock.drin && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
             meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");

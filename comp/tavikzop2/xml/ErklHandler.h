@@ -65,7 +65,8 @@ public:
     // The parser keeps no byte offsets: the handler notes line and column
     // and works the offsets it needs out of them.
     void setZeilenstellen(Zeilenstellen* stellen);
-    // The first look found no attribute value that could be too long.
+    // The first look found no attribute value in the data block that could
+    // be too long.
     void setWerteKurz(bool kurz);
 
     // Offsets of the data block's range; valid after a complete parse.

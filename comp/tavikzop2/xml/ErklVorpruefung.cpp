@@ -54,7 +54,7 @@ public:
                     spalte += j - i;
                     nachCr = false;
                     letzte = static_cast<uint32_t>(p[j - 1]);
-                    if (laenge > READER_MAX_ROH_LAENGE) {
+                    if (laenge > grenze) {
                         fehler(zustand == WERT ? langerWert() : langerText());
                     }
                     i = j;
@@ -85,6 +85,9 @@ public:
                         namensraumName = true;
                     }
                     ++nameLaenge;
+                    if (elementName) {
+                        blockBuchstabe(static_cast<uint32_t>(p[j]));
+                    }
                     if (nameLaenge <= 6) {
                         namensraumName = namensraumName && static_cast<uint32_t>(p[j]) ==
                                                                static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
@@ -149,7 +152,15 @@ public:
     bool hatDeklaration() const { return mitDeklaration; }
     // The most characters of an attribute value in the input.
     uint64_t laengsterWertImText() const { return laengsterWert; }
-    void ohnePositionMelden() { nurText = true; }
+    // For the text of an entity, which may stand anywhere: as inside the
+    // data block throughout.
+    void ohnePositionMelden()
+    {
+        nurText = true;
+        imBlock = true;
+        blockTiefe = SIZE_MAX;
+        grenze = READER_MAX_ROH_LAENGE;
+    }
 
 private:
     enum Zustand : uint8_t {
@@ -193,15 +204,14 @@ private:
             }
         }
         zeichen(c);
-        // The second unit of a surrogate pair is not a character.
-        weiter(c, utf8 || c < 0xDC00 || c > 0xDFFF);
+        // The parser counts its columns in units of UTF-16: a character
+        // beyond 16 bits takes two, as one code point or as a surrogate pair.
+        weiter(c, !utf8 && c > 0xFFFF ? 2 : 1);
     }
 
     // Line and column after the unit c. Lines end as the parser ends them:
-    // LF, CR, or CR LF as one; any other unit is a column when `spaltig`
-    // (not so the parts of a character after its first, which always
-    // follow that first part).
-    [[gnu::always_inline]] void weiter(uint32_t c, bool spaltig)
+    // LF, CR, or CR LF as one; any other unit takes `spaltig` columns.
+    [[gnu::always_inline]] void weiter(uint32_t c, uint32_t spaltig)
     {
         if (c == '\n') {
             if (!nachCr) {
@@ -213,9 +223,9 @@ private:
             ++zeile;
             spalte = 1;
             nachCr = true;
-        } else if (spaltig) {
+        } else if (spaltig > 0) {
             nachCr = false;
-            ++spalte;
+            spalte += spaltig;
         }
     }
 
@@ -442,8 +452,9 @@ private:
         nachCr = false;
         for (std::size_t i = 0; i < k; ++i) {
             const unsigned char b = p[i];
-            // In UTF-8 only the first byte of a character counts.
-            weiter(b, !utf8 || b < 0x80 || b >= 0xC0);
+            // In UTF-8 the first byte of a character takes its column, and a
+            // whole character of four bytes (one beyond 16 bits) a second.
+            weiter(b, !utf8 || b < 0x80 ? 1 : b < 0xC0 ? 0 : b >= 0xF0 && i + 3 < k ? 2 : 1);
         }
     }
 
@@ -497,8 +508,8 @@ private:
     void zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
                 std::string (*meldung)())
     {
-        if (laenge + (j - i) > READER_MAX_ROH_LAENGE) {
-            std::size_t k = i + static_cast<std::size_t>(READER_MAX_ROH_LAENGE - laenge);
+        if (laenge + (j - i) > grenze) {
+            std::size_t k = i + static_cast<std::size_t>(grenze - laenge);
             const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
             if (druckbar(p[k])) {
                 while (k < n && druckbar(p[k])) {
@@ -647,6 +658,11 @@ private:
                 namensraumName = p[k] == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);
             }
         }
+        if (elementName) {
+            for (std::size_t k = i; k < j; ++k) {
+                blockBuchstabe(p[k]);
+            }
+        }
         nameLaenge += j - i;
         if (nameLaenge > READER_MAX_NAME_LAENGE) {
             stelle = j;
@@ -655,11 +671,30 @@ private:
         return j;
     }
 
-    void wertEnde() { laengsterWert = std::max(laengsterWert, wertLaenge); }
+    void wertEnde()
+    {
+        if (imBlock) {
+            laengsterWert = std::max(laengsterWert, wertLaenge);
+        }
+    }
+
+    // A letter of an element's name: whether its local part is
+    // "Nutzdatenblock" so far.
+    void blockBuchstabe(uint32_t c)
+    {
+        static constexpr std::string_view BLOCK = "Nutzdatenblock";
+        if (c == ':') {
+            blockTreffer = 0;
+        } else if (blockTreffer < BLOCK.size() && c == static_cast<unsigned char>(BLOCK[blockTreffer])) {
+            ++blockTreffer;
+        } else {
+            blockTreffer = KEIN_BLOCK;
+        }
+    }
 
     void textZeichen()
     {
-        if (++textLaenge > READER_MAX_ROH_LAENGE) {
+        if (++textLaenge > grenze) {
             fehler(langerText());
         }
     }
@@ -735,7 +770,7 @@ private:
                 wertEnde();
                 zustand = TAG;
                 imNamen = false;
-            } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
+            } else if (++wertLaenge > grenze) {
                 fehler(langerWert());
             }
             return;
@@ -797,6 +832,9 @@ private:
         if (++nameLaenge > READER_MAX_NAME_LAENGE) {
             fehler(langerName());
         }
+        if (elementName) {
+            blockBuchstabe(c);
+        }
         if (nameLaenge <= 6) {
             namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
         }
@@ -811,11 +849,16 @@ private:
         imNamen = true;
         nameLaenge = 0;
         elementName = true;
+        blockTreffer = 0;
         nameZeichen(c);
     }
 
     void endTagEnde()
     {
+        if (imBlock && offen.size() == blockTiefe) {
+            imBlock = false;
+            grenze = UINT64_MAX;
+        }
         if (!offen.empty()) {
             inKraft -= offen.back();
             offen.pop_back();
@@ -854,6 +897,11 @@ private:
             // letzte ends with the '>'.
             if ((letzte >> 8 & 0xFF) != '/') {
                 offen.push_back(namensraeume);
+                if (!imBlock && blockTreffer == BLOCK_NAME) {
+                    imBlock = true;
+                    blockTiefe = offen.size();
+                    grenze = READER_MAX_ROH_LAENGE;
+                }
             } else {
                 inKraft -= namensraeume;
             }
@@ -915,26 +963,49 @@ private:
     // The namespace declarations of each open element and their sum.
     std::vector<uint32_t> offen;
     uint64_t inKraft = 0;
+    // Texts and values count only inside the data block, whose element
+    // has the depth blockTiefe in offen: there `grenze` is their bound.
+    // Of the element name being read, blockTreffer letters of its local
+    // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
+    static constexpr uint32_t BLOCK_NAME = 14;
+    static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
+    bool imBlock = false;
+    std::size_t blockTiefe = 0;
+    uint32_t blockTreffer = KEIN_BLOCK;
+    uint64_t grenze = UINT64_MAX;
 
 public:
     struct Abbruch {};
 };
 
-// The XML declaration's pseudo-attribute `name`, read from the first
-// characters of the document; empty when there is none.
-std::string pseudoAttribut(const std::string& anfang, const char* name)
+bool leerzeichen(char c)
 {
-    if (anfang.rfind("<?xml", 0) != 0) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The XML declaration at the start of a text, up to its first '>' (no
+// value of it may hold one), with white space of any length; empty when
+// the text does not begin with one (an instruction such as
+// "<?xml-stylesheet" is none).
+std::string_view deklaration(std::string_view text)
+{
+    if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !leerzeichen(text[5])) {
         return {};
     }
-    const std::size_t ende = anfang.find("?>");
-    const std::string dekl = anfang.substr(0, ende);
+    return text.substr(0, text.find('>'));
+}
+
+// The XML declaration's pseudo-attribute `name`; empty when there is none.
+std::string pseudoAttribut(std::string_view dekl, const char* name)
+{
+    if (dekl.empty()) {
+        return {};
+    }
     std::size_t pos = 5;
     const std::size_t laenge = std::strlen(name);
     while ((pos = dekl.find(name, pos)) != std::string::npos) {
         std::size_t i = pos + laenge;
-        const bool vorneLeer = pos > 0 && (dekl[pos - 1] == ' ' || dekl[pos - 1] == '\t' || dekl[pos - 1] == '\n' ||
-                                           dekl[pos - 1] == '\r');
+        const bool vorneLeer = pos > 0 && leerzeichen(dekl[pos - 1]);
         pos = i;
         if (!vorneLeer) {
             continue;
@@ -946,7 +1017,7 @@ std::string pseudoAttribut(const std::string& anfang, const char* name)
         if (i >= dekl.size() || (dekl[i] != '"' && dekl[i] != '\'')) continue;
         const std::size_t schluss = dekl.find(dekl[i], i + 1);
         if (schluss == std::string::npos) return {};
-        return dekl.substr(i + 1, schluss - i - 1);
+        return std::string(dekl.substr(i + 1, schluss - i - 1));
     }
     return {};
 }
@@ -974,6 +1045,19 @@ bool istUtf8(const std::string& kodierung)
 {
     const std::string k = grossbuchstaben(kodierung);
     return k.empty() || k == "UTF-8" || k == "UTF8";
+}
+
+// The names of UTF-16 and UCS-4 without a byte order: the parser takes
+// them only as confirming the width its first bytes showed, and over bytes
+// of one byte a character it reads on in the encoding those bytes showed.
+bool breitOhneReihenfolge(const std::string& kodierung)
+{
+    const std::string k = grossbuchstaben(kodierung);
+    for (const char* name : {"UTF-16", "UTF16", "UCS-2", "UCS2", "ISO-10646-UCS-2", "IBM1200", "IBM-1200", "UCS-4",
+                             "UCS4", "ISO-10646-UCS-4", "UTF-32"}) {
+        if (k == name) return true;
+    }
+    return false;
 }
 
 // Characters of UTF-16 or UCS-4 of a known byte order.
@@ -1039,10 +1123,12 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
     }
 }
 
+// The characters of UTF-16 or UCS-4 up to the first '>', those beyond
+// ASCII as '?': enough for the XML declaration.
 std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig)
 {
     std::string anfang;
-    for (std::size_t i = 0; i + breite <= n && anfang.size() < 512; i += breite) {
+    for (std::size_t i = 0; i + breite <= n && (anfang.empty() || anfang.back() != '>'); i += breite) {
         uint32_t c = 0;
         for (int b = 0; b < breite; ++b) {
             c = (c << 8) | p[i + (grossEndig ? b : breite - 1 - b)];
@@ -1052,9 +1138,9 @@ std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, boo
     return anfang;
 }
 
-void pruefeVersion(const std::string& anfang)
+void pruefeVersion(std::string_view dekl)
 {
-    if (pseudoAttribut(anfang, "version") == "1.1") {
+    if (pseudoAttribut(dekl, "version") == "1.1") {
         throw ReaderException(READER_STRUKTURFEHLER,
                               "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
                               "XML 1.0.");
@@ -1088,14 +1174,15 @@ Vorabbefund pruefeVorab(const std::string& xml)
         grossEndig = false;
     }
     if (breite > 1) {
-        anfang = beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE}) ? static_cast<std::size_t>(breite) : 0;
-        if (breite == 4 && !(beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00}))) {
-            anfang = 0;
-        }
-        pruefeVersion(breiterAnfang(p + anfang, n - anfang, breite, grossEndig));
+        const bool mitMarke = breite == 4 ? beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00})
+                                          : beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE});
+        anfang = mitMarke ? static_cast<std::size_t>(breite) : 0;
+        pruefeVersion(deklaration(breiterAnfang(p + anfang, n - anfang, breite, grossEndig)));
         Durchgang durchgang(false);
         laufBreit(durchgang, p + anfang, n - anfang, breite, grossEndig);
-        return {};
+        Vorabbefund befund;
+        befund.anfang = anfang;
+        return befund;
     }
 
     if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
@@ -1107,21 +1194,28 @@ Vorabbefund pruefeVorab(const std::string& xml)
         try {
             umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
                 reinterpret_cast<const XMLCh*>(ibm.c_str()), antwort, 512, xercesc::XMLPlatformUtils::fgMemoryManager));
-            if (umsetzer && antwort == xercesc::XMLTransService::Ok) {
-                XMLCh zeichen[512];
-                unsigned char groessen[512];
+            // The characters up to the first '>', enough for the declaration.
+            XMLCh zeichen[512];
+            unsigned char groessen[512];
+            std::size_t pos = 0;
+            while (umsetzer && antwort == xercesc::XMLTransService::Ok && pos < n &&
+                   (kopf.empty() || kopf.back() != '>')) {
                 XMLSize_t gelesen = 0;
-                const XMLSize_t gemacht = umsetzer->transcodeFrom(p, std::min<std::size_t>(n, 512), zeichen, 512,
-                                                                  gelesen, groessen);
-                for (XMLSize_t i = 0; i < gemacht; ++i) {
+                const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512),
+                                                                  zeichen, 512, gelesen, groessen);
+                if (gelesen == 0) {
+                    break;
+                }
+                pos += gelesen;
+                for (XMLSize_t i = 0; i < gemacht && (kopf.empty() || kopf.back() != '>'); ++i) {
                     kopf.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
                 }
             }
         } catch (const xercesc::XMLException&) {
             return {};
         }
-        pruefeVersion(kopf);
-        const std::string kodierung = pseudoAttribut(kopf, "encoding");
+        pruefeVersion(deklaration(kopf));
+        const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
         Durchgang durchgang(false);
         laufUmgesetzt(durchgang, p, n, kodierung.empty() ? "IBM037" : kodierung);
         return {};
@@ -1130,10 +1224,10 @@ Vorabbefund pruefeVorab(const std::string& xml)
     if (beginnt({0xEF, 0xBB, 0xBF})) {
         anfang = 3;
     }
-    const std::string kopf = xml.substr(anfang, 512);
+    const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
     pruefeVersion(kopf);
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
-    const bool utf8 = istUtf8(kodierung);
+    const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
     if (utf8 || asciiTreu(kodierung)) {
         // Either kind of location hint, looked for in each stretch just
         // after the pass has read it, the stretches overlapping by all but
@@ -1160,8 +1254,8 @@ Vorabbefund pruefeVorab(const std::string& xml)
             sucheBis(n);
         }
         Vorabbefund befund;
-        // Behind a byte order mark the parser reads UTF-8 whatever the
-        // declaration says.
+        // Behind a byte order mark of UTF-8 and a declaration of another
+        // encoding the parser's own offsets are taken.
         befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) &&
                                   n < (uint64_t{1} << 32);
         befund.utf8 = utf8;
@@ -1176,7 +1270,9 @@ Vorabbefund pruefeVorab(const std::string& xml)
     }
     Durchgang durchgang(false);
     laufUmgesetzt(durchgang, p + anfang, n - anfang, kodierung);
-    return {};
+    Vorabbefund befund;
+    befund.anfang = anfang;
+    return befund;
 }
 
 Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)

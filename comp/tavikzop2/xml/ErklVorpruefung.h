@@ -31,9 +31,12 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // sees them and refuses, with 610301006 and the line and column, what the
 // parser would read at a cost far beyond the input's size or report at the
 // wrong place: an element with too many attributes or namespace
-// declarations, an overlong value, text or name, XML 1.1, and (for UTF-8
-// input) a byte that is not UTF-8. Everything else it leaves to the parser,
-// whose findings it leaves as they are. Throws ReaderException.
+// declarations, an overlong name, an overlong value or text inside the
+// data block (the reader keeps nothing of the others), XML 1.1, and (for
+// UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
+// encoding the parser reads them in: the one its first bytes show, which
+// the declaration may only name more exactly. Everything else it leaves to
+// the parser, whose findings it leaves as they are. Throws ReaderException.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
@@ -41,10 +44,11 @@ struct Vorabbefund {
     // the parser would read in a place of its own).
     bool stellenAusZeilen = false;
     bool utf8 = false;
-    // The bytes of a byte order mark, which the parser's offsets leave out.
+    // The bytes of a byte order mark, in every width, which the parser's
+    // offsets leave out and the host's range takes in.
     std::size_t anfang = 0;
-    // No attribute value can reach READER_MAX_WERT_LAENGE of the parser's
-    // characters.
+    // No attribute value inside the data block can reach
+    // READER_MAX_WERT_LAENGE of the parser's characters.
     bool werteKurz = false;
     // With stellenAusZeilen, and no schema location named anywhere: the
     // parser's processing of schema hints has nothing to find. (A list of

@@ -142,12 +142,12 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
                                                    const kavronrules_48_0::IMetaDatenartVZApp* meta)
 {
     TraceScope trace(2, TRACE_READ_XML);
-    XercesPlattform::sicherstellen();
     const auto laenge = static_cast<uint32_t>(xml.size());
     Fortschritt fortschritt(hostContext);
     fortschritt.melde(10, 0, laenge);
 
     try {
+        XercesPlattform::sicherstellen();
         const Vorabbefund befund = pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
         parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
@@ -173,8 +173,10 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         gibZurueck(std::move(parser));
         daten.ordne();
 
-        blockStart = handler->getBlockStart();
-        blockEnde = handler->getBlockEnde();
+        // The host gets offsets into the input as it handed it over, with the
+        // byte order mark that the parser's offsets leave out.
+        blockStart = handler->getBlockStart() + befund.anfang;
+        blockEnde = handler->getBlockEnde() + befund.anfang;
         if (!handler->hatNutzdatenblock()) {
             blockStart = 0;
             blockEnde = 0;
