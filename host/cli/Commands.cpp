@@ -1,8 +1,10 @@
 #include "host/cli/Commands.h"
 
+#include "host/cli/Darstellung.h"
 #include "host/cli/Dialekt.h"
 #include "host/cli/Failure.h"
 #include "host/cli/Json.h"
+#include "host/cli/Lieferfehler.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
@@ -234,22 +236,32 @@ const std::string* firstValue(const std::map<std::string, std::string>& byTicket
     return byTicket.empty() ? nullptr : &byTicket.begin()->second;
 }
 
-void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+Befundfeld befundfeld(const ResultEintragImpl& e)
 {
-    out << "{\"code\":" << code << ",\"deliveryErrors\":[";
+    return {e.getFeldkennung(), e.getZeilennummer()};
+}
+
+// The delivery errors as "deliveryErrors": one object per error with its
+// number, ticket, meaning and the reason the log gave (null when none).
+void printJsonLieferfehler(std::ostream& out, const ResultCollector& result)
+{
+    out << "\"deliveryErrors\":[";
     bool first = true;
-    for (const auto& f : result.getNutzdatenfehler()) {
-        out << (first ? "" : ",") << f.nummer;
+    for (const auto& f : lieferfehler(result)) {
+        out << (first ? "" : ",") << "{\"code\":" << f.nummer << ",\"ticket\":" << jsonString(f.nutzdatenTicket)
+            << ",\"text\":" << (f.text != nullptr ? jsonString(f.text) : "null")
+            << ",\"detail\":" << (f.grund.empty() ? "null" : jsonString(f.grund)) << "}";
         first = false;
     }
-    out << "],\"deliveryErrorTickets\":[";
-    first = true;
-    for (const auto& f : result.getNutzdatenfehler()) {
-        out << (first ? "" : ",") << jsonString(f.nutzdatenTicket);
-        first = false;
-    }
-    out << "],\"findings\":[";
-    first = true;
+    out << "]";
+}
+
+// The findings as "findings", each with its text as a person reads it and
+// the plug-in's own beside it.
+void printJsonBefunde(std::ostream& out, const ResultCollector& result)
+{
+    out << "\"findings\":[";
+    bool first = true;
     for (const auto& b : result.getBefunde()) {
         const auto& e = b.eintrag;
         out << (first ? "" : ",") << "{\"kind\":" << jsonString(kindName(b.art))
@@ -263,25 +275,27 @@ void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, 
             out << (firstPair ? "" : ",") << "[" << jsonString(label) << "," << jsonString(value) << "]";
             firstPair = false;
         }
-        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket()) << ",\"text\":" << jsonString(e.getText())
-            << "}";
+        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket())
+            << ",\"text\":" << jsonString(feldbezuegeDarstellen(e.getText(), befundfeld(e)))
+            << ",\"rawText\":" << jsonString(e.getText()) << "}";
         first = false;
     }
     out << "]";
-    const std::string* tele = firstValue(result.getTeleNummern());
-    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
-    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
-    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
-    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
-    out << "}\n";
 }
 
-void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+// Each delivery error on a line of its own, its meaning and the logged
+// reason indented below it.
+void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
 {
-    out << "code " << code << "\n";
-    for (const auto& f : result.getNutzdatenfehler()) {
+    for (const auto& f : lieferfehler(result)) {
         out << "delivery error " << f.nummer << " (NutzdatenTicket " << orDash(f.nutzdatenTicket) << ")\n";
+        if (f.text != nullptr) out << "    " << f.text << "\n";
+        if (!f.grund.empty()) out << "    log: " << f.grund << "\n";
     }
+}
+
+void printTextBefunde(std::ostream& out, const ResultCollector& result)
+{
     for (const auto& b : result.getBefunde()) {
         const auto& e = b.eintrag;
         out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel())
@@ -294,8 +308,29 @@ void printText(std::ostream& out, uint32_t code, const ResultCollector& result, 
         for (const auto& [label, value] : e.getKontext()) {
             out << " [" << label << ": " << value << "]";
         }
-        out << "\n    " << e.getText() << "\n";
+        out << "\n    " << feldbezuegeDarstellen(e.getText(), befundfeld(e)) << "\n";
     }
+}
+
+void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "{\"code\":" << code << ",";
+    printJsonLieferfehler(out, result);
+    out << ",";
+    printJsonBefunde(out, result);
+    const std::string* tele = firstValue(result.getTeleNummern());
+    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
+    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
+    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
+    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
+    out << "}\n";
+}
+
+void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "code " << code << "\n";
+    printTextLieferfehler(out, result);
+    printTextBefunde(out, result);
     for (const auto& [ticket, tele] : result.getTeleNummern()) {
         out << "TeleNummer " << orDash(tele) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
     }
@@ -358,7 +393,7 @@ int runCheck(const Options& o, std::ostream& out)
     Request request(readDeclarationFile(o));
     setUpEnvironment(o, request);
     const auto services = hostServices();
-    ResultCollector result;
+    ErgebnisMitGruenden result;
 
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
@@ -459,12 +494,15 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     engine.setBetriebsmodus(setting(iface::kEinstellungBetriebsmodus, "2"));
 }
 
-void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::size_t befunde,
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
                       const PdfPrintEngine& engine, bool json)
 {
     const auto& ergebnisse = engine.getErgebnisse();
     if (json) {
-        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",\"findings\":" << befunde;
+        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",";
+        printJsonLieferfehler(out, result);
+        out << ",";
+        printJsonBefunde(out, result);
         if (!ergebnisse.empty()) {
             const auto& e = ergebnisse.front();
             out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
@@ -479,8 +517,11 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::
         out << "}\n";
         return;
     }
+    const std::size_t befunde = result.getBefunde().size();
     out << "code " << code << "\n";
     out << "check code " << pruefung << " (" << befunde << (befunde == 1 ? " finding" : " findings") << ")\n";
+    printTextLieferfehler(out, result);
+    printTextBefunde(out, result);
     for (const auto& e : ergebnisse) {
         if (!e.pdfPfad.empty()) out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
         const auto modus = e.variablen.find("export.druckmodus");
@@ -527,7 +568,7 @@ int runPrint(const Options& o, std::ostream& out)
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
     uint32_t pruefung = code;
-    ResultCollector result;
+    ErgebnisMitGruenden result;
     if (code == 0) {
         // As the host does: the declaration is processed with the print
         // requested before it is printed, so the chain's write check of the
@@ -546,7 +587,7 @@ int runPrint(const Options& o, std::ostream& out)
     }
     const Failure failure{exitStatusFor(code), code, druckFehlergrund(code)};
     report(out, o.json, failure, [&](std::ostream& stream) {
-        printPrintResult(stream, code, pruefung, result.getBefunde().size(), engine, o.json);
+        printPrintResult(stream, code, pruefung, result, engine, o.json);
     });
     return failure.exitCode;
 }

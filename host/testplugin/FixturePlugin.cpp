@@ -80,7 +80,11 @@ public:
         e->setUsb("2");
         e->setKategorie("/Regeln/Euer");
         e->setFehlerschluessel("600660");
-        e->setText("Das \"Feld\" enthält\tZeichen \xff");
+        // A line "TEXT:..." of the input gives the first finding that text.
+        const std::size_t eigenerText = xml.find("\nTEXT:");
+        e->setText(eigenerText == std::string::npos
+                       ? std::string("Das \"Feld\" enthält\tZeichen \xff")
+                       : xml.substr(eigenerText + 6, xml.find('\n', eigenerText + 6) - eigenerText - 6));
         result->addFehlerEintrag(*e);
         e = result->createEintrag();
         e->setNutzdatenTicket("T1");

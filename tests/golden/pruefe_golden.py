@@ -56,10 +56,10 @@ def ergebnis(host, plugin, xml, nds, args):
     except ValueError:
         return None, 'tavik-host gave no result (exit %d):\n%s%s' % (
             p.returncode, p.stdout.decode('utf-8', 'replace'), p.stderr.decode('utf-8', 'replace'))
-    zeilen = ['Lieferfehler\t%d' % n for n in daten.get('deliveryErrors', [])]
+    zeilen = ['Lieferfehler\t%d' % f['code'] for f in daten.get('deliveryErrors', [])]
     for b in daten.get('findings', []):
         zeilen.append('\t'.join([b['kind'], b['rule'], b['field'], b['usb'] or '-2', b['lfdNr'], b['index'],
-                                 b['text']]))
+                                 b['rawText']]))
     return zeilen, None
 
 

@@ -183,7 +183,11 @@ TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
     const Ergebnis r = run({"check", file("d.xml", "610001002\n")});
     EXPECT_EQ(r.out, "code 610001002\n"
                      "delivery error 10421 (NutzdatenTicket T1)\n"
+                     "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\n"
+                     "    log: fixture error\n"
                      "delivery error 10432 (NutzdatenTicket T1)\n"
+                     "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht "
+                     "2.\n"
                      "Fehler /Regeln/Euer 600660 field 6000027 lfdNr 3 index 7 usb 2 line 12 [Zeile: 3]\n"
                      "    Das \"Feld\" enthält\tZeichen \xff\n"
                      "Hinweis formalePruefung hinweis field name lfdNr - index - line -\n"
@@ -203,15 +207,20 @@ TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
     const Ergebnis r = run({"--json", "check", file("d.xml", "610001003\n")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
-              "{\"code\":610001003,\"deliveryErrors\":[10421,10432],\"deliveryErrorTickets\":[\"T1\",\"T1\"],"
+              "{\"code\":610001003,\"deliveryErrors\":[{\"code\":10421,\"ticket\":\"T1\",\"text\":\"Die "
+              "Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\",\"detail\":"
+              "\"fixture error\"},{\"code\":10432,\"ticket\":\"T1\",\"text\":\"Die Versionsnummer des "
+              "Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.\",\"detail\":null}],"
               "\"findings\":[{\"kind\":\"Fehler\",\"category\":\"/Regeln/Euer\",\"rule\":\"600660\","
               "\"field\":\"6000027\",\"index\":\"7\",\"lfdNr\":\"3\",\"usb\":\"2\",\"line\":\"12\","
               "\"privateKennnummer\":\"\",\"context\":[[\"Zeile\",\"3\"]],\"ticket\":\"T1\","
-              "\"text\":\"Das \\\"Feld\\\" enthält\\tZeichen \\ufffd\"},"
+              "\"text\":\"Das \\\"Feld\\\" enthält\\tZeichen \\ufffd\",\"rawText\":\"Das \\\"Feld\\\" enthält\\tZeichen "
+              "\\ufffd\"},"
               "{\"kind\":\"Hinweis\",\"category\":\"formalePruefung\",\"rule\":\"hinweis\",\"field\":\"name\","
               "\"index\":\"\",\"lfdNr\":\"\",\"usb\":\"\",\"line\":\"\",\"privateKennnummer\":\"\",\"context\":[],"
               "\"ticket\":\"T1\",\"text\":\"hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 "
-              "authentifiziert=0 kennung= finanzamt9198=1\"}],"
+              "authentifiziert=0 kennung= finanzamt9198=1\",\"rawText\":\"hinweis=0 uebermittlung=0 erste-seite=0 "
+              "testfall=0 authentifiziert=0 kennung= finanzamt9198=1\"}],"
               "\"teleNummer\":\"A1B\",\"ordnungsbegriff\":\"9198MLLR19A1B\","
               "\"empfaengerId\":\"L\",\"empfaenger\":\"SU\"}\n");
 }
@@ -249,7 +258,7 @@ TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
 {
     const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "{\"code\":610301006,\"deliveryErrors\":[],\"deliveryErrorTickets\":[],\"findings\":[],"
+    EXPECT_EQ(r.out, "{\"code\":610301006,\"deliveryErrors\":[],\"findings\":[],"
                      "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
                      "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":1,\"column\":1}\n");
     EXPECT_NE(r.err.find("[ERROR] Zeile 1, Spalte 1"), std::string::npos);
@@ -569,6 +578,210 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.header << " " << (c.option ? c.option : "") << "\n"
                                                          << r.out;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tests over the form plug-in itself.
+class FormPluginCliTest : public CliTest {
+protected:
+    bool formPluginMissing() { return run({"info"}, false).err.find("has no entry point") != std::string::npos; }
+};
+
+boost::property_tree::ptree parseJson(const std::string& text)
+{
+    boost::property_tree::ptree json;
+    std::istringstream in(text);
+    boost::property_tree::read_json(in, json);
+    return json;
+}
+
+// A field reference "$FIELD/A.B@U$" of a finding's text reads as the field
+// with its line on the paper form (known for the finding's own field:
+// 6000027, line 12, in the fixture), running number and position where they
+// are not 1, and the partner; JSON keeps the plug-in's text beside it.
+TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Feld '$6000027/1.1$': zu gross.", "Feld 6000027 (Zeile 12): zu gross."},
+        {"im Feld $6000027/1.7@2$ fehlt", "im Feld 6000027 (Zeile 12, Pos. 7, Bet. 2) fehlt"},
+        {"$6000028/3.1@-2$ und $Zeitraum/1.1$", "6000028 (lfd. Nr. 3) und Zeitraum"},
+        {"USB '$6300001/1.1@1a$' und '$6300001/1.1@$'", "USB 6300001 (Bet. \"1a\") und 6300001 (Bet. \"\")"},
+        {"Das Feld '$x/6002302/0.0$'", "Das Feld x/6002302 (lfd. Nr. 0, Pos. 0)"},
+        {"Kosten $ 5 und $6000027/1.1$.", "Kosten $ 5 und 6000027 (Zeile 12)."},
+        {"'$6000027/1.2$ halb", "'6000027 (Zeile 12, Pos. 2) halb"},
+        {"$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1", "$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1"},
+    };
+    for (const auto& [roh, gelesen] : cases) {
+        const std::string d = file("d.xml", "0\nTEXT:" + roh + "\n");
+        const Ergebnis text = run({"check", d});
+        EXPECT_NE(text.out.find("line 12 [Zeile: 3]\n    " + gelesen + "\n"), std::string::npos) << roh << "\n"
+                                                                                            << text.out;
+        const Ergebnis json = run({"--json", "check", d});
+        ASSERT_NO_THROW({
+            const auto befund = parseJson(json.out).get_child("findings").front().second;
+            EXPECT_EQ(befund.get<std::string>("text"), gelesen) << roh;
+            EXPECT_EQ(befund.get<std::string>("rawText"), roh);
+        }) << json.out;
+    }
+}
+
+// Each delivery error that the form's checks raise comes with its meaning,
+// and with the reason its check logged where it logs one; --json gives one
+// object per error.
+TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    struct Case {
+        std::string datei;
+        std::vector<std::string> optionen;
+        std::vector<int> codes;
+        std::vector<std::string> texte;
+        std::vector<std::string> gruende; // empty: none logged
+    };
+    const std::vector<Case> cases = {
+        {TAVIK_SOURCE_DIR "/tests/plugin/daten/vorsatzfehler-eds.xml",
+         {},
+         {10421, 10432, 10411, 10150},
+         {"Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.",
+          "Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.",
+          "Der Copyright-Vermerk im Vorsatz (Element <Copyright>) ist länger als 50 Zeichen.",
+          "Die Art der Rückübermittlung (Element <ArtRueckuebermittlung>) passt nicht zur Bescheidabholung: mit "
+          "bescheid \"ja\" muss sie \"INTERNET\" lauten, sonst leer sein."},
+         {"\"VersionsnummerDatensatz\" ist leer", "\"VersionsnummerDatensatz\" ist nicht 2",
+          "Die Laenge von \"Copyright\" ist nicht kleiner als oder gleich50",
+          "Falls eine Bescheidabholung gewünscht ist, darf das Element <ArtRueckuebermittlung> nur den Wert "
+          "\"INTERNET\" enthalten, andernfalls muss es leer sein"}},
+        {TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml",
+         {"--authenticated"},
+         {10442},
+         {"Die Übermittlung ist authentifiziert, aber das Feld 6000021 (Signatur) ist leer; eine authentifizierte "
+          "Übermittlung muss es ausfüllen."},
+         {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", c.datei};
+        args.insert(args.end(), c.optionen.begin(), c.optionen.end());
+        const Ergebnis text = run(args, false);
+        std::string erwartet;
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            erwartet += "delivery error " + std::to_string(c.codes[i]) + " (NutzdatenTicket EUER2019-E-0001)\n    " +
+                        c.texte[i] + "\n" + (c.gruende[i].empty() ? "" : "    log: " + c.gruende[i] + "\n");
+        }
+        EXPECT_NE(text.out.find("code 610001002\n" + erwartet + "Fehler "), std::string::npos) << text.out;
+
+        args.insert(args.begin(), "--json");
+        const Ergebnis json = run(args, false);
+        ASSERT_NO_THROW({
+            const auto fehler = parseJson(json.out).get_child("deliveryErrors");
+            ASSERT_EQ(fehler.size(), c.codes.size()) << json.out;
+            std::size_t i = 0;
+            for (const auto& [unused, f] : fehler) {
+                EXPECT_EQ(f.get<int>("code"), c.codes[i]);
+                EXPECT_EQ(f.get<std::string>("ticket"), "EUER2019-E-0001");
+                EXPECT_EQ(f.get<std::string>("text"), c.texte[i]);
+                EXPECT_EQ(f.get<std::string>("detail"), c.gruende[i].empty() ? "null" : c.gruende[i]);
+                ++i;
+            }
+        }) << json.out;
+        EXPECT_EQ(json.out.find("deliveryErrorTickets"), std::string::npos);
+    }
+}
+
+// print reports what its check found as check does: the delivery error of
+// an authenticated delivery without its mark, and the finding, in text and
+// in JSON.
+TEST_F(FormPluginCliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
+    const std::string pdf = dir_ + "beleg.pdf";
+    made_.push_back(pdf);
+    const Ergebnis check = run({"check", sample, "--authenticated"}, false);
+    const auto anfang = check.out.find("delivery error ");
+    const auto ende = check.out.find("TeleNummer ");
+    ASSERT_NE(anfang, std::string::npos) << check.out;
+    const std::string gefunden = check.out.substr(anfang, ende - anfang);
+
+    const Ergebnis text = run({"print", sample, "--authenticated", "-o", pdf}, false);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("check code 610001002 (1 finding)\n" + gefunden + "PDF "), std::string::npos)
+        << gefunden << "\n---\n" << text.out;
+
+    const Ergebnis json = run({"--json", "print", sample, "--authenticated", "-o", pdf}, false);
+    ASSERT_NO_THROW({
+        const auto ergebnis = parseJson(json.out);
+        EXPECT_EQ(ergebnis.get<unsigned long>("checkCode"), 610001002ul);
+        const auto fehler = ergebnis.get_child("deliveryErrors");
+        ASSERT_EQ(fehler.size(), 1u);
+        EXPECT_EQ(fehler.front().second.get<int>("code"), 10442);
+        const auto befunde = ergebnis.get_child("findings");
+        ASSERT_EQ(befunde.size(), 1u);
+        EXPECT_EQ(befunde.front().second.get<std::string>("rule"), "600044");
+        EXPECT_GT(ergebnis.get<int>("pages"), 0);
+    }) << json.out;
+}
+
+// write-nds writes the data block alone, as the README says: no envelope,
+// CR LF line ends; the NDS sample holds that block in its envelope, and the
+// block reads back in the NDS dialect with the findings of the original.
+TEST_F(FormPluginCliTest, WriteNdsWritesTheDataBlockAlone)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const Ergebnis block = run({"write-nds", TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"}, false);
+    ASSERT_EQ(block.status, 0) << block.err;
+    EXPECT_EQ(block.out.rfind("<Nutzdatenblock>\r\n", 0), 0u) << block.out.substr(0, 80);
+    EXPECT_EQ(block.out.find("TransferHeader"), std::string::npos);
+    for (std::size_t p = block.out.find('\n'); p != std::string::npos; p = block.out.find('\n', p + 1)) {
+        ASSERT_EQ(block.out[p - 1], '\r') << "a line without CR at byte " << p;
+    }
+    // The sample's block, without its envelope's indentation and line ends.
+    auto zeilen = [](const std::string& text) {
+        std::vector<std::string> liste;
+        std::istringstream in(text);
+        for (std::string z; std::getline(in, z);) {
+            if (!z.empty() && z.back() == '\r') z.pop_back();
+            liste.push_back(z.substr(std::min(z.find_first_not_of('\t'), z.size())));
+        }
+        return liste;
+    };
+    const std::string sample = slurp(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-nds.xml");
+    const auto von = sample.find("<Nutzdatenblock>");
+    const auto bis = sample.find("</Nutzdatenblock>");
+    ASSERT_NE(bis, std::string::npos);
+    EXPECT_EQ(zeilen(sample.substr(von, bis - von + 17)), zeilen(block.out));
+
+    const std::string datei = file("block.xml", block.out);
+    const Ergebnis wieder = run({"check", "--nds", datei}, false);
+    const Ergebnis original = run({"check", TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"}, false);
+    auto befunde = [](const std::string& out) { return out.substr(0, out.find("TeleNummer ")); };
+    EXPECT_EQ(befunde(wieder.out), befunde(original.out));
+}
+
+// The lines after the findings, as host/README.md explains them: a new
+// TeleNummer of three characters on every run, no order key for a
+// declaration filed under a tax number, the recipient as the state code of
+// the first data block's tax office.
+TEST_F(FormPluginCliTest, TheLinesAfterTheFindingsAreWhatTheReadmeSays)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    std::vector<std::string> teleNummern;
+    for (int i = 0; i < 4; ++i) {
+        const Ergebnis r = run({"check", TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"}, false);
+        const auto p = r.out.find("TeleNummer ");
+        ASSERT_NE(p, std::string::npos) << r.out;
+        const std::string tele = r.out.substr(p + 11, r.out.find(' ', p + 11) - p - 11);
+        EXPECT_EQ(tele.size(), 3u) << tele;
+        EXPECT_EQ(tele.find_first_not_of("123456789ABCDEFGHIJKLMNPQRSTUVWXYZ"), std::string::npos) << tele;
+        teleNummern.push_back(tele);
+        EXPECT_NE(r.out.find("\nOrdnungsbegriff - (NutzdatenTicket EUER2019-E-0001)\nEmpfaenger SU (id L)\n"),
+                  std::string::npos)
+            << r.out;
+    }
+    std::sort(teleNummern.begin(), teleNummern.end());
+    EXPECT_NE(teleNummern.front(), teleNummern.back()) << "four runs, one TeleNummer";
 }
 
 } // namespace

@@ -39,7 +39,8 @@ TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
         {"gueltig-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[]", "\"rule\":\"600044\"", "\"empfaengerId\":\"L\"", "\"ordnungsbegriff\":\"\""}},
         // No version (10421, 10432), a Copyright of 57 characters (10411),
         // "internet" in lower case (10150).
-        {"vorsatzfehler-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[10421,10432,10411,10150]"}},
+        {"vorsatzfehler-eds.xml", "", 1, {"\"code\":610001002,", "\"deliveryErrors\":[{\"code\":10421,", "},{\"code\":10432,",
+                                      "},{\"code\":10411,", "},{\"code\":10150,", "}],\"findings\""}},
         // A new case gets an order key only when it is transmitted.
         {"neuaufnahme-eds.xml", "--transmission", 0, {"\"code\":0,", "\"ordnungsbegriff\":\"9198SFTW19"}},
         {"neuaufnahme-eds.xml", "", 0, {"\"ordnungsbegriff\":\"\""}},

@@ -29,15 +29,16 @@ TEST(FormalCheckCli, FaultyValuesGiveTheirFormalErrorsOnTheirFields)
 
     EXPECT_NE(out.find("code 610001002"), std::string::npos) << out;
     // An amount with three decimals, a date that does not exist, a tax
-    // number with a wrong check digit: each with its key, field and text.
+    // number with a wrong check digit: each with its key, field and text,
+    // whose field reference reads as the field with its line on the form.
     for (const char* erwartet : {
              "Fehler formalePruefung zahlFalscheAnzahlNachkommastellen field 6000201 lfdNr 1 index 1 line 12\n"
-             "    Feld '$6000201/1.1$': Geldbeträge müssen vom Format '0,00' oder '-0,00' mit genau 2 "
+             "    Feld 6000201 (Zeile 12): Geldbeträge müssen vom Format '0,00' oder '-0,00' mit genau 2 "
              "Nachkommastellen sein.",
              "Fehler formalePruefung datumFormatFalsch field 6000303 lfdNr 1 index 1 line 4\n"
-             "    Das Datum im Feld '$6000303/1.1$' ist nicht gültig. (Erforderliches Format: TT.MM.JJJJ).",
+             "    Das Datum im Feld 6000303 (Zeile 4) ist nicht gültig. (Erforderliches Format: TT.MM.JJJJ).",
              "Fehler formalePruefung ungueltigeSteuernummer field 6000026 lfdNr 1 index 1 line -\n"
-             "    Feld '$6000026/1.1$': Sie haben eine ungültige Steuernummer angegeben.",
+             "    Feld 6000026: Sie haben eine ungültige Steuernummer angegeben.",
          }) {
         EXPECT_NE(out.find(erwartet), std::string::npos) << erwartet << "\n---\n" << out;
     }

@@ -43,7 +43,7 @@ TEST_F(UnknownFieldCli, FindingNamesTheFieldAsDelivered)
     EXPECT_EQ(a.status, 1) << a.text;
     EXPECT_NE(a.text.find("Fehler formalePruefung feldUnbekannt field x/6002302 lfdNr 0 index 0"), std::string::npos)
         << a.text;
-    EXPECT_NE(a.text.find("Das Feld '$x/6002302/0.0$'"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("Das Feld x/6002302 (lfd. Nr. 0, Pos. 0) wird"), std::string::npos) << a.text;
 }
 
 TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
@@ -78,7 +78,7 @@ TEST_F(UnknownFieldCli, AnEchoedNameIsCutAndItsControlsWrittenOut)
     EXPECT_EQ(a.status, 1) << a.text;
     const std::string geschnitten = "x\\x0A\\u009B31m" + std::string(66, '9') + "…";
     EXPECT_NE(a.text.find("feldUnbekannt field " + geschnitten + " lfdNr 0"), std::string::npos) << a.text;
-    EXPECT_NE(a.text.find("Das Feld '$" + geschnitten + "/0.0$'"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("Das Feld " + geschnitten + " (lfd. Nr. 0, Pos. 0) wird"), std::string::npos) << a.text;
     EXPECT_NE(a.text.find("Unbekanntes Feld \"" + geschnitten + "\""), std::string::npos) << a.text;
     EXPECT_EQ(a.text.find(std::string(67, '9')), std::string::npos) << a.text;
     EXPECT_EQ(a.text.find("\xC2\x9B"), std::string::npos) << a.text;
