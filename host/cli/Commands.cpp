@@ -16,6 +16,7 @@
 #include "host/print/PdfPrintEngine.h"
 #include "util/TextFunctions.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tavik::host::cli {

@@ -58,7 +58,8 @@ std::size_t endeDeklaration(std::string_view xml, std::size_t pos)
     return xml.size();
 }
 
-// Whether the start tag xml[begin, end) has an attribute of that name.
+// Whether the text of a start tag after its name has an attribute of that
+// name.
 bool hatAttribut(std::string_view tag, std::string_view name)
 {
     char zitat = 0;

@@ -22,7 +22,7 @@ struct Options {
 
     // check, write-nds, print
     bool nds = false;
-    // check (and print: --test-case, --authenticated)
+    // check (and print: --test-case, --no-test-case, --authenticated)
     bool hints = false;
     bool all = false;
     bool firstPage = false;
