@@ -536,7 +536,7 @@ namespace {
 constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
 
 // Why a print failed, for its user: for a PDF file that cannot be written
-// the file and the system's reason, else what the log said last.
+// the file and the system's reason, else what the log said first.
 std::string druckFehlergrund(uint32_t code)
 {
     const std::string grund = firstError();
@@ -686,7 +686,6 @@ int runSelectList(const Options& o, std::ostream& out)
     std::string document;
     const std::string feld = o.arguments.empty() ? std::string() : o.arguments[0];
     const uint32_t code = service->getSelectList(feld, document);
-    out << document;
     if (code != 0) {
         throw CliError{feld.empty() ? "no selection list (code " + std::to_string(code) +
                                           "); selectlist FIELD asks for those of one field, a field id of the "
@@ -694,6 +693,7 @@ int runSelectList(const Options& o, std::ostream& out)
                                     : "no selection list for " + feld + " (code " + std::to_string(code) + ")",
                        code};
     }
+    out << document;
     return 0;
 }
 
