@@ -13,7 +13,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -71,7 +73,8 @@ int run(const Options& o)
     warneVorUnbekanntenEinstellungen(host.settings());
     host.logService().setThreshold(o.logLevel);
     if (!o.logFile.empty() && !host.logService().setFile(o.logFile)) {
-        throw CliError{"cannot open the log file " + o.logFile};
+        const int grund = errno;
+        throw CliError{"cannot open the log file " + o.logFile + " (" + std::strerror(grund) + ")"};
     }
 
     if (o.command == "check") {

@@ -483,6 +483,8 @@ TEST_F(CliTest, JsonReportsEveryFailure)
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
         {{"--json", "--plugin", dir_ + "fehlt.so", "info"}, "null", "cannot load the plug-in", false},
         {{"--json", "selectlist", "B"}, "610001008", "no selection list for B"},
+        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", file("l.xml", "0\n")}, "null",
+         "fehlt/x.log (No such file or directory)"},
     };
     for (const auto& c : cases) {
         const Ergebnis r = run(c.args, c.fixture);
