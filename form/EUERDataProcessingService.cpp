@@ -97,12 +97,11 @@ uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingReque
                                           tavik::plugin2::iface::PrintEngine* engine)
 {
     std::string vorlage;
+    // No print without the template: the one the setting names, else the
+    // embedded one (the reason is logged).
     if (!tavik::zop2::PrintUtils::getPageDescription(getHostContext(), druckvorlage_, druckvorlageGepackt_,
-                                                     druckvorlageEntpackt_, vorlage)) {
-        // A template that does not unpack would hand the engine zero bytes.
-        tavik::zop2::writeLog(4, "Die eingebaute Druckvorlage kann nicht entpackt werden");
+                                                     druckvorlageEntpackt_, vorlage))
         return tavik::zop2::code::kAllgemeinerFehler;
-    }
     tavik::print2::ObjectFactory factory;
     registriereDruckklassen(factory);
     return tavik::zop2::PrintUtils::printNutzdaten(getHostContext(), request, engine, &factory, services,

@@ -43,6 +43,10 @@ AREAS = [
     ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
 ]
 SKIPPED_CONTAINERS = {"/EUER/Signatur"}
+# The helper's block prints as one rendition of the fixation's exports
+# (names, address, note, the prepared telephone number); its fields give
+# no rows of their own.
+RENDERED_CONTAINERS = {"/EUER/Mitwirkung_Steuererklaerung": "vorlage_mitwirkung"}
 
 BLOCK_TITLES = {
     "/EUER/AnlEUER801": "Allgemeine Angaben, Betriebseinnahmen und Betriebsausgaben",
@@ -113,7 +117,8 @@ def line_key(line):
 
 def in_line_order(fields):
     """The fields of one block in the paper form's line order, as runs of
-    single fields and lists ("mzi").
+    single fields and lists ("mzi"); a list that follows a total of its
+    line is marked to stay with it.
 
     A field without a line stays behind the field before it. Within a line:
     when the line opens with a total, each total is followed by the items
@@ -136,16 +141,17 @@ def in_line_order(fields):
         totals = [r for r in rows if r[3] != "99"]
         items = [r for r in rows if r[3] == "99"]
         if rows[0][3] == "99" and totals:
-            runs += [("feld", r) for r in totals]
-            runs.append(("mzi", items))
+            runs += [("feld", r, False) for r in totals]
+            runs.append(("mzi", items, True))
             continue
         for r in rows:
             if r[3] != "99":
-                runs.append(("feld", r))
+                runs.append(("feld", r, False))
             elif runs and runs[-1][0] == "mzi" and runs[-1][1][-1] in rows:
                 runs[-1][1].append(r)
             else:
-                runs.append(("mzi", [r]))
+                after_total = bool(runs) and runs[-1][0] == "feld" and runs[-1][1] in rows
+                runs.append(("mzi", [r], after_total))
     return runs
 
 
@@ -164,14 +170,14 @@ def layout(kind, has_kennzahl):
     return "spaltenformat_5_7_links" if has_kennzahl else "spaltenformat_3_links"
 
 
-def feld(row, formats, indent):
+def feld(row, formats, indent, rendered=False):
     nr, line, kennzahl = row[2], row[6], row[9]
     fmt = formats[row[4]]
     attrs = {"nr": nr}
     if line not in ("", "0"):
         attrs["vordruckzeile"] = line
     attrs.update(field_attributes(fmt))
-    attrs["layout"] = layout(fmt["kind"], kennzahl != "-")
+    attrs["layout"] = "ohne_zeile" if rendered else layout(fmt["kind"], kennzahl != "-")
     return indent + "<feld" + "".join(" %s=%s" % (k, quoteattr(v)) for k, v in attrs.items()) + "/>"
 
 
@@ -191,25 +197,31 @@ def laufdaten():
             containers[-1][1].append(r)
         if not containers:
             continue
-        # A partner's annex starts a page of its own; a page that continues
-        # an area repeats its title (and partner).
-        usb = ' untersachbereich="ja" neueSeite="ja"' if area in usb_areas else ""
+        # Every area, and each partner's annex, starts a page of its own, so
+        # that the running header names the form of every row below it; a
+        # page that continues an area repeats its title (and partner).
+        usb = ' untersachbereich="ja"' if area in usb_areas else ""
         short += " ${export.meta.veranlagungszeitraum}"
         if usb:
             short += " – Beteiligter ${untersachbereich.aktuellerUSB}"
-        out.append('    <vordruck name=%s titel=%s kopftitel=%s%s>' % (quoteattr(area), quoteattr(title), quoteattr(short), usb))
+        out.append('    <vordruck name=%s titel=%s kopftitel=%s%s neueSeite="ja">' % (quoteattr(area), quoteattr(title), quoteattr(short), usb))
         kopf = "${vordruck.titel}" + (" – Beteiligter ${untersachbereich.aktuellerUSB}" if usb else "")
         out.append('      <kopf><zeile abstand="5" zusammen="ja"><spalte x="15" breite="180" schrift="titel">%s</spalte></zeile></kopf>' % kopf)
         out.append('      <fortsetzung><zeile abstand="2"><spalte x="15" breite="180" schrift="fett">%s (Fortsetzung)</spalte></zeile></fortsetzung>' % kopf)
         for path, fields in containers:
             out.append('      <block name=%s titel=%s>' % (quoteattr(path), quoteattr(block_title(path))))
-            out.append('        <kopf><zeile abstand="3" zusammen="ja"><spalte x="15" breite="180" schrift="fett">${block.titel}</spalte></zeile></kopf>')
-            for art, inhalt in in_line_order(fields):
+            rendition = RENDERED_CONTAINERS.get(path)
+            if rendition:
+                out.append('        <kopf><vorlage name=%s/></kopf>' % quoteattr(rendition))
+            else:
+                out.append('        <kopf><zeile abstand="3" zusammen="ja"><spalte x="15" breite="180" schrift="fett">${block.titel}</spalte></zeile></kopf>')
+                out.append('        <fortsetzung><zeile abstand="2"><spalte x="15" breite="180" schrift="fett">${block.titel} (Fortsetzung)</spalte></zeile></fortsetzung>')
+            for art, inhalt, bound in in_line_order(fields):
                 if art == "feld":
-                    out.append(feld(inhalt, formats, "        "))
+                    out.append(feld(inhalt, formats, "        ", bool(rendition)))
                     continue
-                out.append("        <mzi>")
-                out.extend(feld(r, formats, "          ") for r in inhalt)
+                out.append('        <mzi mitVorigem="ja">' if bound else "        <mzi>")
+                out.extend(feld(r, formats, "          ", bool(rendition)) for r in inhalt)
                 out.append("        </mzi>")
             out.append("      </block>")
         out.append("    </vordruck>")

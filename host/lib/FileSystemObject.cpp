@@ -1,5 +1,7 @@
 #include "host/lib/FileSystemObject.h"
 
+#include "host/lib/Dateien.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,42 +65,14 @@ bool FileSystemObject::leseDatei(std::string& inhalt)
     if (path_.empty()) {
         return false;
     }
-    // Opened without blocking, so that a FIFO without writer cannot stall
-    // the caller; the file itself is then asked what it is.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    // The rules of every file the host reads: a regular file, opened
+    // without blocking (a FIFO without writer cannot stall the caller), of
+    // bounded size.
+    try {
+        inhalt = leseRegulaereDatei(path_, kMaxDateiGroesse);
+    } catch (const DateiFehler&) {
         return false;
     }
-    struct Schliesser {
-        int fd;
-        ~Schliesser() { ::close(fd); }
-    } schliesser{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    // Read once into a buffer of the file's size; the file may still grow
-    // or shrink while it is read.
-    std::string gelesen(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t laenge = 0;
-    for (;;) {
-        if (laenge == gelesen.size()) {
-            gelesen.resize(gelesen.size() + 65536);
-        }
-        const ssize_t n = ::read(fd, gelesen.data() + laenge, gelesen.size() - laenge);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        laenge += static_cast<std::size_t>(n);
-    }
-    gelesen.resize(laenge);
-    inhalt = std::move(gelesen);
     return true;
 }
 

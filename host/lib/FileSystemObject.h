@@ -2,6 +2,7 @@
 
 #include "host/iface/IFileSystemObject.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tavik::host {
@@ -20,7 +21,9 @@ public:
     // Removes a file, never a directory.
     bool remove(int flags) override;
     std::string getPfad() const override;
+    // A regular file of at most kMaxDateiGroesse bytes.
     bool leseDatei(std::string& inhalt) override;
+    static constexpr uint64_t kMaxDateiGroesse = 16u << 20;
 
 private:
     std::string path_;

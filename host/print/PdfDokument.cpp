@@ -23,6 +23,10 @@ constexpr std::size_t kStueck = 1024;
 // A bounded cell never takes more of its text than this.
 constexpr std::size_t kKopfBytes = 1024;
 constexpr const char* kAuslassung = "…";
+// How far the ink of a line may reach beyond its line box, as a share of
+// the line's height: room for the marks of any letter, not for a cluster
+// of thousands of stacked ones.
+constexpr double kUeberstand = 0.5;
 
 struct Schrift {
     const char* beschreibung;
@@ -160,6 +164,24 @@ struct PdfDokument::Impl {
         pango_layout_set_text(l, text, static_cast<int>(laenge));
         bytes += laenge;
         return l;
+    }
+
+    // Draws a line of a cell with its top at y mm.
+    static void zeigeZeile(cairo_t* cr, const GesetzteZeile::Zeile& z, double y)
+    {
+        if (!z.kappen) {
+            cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
+            pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+            return;
+        }
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, (y - kUeberstand * z.hoehe) * kPunktProMm, kBreite * kPunktProMm,
+                        (1 + 2 * kUeberstand) * z.hoehe * kPunktProMm);
+        cairo_clip(cr);
+        // The clip used up the path, the current point with it.
+        cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
+        pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+        cairo_restore(cr);
     }
 
     void neueAufnahme()
@@ -354,10 +376,13 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
                 continue;
             }
             PangoLayout* l = st.layout != nullptr ? st.layout : impl_->layout(st.text.data(), st.text.size(), desc);
-            int w = 0, h = 0;
-            pango_layout_get_size(l, &w, &h);
+            PangoRectangle tinte{}, logisch{};
+            pango_layout_get_extents(l, &tinte, &logisch);
+            const int w = logisch.width, h = logisch.height;
             GesetzteZeile::Zeile z;
             z.hoehe = h / static_cast<double>(PANGO_SCALE) / kPunktProMm;
+            const double rand = kUeberstand * h;
+            z.kappen = tinte.y < logisch.y - rand || tinte.y + tinte.height > logisch.y + h + rand;
             const double frei = zelle.breite - w / static_cast<double>(PANGO_SCALE) / kPunktProMm;
             z.x = zelle.x + (zelle.ausrichtung == PdfZelle::RECHTS  ? std::max(0.0, frei)
                              : zelle.ausrichtung == PdfZelle::MITTE ? std::max(0.0, frei / 2)
@@ -398,8 +423,7 @@ double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
             const auto& z = zelle.zeilen[zelle.naechste];
             if (z.layout != nullptr) {
                 cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);
-                cairo_move_to(cr, z.x * kPunktProMm, (y + vor + h) * kPunktProMm);
-                pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+                Impl::zeigeZeile(cr, z, y + vor + h);
             }
             h += z.hoehe;
             ++zelle.naechste;
@@ -426,8 +450,7 @@ void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
         for (const auto& z : zelle.zeilen) {
             if (z.layout != nullptr) {
                 cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);
-                cairo_move_to(cr, z.x * kPunktProMm, (yy + h) * kPunktProMm);
-                pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
+                Impl::zeigeZeile(cr, z, yy + h);
             }
             h += z.hoehe;
         }

@@ -32,6 +32,9 @@ struct PdfZeile {
     // The form instance the row belongs to (an index of the run), -1 for
     // rows outside every form.
     int vordruck = -1;
+    // The section (block) instance whose head a page that continues it
+    // repeats (an index of the run), -1 for none.
+    int abschnitt = -1;
 };
 
 // A row laid out once: the lines of each cell, drawn as far as the room on
@@ -58,6 +61,9 @@ private:
         void* layout = nullptr; // PangoLayout
         double hoehe = 0; // mm
         double x = 0; // left edge of the line on the page, mm
+        // Its ink reaches far beyond its line (stacked combining marks):
+        // drawn clipped to the line and a margin.
+        bool kappen = false;
     };
     struct Zelle {
         std::vector<Zeile> zeilen;

@@ -346,8 +346,7 @@ public:
         for (const auto& [n, c] : node) {
             if (n == "zeile") {
                 if (!gesetzt(attr(c, "wenn"))) continue;
-                PdfZeile z;
-                z.vordruck = aktuellerVordruck_;
+                PdfZeile z = neueZeile();
                 z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
                 z.mitNaechster = attr(c, "zusammen") == "ja";
                 for (const auto& [sn, s] : c) {
@@ -365,14 +364,12 @@ public:
                 for (const auto& zelle : z.zellen) leer = leer && zelle.text.empty();
                 if (!leer || attr(c, "auchLeer") == "ja") out.push_back(std::move(z));
             } else if (n == "linie") {
-                PdfZeile z;
-                z.vordruck = aktuellerVordruck_;
+                PdfZeile z = neueZeile();
                 z.linie = true;
                 z.abstandVor = abstand(attr(c, "abstand", "1"), 1);
                 out.push_back(z);
             } else if (n == "leer") {
-                PdfZeile z;
-                z.vordruck = aktuellerVordruck_;
+                PdfZeile z = neueZeile();
                 z.abstandVor = abstand(attr(c, "hoehe", "3"), 3);
                 z.zellen.push_back(PdfZelle{});
                 out.push_back(z);
@@ -388,6 +385,15 @@ public:
                 if (attr(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
             }
         }
+    }
+
+    // A row of the form and section being laid out.
+    PdfZeile neueZeile() const
+    {
+        PdfZeile z;
+        z.vordruck = aktuellerVordruck_;
+        z.abschnitt = aktuellerAbschnitt_;
+        return z;
     }
 
     void vorlage(const std::string& name, Zeilen& out, int tiefe)
@@ -489,21 +495,38 @@ public:
         state_.pushContext(false);
         for (auto& a : attendants_) a->beginBlock(&state_);
         setzeLokal("block.titel", ersetze(attr(b, "titel")));
+        if (const auto fort = b.get_child_optional("fortsetzung")) {
+            Zeilen kopf;
+            inhalt(*fort, kopf, 0);
+            abschnitte_.push_back(std::move(kopf));
+            aktuellerAbschnitt_ = static_cast<int>(abschnitte_.size()) - 1;
+        }
         if (const auto kopf = b.get_child_optional("kopf")) inhalt(*kopf, out, 0);
+        // Where the last field's rows end, while nothing else has followed
+        // them: a list marked mitVorigem keeps its first line (all its
+        // rows) with that row.
+        std::size_t nachFeld = std::string::npos;
         for (const auto& [n, c] : b) {
+            const std::size_t vorher = out.size();
             if (n == "feld") {
                 for (const auto* e : eintraege(c))
                     if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
             } else if (n == "mzi") {
-                mzi(c, instanz, usb, proUsb, out);
+                const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
+                if (out.size() > vorher && nachFeld == vorher && attr(c, "mitVorigem") == "ja")
+                    for (std::size_t k = vorher - 1; k + 1 < ersteZeile; ++k) out[k].mitNaechster = true;
             }
+            nachFeld = n == "feld" && out.size() > vorher ? out.size() : std::string::npos;
         }
+        aktuellerAbschnitt_ = -1;
         for (auto& a : attendants_) a->endBlock(&state_);
         state_.popContext();
     }
 
-    void mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
+    // Answers where the rows of its first line end in out.
+    std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
     {
+        std::size_t ersteZeile = out.size();
         // The line of a repeated field is its last index.
         std::set<int32_t> zeilen;
         for (const auto& [n, f] : m)
@@ -520,7 +543,9 @@ public:
                             feld(f, *e, z, instanz, out);
             for (auto& a : attendants_) a->endMziBereich(&state_, &instanz, z);
             state_.popContext();
+            if (z == *zeilen.begin()) ersteZeile = out.size();
         }
+        return ersteZeile;
     }
 
     void feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
@@ -585,6 +610,8 @@ public:
         Zeilen fortsetzung;
     };
     const std::vector<Instanz>& instanzen() const { return instanzen_; }
+    // The rows that head the pages a section continues on, by section.
+    const std::vector<Zeilen>& abschnitte() const { return abschnitte_; }
 
 private:
     const ptree& root_;
@@ -597,7 +624,9 @@ private:
     std::map<std::string, std::string> pfade_;
     std::map<std::string, std::string> vorlagenTexte_;
     std::vector<Instanz> instanzen_;
+    std::vector<Zeilen> abschnitte_;
     int aktuellerVordruck_ = -1;
+    int aktuellerAbschnitt_ = -1;
     std::map<std::string, std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>> nachName_;
 };
 
@@ -668,13 +697,17 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             const PdfZeile& zeile = fluss_[i];
             const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
+            // The section the row continues, if the row before is of it.
+            const int abschnitt = zeile.abschnitt >= 0 && i > 0 && fluss_[i - 1].abschnitt == zeile.abschnitt
+                                      ? zeile.abschnitt
+                                      : -1;
             // A page that holds only rows outside every form (the
             // preamble) is the first form's own.
             if (zeile.neueSeite && formGezeichnet_) beginneSeite(form[i], false);
             if (ende[i] > i) {
                 double h = 0;
                 for (std::size_t k = i; k <= ende[i]; ++k) h += setze(k).hoehe();
-                if (y_ + h > unten_ && !leer_ && h <= koerper_) beginneSeite(form[i], fortsetzung);
+                if (y_ + h > unten_ && !leer_ && h <= koerper_) beginneSeite(form[i], fortsetzung, abschnitt);
             }
             GesetzteZeile& z = setze(i);
             while (true) {
@@ -688,7 +721,7 @@ public:
                 // A row that fits a page goes to the next one whole; a
                 // taller one fills this page and continues on the next.
                 if (!leer_ && (h <= koerper_ || y_ + z.ersteZeile() > unten_)) {
-                    beginneSeite(form[i], fortsetzung || z.begonnen());
+                    beginneSeite(form[i], fortsetzung || z.begonnen(), z.begonnen() ? zeile.abschnitt : abschnitt);
                     continue;
                 }
                 // On an empty page at least one line is drawn, so that a
@@ -697,7 +730,7 @@ public:
                 y_ += pdf_.zeichne(z, y_, platz);
                 leer_ = false;
                 if (z.fertig()) break;
-                beginneSeite(form[i], true);
+                beginneSeite(form[i], true, zeile.abschnitt);
             }
             gesetzt[i].reset();
         }
@@ -729,7 +762,10 @@ private:
         return std::max(a, b);
     }
 
-    void beginneSeite(int vordruck, bool fortsetzung)
+    // Starts a page of the form instance vordruck; a page that continues
+    // the form repeats its head, and the head of the section abschnitt
+    // (-1: none) that it continues.
+    void beginneSeite(int vordruck, bool fortsetzung, int abschnitt = -1)
     {
         if (!seitenForm_.empty()) pdf_.neueSeite();
         seitenForm_.push_back(vordruck);
@@ -738,24 +774,31 @@ private:
         unten_ = PdfDokument::kHoehe - kRandUnten - fussHoehe(nr, vordruck);
         const auto& instanzen = lauf_.instanzen();
         if (fortsetzung && vordruck >= 0 && vordruck < static_cast<int>(instanzen.size())) {
-            auto& kopf = fortsetzungsKopf_[vordruck];
-            if (!kopf) {
-                kopf = std::make_unique<GesetzterBereich>();
-                for (const auto& z : instanzen[static_cast<std::size_t>(vordruck)].fortsetzung) {
-                    kopf->zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
-                    kopf->hoehe += kopf->zeilen.back()->hoehe();
-                }
-            }
-            double y = y_;
-            for (const auto& z : kopf->zeilen) {
-                pdf_.zeichneGanz(*z, y);
-                y += z->hoehe();
-            }
-            y_ = y;
+            zeichneKopf(fortsetzungsKopf_[vordruck], instanzen[static_cast<std::size_t>(vordruck)].fortsetzung);
+            const auto& abschnitte = lauf_.abschnitte();
+            if (abschnitt >= 0 && abschnitt < static_cast<int>(abschnitte.size()))
+                zeichneKopf(abschnittsKopf_[abschnitt], abschnitte[static_cast<std::size_t>(abschnitt)]);
         }
         koerper_ = unten_ - y_;
         leer_ = true;
         formGezeichnet_ = false;
+    }
+
+    // Draws the head of a continued form or section at y_, laid out on
+    // first use.
+    void zeichneKopf(std::unique_ptr<GesetzterBereich>& kopf, const Zeilen& zeilen)
+    {
+        if (!kopf) {
+            kopf = std::make_unique<GesetzterBereich>();
+            for (const auto& z : zeilen) {
+                kopf->zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
+                kopf->hoehe += kopf->zeilen.back()->hoehe();
+            }
+        }
+        for (const auto& z : kopf->zeilen) {
+            pdf_.zeichneGanz(*z, y_);
+            y_ += z->hoehe();
+        }
     }
 
     int ausgeben()
@@ -794,6 +837,7 @@ private:
     Zeilen& fluss_;
     std::map<std::string, GesetzterBereich> bereiche_;
     std::map<int, std::unique_ptr<GesetzterBereich>> fortsetzungsKopf_;
+    std::map<int, std::unique_ptr<GesetzterBereich>> abschnittsKopf_;
     std::vector<int> seitenForm_;
     double y_ = 0, unten_ = 0, koerper_ = 0;
     bool leer_ = true;

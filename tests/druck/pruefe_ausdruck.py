@@ -5,10 +5,12 @@ Prints the samples in every print mode and a generated declaration that
 fills every printable field (three list lines, two partners), reads each PDF
 back with pdftotext and finds every delivered value, in its print form, on
 the row that names its field, its position and its partner. The rows of a
-block follow the paper form's lines, a line's items follow its total, the
-helper's block prints once, each partner's annex starts a page, and the
-cases of the file name, of unreadable partner numbers and of the
-transmission info hold.
+block follow the paper form's lines, a line's items follow its total and
+start no page without it, yes and yes/no fields print the filed value, the
+helper's block prints once as its rendition, every form starts a page and
+the running header names it, each partner's annex starts a page, the
+largest partner number keeps its row on one line, and the cases of the file
+name, of unreadable partner numbers and of the transmission info hold.
 
 Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
 """
@@ -30,6 +32,17 @@ NS = "{http://www.kavron.example/kavronxml/schema/v11}"
 
 PRINTED_AREAS = ("EUER", "AVEUER", "SZ", "SE", "AVSE", "ER", "LuF")
 PARTNER_AREAS = ("SE", "AVSE", "ER")
+# The form each area's pages name in the running header.
+HEADER_NAMES = {
+    "EUER": "Anlage EÜR 2019", "AVEUER": "Anlage AVEÜR 2019", "SZ": "Anlage SZ 2019", "SE": "Anlage SE 2019",
+    "AVSE": "Anlage AVSE 2019", "ER": "Anlage ER 2019", "LuF": "Land- und Forstwirtschaft 2019",
+}
+HELPER = "/EUER/Mitwirkung_Steuererklaerung"
+# Values of yes and yes/no fields that are not the format's own: the paper
+# shows them as filed, never a "Ja" or "Nein" that contradicts them.
+ODD_YES_NO = {"6000019": "3", "6700401": "0", "6700501": "nein"}
+# The largest partner number the catalogue allows.
+MAX_PARTNER = "99999"
 ANNEX_TITLES = {
     "SE": "Anlage SE – Sonderbetriebseinnahmen und -ausgaben",
     "AVSE": "Anlage AVSE – Anlageverzeichnis zur Anlage SE",
@@ -129,10 +142,8 @@ def print_form(nr, wert):
         return wert + "2019" if fmt.get("muster") == "dd.MM." else wert
     if kind == "enumeration":
         return fmt["werte"].get(wert, wert)
-    if kind == "ja":
-        return "Ja"
-    if kind == "janein":
-        return "Ja" if wert == fmt.get("ja") else "Nein"
+    if kind in ("ja", "janein"):
+        return wert
     if kind == "vordefiniert" and fmt.get("typ") == "Steuernummer":
         if wert not in TAX_NUMBERS:
             fail("no print form known for the tax number %s (field %s)" % (wert, nr))
@@ -210,10 +221,47 @@ class Printout:
 
 def check_values(name, printout, values):
     for nr, pos, bet, wert in values:
+        if CAT[nr]["path"] == HELPER:
+            if (nr, pos, bet) in printout.rows:
+                fail("%s: the helper's field %s has a row of its own besides the block" % (name, nr))
+            continue
         expected = print_form(nr, wert)
+        rows = [r[2] for r in printout.rows.get((nr, pos, bet), [])]
         if not printout.has(nr, pos, bet, expected):
             fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
-                 (name, nr, pos, bet, expected, [r[2].strip() for r in printout.rows.get((nr, pos, bet), [])]))
+                 (name, nr, pos, bet, expected, [r.strip() for r in rows]))
+        if FMT[CAT[nr]["format"]]["kind"] in ("ja", "janein") and any(re.search(r"\b(Ja|Nein)\b", r) for r in rows):
+            fail("%s: %s filed as %r prints a yes/no word: %r" % (name, nr, wert, [r.strip() for r in rows]))
+
+
+def check_helper(name, printout, values):
+    """The helper's block once, as the fixation renders it: the title, the
+    names, the address, the note and the telephone number with its label."""
+    got = {nr: w for nr, _pos, _bet, w in values if CAT[nr]["path"] == HELPER}
+    if not got:
+        return
+    text = " ".join(printout.text.split())
+    want = "Mitwirkung bei der Anfertigung %s %s %s %s %s Telefon: %s" % (
+        got["6000028"], got["6000029"], got["6000030"], got["6000031"], got["6000032"], got["6000033"])
+    if want not in text:
+        fail("%s: the helper's block is not rendered as %r" % (name, want))
+
+
+def check_pages(name, printout):
+    """Every field row stands on a page whose running header names its
+    form; a total never ends a page whose next one starts with its items."""
+    last = None
+    for i, page in enumerate(printout.pages):
+        head = next((l for l in page.split("\n") if l.startswith("Finanzamt ")), "")
+        rows = page_rows(page)
+        for area in sorted({CAT[nr]["area"] for nr, _bet, _zeile in rows}):
+            if HEADER_NAMES[area] not in head:
+                fail("%s: page %d holds rows of %s under the header %r" % (name, i + 1, area, head.strip()))
+        if rows and last is not None:
+            nr, zeile = rows[0][0], rows[0][2]
+            if CAT[nr]["repeated"] and not CAT[last[0]]["repeated"] and last[2] == zeile != "":
+                fail("%s: the total %s of line %s ends page %d, its items start page %d" % (name, last[0], zeile, i, i + 1))
+        last = rows[-1] if rows else None
 
 
 def line_key(line):
@@ -240,12 +288,13 @@ def check_order(name, printout):
 
 
 def page_rows(page):
-    """(field, partner) of the rows of a page, in order."""
+    """(field, partner, line on the form) of the rows of a page, in order."""
     out = []
     for line in page.split("\n"):
         m = FIELD_RE.search(line)
         if m and m.group(1) in CAT:
-            out.append((m.group(1), m.group(3)))
+            head = line[:m.start()].split()
+            out.append((m.group(1), m.group(3), head[0] if head else ""))
     return out
 
 
@@ -256,11 +305,11 @@ def check_annex_pages(name, printout, partners):
     for area, title in ANNEX_TITLES.items():
         for bet in partners.get(area, ()):
             mine = lambda row: row[1] == bet and CAT[row[0]]["area"] == area
-            pages = [i for i, p in enumerate(printout.pages) if any(mine(r) for r in page_rows(p))]
+            pages = [i for i, p in enumerate(printout.pages) if any(mine(r[:2]) for r in page_rows(p))]
             if not pages:
                 fail("%s: no page of %s for partner %s" % (name, area, bet))
                 continue
-            if not mine(page_rows(printout.pages[pages[0]])[0]):
+            if not mine(page_rows(printout.pages[pages[0]])[0][:2]):
                 fail("%s: %s of partner %s does not start a page (page %d)" % (name, area, bet, pages[0] + 1))
             for i in pages:
                 page = " ".join(printout.pages[i].split())
@@ -280,8 +329,11 @@ def print_pdf(host, plugin, xml, out, *options, nds=False):
 
 def generated_declaration(path):
     """The partnership sample's envelope around every printable field: three
-    list lines of each repeated field, the partner annexes for two
-    partners, each value unique and in its print form foreseeable."""
+    list lines of each repeated field, the partner annexes for three
+    partners (the last with the largest number), each value unique and in
+    its print form foreseeable; a few yes and yes/no fields hold values
+    that are not their format's own, the helper's telephone number is
+    numeric."""
     sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
     start = sample.index("          <!-- Main form")
     end = sample.index("        </Jahressteuererklaerung>")
@@ -302,6 +354,10 @@ def generated_declaration(path):
         if kind == "enumeration":
             keys = list(fmt["werte"])
             return keys[n % len(keys)]
+        if nr in ODD_YES_NO:
+            return ODD_YES_NO[nr]
+        if nr == "6000033":
+            return "0221%d" % n
         if kind == "ja":
             return fmt.get("ja", "1")
         if kind == "janein":
@@ -329,7 +385,7 @@ def generated_declaration(path):
             w = value(nr, pos, None)
             lines.append('          <Feld nr="%s" lfdNr="1" index="%s" wert="%s"/>' % (nr, pos, w))
             values.append((nr, pos if CAT[nr]["repeated"] else None, None, w))
-    for bet in ("1", "2"):
+    for bet in ("1", "2", MAX_PARTNER):
         lines.append('          <Usb nr="%s">' % bet)
         for nr in by_area.get(True, []):
             for pos in (("1", "2", "3") if CAT[nr]["repeated"] else ("1",)):
@@ -379,6 +435,8 @@ def main():
                     continue
                 p = Printout(pdf)
                 check_values(label, p, values)
+                check_helper(label, p, values)
+                check_pages(label, p)
                 check_order(label, p)
                 check_annex_pages(label, p, partners)
                 # The helper's block once, on the rows of its fields.
@@ -406,6 +464,7 @@ def main():
 
         check_file_names(host, plugin, tmp)
         check_unreadable_partner(host, plugin, tmp)
+        check_unreadable_template(host, plugin, tmp)
 
     report()
     if failures:
@@ -455,6 +514,22 @@ def check_unreadable_partner(host, plugin, tmp):
     text = " ".join(Printout(pdf).text.split())
     if "Nicht gedruckt: 31 Felder nennen keinen lesbaren Beteiligten" not in text or "6300001 Bet. „1a“" not in text:
         fail("unreadable partner number: the paper does not list what it could not place")
+
+
+def check_unreadable_template(host, plugin, tmp):
+    """A template setting that names no readable file fails the print with
+    a line naming it, and writes no PDF."""
+    folder = tmp / "vorlage-ordner"
+    folder.mkdir()
+    fifo = tmp / "vorlage-fifo"
+    os.mkfifo(fifo)
+    for path in (tmp / "fehlt.xml", folder, fifo, "/dev/zero"):
+        pdf = tmp / "vorlage.pdf"
+        res = run([host, "--plugin", plugin, "--set", "tavik.druckvorlage=%s" % path, "print", "-o", str(pdf),
+                   str(EXAMPLES / "euer2019-einzel-eds.xml")])
+        err = res.stderr.decode("utf-8", "replace")
+        if res.returncode == 0 or pdf.exists() or '"%s"' % path not in err:
+            fail("template %s: status %d, PDF %s, stderr %r" % (path, res.returncode, pdf.exists(), err[-500:]))
 
 
 if __name__ == "__main__":

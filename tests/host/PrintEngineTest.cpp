@@ -633,3 +633,71 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
 }
+
+TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
+{
+    std::string vorlage = kSeitenVorlage;
+    const std::string block = R"(<block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>)";
+    vorlage.replace(vorlage.find(block), block.size(),
+                    R"(<block name="B"><fortsetzung><zeile><spalte x="15" breite="180">Block B weiter</spalte></zeile></fortsetzung>)"
+                    R"(<feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi>)"
+                    R"(<feld nr="3" layout="zeile"/><mzi mitVorigem="ja"><feld nr="4" layout="zeile"/><feld nr="6" layout="zeile"/></mzi></block>)");
+    for (int n = 30; n <= 75; ++n) {
+        Umgebung u;
+        u.daten.felder = hauptfelder("eins", n);
+        u.daten.felder.push_back({Id("/A/3", {1, 1}), "Summe"});
+        for (int k = 1; k <= 2; ++k) {
+            u.daten.felder.push_back({Id("/A/4", {1, k}), "Posten " + std::to_string(k)});
+            u.daten.felder.push_back({Id("/A/6", {1, k}), "Betrag " + std::to_string(k)});
+        }
+        ASSERT_EQ(u.run(vorlage), 0);
+        const auto seiten = pdfSeiten(u.daten.pdf);
+        ASSERT_FALSE(seiten.empty());
+        for (std::size_t s = 0; s < seiten.size(); ++s) {
+            const auto& p = seiten[s];
+            auto letzte = std::find_if(p.rbegin(), p.rend(), [](const std::string& z) { return z.find("Feld ") != std::string::npos; });
+            if (letzte != p.rend()) {
+                // Neither the total nor a part of its first item ends a page.
+                EXPECT_EQ(letzte->find("<Summe>"), std::string::npos) << n << " rows: the total ends page " << s + 1;
+                EXPECT_EQ(letzte->find("<Posten 1>"), std::string::npos) << n << " rows: the first item is split";
+            }
+            // The flow of page 2 on continues block B below the header.
+            if (s > 0 && enthaelt(p, "Feld ")) {
+                EXPECT_TRUE(enthaelt({p[2]}, "Block B weiter")) << n << " rows, page " << s + 1 << ": " << p[2];
+            }
+        }
+        EXPECT_FALSE(enthaelt(seiten.front(), "Block B weiter"));
+    }
+}
+
+TEST(PrintEngine, StackedCombiningMarksStayNearTheirLine)
+{
+    // A letter with 20,000 combining acute accents in the first row below
+    // the header: it prints, and nothing is drawn in the page's top margin.
+    std::string wert = "a";
+    for (int k = 0; k < 20000; ++k) wert += "\u0301";
+    Umgebung u;
+    u.daten.felder = hauptfelder(wert, 1);
+    ASSERT_EQ(u.run(kSeitenVorlage), 0);
+    // The letter itself is drawn, where its row stands.
+    const auto seiten = pdfSeiten(u.daten.pdf);
+    ASSERT_FALSE(seiten.empty());
+    EXPECT_TRUE(enthaelt(seiten.front(), "<a")) << "the row lost its text";
+    const std::string pgm = u.daten.pdf + ".pgm";
+    ASSERT_EQ(std::system(("pdftoppm -gray -r 50 -f 1 -l 1 -singlefile '" + u.daten.pdf + "' '" + u.daten.pdf + "'").c_str()), 0);
+    std::ifstream in(pgm, std::ios::binary);
+    std::string art;
+    int breite = 0, hoehe = 0, max = 0;
+    in >> art >> breite >> hoehe >> max;
+    in.get();
+    ASSERT_EQ(art, "P5");
+    std::vector<unsigned char> bild(static_cast<std::size_t>(breite) * static_cast<std::size_t>(hoehe));
+    in.read(reinterpret_cast<char*>(bild.data()), static_cast<std::streamsize>(bild.size()));
+    std::remove(pgm.c_str());
+    // The header starts 12 mm down; the band above it stays white.
+    const int rand = 10 * hoehe / 297;
+    int dunkel = 0;
+    for (int y = 0; y < rand; ++y)
+        for (int x = 0; x < breite; ++x) dunkel += bild[static_cast<std::size_t>(y * breite + x)] < 200;
+    EXPECT_EQ(dunkel, 0);
+}

@@ -116,8 +116,10 @@ TEST(Formatter, YesAndYesNoTexts)
         const char* text;
     } cases[] = {
         {"1", true, "1", "ja"}, {"1", true, "2", "nein"}, {"1", false, "1", "1"},
-        {"1", false, "2", "2"}, {nullptr, false, "false", "Nein"}, {nullptr, false, "true", "Nein"},
-        {"true", false, "true", "Ja"},
+        {"1", false, "2", "2"}, {"1", false, "3", "3"}, {nullptr, false, "false", "Nein"},
+        // "true" and "false" print by their own meaning, never the opposite.
+        {nullptr, false, "true", "Ja"}, {"1", false, "true", "Ja"}, {"1", true, "true", "Ja"},
+        {"true", false, "true", "Ja"}, {"true", false, "false", "Nein"},
     };
     for (const auto& c : cases) {
         Zustand z;

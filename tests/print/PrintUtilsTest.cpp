@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,19 +112,29 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
     std::filesystem::remove(pfad);
 }
 
-TEST(PrintRun, UnreadableTemplatePathFallsBackToTheEmbeddedTemplate)
+TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
 {
-    for (const std::string& pfad : {std::string("/nicht/da.xml"), std::filesystem::temp_directory_path().string()}) {
+    // Missing, a folder, a FIFO without writer, a device, a file above the
+    // size limit: no template, and a line that names the path.
+    const auto ordner = std::filesystem::temp_directory_path() / ("vorlagen-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(ordner);
+    const std::string fifo = (ordner / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string gross = (ordner / "gross.xml").string();
+    std::ofstream(gross) << "<?xml";
+    std::filesystem::resize_file(gross, (16u << 20) + 1);
+    for (const std::string& pfad : {(ordner / "fehlt.xml").string(), ordner.string(), fifo, std::string("/dev/zero"), gross}) {
         Einstellung e(pfad);
         std::string text;
         tavik::host::LogCapture log;
-        EXPECT_TRUE(vorlage(text));
-        EXPECT_EQ(text.size(), tavik::euer::kDruckvorlageEntpackt[0]) << pfad;
-        bool gewarnt = false;
+        EXPECT_FALSE(vorlage(text)) << pfad;
+        EXPECT_TRUE(text.empty()) << pfad;
+        bool gemeldet = false;
         for (const auto& [stufe, zeile] : log.lines())
-            gewarnt = gewarnt || (stufe == 3 && zeile.find("\"" + pfad + "\"") != std::string::npos);
-        EXPECT_TRUE(gewarnt) << pfad;
+            gemeldet = gemeldet || (stufe == 4 && zeile.find("\"" + pfad + "\"") != std::string::npos);
+        EXPECT_TRUE(gemeldet) << pfad;
     }
+    std::filesystem::remove_all(ordner);
 }
 
 TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)

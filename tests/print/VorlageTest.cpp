@@ -55,15 +55,14 @@ TEST(Druckvorlage, HoldsWhatThePrintClassesRelyOn)
     EXPECT_TRUE(enthaelt(v, "nr=\"6300005\""));
     EXPECT_TRUE(std::regex_search(v, std::regex("nr=\"6300005\"[^>]*jaWert=\"1\"")));
     // Every enumeration with display texts prints them, every yes/no field
-    // knows its yes value, and the yes/no texts are the template's.
+    // knows its yes value; yes and yes/no fields print the filed value.
     for (const char* nr : {"6000602", "6000603", "6000604", "6000502"})
         EXPECT_TRUE(std::regex_search(v, std::regex(std::string("nr=\"") + nr + "\"[^>]*oberflaechenwertDrucken=\"ja\"")))
             << nr;
-    EXPECT_TRUE(enthaelt(v, "varname=\"k_true_drucktext\" varstringwert=\"Ja\""));
-    EXPECT_TRUE(enthaelt(v, "varname=\"k_false_drucktext\" varstringwert=\"Nein\""));
     // What the template must leave unset.
     for (const char* nie : {"k_morla_markierung", "1030_lang", "1031_lang", "1030_unterschriftlinie\" varstringwert",
-                            "feldid.stpfl2"})
+                            "feldid.stpfl2", "k_true_drucktext", "k_false_drucktext", "k_true_kennzahltext",
+                            "k_false_kennzahltext"})
         EXPECT_FALSE(enthaelt(v, nie)) << nie;
 }
 

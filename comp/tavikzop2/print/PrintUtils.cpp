@@ -142,9 +142,11 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
                 }
             }
             if (!gelesen) {
-                writeLog(3, "Die Druckvorlage \"" + pfad +
-                                "\" aus den Einstellungen ist nicht lesbar: es wird die eingebaute verwendet");
+                // The template the setting names is the one to print with:
+                // a print with any other would not be the one asked for.
+                writeLog(4, "Die Druckvorlage \"" + pfad + "\" aus den Einstellungen ist nicht lesbar");
                 vorlage.clear();
+                return false;
             }
         }
     }
@@ -152,11 +154,17 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
         writeLog(2, "tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet");
         return true;
     }
-    if (daten == nullptr || entpackt > UINT32_MAX || gepackt > UINT32_MAX) return false;
-    vorlage.assign(static_cast<std::size_t>(entpackt), '\0');
-    uLongf laenge = static_cast<uLongf>(entpackt);
-    const int z = ::uncompress(reinterpret_cast<Bytef*>(vorlage.data()), &laenge, daten, static_cast<uLong>(gepackt));
-    return z == Z_OK && laenge == entpackt;
+    bool ok = false;
+    if (daten != nullptr && entpackt <= UINT32_MAX && gepackt <= UINT32_MAX) {
+        vorlage.assign(static_cast<std::size_t>(entpackt), '\0');
+        uLongf laenge = static_cast<uLongf>(entpackt);
+        ok = ::uncompress(reinterpret_cast<Bytef*>(vorlage.data()), &laenge, daten,
+                                 static_cast<uLong>(gepackt)) == Z_OK &&
+                    laenge == entpackt;
+    }
+    // A template that does not unpack would hand the engine zero bytes.
+    if (!ok) writeLog(4, "Die eingebaute Druckvorlage kann nicht entpackt werden");
+    return ok;
 }
 
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::ProcessingRequest* request,

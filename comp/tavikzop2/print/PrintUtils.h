@@ -48,9 +48,9 @@ std::string sichererPdfDateiname(const std::string& stamm);
 inline constexpr const char* kSettingDruckvorlage = tavik::plugin2::iface::kEinstellungDruckvorlage;
 
 // The print template: the host's template setting when given (as XML or as
-// the path of a readable file), else the embedded one, unpacked. A setting
-// that is neither leads to the embedded template. False only when the
-// embedded template does not unpack.
+// the path of a readable file), else the embedded one, unpacked. False,
+// with the reason logged, when the setting names a path that is no
+// readable file or when the embedded template does not unpack.
 bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten,
                         uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
 

@@ -121,11 +121,14 @@ std::string JaNeinFormatter::format(FieldContext& c, std::string* kz) const
     const std::string jaKz = variable(c, tavik::print2::FormatState::GLOBAL, "k_true_kennzahltext");
     const std::string neinKz = variable(c, tavik::print2::FormatState::GLOBAL, "k_false_kennzahltext");
     const std::string jaWert = hatLokal(c, "jaWert") ? variable(c, tavik::print2::FormatState::LOCAL, "jaWert") : "";
-    if (wert == "true" || wert == "false") {
+    // "true" and "false" print as "Ja" and "Nein" by their own meaning,
+    // whatever the field's yes value: the word never says the opposite.
+    const bool wahrheitswert = wert == "true" || wert == "false";
+    if (wahrheitswert) {
         ja = "Ja";
         nein = "Nein";
     }
-    const bool istJa = wert == jaWert;
+    const bool istJa = wahrheitswert ? wert == "true" : wert == jaWert;
     if (kz != nullptr) *kz = mitWert(istJa ? jaKz : neinKz, wert);
     return mitWert(istJa ? ja : nein, wert);
 }
