@@ -16,7 +16,7 @@ files=()
 options=()
 for arg in "$@"; do
   case "$arg" in
-    --nds | --authenticated | --test-case) options+=("$arg") ;;
+    --nds | --authenticated | --test-case | --no-test-case) options+=("$arg") ;;
     -*) ;;
     *) files+=("$arg") ;;
   esac

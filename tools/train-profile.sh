@@ -38,7 +38,7 @@ fi
 
 run_one() {
   local host="$1" out="$2" file="$3" nds=()
-  case "$(basename "$file")" in *nds*) nds=(--nds) ;; esac
+  case "$(basename "$file")" in *-nds.xml | *.nds.xml) nds=(--nds) ;; esac
   # Findings and exit codes do not matter here, only what ran.
   "$host" check "$file" "${nds[@]}" > /dev/null 2>&1 || true
   "$host" check "$file" "${nds[@]}" --all > /dev/null 2>&1 || true

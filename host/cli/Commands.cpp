@@ -1,9 +1,12 @@
 #include "host/cli/Commands.h"
 
 #include "host/cli/Darstellung.h"
+#include "host/cli/Dialekt.h"
+#include "host/cli/Failure.h"
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
 #include "host/cli/Plugin.h"
+#include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
 #include "host/lib/Dateien.h"
 #include "host/lib/Request.h"
@@ -13,11 +16,13 @@
 #include "host/print/PdfPrintEngine.h"
 #include "util/TextFunctions.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -66,6 +71,23 @@ std::string readFile(const std::string& path)
     }
 }
 
+// The declaration of the command's file, refused when its own structure
+// shows the other dialect than the one asked for: read in the wrong
+// dialect it would give findings of missing data, or an empty print.
+std::string readDeclarationFile(const Options& o)
+{
+    const std::string& pfad = o.arguments.at(0);
+    std::string xml = readFile(pfad);
+    const Dialekt dialekt = erkenneDialekt(xml);
+    if (dialekt == Dialekt::NDS && !o.nds) {
+        throw CliError{pfad + " is an NDS declaration: read it with --nds"};
+    }
+    if (dialekt == Dialekt::EDS && o.nds) {
+        throw CliError{pfad + " is an EDS declaration: read it without --nds"};
+    }
+    return xml;
+}
+
 std::string pluginPath(const Options& o)
 {
     return o.pluginPath.empty() ? Plugin::defaultPath() : o.pluginPath;
@@ -91,10 +113,76 @@ std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const
         plugin, registry, iface::kServiceTypeDataProcessing);
 }
 
-// Reads the declaration of the command's file into the request.
+// Reads the declaration of the command's file into the request. The log's
+// last error names the reason of any failure from here on.
 uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& request, bool nds)
 {
+    StandInHost::instance().logService().forgetErrors();
     return nds ? service.readNds(&request) : service.readEds(&request);
+}
+
+// Why the plug-in failed, as its log said first.
+std::string firstError()
+{
+    return StandInHost::instance().logService().firstError();
+}
+
+// The text of the first element of that local name (any namespace prefix)
+// inside xml[begin, end), trimmed; empty when there is none.
+std::string elementText(const std::string& xml, std::size_t begin, std::size_t end, const std::string& name)
+{
+    for (std::size_t pos = xml.find(name + ">", begin); pos != std::string::npos && pos < end;
+         pos = xml.find(name + ">", pos + 1)) {
+        // A namespace prefix is short; a longer run is text, not a tag.
+        constexpr std::size_t kMaxPrefix = 64;
+        std::size_t tag = pos;
+        while (tag > begin && pos - tag <= kMaxPrefix && xml[tag - 1] != '<' && xml[tag - 1] != '>' &&
+               xml[tag - 1] != '/')
+            --tag;
+        if (tag == begin || xml[tag - 1] != '<') continue;
+        if (tag != pos && xml[pos - 1] != ':') continue;
+        const std::size_t text = pos + name.size() + 1;
+        const std::size_t stop = std::min(xml.find('<', text), end);
+        std::string value = xml.substr(text, stop - text);
+        const auto first = value.find_first_not_of(" \t\r\n");
+        const auto last = value.find_last_not_of(" \t\r\n");
+        return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    }
+    return {};
+}
+
+// The test marker and the producer of the declaration's TransferHeader, as
+// the host that received it knows them.
+struct Transferkopf {
+    std::string testmerker;
+    std::string hersteller;
+};
+
+Transferkopf transferkopf(const std::string& xml)
+{
+    Transferkopf kopf;
+    const std::size_t begin = xml.find("TransferHeader");
+    if (begin == std::string::npos) return kopf;
+    std::size_t end = xml.find("TransferHeader>", begin + 1);
+    if (end == std::string::npos) end = xml.size();
+    kopf.testmerker = elementText(xml, begin, end, "Testmerker");
+    kopf.hersteller = elementText(xml, begin, end, "HerstellerID");
+    return kopf;
+}
+
+// The test marker of the transmission, one rule for every command: the
+// declaration's own unless --test-case (700000000) or --no-test-case (none)
+// says otherwise.
+std::string testmerker(const Options& o, const Transferkopf& kopf)
+{
+    return o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
+}
+
+// A test marker that is neither empty nor zero makes a test case, as the
+// print reads it.
+bool istTestfall(const std::string& merker)
+{
+    return !merker.empty() && merker != "0" && merker != "000000000";
 }
 
 void setUpEnvironment(const Options& o, Request& request)
@@ -103,7 +191,7 @@ void setUpEnvironment(const Options& o, Request& request)
     env.hinweisPruefung = o.hints || o.all;
     env.uebermittlung = o.transmission || o.all;
     env.teilpruefungErsteSeite = o.firstPage;
-    env.testfall = o.testCase;
+    env.testfall = istTestfall(testmerker(o, transferkopf(request.getXml())));
     env.transmission.authenticated = o.authenticated;
     Settings& settings = StandInHost::instance().settings();
     // The partial check of chosen field occurrences reaches the validator
@@ -111,19 +199,19 @@ void setUpEnvironment(const Options& o, Request& request)
     if (!o.fields.empty()) {
         std::string felder;
         for (const auto& f : o.fields) felder += (felder.empty() ? "" : ",") + f;
-        request.setSetting("tavik.pruefung.felder", felder);
+        request.setSetting(iface::kEinstellungTeilpruefung, felder);
     }
-    if (const auto kennung = settings.find("host.transmission.kennung")) {
+    if (const auto kennung = settings.find(iface::kEinstellungKennung)) {
         env.transmission.kennung = *kennung;
     }
-    if (const auto vorgang = settings.find("host.transmission.vorgang")) {
+    if (const auto vorgang = settings.find(iface::kEinstellungVorgang)) {
         env.transmission.vorgang = *vorgang;
     }
 }
 
 std::unique_ptr<StandInHostServices> hostServices()
 {
-    if (const auto path = StandInHost::instance().settings().find("host.steuerdaten")) {
+    if (const auto path = StandInHost::instance().settings().find(iface::kEinstellungSteuerdaten)) {
         try {
             return std::make_unique<StandInHostServices>(Steuerdaten::ausDatei(*path));
         } catch (const std::exception& e) {
@@ -274,9 +362,35 @@ void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& r
     }
 }
 
+namespace {
+
+// Writes a command's result as its printer gives it. On a failure (exit
+// status 2) the reason goes with it: a line "reason TEXT" after the text,
+// the failure's members in the JSON object.
+template <class Printer>
+void report(std::ostream& out, bool json, const Failure& failure, Printer&& printer)
+{
+    if (failure.exitCode != 2) {
+        printer(out);
+        return;
+    }
+    std::ostringstream result;
+    printer(result);
+    if (json) {
+        out << withFailure(result.str(), failure);
+        return;
+    }
+    out << result.str();
+    if (!failure.reason.empty()) {
+        out << "reason " << tavik::util::displayText(failure.reason) << "\n";
+    }
+}
+
+} // namespace
+
 int runCheck(const Options& o, std::ostream& out)
 {
-    Request request(readFile(o.arguments.at(0)));
+    Request request(readDeclarationFile(o));
     setUpEnvironment(o, request);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
@@ -291,13 +405,41 @@ int runCheck(const Options& o, std::ostream& out)
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    printCheckResult(out, code, result, request.environment().descriptor, o.json);
-    return exitStatusFor(code);
+    const Failure failure{exitStatusFor(code), code, firstError()};
+    report(out, o.json, failure, [&](std::ostream& stream) {
+        printCheckResult(stream, code, result, request.environment().descriptor, o.json);
+    });
+    return failure.exitCode;
 }
+
+namespace {
+
+// The file that write-nds -o writes: OUT, or FILE's name in the folder OUT
+// when OUT ends in "/", as a print names its file in a folder. The
+// declaration that was read is never its own target.
+std::string ndsZiel(const Options& o)
+{
+    const std::string& eingabe = o.arguments.at(0);
+    if (o.output.back() != '/') {
+        return o.output;
+    }
+    const auto schraegstrich = eingabe.rfind('/');
+    const std::string ziel = o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
+    struct stat quelle {};
+    struct stat vorhanden {};
+    if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
+        quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
+        throw CliError{"cannot write " + ziel + " (it is the declaration read; name another file)"};
+    }
+    return ziel;
+}
+
+} // namespace
 
 int runWriteNds(const Options& o, std::ostream& out)
 {
-    Request request(readFile(o.arguments.at(0)));
+    Request request(readDeclarationFile(o));
+    const std::string ziel = o.output.empty() ? std::string() : ndsZiel(o);
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
@@ -305,14 +447,16 @@ int runWriteNds(const Options& o, std::ostream& out)
         code = service->writeNds(&request);
     }
     if (code != 0 || !request.getResultXml()) {
-        throw CliError{"writing NDS failed with code " + std::to_string(code)};
+        const std::string grund = firstError();
+        throw CliError{"writing NDS failed with code " + std::to_string(code) + (grund.empty() ? "" : ": " + grund),
+                       code, grund};
     }
-    if (o.output.empty()) {
+    if (ziel.empty()) {
         out << *request.getResultXml();
         return 0;
     }
     try {
-        schreibeDateiAtomar(o.output, *request.getResultXml());
+        schreibeDateiAtomar(ziel, *request.getResultXml());
     } catch (const DateiFehler& e) {
         throw CliError{e.what()};
     }
@@ -320,49 +464,6 @@ int runWriteNds(const Options& o, std::ostream& out)
 }
 
 namespace {
-
-// The text of the first element of that local name (any namespace prefix)
-// inside xml[begin, end), trimmed; empty when there is none.
-std::string elementText(const std::string& xml, std::size_t begin, std::size_t end, const std::string& name)
-{
-    for (std::size_t pos = xml.find(name + ">", begin); pos != std::string::npos && pos < end;
-         pos = xml.find(name + ">", pos + 1)) {
-        // A namespace prefix is short; a longer run is text, not a tag.
-        constexpr std::size_t kMaxPrefix = 64;
-        std::size_t tag = pos;
-        while (tag > begin && pos - tag <= kMaxPrefix && xml[tag - 1] != '<' && xml[tag - 1] != '>' &&
-               xml[tag - 1] != '/')
-            --tag;
-        if (tag == begin || xml[tag - 1] != '<') continue;
-        if (tag != pos && xml[pos - 1] != ':') continue;
-        const std::size_t text = pos + name.size() + 1;
-        const std::size_t stop = std::min(xml.find('<', text), end);
-        std::string value = xml.substr(text, stop - text);
-        const auto first = value.find_first_not_of(" \t\r\n");
-        const auto last = value.find_last_not_of(" \t\r\n");
-        return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-    }
-    return {};
-}
-
-// The test marker and the producer of the declaration's TransferHeader, as
-// the host that received it knows them.
-struct Transferkopf {
-    std::string testmerker;
-    std::string hersteller;
-};
-
-Transferkopf transferkopf(const std::string& xml)
-{
-    Transferkopf kopf;
-    const std::size_t begin = xml.find("TransferHeader");
-    if (begin == std::string::npos) return kopf;
-    std::size_t end = xml.find("TransferHeader>", begin + 1);
-    if (end == std::string::npos) end = xml.size();
-    kopf.testmerker = elementText(xml, begin, end, "Testmerker");
-    kopf.hersteller = elementText(xml, begin, end, "HerstellerID");
-    return kopf;
-}
 
 // What the stand-in tells a print: the delivery as its TransferHeader and
 // the options describe it, and the host settings "host.print.*" for the
@@ -377,20 +478,20 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     env.printRequested = true;
     env.pdfDateiname = o.output;
     env.vorschau = o.preview;
-    env.testfall = o.testCase;
     env.transmission.authenticated = o.authenticated;
-    env.fusstext = setting("host.print.fusstext", "");
+    env.fusstext = setting(iface::kEinstellungFusstext, "");
     auto& t = env.transmissionInfo;
     t.authentifiziert = o.authenticated;
     t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
     const Transferkopf kopf = transferkopf(xml);
-    t.testmerker = o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
-    t.hersteller = setting("host.transmission.kennung", kopf.hersteller);
-    t.namePart = setting("host.print.namensteil", "_");
-    t.uebermittlungszeitpunkt = setting("host.print.uebermittlungszeitpunkt", "");
-    t.hashcode = setting("host.print.hashcode", "");
+    t.testmerker = testmerker(o, kopf);
+    env.testfall = istTestfall(t.testmerker);
+    t.hersteller = setting(iface::kEinstellungKennung, kopf.hersteller);
+    t.namePart = setting(iface::kEinstellungNamensteil, "_");
+    t.uebermittlungszeitpunkt = setting(iface::kEinstellungUebermittlungszeitpunkt, "");
+    t.hashcode = setting(iface::kEinstellungHashcode, "");
     engine.setDruckmodus(o.debug ? 3 : o.preview ? 1 : 2);
-    engine.setBetriebsmodus(setting("host.print.betriebsmodus", "2"));
+    engine.setBetriebsmodus(setting(iface::kEinstellungBetriebsmodus, "2"));
 }
 
 void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
@@ -430,9 +531,35 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const
 
 } // namespace
 
+namespace {
+
+constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
+
+// Why a print failed, for its user: for a PDF file that cannot be written
+// the file and the system's reason, else what the log said first.
+std::string druckFehlergrund(uint32_t code)
+{
+    const std::string grund = firstError();
+    if (code != kPdfNichtSchreibbar) {
+        return grund;
+    }
+    // The write check names the file after one of these.
+    for (const char* vorne : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
+                              "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
+        if (grund.rfind(vorne, 0) == 0) {
+            const std::string pfad = grund.substr(std::strlen(vorne));
+            const std::string hindernis = schreibhindernis(pfad);
+            return "cannot write " + pfad + " (" + (hindernis.empty() ? grund : hindernis) + ")";
+        }
+    }
+    return grund;
+}
+
+} // namespace
+
 int runPrint(const Options& o, std::ostream& out)
 {
-    Request request(readFile(o.arguments.at(0)));
+    Request request(readDeclarationFile(o));
     PdfPrintEngine engine;
     setUpPrint(o, request.environment(), engine, request.getXml());
     const auto services = hostServices();
@@ -443,21 +570,26 @@ int runPrint(const Options& o, std::ostream& out)
     uint32_t pruefung = code;
     ErgebnisMitGruenden result;
     if (code == 0) {
-        // As the host does: the declaration is processed before it is
-        // printed, so the chain's enrichments (the print tax number, the
-        // TeleNummer) stand on the paper. Findings do not stop the print;
-        // any other failure of the chain does. The write check of the PDF
-        // is the print's own.
+        // As the host does: the declaration is processed with the print
+        // requested before it is printed, so the chain's write check of the
+        // PDF files runs before any work and its enrichments (the print tax
+        // number, the TeleNummer) stand on the paper. Findings do not stop
+        // the print; any other failure of the chain does. Where the print
+        // itself names the file (in a folder, or in the current one), its
+        // name is known only to the print, which then checks it alone.
         StandInEnvironment& env = request.environment();
-        env.printRequested = false;
+        env.printRequested = !o.output.empty() && o.output.back() != '/';
         pruefung = service->process(&request, services.get(), &result);
         env.printRequested = true;
         code = pruefung == 0 || pruefung == kHinweise || pruefung == kFehler
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    printPrintResult(out, code, pruefung, result, engine, o.json);
-    return exitStatusFor(code);
+    const Failure failure{exitStatusFor(code), code, druckFehlergrund(code)};
+    report(out, o.json, failure, [&](std::ostream& stream) {
+        printPrintResult(stream, code, pruefung, result, engine, o.json);
+    });
+    return failure.exitCode;
 }
 
 int runInfo(const Options& o, std::ostream& out)
@@ -552,11 +684,16 @@ int runSelectList(const Options& o, std::ostream& out)
     auto service = makeService<iface::ISelectListService, iface::GetSelectListServiceFunc>(
         plugin, registry, iface::kServiceTypeSelectList);
     std::string document;
-    const uint32_t code = service->getSelectList(o.arguments.empty() ? std::string() : o.arguments[0], document);
-    out << document;
+    const std::string feld = o.arguments.empty() ? std::string() : o.arguments[0];
+    const uint32_t code = service->getSelectList(feld, document);
     if (code != 0) {
-        throw CliError{"no selection list (code " + std::to_string(code) + ")"};
+        throw CliError{feld.empty() ? "no selection list (code " + std::to_string(code) +
+                                          "); selectlist FIELD asks for those of one field, a field id of the "
+                                          "catalogue such as 6000019"
+                                    : "no selection list for " + feld + " (code " + std::to_string(code) + ")",
+                       code};
     }
+    out << document;
     return 0;
 }
 

@@ -22,7 +22,7 @@ struct Options {
 
     // check, write-nds, print
     bool nds = false;
-    // check (and print: --test-case, --authenticated)
+    // check (and print: --test-case, --no-test-case, --authenticated)
     bool hints = false;
     bool all = false;
     bool firstPage = false;
@@ -46,9 +46,12 @@ Options parseOptions(const std::vector<std::string>& args);
 
 struct UsageError {
     std::string message;
+    // The command named on the line, when it is one; empty otherwise.
+    std::string command = {};
 };
 
-// The text of --help.
-const char* usageText();
+// The text of --help: the whole usage, or that of the command alone when
+// one is named.
+std::string usageText(const std::string& command = {});
 
 } // namespace tavik::host::cli

@@ -2,6 +2,8 @@
 
 #include "host/lib/Registry.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavik::host::cli {
@@ -9,6 +11,10 @@ namespace tavik::host::cli {
 // A failure that ends the program with exit status 2 and the message.
 struct CliError {
     std::string message;
+    // The plug-in's result code of the failure, and its reason where it is
+    // other than the message (--json reports both).
+    std::optional<uint32_t> code = {};
+    std::string reason = {};
 };
 
 // The loaded plug-in. The library stays loaded until the process ends, as

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +15,22 @@
 
 namespace tavik::host {
 
+namespace {
+
+// "cannot read PATH" with the system's reason of the call that just failed.
+DateiFehler lesefehler(const std::string& pfad)
+{
+    const int grund = errno;
+    return DateiFehler("cannot read " + pfad + " (" + std::strerror(grund) + ")");
+}
+
+} // namespace
+
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis)
 {
     const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        throw DateiFehler("cannot read " + pfad);
+        throw lesefehler(pfad);
     }
     struct Closer {
         int fd;
@@ -25,7 +38,7 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        throw DateiFehler("cannot read " + pfad);
+        throw lesefehler(pfad);
     }
     if (!S_ISREG(st.st_mode)) {
         throw DateiFehler("not a regular file: " + pfad);
@@ -46,7 +59,7 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
             if (errno == EINTR) {
                 continue;
             }
-            throw DateiFehler("cannot read " + pfad);
+            throw lesefehler(pfad);
         }
         if (n == 0) {
             break;
@@ -59,38 +72,144 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
     return inhalt;
 }
 
+
+std::string schreibhindernis(const std::string& pfad)
+{
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return std::strerror(EISDIR);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return "not a regular file";
+        }
+        // The caller's own rights decide, as they would for an open; a
+        // rename would need only those of the folder.
+        if (::faccessat(AT_FDCWD, pfad.c_str(), W_OK, AT_EACCESS) != 0) {
+            return std::strerror(errno);
+        }
+        return {};
+    }
+    const int grund = errno;
+    struct stat link {};
+    if (::lstat(pfad.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return "a symbolic link to a file that does not exist";
+    }
+    if (grund != ENOENT) {
+        return std::strerror(grund);
+    }
+    const auto schraegstrich = pfad.rfind('/');
+    const std::string ordner = schraegstrich == std::string::npos ? std::string(".")
+                               : schraegstrich == 0                ? std::string("/")
+                                                                   : pfad.substr(0, schraegstrich);
+    if (::stat(ordner.c_str(), &st) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return std::strerror(ENOTDIR);
+    }
+    if (::faccessat(AT_FDCWD, ordner.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
 namespace {
 
+// The temporary files of AtomareAusgabe that exist at this moment, so that
+// a signal that ends the process can remove them. Each place holds a copy
+// of the path in storage of its own: the signal handler reads it and calls
+// unlink, and neither allocates nor frees.
+struct OffeneDatei {
+    std::atomic<int> zustand{0}; // 0 free, 1 being filled, 2 holds a path
+    char pfad[PATH_MAX];
+};
+std::array<OffeneDatei, 32> offeneDateien;
+
+// The place that now holds the path, or -1 when every place is taken (the
+// file is then not removed on a signal) or the path is too long to open.
+int merke(const std::string& pfad) noexcept
+{
+    if (pfad.size() >= PATH_MAX) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < offeneDateien.size(); ++i) {
+        int frei = 0;
+        if (offeneDateien[i].zustand.compare_exchange_strong(frei, 1)) {
+            std::memcpy(offeneDateien[i].pfad, pfad.c_str(), pfad.size() + 1);
+            offeneDateien[i].zustand.store(2);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void vergiss(int platz) noexcept
+{
+    if (platz >= 0) {
+        offeneDateien[static_cast<std::size_t>(platz)].zustand.store(0);
+    }
+}
+
 // A name beside the target that no other writer picks: the process, a
-// counter of this process and a random part.
+// counter of this process and a random part. The target's name is
+// shortened where the whole would not fit the file system's limit for a
+// name, so that any name the file system takes can be written.
 std::string temporaererName(const std::string& ziel)
 {
     static std::atomic<unsigned> zaehler{0};
     thread_local std::mt19937_64 zufall{std::random_device{}()};
     const auto schraegstrich = ziel.rfind('/');
     const std::string ordner = schraegstrich == std::string::npos ? std::string() : ziel.substr(0, schraegstrich + 1);
-    const std::string name = schraegstrich == std::string::npos ? ziel : ziel.substr(schraegstrich + 1);
+    std::string name = schraegstrich == std::string::npos ? ziel : ziel.substr(schraegstrich + 1);
     char teil[64];
     std::snprintf(teil, sizeof teil, ".%ld.%u.%08llx.tmp", static_cast<long>(::getpid()), zaehler.fetch_add(1),
                   static_cast<unsigned long long>(zufall() & 0xffffffffull));
+    const long grenze = ::pathconf(ordner.empty() ? "." : ordner.c_str(), _PC_NAME_MAX);
+    const std::size_t hoechstens = grenze > 0 ? static_cast<std::size_t>(grenze) : NAME_MAX;
+    const std::size_t platz = hoechstens - 1 - std::strlen(teil);
+    if (name.size() > platz) {
+        // Cut before a UTF-8 continuation byte, never inside a character.
+        std::size_t laenge = platz;
+        while (laenge > 0 && (static_cast<unsigned char>(name[laenge]) & 0xc0) == 0x80) --laenge;
+        name.resize(laenge);
+    }
     return ordner + "." + name + teil;
 }
 
 } // namespace
 
+void entferneTemporaereDateien() noexcept
+{
+    for (auto& datei : offeneDateien) {
+        if (datei.zustand.load() == 2) {
+            ::unlink(datei.pfad);
+        }
+    }
+}
+
 AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echtesZiel_(ziel_)
 {
     if (ziel_.empty() || ziel_.back() == '/') {
-        throw DateiFehler("cannot write " + ziel_);
+        throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(EISDIR) + ")");
     }
     // A rename would put the file in place of a device, a FIFO or a folder;
-    // through a link it replaces the file the link leads to.
+    // through a link it replaces the file the link leads to. It would also
+    // replace a file that the caller may not write, and a link that leads
+    // nowhere: both are refused.
     struct stat st {};
     const bool vorhanden = ::stat(ziel_.c_str(), &st) == 0;
-    if (vorhanden) {
-        if (!S_ISREG(st.st_mode)) {
-            throw DateiFehler("not a regular file: " + ziel_);
+    if (vorhanden && !S_ISREG(st.st_mode)) {
+        throw DateiFehler("not a regular file: " + ziel_);
+    }
+    struct stat link {};
+    const bool linkInsLeere = !vorhanden && ::lstat(ziel_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (vorhanden || linkInsLeere) {
+        if (const std::string grund = schreibhindernis(ziel_); !grund.empty()) {
+            throw DateiFehler("cannot write " + ziel_ + " (" + grund + ")");
         }
+    }
+    if (vorhanden) {
         if (char* echt = ::realpath(ziel_.c_str(), nullptr)) {
             echtesZiel_ = echt;
             std::free(echt);
@@ -98,9 +217,18 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
     }
     for (int versuch = 0; versuch < 100; ++versuch) {
         temporaer_ = temporaererName(echtesZiel_);
+        // Known before the file exists, so that no signal finds it unknown.
+        platz_ = merke(temporaer_);
         // The mode of a new file, less the umask, as any other output gets.
         fd_ = ::open(temporaer_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0 || errno != EEXIST) {
+        if (fd_ >= 0) {
+            break;
+        }
+        const int grund = errno;
+        vergiss(platz_);
+        platz_ = -1;
+        errno = grund;
+        if (grund != EEXIST) {
             break;
         }
     }
@@ -127,6 +255,8 @@ void AtomareAusgabe::verwirf() noexcept
         fd_ = -1;
     }
     ::unlink(temporaer_.c_str());
+    vergiss(platz_);
+    platz_ = -1;
     fertig_ = true;
 }
 
@@ -163,6 +293,8 @@ void AtomareAusgabe::commit()
         verwirf();
         throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(grund) + ")");
     }
+    vergiss(platz_);
+    platz_ = -1;
     fertig_ = true;
 }
 

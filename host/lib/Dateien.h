@@ -20,12 +20,25 @@ public:
 // follows the limit in the message of a file too large.
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis = {});
 
+// Why no file can be written at the path, in the system's words ("Permission
+// denied", "No such file or directory", "Is a directory"), or empty when
+// nothing in the way shows before writing. The caller's effective rights
+// decide, so a read-only file stays in the way of anyone but the superuser.
+std::string schreibhindernis(const std::string& pfad);
+
+// Removes every temporary file of an AtomareAusgabe that exists at this
+// moment. Safe to call from a signal handler: a program that ends on a
+// signal calls it so that no temporary file is left behind.
+void entferneTemporaereDateien() noexcept;
+
 // An output file that replaces its target only once it is complete. The
 // content goes to a new file beside the target (same folder, so the rename
 // stays on one file system); commit() renames it over the target. Without a
 // commit, or when the commit fails, the new file is removed and the target
-// stays as it was. A target that exists must be a regular file (or a link
-// to one, which then stays and leads to the new file).
+// stays as it was. A target that exists must be a regular file that the
+// caller may write (or a link to one, which then stays and leads to the new
+// file); a link that leads to no file is refused, not replaced. The
+// temporary name is shortened to fit the file system's limit for a name.
 class AtomareAusgabe {
 public:
     // Throws DateiFehler when no file can be created beside the target.
@@ -53,6 +66,8 @@ private:
     std::string echtesZiel_;
     std::string temporaer_;
     int fd_ = -1;
+    // Where entferneTemporaereDateien finds the temporary file; -1 for none.
+    int platz_ = -1;
     bool fertig_ = false;
 };
 

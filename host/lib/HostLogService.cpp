@@ -27,6 +27,9 @@ void HostLogService::log(int level, const std::string& text)
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    if (level >= 4) {
+        if (firstError_.empty()) firstError_ = text;
+    }
     for (auto* capture : captures_) {
         capture->emplace_back(level, text);
     }
@@ -73,6 +76,18 @@ bool HostLogService::fileFailed() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return fileFailed_;
+}
+
+std::string HostLogService::firstError() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return firstError_;
+}
+
+void HostLogService::forgetErrors()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    firstError_.clear();
 }
 
 LogCapture::LogCapture()

@@ -30,6 +30,12 @@ public:
     bool setFile(const std::string& path);
     // Whether a line failed to reach the file set last (a full disk, say).
     bool fileFailed() const;
+    // The text of the first error line (level 4 and up) since the last
+    // forgetErrors, whatever the threshold: the reason a host shows for a
+    // failed operation (later lines tend to repeat the failure in general
+    // words).
+    std::string firstError() const;
+    void forgetErrors();
 
     // The name written before a line of the level: "DETAIL", "TRACE",
     // "NOTICE", "WARNING", "ERROR"; levels outside 0 to 4 count as the
@@ -45,6 +51,7 @@ private:
     std::atomic<std::size_t> captureCount_{0};
     std::FILE* file_;
     bool fileFailed_ = false;
+    std::string firstError_;
     std::vector<std::vector<std::pair<int, std::string>>*> captures_;
 };
 

@@ -225,6 +225,17 @@ std::optional<std::string> Settings::find(const std::string& name) const
     return it->second;
 }
 
+std::vector<std::string> Settings::names() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> result;
+    result.reserve(values_.size());
+    for (const auto& entry : values_) {
+        result.push_back(entry.first);
+    }
+    return result;
+}
+
 void Settings::applyOption(const std::string& option)
 {
     auto [key, value] = splitOption(option);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavik::host {
 
@@ -33,6 +34,8 @@ public:
     void erase(const std::string& name);
     void clear();
     std::optional<std::string> find(const std::string& name) const;
+    // The names of every setting, in order.
+    std::vector<std::string> names() const;
     // Differs after every change of the values, and between any two
     // objects: an answer derived from the values holds while it is equal.
     uint64_t stand() const { return stand_.load(std::memory_order_acquire); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/iface/Einstellungsnamen.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Settings.h"
@@ -16,12 +17,12 @@
 namespace tavik::host {
 
 // Names of the settings through which the stand-in itself is configured.
-inline constexpr const char* kSettingSchluesselCheckAntwort = "host.schluesselcheck.antwort";
-inline constexpr const char* kSettingHerstellerAntwort = "host.hersteller.antwort";
+inline constexpr const char* kSettingSchluesselCheckAntwort = tavik::plugin2::iface::kEinstellungSchluesselCheckAntwort;
+inline constexpr const char* kSettingHerstellerAntwort = tavik::plugin2::iface::kEinstellungHerstellerAntwort;
 // Comma-separated numbers of services the host does not offer, e.g. "6,7".
-inline constexpr const char* kSettingDiensteAus = "host.dienste.aus";
+inline constexpr const char* kSettingDiensteAus = tavik::plugin2::iface::kEinstellungDiensteAus;
 // The largest declaration file the command-line host reads, in bytes.
-inline constexpr const char* kSettingMaxInputSize = "host.eingabe.maxbytes";
+inline constexpr const char* kSettingMaxInputSize = tavik::plugin2::iface::kEinstellungMaxEingabe;
 
 // A setting's text as a whole number, or the fallback (with a warning in
 // the host log) when it is none.

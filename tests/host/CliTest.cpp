@@ -114,7 +114,8 @@ TEST_F(CliTest, OnlyRegularFilesWithinTheLimitAreRead)
     EXPECT_EQ(run({"check", dir_ + "fehlt.xml"}).status, 2);
 }
 
-TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
+// A usage error prints its line and where the usage stands, not the usage.
+TEST_F(CliTest, UsageErrorsExitWith2AndPointToTheHelp)
 {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -134,6 +135,12 @@ TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
         {"check", "a.xml", "--field", "6000103@x@1@1"},
         {"check", "a.xml", "--field", "@-2@1@1"},
         {"check", "a.xml", "--field", "6000103", "--first-page"},
+        // A negative level other than -2 ("none") would select nothing.
+        {"check", "a.xml", "--field", "6000017@-2@-1@1"},
+        {"check", "a.xml", "--field", "6000017@-1@1@1"},
+        {"check", "a.xml", "--field", "6000017@-2@1@-3"},
+        {"check", "a.xml", "--field", "6000017@-20@1@1"},
+        {"check", "a.xml", "--test-case", "--no-test-case"},
         {"write-nds", "a.xml", "--field", "6000103"},
         {"print"},
         {"print", "a.xml", "--preview", "--debug"},
@@ -143,8 +150,17 @@ TEST_F(CliTest, UsageErrorsExitWith2AndShowTheUsage)
     for (const auto& args : cases) {
         const Ergebnis r = run(args);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: tavik-host"), std::string::npos) << testing::PrintToString(args);
+        EXPECT_EQ(r.err.find("usage: tavik-host"), std::string::npos) << testing::PrintToString(args);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+        const bool befehl = args.size() > 0 && args[0] != "pruefe";
+        EXPECT_NE(r.err.find(befehl ? "\ntavik-host: see tavik-host " + args[0] + " --help\n"
+                                    : std::string("\ntavik-host: see tavik-host --help\n")),
+                  std::string::npos)
+            << r.err;
         EXPECT_EQ(r.out, "");
+    }
+    for (const char* gueltig : {"6000017@-2@1@1", "6000017@-2@-2@-2", "6000017@0@0@0"}) {
+        EXPECT_NE(run({"check", file("g.xml", "0\n"), "--field", gueltig}).status, 2) << gueltig;
     }
     const Ergebnis help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -243,7 +259,8 @@ TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
     const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "{\"code\":610301006,\"deliveryErrors\":[],\"findings\":[],"
-                     "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\"}\n");
+                     "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
+                     "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":1,\"column\":1}\n");
     EXPECT_NE(r.err.find("[ERROR] Zeile 1, Spalte 1"), std::string::npos);
 
     const Ergebnis missing = run({"check", dir_ + "gibt-es-nicht.xml"});
@@ -397,6 +414,171 @@ TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
         EXPECT_TRUE(json.get_child_optional("deliveryErrors")) << path;
         EXPECT_TRUE(json.get_child_optional("findings")) << path;
         EXPECT_TRUE(json.get_child_optional("ordnungsbegriff")) << path;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The dialect that the document shows decides: a declaration of the other
+// dialect than the one asked for is refused, in every command that reads
+// one, with the option named and nothing written.
+TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
+{
+    const std::string nds = file("n.xml", "0\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
+    // A comment does not count, a quoted ">" does not end a tag.
+    const std::string eds = file(
+        "e.xml", "0\n<!-- <Vordruck> --><Nutzdaten>\n<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    const std::string out = dir_ + "aus";
+    made_.push_back(out);
+    struct Case {
+        std::string file;
+        const char* option;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {nds, nullptr, " is an NDS declaration: read it with --nds"},
+        {eds, "--nds", " is an EDS declaration: read it without --nds"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"check"}, {"write-nds", "-o", out}, {"print", "-o", out}}) {
+            std::vector<std::string> args = command;
+            args.insert(args.begin() + 1, c.file);
+            if (c.option != nullptr) args.push_back(c.option);
+            const Ergebnis r = run(args);
+            EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+            EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+            EXPECT_NE(r.err.find("tavik-host: " + c.file + c.message), std::string::npos) << r.err;
+            EXPECT_NE(::access(out.c_str(), F_OK), 0) << testing::PrintToString(args);
+        }
+    }
+    // Each in its own dialect, and a document that shows none, read as asked.
+    EXPECT_EQ(run({"check", nds, "--nds"}).status, 0);
+    EXPECT_EQ(run({"check", eds}).status, 0);
+    EXPECT_EQ(run({"check", file("x.xml", "0\n<x/>\n"), "--nds"}).status, 0);
+}
+
+// With --json every failure writes one JSON object: the exit status, the
+// result code (null where the plug-in gave none) and the reason, with line
+// and column for a reader error.
+TEST_F(CliTest, JsonReportsEveryFailure)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* code;
+        const char* reason;
+        bool fixture = true;
+    };
+    const std::string missing = dir_ + "fehlt.xml";
+    const std::vector<Case> cases = {
+        {{"--json", "check"}, "null", "check needs a file"},
+        {{"--json", "check", "a.xml", "--bogus"}, "null", "unknown option --bogus"},
+        {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
+        {{"--json", "write-nds", missing}, "null", "cannot read FILE (No such file or directory)"},
+        {{"--json", "print", file("n.xml", "0\n<Vordruck/>\n")}, "null", "read it with --nds"},
+        {{"--json", "check", file("r.xml", "0\nREAD-FAIL\n")}, "610301006", "Zeile 1, Spalte 1: fixture kann nicht lesen"},
+        {{"--json", "write-nds", file("w.xml", "0\nREAD-FAIL\n")}, "610301006",
+         "Zeile 1, Spalte 1: fixture kann nicht lesen"},
+        {{"--json", "--plugin", dir_ + "fehlt.so", "info"}, "null", "cannot load the plug-in", false},
+        {{"--json", "selectlist", "B"}, "610001008", "no selection list for B"},
+        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", file("l.xml", "0\n")}, "null",
+         "fehlt/x.log (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        const Ergebnis r = run(c.args, c.fixture);
+        SCOPED_TRACE(testing::PrintToString(c.args) + "\n" + r.out + r.err);
+        EXPECT_EQ(r.status, 2);
+        boost::property_tree::ptree json;
+        std::istringstream in(r.out);
+        ASSERT_NO_THROW(boost::property_tree::read_json(in, json));
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+        EXPECT_EQ(json.get<int>("exitCode"), 2);
+        EXPECT_EQ(json.get<std::string>("code"), c.code);
+        std::string reason = c.reason;
+        if (const auto at = reason.find("FILE"); at != std::string::npos) reason.replace(at, 4, missing);
+        EXPECT_NE(json.get<std::string>("reason").find(reason), std::string::npos);
+        const bool reader = std::string(c.code) == "610301006";
+        EXPECT_EQ(json.count("line"), reader ? 1u : 0u);
+        EXPECT_EQ(json.count("column"), reader ? 1u : 0u);
+        if (reader) {
+            EXPECT_EQ(json.get<int>("line"), 1);
+            EXPECT_EQ(json.get<int>("column"), 1);
+        }
+    }
+}
+
+TEST_F(CliTest, CommandHelpShowsThatCommandAlone)
+{
+    const Ergebnis all = run({"--help"});
+    for (const char* command : {"check", "write-nds", "print", "info", "schema", "selectlist"}) {
+        const Ergebnis r = run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("usage: tavik-host [global options] ") + command + " ...\n", 0), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + (std::string(command) == "info" ? "\n" : " ")),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(all.out.find(r.out.substr(r.out.find("\n  "), 40)), std::string::npos) << command;
+        EXPECT_NE(r.out.find("global options:"), std::string::npos) << command;
+        EXPECT_LT(r.out.size(), all.out.size()) << command;
+    }
+    EXPECT_EQ(run({"check", "--help"}).out.find("write-nds FILE"), std::string::npos);
+    // A selection list without a field that fails says what it expects.
+    const Ergebnis none = run({"--plugin", TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so", "selectlist"}, false);
+    if (none.status != 0) {
+        EXPECT_NE(none.err.find("selectlist FIELD asks for those of one field"), std::string::npos) << none.err;
+    }
+}
+
+// A setting that no part of the system reads is warned about by name; the
+// names the readers use, and the sample settings file, pass silently.
+TEST_F(CliTest, SettingsNoPartReadsAreWarnedAbout)
+{
+    const std::string d = file("d.xml", "0\n");
+    const Ergebnis typo = run({"check", d, "--set", "host.print.fustext=x",
+                               "--settings", file("s.conf", "host.transmission.kenung = 1\nhost.steuerdaten.x=1\n")});
+    EXPECT_EQ(typo.status, 0);
+    for (const char* name : {"host.print.fustext", "host.transmission.kenung", "host.steuerdaten.x"}) {
+        EXPECT_NE(typo.err.find(std::string("tavik-host: warning: no part of the system reads the setting ") + name +
+                                "\n"),
+                  std::string::npos)
+            << typo.err;
+    }
+    const Ergebnis known = run({"check", d, "--set", "tavik.druckvorlage=x", "--set", "tavik.pruefung.datum=1",
+                                "--set", "tavik.zop.regelprotokoll=0", "--set", "host.print.betriebsmodus=1",
+                                "--set", "host.eingabe.maxbytes=100", "--set", "host.dienste.aus="});
+    EXPECT_EQ(known.err, "[ERROR] fixture error\n");
+}
+
+// One rule for check and print: the TransferHeader's test marker makes a
+// test case unless --test-case or --no-test-case says otherwise.
+TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
+{
+    const auto kopf = [this](const char* merker) {
+        return file("t.xml", std::string("0\n<TransferHeader>") + merker + "</TransferHeader><DatenTeil/>\n");
+    };
+    struct Case {
+        const char* header;
+        const char* option;
+        const char* seen;
+    };
+    const std::vector<Case> cases = {
+        {"<Testmerker>700000004</Testmerker>", nullptr, "testfall=1"},
+        {"<k:Testmerker> 700000004 </k:Testmerker>", nullptr, "testfall=1"},
+        {"<Testmerker>700000004</Testmerker>", "--no-test-case", "testfall=0"},
+        {"<Testmerker>0</Testmerker>", nullptr, "testfall=0"},
+        {"<Testmerker>000000000</Testmerker>", nullptr, "testfall=0"},
+        {"<Testmerker></Testmerker>", "--test-case", "testfall=1"},
+        {"", nullptr, "testfall=0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", kopf(c.header)};
+        if (c.option != nullptr) args.push_back(c.option);
+        const Ergebnis r = run(args);
+        EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.header << " " << (c.option ? c.option : "") << "\n"
+                                                         << r.out;
     }
 }
 

@@ -333,7 +333,8 @@ TEST_F(AusgabeCli, SettingsAndTaxDataFilesAreReadWithinLimits)
             const Ausgabe a = host("--json " + option + " check " + beispiel, kSpeichergrenze);
             EXPECT_EQ(a.status, 2) << option;
             EXPECT_NE(a.text.find(fall.meldung), std::string::npos) << option << "\n" << a.text;
-            EXPECT_EQ(a.text.find("\"code\""), std::string::npos) << a.text;
+            // The failure's own object, with no result code.
+            EXPECT_NE(a.text.find("{\"exitCode\":2,\"code\":null,\"reason\":"), std::string::npos) << a.text;
         }
     }
 }

@@ -178,5 +178,9 @@ TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
     Ordner o;
     const Ausgabe a = drucke("euer2019-einzel-eds.xml", "-o '" + o.datei("fehlt/a.pdf") + "'");
     EXPECT_EQ(a.status, 2);
-    EXPECT_NE(a.text.find("code 610001001"), std::string::npos) << a.text;
+    // The chain's write check ends it, and the reason stands with the code.
+    EXPECT_NE(a.text.find("code 610501004"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("reason cannot write " + o.datei("fehlt/a.pdf") + " (No such file or directory)"),
+              std::string::npos)
+        << a.text;
 }

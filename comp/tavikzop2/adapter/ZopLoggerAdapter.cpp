@@ -1,6 +1,7 @@
 #include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "host/iface/Einstellungsnamen.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/SettingsService.h"
 
@@ -10,7 +11,7 @@
 
 namespace tavik::zop2 {
 
-const char* const ZopLoggerAdapter::kLogOption = "tavik.zop.regelprotokoll";
+const char* const ZopLoggerAdapter::kLogOption = tavik::plugin2::iface::kEinstellungRegelprotokoll;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/dienste/DataProcessingInfo.h"
+#include "host/iface/Einstellungsnamen.h"
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ std::string sichererPdfDateiname(const std::string& stamm);
 
 // The name of the host setting that names an external print template (its
 // XML, or the path of a file holding it).
-inline constexpr const char* kSettingDruckvorlage = "tavik.druckvorlage";
+inline constexpr const char* kSettingDruckvorlage = tavik::plugin2::iface::kEinstellungDruckvorlage;
 
 // The print template: the host's template setting when given (as XML or as
 // the path of a readable file), else the embedded one, unpacked. False,

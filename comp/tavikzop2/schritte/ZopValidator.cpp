@@ -6,6 +6,7 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
 #include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
+#include "host/iface/Einstellungsnamen.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingResult.h"
@@ -27,8 +28,8 @@
 
 namespace tavik::zop2 {
 
-const char* const ZopValidator::kTestdatumEinstellung = "tavik.pruefung.datum";
-const char* const ZopValidator::kTeilpruefungEinstellung = "tavik.pruefung.felder";
+const char* const ZopValidator::kTestdatumEinstellung = tavik::plugin2::iface::kEinstellungTestdatum;
+const char* const ZopValidator::kTeilpruefungEinstellung = tavik::plugin2::iface::kEinstellungTeilpruefung;
 
 namespace {
 
