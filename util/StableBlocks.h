@@ -70,12 +70,13 @@ private:
 
 // Append-only room for runs of plain values in blocks that never move once
 // reserved: a run stored keeps its address, and growing never holds the
-// contents twice. The blocks grow from small to kBlock values, so that a
-// small use does not pay for a large one; a run longer than kBlock gets a
-// block of its own.
-template <class T, std::size_t kBlock>
+// contents twice. The blocks grow from kFirst values, doubling, to kBlock,
+// so that a small use does not pay for a large one; a run longer than a
+// block due gets a block of its own.
+template <class T, std::size_t kBlock, std::size_t kFirst = std::min<std::size_t>(kBlock, 1024)>
 class StableRuns {
     static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(kFirst <= kBlock);
 
 public:
     // A copy of count values from first on.
@@ -124,7 +125,6 @@ private:
         return run;
     }
 
-    static constexpr std::size_t kFirst = std::min<std::size_t>(kBlock, 1024);
     std::vector<Block> blocks_;
     std::size_t next_ = kFirst;
 };

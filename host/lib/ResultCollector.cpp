@@ -1,7 +1,7 @@
 #include "host/lib/ResultCollector.h"
 
 #include "util/OpenAddressing.h"
-
+#include "util/StableBlocks.h"
 
 #include <algorithm>
 #include <array>
@@ -56,36 +56,17 @@ using detail::gleicherText;
 
 // Texts kept one after the other in blocks, each whole in one block, so
 // that a text costs no allocation of its own and its bytes stay where they
-// are. The first block is small, as most runs report a few findings; the
-// others are of one size.
+// are. The first block is small, as most runs report a few findings.
 class Ablage {
 public:
-    static constexpr std::size_t kErster = std::size_t{1} << 12;
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
-
     std::string_view lege(std::string_view text)
     {
         if (text.empty()) return std::string_view();
-        if (text.size() > frei_) neuerBlock(text.size());
-        std::memcpy(schreib_, text.data(), text.size());
-        const std::string_view gelegt(schreib_, text.size());
-        schreib_ += text.size();
-        frei_ -= text.size();
-        return gelegt;
+        return std::string_view(bloecke_.store(text.data(), text.size()), text.size());
     }
 
 private:
-    void neuerBlock(std::size_t mindestens)
-    {
-        const std::size_t groesse = std::max(bloecke_.empty() ? kErster : kBlock, mindestens);
-        bloecke_.push_back(std::make_unique_for_overwrite<char[]>(groesse));
-        schreib_ = bloecke_.back().get();
-        frei_ = groesse;
-    }
-
-    std::vector<std::unique_ptr<char[]>> bloecke_;
-    char* schreib_ = nullptr;
-    std::size_t frei_ = 0;
+    tavik::util::StableRuns<char, std::size_t{1} << 16, std::size_t{1} << 12> bloecke_;
 };
 
 // Texts kept once each, numbered in the order they first came. Found by

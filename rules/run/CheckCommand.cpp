@@ -1451,9 +1451,8 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // Lists of one length of field id and one number of indices
         // follow each other in the order of (length, count); within such a
         // group a value's key is its occurrence, its indices and its list's
-        // rank by field id. A list's next value keeps that key at hand; the
-        // heap's root is the least, and where one list leads for long the
-        // root is only sifted.
+        // rank by field id. A list's next value keeps that key at hand in
+        // a heap whose root is the least.
         // The lists are sorted by a key of their length, count and first
         // eight bytes, which most field ids are; only equal keys compare
         // the texts.
@@ -1488,7 +1487,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // not merged: the pieces of so few are freed together.
         constexpr std::size_t kSortiertBis = 512;
         std::vector<Kopf>& reihe = checked.reihe;
-        // The heap's root is the least.
+        // The heap's order: the root is the least.
         const auto nach = [](const Kopf& a, const Kopf& b) { return b.vor(a); };
         for (std::size_t anfang = 0; anfang < geordnet.size();) {
             std::size_t ende = anfang + 1;

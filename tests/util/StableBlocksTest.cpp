@@ -82,4 +82,14 @@ TEST(StableRuns, RunsStayInPlaceAndClearingKeepsTheFirstBlock)
     texts.clear();
     EXPECT_EQ(texts.store("xyz", 3), firstRun);
     EXPECT_EQ(std::string(firstRun, 3), "xyz");
+
+    // From a first block of 16, runs longer than the block due stay whole.
+    StableRuns<char, 64, 16> growing;
+    const std::string a(10, 'a'), b(40, 'b'), c(100, 'c');
+    const char* ra = growing.store(a.data(), a.size());
+    const char* rb = growing.store(b.data(), b.size());
+    const char* rc = growing.store(c.data(), c.size());
+    EXPECT_EQ(std::string(ra, a.size()), a);
+    EXPECT_EQ(std::string(rb, b.size()), b);
+    EXPECT_EQ(std::string(rc, c.size()), c);
 }
