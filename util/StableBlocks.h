@@ -70,13 +70,15 @@ private:
 
 // Append-only room for runs of plain values in blocks that never move once
 // reserved: a run stored keeps its address, and growing never holds the
-// contents twice. The blocks grow from kFirst values, doubling, to kBlock,
-// so that a small use does not pay for a large one; a run longer than a
-// block due gets a block of its own.
-template <class T, std::size_t kBlock, std::size_t kFirst = std::min<std::size_t>(kBlock, 1024)>
+// contents twice. The first block holds kFirst values, the second kSecond,
+// and each after it twice as many as the one before, up to kBlock, so that
+// a small use does not pay for a large one; a run longer than the block
+// due gets a block of its own.
+template <class T, std::size_t kBlock, std::size_t kFirst = std::min<std::size_t>(kBlock, 1024),
+          std::size_t kSecond = std::min(kBlock, 2 * kFirst)>
 class StableRuns {
     static_assert(std::is_trivially_copyable_v<T>);
-    static_assert(kFirst <= kBlock);
+    static_assert(kFirst <= kSecond && kSecond <= kBlock);
 
 public:
     // A copy of count values from first on.
@@ -115,7 +117,7 @@ private:
     T* room(std::size_t count)
     {
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < count) {
-            next_ = blocks_.empty() ? kFirst : std::min(kBlock, next_ * 2);
+            next_ = blocks_.empty() ? kFirst : blocks_.size() == 1 ? kSecond : std::min(kBlock, next_ * 2);
             const std::size_t size = std::max(next_, count);
             blocks_.push_back(Block{std::make_unique_for_overwrite<T[]>(size), 0, size});
         }

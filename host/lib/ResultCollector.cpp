@@ -56,7 +56,8 @@ using detail::gleicherText;
 
 // Texts kept one after the other in blocks, each whole in one block, so
 // that a text costs no allocation of its own and its bytes stay where they
-// are. The first block is small, as most runs report a few findings.
+// are. The first block is small, as most runs report a few findings; the
+// others are of one size.
 class Ablage {
 public:
     std::string_view lege(std::string_view text)
@@ -66,7 +67,9 @@ public:
     }
 
 private:
-    tavik::util::StableRuns<char, std::size_t{1} << 16, std::size_t{1} << 12> bloecke_;
+    static constexpr std::size_t kErster = std::size_t{1} << 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    tavik::util::StableRuns<char, kBlock, kErster, kBlock> bloecke_;
 };
 
 // Texts kept once each, numbered in the order they first came. Found by
