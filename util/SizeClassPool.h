@@ -26,8 +26,14 @@ class SizeClassPool {
 public:
     static constexpr std::size_t kClasses = kSmall / kGrain;
 
-    // At most maxChunks are made; beyond them allocate answers null.
-    explicit SizeClassPool(std::size_t maxChunks = SIZE_MAX) : maxChunks_(maxChunks) {}
+    // At most maxChunks are made; beyond them allocate answers null. The
+    // list of a bounded pool's chunks is made at once, beside the pool,
+    // rather than grown among the chunks.
+    explicit SizeClassPool(std::size_t maxChunks = SIZE_MAX) : maxChunks_(maxChunks)
+    {
+        if (maxChunks != SIZE_MAX)
+            chunks_.reserve(maxChunks);
+    }
     SizeClassPool(const SizeClassPool&) = delete;
     SizeClassPool& operator=(const SizeClassPool&) = delete;
     ~SizeClassPool()
