@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/OpenAddressing.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -29,13 +31,12 @@ public:
     const T* find(std::string_view name, uint64_t hash) const
     {
         if (slots_.empty()) return nullptr;
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (!slot.value) return nullptr;
-            if (slot.hash == hash && slot.length == name.size() &&
-                std::string_view(texts_.data() + slot.begin, slot.length) == name)
-                return &*slot.value;
-        }
+        const Slot& slot = slots_[probe(hash, mask_, [&](std::size_t i) {
+            const Slot& at = slots_[i];
+            return !at.value || (at.hash == hash && at.length == name.size() &&
+                                 std::string_view(texts_.data() + at.begin, at.length) == name);
+        })];
+        return slot.value ? &*slot.value : nullptr;
     }
 
     // Keeps the answer unless the name is kept already or the table is full.
@@ -70,9 +71,7 @@ private:
 
     void place(Slot slot)
     {
-        std::size_t i = slot.hash & mask_;
-        while (slots_[i].value) i = (i + 1) & mask_;
-        slots_[i] = std::move(slot);
+        slots_[probe(slot.hash, mask_, [&](std::size_t i) { return !slots_[i].value; })] = std::move(slot);
     }
 
     void grow()
@@ -156,18 +155,20 @@ private:
     static const Entry* findIn(const Slots* slots, std::string_view name, uint64_t hash)
     {
         if (slots == nullptr) return nullptr;
-        for (std::size_t i = hash & slots->mask;; i = (i + 1) & slots->mask) {
-            const Entry* entry = slots->slot[i].load(std::memory_order_acquire);
-            if (entry == nullptr) return nullptr;
-            if (entry->hash == hash && entry->name == name) return entry;
-        }
+        const Entry* found = nullptr;
+        probe(hash, slots->mask, [&](std::size_t i) {
+            found = slots->slot[i].load(std::memory_order_acquire);
+            return found == nullptr || (found->hash == hash && found->name == name);
+        });
+        return found;
     }
 
     // Only under the lock, so no two additions race for a slot.
     static void place(const Slots& slots, const Entry* entry)
     {
-        std::size_t i = entry->hash & slots.mask;
-        while (slots.slot[i].load(std::memory_order_relaxed) != nullptr) i = (i + 1) & slots.mask;
+        const std::size_t i = probe(entry->hash, slots.mask, [&](std::size_t at) {
+            return slots.slot[at].load(std::memory_order_relaxed) == nullptr;
+        });
         slots.slot[i].store(entry, std::memory_order_release);
     }
 

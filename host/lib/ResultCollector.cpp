@@ -1,5 +1,8 @@
 #include "host/lib/ResultCollector.h"
 
+#include "util/OpenAddressing.h"
+#include "util/StableBlocks.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -57,32 +60,16 @@ using detail::gleicherText;
 // others are of one size.
 class Ablage {
 public:
-    static constexpr std::size_t kErster = std::size_t{1} << 12;
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
-
     std::string_view lege(std::string_view text)
     {
         if (text.empty()) return std::string_view();
-        if (text.size() > frei_) neuerBlock(text.size());
-        std::memcpy(schreib_, text.data(), text.size());
-        const std::string_view gelegt(schreib_, text.size());
-        schreib_ += text.size();
-        frei_ -= text.size();
-        return gelegt;
+        return std::string_view(bloecke_.store(text.data(), text.size()), text.size());
     }
 
 private:
-    void neuerBlock(std::size_t mindestens)
-    {
-        const std::size_t groesse = std::max(bloecke_.empty() ? kErster : kBlock, mindestens);
-        bloecke_.push_back(std::make_unique_for_overwrite<char[]>(groesse));
-        schreib_ = bloecke_.back().get();
-        frei_ = groesse;
-    }
-
-    std::vector<std::unique_ptr<char[]>> bloecke_;
-    char* schreib_ = nullptr;
-    std::size_t frei_ = 0;
+    static constexpr std::size_t kErster = std::size_t{1} << 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    tavik::util::StableRuns<char, kBlock, kErster, kBlock> bloecke_;
 };
 
 // Texts kept once each, numbered in the order they first came. Found by
@@ -98,16 +85,16 @@ public:
         // a slot takes eight bytes.
         const auto hash = static_cast<uint32_t>(textHash(text));
         if ((stellen_.size() + 1) * 2 > slots_.size()) wachse();
-        for (std::size_t i = hash & maske_;; i = (i + 1) & maske_) {
-            Slot& slot = slots_[i];
-            if (slot.id == kKeiner) {
-                const auto n = static_cast<uint32_t>(stellen_.size());
-                stellen_.push_back(bytes_.lege(text));
-                slot = Slot{hash, n};
-                return n;
-            }
-            if (slot.hash == hash && gleicherText((*this)[slot.id], text)) return slot.id;
+        Slot& slot = slots_[tavik::util::probe(hash, maske_, [&](std::size_t i) {
+            const Slot& at = slots_[i];
+            return at.id == kKeiner || (at.hash == hash && gleicherText((*this)[at.id], text));
+        })];
+        if (slot.id == kKeiner) {
+            const auto n = static_cast<uint32_t>(stellen_.size());
+            stellen_.push_back(bytes_.lege(text));
+            slot = Slot{hash, n};
         }
+        return slot.id;
     }
     std::string_view operator[](uint32_t i) const { return stellen_[i]; }
 
@@ -127,9 +114,7 @@ private:
         maske_ = slots_.size() - 1;
         for (const Slot& slot : alt) {
             if (slot.id == kKeiner) continue;
-            std::size_t i = slot.hash & maske_;
-            while (slots_[i].id != kKeiner) i = (i + 1) & maske_;
-            slots_[i] = slot;
+            slots_[tavik::util::probe(slot.hash, maske_, [&](std::size_t i) { return slots_[i].id == kKeiner; })] = slot;
         }
     }
 
@@ -326,16 +311,15 @@ struct ResultCollector::Speicher {
     {
         if ((koepfe.size() + 1) * 2 > kopfSlots.size()) wachseKoepfe();
         const auto hash = static_cast<uint32_t>(kopfHash(kopf));
-        const std::size_t maske = kopfSlots.size() - 1;
-        for (std::size_t i = hash & maske;; i = (i + 1) & maske) {
-            KopfSlot& slot = kopfSlots[i];
-            if (slot.id == kKeiner) {
-                slot = KopfSlot{hash, static_cast<uint32_t>(koepfe.size())};
-                koepfe.push_back(kopf);
-                return letzterKopf = slot.id;
-            }
-            if (slot.hash == hash && gleicherKopf(koepfe[slot.id], kopf)) return letzterKopf = slot.id;
+        KopfSlot& slot = kopfSlots[tavik::util::probe(hash, kopfSlots.size() - 1, [&](std::size_t i) {
+            const KopfSlot& at = kopfSlots[i];
+            return at.id == kKeiner || (at.hash == hash && gleicherKopf(koepfe[at.id], kopf));
+        })];
+        if (slot.id == kKeiner) {
+            slot = KopfSlot{hash, static_cast<uint32_t>(koepfe.size())};
+            koepfe.push_back(kopf);
         }
+        return letzterKopf = slot.id;
     }
 
     // The slots twice as many, each head placed by the hash its slot keeps.
@@ -346,9 +330,8 @@ struct ResultCollector::Speicher {
         const std::size_t maske = kopfSlots.size() - 1;
         for (const KopfSlot& slot : alt) {
             if (slot.id == kKeiner) continue;
-            std::size_t i = slot.hash & maske;
-            while (kopfSlots[i].id != kKeiner) i = (i + 1) & maske;
-            kopfSlots[i] = slot;
+            kopfSlots[tavik::util::probe(slot.hash, maske, [&](std::size_t i) { return kopfSlots[i].id == kKeiner; })] =
+                slot;
         }
     }
 

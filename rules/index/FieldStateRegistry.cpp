@@ -12,6 +12,11 @@
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/ValidierungsModus.h"
 
+#include "util/OpenAddressing.h"
+#include "util/SizeClassPool.h"
+#include "util/StableBlocks.h"
+#include "util/ThreadSpare.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -54,42 +59,19 @@ public:
     SmallArrays() = default;
     SmallArrays(const SmallArrays&) = delete;
     SmallArrays& operator=(const SmallArrays&) = delete;
-    ~SmallArrays() override
-    {
-        for (void* chunk : chunks_)
-            ::operator delete(chunk);
-        for (void* chunk : spare_)
-            ::operator delete(chunk);
-    }
     // From now on small arrays given back are not kept for reuse: the
     // chunks go as a whole when the resource ends.
     void ending() { ending_ = true; }
-    // Chunks of kChunk bytes to cut before allocating new ones; taken
-    // before any array is.
-    void adopt(std::vector<void*>& spare) { spare_.swap(spare); }
+    // Chunks to cut before allocating new ones; taken before any array is.
+    void adopt(std::vector<void*>& spare) { pool_.adopt(spare); }
     // Once ending: at most keep chunks into spare, which is empty; the
     // rest go, and every array with them.
-    void release(std::vector<void*>& spare, std::size_t keep)
-    {
-        spare.swap(spare_);
-        for (void* chunk : chunks_) {
-            if (spare.size() < keep)
-                spare.push_back(chunk);
-            else
-                ::operator delete(chunk);
-        }
-        chunks_.clear();
-        left_ = 0;
-        next_ = nullptr;
-    }
+    void release(std::vector<void*>& spare, std::size_t keep) { pool_.release(spare, keep); }
 
 private:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kSmall = 512;
-    static constexpr std::size_t kChunk = 32768;
-    struct Free {
-        Free* next;
-    };
+    using Pool = tavik::util::SizeClassPool<kGrain, kSmall, 32768>;
 
     static bool small(std::size_t bytes, std::size_t alignment)
     {
@@ -99,25 +81,7 @@ private:
     {
         if (!small(bytes, alignment))
             return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-        const std::size_t size = (bytes + kGrain - 1) / kGrain;
-        if (Free* f = free_[size - 1]) {
-            free_[size - 1] = f->next;
-            return f;
-        }
-        if (left_ < size * kGrain) {
-            if (spare_.empty()) {
-                chunks_.push_back(::operator new(kChunk));
-            } else {
-                chunks_.push_back(spare_.back());
-                spare_.pop_back();
-            }
-            next_ = static_cast<char*>(chunks_.back());
-            left_ = kChunk;
-        }
-        void* p = next_;
-        next_ += size * kGrain;
-        left_ -= size * kGrain;
-        return p;
+        return pool_.allocate(Pool::classOf(bytes));
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
     {
@@ -127,71 +91,20 @@ private:
         }
         if (ending_)
             return;
-        const std::size_t size = (bytes + kGrain - 1) / kGrain;
-        free_[size - 1] = ::new (p) Free{free_[size - 1]};
+        pool_.deallocate(p, Pool::classOf(bytes));
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    std::vector<void*> chunks_;
-    std::vector<void*> spare_;
+    Pool pool_;
     bool ending_ = false;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-    Free* free_[kSmall / kGrain] = {};
 };
 
-// Elements in blocks that never move, so that pointers to them stay good;
-// a deque allocates every 512 bytes, which for a slot is one or two.
-template <class T, std::size_t kBlock>
-class StableBlocks {
-public:
-    std::size_t size() const { return size_; }
-    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-    T& emplace_back()
-    {
-        if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size())
-            blocks_.push_back(std::make_unique<T[]>(kBlock));
-        return (*this)[size_++];
-    }
-    using Block = std::unique_ptr<T[]>;
-    // Blocks whose elements are in their first state, to fill before new
-    // ones are made; taken while none is held.
-    void adopt(std::vector<Block>& spare) { blocks_.swap(spare); }
-    // At most keep blocks into spare, which is empty, each element put in
-    // its first state again; the elements are gone. last(element) is
-    // called for each element just before, while it is at hand.
-    template <class Last>
-    void release(std::vector<Block>& spare, std::size_t keep, Last&& last)
-    {
-        const std::size_t kept = std::min(keep, blocks_.size()) * kBlock;
-        for (std::size_t i = 0; i < size_; ++i) {
-            T& element = (*this)[i];
-            last(element);
-            if (i < kept) {
-                std::destroy_at(&element);
-                std::construct_at(&element);
-            }
-        }
-        if (blocks_.size() > keep)
-            blocks_.resize(keep);
-        size_ = 0;
-        spare.swap(blocks_);
-    }
-    void release(std::vector<Block>& spare, std::size_t keep)
-    {
-        release(spare, keep, [](T&) {});
-    }
-    template <class Value>
-    void push_back(Value&& value)
-    {
-        emplace_back() = std::forward<Value>(value);
-    }
-
-private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    std::size_t size_ = 0;
-};
+using tavik::util::PlainNumbers;
+using tavik::util::probe;
+using tavik::util::probeAtMost;
+using tavik::util::kNoPosition;
+using tavik::util::StableBlocks;
+using tavik::util::TaggedNumbers;
 
 // Keys of one length packed in a pool, hashed open: entry = key number + 1,
 // 0 an empty entry. Holds about a quarter of the bytes a node-based set of
@@ -233,23 +146,10 @@ private:
     {
         if (table_.empty())
             return -1;
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
-            const uint32_t entry = table_[pos];
-            if (entry == 0)
-                return -1;
-            if (std::equal(key, key + length_, at(entry - 1)))
-                return int64_t(entry - 1);
-        }
+        return PlainNumbers::find(table_, hashInts(key, length_),
+                                  [&](uint32_t number) { return std::equal(key, key + length_, at(number)); });
     }
-    void place(uint32_t number)
-    {
-        const std::size_t mask = table_.size() - 1;
-        std::size_t pos = std::size_t(hashInts(at(number), length_)) & mask;
-        while (table_[pos] != 0)
-            pos = (pos + 1) & mask;
-        table_[pos] = number + 1;
-    }
+    void place(uint32_t number) { PlainNumbers::place(table_, hashInts(at(number), length_), number); }
     void rehash(std::size_t capacity)
     {
         table_.assign(capacity, 0);
@@ -306,22 +206,7 @@ struct OccurrenceIndex::Sets {
         copies.clear();
     }
     // The thread's kept sets, null once they ended.
-    static std::unique_ptr<Sets>* spare()
-    {
-        struct Kept {
-            std::unique_ptr<Sets> sets;
-            ~Kept() { gone() = true; }
-        };
-        if (gone())
-            return nullptr;
-        thread_local Kept kept;
-        return &kept.sets;
-    }
-    static bool& gone()
-    {
-        thread_local bool ended = false;
-        return ended;
-    }
+    static std::unique_ptr<Sets>* spare() { return tavik::util::ThreadSpare<std::unique_ptr<Sets>>::get(); }
     void widen(std::size_t position)
     {
         const auto at = std::lower_bound(widened.begin(), widened.end(), position);
@@ -500,13 +385,8 @@ std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
     while (capacity < 2 * fixed.count)
         capacity *= 2;
     std::vector<uint64_t> entries(capacity, 0);
-    for (std::size_t k = 0; k < fixed.count; ++k) {
-        const uint64_t h = textHash(fixed.names[k]);
-        std::size_t pos = std::size_t(h) & (capacity - 1);
-        while (entries[pos] != 0)
-            pos = (pos + 1) & (capacity - 1);
-        entries[pos] = (h & 0xffffffff00000000ull) | (k + 1);
-    }
+    for (std::size_t k = 0; k < fixed.count; ++k)
+        TaggedNumbers::place(entries, textHash(fixed.names[k]), uint32_t(k));
     return entries;
 }
 
@@ -514,19 +394,9 @@ std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
 int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId,
                    uint64_t h)
 {
-    const std::vector<uint64_t>& entries = table.fixedByHash;
-    const std::size_t mask = entries.size() - 1;
-    const uint64_t tag = h & 0xffffffff00000000ull;
-    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
-        const uint64_t entry = entries[pos];
-        if (entry == 0)
-            return -1;
-        if ((entry & 0xffffffff00000000ull) == tag) {
-            const std::size_t k = std::size_t(uint32_t(entry)) - 1;
-            if (sameName(feldId, fixed.names[k]))
-                return int64_t(k);
-        }
-    }
+    return int64_t(TaggedNumbers::find(table.fixedByHash, h,
+                                       [&](uint32_t k) { return sameName(feldId, fixed.names[k]); })) -
+           1;
 }
 
 // A thread's copy of the numbers it has seen, fixed ones included, hashed
@@ -539,15 +409,12 @@ public:
     {
         if (table_.empty())
             return nullptr;
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t pos = std::size_t(h) & mask; table_[pos].name; pos = (pos + 1) & mask) {
-            const Entry& e = table_[pos];
-            if (e.hash != h || e.length != feldId.size())
-                continue;
-            if (std::memcmp(e.length <= kInPlace ? e.text : e.name, feldId.data(), e.length) == 0)
-                return &e.key;
-        }
-        return nullptr;
+        const Entry& e = table_[probe(h, table_.size() - 1, [&](std::size_t pos) {
+            const Entry& at = table_[pos];
+            return !at.name || (at.hash == h && at.length == feldId.size() &&
+                                std::memcmp(at.length <= kInPlace ? at.text : at.name, feldId.data(), at.length) == 0);
+        })];
+        return e.name ? &e.key : nullptr;
     }
     void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
@@ -583,11 +450,7 @@ private:
     static_assert(sizeof(Entry) == 32);
     void place(const Entry& e)
     {
-        const std::size_t mask = table_.size() - 1;
-        std::size_t pos = std::size_t(e.hash) & mask;
-        while (table_[pos].name)
-            pos = (pos + 1) & mask;
-        table_[pos] = e;
+        table_[probe(e.hash, table_.size() - 1, [&](std::size_t pos) { return !table_[pos].name; })] = e;
     }
 
     std::vector<Entry> table_;
@@ -906,23 +769,9 @@ private:
     }
     int64_t findHashed(const int32_t* key) const
     {
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t pos = std::size_t(hashInts(key, length_)) & mask;; pos = (pos + 1) & mask) {
-            const uint32_t entry = table_[pos];
-            if (entry == 0)
-                return -1;
-            if (equal(key, entry - 1))
-                return int64_t(entry - 1);
-        }
+        return PlainNumbers::find(table_, hashInts(key, length_), [&](uint32_t value) { return equal(key, value); });
     }
-    void place(uint32_t value)
-    {
-        const std::size_t mask = table_.size() - 1;
-        std::size_t pos = std::size_t(storedHash(value)) & mask;
-        while (table_[pos] != 0)
-            pos = (pos + 1) & mask;
-        table_[pos] = value + 1;
-    }
+    void place(uint32_t value) { PlainNumbers::place(table_, storedHash(value), value); }
     void rehash(std::size_t capacity)
     {
         table_.assign(std::max<std::size_t>(16, capacity), 0u, arrays_);
@@ -1066,17 +915,19 @@ public:
     {
         if (table_.empty())
             return -1;
-        const std::size_t mask = table_.size() - 1;
         const uint32_t tag = tagOf(h);
-        std::size_t pos = std::size_t(h) & mask;
-        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask) {
+        int64_t found = -1;
+        probeAtMost(h, table_.size() - 1, kPlaces, [&](std::size_t pos) {
             const uint32_t entry = table_[pos];
             if (entry == 0)
-                return -1;
-            if ((entry & ~kNumberMask) == tag && matches((entry & kNumberMask) - 1))
-                return int64_t((entry & kNumberMask) - 1);
-        }
-        return -1;
+                return true;
+            if ((entry & ~kNumberMask) == tag && matches((entry & kNumberMask) - 1)) {
+                found = int64_t((entry & kNumberMask) - 1);
+                return true;
+            }
+            return false;
+        });
+        return found;
     }
     // hashOf gives the hash of a number noted before, for growing.
     template <typename HashOf>
@@ -1114,13 +965,12 @@ private:
     {
         const std::size_t mask = table_.size() - 1;
         const uint32_t entry = tagOf(h) | (number + 1);
-        std::size_t pos = std::size_t(h) & mask;
-        for (std::size_t n = 0; n < kPlaces; ++n, pos = (pos + 1) & mask)
-            if (table_[pos] == 0) {
-                table_[pos] = entry;
-                ++held_;
-                return;
-            }
+        const std::size_t pos = probeAtMost(h, mask, kPlaces, [&](std::size_t at) { return table_[at] == 0; });
+        if (pos != kNoPosition) {
+            table_[pos] = entry;
+            ++held_;
+            return;
+        }
         table_[std::size_t(h) & mask] = entry;
     }
 
@@ -1167,28 +1017,16 @@ struct SpareKeyTables {
     // kPairs of them.
     static constexpr std::size_t kPairs = 4096;
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
-    ~SpareKeyTables();
+    ~SpareKeyTables()
+    {
+        for (void* chunk : arrayChunks)
+            ::operator delete(chunk);
+    }
 };
 
-// Set as the thread's spare tables end, for a registry that ends after
-// them.
-thread_local bool spareKeyTablesGone = false;
-
-SpareKeyTables::~SpareKeyTables()
-{
-    spareKeyTablesGone = true;
-    for (void* chunk : arrayChunks)
-        ::operator delete(chunk);
-}
-
-// The thread's spare tables, null once they ended.
-SpareKeyTables* spareKeyTables()
-{
-    if (spareKeyTablesGone)
-        return nullptr;
-    thread_local SpareKeyTables spare;
-    return &spare;
-}
+// The thread's spare tables, null once they ended, for a registry that
+// ends after them.
+SpareKeyTables* spareKeyTables() { return tavik::util::ThreadSpare<SpareKeyTables>::get(); }
 
 } // namespace
 
@@ -1290,15 +1128,9 @@ struct FieldStateRegistry::Store {
         // its own as it is put back, so that it is read only once.
         const bool keepTable = spare->slotTable.empty() && slotTable.size() <= SpareKeyTables::kLargestSlotTable;
         const bool keepByKey = spare->slotByKey.empty() && slotByKey.size() <= SpareKeyTables::kLargest;
-        const std::size_t mask = slotTable.size() - 1;
         const auto clearEntries = [&](const FieldSlot& slot) {
-            if (keepTable) {
-                const uint64_t entry = (slot.hash & 0xffffffff00000000ull) | (slot.number + 1);
-                std::size_t pos = std::size_t(slot.hash) & mask;
-                while (slotTable[pos] != entry)
-                    pos = (pos + 1) & mask;
-                slotTable[pos] = 0;
-            }
+            if (keepTable)
+                TaggedNumbers::erase(slotTable, slot.hash, slot.number);
             if (keepByKey) {
                 slotByKey[slot.key] = nullptr;
                 holdsByKey[slot.key] = 0;
@@ -1489,14 +1321,7 @@ const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierung& meta
 
 uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return textHash(name); }
 
-void FieldStateRegistry::Store::placeSlot(uint32_t slot)
-{
-    const std::size_t mask = slotTable.size() - 1;
-    std::size_t pos = std::size_t(slots[slot].hash) & mask;
-    while (slotTable[pos] != 0)
-        pos = (pos + 1) & mask;
-    slotTable[pos] = (slots[slot].hash & 0xffffffff00000000ull) | (slot + 1);
-}
+void FieldStateRegistry::Store::placeSlot(uint32_t slot) { TaggedNumbers::place(slotTable, slots[slot].hash, slot); }
 
 FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 {
@@ -1535,20 +1360,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 
 uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId, uint64_t h) const
 {
-    if (slotTable.empty())
-        return 0;
-    const std::size_t mask = slotTable.size() - 1;
-    const uint64_t tag = h & 0xffffffff00000000ull;
-    for (std::size_t pos = std::size_t(h) & mask;; pos = (pos + 1) & mask) {
-        const uint64_t entry = slotTable[pos];
-        if (entry == 0)
-            return 0;
-        if ((entry & 0xffffffff00000000ull) == tag) {
-            const uint32_t number = uint32_t(entry);
-            if (slots[number - 1].name == feldId)
-                return number;
-        }
-    }
+    return TaggedNumbers::find(slotTable, h, [&](uint32_t number) { return slots[number].name == feldId; });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "rules/meta/MetaFeld.h"
 #include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/iface/IFormatDefinition.h"
+#include "util/OpenAddressing.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 
@@ -107,23 +108,20 @@ void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
         const std::string_view name = namen[zeile];
         const uint64_t h = namensHash(name);
         const auto marke = static_cast<uint32_t>(h >> 32);
-        for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
-            Platz& platz = plaetze_[i];
-            if (platz.eintrag != kFrei && !(platz.marke == marke && gleich(platz.eintrag, name))) {
-                continue;
-            }
-            if (platz.eintrag == kFrei) {
-                platz.marke = marke;
-                platz.eintrag = static_cast<uint32_t>(texte_.size());
-                const auto laenge = static_cast<uint32_t>(name.size());
-                texte_.resize(texte_.size() + 2 * sizeof(uint32_t));
-                std::memcpy(texte_.data() + platz.eintrag + sizeof(uint32_t), &laenge, sizeof laenge);
-                texte_.insert(texte_.end(), name.begin(), name.end());
-            }
-            // For a name given twice the later row wins.
-            std::memcpy(texte_.data() + platz.eintrag, &zeile, sizeof zeile);
-            break;
+        Platz& platz = plaetze_[tavik::util::probe(h, maske_, [&](std::size_t i) {
+            const Platz& p = plaetze_[i];
+            return p.eintrag == kFrei || (p.marke == marke && gleich(p.eintrag, name));
+        })];
+        if (platz.eintrag == kFrei) {
+            platz.marke = marke;
+            platz.eintrag = static_cast<uint32_t>(texte_.size());
+            const auto laenge = static_cast<uint32_t>(name.size());
+            texte_.resize(texte_.size() + 2 * sizeof(uint32_t));
+            std::memcpy(texte_.data() + platz.eintrag + sizeof(uint32_t), &laenge, sizeof laenge);
+            texte_.insert(texte_.end(), name.begin(), name.end());
         }
+        // For a name given twice the later row wins.
+        std::memcpy(texte_.data() + platz.eintrag, &zeile, sizeof zeile);
     }
 }
 
@@ -149,34 +147,29 @@ uint32_t FeldNamensIndex::finde(std::string_view name) const
     if (feste_ != nullptr) {
         const uint64_t h = namensHash(name);
         const auto marke = static_cast<uint32_t>(h >> 32);
-        for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
-            const NamensIndexPlatz& platz = feste_[i];
-            if (platz.zeile == kFrei) {
-                return KEINE_ZEILE;
-            }
-            // The slot holds all that is compared but the name's bytes.
-            if (platz.marke == marke && platz.laenge == name.size() &&
-                std::memcmp(festeTexte_ + platz.text, name.data(), name.size()) == 0) {
-                return platz.zeile;
-            }
-        }
+        // The slot holds all that is compared but the name's bytes.
+        const NamensIndexPlatz& platz = feste_[tavik::util::probe(h, maske_, [&](std::size_t i) {
+            const NamensIndexPlatz& p = feste_[i];
+            return p.zeile == kFrei || (p.marke == marke && p.laenge == name.size() &&
+                                        std::memcmp(festeTexte_ + p.text, name.data(), name.size()) == 0);
+        })];
+        return platz.zeile == kFrei ? KEINE_ZEILE : platz.zeile;
     }
     if (plaetze_.empty()) {
         return KEINE_ZEILE;
     }
     const uint64_t h = namensHash(name);
     const auto marke = static_cast<uint32_t>(h >> 32);
-    for (std::size_t i = h & maske_;; i = (i + 1) & maske_) {
-        const Platz& platz = plaetze_[i];
-        if (platz.eintrag == kFrei) {
-            return KEINE_ZEILE;
-        }
-        if (platz.marke == marke && gleich(platz.eintrag, name)) {
-            uint32_t zeile = 0;
-            std::memcpy(&zeile, texte_.data() + platz.eintrag, sizeof zeile);
-            return zeile;
-        }
+    const Platz& platz = plaetze_[tavik::util::probe(h, maske_, [&](std::size_t i) {
+        const Platz& p = plaetze_[i];
+        return p.eintrag == kFrei || (p.marke == marke && gleich(p.eintrag, name));
+    })];
+    if (platz.eintrag == kFrei) {
+        return KEINE_ZEILE;
     }
+    uint32_t zeile = 0;
+    std::memcpy(&zeile, texte_.data() + platz.eintrag, sizeof zeile);
+    return zeile;
 }
 
 MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldKatalog* katalog,

@@ -12,7 +12,10 @@
 #include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
+#include "util/OpenAddressing.h"
+#include "util/StableBlocks.h"
 #include "util/TextFunctions.h"
+#include "util/ThreadSpare.h"
 
 #include <algorithm>
 #ifdef __GLIBC__
@@ -239,22 +242,7 @@ namespace {
 // Room a thread keeps from one check for its next; null once the thread's
 // copy ended, for a check that ends after it.
 template <class T>
-struct Vorrat {
-    T wert;
-    ~Vorrat() { vorbei() = true; }
-    static bool& vorbei()
-    {
-        thread_local bool ende = false;
-        return ende;
-    }
-    static T* desThreads()
-    {
-        if (vorbei())
-            return nullptr;
-        thread_local Vorrat vorrat;
-        return &vorrat.wert;
-    }
-};
+using Vorrat = tavik::util::ThreadSpare<T, CheckCommand>;
 
 } // namespace
 
@@ -314,14 +302,14 @@ struct CheckCommand::FeldInfos {
 
     FeldInfos()
     {
-        if (VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads())
+        if (VorratsTafel* vorrat = Vorrat<VorratsTafel>::get())
             nachZeile.swap(vorrat->eintraege);
     }
     FeldInfos(const FeldInfos&) = delete;
     FeldInfos& operator=(const FeldInfos&) = delete;
     ~FeldInfos()
     {
-        VorratsTafel* vorrat = Vorrat<VorratsTafel>::desThreads();
+        VorratsTafel* vorrat = Vorrat<VorratsTafel>::get();
         if (!vorrat || !vorrat->eintraege.empty() || nachZeile.size() > kBehalteneZeilen)
             return;
         std::fill(nachZeile.begin(), nachZeile.end(), std::pair<uint32_t, uint32_t>(0, 0));
@@ -331,41 +319,22 @@ struct CheckCommand::FeldInfos {
     // hold more than the two or three a deque's block would.
     // The blocks come from the thread's last run and go back to it,
     // emptied, up to kBehalten of them.
-    struct Felder {
-        static constexpr std::size_t kBlock = 64;
+    struct Felder : tavik::util::StableBlocks<FeldInfo, 64> {
         static constexpr std::size_t kBehalten = 8;
-        using Bloecke = std::vector<std::unique_ptr<FeldInfo[]>>;
-        Bloecke bloecke;
-        std::size_t anzahl = 0;
-        // Nothing to end: the blocks of a run's infos go to the next run
-        // as they are, and each info is set anew as it is taken.
-        static_assert(std::is_trivially_destructible_v<FeldInfo>);
+        using Bloecke = std::vector<Block>;
 
         Felder()
         {
-            if (Bloecke* vorrat = Vorrat<Bloecke>::desThreads())
-                bloecke.swap(*vorrat);
+            if (Bloecke* vorrat = Vorrat<Bloecke>::get())
+                adopt(*vorrat);
         }
         Felder(const Felder&) = delete;
         Felder& operator=(const Felder&) = delete;
         ~Felder()
         {
-            Bloecke* vorrat = Vorrat<Bloecke>::desThreads();
-            if (!vorrat || !vorrat->empty())
-                return;
-            if (bloecke.size() > kBehalten)
-                bloecke.resize(kBehalten);
-            vorrat->swap(bloecke);
-        }
-        std::size_t size() const { return anzahl; }
-        FeldInfo& operator[](std::size_t i) { return bloecke[i / kBlock][i % kBlock]; }
-        FeldInfo& emplace_back()
-        {
-            if (anzahl % kBlock == 0 && anzahl / kBlock == bloecke.size())
-                bloecke.push_back(std::make_unique<FeldInfo[]>(kBlock));
-            // A block from an earlier run holds that run's infos: the info
-            // is set to its first state here, where it is written anyway.
-            return *std::construct_at(&(*this)[anzahl++]);
+            Bloecke* vorrat = Vorrat<Bloecke>::get();
+            if (vorrat && vorrat->empty())
+                release(*vorrat, kBehalten);
         }
     } felder;
 
@@ -390,11 +359,10 @@ struct CheckCommand::FeldInfos {
     // The row's entry, or the free one where it belongs.
     std::pair<uint32_t, uint32_t>* stelle(uint32_t zeile)
     {
-        const std::size_t maske = nachZeile.size() - 1;
         const uint32_t h = zeile * 2654435761u;
-        for (std::size_t pos = (h ^ (h >> 15)) & maske;; pos = (pos + 1) & maske)
-            if (nachZeile[pos].first == 0 || nachZeile[pos].first == zeile + 1)
-                return &nachZeile[pos];
+        return &nachZeile[tavik::util::probe(h ^ (h >> 15), nachZeile.size() - 1, [&](std::size_t pos) {
+            return nachZeile[pos].first == 0 || nachZeile[pos].first == zeile + 1;
+        })];
     }
     // Names that are no field of the own metadata, and every name of
     // another metadata, each with its unique name's copy.
@@ -434,65 +402,8 @@ struct CheckCommand::FeldInfos {
 
 namespace {
 
-// Append-only storage in blocks that never move once reserved: what was
-// stored keeps its address, and growing never holds the contents twice.
-// The blocks grow from small to kBlock, so that a small declaration does
-// not pay for a large one.
 template <class T, std::size_t kBlock>
-class Bloecke {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    const T* ablegen(const T* anfang, std::size_t anzahl)
-    {
-        T* ziel = blockFuer(anzahl);
-        std::copy(anfang, anfang + anzahl, ziel);
-        return ziel;
-    }
-    // Room for anzahl values, value-initialised.
-    T* reservieren(std::size_t anzahl)
-    {
-        T* ziel = blockFuer(anzahl);
-        std::fill(ziel, ziel + anzahl, T{});
-        return ziel;
-    }
-
-    // Empty again for the next check; only a first block of the first
-    // size stays, so that a large declaration leaves no more behind.
-    void leeren()
-    {
-        if (bloecke_.size() > 1 || (!bloecke_.empty() && bloecke_.front().platz != kErster))
-            bloecke_.resize(bloecke_.empty() || bloecke_.front().platz != kErster ? 0 : 1);
-        if (!bloecke_.empty())
-            bloecke_.front().belegt = 0;
-        naechste_ = kErster;
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<T[]> werte;
-        std::size_t belegt;
-        std::size_t platz;
-    };
-    // Room for anzahl more values in the last block if they fit, else in a
-    // new one.
-    T* blockFuer(std::size_t anzahl)
-    {
-        if (bloecke_.empty() || bloecke_.back().platz - bloecke_.back().belegt < anzahl) {
-            naechste_ = bloecke_.empty() ? kErster : std::min(kBlock, naechste_ * 2);
-            const std::size_t platz = std::max(naechste_, anzahl);
-            bloecke_.push_back(Block{std::make_unique_for_overwrite<T[]>(platz), 0, platz});
-        }
-        Block& b = bloecke_.back();
-        T* ziel = b.werte.get() + b.belegt;
-        b.belegt += anzahl;
-        return ziel;
-    }
-
-    static constexpr std::size_t kErster = std::min<std::size_t>(kBlock, 1024);
-    std::vector<Block> bloecke_;
-    std::size_t naechste_ = kErster;
-};
+using Bloecke = tavik::util::StableRuns<T, kBlock>;
 
 } // namespace
 
@@ -685,8 +596,8 @@ struct CheckCommand::Checked {
                        Bloecke<int32_t, 65536>& indexBloecke, Seiten& seiten)
         {
             if (erstes.platz == 0) {
-                erstes.eintraege = eintragsBloecke.reservieren(kErstesStueck);
-                erstes.indices = indexBloecke.reservieren(std::size_t(kErstesStueck) * ebenen);
+                erstes.eintraege = eintragsBloecke.reserve(kErstesStueck);
+                erstes.indices = indexBloecke.reserve(std::size_t(kErstesStueck) * ebenen);
                 erstes.platz = kErstesStueck;
             } else if (letztes().anzahl == letztes().platz) {
                 neuesStueck(seiten);
@@ -804,9 +715,9 @@ struct CheckCommand::Checked {
         };
         begrenzt(listen, kBehalteneListen);
         seiten.leeren();
-        texte.leeren();
-        ersteEintraege.leeren();
-        ersteIndices.leeren();
+        texte.clear();
+        ersteEintraege.clear();
+        ersteIndices.clear();
         alle.reset();
         lauf = 0;
         anzahl = 0;
@@ -896,7 +807,7 @@ struct CheckCommand::Checked {
         } else {
             w = wertBleibt ? static_cast<const void*>(&wert)
                 : wertBytes ? static_cast<const void*>(wertBytes)
-                            : texte.ablegen(wert.data(), wert.size());
+                            : texte.store(wert.data(), wert.size());
             laenge = wertBleibt ? kImText : uint32_t(wert.size());
             if (anders)
                 laenge |= kNeuUmwandeln;
@@ -924,7 +835,7 @@ struct CheckCommand::Checked {
     const void* paarAblegen(const std::string& wert, const std::string& konvertiert)
     {
         const uint32_t laengen[2] = {uint32_t(wert.size()), uint32_t(konvertiert.size())};
-        char* p = texte.reservieren(2 * sizeof(uint32_t) + wert.size() + konvertiert.size());
+        char* p = texte.reserve(2 * sizeof(uint32_t) + wert.size() + konvertiert.size());
         std::memcpy(p, &laengen[0], sizeof(uint32_t));
         std::memcpy(p + sizeof(uint32_t), wert.data(), wert.size());
         std::memcpy(p + sizeof(uint32_t) + wert.size(), &laengen[1], sizeof(uint32_t));
@@ -1211,8 +1122,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     // The thread's store of its last check, emptied: a check of a small
     // declaration then allocates no room of its own for the values.
-    thread_local std::unique_ptr<Checked> vorrat;
-    std::unique_ptr<Checked> gespeichert = vorrat ? std::move(vorrat) : std::make_unique<Checked>();
+    std::unique_ptr<Checked>* vorrat = Vorrat<std::unique_ptr<Checked>>::get();
+    std::unique_ptr<Checked> gespeichert = vorrat && *vorrat ? std::move(*vorrat) : std::make_unique<Checked>();
     Checked& checked = *gespeichert;
     checked.lauf = ++feldInfos_->laeufe;
     IDatenIterator* iterator = daten->createIterator();
@@ -1313,7 +1224,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         gibFreienSpeicherZurueck();
     } else {
         gespeichert->leeren();
-        vorrat = std::move(gespeichert);
+        if (vorrat)
+            *vorrat = std::move(gespeichert);
     }
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
@@ -1539,9 +1451,8 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // Lists of one length of field id and one number of indices
         // follow each other in the order of (length, count); within such a
         // group a value's key is its occurrence, its indices and its list's
-        // rank by field id. A list's next value keeps that key at hand; the
-        // heap's root is the least, and where one list leads for long the
-        // root is only sifted.
+        // rank by field id. A list's next value keeps that key at hand in
+        // a heap whose root is the least.
         // The lists are sorted by a key of their length, count and first
         // eight bytes, which most field ids are; only equal keys compare
         // the texts.
@@ -1576,21 +1487,8 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // not merged: the pieces of so few are freed together.
         constexpr std::size_t kSortiertBis = 512;
         std::vector<Kopf>& reihe = checked.reihe;
-        const auto sieben = [&heap](std::size_t i) {
-            const std::size_t n = heap.size();
-            while (true) {
-                std::size_t kleinster = i;
-                const std::size_t links = 2 * i + 1;
-                if (links < n && heap[links].vor(heap[kleinster]))
-                    kleinster = links;
-                if (links + 1 < n && heap[links + 1].vor(heap[kleinster]))
-                    kleinster = links + 1;
-                if (kleinster == i)
-                    return;
-                std::swap(heap[i], heap[kleinster]);
-                i = kleinster;
-            }
-        };
+        // The heap's order: the root is the least.
+        const auto nach = [](const Kopf& a, const Kopf& b) { return b.vor(a); };
         for (std::size_t anfang = 0; anfang < geordnet.size();) {
             std::size_t ende = anfang + 1;
             while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
@@ -1632,10 +1530,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 k.lade();
             }
             anfang = ende;
-            for (std::size_t i = heap.size() / 2; i-- > 0;)
-                sieben(i);
+            std::make_heap(heap.begin(), heap.end(), nach);
             while (!heap.empty()) {
-                Kopf& k = heap.front();
+                std::pop_heap(heap.begin(), heap.end(), nach);
+                Kopf& k = heap.back();
                 Checked::Stueck& s = k.liste->stueck(k.stueck);
                 eintragen(Bezug{k.liste, &k.eintrag, k.indices});
                 if (++k.stelle == s.anzahl) {
@@ -1643,15 +1541,12 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                     s.freigeben(checked.seiten);
                     k.stelle = 0;
                     if (++k.stueck == k.liste->stueckZahl()) {
-                        heap.front() = heap.back();
                         heap.pop_back();
-                        if (!heap.empty())
-                            sieben(0);
                         continue;
                     }
                 }
                 k.lade();
-                sieben(0);
+                std::push_heap(heap.begin(), heap.end(), nach);
             }
         }
         registry_.addIndexFieldDefaults();

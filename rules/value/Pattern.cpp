@@ -2,6 +2,8 @@
 
 #include "rules/iface/ILogger.h"
 
+#include "util/ThreadSpare.h"
+
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -48,10 +50,9 @@ bool isGrenzFehler(int rc)
 // Only the thread that owns the store touches it, so it needs no lock.
 class MatchDatenVorrat {
 public:
-    MatchDatenVorrat() { lebt() = true; }
+    MatchDatenVorrat() = default;
     ~MatchDatenVorrat()
     {
-        lebt() = false;
         for (pcre2_match_data* daten : frei_) {
             pcre2_match_data_free(daten);
         }
@@ -81,25 +82,15 @@ public:
         }
     }
 
-    // False once the thread's store is torn down, for a matcher that ends
-    // after it (a matcher inside another thread-local object).
-    static bool& lebt()
-    {
-        thread_local bool wert = false;
-        return wert;
-    }
-
 private:
     // Enough for the matchers a check keeps alive at once.
     static constexpr std::size_t kPlaetze = 8;
     std::vector<pcre2_match_data*> frei_;
 };
 
-MatchDatenVorrat& vorrat()
-{
-    thread_local MatchDatenVorrat v;
-    return v;
-}
+// The thread's store, null once it is torn down, for a matcher that ends
+// after it (a matcher inside another thread-local object).
+MatchDatenVorrat* vorrat() { return tavik::util::ThreadSpare<MatchDatenVorrat>::get(); }
 
 std::string fehlerText(int rc)
 {
@@ -166,7 +157,8 @@ PatternMatcher::PatternMatcher(const Pattern& pattern, const std::string& subjec
     pcre2_pattern_info(pattern.getCode(), PCRE2_INFO_CAPTURECOUNT, &gruppen);
     // Whole match plus every group, as match data made for the pattern has.
     paare_ = gruppen + 1;
-    matchData_ = vorrat().nimm(paare_);
+    MatchDatenVorrat* v = vorrat();
+    matchData_ = v ? v->nimm(paare_) : pcre2_match_data_create(paare_, nullptr);
     if (matchData_ == nullptr) {
         throw std::bad_alloc();
     }
@@ -175,8 +167,8 @@ PatternMatcher::PatternMatcher(const Pattern& pattern, const std::string& subjec
 
 PatternMatcher::~PatternMatcher()
 {
-    if (MatchDatenVorrat::lebt()) {
-        vorrat().gib(matchData_);
+    if (MatchDatenVorrat* v = vorrat()) {
+        v->gib(matchData_);
     } else {
         pcre2_match_data_free(matchData_);
     }

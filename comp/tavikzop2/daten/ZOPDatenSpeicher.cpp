@@ -1,5 +1,7 @@
 #include "comp/tavikzop2/daten/ZOPDatenSpeicher.h"
 
+#include "util/OpenAddressing.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -53,26 +55,18 @@ uint32_t FeldwertSpeicher::sucheName(std::string_view text, uint64_t streu) cons
     if (namenPlaetze_.empty()) {
         return KEIN_NAME;
     }
-    const std::size_t maske = namenPlaetze_.size() - 1;
     const auto oben = static_cast<uint32_t>(streu >> 32);
-    for (std::size_t platz = streu & maske;; platz = (platz + 1) & maske) {
-        const NamensPlatz& p = namenPlaetze_[platz];
-        if (p.nummer == 0) {
-            return KEIN_NAME;
-        }
-        if (p.streu == oben && *namen_[p.nummer - 1] == text) {
-            return p.nummer - 1;
-        }
-    }
+    const NamensPlatz& p = namenPlaetze_[tavik::util::probe(streu, namenPlaetze_.size() - 1, [&](std::size_t platz) {
+        const NamensPlatz& q = namenPlaetze_[platz];
+        return q.nummer == 0 || (q.streu == oben && *namen_[q.nummer - 1] == text);
+    })];
+    return p.nummer == 0 ? KEIN_NAME : p.nummer - 1;
 }
 
 void FeldwertSpeicher::tragNamenEin(uint32_t nummer, uint64_t streu)
 {
-    const std::size_t maske = namenPlaetze_.size() - 1;
-    std::size_t platz = streu & maske;
-    while (namenPlaetze_[platz].nummer != 0) {
-        platz = (platz + 1) & maske;
-    }
+    const std::size_t platz = tavik::util::probe(streu, namenPlaetze_.size() - 1,
+                                                 [&](std::size_t p) { return namenPlaetze_[p].nummer == 0; });
     namenPlaetze_[platz] = {nummer + 1, static_cast<uint32_t>(streu >> 32)};
 }
 
@@ -260,16 +254,9 @@ std::size_t FeldwertSpeicher::findeSchluessel(const Schluessel& k) const
             }
             baueTabelle();
         }
-        const std::size_t maske = tabelle_.size() - 1;
-        for (std::size_t platz = streuwert(k) & maske;; platz = (platz + 1) & maske) {
-            const uint32_t belegt = tabelle_[platz];
-            if (belegt == 0) {
-                return KEINER;
-            }
-            if (gleich(eintraege_[belegt - 1], k)) {
-                return belegt - 1;
-            }
-        }
+        const int64_t gefunden = tavik::util::PlainNumbers::find(
+            tabelle_, streuwert(k), [&](uint32_t position) { return gleich(eintraege_[position], k); });
+        return gefunden < 0 ? KEINER : std::size_t(gefunden);
     }
     const std::size_t position = untereGrenze(k);
     return position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0 ? position : KEINER;
@@ -366,12 +353,8 @@ void FeldwertSpeicher::mehrIndicesFuer(Eintrag& e, const Schluessel& k)
 
 void FeldwertSpeicher::tabelleEintragen(std::size_t position) const
 {
-    const std::size_t maske = tabelle_.size() - 1;
-    std::size_t platz = streuwert(schluesselVon(eintraege_[position])) & maske;
-    while (tabelle_[platz] != 0) {
-        platz = (platz + 1) & maske;
-    }
-    tabelle_[platz] = static_cast<uint32_t>(position + 1);
+    tavik::util::PlainNumbers::place(tabelle_, streuwert(schluesselVon(eintraege_[position])),
+                                     static_cast<uint32_t>(position));
 }
 
 void FeldwertSpeicher::tabelleWachsen() const

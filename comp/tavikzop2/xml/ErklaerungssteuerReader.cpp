@@ -10,6 +10,7 @@
 #include "comp/tavikzop2/xml/XercesPlattform.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/ProcessingRequest.h"
+#include "util/ThreadSpare.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -81,14 +82,15 @@ struct Parser {
     }
 };
 
-// Destroyed when the thread ends, which for the main thread is before the
-// library's process-wide state is undone.
-thread_local std::unique_ptr<Parser> parserDesThreads;
+// The thread's parser between reads. Destroyed when the thread ends, which
+// for the main thread is before the library's process-wide state is undone.
+std::unique_ptr<Parser>* parserDesThreads() { return tavik::util::ThreadSpare<std::unique_ptr<Parser>>::get(); }
 
 std::unique_ptr<Parser> nimmParser()
 {
-    if (parserDesThreads) {
-        return std::move(parserDesThreads);
+    std::unique_ptr<Parser>* gehalten = parserDesThreads();
+    if (gehalten && *gehalten) {
+        return std::move(*gehalten);
     }
     return std::make_unique<Parser>();
 }
@@ -97,7 +99,9 @@ void gibZurueck(std::unique_ptr<Parser> parser)
 {
     // No handler of a finished call stays reachable from the kept parser.
     parser->verbinde(nullptr);
-    parserDesThreads = std::move(parser);
+    if (std::unique_ptr<Parser>* gehalten = parserDesThreads()) {
+        *gehalten = std::move(parser);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/SizeClassPool.h"
+
 #include <xercesc/framework/MemoryManager.hpp>
 
 #include <cstddef>
@@ -39,7 +41,7 @@ public:
     static constexpr bool DURCHREICHEN = false;
 #endif
 
-    ParserSpeicher() = default;
+    ParserSpeicher() : kleine(MAX_STUECKE) {}
     ParserSpeicher(const ParserSpeicher&) = delete;
     ParserSpeicher& operator=(const ParserSpeicher&) = delete;
     ~ParserSpeicher() override;
@@ -51,28 +53,18 @@ public:
     void deallocate(void* p) override;
 
     // The pieces made so far.
-    std::size_t stuecke() const { return anzahlStuecke; }
+    std::size_t stuecke() const { return kleine.chunks(); }
 
 private:
     // Every block is preceded by a header that gives its size class (0 for
     // a block of operator new); it keeps the blocks 16-byte aligned.
     static constexpr std::size_t KOPF = 16;
     static constexpr std::size_t STUFE = 16;
-    static constexpr std::size_t KLASSEN = MAX_KLEIN / STUFE;
+    using Kleine = tavik::util::SizeClassPool<STUFE, MAX_KLEIN, STUECK_GROESSE, KOPF>;
 
-    struct Frei {
-        Frei* naechster;
-    };
-
-    void* ausStueck(std::size_t klasse);
     static void* vonOperatorNew(std::size_t size);
 
-    Frei* frei[KLASSEN] = {};
-    // The part of the newest piece not yet carved.
-    char* rest = nullptr;
-    char* restEnde = nullptr;
-    void* stueckListe[MAX_STUECKE] = {};
-    std::size_t anzahlStuecke = 0;
+    Kleine kleine;
 };
 
 } // namespace tavik::zop2
