@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes tests/util/Base64Cases.inc: decoding cases whose expected results
+"""Writes tests/util/generiert/Base64Cases.inc: decoding cases whose expected results
 come from the base64 program of GNU coreutils, an implementation independent
 of ours. Run from anywhere; rerun after changing the inputs below."""
 import pathlib
 import subprocess
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUT = ROOT / "tests" / "util" / "Base64Cases.inc"
+OUT = ROOT / "tests" / "util" / "generiert" / "Base64Cases.inc"
 
 # Byte strings to encode: the RFC 4648 vectors, every byte value, zero bytes,
 # and texts long enough for the tool to wrap its output (76 per line).

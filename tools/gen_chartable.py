@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates util/CharacterTableData.cpp, the constant character table.
+"""Generates util/generiert/CharacterTableData.cpp, the constant character table.
 
 The table describes the permitted repertoire of Basic-Multilingual-Plane
 characters: class, case partner, ISO-8859-15 byte and membership of the
@@ -9,7 +9,7 @@ codec; the few places where the table departs from the Unicode data are
 listed below, so the output is reproducible with Python 3 alone.
 
 Usage: tools/gen_chartable.py [--check] [OUTPUT]
-  default OUTPUT is util/CharacterTableData.cpp next to this script's parent;
+  default OUTPUT is util/generiert/CharacterTableData.cpp next to this script's parent;
   --check compares instead of writing and exits 1 on a difference.
 """
 
@@ -169,7 +169,7 @@ def render(table):
 def main(argv):
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
-    out = Path(args[0]) if args else Path(__file__).resolve().parent.parent / "util" / "CharacterTableData.cpp"
+    out = Path(args[0]) if args else Path(__file__).resolve().parent.parent / "util" / "generiert" / "CharacterTableData.cpp"
     text = render(build_table())
     if check:
         if not out.exists() or out.read_text(encoding="utf-8") != text:

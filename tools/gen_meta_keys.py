@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates rules/meta/MetaKeys.h and rules/meta/MetaKeys.cpp from tools/meta_keys.tsv:
+"""Generates rules/meta/generiert/MetaKeys.h and rules/meta/generiert/MetaKeys.cpp from tools/meta_keys.tsv:
 the KEY_ constants of the three metadata entities, their accepted key lists
 and the key table with held types and sources. Run from the repository root
 after editing the table; the output is committed."""
@@ -60,7 +60,7 @@ def main():
     h.append("extern const MetaSchluesselZeile kMetaSchluesselTabelle[kMetaSchluesselAnzahl];\n")
     h.append("\n} // namespace kavronrules_48_0\n")
 
-    c = [head, '#include "rules/meta/MetaKeys.h"\n\nnamespace kavronrules_48_0 {\n']
+    c = [head, '#include "rules/meta/generiert/MetaKeys.h"\n\nnamespace kavronrules_48_0 {\n']
     for entity, cls, _ in ENTITIES:
         c.append("\n")
         for name, text, _, _ in keys[entity]:
@@ -75,9 +75,9 @@ def main():
             c.append(f"    {{{cstr(entity)}, {cstr('KEY_' + name)}, {cstr(text)}, {cstr(typ)}, {cstr(source)}}},\n")
     c.append("};\n\n} // namespace kavronrules_48_0\n")
 
-    with open(os.path.join(root, "rules", "meta", "MetaKeys.h"), "w", encoding="utf-8") as f:
+    with open(os.path.join(root, "rules", "meta", "generiert", "MetaKeys.h"), "w", encoding="utf-8") as f:
         f.write("".join(h))
-    with open(os.path.join(root, "rules", "meta", "MetaKeys.cpp"), "w", encoding="utf-8") as f:
+    with open(os.path.join(root, "rules", "meta", "generiert", "MetaKeys.cpp"), "w", encoding="utf-8") as f:
         f.write("".join(c))
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes rules/verifier/TopLevelDomains.inc from the list of top-level
+"""Writes rules/verifier/generiert/TopLevelDomains.inc from the list of top-level
 domains of the DNS root zone as published by IANA (tlds-alpha-by-domain.txt).
 
 The list is taken from Debian's python3-hypothesis, which vendors it:
@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-OUT = ROOT / "rules" / "verifier" / "TopLevelDomains.inc"
+OUT = ROOT / "rules" / "verifier" / "generiert" / "TopLevelDomains.inc"
 
 
 def find_list():

@@ -4,7 +4,7 @@
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaEntity.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/meta/MetaKeys.h"
+#include "rules/meta/generiert/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>

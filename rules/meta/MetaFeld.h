@@ -2,7 +2,7 @@
 
 #include "rules/iface/IMetaFeld.h"
 #include "rules/meta/MetaEntity.h"
-#include "rules/meta/MetaKeys.h"
+#include "rules/meta/generiert/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
 
 #include <atomic>

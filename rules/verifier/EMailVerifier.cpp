@@ -11,7 +11,7 @@ namespace kavronrules_48_0 {
 namespace {
 
 const char kTopLevelDomainText[] =
-#include "rules/verifier/TopLevelDomains.inc"
+#include "rules/verifier/generiert/TopLevelDomains.inc"
     ;
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "rules/meta/MetaEntity.h"
-#include "rules/meta/MetaKeys.h"
+#include "rules/meta/generiert/MetaKeys.h"
 
 #include <gtest/gtest.h>
 

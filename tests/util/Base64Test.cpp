@@ -15,7 +15,7 @@ struct Base64Case {
     std::string decoded;
 };
 
-#include "Base64Cases.inc"
+#include "generiert/Base64Cases.inc"
 
 std::string errorOf(const std::string& text) {
     try {

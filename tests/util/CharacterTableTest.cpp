@@ -149,7 +149,7 @@ TEST(CharacterTable, LookupOutsideTheRepertoire) {
 
 TEST(CharacterTable, GeneratedFileIsCurrent) {
     const std::string command = std::string("python3 ") + TAVIK_SOURCE_DIR + "/tools/gen_chartable.py --check " +
-                                TAVIK_SOURCE_DIR + "/util/CharacterTableData.cpp";
+                                TAVIK_SOURCE_DIR + "/util/generiert/CharacterTableData.cpp";
     EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/gen_chartable.py";
 }
 
