@@ -63,7 +63,7 @@ double median(std::vector<double>& werte)
 // The field numbers the print template prints.
 std::set<std::string> gedruckteFelder()
 {
-    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/form/druckvorlage/2019_77.xml");
+    std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/form/druckvorlage/generiert/2019_77.xml");
     std::stringstream text;
     text << in.rdbuf();
     const std::string t = text.str();

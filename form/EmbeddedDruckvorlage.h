@@ -5,7 +5,7 @@
 
 namespace tavik::euer {
 
-// The print template (form/druckvorlage/2019_77.xml), packed with zlib at
+// The print template (form/druckvorlage/generiert/2019_77.xml), packed with zlib at
 // build time by tools/embed_zlib.py: one entry of four parallel tables.
 extern const unsigned char* const kDruckvorlageDaten[];
 extern const char* const kDruckvorlageNamen[];

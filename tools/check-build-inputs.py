@@ -52,7 +52,7 @@ def main(argv):
         ('generated/validator/regeln/erzeugt.stamp', gelesene_dateien(generator, '--root', ROOT, '--check')),
         ('generated/form/EmbeddedSchemas.cpp',
          [os.path.join(ROOT, 'form', 'schemas', n) for n in ('kavron11_eds_000002_extern.xsd', 'eds_000002_11.xsd')]),
-        ('generated/form/EmbeddedDruckvorlage.cpp', [os.path.join(ROOT, 'form', 'druckvorlage', '2019_77.xml')]),
+        ('generated/form/EmbeddedDruckvorlage.cpp', [os.path.join(ROOT, 'form', 'druckvorlage', 'generiert', '2019_77.xml')]),
     ]
     # A manifest of another name: Ninja then leaves build.ninja alone, whose
     # globs are checked at every run and would end a dry run early.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates form/druckvorlage/2019_77.xml, the form's print template.
+"""Generates form/druckvorlage/generiert/2019_77.xml, the form's print template.
 
 The frame (form/druckvorlage/rahmen.xml: variables, components, fixation,
 conditional layouts, page header and footer) is written by hand; this
@@ -26,7 +26,7 @@ CATALOGUE = ROOT / "validator/data/feldkatalog.txt"
 GROUPS = ROOT / "validator/data/regelgruppen.txt"
 FORMATS = ROOT / "validator/data/formate.txt"
 FRAME = ROOT / "form/druckvorlage/rahmen.xml"
-OUTPUT = ROOT / "form/druckvorlage/2019_77.xml"
+OUTPUT = ROOT / "form/druckvorlage/generiert/2019_77.xml"
 
 # Printed data areas in print order, with their titles. The header data
 # ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
