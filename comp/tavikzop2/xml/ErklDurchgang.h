@@ -301,7 +301,7 @@ private:
     // `letzte` only where it is asked: in comments and at a tag's end. The
     // other markup that looks back begins with characters that `zeichen`
     // reads and notes itself.
-    std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze)
+    [[gnu::always_inline]] std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze)
     {
         for (;;) {
             if (i >= grenze) {
@@ -563,7 +563,7 @@ private:
     // whose name, '=', quotes and value fit in sixteen bytes, is read as a
     // whole, as many as follow each other with a blank before each; all the
     // rest is left to the loop over the tag. The place after what was read.
-    std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n)
+    [[gnu::always_inline]] std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n)
     {
         imNamen = false;
 #if defined(__SSE2__)
@@ -633,7 +633,7 @@ private:
 
     // The letters of a name in a start tag from i, as `lauf` reads them; the
     // end of the run.
-    std::size_t nameLauf(const unsigned char* p, std::size_t i, std::size_t n)
+    [[gnu::always_inline]] std::size_t nameLauf(const unsigned char* p, std::size_t i, std::size_t n)
     {
         const std::size_t j = namensEnde(p, i, n);
         if (j == i) {
