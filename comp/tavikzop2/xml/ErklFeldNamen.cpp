@@ -2,8 +2,8 @@
 
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
-#include "validator/Meta_tavik_77_2019.h"
 
 #include <boost/any.hpp>
 
@@ -56,10 +56,10 @@ const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
         }
     }
     uint32_t platz = KEIN_NAME;
-    if (formMeta != nullptr) [[likely]] {
+    if (feldKatalog != nullptr) [[likely]] {
         // The catalogue row stands for the field however its number is
         // written (unique name or path), so the row finds the name.
-        const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
+        const kavronrules_48_0::MetaDatenartVZApp& katalog = *feldKatalog;
         const uint32_t zeile = katalog.getZeile(nr);
         if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) [[likely]] {
             platz = platzDerZeile(nr, katalog, zeile);
@@ -83,7 +83,7 @@ uint32_t ErklHandler::platzNachText(const std::string& nr)
     }
     const std::string* pfadName = nullptr;
     bool gefunden = false;
-    if (formMeta == nullptr && meta != nullptr) {
+    if (feldKatalog == nullptr && meta != nullptr) {
         const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
         const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
         if (!antwort.empty()) {

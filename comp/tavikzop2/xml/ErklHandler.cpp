@@ -5,8 +5,8 @@
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "host/iface/ProgressReporter.h"
+#include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
-#include "validator/Meta_tavik_77_2019.h"
 #include "util/Conversions.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
@@ -86,7 +86,8 @@ uint64_t ErklHandler::offsetVon(uint64_t stelle)
 void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
 {
     meta = metaDaten;
-    formMeta = dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019*>(metaDaten);
+    const auto* mitKatalog = dynamic_cast<const kavronrules_48_0::IFeldKatalog*>(metaDaten);
+    feldKatalog = mitKatalog != nullptr ? &mitKatalog->getFeldKatalog() : nullptr;
 }
 
 uint64_t ErklHandler::getBlockStart() const

@@ -21,10 +21,6 @@ class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
 }
 
-namespace tavik_77_2019 {
-class Meta_tavik_77_2019;
-}
-
 namespace tavik::plugin2::iface {
 class ProgressReporter;
 }
@@ -249,9 +245,9 @@ protected:
     uint64_t blockStart = 0;
     uint64_t blockEnde = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
-    // The same object when it is the form's own metadata, whose catalogue
-    // answers by name without the string-keyed property calls.
-    const tavik_77_2019::Meta_tavik_77_2019* formMeta = nullptr;
+    // The field catalogue of the metadata when it holds one (IFeldKatalog),
+    // which answers by name without the string-keyed property calls.
+    const kavronrules_48_0::MetaDatenartVZApp* feldKatalog = nullptr;
     ZOPErklDaten& daten;
     uint64_t eingabeLaenge;
     tavik::plugin2::iface::ProgressReporter* fortschritt;
