@@ -247,7 +247,7 @@ void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
 {
     std::string text;
     try {
-        tavik::util::appendUtf8(text, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(text, chars, length, utf8Transcoder(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -268,8 +268,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
     }
-    vorigeStartPosition = startPosition;
-    startPosition = marke();
+    vorigeStartMarke = startMarke;
+    startMarke = marke();
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
@@ -293,7 +293,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
         }
         warnUnbekanntesAttribut(startName, attrs);
-        blockStart = offsetVon(vorigeStartPosition);
+        blockStart = offsetVon(vorigeStartMarke);
         break;
     case 2:
         if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
@@ -309,8 +309,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
 void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 {
     --tiefe;
-    vorigeEndPosition = endPosition;
-    endPosition = marke();
+    vorigeEndMarke = endMarke;
+    endMarke = marke();
     endName = localname;
     endKennung = ohneKind ? startKennung : kennung(localname);
     ohneKind = false;
@@ -327,7 +327,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     } leeren{textPuffer.groesse, textEinheiten};
 
     if (endKennung == K::DatenTeil) [[unlikely]] {
-        blockEnde = offsetVon(vorigeEndPosition);
+        blockEnde = offsetVon(vorigeEndMarke);
     } else {
         // Leaving one of these only closes it; its text is not a value.
         ElementZustand* bereich = nullptr;
@@ -712,7 +712,7 @@ void ErklHandler::storeFeld()
 
 void ErklHandler::meldeFortschritt()
 {
-    fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)), static_cast<uint32_t>(eingabeLaenge));
+    fortschritt->report(10, static_cast<uint32_t>(offsetVon(startMarke)), static_cast<uint32_t>(eingabeLaenge));
 }
 
 int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
@@ -793,12 +793,12 @@ void ErklHandler::meldeDoppelt()
                                            fuerMeldung(slotIndex) + " doppelt vorhanden");
 }
 
-const tavik::util::TranscoderHolder& ErklHandler::umsetzer()
+const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
 {
     // Nearly every text is ASCII and needs none.
-    if (!transcoderGemacht) {
+    if (!transcoderCreated) {
         transcoder = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
-        transcoderGemacht = true;
+        transcoderCreated = true;
     }
     return transcoder;
 }
@@ -826,7 +826,7 @@ void ErklHandler::meldeFehler(uint32_t code, const std::string& text)
 std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 {
     try {
-        return tavik::util::transcodeToUtf8(chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+        return tavik::util::transcodeToUtf8(chars, length, utf8Transcoder(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -873,7 +873,8 @@ void ErklHandler::uebertrageLang(const XMLCh* chars, std::string& ziel)
         return;
     }
     try {
-        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, utf8Transcoder(),
+                                tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
