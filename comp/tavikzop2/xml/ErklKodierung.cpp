@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 namespace tavik::zop2::vorpruefung {
 
@@ -29,8 +31,6 @@ std::string grossbuchstaben(std::string text)
     }
     return text;
 }
-
-} // namespace
 
 // The XML declaration at the start of a text, up to its first '>' (no
 // value of it may hold one), with white space of any length; empty when
@@ -101,6 +101,124 @@ bool breitOhneReihenfolge(const std::string& kodierung)
     return false;
 }
 
+// The characters of UTF-16 or UCS-4 up to the first '>', those beyond
+// ASCII as '?': enough for the XML declaration.
+std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig)
+{
+    std::string anfang;
+    for (std::size_t i = 0; i + breite <= n && (anfang.empty() || anfang.back() != '>'); i += breite) {
+        uint32_t c = 0;
+        for (int b = 0; b < breite; ++b) {
+            c = (c << 8) | p[i + (grossEndig ? b : breite - 1 - b)];
+        }
+        anfang.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return anfang;
+}
+
+void pruefeVersion(std::string_view dekl)
+{
+    if (pseudoAttribut(dekl, "version") == "1.1") {
+        throw ReaderException(READER_STRUKTURFEHLER,
+                              "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
+                              "XML 1.0.");
+    }
+}
+
+} // namespace
+
+Kodierung erkenneKodierung(const std::string& xml)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(xml.data());
+    const std::size_t n = xml.size();
+    const auto beginnt = [&](std::initializer_list<unsigned char> bytes) {
+        return n >= bytes.size() && std::equal(bytes.begin(), bytes.end(), p);
+    };
+    Kodierung ergebnis;
+
+    // The byte order and width as the XML standard lets the first bytes
+    // tell them.
+    int breite = 1;
+    bool grossEndig = true;
+    std::size_t anfang = 0;
+    if (beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0x00, 0x00, 0x00, 0x3C})) {
+        breite = 4;
+    } else if (beginnt({0xFF, 0xFE, 0x00, 0x00}) || beginnt({0x3C, 0x00, 0x00, 0x00})) {
+        breite = 4;
+        grossEndig = false;
+    } else if (beginnt({0xFE, 0xFF}) || beginnt({0x00, 0x3C, 0x00, 0x3F})) {
+        breite = 2;
+    } else if (beginnt({0xFF, 0xFE}) || beginnt({0x3C, 0x00, 0x3F, 0x00})) {
+        breite = 2;
+        grossEndig = false;
+    }
+    if (breite > 1) {
+        const bool mitMarke = breite == 4 ? beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00})
+                                          : beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE});
+        anfang = mitMarke ? static_cast<std::size_t>(breite) : 0;
+        pruefeVersion(deklaration(breiterAnfang(p + anfang, n - anfang, breite, grossEndig)));
+        ergebnis.weg = Kodierung::BREIT;
+        ergebnis.anfang = anfang;
+        ergebnis.breite = breite;
+        ergebnis.grossEndig = grossEndig;
+        return ergebnis;
+    }
+
+    if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
+        // EBCDIC: the declaration names the code page.
+        std::string kopf;
+        std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
+        xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
+        const std::u16string ibm = u"IBM037";
+        try {
+            umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+                reinterpret_cast<const XMLCh*>(ibm.c_str()), antwort, 512, xercesc::XMLPlatformUtils::fgMemoryManager));
+            // The characters up to the first '>', enough for the declaration.
+            XMLCh zeichen[512];
+            unsigned char groessen[512];
+            std::size_t pos = 0;
+            while (umsetzer && antwort == xercesc::XMLTransService::Ok && pos < n &&
+                   (kopf.empty() || kopf.back() != '>')) {
+                XMLSize_t gelesen = 0;
+                const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512),
+                                                                  zeichen, 512, gelesen, groessen);
+                if (gelesen == 0) {
+                    break;
+                }
+                pos += gelesen;
+                for (XMLSize_t i = 0; i < gemacht && (kopf.empty() || kopf.back() != '>'); ++i) {
+                    kopf.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
+                }
+            }
+        } catch (const xercesc::XMLException&) {
+            ergebnis.weg = Kodierung::KEINER;
+            return ergebnis;
+        }
+        pruefeVersion(deklaration(kopf));
+        const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
+        ergebnis.weg = Kodierung::UMGESETZT;
+        ergebnis.name = kodierung.empty() ? "IBM037" : kodierung;
+        return ergebnis;
+    }
+
+    if (beginnt({0xEF, 0xBB, 0xBF})) {
+        anfang = 3;
+    }
+    const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
+    pruefeVersion(kopf);
+    const std::string kodierung = pseudoAttribut(kopf, "encoding");
+    const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
+    ergebnis.anfang = anfang;
+    ergebnis.utf8 = utf8;
+    if (utf8 || asciiTreu(kodierung)) {
+        ergebnis.weg = Kodierung::BYTES;
+    } else {
+        ergebnis.weg = Kodierung::UMGESETZT;
+        ergebnis.name = kodierung;
+    }
+    return ergebnis;
+}
+
 // Characters of UTF-16 or UCS-4 of a known byte order.
 void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig)
 {
@@ -161,30 +279,6 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         }
         pos += gelesen;
         durchgang.lauf(zeichen, gemacht);
-    }
-}
-
-// The characters of UTF-16 or UCS-4 up to the first '>', those beyond
-// ASCII as '?': enough for the XML declaration.
-std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig)
-{
-    std::string anfang;
-    for (std::size_t i = 0; i + breite <= n && (anfang.empty() || anfang.back() != '>'); i += breite) {
-        uint32_t c = 0;
-        for (int b = 0; b < breite; ++b) {
-            c = (c << 8) | p[i + (grossEndig ? b : breite - 1 - b)];
-        }
-        anfang.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    }
-    return anfang;
-}
-
-void pruefeVersion(std::string_view dekl)
-{
-    if (pseudoAttribut(dekl, "version") == "1.1") {
-        throw ReaderException(READER_STRUKTURFEHLER,
-                              "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
-                              "XML 1.0.");
     }
 }
 

@@ -1,36 +1,40 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace tavik::zop2::vorpruefung {
 
 class Durchgang;
 
-// The encoding of the first look: what the XML declaration says of version
-// and encoding, and the characters of the encodings it does not read byte
-// by byte, handed to the pass.
+// How the first look reads a document: in the encoding its first bytes
+// show, which its XML declaration may only name more exactly.
+struct Kodierung {
+    enum Weg : uint8_t {
+        // Byte by byte: UTF-8 (utf8), or an encoding in which every byte
+        // below 0x80 is that ASCII character and no such byte is part of
+        // another character.
+        BYTES,
+        // UTF-16 or UCS-4 of `breite` bytes a character.
+        BREIT,
+        // Through the parser's transcoder of that name.
+        UMGESETZT,
+        // Not at all: the parser has no transcoder for it and says so itself.
+        KEINER,
+    };
+    Weg weg = BYTES;
+    // The bytes of a byte order mark, which the pass leaves out.
+    std::size_t anfang = 0;
+    int breite = 1;
+    bool grossEndig = true;
+    bool utf8 = false;
+    std::string name;
+};
 
-// The XML declaration at the start of a text, up to its first '>' (no
-// value of it may hold one), with white space of any length; empty when
-// the text does not begin with one (an instruction such as
-// "<?xml-stylesheet" is none).
-std::string_view deklaration(std::string_view text);
-
-// The XML declaration's pseudo-attribute `name`; empty when there is none.
-std::string pseudoAttribut(std::string_view dekl, const char* name);
-
-// Encodings in which every byte below 0x80 is that ASCII character and no
-// such byte is part of another character.
-bool asciiTreu(const std::string& kodierung);
-
-bool istUtf8(const std::string& kodierung);
-
-// The names of UTF-16 and UCS-4 without a byte order: the parser takes
-// them only as confirming the width its first bytes showed, and over bytes
-// of one byte a character it reads on in the encoding those bytes showed.
-bool breitOhneReihenfolge(const std::string& kodierung);
+// The encoding of the document `xml`. Refuses XML 1.1 with 610301006
+// (throws ReaderException).
+Kodierung erkenneKodierung(const std::string& xml);
 
 // Characters of UTF-16 or UCS-4 of a known byte order.
 void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig);
@@ -38,11 +42,5 @@ void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int 
 // Decodes through the parser's own transcoder of that name; when there is
 // none, or the bytes do not decode, the parser will say so itself.
 void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
-
-// The characters of UTF-16 or UCS-4 up to the first '>', those beyond
-// ASCII as '?': enough for the XML declaration.
-std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig);
-
-void pruefeVersion(std::string_view dekl);
 
 } // namespace tavik::zop2::vorpruefung
