@@ -11,7 +11,11 @@
 
 namespace tavik::zop2 {
 
-using namespace vorpruefung;
+using vorpruefung::Durchgang;
+using vorpruefung::erkenneKodierung;
+using vorpruefung::Kodierung;
+using vorpruefung::laufBreit;
+using vorpruefung::laufUmgesetzt;
 
 Vorabbefund pruefeVorab(const std::string& xml)
 {
