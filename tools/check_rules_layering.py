@@ -12,7 +12,8 @@ and exits 1.
 The trees are the rule runtime, rules/, which includes nothing of
 validator/, comp/, form/ or host/ and whose layers run from iface/ at the
 bottom to run/ on top, and the plug-in frame, comp/tavikzop2/, which
-includes nothing of form/ and whose folders run from basis/ to schritte/.
+includes nothing of form/ or validator/ and whose folders run from basis/ to
+schritte/.
 Another tree is one more entry in TREES.
 """
 import pathlib
@@ -43,7 +44,7 @@ TREES = (
     Tree(
         path="comp/tavikzop2",
         layers=("basis", "daten", "xml", "adapter", "dienste", "print", "schritte"),
-        above=("form/",),
+        above=("form/", "validator/"),
     ),
 )
 

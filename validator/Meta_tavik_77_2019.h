@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 
@@ -18,7 +19,7 @@ namespace tavik_77_2019 {
 // the form's header record, field catalogue and rule-group tree, plus the
 // form's allowed characters. One instance per process, built on first use
 // and read-only afterwards.
-class Meta_tavik_77_2019 : public kavronrules_48_0::IMetaDatenartVZApp {
+class Meta_tavik_77_2019 : public kavronrules_48_0::IMetaDatenartVZApp, public kavronrules_48_0::IFeldKatalog {
 public:
     // The process-wide instance, never null. A failed construction leaves
     // through the exception and the next call tries again.
@@ -46,6 +47,7 @@ public:
         return meta_.getMetaDataValidierung();
     }
     const kavronrules_48_0::MetaDatenartVZApp& getMetaDatenartVZApp() const { return meta_; }
+    const kavronrules_48_0::MetaDatenartVZApp& getFeldKatalog() const override { return meta_; }
     // The field a path or unique name stands for, as the key "MetaFeld"
     // answers it, from the catalogue's name index; null for none.
     const kavronrules_48_0::MetaFeld* findeFeld(std::string_view name) const { return meta_.findeFeld(name); }

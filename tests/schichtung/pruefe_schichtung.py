@@ -66,6 +66,7 @@ class Schichtung(unittest.TestCase):
             ('comp/tavikzop2/print/formatter/X.cpp', 'comp/tavikzop2/schritte/L.h', 'print/ lies below schritte/'),
             ('comp/tavikzop2/basis/X.cpp', 'comp/tavikzop2/Lose.h', 'which lies in no layer of comp/tavikzop2/'),
             ('comp/tavikzop2/schritte/X.cpp', 'form/F.h', 'a part built on comp/tavikzop2/'),
+            ('comp/tavikzop2/xml/X.cpp', 'validator/M.h', 'a part built on comp/tavikzop2/'),
         ]
         for rel, target, said in cases:
             with self.subTest(rel=rel, target=target):

@@ -5,13 +5,9 @@
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "host/iface/ProgressReporter.h"
+#include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
-#include "rules/iface/IMetaFeld.h"
-#include "rules/meta/MetaFeld.h"
-#include "validator/Meta_tavik_77_2019.h"
 #include "util/Conversions.h"
-
-#include <boost/any.hpp>
 
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -39,18 +35,6 @@ bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung
     return std::find(namen.begin(), namen.end(), name) != namen.end();
 }
 
-// The places in feldNamen by row of the catalogue for the handler that holds
-// the thread's table: an entry counts only with that handler's round, so
-// that the next handler finds the table empty without clearing a place for
-// every row.
-struct ZeilenTabelle {
-    const ErklHandler* halter = nullptr;
-    uint32_t runde = 0;
-    std::vector<uint64_t> plaetze;
-};
-
-thread_local ZeilenTabelle zeilenTabelle;
-
 } // namespace
 
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
@@ -65,13 +49,6 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     // Room for the names as the store makes it: a field's name moved on
     // every growth would be its whole record and delivered number again.
     feldNamen.reserve(std::min<std::size_t>(512, static_cast<std::size_t>(eingabeLaenge / 80) + 16));
-}
-
-ErklHandler::~ErklHandler()
-{
-    if (zeilenTabelle.halter == this) {
-        zeilenTabelle.halter = nullptr;
-    }
 }
 
 void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
@@ -109,7 +86,8 @@ uint64_t ErklHandler::offsetVon(uint64_t stelle)
 void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
 {
     meta = metaDaten;
-    formMeta = dynamic_cast<const tavik_77_2019::Meta_tavik_77_2019*>(metaDaten);
+    const auto* mitKatalog = dynamic_cast<const kavronrules_48_0::IFeldKatalog*>(metaDaten);
+    feldKatalog = mitKatalog != nullptr ? &mitKatalog->getFeldKatalog() : nullptr;
 }
 
 uint64_t ErklHandler::getBlockStart() const
@@ -269,7 +247,7 @@ void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
 {
     std::string text;
     try {
-        tavik::util::appendUtf8(text, chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(text, chars, length, utf8Transcoder(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -290,8 +268,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                                                    std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
     }
-    vorigeStartPosition = startPosition;
-    startPosition = marke();
+    vorigeStartMarke = startMarke;
+    startMarke = marke();
     startName = localname;
     startKennung = kennung(localname);
     ohneKind = true;
@@ -315,7 +293,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
         }
         warnUnbekanntesAttribut(startName, attrs);
-        blockStart = offsetVon(vorigeStartPosition);
+        blockStart = offsetVon(vorigeStartMarke);
         break;
     case 2:
         if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
@@ -331,8 +309,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
 void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 {
     --tiefe;
-    vorigeEndPosition = endPosition;
-    endPosition = marke();
+    vorigeEndMarke = endMarke;
+    endMarke = marke();
     endName = localname;
     endKennung = ohneKind ? startKennung : kennung(localname);
     ohneKind = false;
@@ -349,7 +327,7 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
     } leeren{textPuffer.groesse, textEinheiten};
 
     if (endKennung == K::DatenTeil) [[unlikely]] {
-        blockEnde = offsetVon(vorigeEndPosition);
+        blockEnde = offsetVon(vorigeEndMarke);
     } else {
         // Leaving one of these only closes it; its text is not a value.
         ElementZustand* bereich = nullptr;
@@ -734,7 +712,7 @@ void ErklHandler::storeFeld()
 
 void ErklHandler::meldeFortschritt()
 {
-    fortschritt->report(10, static_cast<uint32_t>(offsetVon(startPosition)), static_cast<uint32_t>(eingabeLaenge));
+    fortschritt->report(10, static_cast<uint32_t>(offsetVon(startMarke)), static_cast<uint32_t>(eingabeLaenge));
 }
 
 int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
@@ -815,163 +793,12 @@ void ErklHandler::meldeDoppelt()
                                            fuerMeldung(slotIndex) + " doppelt vorhanden");
 }
 
-const ErklHandler::FeldName& ErklHandler::nameZu(const std::string& nr)
-{
-    if (letzterName != KEIN_NAME) [[likely]] {
-        FeldName& letzter = feldNamen[letzterName];
-        if (letzter.nr == nr) {
-            return letzter;
-        }
-        if (letzter.folgt != KEIN_NAME) {
-            FeldName& naechster = feldNamen[letzter.folgt];
-            if (naechster.nr == nr) [[likely]] {
-                letzterName = letzter.folgt;
-                return naechster;
-            }
-        }
-    }
-    uint32_t platz = KEIN_NAME;
-    if (formMeta != nullptr) [[likely]] {
-        // The catalogue row stands for the field however its number is
-        // written (unique name or path), so the row finds the name.
-        const kavronrules_48_0::MetaDatenartVZApp& katalog = formMeta->getMetaDatenartVZApp();
-        const uint32_t zeile = katalog.getZeile(nr);
-        if (zeile != kavronrules_48_0::MetaDatenartVZApp::KEINE_ZEILE) [[likely]] {
-            platz = platzDerZeile(nr, katalog, zeile);
-        }
-    }
-    if (platz == KEIN_NAME) [[unlikely]] {
-        platz = platzNachText(nr);
-    }
-    if (letzterName != KEIN_NAME) {
-        feldNamen[letzterName].folgt = platz;
-    }
-    letzterName = platz;
-    return feldNamen[platz];
-}
-
-uint32_t ErklHandler::platzNachText(const std::string& nr)
-{
-    const auto bekannt = nachText.find(nr);
-    if (bekannt != nachText.end()) {
-        return bekannt->second;
-    }
-    const std::string* pfadName = nullptr;
-    bool gefunden = false;
-    if (formMeta == nullptr && meta != nullptr) {
-        const kavronrules_48_0::IMetaFeld* metaFeld = nullptr;
-        const boost::any antwort = meta->getWertParams("MetaFeld", {boost::any(nr)});
-        if (!antwort.empty()) {
-            metaFeld = boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-        }
-        if (metaFeld != nullptr) {
-            gefunden = true;
-            const boost::any& pfad = metaFeld->getWert("PfadName");
-            pfadName = pfad.empty() ? nullptr : &boost::any_cast<const std::string&>(pfad);
-        }
-    }
-    const uint32_t platz = neuerName(nr, pfadName, gefunden);
-    nachText.emplace(nr, platz);
-    return platz;
-}
-
-uint32_t ErklHandler::platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
-                                    uint32_t zeile)
-{
-    if (eigeneZeilen != nullptr) [[likely]] {
-        uint64_t& eintrag = (*eigeneZeilen)[zeile];
-        if (eintrag >> 32 != eigeneRunde) {
-            eintrag = (eigeneRunde << 32) | neuerNameDerZeile(nr, katalog, zeile);
-        }
-        return static_cast<uint32_t>(eintrag);
-    }
-    ZeilenTabelle& tabelle = zeilenTabelle;
-    if (!zeilenGeprueft) {
-        zeilenGeprueft = true;
-        if (tabelle.halter == nullptr) {
-            tabelle.halter = this;
-            if (++tabelle.runde == 0 || tabelle.plaetze.size() != katalog.getFeldAnzahl()) {
-                tabelle.plaetze.assign(katalog.getFeldAnzahl(), 0);
-                tabelle.runde = 1;
-            }
-            eigeneZeilen = &tabelle.plaetze;
-            eigeneRunde = tabelle.runde;
-            return platzDerZeile(nr, katalog, zeile);
-        }
-    }
-    // Another handler of this thread holds the table.
-    if (nachZeile.empty()) {
-        nachZeile.assign(katalog.getFeldAnzahl(), KEIN_NAME);
-    }
-    if (nachZeile[zeile] == KEIN_NAME) {
-        nachZeile[zeile] = neuerNameDerZeile(nr, katalog, zeile);
-    }
-    return nachZeile[zeile];
-}
-
-namespace {
-
-// The path names of the catalogue's rows as the blocks share them, each made
-// once per thread rather than once per declaration.
-struct PfadNamen {
-    const kavronrules_48_0::MetaDatenartVZApp* katalog = nullptr;
-    std::vector<ZOPIdentifier::Name> nachZeile;
-};
-
-const ZOPIdentifier::Name& pfadNameDerZeile(const kavronrules_48_0::MetaDatenartVZApp& katalog, uint32_t zeile)
-{
-    thread_local PfadNamen namen;
-    if (namen.katalog != &katalog) {
-        namen.nachZeile.assign(katalog.getFeldAnzahl(), nullptr);
-        namen.katalog = &katalog;
-    }
-    ZOPIdentifier::Name& name = namen.nachZeile[zeile];
-    if (!name) {
-        name = std::make_shared<const std::string>(katalog.getFeldNachZeile(zeile).getPfadName());
-    }
-    return name;
-}
-
-} // namespace
-
-uint32_t ErklHandler::neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
-                                        uint32_t zeile)
-{
-    // An empty text stands for a row without path name.
-    const ZOPIdentifier::Name& pfadName = pfadNameDerZeile(katalog, zeile);
-    if (pfadName->empty()) {
-        return neuerName(nr, nullptr, true);
-    }
-    FeldName feldName{pfadName, FeldName::BEKANNT, daten.nameNummer(pfadName), KEIN_NAME, nr};
-    feldNamen.push_back(std::move(feldName));
-    return static_cast<uint32_t>(feldNamen.size() - 1);
-}
-
-uint32_t ErklHandler::neuerName(const std::string& nr, const std::string* pfadName, bool gefunden)
-{
-    FeldName feldName{nullptr, FeldName::UNBEKANNT, 0, KEIN_NAME, nr};
-    if (gefunden) {
-        if (pfadName == nullptr || pfadName->empty()) {
-            feldName.art = FeldName::OHNE_PFAD;
-        } else {
-            feldName.name = std::make_shared<const std::string>(*pfadName);
-            feldName.art = FeldName::BEKANNT;
-        }
-    }
-    if (!feldName.name) {
-        feldName.name = std::make_shared<const std::string>(nr);
-    }
-    feldName.nummer = daten.nameNummer(feldName.name);
-    feldNamen.push_back(std::move(feldName));
-    return static_cast<uint32_t>(feldNamen.size() - 1);
-}
-
-const tavik::util::TranscoderHolder& ErklHandler::umsetzer()
+const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
 {
     // Nearly every text is ASCII and needs none.
-    if (!transcoderGemacht) {
+    if (!transcoderCreated) {
         transcoder = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
-        transcoderGemacht = true;
+        transcoderCreated = true;
     }
     return transcoder;
 }
@@ -999,7 +826,7 @@ void ErklHandler::meldeFehler(uint32_t code, const std::string& text)
 std::string ErklHandler::toString(const XMLCh* chars, XMLSize_t length)
 {
     try {
-        return tavik::util::transcodeToUtf8(chars, length, umsetzer(), tavik::util::kTranscodeRaise);
+        return tavik::util::transcodeToUtf8(chars, length, utf8Transcoder(), tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }
@@ -1046,7 +873,8 @@ void ErklHandler::uebertrageLang(const XMLCh* chars, std::string& ziel)
         return;
     }
     try {
-        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, umsetzer(), tavik::util::kTranscodeRaise);
+        tavik::util::appendUtf8(ziel, chars, tavik::util::kUpToTerminator, utf8Transcoder(),
+                                tavik::util::kTranscodeRaise);
     } catch (const std::runtime_error& e) {
         meldeFehler(READER_STRUKTURFEHLER, e.what());
     }

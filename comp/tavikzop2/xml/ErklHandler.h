@@ -21,10 +21,6 @@ class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
 }
 
-namespace tavik_77_2019 {
-class Meta_tavik_77_2019;
-}
-
 namespace tavik::plugin2::iface {
 class ProgressReporter;
 }
@@ -217,7 +213,7 @@ protected:
     uint32_t platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                            uint32_t zeile);
     // Made on the first text that is not ASCII.
-    const tavik::util::TranscoderHolder& umsetzer();
+    const tavik::util::TranscoderHolder& utf8Transcoder();
     // A value of the field was stored before.
     [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void meldeDoppelt();
     // The rare parts of storeFeld: a progress report, a number that is not
@@ -243,29 +239,29 @@ protected:
     // and column; 0 stands for none.
     uint64_t marke() const;
     // The byte offset of a place that marke gave.
-    uint64_t offsetVon(uint64_t marke);
+    uint64_t offsetVon(uint64_t stelle);
 
     uint32_t fehlerCode = 0;
     uint64_t blockStart = 0;
     uint64_t blockEnde = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
-    // The same object when it is the form's own metadata, whose catalogue
-    // answers by name without the string-keyed property calls.
-    const tavik_77_2019::Meta_tavik_77_2019* formMeta = nullptr;
+    // The field catalogue of the metadata when it holds one (IFeldKatalog),
+    // which answers by name without the string-keyed property calls.
+    const kavronrules_48_0::MetaDatenartVZApp* feldKatalog = nullptr;
     ZOPErklDaten& daten;
     uint64_t eingabeLaenge;
     tavik::plugin2::iface::ProgressReporter* fortschritt;
     xercesc::SAX2XMLReader& parser;
     tavik::util::TranscoderHolder transcoder;
-    bool transcoderGemacht = false;
+    bool transcoderCreated = false;
     const xercesc::Locator* locator = nullptr;
     Zeilenstellen* zeilenstellen = nullptr;
     bool werteKurz = false;
     // Places as marke gives them.
-    uint64_t startPosition = 0;
-    uint64_t vorigeStartPosition = 0;
-    uint64_t endPosition = 0;
-    uint64_t vorigeEndPosition = 0;
+    uint64_t startMarke = 0;
+    uint64_t vorigeStartMarke = 0;
+    uint64_t endMarke = 0;
+    uint64_t vorigeEndMarke = 0;
 
     ElementZustand nutzdatenblock;
     ElementZustand nutzdatenHeader;
