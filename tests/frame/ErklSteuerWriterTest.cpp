@@ -228,9 +228,9 @@ TEST(ErklSteuerWriter, EmptyIdentificationNumbersAreWrittenAsEmptyElements)
     for (const char* element : {"<StNr", "<ID", "<IDEhefrau"}) {
         EXPECT_EQ(ohne.text.find(element), std::string::npos) << element;
     }
-    // A missing version of the form data is written as "1", which the
-    // form's schema takes.
-    EXPECT_NE(ohne.text.find("<Jahressteuererklaerung version=\"1\">"), std::string::npos) << ohne.text;
+    // A missing version of the form data is written as the empty one, which
+    // the check refuses as it refused the missing one.
+    EXPECT_NE(ohne.text.find("<Jahressteuererklaerung version=\"\">"), std::string::npos) << ohne.text;
 }
 
 // What the NDS cannot hold as it was delivered is not written at all: a

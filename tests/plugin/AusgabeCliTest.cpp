@@ -131,7 +131,8 @@ TEST_F(AusgabeCli, WriteNdsRefusesFieldsUnderUnreadablePartnerNumbers)
 }
 
 // Write-back changes no finding: an empty tax number or identification
-// number stays the empty value the check reports.
+// number stays the empty value the check reports, a missing version of the
+// form data stays missing.
 TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
 {
     const std::string gesellschaft = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
@@ -140,13 +141,16 @@ TEST_F(AusgabeCli, WriteBackKeepsTheFindingsOfEmptyHeaderValues)
         {stnr, "<StNr/>"},
         {stnr, "<StNr/><ID/>"},
         {stnr, stnr + "<ID></ID>"},
+        {"<Jahressteuererklaerung version=\"2\">", "<Jahressteuererklaerung>"},
     };
     for (const auto& [alt, neu] : faelle) {
         SCOPED_TRACE(neu);
         const std::string eds = datei("leer-eds.xml", ersetzt(gesellschaft, alt, neu));
         const std::string nds = (ordner / "leer-nds.xml").string();
         const Ausgabe vorher = host("check '" + eds + "'");
-        EXPECT_NE(vorher.text.find("feldLeer"), std::string::npos) << vorher.text;
+        EXPECT_TRUE(vorher.text.find("feldLeer") != std::string::npos ||
+                    vorher.text.find("delivery error 10421") != std::string::npos)
+            << vorher.text;
         ASSERT_EQ(host("write-nds '" + eds + "' -o '" + nds + "'").status, 0);
         const Ausgabe nachher = host("check --nds '" + nds + "'");
         EXPECT_EQ(befunde(nachher.text), befunde(vorher.text));
@@ -220,12 +224,10 @@ TEST_F(AusgabeCli, WriteBackKeepsWhatTheFindingsDependOn)
     }
 }
 
-// Without a version the NDS says "1": the form's schema takes no other
-// kind of text, and the check of the declaration read back still refuses
-// it ("ist nicht 2", 10432). Only the delivery error of the empty version
-// (10421) is not reported again; the empty text would keep it, but no
-// schema takes it.
-TEST_F(AusgabeCli, AMissingVersionIsWrittenAsOne)
+// Without a version the NDS says version="": the declaration read back
+// gives the delivery's findings, "ist leer" (10421) and "ist nicht 2"
+// (10432). The "1" that a plain writer puts there would lose the first.
+TEST_F(AusgabeCli, AMissingVersionIsWrittenEmpty)
 {
     const std::string eds =
         datei("ohne-version-eds.xml", ersetzt(lies(kDaten + "rueckschreiben-eds.xml"),
@@ -234,14 +236,14 @@ TEST_F(AusgabeCli, AMissingVersionIsWrittenAsOne)
     EXPECT_EQ(lieferfehlerCodes(vorher.text), "10421,10432") << vorher.text;
     const Ausgabe geschrieben = cli("write-nds '" + eds + "'");
     ASSERT_EQ(geschrieben.status, 0);
-    EXPECT_NE(geschrieben.text.find("<Jahressteuererklaerung version=\"1\">"), std::string::npos);
+    EXPECT_NE(geschrieben.text.find("<Jahressteuererklaerung version=\"\">"), std::string::npos);
     const Ausgabe zurueck = cli("check --json --nds '" + datei("zurueck-nds.xml", geschrieben.text) + "'");
     EXPECT_EQ(zurueck.status, vorher.status);
-    EXPECT_EQ(lieferfehlerCodes(zurueck.text), "10432") << zurueck.text;
-    const std::string leer =
-        ersetzt(geschrieben.text, "<Jahressteuererklaerung version=\"1\">", "<Jahressteuererklaerung version=\"\">");
-    const Ausgabe leerZurueck = cli("check --json --nds '" + datei("leer-nds.xml", leer) + "'");
-    EXPECT_EQ(jsonBefunde(leerZurueck.text), jsonBefunde(vorher.text));
+    EXPECT_EQ(jsonBefunde(zurueck.text), jsonBefunde(vorher.text));
+    const std::string eins =
+        ersetzt(geschrieben.text, "<Jahressteuererklaerung version=\"\">", "<Jahressteuererklaerung version=\"1\">");
+    const Ausgabe einsZurueck = cli("check --json --nds '" + datei("eins-nds.xml", eins) + "'");
+    EXPECT_EQ(lieferfehlerCodes(einsZurueck.text), "10432") << einsZurueck.text;
 }
 
 // An output that does not reach standard output, or a log file that cannot

@@ -211,11 +211,11 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
                                      " nicht zurückgeschrieben werden (keinUsbAngegeben)");
         }
         writer.writeStartElement(n::Jahressteuererklaerung);
-        // The version that was read travels back: another one would change
-        // what the checks of the return-transmission data find. Without one
-        // the version is "1", which the form's schema takes and the check
-        // still refuses as not 2.
-        writer.writeAttribute(n::version, block.getVersion().empty() ? std::string("1") : block.getVersion());
+        // The version that was read travels back, an empty or missing one as
+        // the empty value: any other text changes what the checks of the
+        // declaration read back find (a "1" loses the finding that the
+        // version is empty), so the written NDS keeps the delivery's fault.
+        writer.writeAttribute(n::version, block.getVersion());
         schreibeVorsatz(ns, block, writer);
         schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
         writer.writeEndElement();
