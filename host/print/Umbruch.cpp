@@ -31,7 +31,7 @@ int Umbruch::run()
     const std::size_t n = fluss_.size();
     // The form each row's page names: before the first form the first
     // one, after a form the last one seen.
-    std::vector<int> form(n, -1);
+    std::vector<int> vordruckBei(n, -1);
     int erste = -1;
     for (const auto& z : fluss_)
         if (z.vordruck >= 0) {
@@ -41,7 +41,7 @@ int Umbruch::run()
     int zuletzt = erste;
     for (std::size_t i = 0; i < n; ++i) {
         if (fluss_[i].vordruck >= 0) zuletzt = fluss_[i].vordruck;
-        form[i] = fluss_[i].vordruck >= 0 ? fluss_[i].vordruck : zuletzt;
+        vordruckBei[i] = fluss_[i].vordruck >= 0 ? fluss_[i].vordruck : zuletzt;
     }
     // The last row of the unit each row begins: rows bound to the next
     // (headings, groups) up to the first that is not.
@@ -56,7 +56,7 @@ int Umbruch::run()
         return *gesetzt[k];
     };
 
-    beginneSeite(n > 0 ? form[0] : erste, false);
+    beginneSeite(n > 0 ? vordruckBei[0] : erste, false);
     for (std::size_t i = 0; i < n; ++i) {
         const PdfZeile& zeile = fluss_[i];
         const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
@@ -66,16 +66,16 @@ int Umbruch::run()
                                   : -1;
         // A page that holds only rows outside every form (the
         // preamble) is the first form's own.
-        if (zeile.neueSeite && formGezeichnet_) beginneSeite(form[i], false);
+        if (zeile.neueSeite && vordruckGezeichnet_) beginneSeite(vordruckBei[i], false);
         if (ende[i] > i) {
             double h = 0;
             for (std::size_t k = i; k <= ende[i]; ++k) h += setze(k).hoehe();
-            if (y_ + h > unten_ && !leer_ && h <= koerper_) beginneSeite(form[i], fortsetzung, abschnitt);
+            if (y_ + h > unten_ && !leer_ && h <= koerper_) beginneSeite(vordruckBei[i], fortsetzung, abschnitt);
         }
         GesetzteZeile& z = setze(i);
         while (true) {
             const double h = z.hoehe();
-            formGezeichnet_ = formGezeichnet_ || zeile.vordruck >= 0;
+            vordruckGezeichnet_ = vordruckGezeichnet_ || zeile.vordruck >= 0;
             if (y_ + h <= unten_ + 1e-6) {
                 y_ += pdf_.zeichne(z, y_, h);
                 leer_ = false;
@@ -84,7 +84,7 @@ int Umbruch::run()
             // A row that fits a page goes to the next one whole; a
             // taller one fills this page and continues on the next.
             if (!leer_ && (h <= koerper_ || y_ + z.ersteZeile() > unten_)) {
-                beginneSeite(form[i], fortsetzung || z.begonnen(), z.begonnen() ? zeile.abschnitt : abschnitt);
+                beginneSeite(vordruckBei[i], fortsetzung || z.begonnen(), z.begonnen() ? zeile.abschnitt : abschnitt);
                 continue;
             }
             // On an empty page at least one line is drawn, so that a
@@ -93,7 +93,7 @@ int Umbruch::run()
             y_ += pdf_.zeichne(z, y_, platz);
             leer_ = false;
             if (z.fertig()) break;
-            beginneSeite(form[i], true, zeile.abschnitt);
+            beginneSeite(vordruckBei[i], true, zeile.abschnitt);
         }
         gesetzt[i].reset();
     }
@@ -126,9 +126,9 @@ double Umbruch::fussHoehe(int nr, int vordruck)
 
 void Umbruch::beginneSeite(int vordruck, bool fortsetzung, int abschnitt)
 {
-    if (!seitenForm_.empty()) pdf_.neueSeite();
-    seitenForm_.push_back(vordruck);
-    const int nr = static_cast<int>(seitenForm_.size());
+    if (!seitenVordruck_.empty()) pdf_.neueSeite();
+    seitenVordruck_.push_back(vordruck);
+    const int nr = static_cast<int>(seitenVordruck_.size());
     y_ = kRandOben + bereich(lauf_.seitenBereich("seitenkopf", nr, kSchaetzung, vordruck)).hoehe;
     unten_ = PdfDokument::kHoehe - kRandUnten - fussHoehe(nr, vordruck);
     const auto& instanzen = lauf_.instanzen();
@@ -140,7 +140,7 @@ void Umbruch::beginneSeite(int vordruck, bool fortsetzung, int abschnitt)
     }
     koerper_ = unten_ - y_;
     leer_ = true;
-    formGezeichnet_ = false;
+    vordruckGezeichnet_ = false;
 }
 
 void Umbruch::zeichneKopf(std::unique_ptr<GesetzterBereich>& kopf, const Zeilen& zeilen)
@@ -160,10 +160,10 @@ void Umbruch::zeichneKopf(std::unique_ptr<GesetzterBereich>& kopf, const Zeilen&
 
 int Umbruch::ausgeben()
 {
-    const int anzahl = static_cast<int>(seitenForm_.size());
+    const int anzahl = static_cast<int>(seitenVordruck_.size());
     for (int s = 0; s < anzahl; ++s) {
         pdf_.gibSeiteAus(s);
-        const int vordruck = seitenForm_[static_cast<std::size_t>(s)];
+        const int vordruck = seitenVordruck_[static_cast<std::size_t>(s)];
         double y = kRandOben;
         for (const auto& z : bereich(lauf_.seitenBereich("seitenkopf", s + 1, anzahl, vordruck)).zeilen) {
             pdf_.zeichneGanz(*z, y);

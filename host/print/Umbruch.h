@@ -51,10 +51,10 @@ private:
     std::map<std::string, GesetzterBereich> bereiche_;
     std::map<int, std::unique_ptr<GesetzterBereich>> fortsetzungsKopf_;
     std::map<int, std::unique_ptr<GesetzterBereich>> abschnittsKopf_;
-    std::vector<int> seitenForm_;
+    std::vector<int> seitenVordruck_;
     double y_ = 0, unten_ = 0, koerper_ = 0;
     bool leer_ = true;
-    bool formGezeichnet_ = false;
+    bool vordruckGezeichnet_ = false;
 };
 
 } // namespace tavik::host::engine
