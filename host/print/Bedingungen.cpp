@@ -54,7 +54,7 @@ public:
         getParameter("operator", op);
         getParameter("wert", rechtsText);
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const double l = zahlOder(linksText, nan), r = zahlOder(rechtsText, nan);
+        const double l = numberOr(linksText, nan), r = numberOr(rechtsText, nan);
         if (l != l || r != r) return false;
         if (op == "<") return l < r;
         if (op == "<=") return l <= r;

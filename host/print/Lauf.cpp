@@ -35,7 +35,7 @@ std::string trimmed(const std::string& text)
 // than nothing (a class's "platzDavor" may hold any text).
 double abstand(const std::string& text, double fallback)
 {
-    const double v = zahlOder(text, fallback);
+    const double v = numberOr(text, fallback);
     return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
@@ -225,8 +225,8 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
             for (const auto& [sn, s] : c) {
                 if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
                 PdfZelle zelle;
-                zelle.x = zahlOder(attr(s, "x", "15"), 15);
-                zelle.breite = zahlOder(attr(s, "breite", "180"), 180);
+                zelle.x = numberOr(attr(s, "x", "15"), 15);
+                zelle.breite = numberOr(attr(s, "breite", "180"), 180);
                 const std::string a = attr(s, "ausrichtung", "links");
                 zelle.ausrichtung = a == "rechts" ? PdfZelle::RECHTS : a == "mitte" ? PdfZelle::MITTE : PdfZelle::LINKS;
                 zelle.schrift = attr(s, "schrift", "normal");
