@@ -1,6 +1,6 @@
 #include "host/print/Bedingungen.h"
 
-#include "host/print/Werte.h"
+#include "host/print/Values.h"
 
 #include <limits>
 #include <string>
@@ -19,7 +19,7 @@ public:
         std::string name;
         if (!getParameter("variable", name)) return true;
         std::string wert;
-        return leseVariable(*state, name, wert) && (wert == "ja" || wert == "true" || wert == "1");
+        return readVariable(*state, name, wert) && (wert == "ja" || wert == "true" || wert == "1");
     }
 };
 
@@ -28,7 +28,7 @@ public:
     bool evaluate(p2::FormatState* state) override
     {
         std::string name, wert;
-        return getParameter("variable", name) && leseVariable(*state, name, wert);
+        return getParameter("variable", name) && readVariable(*state, name, wert);
     }
 };
 
@@ -40,7 +40,7 @@ public:
         if (!getParameter("variable", name)) return false;
         getParameter("wert", soll);
         getParameter("vergleich", vergleich);
-        leseVariable(*state, name, ist);
+        readVariable(*state, name, ist);
         return vergleich == "ungleich" ? ist != soll : ist == soll;
     }
 };
@@ -50,7 +50,7 @@ public:
     bool evaluate(p2::FormatState* state) override
     {
         std::string name, op = "==", rechtsText, linksText;
-        if (!getParameter("variable", name) || !leseVariable(*state, name, linksText)) return false;
+        if (!getParameter("variable", name) || !readVariable(*state, name, linksText)) return false;
         getParameter("operator", op);
         getParameter("wert", rechtsText);
         const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -2,7 +2,7 @@
 
 #include "host/iface/IPrintDaten.h"
 #include "host/print/Bedingungen.h"
-#include "host/print/Werte.h"
+#include "host/print/Values.h"
 
 #include <algorithm>
 #include <climits>
@@ -175,7 +175,7 @@ std::string Lauf::ersetze(const std::string& text, int tiefe)
             if (tiefe < kMaxTiefe) out += ersetze(eigen->second, tiefe + 1);
         } else {
             std::string wert;
-            leseVariable(state_, name, wert);
+            readVariable(state_, name, wert);
             out += wert;
         }
         pos = b + 1;
@@ -186,7 +186,7 @@ std::string Lauf::ersetze(const std::string& text, int tiefe)
 bool Lauf::gesetzt(const std::string& variable)
 {
     std::string wert;
-    return variable.empty() || (leseVariable(state_, variable, wert) && !wert.empty());
+    return variable.empty() || (readVariable(state_, variable, wert) && !wert.empty());
 }
 
 bool Lauf::pruefe(const ptree& bedingung)
@@ -331,7 +331,7 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
         for (auto& a : attendants_) a->beginVordruck(&state_, &instanz, nummer);
         if (proUsb)
             for (auto& a : attendants_) a->beginUntersachbereich(&state_, &instanz, usb);
-        setzeLokal("vordruck.titel", ersetze(attr(v, "titel")));
+        setLocal("vordruck.titel", ersetze(attr(v, "titel")));
         Instanz eigene;
         eigene.kopftitel = ersetze(attr(v, "kopftitel", attr(v, "titel")));
         aktuellerVordruck_ = static_cast<int>(instanzen_.size());
@@ -365,7 +365,7 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     if (!daten) return;
     state_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&state_);
-    setzeLokal("block.titel", ersetze(attr(b, "titel")));
+    setLocal("block.titel", ersetze(attr(b, "titel")));
     if (const auto fort = b.get_child_optional("fortsetzung")) {
         Zeilen kopf;
         inhalt(*fort, kopf, 0);
@@ -424,7 +424,7 @@ void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& 
     state_.pushContext(true);
     if (const auto attrs = f.get_child_optional("<xmlattr>"))
         for (const auto& [name, wert] : *attrs)
-            if (name != "layout") setzeLokal(name, wert.data());
+            if (name != "layout") setLocal(name, wert.data());
     p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(e, mzi));
     service_->setCurrentDataField(df);
     for (auto& a : attendants_) a->beginFeld(&state_, &instanz, df);
@@ -434,19 +434,19 @@ void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& 
     state_.popContext();
 }
 
-void Lauf::setzeLokal(const std::string& name, const std::string& wert)
+void Lauf::setLocal(const std::string& name, const std::string& value)
 {
     p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
-    if (state_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, wert);
+    if (state_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, value);
 }
 
 Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, int vordruck)
 {
     Zeilen out;
     state_.pushContext(false);
-    setzeLokal("seite.nummer", std::to_string(seite));
-    setzeLokal("seite.anzahl", std::to_string(anzahl));
-    setzeLokal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
+    setLocal("seite.nummer", std::to_string(seite));
+    setLocal("seite.anzahl", std::to_string(anzahl));
+    setLocal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
                                      ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
                                      : std::string());
     for (const auto& [n, node] : root_) {

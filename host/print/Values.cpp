@@ -1,4 +1,4 @@
-#include "host/print/Werte.h"
+#include "host/print/Values.h"
 
 #include <exception>
 
@@ -17,7 +17,7 @@ double numberOr(const std::string& text, double fallback)
     }
 }
 
-bool leseVariable(p2::FormatState& state, const std::string& name, std::string& out)
+bool readVariable(p2::FormatState& state, const std::string& name, std::string& out)
 {
     p2::BaseIntrusivePtr<p2::FormatStateVariables> vars;
     if (state.getVariables(vars, p2::FormatState::LOCAL) || state.getVariables(vars, p2::FormatState::GLOBAL))

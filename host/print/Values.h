@@ -10,6 +10,6 @@ namespace tavik::host::engine {
 double numberOr(const std::string& text, double fallback);
 
 // Reads a variable of the innermost context, else of the global store.
-bool leseVariable(tavik::print2::FormatState& state, const std::string& name, std::string& out);
+bool readVariable(tavik::print2::FormatState& state, const std::string& name, std::string& out);
 
 } // namespace tavik::host::engine
