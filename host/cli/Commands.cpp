@@ -262,9 +262,9 @@ int runWriteNds(const Options& o, std::ostream& out)
         code = service->writeNds(&request);
     }
     if (code != 0 || !request.getResultXml()) {
-        const std::string grund = firstError();
-        throw CliError{"writing NDS failed with code " + std::to_string(code) + (grund.empty() ? "" : ": " + grund),
-                       code, grund};
+        const std::string reason = firstError();
+        throw CliError{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
+                       code, reason};
     }
     if (ziel.empty()) {
         out << *request.getResultXml();
@@ -317,22 +317,22 @@ constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
 
 // Why a print failed, for its user: for a PDF file that cannot be written
 // the file and the system's reason, else what the log said first.
-std::string druckFehlergrund(uint32_t code)
+std::string printFailureReason(uint32_t code)
 {
-    const std::string grund = firstError();
+    const std::string reason = firstError();
     if (code != kPdfNichtSchreibbar) {
-        return grund;
+        return reason;
     }
     // The write check names the file after one of these.
-    for (const char* vorne : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
-                              "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
-        if (grund.rfind(vorne, 0) == 0) {
-            const std::string pfad = grund.substr(std::strlen(vorne));
-            const std::string hindernis = schreibhindernis(pfad);
-            return "cannot write " + pfad + " (" + (hindernis.empty() ? grund : hindernis) + ")";
+    for (const char* prefix : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
+                               "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
+        if (reason.rfind(prefix, 0) == 0) {
+            const std::string path = reason.substr(std::strlen(prefix));
+            const std::string obstacle = schreibhindernis(path);
+            return "cannot write " + path + " (" + (obstacle.empty() ? reason : obstacle) + ")";
         }
     }
-    return grund;
+    return reason;
 }
 
 } // namespace
@@ -365,7 +365,7 @@ int runPrint(const Options& o, std::ostream& out)
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Failure failure{exitStatusFor(code), code, druckFehlergrund(code)};
+    const Failure failure{exitStatusFor(code), code, printFailureReason(code)};
     report(out, o.json, failure, [&](std::ostream& stream) {
         printPrintResult(stream, code, pruefung, result, engine, o.json);
     });
