@@ -72,14 +72,14 @@ std::string readFile(const std::string& path)
 // dialect it would give findings of missing data, or an empty print.
 std::string readDeclarationFile(const Options& o)
 {
-    const std::string& pfad = o.arguments.at(0);
-    std::string xml = readFile(pfad);
+    const std::string& path = o.arguments.at(0);
+    std::string xml = readFile(path);
     const Dialekt dialekt = erkenneDialekt(xml);
     if (dialekt == Dialekt::NDS && !o.nds) {
-        throw CliError{pfad + " is an NDS declaration: read it with --nds"};
+        throw CliError{path + " is an NDS declaration: read it with --nds"};
     }
     if (dialekt == Dialekt::EDS && o.nds) {
-        throw CliError{pfad + " is an EDS declaration: read it without --nds"};
+        throw CliError{path + " is an EDS declaration: read it without --nds"};
     }
     return xml;
 }
