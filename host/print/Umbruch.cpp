@@ -104,15 +104,27 @@ GesetzterBereich& Umbruch::bereich(const Zeilen& zeilen)
 {
     std::string k = schluessel(zeilen);
     auto it = bereiche_.find(k);
-    if (it == bereiche_.end()) {
-        GesetzterBereich b;
-        for (const auto& z : zeilen) {
-            b.zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
-            b.hoehe += b.zeilen.back()->hoehe();
-        }
-        it = bereiche_.emplace(std::move(k), std::move(b)).first;
-    }
+    if (it == bereiche_.end()) it = bereiche_.emplace(std::move(k), setzeBereich(zeilen)).first;
     return it->second;
+}
+
+GesetzterBereich Umbruch::setzeBereich(const Zeilen& zeilen)
+{
+    GesetzterBereich b;
+    for (const auto& z : zeilen) {
+        b.zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
+        b.hoehe += b.zeilen.back()->hoehe();
+    }
+    return b;
+}
+
+double Umbruch::zeichneBereich(const GesetzterBereich& b, double y)
+{
+    for (const auto& z : b.zeilen) {
+        pdf_.zeichneGanz(*z, y);
+        y += z->hoehe();
+    }
+    return y;
 }
 
 double Umbruch::fussHoehe(int nr, int vordruck)
@@ -145,17 +157,8 @@ void Umbruch::beginneSeite(int vordruck, bool fortsetzung, int abschnitt)
 
 void Umbruch::zeichneKopf(std::unique_ptr<GesetzterBereich>& kopf, const Zeilen& zeilen)
 {
-    if (!kopf) {
-        kopf = std::make_unique<GesetzterBereich>();
-        for (const auto& z : zeilen) {
-            kopf->zeilen.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
-            kopf->hoehe += kopf->zeilen.back()->hoehe();
-        }
-    }
-    for (const auto& z : kopf->zeilen) {
-        pdf_.zeichneGanz(*z, y_);
-        y_ += z->hoehe();
-    }
+    if (!kopf) kopf = std::make_unique<GesetzterBereich>(setzeBereich(zeilen));
+    y_ = zeichneBereich(*kopf, y_);
 }
 
 int Umbruch::ausgeben()
@@ -164,25 +167,11 @@ int Umbruch::ausgeben()
     for (int s = 0; s < anzahl; ++s) {
         pdf_.gibSeiteAus(s);
         const int vordruck = seitenVordruck_[static_cast<std::size_t>(s)];
-        double y = kRandOben;
-        for (const auto& z : bereich(lauf_.seitenBereich("seitenkopf", s + 1, anzahl, vordruck)).zeilen) {
-            pdf_.zeichneGanz(*z, y);
-            y += z->hoehe();
-        }
+        zeichneBereich(bereich(lauf_.seitenBereich("seitenkopf", s + 1, anzahl, vordruck)), kRandOben);
         // A footer is laid out once more with the real count, and then
         // given up: its text differs on every page.
-        const Zeilen fussZeilen = lauf_.seitenBereich("seitenfuss", s + 1, anzahl, vordruck);
-        std::vector<std::unique_ptr<GesetzteZeile>> fuss;
-        double h = 0;
-        for (const auto& z : fussZeilen) {
-            fuss.push_back(pdf_.setze(z, PdfDokument::kKopfZeilen));
-            h += fuss.back()->hoehe();
-        }
-        y = PdfDokument::kHoehe - kRandUnten - h;
-        for (const auto& z : fuss) {
-            pdf_.zeichneGanz(*z, y);
-            y += z->hoehe();
-        }
+        const GesetzterBereich fuss = setzeBereich(lauf_.seitenBereich("seitenfuss", s + 1, anzahl, vordruck));
+        zeichneBereich(fuss, PdfDokument::kHoehe - kRandUnten - fuss.hoehe);
     }
     return anzahl;
 }

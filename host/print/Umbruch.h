@@ -28,7 +28,14 @@ public:
     int run();
 
 private:
+    // The rows of a page's header or footer, laid out on the first use of
+    // their text and kept.
     GesetzterBereich& bereich(const Zeilen& zeilen);
+    // The rows laid out as a bounded area: a page's header or footer, the
+    // head of a continued form or section.
+    GesetzterBereich setzeBereich(const Zeilen& zeilen);
+    // Draws the area whole with its top at y; answers where it ends.
+    double zeichneBereich(const GesetzterBereich& b, double y);
 
     double fussHoehe(int nr, int vordruck);
 
