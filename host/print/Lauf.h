@@ -89,6 +89,7 @@ public:
     void feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
 
+    // Sets a variable of the innermost context.
     void setLocal(const std::string& name, const std::string& value);
 
     // The rows of a page's header or footer for the page (1-based) of n,
