@@ -1,10 +1,9 @@
 #include "host/cli/Commands.h"
 
-#include "host/cli/Darstellung.h"
 #include "host/cli/Dialekt.h"
 #include "host/cli/Failure.h"
-#include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
+#include "host/cli/Output.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
@@ -14,9 +13,7 @@
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
 #include "host/print/PdfPrintEngine.h"
-#include "util/TextFunctions.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,7 +23,6 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 namespace tavik::host::cli {
@@ -76,14 +72,14 @@ std::string readFile(const std::string& path)
 // dialect it would give findings of missing data, or an empty print.
 std::string readDeclarationFile(const Options& o)
 {
-    const std::string& pfad = o.arguments.at(0);
-    std::string xml = readFile(pfad);
+    const std::string& path = o.arguments.at(0);
+    std::string xml = readFile(path);
     const Dialekt dialekt = erkenneDialekt(xml);
     if (dialekt == Dialekt::NDS && !o.nds) {
-        throw CliError{pfad + " is an NDS declaration: read it with --nds"};
+        throw CliError{path + " is an NDS declaration: read it with --nds"};
     }
     if (dialekt == Dialekt::EDS && o.nds) {
-        throw CliError{pfad + " is an EDS declaration: read it without --nds"};
+        throw CliError{path + " is an EDS declaration: read it without --nds"};
     }
     return xml;
 }
@@ -221,127 +217,6 @@ std::unique_ptr<StandInHostServices> hostServices()
     return std::make_unique<StandInHostServices>();
 }
 
-const char* kindName(ResultCollector::Art art)
-{
-    return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
-}
-
-std::string orDash(const std::string& text)
-{
-    return text.empty() ? "-" : text;
-}
-
-const std::string* firstValue(const std::map<std::string, std::string>& byTicket)
-{
-    return byTicket.empty() ? nullptr : &byTicket.begin()->second;
-}
-
-Befundfeld befundfeld(const ResultEintragImpl& e)
-{
-    return {e.getFeldkennung(), e.getZeilennummer()};
-}
-
-// The delivery errors as "deliveryErrors": one object per error with its
-// number, ticket, meaning and the reason the log gave (null when none).
-void printJsonLieferfehler(std::ostream& out, const ResultCollector& result)
-{
-    out << "\"deliveryErrors\":[";
-    bool first = true;
-    for (const auto& f : lieferfehler(result)) {
-        out << (first ? "" : ",") << "{\"code\":" << f.nummer << ",\"ticket\":" << jsonString(f.nutzdatenTicket)
-            << ",\"text\":" << (f.text != nullptr ? jsonString(f.text) : "null")
-            << ",\"detail\":" << (f.grund.empty() ? "null" : jsonString(f.grund)) << "}";
-        first = false;
-    }
-    out << "]";
-}
-
-// The findings as "findings", each with its text as a person reads it and
-// the plug-in's own beside it.
-void printJsonBefunde(std::ostream& out, const ResultCollector& result)
-{
-    out << "\"findings\":[";
-    bool first = true;
-    for (const auto& b : result.getBefunde()) {
-        const auto& e = b.eintrag;
-        out << (first ? "" : ",") << "{\"kind\":" << jsonString(kindName(b.art))
-            << ",\"category\":" << jsonString(e.getKategorie()) << ",\"rule\":" << jsonString(e.getFehlerschluessel())
-            << ",\"field\":" << jsonString(e.getFeldkennung()) << ",\"index\":" << jsonString(e.getIndex())
-            << ",\"lfdNr\":" << jsonString(e.getLfdNr()) << ",\"usb\":" << jsonString(e.getUsb())
-            << ",\"line\":" << jsonString(e.getZeilennummer())
-            << ",\"privateKennnummer\":" << jsonString(e.getPrivateKennnummer()) << ",\"context\":[";
-        bool firstPair = true;
-        for (const auto& [label, value] : e.getKontext()) {
-            out << (firstPair ? "" : ",") << "[" << jsonString(label) << "," << jsonString(value) << "]";
-            firstPair = false;
-        }
-        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket())
-            << ",\"text\":" << jsonString(feldbezuegeDarstellen(e.getText(), befundfeld(e)))
-            << ",\"rawText\":" << jsonString(e.getText()) << "}";
-        first = false;
-    }
-    out << "]";
-}
-
-// Each delivery error on a line of its own, its meaning and the logged
-// reason indented below it.
-void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
-{
-    for (const auto& f : lieferfehler(result)) {
-        out << "delivery error " << f.nummer << " (NutzdatenTicket " << orDash(f.nutzdatenTicket) << ")\n";
-        if (f.text != nullptr) out << "    " << f.text << "\n";
-        if (!f.grund.empty()) out << "    log: " << f.grund << "\n";
-    }
-}
-
-void printTextBefunde(std::ostream& out, const ResultCollector& result)
-{
-    for (const auto& b : result.getBefunde()) {
-        const auto& e = b.eintrag;
-        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel())
-            << " field " << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index "
-            << orDash(e.getIndex());
-        if (!e.getUsb().empty()) {
-            out << " usb " << e.getUsb();
-        }
-        out << " line " << orDash(e.getZeilennummer());
-        for (const auto& [label, value] : e.getKontext()) {
-            out << " [" << label << ": " << value << "]";
-        }
-        out << "\n    " << feldbezuegeDarstellen(e.getText(), befundfeld(e)) << "\n";
-    }
-}
-
-void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
-{
-    out << "{\"code\":" << code << ",";
-    printJsonLieferfehler(out, result);
-    out << ",";
-    printJsonBefunde(out, result);
-    const std::string* tele = firstValue(result.getTeleNummern());
-    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
-    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
-    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
-    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
-    out << "}\n";
-}
-
-void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
-{
-    out << "code " << code << "\n";
-    printTextLieferfehler(out, result);
-    printTextBefunde(out, result);
-    for (const auto& [ticket, tele] : result.getTeleNummern()) {
-        out << "TeleNummer " << orDash(tele) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
-    }
-    for (const auto& [ticket, key] : result.getOrdnungsbegriffe()) {
-        out << "Ordnungsbegriff " << orDash(key) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
-    }
-    if (!d.empfaengerId.empty() || !d.empfaenger.empty()) {
-        out << "Empfaenger " << orDash(d.empfaenger) << " (id " << orDash(d.empfaengerId) << ")\n";
-    }
-}
-
 } // namespace
 
 int exitStatusFor(uint32_t code)
@@ -351,42 +226,6 @@ int exitStatusFor(uint32_t code)
     }
     return code == kFehler ? 1 : 2;
 }
-
-void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
-                      const StandInDescriptor& descriptor, bool json)
-{
-    if (json) {
-        printJson(out, code, result, descriptor);
-    } else {
-        printText(out, code, result, descriptor);
-    }
-}
-
-namespace {
-
-// Writes a command's result as its printer gives it. On a failure (exit
-// status 2) the reason goes with it: a line "reason TEXT" after the text,
-// the failure's members in the JSON object.
-template <class Printer>
-void report(std::ostream& out, bool json, const Failure& failure, Printer&& printer)
-{
-    if (failure.exitCode != 2) {
-        printer(out);
-        return;
-    }
-    std::ostringstream result;
-    printer(result);
-    if (json) {
-        out << withFailure(result.str(), failure);
-        return;
-    }
-    out << result.str();
-    if (!failure.reason.empty()) {
-        out << "reason " << tavik::util::displayText(failure.reason) << "\n";
-    }
-}
-
-} // namespace
 
 int runCheck(const Options& o, std::ostream& out)
 {
@@ -412,30 +251,6 @@ int runCheck(const Options& o, std::ostream& out)
     return failure.exitCode;
 }
 
-namespace {
-
-// The file that write-nds -o writes: OUT, or FILE's name in the folder OUT
-// when OUT ends in "/", as a print names its file in a folder. The
-// declaration that was read is never its own target.
-std::string ndsZiel(const Options& o)
-{
-    const std::string& eingabe = o.arguments.at(0);
-    if (o.output.back() != '/') {
-        return o.output;
-    }
-    const auto schraegstrich = eingabe.rfind('/');
-    const std::string ziel = o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
-    struct stat quelle {};
-    struct stat vorhanden {};
-    if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
-        quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
-        throw CliError{"cannot write " + ziel + " (it is the declaration read; name another file)"};
-    }
-    return ziel;
-}
-
-} // namespace
-
 int runWriteNds(const Options& o, std::ostream& out)
 {
     Request request(readDeclarationFile(o));
@@ -447,9 +262,9 @@ int runWriteNds(const Options& o, std::ostream& out)
         code = service->writeNds(&request);
     }
     if (code != 0 || !request.getResultXml()) {
-        const std::string grund = firstError();
-        throw CliError{"writing NDS failed with code " + std::to_string(code) + (grund.empty() ? "" : ": " + grund),
-                       code, grund};
+        const std::string reason = firstError();
+        throw CliError{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
+                       code, reason};
     }
     if (ziel.empty()) {
         out << *request.getResultXml();
@@ -494,41 +309,6 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     engine.setBetriebsmodus(setting(iface::kEinstellungBetriebsmodus, "2"));
 }
 
-void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
-                      const PdfPrintEngine& engine, bool json)
-{
-    const auto& ergebnisse = engine.getErgebnisse();
-    if (json) {
-        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",";
-        printJsonLieferfehler(out, result);
-        out << ",";
-        printJsonBefunde(out, result);
-        if (!ergebnisse.empty()) {
-            const auto& e = ergebnisse.front();
-            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
-                << ",\"variables\":{";
-            bool first = true;
-            for (const auto& [name, value] : e.variablen) {
-                out << (first ? "" : ",") << jsonString(name) << ":" << jsonString(value);
-                first = false;
-            }
-            out << "}";
-        }
-        out << "}\n";
-        return;
-    }
-    const std::size_t befunde = result.getBefunde().size();
-    out << "code " << code << "\n";
-    out << "check code " << pruefung << " (" << befunde << (befunde == 1 ? " finding" : " findings") << ")\n";
-    printTextLieferfehler(out, result);
-    printTextBefunde(out, result);
-    for (const auto& e : ergebnisse) {
-        if (!e.pdfPfad.empty()) out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
-        const auto modus = e.variablen.find("export.druckmodus");
-        if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
-    }
-}
-
 } // namespace
 
 namespace {
@@ -537,22 +317,22 @@ constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
 
 // Why a print failed, for its user: for a PDF file that cannot be written
 // the file and the system's reason, else what the log said first.
-std::string druckFehlergrund(uint32_t code)
+std::string printFailureReason(uint32_t code)
 {
-    const std::string grund = firstError();
+    const std::string reason = firstError();
     if (code != kPdfNichtSchreibbar) {
-        return grund;
+        return reason;
     }
     // The write check names the file after one of these.
-    for (const char* vorne : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
-                              "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
-        if (grund.rfind(vorne, 0) == 0) {
-            const std::string pfad = grund.substr(std::strlen(vorne));
-            const std::string hindernis = schreibhindernis(pfad);
-            return "cannot write " + pfad + " (" + (hindernis.empty() ? grund : hindernis) + ")";
+    for (const char* prefix : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
+                               "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
+        if (reason.rfind(prefix, 0) == 0) {
+            const std::string path = reason.substr(std::strlen(prefix));
+            const std::string obstacle = schreibhindernis(path);
+            return "cannot write " + path + " (" + (obstacle.empty() ? reason : obstacle) + ")";
         }
     }
-    return grund;
+    return reason;
 }
 
 } // namespace
@@ -585,7 +365,7 @@ int runPrint(const Options& o, std::ostream& out)
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Failure failure{exitStatusFor(code), code, druckFehlergrund(code)};
+    const Failure failure{exitStatusFor(code), code, printFailureReason(code)};
     report(out, o.json, failure, [&](std::ostream& stream) {
         printPrintResult(stream, code, pruefung, result, engine, o.json);
     });

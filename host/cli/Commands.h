@@ -1,8 +1,6 @@
 #pragma once
 
 #include "host/cli/Options.h"
-#include "host/lib/Request.h"
-#include "host/lib/ResultCollector.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -13,11 +11,6 @@ namespace tavik::host::cli {
 // 0 for the codes 0 and 610001003 (hints only), 1 for 610001002 (errors
 // reported), 2 for any other code.
 int exitStatusFor(uint32_t code);
-
-// The result of check as text or as one JSON object: the code, what the
-// collector received and the recipient the plug-in set on the descriptor.
-void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
-                      const StandInDescriptor& descriptor, bool json);
 
 // Each command returns the exit status; failures of the plug-in or of the
 // input throw CliError.

@@ -1,0 +1,201 @@
+#include "host/cli/Output.h"
+
+#include "host/cli/Darstellung.h"
+#include "host/cli/Json.h"
+#include "host/cli/Lieferfehler.h"
+#include "host/cli/Plugin.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+namespace tavik::host::cli {
+
+namespace {
+
+const char* kindName(ResultCollector::Art art)
+{
+    return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
+}
+
+std::string orDash(const std::string& text)
+{
+    return text.empty() ? "-" : text;
+}
+
+const std::string* firstValue(const std::map<std::string, std::string>& byTicket)
+{
+    return byTicket.empty() ? nullptr : &byTicket.begin()->second;
+}
+
+Befundfeld befundfeld(const ResultEintragImpl& e)
+{
+    return {e.getFeldkennung(), e.getZeilennummer()};
+}
+
+// The delivery errors as "deliveryErrors": one object per error with its
+// number, ticket, meaning and the reason the log gave (null when none).
+void printJsonLieferfehler(std::ostream& out, const ResultCollector& result)
+{
+    out << "\"deliveryErrors\":[";
+    bool first = true;
+    for (const auto& f : lieferfehler(result)) {
+        out << (first ? "" : ",") << "{\"code\":" << f.nummer << ",\"ticket\":" << jsonString(f.nutzdatenTicket)
+            << ",\"text\":" << (f.text != nullptr ? jsonString(f.text) : "null")
+            << ",\"detail\":" << (f.grund.empty() ? "null" : jsonString(f.grund)) << "}";
+        first = false;
+    }
+    out << "]";
+}
+
+// The findings as "findings", each with its text as a person reads it and
+// the plug-in's own beside it.
+void printJsonBefunde(std::ostream& out, const ResultCollector& result)
+{
+    out << "\"findings\":[";
+    bool first = true;
+    for (const auto& b : result.getBefunde()) {
+        const auto& e = b.eintrag;
+        out << (first ? "" : ",") << "{\"kind\":" << jsonString(kindName(b.art))
+            << ",\"category\":" << jsonString(e.getKategorie()) << ",\"rule\":" << jsonString(e.getFehlerschluessel())
+            << ",\"field\":" << jsonString(e.getFeldkennung()) << ",\"index\":" << jsonString(e.getIndex())
+            << ",\"lfdNr\":" << jsonString(e.getLfdNr()) << ",\"usb\":" << jsonString(e.getUsb())
+            << ",\"line\":" << jsonString(e.getZeilennummer())
+            << ",\"privateKennnummer\":" << jsonString(e.getPrivateKennnummer()) << ",\"context\":[";
+        bool firstPair = true;
+        for (const auto& [label, value] : e.getKontext()) {
+            out << (firstPair ? "" : ",") << "[" << jsonString(label) << "," << jsonString(value) << "]";
+            firstPair = false;
+        }
+        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket())
+            << ",\"text\":" << jsonString(feldbezuegeDarstellen(e.getText(), befundfeld(e)))
+            << ",\"rawText\":" << jsonString(e.getText()) << "}";
+        first = false;
+    }
+    out << "]";
+}
+
+// Each delivery error on a line of its own, its meaning and the logged
+// reason indented below it.
+void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
+{
+    for (const auto& f : lieferfehler(result)) {
+        out << "delivery error " << f.nummer << " (NutzdatenTicket " << orDash(f.nutzdatenTicket) << ")\n";
+        if (f.text != nullptr) out << "    " << f.text << "\n";
+        if (!f.grund.empty()) out << "    log: " << f.grund << "\n";
+    }
+}
+
+void printTextBefunde(std::ostream& out, const ResultCollector& result)
+{
+    for (const auto& b : result.getBefunde()) {
+        const auto& e = b.eintrag;
+        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel())
+            << " field " << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index "
+            << orDash(e.getIndex());
+        if (!e.getUsb().empty()) {
+            out << " usb " << e.getUsb();
+        }
+        out << " line " << orDash(e.getZeilennummer());
+        for (const auto& [label, value] : e.getKontext()) {
+            out << " [" << label << ": " << value << "]";
+        }
+        out << "\n    " << feldbezuegeDarstellen(e.getText(), befundfeld(e)) << "\n";
+    }
+}
+
+void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "{\"code\":" << code << ",";
+    printJsonLieferfehler(out, result);
+    out << ",";
+    printJsonBefunde(out, result);
+    const std::string* tele = firstValue(result.getTeleNummern());
+    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
+    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
+    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
+    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
+    out << "}\n";
+}
+
+void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+{
+    out << "code " << code << "\n";
+    printTextLieferfehler(out, result);
+    printTextBefunde(out, result);
+    for (const auto& [ticket, tele] : result.getTeleNummern()) {
+        out << "TeleNummer " << orDash(tele) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+    }
+    for (const auto& [ticket, key] : result.getOrdnungsbegriffe()) {
+        out << "Ordnungsbegriff " << orDash(key) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+    }
+    if (!d.empfaengerId.empty() || !d.empfaenger.empty()) {
+        out << "Empfaenger " << orDash(d.empfaenger) << " (id " << orDash(d.empfaengerId) << ")\n";
+    }
+}
+
+} // namespace
+
+void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
+                      const StandInDescriptor& descriptor, bool json)
+{
+    if (json) {
+        printJson(out, code, result, descriptor);
+    } else {
+        printText(out, code, result, descriptor);
+    }
+}
+
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
+                      const PdfPrintEngine& engine, bool json)
+{
+    const auto& ergebnisse = engine.getErgebnisse();
+    if (json) {
+        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",";
+        printJsonLieferfehler(out, result);
+        out << ",";
+        printJsonBefunde(out, result);
+        if (!ergebnisse.empty()) {
+            const auto& e = ergebnisse.front();
+            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
+                << ",\"variables\":{";
+            bool first = true;
+            for (const auto& [name, value] : e.variablen) {
+                out << (first ? "" : ",") << jsonString(name) << ":" << jsonString(value);
+                first = false;
+            }
+            out << "}";
+        }
+        out << "}\n";
+        return;
+    }
+    const std::size_t befunde = result.getBefunde().size();
+    out << "code " << code << "\n";
+    out << "check code " << pruefung << " (" << befunde << (befunde == 1 ? " finding" : " findings") << ")\n";
+    printTextLieferfehler(out, result);
+    printTextBefunde(out, result);
+    for (const auto& e : ergebnisse) {
+        if (!e.pdfPfad.empty()) out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
+        const auto modus = e.variablen.find("export.druckmodus");
+        if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
+    }
+}
+
+std::string ndsZiel(const Options& o)
+{
+    const std::string& eingabe = o.arguments.at(0);
+    if (o.output.back() != '/') {
+        return o.output;
+    }
+    const auto schraegstrich = eingabe.rfind('/');
+    const std::string ziel = o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
+    struct stat quelle {};
+    struct stat vorhanden {};
+    if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
+        quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
+        throw CliError{"cannot write " + ziel + " (it is the declaration read; name another file)"};
+    }
+    return ziel;
+}
+
+} // namespace tavik::host::cli

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "host/cli/Failure.h"
+#include "host/cli/Options.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/print/PdfPrintEngine.h"
+#include "util/TextFunctions.h"
+
+#include <cstdint>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace tavik::host::cli {
+
+// The result of check as text or as one JSON object: the code, what the
+// collector received and the recipient the plug-in set on the descriptor.
+void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
+                      const StandInDescriptor& descriptor, bool json);
+
+// The result of print as text or as one JSON object: the code of the print
+// and of the check before it, what the collector received, and the PDF
+// each run of the engine wrote.
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
+                      const PdfPrintEngine& engine, bool json);
+
+// Writes a command's result as its printer gives it. On a failure (exit
+// status 2) the reason goes with it: a line "reason TEXT" after the text,
+// the failure's members in the JSON object.
+template <class Printer>
+void report(std::ostream& out, bool json, const Failure& failure, Printer&& printer)
+{
+    if (failure.exitCode != 2) {
+        printer(out);
+        return;
+    }
+    std::ostringstream result;
+    printer(result);
+    if (json) {
+        out << withFailure(result.str(), failure);
+        return;
+    }
+    out << result.str();
+    if (!failure.reason.empty()) {
+        out << "reason " << tavik::util::displayText(failure.reason) << "\n";
+    }
+}
+
+// The file that write-nds -o writes: OUT, or FILE's name in the folder OUT
+// when OUT ends in "/", as a print names its file in a folder. The
+// declaration that was read is never its own target.
+std::string ndsZiel(const Options& o);
+
+} // namespace tavik::host::cli

@@ -1,0 +1,472 @@
+#include "host/print/Lauf.h"
+
+#include "host/iface/IPrintDaten.h"
+#include "host/print/Bedingungen.h"
+#include "host/print/Values.h"
+
+#include <algorithm>
+#include <climits>
+#include <list>
+#include <set>
+
+namespace tavik::host::engine {
+
+namespace {
+
+constexpr const char* kEngineVersion = "2023, 5, 0, 1";
+// A template that nests conditional templates deeper than this is faulty.
+constexpr int kMaxTiefe = 16;
+constexpr double kMaxAbstand = 50;
+
+std::string attr(const ptree& node, const std::string& name, const std::string& fallback = {})
+{
+    return node.get<std::string>("<xmlattr>." + name, fallback);
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto a = text.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    const auto b = text.find_last_not_of(" \t\r\n");
+    return text.substr(a, b - a + 1);
+}
+
+// A space before a row in millimetres: what a page can hold, never less
+// than nothing (a class's "platzDavor" may hold any text).
+double abstand(const std::string& text, double fallback)
+{
+    const double v = numberOr(text, fallback);
+    return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
+}
+
+bool istRendererKlasse(const std::string& name)
+{
+    return name == "FormatTemplateRendererIndexed" || name == "FormatTemplateRenderer";
+}
+
+} // namespace
+
+Lauf::Lauf(const ptree& root, p2::ObjectFactory* factory, iface::IPrintDaten* printDaten)
+    : root_(root), factory_(factory), printDaten_(printDaten),
+      service_(std::make_shared<p2::DataSetServiceTavikDataImpl>(printDaten))
+{
+    state_.addService(p2::DataSetServiceTavikDataImpl::getDataSetServiceName(), service_);
+}
+
+p2::BaseIntrusivePtr<p2::BaseObject> Lauf::erzeuge(const std::string& klasse)
+{
+    p2::BaseIntrusivePtr<p2::BaseObject> obj;
+    if (factory_ != nullptr) obj = factory_->create(klasse);
+    if (!obj) obj = engineFactory().create(klasse);
+    if (!obj) throw LaufFehler{"Die Klasse '" + klasse + "' ist nicht registriert"};
+    return obj;
+}
+
+void Lauf::globaleVariablen(int druckmodus, const std::string& betriebsmodus, const iface::KeyValueList& infos)
+{
+    p2::BaseIntrusivePtr<p2::FormatStateVariables> g;
+    state_.getVariables(g, p2::FormatState::GLOBAL);
+    for (const auto& [key, value] : infos) g->setStringVariable(key, value);
+    for (const auto& [name, node] : root_) {
+        if (name == "variablen")
+            for (const auto& [n, v] : node)
+                if (n == "variable") vorlagenText(*g, attr(v, "varname"), attr(v, "varstringwert"));
+        if (name == "textschluessel")
+            for (const auto& [n, v] : node)
+                if (n == "text") vorlagenText(*g, attr(v, "schluessel"), trimmed(v.data()));
+    }
+    g->setStringVariable("tavik.print.tavikPrintVersion", kEngineVersion);
+    if (!betriebsmodus.empty()) g->setStringVariable("tavik.betriebsmodus", betriebsmodus);
+    g->setIntVariable(p2::getTAVIKPRINT2_CONTEXT_PRINT_MODE(), druckmodus);
+}
+
+void Lauf::vorlagenText(p2::FormatStateVariables& g, const std::string& name, const std::string& text)
+{
+    g.setStringVariable(name, text);
+    vorlagenTexte_[name] = text;
+}
+
+void Lauf::komponenten()
+{
+    std::map<std::string, p2::BaseIntrusivePtr<p2::IteratorAttendant>> nachName;
+    std::string benutzt;
+    int32_t id = 0;
+    for (const auto& [name, node] : root_) {
+        if (name != "komponenten") continue;
+        for (const auto& [n, k] : node) {
+            if (n != "komponente") continue;
+            const std::string klasse = attr(k, "klassenname");
+            p2::BaseIntrusivePtr<p2::SimplyTypedMap> vars(new p2::SimplyTypedMap);
+            for (const auto& [vn, v] : k)
+                if (vn == "variable") vars->setStringVariable(attr(v, "varname"), attr(v, "varstringwert"));
+            if (istRendererKlasse(klasse)) {
+                vars->getStringVariable("benutzeKomponenten", benutzt);
+                continue;
+            }
+            auto obj = erzeuge(klasse);
+            auto comp = p2::dynamicPointerCast<p2::XMLConfigComponent>(obj);
+            if (!comp) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Komponente"};
+            comp->setName(attr(k, "name", klasse));
+            comp->setId(++id);
+            comp->setVariables(vars);
+            if (auto att = p2::dynamicPointerCast<p2::IteratorAttendant>(comp)) {
+                att->init();
+                nachName[comp->getName()] = att;
+            }
+        }
+    }
+    std::vector<std::string> namen;
+    p2::PrintUtil_splitStringX(benutzt, ",", namen);
+    for (const auto& n : namen) {
+        const auto it = nachName.find(n);
+        if (it == nachName.end()) throw LaufFehler{"Die Komponente '" + n + "' ist nicht konfiguriert"};
+        attendants_.push_back(it->second);
+    }
+}
+
+std::map<std::string, std::string> Lauf::fixierung()
+{
+    std::map<std::string, std::string> exportiert;
+    for (const auto& [name, node] : root_) {
+        if (name != "fixierungen" || attr(node, "typ") != "PDF") continue;
+        for (const auto& [n, f] : node) {
+            if (n != "fixierungsklasse") continue;
+            const std::string klasse = attr(f, "klassenname");
+            auto fix = p2::dynamicPointerCast<p2::FormatFixationExternalClass>(erzeuge(klasse));
+            if (!fix) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Fixierungsklasse"};
+            p2::SimplyTypedMap fixVars, exportVars;
+            for (const auto& [vn, v] : f)
+                if (vn == "variable") fixVars.setStringVariable(attr(v, "varname"), attr(v, "varstringwert"));
+            std::vector<std::string> liste;
+            p2::PrintUtil_splitStringX(attr(f, "exportvariablen"), ",", liste);
+            fix->evaluate(&state_, std::list<std::string>(liste.begin(), liste.end()), &fixVars, &exportVars);
+            fix->postEvaluate(&state_);
+            p2::BaseIntrusivePtr<p2::FormatStateVariables> g;
+            state_.getVariables(g, p2::FormatState::GLOBAL);
+            for (const auto& e : exportVars.getEntryInfoIterator()) {
+                g->addEntry(e);
+                exportiert[e->getName()] = e->getText();
+            }
+            for (const auto& v : liste)
+                if (!exportVars.hasVariable(v))
+                    p2::printLog(3, "Die Fixierungsklasse " + klasse + " hat die Variable " + v +
+                                        " nicht exportiert");
+        }
+    }
+    return exportiert;
+}
+
+std::string Lauf::ersetze(const std::string& text, int tiefe)
+{
+    if (text.find("${") == std::string::npos) return text;
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const auto a = text.find("${", pos);
+        const auto b = a == std::string::npos ? a : text.find('}', a);
+        if (b == std::string::npos) {
+            out.append(text, pos, std::string::npos);
+            break;
+        }
+        out.append(text, pos, a - pos);
+        const std::string name = text.substr(a + 2, b - a - 2);
+        const auto eigen = vorlagenTexte_.find(name);
+        if (eigen != vorlagenTexte_.end()) {
+            if (tiefe < kMaxTiefe) out += ersetze(eigen->second, tiefe + 1);
+        } else {
+            std::string wert;
+            readVariable(state_, name, wert);
+            out += wert;
+        }
+        pos = b + 1;
+    }
+    return out;
+}
+
+bool Lauf::gesetzt(const std::string& variable)
+{
+    std::string wert;
+    return variable.empty() || (readVariable(state_, variable, wert) && !wert.empty());
+}
+
+bool Lauf::pruefe(const ptree& bedingung)
+{
+    const std::string klasse = attr(bedingung, "auswerten");
+    auto pred = p2::dynamicPointerCast<p2::FormatConditionalAssignmentPredicate>(erzeuge(klasse));
+    if (!pred) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Bedingung"};
+    std::map<std::string, std::string> parameter;
+    for (const auto& [n, p] : bedingung)
+        if (n == "parameter") parameter[attr(p, "name")] = attr(p, "wert");
+    pred->setParameters(parameter);
+    return pred->evaluate(&state_);
+}
+
+const ptree* Lauf::bedingteVorlage(const std::string& name)
+{
+    if (vorlagen_.empty())
+        for (const auto& [n, node] : root_)
+            if (n == "bedingtevorlagen")
+                for (const auto& [vn, v] : node)
+                    if (vn == "bedingtevorlage") vorlagen_[attr(v, "name")] = &v;
+    const auto it = vorlagen_.find(name);
+    if (it == vorlagen_.end()) throw LaufFehler{"Die bedingte Vorlage '" + name + "' fehlt"};
+    return it->second;
+}
+
+void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
+{
+    if (tiefe > kMaxTiefe) throw LaufFehler{"Die bedingten Vorlagen sind zu tief verschachtelt"};
+    for (const auto& [n, c] : node) {
+        if (n == "zeile") {
+            if (!gesetzt(attr(c, "wenn"))) continue;
+            PdfZeile z = neueZeile();
+            z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
+            z.mitNaechster = attr(c, "zusammen") == "ja";
+            for (const auto& [sn, s] : c) {
+                if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
+                PdfZelle zelle;
+                zelle.x = numberOr(attr(s, "x", "15"), 15);
+                zelle.breite = numberOr(attr(s, "breite", "180"), 180);
+                const std::string a = attr(s, "ausrichtung", "links");
+                zelle.ausrichtung = a == "rechts" ? PdfZelle::RECHTS : a == "mitte" ? PdfZelle::MITTE : PdfZelle::LINKS;
+                zelle.schrift = attr(s, "schrift", "normal");
+                zelle.text = trimmed(ersetze(s.data()));
+                z.zellen.push_back(std::move(zelle));
+            }
+            bool leer = true;
+            for (const auto& zelle : z.zellen) leer = leer && zelle.text.empty();
+            if (!leer || attr(c, "auchLeer") == "ja") out.push_back(std::move(z));
+        } else if (n == "linie") {
+            PdfZeile z = neueZeile();
+            z.linie = true;
+            z.abstandVor = abstand(attr(c, "abstand", "1"), 1);
+            out.push_back(z);
+        } else if (n == "leer") {
+            PdfZeile z = neueZeile();
+            z.abstandVor = abstand(attr(c, "hoehe", "3"), 3);
+            z.zellen.push_back(PdfZelle{});
+            out.push_back(z);
+        } else if (n == "vorlage") {
+            vorlage(attr(c, "name"), out, tiefe + 1);
+        } else if (n == "zusammen") {
+            // The group's rows stay on one page; with mitVorigem the
+            // group stays with the row before it as well.
+            const std::size_t anfang = out.size();
+            inhalt(c, out, tiefe + 1);
+            if (out.size() == anfang) continue;
+            for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
+            if (attr(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
+        }
+    }
+}
+
+PdfZeile Lauf::neueZeile() const
+{
+    PdfZeile z;
+    z.vordruck = aktuellerVordruck_;
+    z.abschnitt = aktuellerAbschnitt_;
+    return z;
+}
+
+void Lauf::vorlage(const std::string& name, Zeilen& out, int tiefe)
+{
+    const ptree* v = bedingteVorlage(name);
+    for (const auto& [n, alt] : *v) {
+        if (n != "alternative") continue;
+        const auto b = alt.get_child_optional("bedingung");
+        if (!b || pruefe(*b)) {
+            inhalt(alt, out, tiefe);
+            return;
+        }
+    }
+}
+
+void Lauf::laufdaten(Zeilen& out)
+{
+    for (const auto& e : service_->getEintraege()) nachName_[e.id->getName()].push_back(&e);
+    int32_t nummer = 0;
+    for (const auto& [n, node] : root_) {
+        if (n != "laufdaten") continue;
+        for (const auto& [vn, v] : node)
+            if (vn == "vordruck") vordruck(v, ++nummer, out);
+    }
+}
+
+const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& Lauf::eintraege(const ptree& feld)
+{
+    static const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*> keine;
+    const std::string nr = attr(feld, "nr");
+    auto it = pfade_.find(nr);
+    if (it == pfade_.end()) {
+        std::string pfad;
+        if (printDaten_ == nullptr || !printDaten_->findeFeldPfad(nr, pfad)) pfad.clear();
+        it = pfade_.emplace(nr, pfad).first;
+    }
+    const auto e = nachName_.find(it->second);
+    return e == nachName_.end() ? keine : e->second;
+}
+
+void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
+{
+    for (const auto& [n, c] : node) {
+        if (n == "feld") felder.push_back(&c);
+        if (n == "block" || n == "mzi") sammleFelder(c, felder);
+    }
+}
+
+void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
+{
+    std::vector<const ptree*> felder;
+    sammleFelder(v, felder);
+    std::set<int32_t> usbs;
+    for (const ptree* f : felder)
+        for (const auto* e : eintraege(*f)) usbs.insert(e->id->getUsb());
+    if (usbs.empty()) return;
+    const bool proUsb = attr(v, "untersachbereich") == "ja";
+    if (!proUsb) usbs = {INT32_MIN};
+    // Lives on the stack: the attendants get it by plain pointer only.
+    p2::FormatTemplateInstanceAbstract instanz(attr(v, "name"));
+    for (int32_t usb : usbs) {
+        state_.pushContext(false);
+        for (auto& a : attendants_) a->beginVordruck(&state_, &instanz, nummer);
+        if (proUsb)
+            for (auto& a : attendants_) a->beginUntersachbereich(&state_, &instanz, usb);
+        setLocal("vordruck.titel", ersetze(attr(v, "titel")));
+        Instanz eigene;
+        eigene.kopftitel = ersetze(attr(v, "kopftitel", attr(v, "titel")));
+        aktuellerVordruck_ = static_cast<int>(instanzen_.size());
+        if (const auto fort = v.get_child_optional("fortsetzung")) inhalt(*fort, eigene.fortsetzung, 0);
+        instanzen_.push_back(std::move(eigene));
+        const std::size_t anfang = out.size();
+        if (const auto kopf = v.get_child_optional("kopf")) inhalt(*kopf, out, 0);
+        for (const auto& [n, b] : v)
+            if (n == "block") block(b, instanz, usb, proUsb, out);
+        if (out.size() > anfang && attr(v, "neueSeite") == "ja") out[anfang].neueSeite = true;
+        aktuellerVordruck_ = -1;
+        if (proUsb)
+            for (auto& a : attendants_) a->endUntersachbereich(&state_, &instanz, usb);
+        for (auto& a : attendants_) a->endVordruck(&state_, &instanz, nummer);
+        state_.popContext();
+    }
+}
+
+bool Lauf::passt(const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t usb, bool proUsb) const
+{
+    return !proUsb || e.id->getUsb() == usb;
+}
+
+void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
+{
+    std::vector<const ptree*> felder;
+    sammleFelder(b, felder);
+    bool daten = false;
+    for (const ptree* f : felder)
+        for (const auto* e : eintraege(*f)) daten = daten || passt(*e, usb, proUsb);
+    if (!daten) return;
+    state_.pushContext(false);
+    for (auto& a : attendants_) a->beginBlock(&state_);
+    setLocal("block.titel", ersetze(attr(b, "titel")));
+    if (const auto fort = b.get_child_optional("fortsetzung")) {
+        Zeilen kopf;
+        inhalt(*fort, kopf, 0);
+        abschnitte_.push_back(std::move(kopf));
+        aktuellerAbschnitt_ = static_cast<int>(abschnitte_.size()) - 1;
+    }
+    if (const auto kopf = b.get_child_optional("kopf")) inhalt(*kopf, out, 0);
+    // Where the last field's rows end, while nothing else has followed
+    // them: a list marked mitVorigem keeps its first line (all its
+    // rows) with that row.
+    std::size_t nachFeld = std::string::npos;
+    for (const auto& [n, c] : b) {
+        const std::size_t vorher = out.size();
+        if (n == "feld") {
+            for (const auto* e : eintraege(c))
+                if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
+        } else if (n == "mzi") {
+            const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
+            if (out.size() > vorher && nachFeld == vorher && attr(c, "mitVorigem") == "ja")
+                for (std::size_t k = vorher - 1; k + 1 < ersteZeile; ++k) out[k].mitNaechster = true;
+        }
+        nachFeld = n == "feld" && out.size() > vorher ? out.size() : std::string::npos;
+    }
+    aktuellerAbschnitt_ = -1;
+    for (auto& a : attendants_) a->endBlock(&state_);
+    state_.popContext();
+}
+
+std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
+{
+    std::size_t ersteZeile = out.size();
+    // The line of a repeated field is its last index.
+    std::set<int32_t> zeilen;
+    for (const auto& [n, f] : m)
+        if (n == "feld")
+            for (const auto* e : eintraege(f))
+                if (passt(*e, usb, proUsb) && !e->id->getIndices().empty()) zeilen.insert(e->id->getIndices().back());
+    for (int32_t z : zeilen) {
+        state_.pushContext(false);
+        for (auto& a : attendants_) a->beginMziBereich(&state_, &instanz, z);
+        for (const auto& [n, f] : m)
+            if (n == "feld")
+                for (const auto* e : eintraege(f))
+                    if (passt(*e, usb, proUsb) && !e->id->getIndices().empty() && e->id->getIndices().back() == z)
+                        feld(f, *e, z, instanz, out);
+        for (auto& a : attendants_) a->endMziBereich(&state_, &instanz, z);
+        state_.popContext();
+        if (z == *zeilen.begin()) ersteZeile = out.size();
+    }
+    return ersteZeile;
+}
+
+void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
+                p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out)
+{
+    state_.pushContext(true);
+    if (const auto attrs = f.get_child_optional("<xmlattr>"))
+        for (const auto& [name, wert] : *attrs)
+            if (name != "layout") setLocal(name, wert.data());
+    p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(e, mzi));
+    service_->setCurrentDataField(df);
+    for (auto& a : attendants_) a->beginFeld(&state_, &instanz, df);
+    vorlage(attr(f, "layout", "spaltenformat_3_links"), out, 1);
+    for (auto& a : attendants_) a->endFeld(&state_, &instanz, df);
+    service_->setCurrentDataField({});
+    state_.popContext();
+}
+
+void Lauf::setLocal(const std::string& name, const std::string& value)
+{
+    p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
+    if (state_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, value);
+}
+
+Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, int vordruck)
+{
+    Zeilen out;
+    state_.pushContext(false);
+    setLocal("seite.nummer", std::to_string(seite));
+    setLocal("seite.anzahl", std::to_string(anzahl));
+    setLocal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
+                                     ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
+                                     : std::string());
+    for (const auto& [n, node] : root_) {
+        if (n != "seite") continue;
+        for (const auto& [bn, b] : node) {
+            if (bn != element) continue;
+            const std::string welche = attr(b, "seiten", "alle");
+            const bool gilt = welche == "alle" || (welche == "erste" && seite == 1) ||
+                              (welche == "folgende" && seite > 1) || (welche == "letzte" && seite == anzahl);
+            if (gilt) inhalt(b, out, 0);
+        }
+    }
+    state_.popContext();
+    return out;
+}
+
+void Lauf::abschnitt(const std::string& name, Zeilen& out)
+{
+    for (const auto& [n, node] : root_)
+        if (n == name) inhalt(node, out, 0);
+}
+
+} // namespace tavik::host::engine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "host/iface/PrintEngine.h"
+#include "host/print/Components.h"
+#include "host/print/PdfDokument.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavik::host::engine {
+
+namespace iface = tavik::plugin2::iface;
+namespace p2 = tavik::print2;
+using boost::property_tree::ptree;
+
+// The engine's own failure inside a run, with the line for the log.
+struct LaufFehler {
+    std::string text;
+};
+
+// A row of the document before its values are final: header and footer
+// rows are laid out again per page.
+using Zeilen = std::vector<PdfZeile>;
+
+// One run over one data block.
+class Lauf {
+public:
+    Lauf(const ptree& root, p2::ObjectFactory* factory, iface::IPrintDaten* printDaten);
+
+    p2::FormatState& state() { return state_; }
+
+    p2::BaseIntrusivePtr<p2::BaseObject> erzeuge(const std::string& klasse);
+
+    void globaleVariablen(int druckmodus, const std::string& betriebsmodus, const iface::KeyValueList& infos);
+
+    // A variable or text key of the template: its text is template text.
+    void vorlagenText(p2::FormatStateVariables& g, const std::string& name, const std::string& text);
+
+    void komponenten();
+
+    // Runs the fixation and copies its export variables into the global
+    // store; answers the export variables.
+    std::map<std::string, std::string> fixierung();
+
+    // ${name} in the template's own text replaced by the variable's text, in
+    // one pass. A value is inserted as it stands, whatever it holds; only
+    // the template's own variables and text keys are template text
+    // themselves and have their placeholders replaced where they are
+    // inserted.
+    std::string ersetze(const std::string& text, int tiefe = 0);
+
+    // A row or cell with "wenn" prints only while that variable has a text.
+    bool gesetzt(const std::string& variable);
+
+    bool pruefe(const ptree& bedingung);
+
+    const ptree* bedingteVorlage(const std::string& name);
+
+    // The rows of a piece of layout: zeile, linie, leer and vorlage.
+    void inhalt(const ptree& node, Zeilen& out, int tiefe);
+
+    // A row of the form and section being laid out.
+    PdfZeile neueZeile() const;
+
+    void vorlage(const std::string& name, Zeilen& out, int tiefe);
+
+    // The running data: forms, blocks, MZI areas and fields.
+    void laufdaten(Zeilen& out);
+
+    const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& eintraege(const ptree& feld);
+
+    void sammleFelder(const ptree& node, std::vector<const ptree*>& felder);
+
+    void vordruck(const ptree& v, int32_t nummer, Zeilen& out);
+
+    bool passt(const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t usb, bool proUsb) const;
+
+    void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
+
+    // Answers where the rows of its first line end in out.
+    std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
+
+    void feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
+              p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
+
+    // Sets a variable of the innermost context.
+    void setLocal(const std::string& name, const std::string& value);
+
+    // The rows of a page's header or footer for the page (1-based) of n,
+    // on which the form instance vordruck (-1: none) stands.
+    Zeilen seitenBereich(const std::string& element, int seite, int anzahl, int vordruck);
+
+    // Rows of a top-level section ("vorspann", "abschluss").
+    void abschnitt(const std::string& name, Zeilen& out);
+
+    // One instance of a form (per partner where the form is printed per
+    // Untersachbereich): its name for the running header and the rows
+    // that head the pages it continues on.
+    struct Instanz {
+        std::string kopftitel;
+        Zeilen fortsetzung;
+    };
+    const std::vector<Instanz>& instanzen() const { return instanzen_; }
+    // The rows that head the pages a section continues on, by section.
+    const std::vector<Zeilen>& abschnitte() const { return abschnitte_; }
+
+private:
+    const ptree& root_;
+    p2::ObjectFactory* factory_;
+    iface::IPrintDaten* printDaten_;
+    std::shared_ptr<p2::DataSetServiceTavikDataImpl> service_;
+    p2::FormatState state_;
+    std::vector<p2::BaseIntrusivePtr<p2::IteratorAttendant>> attendants_;
+    std::map<std::string, const ptree*> vorlagen_;
+    std::map<std::string, std::string> pfade_;
+    std::map<std::string, std::string> vorlagenTexte_;
+    std::vector<Instanz> instanzen_;
+    std::vector<Zeilen> abschnitte_;
+    int aktuellerVordruck_ = -1;
+    int aktuellerAbschnitt_ = -1;
+    std::map<std::string, std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>> nachName_;
+};
+
+} // namespace tavik::host::engine
