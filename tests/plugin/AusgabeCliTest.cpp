@@ -22,17 +22,10 @@ namespace {
 using tavik::testing::Ausgabe;
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
+using tavik::testing::lies;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
-
-std::string lies(const std::string& pfad)
-{
-    std::ifstream in(pfad, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string ersetzt(std::string text, const std::string& von, const std::string& nach)
 {
@@ -55,27 +48,9 @@ std::string befunde(const std::string& text)
     return ergebnis;
 }
 
-class AusgabeCli : public ::testing::Test {
+class AusgabeCli : public tavik::testing::CliMitOrdner {
 protected:
-    void SetUp() override
-    {
-        if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
-            GTEST_SKIP() << "tavik-host or the plug-in is not built";
-        }
-        ordner = std::filesystem::temp_directory_path() / ("ausgabe-cli-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(ordner);
-    }
-    void TearDown() override
-    {
-        if (!ordner.empty()) std::filesystem::remove_all(ordner);
-    }
-
-    std::string datei(const std::string& name, const std::string& inhalt) const
-    {
-        const std::string pfad = (ordner / name).string();
-        std::ofstream(pfad, std::ios::binary) << inhalt;
-        return pfad;
-    }
+    AusgabeCli() : CliMitOrdner("ausgabe-cli") {}
 
     // The command with stderr joined to stdout; `vorweg` runs first in the
     // same shell (limits, say).
@@ -93,8 +68,6 @@ protected:
         std::sort(liste.begin(), liste.end());
         return liste;
     }
-
-    std::filesystem::path ordner;
 };
 
 // A field under a partner number that cannot be read would be left out of

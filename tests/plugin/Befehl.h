@@ -2,9 +2,15 @@
 
 // Runs a shell command for the tests of the command-line host over the real
 // plug-in and collects its standard output and exit status.
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace tavik::testing {
@@ -35,5 +41,47 @@ inline Ausgabe tavikHost(const std::string& argumente, const std::string& stderr
 {
     return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' " + argumente + " " + stderrZiel);
 }
+
+// The whole content of a file, empty when it cannot be read.
+inline std::string lies(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A test of tavik-host over the built plug-in with a folder of its own for
+// inputs and outputs, removed afterwards; skipped where the two are not built.
+class CliMitOrdner : public ::testing::Test {
+protected:
+    explicit CliMitOrdner(std::string name) : name_(std::move(name)) {}
+
+    void SetUp() override
+    {
+        if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
+            GTEST_SKIP() << "tavik-host or the plug-in is not built";
+        }
+        ordner = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(ordner);
+    }
+    void TearDown() override
+    {
+        if (!ordner.empty()) std::filesystem::remove_all(ordner);
+    }
+
+    std::string pfad(const std::string& name) const { return (ordner / name).string(); }
+    // Writes the file NAME in the folder and answers its path.
+    std::string datei(const std::string& name, const std::string& inhalt) const
+    {
+        std::ofstream(pfad(name), std::ios::binary) << inhalt;
+        return pfad(name);
+    }
+
+    std::filesystem::path ordner;
+
+private:
+    std::string name_;
+};
 
 } // namespace tavik::testing

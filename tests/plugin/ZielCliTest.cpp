@@ -25,17 +25,10 @@ using tavik::testing::Ausgabe;
 using tavik::testing::ausfuehren;
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
+using tavik::testing::lies;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
-
-std::string lies(const std::string& pfad)
-{
-    std::ifstream in(pfad, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string q(const std::string& text)
 {
@@ -44,27 +37,10 @@ std::string q(const std::string& text)
     return ergebnis + "'";
 }
 
-class ZielCli : public ::testing::Test {
+class ZielCli : public tavik::testing::CliMitOrdner {
 protected:
-    void SetUp() override
-    {
-        if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
-            GTEST_SKIP() << "tavik-host or the plug-in is not built";
-        }
-        ordner = std::filesystem::temp_directory_path() / ("ziel-cli-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(ordner);
-    }
-    void TearDown() override
-    {
-        if (!ordner.empty()) std::filesystem::remove_all(ordner);
-    }
+    ZielCli() : CliMitOrdner("ziel-cli") {}
 
-    std::string pfad(const std::string& name) const { return (ordner / name).string(); }
-    std::string datei(const std::string& name, const std::string& inhalt) const
-    {
-        std::ofstream(pfad(name), std::ios::binary) << inhalt;
-        return pfad(name);
-    }
     // Names in the folder that end in ".tmp": temporary files left behind.
     std::vector<std::string> temporaere() const
     {
@@ -83,7 +59,6 @@ protected:
         return ausfuehren(vorweg + q(kProgram) + " --plugin " + q(kPlugin) + " " + argumente + " 2>&1");
     }
 
-    std::filesystem::path ordner;
 };
 
 // A target that exists and that the caller may not write is refused by
