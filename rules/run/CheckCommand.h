@@ -1,11 +1,11 @@
 #pragma once
 
 #include "rules/value/DarstellungsInformation.h"
+#include "rules/format/LegalCharTester.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidierungsModus.h"
 
-#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,23 +23,6 @@ class IErgebnis;
 class IFormatDefinition;
 class IMetaDataValidierung;
 class IValidatorIntern;
-
-// Whether every character of a value lies in the data kind's character
-// set; a byte sequence that is no one- to three-byte UTF-8 character fails.
-class LegalCharTester {
-public:
-    // bits, where given, holds the same set as zeichen, one bit per code unit.
-    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen, const std::bitset<0x10000>* bits = nullptr)
-        : zeichen_(zeichen), bits_(bits)
-    {
-    }
-    virtual ~LegalCharTester() = default;
-    bool test(const std::string& value) const;
-
-private:
-    const std::unordered_set<char16_t>* zeichen_;
-    const std::bitset<0x10000>* bits_;
-};
 
 // The walk over the delivered values, with trace lines; owns the iterator.
 class FeldWerteIteratorWrapper {
