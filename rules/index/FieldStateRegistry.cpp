@@ -23,10 +23,10 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-const std::string& leererText()
+const std::string& emptyText()
 {
-    static const std::string leer;
-    return leer;
+    static const std::string none;
+    return none;
 }
 
 } // namespace
@@ -76,9 +76,9 @@ void FieldStateRegistry::addPlainField(const std::string& feldId, int32_t lfdNr,
 FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::string& feldId, const MetaFeld* row)
 {
     FieldSlot& slot = store_->slotOf(feldId);
-    if (row && slot.datenart && !slot.feldKnown) {
-        slot.feld = row;
-        slot.feldKnown = true;
+    if (row && slot.datenart && !slot.rowKnown) {
+        slot.row = row;
+        slot.rowKnown = true;
     }
     PlainTarget target;
     target.entry_ = slot.number + 1;
@@ -88,9 +88,9 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
 FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::string& feldId, const RowFacts& facts)
 {
     FieldSlot& slot = store_->slotOf(feldId);
-    if (facts.row && slot.datenart && (!slot.feldKnown || slot.feld == facts.row)) {
-        slot.feld = facts.row;
-        slot.feldKnown = true;
+    if (facts.row && slot.datenart && (!slot.rowKnown || slot.row == facts.row)) {
+        slot.row = facts.row;
+        slot.rowKnown = true;
         // As loadFlags and loadPath read them from the row.
         if (!slot.flagsKnown) {
             slot.unique = true;
@@ -316,7 +316,7 @@ const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id)
 {
     const auto [delivered, converted] = stored(id);
     if (!converted)
-        return leererText();
+        return emptyText();
     if (!id.getProjection().empty()) {
         // A column of the field's display table: the cell in the row of the
         // stored text. Kept per identifier for the run, since the registry
@@ -331,7 +331,7 @@ const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id)
 const std::string& FieldStateRegistry::findDeliveredText(const RtInternalIdentifier& id) const
 {
     const auto texts = stored(id);
-    return texts.first ? *texts.first : leererText();
+    return texts.first ? *texts.first : emptyText();
 }
 
 bool FieldStateRegistry::holdsAnyValue(const std::string& feldId) const
@@ -386,7 +386,7 @@ int32_t FieldStateRegistry::readInRun(FieldKey key, int32_t lfdNr, std::span<con
 }
 
 bool FieldStateRegistry::accessibleInRun(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices,
-                                           bool strict) const
+                                         bool strict) const
 {
     if (partialRun_)
         return isAccessible(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
@@ -413,16 +413,16 @@ const std::string* FieldStateRegistry::storedValue(FieldKey key, int32_t lfdNr, 
 const std::string& FieldStateRegistry::findValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
 {
     const std::string* value = storedValue(key, lfdNr, indices);
-    return value ? *value : leererText();
+    return value ? *value : emptyText();
 }
 
 const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t lfdNr,
                                                          std::span<const int32_t> indices) const
 {
     if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0)
-        return leererText();
+        return emptyText();
     const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
-    return texts ? *texts->delivered : leererText();
+    return texts ? *texts->delivered : emptyText();
 }
 
 bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const

@@ -381,7 +381,7 @@ struct alignas(64) FieldSlot {
     bool indexField = false;
     bool pathKnown = false;
     bool containerKnown = false;
-    bool feldKnown = false;
+    bool rowKnown = false;
     bool areaNoted = false;
     // Whether index fields above the field's container have rows to
     // record (-1 not yet asked).
@@ -394,7 +394,7 @@ struct alignas(64) FieldSlot {
     // The runtime's own metadata, where the registry has it: it answers
     // the flags and the path from the field's row, found once.
     const MetaDatenartVZApp* datenart = nullptr;
-    const MetaFeld* feld = nullptr;
+    const MetaFeld* row = nullptr;
     // The path: the row's own text or the copy in rest.
     const std::string* pathOf = nullptr;
     // The row's path where a caller handed it over, before pathOf is set.
@@ -700,13 +700,13 @@ struct FieldStateRegistry::Store {
 
 // The field's row in the runtime's own metadata, null without it or for
 // a name that is no unique name (a container).
-inline const MetaFeld* feldOf(FieldSlot& slot)
+inline const MetaFeld* rowOf(FieldSlot& slot)
 {
-    if (!slot.feldKnown) {
-        slot.feld = slot.datenart ? slot.datenart->getMetaFeldNachUniqueName(slot.name) : nullptr;
-        slot.feldKnown = true;
+    if (!slot.rowKnown) {
+        slot.row = slot.datenart ? slot.datenart->getMetaFeldNachUniqueName(slot.name) : nullptr;
+        slot.rowKnown = true;
     }
-    return slot.feld;
+    return slot.row;
 }
 
 inline void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
@@ -715,10 +715,10 @@ inline void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
         return;
     // As istUniqueName, getMaxUSB and isIndexField of the runtime's own
     // metadata answer for a unique name.
-    if (const MetaFeld* feld = feldOf(slot)) {
+    if (const MetaFeld* row = rowOf(slot)) {
         slot.unique = true;
-        slot.multiOccurrence = feld->getMaxUsb() != kKeinVorkommen;
-        slot.indexField = feld->istIndexFeld();
+        slot.multiOccurrence = row->getMaxUsb() != kKeinVorkommen;
+        slot.indexField = row->istIndexFeld();
         slot.flagsKnown = true;
         return;
     }
@@ -732,14 +732,14 @@ inline void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
     if (slot.pathKnown)
         return;
-    const MetaFeld* feld = slot.rowPath ? slot.feld : feldOf(slot);
-    const std::string& pfad = slot.rowPath ? *slot.rowPath : feld ? feld->getPfadNameText() : meta.getPfadName(slot.name);
+    const MetaFeld* row = slot.rowPath ? slot.row : rowOf(slot);
+    const std::string& pfad = slot.rowPath ? *slot.rowPath : row ? row->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;
     const std::size_t ende = pfad.find('/', start);
     slot.area = pfad.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
     // The row's own path lives as long as the metadata; other metadata
     // may answer from a buffer of its own, so its answer is copied.
-    if (feld) {
+    if (row) {
         slot.pathOf = &pfad;
     } else {
         FieldSlotRest& rest = slot.restOf();

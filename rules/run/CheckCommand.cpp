@@ -28,10 +28,10 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-const std::string kFeldPlatzhalter = "<fieldName>";
+const std::string kFieldPlaceholder = "<fieldName>";
 
 // The error keys, made once: most are too long to stay out of the heap.
-namespace schluessel {
+namespace errorKeys {
 const std::string wertZuLang = "wertZuLang";
 const std::string falscheAnzahlIndices = "falscheAnzahlIndices";
 const std::string zuKleineLfdNummer = "zuKleineLfdNummer";
@@ -51,14 +51,14 @@ const std::string nachfolgendesBlank = "nachfolgendesBlank";
 const std::string feldUnbekannt = "feldUnbekannt";
 // The format's property that names its kind.
 const std::string feldtyp = "Feldtyp";
-} // namespace schluessel
+} // namespace errorKeys
 
 // After a check of this many values the store's memory, freed in small
 // pieces, is handed back to the system: the pieces lie all over the heap,
 // which the allocator would otherwise keep for the rest of the run.
-constexpr std::size_t kVieleWerte = 100000;
+constexpr std::size_t kManyValues = 100000;
 
-void gibFreienSpeicherZurueck()
+void releaseFreeMemory()
 {
 #ifdef __GLIBC__
     ::malloc_trim(0);
@@ -66,7 +66,7 @@ void gibFreienSpeicherZurueck()
 }
 
 // Values of this many characters or more are refused unread.
-constexpr std::size_t kMaxWertLaenge = 100000;
+constexpr std::size_t kMaxValueLength = 100000;
 
 std::string pointerText(const void* p)
 {
@@ -78,7 +78,7 @@ std::string pointerText(const void* p)
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // Whether checkIndexCount and checkBounds pass the indices without a word.
-bool indicesPassen(const std::vector<int32_t>& indices, const std::vector<long>& maxIndices)
+bool indicesFit(const std::vector<int32_t>& indices, const std::vector<long>& maxIndices)
 {
     if (indices.size() != maxIndices.size())
         return false;
@@ -90,17 +90,17 @@ bool indicesPassen(const std::vector<int32_t>& indices, const std::vector<long>&
 
 // Whether registering the occurrence again would change nothing: without
 // USB index fields the occurrence last registered for the run stays.
-template <class FeldInfo>
-bool usbGemeldet(bool ohneUsbIndexFelder, const FeldInfo& info, int32_t lfdNr, uint32_t lauf)
+template <class FieldInfo>
+bool usbRegistered(bool withoutUsbIndexFields, const FieldInfo& info, int32_t lfdNr, uint32_t run)
 {
-    return ohneUsbIndexFelder && info.usbLauf == lauf && info.usbLfdNr == lfdNr;
+    return withoutUsbIndexFields && info.usbRun == run && info.usbLfdNr == lfdNr;
 }
 
 // replaceAll into a buffer that keeps its capacity from finding to finding;
 // stellen: where text holds the placeholder, of laenge bytes, as replaceAll
 // finds it (each search behind the last one found).
-const std::string& ersetzeIn(std::string& out, const std::string& text, const std::vector<std::size_t>& stellen,
-                             std::size_t laenge, const std::string& ersatz)
+const std::string& replaceInto(std::string& out, const std::string& text, const std::vector<std::size_t>& stellen,
+                               std::size_t laenge, const std::string& ersatz)
 {
     out.clear();
     std::size_t offset = 0;
@@ -197,13 +197,13 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
-      feldInfos_(std::make_unique<FeldInfos>()), ohneUsbIndexFelder_(meta->getUsbIndexFieldNames().empty())
+      infoCache_(std::make_unique<FieldInfoCache>()), withoutUsbIndexFields_(meta->getUsbIndexFieldNames().empty())
 {
     // Only the runtime's own view, not a kind derived from it, answers
     // exactly as its rows do.
     if (typeid(*meta) == typeid(MetaDataValidierungIntern)) {
         const auto* eigene = static_cast<const MetaDataValidierungIntern*>(meta);
-        feldInfos_->datenart = &eigene->getMetaDatenart();
+        infoCache_->datenart = &eigene->getMetaDatenart();
         legalChars_ = LegalCharTester(&eigene->getErlaubteZeichen(), &eigene->getErlaubteZeichenBits());
     }
 }
@@ -218,45 +218,45 @@ CheckCommand::~CheckCommand() = default;
 
 std::string CheckCommand::getFormalErrorText(uint32_t runtimeId) { return getFormalerFehlertext(runtimeId); }
 
-std::string CheckCommand::pfadOf(const IIdentifier& id) const
+std::string CheckCommand::pathOf(const IIdentifier& id) const
 {
     const IDaten* daten = registry_.getDaten();
     return daten ? daten->getPfad(id) : id.getName();
 }
 
-const std::vector<std::size_t>& CheckCommand::platzhalterIn(const std::string& errorKey, const std::string& text)
+const std::vector<std::size_t>& CheckCommand::placeholdersIn(const std::string& errorKey, const std::string& text)
 {
-    FeldInfos& infos = *feldInfos_;
-    if (!infos.vorlageGesetzt || infos.vorlageText != text || infos.vorlageSchluessel != errorKey) {
-        infos.vorlageSchluessel.assign(errorKey);
-        infos.vorlageText.assign(text);
-        infos.platzhalter.clear();
-        for (std::size_t found = text.find(kFeldPlatzhalter); found != std::string::npos;
-             found = text.find(kFeldPlatzhalter, found + kFeldPlatzhalter.size()))
-            infos.platzhalter.push_back(found);
-        infos.protokollSchluss.clear();
-        infos.meldungPfad = std::string::npos;
-        infos.protokollPfad = std::string::npos;
-        infos.vorlageGesetzt = true;
+    FieldInfoCache& cache = *infoCache_;
+    if (!cache.templateSet || cache.templateText != text || cache.templateKey != errorKey) {
+        cache.templateKey.assign(errorKey);
+        cache.templateText.assign(text);
+        cache.placeholders.clear();
+        for (std::size_t found = text.find(kFieldPlaceholder); found != std::string::npos;
+             found = text.find(kFieldPlaceholder, found + kFieldPlaceholder.size()))
+            cache.placeholders.push_back(found);
+        cache.logLineEnd.clear();
+        cache.findingPathLength = std::string::npos;
+        cache.logLinePathLength = std::string::npos;
+        cache.templateSet = true;
     }
-    return infos.platzhalter;
+    return cache.placeholders;
 }
 
-const std::string& CheckCommand::meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
-                                            const std::string& pfad)
+const std::string& CheckCommand::textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
+                                              const std::string& pfad)
 {
-    FeldInfos& infos = *feldInfos_;
-    std::string& meldung = infos.meldung;
-    if (platzhalter.size() != 1) {
-        infos.meldungPfad = std::string::npos;
-        return ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    FieldInfoCache& cache = *infoCache_;
+    std::string& findingText = cache.findingText;
+    if (placeholders.size() != 1) {
+        cache.findingPathLength = std::string::npos;
+        return replaceInto(findingText, text, placeholders, kFieldPlaceholder.size(), pfad);
     }
-    if (infos.meldungPfad == std::string::npos)
-        ersetzeIn(meldung, text, platzhalter, kFeldPlatzhalter.size(), pfad);
+    if (cache.findingPathLength == std::string::npos)
+        replaceInto(findingText, text, placeholders, kFieldPlaceholder.size(), pfad);
     else
-        meldung.replace(platzhalter.front(), infos.meldungPfad, pfad);
-    infos.meldungPfad = pfad.size();
-    return meldung;
+        findingText.replace(placeholders.front(), cache.findingPathLength, pfad);
+    cache.findingPathLength = pfad.size();
+    return findingText;
 }
 
 void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
@@ -265,38 +265,38 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
     if (!reportFormalErrors_)
         return;
     const bool info = logger_.isRuleInfoEnabled();
-    const std::vector<std::size_t>& platzhalter = platzhalterIn(errorKey, text);
+    const std::vector<std::size_t>& placeholders = placeholdersIn(errorKey, text);
     // Most texts name no path: then none is made for them.
-    if (!info && platzhalter.empty()) {
+    if (!info && placeholders.empty()) {
         sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
-    FeldInfos& infos = *feldInfos_;
-    const std::string pfad = pfadOf(*identifier);
+    FieldInfoCache& cache = *infoCache_;
+    const std::string pfad = pathOf(*identifier);
     if (info) {
         // Declarations with many faults log a line for each: it is built
         // in a buffer that keeps its room.
-        std::string& schluss = infos.protokollSchluss;
-        if (schluss.empty()) {
-            schluss.assign("> hat formalen Fehler ");
-            schluss += errorKey;
-            schluss += ": ";
-            schluss += text;
+        std::string& lineEnd = cache.logLineEnd;
+        if (lineEnd.empty()) {
+            lineEnd.assign("> hat formalen Fehler ");
+            lineEnd += errorKey;
+            lineEnd += ": ";
+            lineEnd += text;
         }
         static constexpr std::string_view kFeld = "Feld <";
-        std::string& zeile = infos.protokoll;
-        if (infos.protokollPfad == std::string::npos) {
-            zeile.assign(kFeld);
-            zeile += pfad;
-            zeile += schluss;
+        std::string& line = cache.logLine;
+        if (cache.logLinePathLength == std::string::npos) {
+            line.assign(kFeld);
+            line += pfad;
+            line += lineEnd;
         } else {
-            zeile.replace(kFeld.size(), infos.protokollPfad, pfad);
+            line.replace(kFeld.size(), cache.logLinePathLength, pfad);
         }
-        infos.protokollPfad = pfad.size();
-        logger_.logRuleInfo(zeile);
+        cache.logLinePathLength = pfad.size();
+        logger_.logRuleInfo(line);
     }
     sink->addFehler(kKategorieFormal, errorKey, *identifier,
-                    platzhalter.empty() ? text : meldungMit(text, platzhalter, pfad));
+                    placeholders.empty() ? text : textWithPath(text, placeholders, pfad));
 }
 
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
@@ -304,12 +304,12 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
 {
     if (!reportFormalErrors_)
         return;
-    const std::vector<std::size_t>& platzhalter = platzhalterIn(errorKey, text);
-    if (platzhalter.empty()) {
+    const std::vector<std::size_t>& placeholders = placeholdersIn(errorKey, text);
+    if (placeholders.empty()) {
         sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
-    sink->addFehler(kKategorieFormal, errorKey, *identifier, meldungMit(text, platzhalter, pfadOf(*identifier)));
+    sink->addFehler(kKategorieFormal, errorKey, *identifier, textWithPath(text, placeholders, pathOf(*identifier)));
 }
 
 bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
@@ -346,19 +346,19 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     // The thread's store of its last check, emptied: a check of a small
     // declaration then allocates no room of its own for the values.
-    std::unique_ptr<Checked>* vorrat = Vorrat<std::unique_ptr<Checked>>::get();
-    std::unique_ptr<Checked> gespeichert = vorrat && *vorrat ? std::move(*vorrat) : std::make_unique<Checked>();
-    Checked& checked = *gespeichert;
-    checked.lauf = ++feldInfos_->laeufe;
+    std::unique_ptr<Checked>* spare = Spare<std::unique_ptr<Checked>>::get();
+    std::unique_ptr<Checked> staged = spare && *spare ? std::move(*spare) : std::make_unique<Checked>();
+    Checked& checked = *staged;
+    checked.lauf = ++infoCache_->runs;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
     const bool traced = logger_.isRuleTraced();
     for (; werte.hasNext(); werte.next()) {
         const IIdentifier& id = werte.current();
         const std::string& name = id.getName();
-        FeldInfo& info = feldInfo(name);
-        if (info.art != FeldInfo::Art::Feld) {
-            if (info.art == FeldInfo::Art::Container)
+        FieldInfo& info = fieldInfo(name);
+        if (info.art != FieldInfo::Art::Feld) {
+            if (info.art == FieldInfo::Art::Container)
                 checkContainer(sink, id, info, checked);
             else
                 registry_.noteNonFieldIdentifier(id);
@@ -367,7 +367,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const std::vector<long>& maxIndices = *info.maxIndices;
         // Indices as many as the field has levels, each within its bounds,
         // need neither check called.
-        if (!indicesPassen(id.getIndices(), maxIndices) &&
+        if (!indicesFit(id.getIndices(), maxIndices) &&
             (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)))
             continue;
         if (!checkUsb(sink, id, info))
@@ -385,10 +385,10 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         };
         if (!groups.empty() && !isRelevant(groups, intern()))
             continue;
-        if (!info.formatGesucht) {
+        if (!info.formatLookedUp) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
-            info.ungeprueft = istUngeprueft(info.format);
-            info.formatGesucht = true;
+            info.ungeprueft = formatIsUngeprueft(info.format);
+            info.formatLookedUp = true;
         }
         const IFormatDefinition* format = info.format;
         if (!format)
@@ -413,8 +413,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         else if (!inPlace)
             kopie = werte.currentValue();
         const std::string& delivered = inPlace ? *inPlace : kopie;
-        if (delivered.size() >= kMaxWertLaenge && utf8Length(delivered) >= kMaxWertLaenge) {
-            reportFormalError(sink, &id, schluessel::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
+        if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) {
+            reportFormalError(sink, &id, errorKeys::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
@@ -436,20 +436,20 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
                         bytesBleiben ? bytes.data() : nullptr, true) &&
-            *info.maxUsbOfId != kKeinVorkommen && !usbGemeldet(ohneUsbIndexFelder_, info, id.getLfdNr(), checked.lauf))
-            meldeUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.lauf);
+            *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.lauf))
+            registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.lauf);
     }
 
     registerChecked(checked, groups);
     registry_.valuesStored();
-    const bool viele = checked.anzahl >= kVieleWerte;
-    if (viele) {
-        gespeichert.reset();
-        gibFreienSpeicherZurueck();
+    const bool many = checked.anzahl >= kManyValues;
+    if (many) {
+        staged.reset();
+        releaseFreeMemory();
     } else {
-        gespeichert->leeren();
-        if (vorrat)
-            *vorrat = std::move(gespeichert);
+        staged->leeren();
+        if (spare)
+            *spare = std::move(staged);
     }
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
@@ -467,7 +467,7 @@ bool CheckCommand::checkIndexCount(IErgebnis* sink, const IIdentifier& id, const
     text = replaceAll(text, "<fieldPathName>", id.getName());
     text = replaceAll(text, "<numberOfIndicesSpecified>", std::to_string(indices.size()));
     text = replaceAll(text, "<numberOfIndicesExpected>", std::to_string(maxIndices.size()));
-    reportFormalError(sink, &id, schluessel::falscheAnzahlIndices, text);
+    reportFormalError(sink, &id, errorKeys::falscheAnzahlIndices, text);
     return false;
 }
 
@@ -482,15 +482,15 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
         if (i[k] >= 1)
             continue;
         if (k == 0) {
-            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineLfdNummer,
+            reportFormalErrorUntraced(sink, &id, errorKeys::zuKleineLfdNummer,
                                       formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_LFD_NUMMER));
         } else if (k < n - 1) {
             std::string text = formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_KONTEXTNUMMER);
             text = replaceAll(text, "<groupName>", pathPrefix(name, uint32_t(k)));
             text = replaceAll(text, "<groupIndexSpecified>", intToString(i[k]));
-            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineKontextnummer, text);
+            reportFormalErrorUntraced(sink, &id, errorKeys::zuKleineKontextnummer, text);
         } else {
-            reportFormalErrorUntraced(sink, &id, schluessel::zuKleineZeile,
+            reportFormalErrorUntraced(sink, &id, errorKeys::zuKleineZeile,
                                       formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_ZEILE));
         }
         return false;
@@ -499,23 +499,23 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
         if (maxIndices[k] >= long(i[k]))
             continue;
         if (k == 0) {
-            reportFormalError(sink, &id, schluessel::zuGrosseLfdNummer,
+            reportFormalError(sink, &id, errorKeys::zuGrosseLfdNummer,
                               formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_LFD_NUMMER));
         } else if (k < n - 1) {
             std::string text = formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_KONTEXTNUMMER);
             text = replaceAll(text, "<groupName>", pathPrefix(name, uint32_t(k)));
             text = replaceAll(text, "<groupIndexSpecified>", intToString(i[k]));
             text = replaceAll(text, "<maxGroupIndex>", std::to_string(maxIndices[k]));
-            reportFormalError(sink, &id, schluessel::zuGrosseKontextnummer, text);
+            reportFormalError(sink, &id, errorKeys::zuGrosseKontextnummer, text);
         } else {
-            reportFormalError(sink, &id, schluessel::zuGrosseZeile, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
+            reportFormalError(sink, &id, errorKeys::zuGrosseZeile, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
         }
         return false;
     }
     return true;
 }
 
-bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info)
+bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info)
 {
     if (!info.maxUsb)
         info.maxUsb = getMaxUsbOf(id.getName(), *meta_);
@@ -526,26 +526,26 @@ bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& in
     if (maxUsb == kKeinVorkommen) {
         if (usb == kKeinVorkommen)
             return true;
-        reportFormalError(sink, &id, schluessel::usbAngegebenBeiMaxUsbNull,
+        reportFormalError(sink, &id, errorKeys::usbAngegebenBeiMaxUsbNull,
                           formalerFehlertext(IFormaleFehlerConstants::USB_ANGEGEBEN_BEI_MAX_USB_NULL));
         return false;
     }
     if (usb == kKeinVorkommen) {
-        reportFormalError(sink, &id, schluessel::keinUsbAngegeben, formalerFehlertext(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
+        reportFormalError(sink, &id, errorKeys::keinUsbAngegeben, formalerFehlertext(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
         return false;
     }
     if (usb < 1) {
-        reportFormalErrorUntraced(sink, &id, schluessel::zuKleinerUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINER_USB));
+        reportFormalErrorUntraced(sink, &id, errorKeys::zuKleinerUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINER_USB));
         return false;
     }
     if (usb > maxUsb) {
-        reportFormalError(sink, &id, schluessel::zuGrosserUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSER_USB));
+        reportFormalError(sink, &id, errorKeys::zuGrosserUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSER_USB));
         return false;
     }
     return true;
 }
 
-void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FeldInfo& info, Checked& checked)
+void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked)
 {
     const std::vector<long>& maxIndices = *info.maxIndices;
     if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices))
@@ -558,10 +558,10 @@ void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FeldIn
     }
 }
 
-int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info)
+int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info)
 {
     if (value.empty()) {
-        reportFormalError(sink, &id, schluessel::feldLeer, formalerFehlertext(IFormaleFehlerConstants::FELD_LEER));
+        reportFormalError(sink, &id, errorKeys::feldLeer, formalerFehlertext(IFormaleFehlerConstants::FELD_LEER));
         return 1;
     }
     const IFormatDefinition& format = *info.format;
@@ -569,23 +569,23 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     // set need not cover.
     if (!info.enumeration) {
         // Read in place: the property is asked once per name of a run.
-        const std::string* feldtyp = boost::any_cast<std::string>(&format.getProperty(schluessel::feldtyp));
+        const std::string* feldtyp = boost::any_cast<std::string>(&format.getProperty(errorKeys::feldtyp));
         if (!feldtyp)
             throw boost::bad_any_cast();
         info.enumeration = *feldtyp == "Enumeration";
     }
     const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
     if (!anzeigeWert && !legalChars_.test(value)) {
-        reportFormalError(sink, &id, schluessel::ZeichenNichtImZeichensatz,
+        reportFormalError(sink, &id, errorKeys::ZeichenNichtImZeichensatz,
                           formalerFehlertext(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
         return 1;
     }
     if (isBlankOrTab(value.front())) {
-        reportFormalError(sink, &id, schluessel::fuehrendesBlank, formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
+        reportFormalError(sink, &id, errorKeys::fuehrendesBlank, formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
         return 1;
     }
     if (isBlankOrTab(value.back())) {
-        reportFormalError(sink, &id, schluessel::nachfolgendesBlank,
+        reportFormalError(sink, &id, errorKeys::nachfolgendesBlank,
                           formalerFehlertext(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
         return 1;
     }
@@ -594,7 +594,7 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     return format.validate(context, meta_);
 }
 
-void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
+void CheckCommand::store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                          std::string converted)
 {
     if (!info->maxUsbOfId)
@@ -606,22 +606,22 @@ void CheckCommand::store(Checked& checked, FeldInfo* info, RtInternalIdentifier 
     if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
         return;
     if (usb)
-        meldeUsb(*info, internal.getLfdNr(), internal.getIndices(),
-                 [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.lauf);
+        registerUsb(*info, internal.getLfdNr(), internal.getIndices(),
+                    [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.lauf);
 }
 
 template <class Identifier>
-void CheckCommand::meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices,
-                            Identifier&& identifier, const std::string& converted, uint32_t lauf)
+void CheckCommand::registerUsb(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices,
+                               Identifier&& identifier, const std::string& converted, uint32_t run)
 {
-    if (ohneUsbIndexFelder_) {
-        if (usbGemeldet(ohneUsbIndexFelder_, info, lfdNr, lauf))
+    if (withoutUsbIndexFields_) {
+        if (usbRegistered(withoutUsbIndexFields_, info, lfdNr, run))
             return;
-        info.usbLauf = lauf;
+        info.usbRun = run;
         info.usbLfdNr = lfdNr;
     }
     // A catalogue row brings the path: the identifier is not built for it.
-    if (info.zeile)
+    if (info.row)
         registry_.getUsbIndexRegistry().registerUsbIndexValue(*info.uniqueName, *info.pfadName, lfdNr, indices,
                                                               converted);
     else
@@ -635,7 +635,7 @@ void CheckCommand::reportUnknownFields(IErgebnis* sink)
         const RtExternalIdentifier substitute(tavik::util::displayText(name, tavik::util::kEchoBytes),
                                               std::vector<int32_t>(recorded.getIndices().size(), 0),
                                               recorded.getLfdNr() == kKeinVorkommen ? kKeinVorkommen : 0);
-        reportFormalError(sink, &substitute, schluessel::feldUnbekannt, formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
+        reportFormalError(sink, &substitute, errorKeys::feldUnbekannt, formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
     }
 }
 

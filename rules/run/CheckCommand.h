@@ -106,36 +106,36 @@ private:
     using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
     // What the metadata says of one delivered name, looked up once per run
     // instead of once per value.
-    struct FeldInfo;
+    struct FieldInfo;
     // The values that passed, in arrival order, until they go to the
     // registry in identifier order.
     struct Checked;
-    struct FeldInfos;
+    struct FieldInfoCache;
 
-    FeldInfo& feldInfo(const std::string& name);
-    FeldInfo* zeilenInfo(const std::string& name);
-    FeldInfo& namensInfo(const std::string& name);
+    FieldInfo& fieldInfo(const std::string& name);
+    FieldInfo* infoByRow(const std::string& name);
+    FieldInfo& infoByName(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
-    bool checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info);
-    void checkContainer(IErgebnis* sink, const IIdentifier& id, FeldInfo& info, Checked& checked);
-    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info);
-    void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
+    bool checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info);
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked);
+    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
+    void store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
     // identifier() gives the internal identifier of (lfdNr, indices), built
     // only where it is needed.
     template <class Identifier>
-    void meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
-                  const std::string& converted, uint32_t lauf);
+    void registerUsb(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+                     const std::string& converted, uint32_t run);
     void reportUnknownFields(IErgebnis* sink);
-    std::string pfadOf(const IIdentifier& id) const;
+    std::string pathOf(const IIdentifier& id) const;
     // Where the text holds the path's placeholder, in order; kept for the
     // last key and text.
-    const std::vector<std::size_t>& platzhalterIn(const std::string& errorKey, const std::string& text);
-    // The text of platzhalterIn's last text with the path filled in.
-    const std::string& meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
-                                  const std::string& pfad);
+    const std::vector<std::size_t>& placeholdersIn(const std::string& errorKey, const std::string& text);
+    // The text of placeholdersIn's last text with the path filled in.
+    const std::string& textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
+                                    const std::string& pfad);
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;
@@ -149,8 +149,8 @@ private:
     uint32_t acceptedErrorCount_ = 0;
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
-    std::unique_ptr<FeldInfos> feldInfos_;
-    bool ohneUsbIndexFelder_;
+    std::unique_ptr<FieldInfoCache> infoCache_;
+    bool withoutUsbIndexFields_;
 };
 
 } // namespace kavronrules_48_0

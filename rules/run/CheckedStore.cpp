@@ -27,7 +27,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 l.gemerktLfdNr = r;
                 l.gemerktErster = erster;
                 l.gemerktIntern = l.zeile ? usb.toInternalOccurrence(*l.pfadName, r,
-                                                                           std::span<const int32_t>(b.indices, l.ebenen))
+                                                                     std::span<const int32_t>(b.indices, l.ebenen))
                                                 : usb.toInternalOccurrence(b.identifier());
             }
             r = l.gemerktIntern;
@@ -180,7 +180,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             const RtInternalIdentifier id = e.identifier();
             if (!groups.empty() && !isRelevant(groups, id))
                 continue;
-            FeldInfo& info = *e.liste->info;
+            FieldInfo& info = *e.liste->info;
             if (!info.pfadName)
                 info.pfadName = &meta_->getPfadName(e.liste->feldId());
             auto parent = parentIdentifier(id, *info.pfadName);

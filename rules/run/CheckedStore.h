@@ -145,11 +145,11 @@ struct CheckCommand::Checked {
     static constexpr uint32_t kErstesStueck = 4;
     static constexpr std::size_t kGroesstesStueck = 256;
     // What storing a list's values reads lies in its first cache line:
-    // what they need of the name's FeldInfo is copied there as the list is
-    // made, so that the registry is fed without reading the FeldInfos again.
+    // what they need of the name's FieldInfo is copied there as the list is
+    // made, so that the registry is fed without reading the FieldInfoCache again.
     // Its pieces lie in the second.
     struct alignas(64) Liste {
-        FeldInfo* info = nullptr;
+        FieldInfo* info = nullptr;
         // info->uniqueName, zeile, pfadName, maxUsbOfId and indexFeld.
         const std::string* feldIdText = nullptr;
         const MetaFeld* zeile = nullptr;
@@ -172,8 +172,8 @@ struct CheckCommand::Checked {
         // The pieces after the first, for the few lists that need them.
         std::unique_ptr<std::vector<Stueck>> weitere;
 
-        Liste(FeldInfo& feld, std::size_t anzahlEbenen)
-            : info(&feld), feldIdText(feld.uniqueName), zeile(feld.zeile), pfadName(feld.pfadName),
+        Liste(FieldInfo& feld, std::size_t anzahlEbenen)
+            : info(&feld), feldIdText(feld.uniqueName), zeile(feld.row), pfadName(feld.pfadName),
               maxUsbOfId(feld.maxUsbOfId.value()), ebenen(uint32_t(anzahlEbenen)), indexFeld(feld.indexFeld)
         {
         }
@@ -361,25 +361,25 @@ struct CheckCommand::Checked {
             }
     }
 
-    Liste& listeVon(FeldInfo& info, std::size_t ebenen)
+    Liste& listeVon(FieldInfo& info, std::size_t ebenen)
     {
-        if (info.lauf != lauf) {
+        if (info.run != lauf) {
             // A declaration names some dozens of fields at least: room for
             // them at once spares moving the first lists again and again.
             if (listen.empty())
                 listen.reserve(kErsteListen);
-            info.lauf = lauf;
-            info.liste = uint32_t(listen.size());
+            info.run = lauf;
+            info.list = uint32_t(listen.size());
             listen.emplace_back(info, ebenen);
         }
-        return listen[info.liste];
+        return listen[info.list];
     }
 
     // Whether (lfdNr, indices) lies above the last value stored under its
     // list.
     static bool aufsteigend(const Liste& liste, int32_t lfdNr, const std::vector<int32_t>& idIndices)
     {
-        if (liste.info->geteilt || idIndices.size() != liste.ebenen)
+        if (liste.info->shared || idIndices.size() != liste.ebenen)
             return false;
         if (liste.anzahl == 0)
             return true;
@@ -394,7 +394,7 @@ struct CheckCommand::Checked {
     // Whether the identifier was not stored before; then it is stored.
     // A delivered text that stays in place while the data lives is not
     // copied.
-    bool add(FeldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
+    bool add(FieldInfo& info, const RtInternalIdentifier& id, const std::string& wert, const std::string& konvertiert,
              bool wertBleibt = false)
     {
         return add(info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, wert,
@@ -403,7 +403,7 @@ struct CheckCommand::Checked {
     // As above for the identifier of the field's name, lfdNr and indices,
     // which identifier() gives where the set of every identifier needs it.
     template <class Identifier>
-    bool add(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+    bool add(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
              const std::string& wert, const std::string& konvertiert, bool wertBleibt,
              const char* wertBytes = nullptr, bool nachFormat = false)
     {
@@ -434,7 +434,7 @@ struct CheckCommand::Checked {
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
         if (indices.size() != liste.ebenen) {
-            info.geteilt = true;
+            info.shared = true;
             Liste& eigene = listen.emplace_back(info, indices.size());
             eigene.anhaengen({w, laenge, lfdNr}, indices.data(), ersteEintraege, ersteIndices, seiten);
         } else {

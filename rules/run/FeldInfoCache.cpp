@@ -4,87 +4,87 @@
 
 namespace kavronrules_48_0 {
 
-CheckCommand::FeldInfo& CheckCommand::feldInfo(const std::string& name)
+CheckCommand::FieldInfo& CheckCommand::fieldInfo(const std::string& name)
 {
-    FeldInfos& infos = *feldInfos_;
-    if (infos.letzter && infos.letzterName == name)
-        return *infos.letzter;
-    FeldInfo* info = infos.datenart ? zeilenInfo(name) : nullptr;
+    FieldInfoCache& cache = *infoCache_;
+    if (cache.last && cache.lastName == name)
+        return *cache.last;
+    FieldInfo* info = cache.datenart ? infoByRow(name) : nullptr;
     if (!info)
-        info = &namensInfo(name);
-    infos.letzter = info;
+        info = &infoByName(name);
+    cache.last = info;
     return *info;
 }
 
-CheckCommand::FeldInfo* CheckCommand::zeilenInfo(const std::string& name)
+CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
 {
-    FeldInfos& infos = *feldInfos_;
-    const MetaDatenartVZApp& datenart = *infos.datenart;
-    const uint32_t zeile = datenart.getZeile(name);
-    if (zeile == MetaDatenartVZApp::KEINE_ZEILE)
+    FieldInfoCache& cache = *infoCache_;
+    const MetaDatenartVZApp& datenart = *cache.datenart;
+    const uint32_t row = datenart.getZeile(name);
+    if (row == MetaDatenartVZApp::KEINE_ZEILE)
         return nullptr;
     // Where a unique name is given twice its later row answers for it, as
     // every lookup by the unique name does; the catalogue keeps that row
     // for each of its rows.
-    const uint32_t eigeneZeile = datenart.getZeileDesUniqueNamens(zeile);
-    const MetaFeld* eindeutig = &datenart.getFeldNachZeile(eigeneZeile);
-    uint32_t& platz = infos.platzVon(eigeneZeile);
-    const bool pfad = !name.empty() && name[0] == '/';
+    const uint32_t ownRow = datenart.getZeileDesUniqueNamens(row);
+    const MetaFeld* uniqueRow = &datenart.getFeldNachZeile(ownRow);
+    uint32_t& place = cache.placeOf(ownRow);
+    const bool byPath = !name.empty() && name[0] == '/';
     // The row found for the name holds it as its path or unique name, byte
     // for byte.
-    infos.letzterNameKopie.assign(name);
-    infos.letzterName = infos.letzterNameKopie;
-    if (platz != 0) {
-        FeldInfo& info = infos.felder[platz - 1];
+    cache.lastNameCopy.assign(name);
+    cache.lastName = cache.lastNameCopy;
+    if (place != 0) {
+        FieldInfo& info = cache.blocks[place - 1];
         // A row is named by its path or its unique name; both in one run
         // make the row shared.
-        if (info.ersteZeile != zeile || info.ersterPfad != pfad)
-            info.geteilt = true;
+        if (info.firstRow != row || info.firstByPath != byPath)
+            info.shared = true;
         return &info;
     }
-    FeldInfo& info = infos.felder.emplace_back();
-    platz = uint32_t(infos.felder.size());
-    info.art = FeldInfo::Art::Feld;
-    info.uniqueName = &eindeutig->getUniqueNameText();
-    info.zeile = eindeutig;
-    info.indexFeld = eindeutig->istIndexFeld();
-    info.maxIndices = &eindeutig->getMaxIndices();
-    info.maxUsb = eindeutig->getMaxUsb();
-    info.maxUsbOfId = eindeutig->getMaxUsb();
-    info.pfadName = &eindeutig->getPfadNameText();
+    FieldInfo& info = cache.blocks.emplace_back();
+    place = uint32_t(cache.blocks.size());
+    info.art = FieldInfo::Art::Feld;
+    info.uniqueName = &uniqueRow->getUniqueNameText();
+    info.row = uniqueRow;
+    info.indexFeld = uniqueRow->istIndexFeld();
+    info.maxIndices = &uniqueRow->getMaxIndices();
+    info.maxUsb = uniqueRow->getMaxUsb();
+    info.maxUsbOfId = uniqueRow->getMaxUsb();
+    info.pfadName = &uniqueRow->getPfadNameText();
     // The format the unique name's lookup would give, from the row itself.
-    info.format = eindeutig->getFormatDefinition();
-    info.ungeprueft = istUngeprueft(info.format);
-    info.formatGesucht = true;
-    info.ersteZeile = zeile;
-    info.ersterPfad = pfad;
+    info.format = uniqueRow->getFormatDefinition();
+    info.ungeprueft = formatIsUngeprueft(info.format);
+    info.formatLookedUp = true;
+    info.firstRow = row;
+    info.firstByPath = byPath;
     return &info;
 }
 
-CheckCommand::FeldInfo& CheckCommand::namensInfo(const std::string& name)
+CheckCommand::FieldInfo& CheckCommand::infoByName(const std::string& name)
 {
-    FeldInfos& infos = *feldInfos_;
-    auto [it, neu] = infos.nachName.try_emplace(name);
-    infos.letzterName = it->first;
-    FeldInfo& info = it->second.info;
-    if (neu) {
-        std::string& eigenerName = it->second.eigenerName;
+    FieldInfoCache& cache = *infoCache_;
+    auto [it, fresh] = cache.byName.try_emplace(name);
+    cache.lastName = it->first;
+    FieldInfo& info = it->second.info;
+    if (fresh) {
+        std::string& ownName = it->second.ownName;
         if (meta_->istFeld(name)) {
-            info.art = FeldInfo::Art::Feld;
-            eigenerName = meta_->getUniqueName(name);
-            info.uniqueName = &eigenerName;
-            info.maxIndices = &meta_->getMaxIndicesOfField(eigenerName);
+            info.art = FieldInfo::Art::Feld;
+            ownName = meta_->getUniqueName(name);
+            info.uniqueName = &ownName;
+            info.maxIndices = &meta_->getMaxIndicesOfField(ownName);
         } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
-            info.art = FeldInfo::Art::Container;
-            eigenerName = name;
-            info.uniqueName = &eigenerName;
+            info.art = FieldInfo::Art::Container;
+            ownName = name;
+            info.uniqueName = &ownName;
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
-        if (info.art != FeldInfo::Art::Sonstiges) {
-            auto [frueher, allein] = infos.nachId.try_emplace(eigenerName, &info);
-            if (!allein) {
-                info.geteilt = true;
-                frueher->second->geteilt = true;
+        if (info.art != FieldInfo::Art::Sonstiges) {
+            auto [earlier, alone] = cache.byId.try_emplace(ownName, &info);
+            if (!alone) {
+                info.shared = true;
+                earlier->second->shared = true;
             }
         }
     }
