@@ -8,7 +8,7 @@
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/run/CheckedStore.h"
-#include "rules/run/FeldInfoCache.h"
+#include "rules/run/FieldInfoCache.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 #include "util/TextFunctions.h"

@@ -3,7 +3,7 @@
 // The formal check's staging store: the values that passed, kept until
 // they go to the registry in identifier order. Internal to rules/run.
 
-#include "rules/run/FeldInfoCache.h"
+#include "rules/run/FieldInfoCache.h"
 
 #include "util/StableBlocks.h"
 

@@ -1,4 +1,4 @@
-#include "rules/run/FeldInfoCache.h"
+#include "rules/run/FieldInfoCache.h"
 
 #include "rules/iface/IMetaDataValidierung.h"
 
