@@ -349,7 +349,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     std::unique_ptr<Checked>* spare = Spare<std::unique_ptr<Checked>>::get();
     std::unique_ptr<Checked> staged = spare && *spare ? std::move(*spare) : std::make_unique<Checked>();
     Checked& checked = *staged;
-    checked.lauf = ++infoCache_->runs;
+    checked.run = ++infoCache_->runs;
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
     const bool traced = logger_.isRuleTraced();
@@ -407,23 +407,23 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         bool bytesBleiben = !inPlace && iterator->getWertBytes(bytes);
         // The copy's room is the store's, kept from value to value and from
         // check to check.
-        std::string& kopie = checked.kopie;
+        std::string& copy = checked.copy;
         if (bytesBleiben)
-            kopie.assign(bytes);
+            copy.assign(bytes);
         else if (!inPlace)
-            kopie = werte.currentValue();
-        const std::string& delivered = inPlace ? *inPlace : kopie;
+            copy = werte.currentValue();
+        const std::string& delivered = inPlace ? *inPlace : copy;
         if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) {
             reportFormalError(sink, &id, errorKeys::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
         if (delivered.find('\r') != std::string::npos) {
-            kopie = replaceAll(delivered, "\r\n", "\n");
+            copy = replaceAll(delivered, "\r\n", "\n");
             inPlace = nullptr;
             bytesBleiben = false;
         }
-        const std::string& value = inPlace ? *inPlace : kopie;
+        const std::string& value = inPlace ? *inPlace : copy;
         const int32_t result = checkValue(sink, id, value, info);
         if (result == 1) {
             registry_.markFormallyInvalid(id);
@@ -436,18 +436,18 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
                         bytesBleiben ? bytes.data() : nullptr, true) &&
-            *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.lauf))
-            registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.lauf);
+            *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.run))
+            registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.run);
     }
 
     registerChecked(checked, groups);
     registry_.valuesStored();
-    const bool many = checked.anzahl >= kManyValues;
+    const bool many = checked.count >= kManyValues;
     if (many) {
         staged.reset();
         releaseFreeMemory();
     } else {
-        staged->leeren();
+        staged->clear();
         if (spare)
             *spare = std::move(staged);
     }
@@ -607,7 +607,7 @@ void CheckCommand::store(Checked& checked, FieldInfo* info, RtInternalIdentifier
         return;
     if (usb)
         registerUsb(*info, internal.getLfdNr(), internal.getIndices(),
-                    [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.lauf);
+                    [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.run);
 }
 
 template <class Identifier>

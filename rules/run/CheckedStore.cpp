@@ -10,46 +10,46 @@ namespace kavronrules_48_0 {
 
 void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
 {
-    using Bezug = Checked::Bezug;
-    using Liste = Checked::Liste;
+    using Ref = Checked::Ref;
+    using List = Checked::List;
     UsbIndexRegistry& usb = registry_.getUsbIndexRegistry();
-    std::string wert;
-    std::string konvertiert;
+    std::string value;
+    std::string converted;
     // The identifier is built only where its occurrence is translated.
-    const auto eintragen = [&](const Bezug& b) {
-        const Liste& l = *b.liste;
-        int32_t r = b.eintrag->lfdNr;
+    const auto enter = [&](const Ref& b) {
+        const List& l = *b.list;
+        int32_t r = b.entry->lfdNr;
         // The occurrence stays as delivered where its area has none.
         if (r != 0 && r != kKeinVorkommen && l.maxUsbOfId != kKeinVorkommen) {
-            const int32_t erster = l.ebenen != 0 ? b.indices[0] : 0;
-            if (!l.gemerkt || l.gemerktLfdNr != r || l.gemerktErster != erster) {
-                l.gemerkt = true;
-                l.gemerktLfdNr = r;
-                l.gemerktErster = erster;
-                l.gemerktIntern = l.zeile ? usb.toInternalOccurrence(*l.pfadName, r,
-                                                                     std::span<const int32_t>(b.indices, l.ebenen))
+            const int32_t first = l.levels != 0 ? b.indices[0] : 0;
+            if (!l.remembered || l.rememberedLfdNr != r || l.rememberedFirst != first) {
+                l.remembered = true;
+                l.rememberedLfdNr = r;
+                l.rememberedFirst = first;
+                l.rememberedInternal = l.row ? usb.toInternalOccurrence(*l.pfadName, r,
+                                                                        std::span<const int32_t>(b.indices, l.levels))
                                                 : usb.toInternalOccurrence(b.identifier());
             }
-            r = l.gemerktIntern;
+            r = l.rememberedInternal;
         }
         // The registry copies the texts: they are handed over where they
         // lie, only a conversion made again needs a text of its own.
-        const std::string_view w = Checked::sichtVon(*b.eintrag);
+        const std::string_view w = Checked::viewOf(*b.entry);
         std::string_view k = w;
-        if (b.eintrag->paar()) {
-            k = Checked::konvertiertVon(*b.eintrag);
-        } else if (b.eintrag->neuUmwandeln()) {
-            konvertiert = l.info->format->convert(Checked::wertVon(*b.eintrag, wert), darstellung_, false, defdaten_);
-            k = konvertiert;
+        if (b.entry->isPair()) {
+            k = Checked::convertedOf(*b.entry);
+        } else if (b.entry->reconvert()) {
+            converted = l.info->format->convert(Checked::textOf(*b.entry, value), darstellung_, false, defdaten_);
+            k = converted;
         }
-        if (!l.ziel)
-            l.ziel = l.zeile ? registry_.plainTarget(l.feldId(), FieldStateRegistry::RowFacts{l.zeile, l.pfadName,
+        if (!l.target)
+            l.target = l.row ? registry_.plainTarget(l.feldId(), FieldStateRegistry::RowFacts{l.row, l.pfadName,
                                                                                              l.maxUsbOfId, l.indexFeld})
                                    : registry_.plainTarget(l.feldId());
-        registry_.addPlainField(l.ziel, r, std::span<const int32_t>(b.indices, l.ebenen), w, k);
+        registry_.addPlainField(l.target, r, std::span<const int32_t>(b.indices, l.levels), w, k);
     };
 
-    if (!checked.alle && meta_->isNotA12DV()) {
+    if (!checked.all && meta_->isNotA12DV()) {
         // Each list ascends and no two share a field id: merging them is
         // the identifier order.
         // Lists of one length of field id and one number of indices
@@ -60,139 +60,139 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         // The lists are sorted by a key of their length, count and first
         // eight bytes, which most field ids are; only equal keys compare
         // the texts.
-        using Rang = Checked::Rang;
-        using Kopf = Checked::Kopf;
-        std::vector<Rang>& raenge = checked.raenge;
-        raenge.clear();
-        raenge.reserve(checked.listen.size());
-        for (Liste& l : checked.listen) {
-            if (l.anzahl == 0)
+        using Rank = Checked::Rank;
+        using Head = Checked::Head;
+        std::vector<Rank>& ranks = checked.ranks;
+        ranks.clear();
+        ranks.reserve(checked.lists.size());
+        for (List& l : checked.lists) {
+            if (l.count == 0)
                 continue;
             const std::string& id = l.feldId();
-            uint64_t anfang = 0;
+            uint64_t prefix = 0;
             for (std::size_t k = 0; k < 8; ++k)
-                anfang = anfang << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
-            raenge.push_back(Rang{uint64_t(id.size()) << 32 | l.ebenen, anfang, &l});
+                prefix = prefix << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
+            ranks.push_back(Rank{uint64_t(id.size()) << 32 | l.levels, prefix, &l});
         }
-        std::sort(raenge.begin(), raenge.end(), [](const Rang& a, const Rang& b) {
-            if (a.laenge != b.laenge) return a.laenge < b.laenge;
-            if (a.anfang != b.anfang) return a.anfang < b.anfang;
-            return a.liste->feldId() < b.liste->feldId();
+        std::sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
+            if (a.length != b.length) return a.length < b.length;
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return a.list->feldId() < b.list->feldId();
         });
-        std::vector<Liste*>& geordnet = checked.geordnet;
-        geordnet.clear();
-        geordnet.reserve(raenge.size());
-        for (const Rang& r : raenge)
-            geordnet.push_back(r.liste);
-        std::vector<Kopf>& heap = checked.heap;
+        std::vector<List*>& ordered = checked.ordered;
+        ordered.clear();
+        ordered.reserve(ranks.size());
+        for (const Rank& r : ranks)
+            ordered.push_back(r.list);
+        std::vector<Head>& heap = checked.heap;
         heap.clear();
-        heap.reserve(geordnet.size());
+        heap.reserve(ordered.size());
         // A group of lists with at most this many values in all is sorted,
         // not merged: the pieces of so few are freed together.
-        constexpr std::size_t kSortiertBis = 512;
-        std::vector<Kopf>& reihe = checked.reihe;
+        constexpr std::size_t kSortedUpTo = 512;
+        std::vector<Head>& sequence = checked.sequence;
         // The heap's order: the root is the least.
-        const auto nach = [](const Kopf& a, const Kopf& b) { return b.vor(a); };
-        for (std::size_t anfang = 0; anfang < geordnet.size();) {
-            std::size_t ende = anfang + 1;
-            while (ende < geordnet.size() && geordnet[ende]->feldId().size() == geordnet[anfang]->feldId().size() &&
-                   geordnet[ende]->ebenen == geordnet[anfang]->ebenen)
-                ++ende;
-            std::size_t werte = 0;
-            for (std::size_t i = anfang; i < ende; ++i)
-                werte += geordnet[i]->anzahl;
-            if (werte <= kSortiertBis) {
+        const auto after = [](const Head& a, const Head& b) { return b.before(a); };
+        for (std::size_t start = 0; start < ordered.size();) {
+            std::size_t end = start + 1;
+            while (end < ordered.size() && ordered[end]->feldId().size() == ordered[start]->feldId().size() &&
+                   ordered[end]->levels == ordered[start]->levels)
+                ++end;
+            std::size_t valueCount = 0;
+            for (std::size_t i = start; i < end; ++i)
+                valueCount += ordered[i]->count;
+            if (valueCount <= kSortedUpTo) {
                 // Few values (most lists hold one) are sorted at once in the
                 // heap's order, which sifting each of them would cost more.
-                reihe.clear();
-                reihe.reserve(werte);
+                sequence.clear();
+                sequence.reserve(valueCount);
                 // A list's first piece lies in the shared blocks: only the
                 // pieces after it have room of their own to give back, and
                 // the lists are not read again where none has any.
-                bool eigeneStuecke = false;
-                for (std::size_t i = anfang; i < ende; ++i) {
-                    Liste* l = geordnet[i];
-                    const std::size_t stuecke = l->stueckZahl();
-                    eigeneStuecke = eigeneStuecke || stuecke > 1;
-                    for (std::size_t stueck = 0; stueck < stuecke; ++stueck)
-                        for (std::size_t stelle = 0; stelle < l->stueck(stueck).anzahl; ++stelle)
-                            reihe.emplace_back(Kopf{{}, nullptr, l->ebenen, uint32_t(i), l, stueck, stelle}).lade();
+                bool ownPieces = false;
+                for (std::size_t i = start; i < end; ++i) {
+                    List* l = ordered[i];
+                    const std::size_t pieces = l->pieceCount();
+                    ownPieces = ownPieces || pieces > 1;
+                    for (std::size_t piece = 0; piece < pieces; ++piece)
+                        for (std::size_t position = 0; position < l->piece(piece).count; ++position)
+                            sequence.emplace_back(Head{{}, nullptr, l->levels, uint32_t(i), l, piece, position}).load();
                 }
-                std::sort(reihe.begin(), reihe.end(), [](const Kopf& a, const Kopf& b) { return a.vor(b); });
-                for (const Kopf& k : reihe)
-                    eintragen(Bezug{k.liste, &k.eintrag, k.indices});
-                if (eigeneStuecke)
-                    for (std::size_t i = anfang; i < ende; ++i)
-                        for (std::size_t stueck = 1; stueck < geordnet[i]->stueckZahl(); ++stueck)
-                            geordnet[i]->stueck(stueck).freigeben(checked.seiten);
-                anfang = ende;
+                std::sort(sequence.begin(), sequence.end(), [](const Head& a, const Head& b) { return a.before(b); });
+                for (const Head& k : sequence)
+                    enter(Ref{k.list, &k.entry, k.indices});
+                if (ownPieces)
+                    for (std::size_t i = start; i < end; ++i)
+                        for (std::size_t piece = 1; piece < ordered[i]->pieceCount(); ++piece)
+                            ordered[i]->piece(piece).release(checked.pages);
+                start = end;
                 continue;
             }
             heap.clear();
-            for (std::size_t i = anfang; i < ende; ++i) {
-                Kopf& k = heap.emplace_back(Kopf{{}, nullptr, geordnet[i]->ebenen, uint32_t(i), geordnet[i], 0, 0});
-                k.lade();
+            for (std::size_t i = start; i < end; ++i) {
+                Head& k = heap.emplace_back(Head{{}, nullptr, ordered[i]->levels, uint32_t(i), ordered[i], 0, 0});
+                k.load();
             }
-            anfang = ende;
-            std::make_heap(heap.begin(), heap.end(), nach);
+            start = end;
+            std::make_heap(heap.begin(), heap.end(), after);
             while (!heap.empty()) {
-                std::pop_heap(heap.begin(), heap.end(), nach);
-                Kopf& k = heap.back();
-                Checked::Stueck& s = k.liste->stueck(k.stueck);
-                eintragen(Bezug{k.liste, &k.eintrag, k.indices});
-                if (++k.stelle == s.anzahl) {
+                std::pop_heap(heap.begin(), heap.end(), after);
+                Head& k = heap.back();
+                Checked::Piece& s = k.list->piece(k.piece);
+                enter(Ref{k.list, &k.entry, k.indices});
+                if (++k.position == s.count) {
                     // What went to the registry is held no longer.
-                    s.freigeben(checked.seiten);
-                    k.stelle = 0;
-                    if (++k.stueck == k.liste->stueckZahl()) {
+                    s.release(checked.pages);
+                    k.position = 0;
+                    if (++k.piece == k.list->pieceCount()) {
                         heap.pop_back();
                         continue;
                     }
                 }
-                k.lade();
-                std::push_heap(heap.begin(), heap.end(), nach);
+                k.load();
+                std::push_heap(heap.begin(), heap.end(), after);
             }
         }
         registry_.addIndexFieldDefaults();
         return;
     }
 
-    std::vector<Bezug> reihe;
-    reihe.reserve(checked.anzahl);
-    checked.fuerAlle([&reihe](const Bezug& b) { reihe.push_back(b); });
+    std::vector<Ref> sequence;
+    sequence.reserve(checked.count);
+    checked.forEach([&sequence](const Ref& b) { sequence.push_back(b); });
     // No two stored identifiers are equal, so the order is total.
-    std::sort(reihe.begin(), reihe.end(), &Checked::kleiner);
+    std::sort(sequence.begin(), sequence.end(), &Checked::less);
 
     // Containers on the path of a value that none delivered stand as "X".
-    std::set<RtInternalIdentifier> eltern;
+    std::set<RtInternalIdentifier> parents;
     if (!meta_->isNotA12DV()) {
         std::unordered_map<std::string, bool> usbOf;
-        const auto gespeichert = [&](const RtInternalIdentifier& id) {
-            const auto hit = std::lower_bound(reihe.begin(), reihe.end(), id, [](const Bezug& e, const RtInternalIdentifier& k) {
-                return Checked::vergleiche(e, k) < 0;
+        const auto isStored = [&](const RtInternalIdentifier& id) {
+            const auto hit = std::lower_bound(sequence.begin(), sequence.end(), id, [](const Ref& e, const RtInternalIdentifier& k) {
+                return Checked::compare(e, k) < 0;
             });
-            return (hit != reihe.end() && Checked::vergleiche(*hit, id) == 0) || eltern.count(id) != 0;
+            return (hit != sequence.end() && Checked::compare(*hit, id) == 0) || parents.count(id) != 0;
         };
         // Values of one container follow each other: its identifier was
         // settled for the value before.
-        std::optional<RtInternalIdentifier> zuletzt;
-        for (const Bezug& e : reihe) {
+        std::optional<RtInternalIdentifier> lastParent;
+        for (const Ref& e : sequence) {
             const RtInternalIdentifier id = e.identifier();
             if (!groups.empty() && !isRelevant(groups, id))
                 continue;
-            FieldInfo& info = *e.liste->info;
+            FieldInfo& info = *e.list->info;
             if (!info.pfadName)
-                info.pfadName = &meta_->getPfadName(e.liste->feldId());
+                info.pfadName = &meta_->getPfadName(e.list->feldId());
             auto parent = parentIdentifier(id, *info.pfadName);
-            if (parent && zuletzt && *parent == *zuletzt)
+            if (parent && lastParent && *parent == *lastParent)
                 continue;
             if (parent)
-                zuletzt = *parent;
-            while (parent && !gespeichert(*parent)) {
-                const auto [usbHit, neu] = usbOf.try_emplace(parent->getFeldId(), false);
-                if (neu)
+                lastParent = *parent;
+            while (parent && !isStored(*parent)) {
+                const auto [usbHit, fresh] = usbOf.try_emplace(parent->getFeldId(), false);
+                if (fresh)
                     usbHit->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
-                eltern.insert(*parent);
+                parents.insert(*parent);
                 if (usbHit->second)
                     usb.registerUsbIndexValue(*parent, "X");
                 parent = parentIdentifier(*parent, meta_->getPfadName(parent->getFeldId()));
@@ -206,14 +206,14 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         copy.setLfdNr(usb.toInternalOccurrence(id));
         registry_.addField(copy, w, k);
     };
-    auto elter = eltern.begin();
-    for (const Bezug& e : reihe) {
-        for (; elter != eltern.end() && Checked::vergleiche(e, *elter) > 0; ++elter)
-            add(*elter, kX, kX);
-        eintragen(e);
+    auto nextParent = parents.begin();
+    for (const Ref& e : sequence) {
+        for (; nextParent != parents.end() && Checked::compare(e, *nextParent) > 0; ++nextParent)
+            add(*nextParent, kX, kX);
+        enter(e);
     }
-    for (; elter != eltern.end(); ++elter)
-        add(*elter, kX, kX);
+    for (; nextParent != parents.end(); ++nextParent)
+        add(*nextParent, kX, kX);
     registry_.addIndexFieldDefaults();
 }
 
