@@ -202,9 +202,9 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
     // Only the runtime's own view, not a kind derived from it, answers
     // exactly as its rows do.
     if (typeid(*meta) == typeid(MetaDataValidierungIntern)) {
-        const auto* eigene = static_cast<const MetaDataValidierungIntern*>(meta);
-        infoCache_->datenart = &eigene->getMetaDatenart();
-        legalChars_ = LegalCharTester(&eigene->getErlaubteZeichen(), &eigene->getErlaubteZeichenBits());
+        const auto* own = static_cast<const MetaDataValidierungIntern*>(meta);
+        infoCache_->datenart = &own->getMetaDatenart();
+        legalChars_ = LegalCharTester(&own->getErlaubteZeichen(), &own->getErlaubteZeichenBits());
     }
 }
 
@@ -351,10 +351,10 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     Checked& checked = *staged;
     checked.run = ++infoCache_->runs;
     IDatenIterator* iterator = daten->createIterator();
-    FeldWerteIteratorWrapper werte(logger_.getLogger(), iterator);
+    FeldWerteIteratorWrapper values(logger_.getLogger(), iterator);
     const bool traced = logger_.isRuleTraced();
-    for (; werte.hasNext(); werte.next()) {
-        const IIdentifier& id = werte.current();
+    for (; values.hasNext(); values.next()) {
+        const IIdentifier& id = values.current();
         const std::string& name = id.getName();
         FieldInfo& info = fieldInfo(name);
         if (info.art != FieldInfo::Art::Feld) {
@@ -404,14 +404,14 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         // by reference: the data lives unchanged until the run is over.
         const std::string* inPlace = iterator->getWertInPlace();
         std::string_view bytes;
-        bool bytesBleiben = !inPlace && iterator->getWertBytes(bytes);
+        bool bytesStay = !inPlace && iterator->getWertBytes(bytes);
         // The copy's room is the store's, kept from value to value and from
         // check to check.
         std::string& copy = checked.copy;
-        if (bytesBleiben)
+        if (bytesStay)
             copy.assign(bytes);
         else if (!inPlace)
-            copy = werte.currentValue();
+            copy = values.currentValue();
         const std::string& delivered = inPlace ? *inPlace : copy;
         if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) {
             reportFormalError(sink, &id, errorKeys::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
@@ -421,7 +421,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (delivered.find('\r') != std::string::npos) {
             copy = replaceAll(delivered, "\r\n", "\n");
             inPlace = nullptr;
-            bytesBleiben = false;
+            bytesStay = false;
         }
         const std::string& value = inPlace ? *inPlace : copy;
         const int32_t result = checkValue(sink, id, value, info);
@@ -435,7 +435,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!info.maxUsbOfId)
             info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
-                        bytesBleiben ? bytes.data() : nullptr, true) &&
+                        bytesStay ? bytes.data() : nullptr, true) &&
             *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.run))
             registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.run);
     }
@@ -574,8 +574,8 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
             throw boost::bad_any_cast();
         info.enumeration = *feldtyp == "Enumeration";
     }
-    const bool anzeigeWert = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
-    if (!anzeigeWert && !legalChars_.test(value)) {
+    const bool displayForm = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
+    if (!displayForm && !legalChars_.test(value)) {
         reportFormalError(sink, &id, errorKeys::ZeichenNichtImZeichensatz,
                           formalerFehlertext(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
         return 1;
