@@ -189,6 +189,27 @@ void RepetitionNotUniqueErrorCache::clear()
 
 // ------------------------------------------------------------ CheckCommand
 
+struct CheckCommand::FindingTexts {
+    // The text of the finding being reported, its field's path filled in,
+    // and the log line about it.
+    std::string findingText;
+    std::string logLine;
+    // The key and text of the last finding reported, where the text holds
+    // the path's placeholder, and the log line's part after the path (made
+    // when first logged): a declaration with many faults mostly repeats one
+    // finding, whose text is then neither searched nor put together again.
+    bool templateSet = false;
+    std::string templateKey;
+    std::string templateText;
+    std::vector<std::size_t> placeholders;
+    std::string logLineEnd;
+    // The text's one placeholder filled with a path of this many bytes,
+    // which findingText holds (npos while it holds no such text), and the same
+    // for the log line: the next finding of the text replaces just the path.
+    std::size_t findingPathLength = std::string::npos;
+    std::size_t logLinePathLength = std::string::npos;
+};
+
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
                            ILogger* logger)
     : logger_(logger), modus_(modus),
@@ -197,7 +218,8 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
-      infoCache_(std::make_unique<FieldInfoCache>()), withoutUsbIndexFields_(meta->getUsbIndexFieldNames().empty())
+      infoCache_(std::make_unique<FieldInfoCache>()), findingTexts_(std::make_unique<FindingTexts>()),
+      withoutUsbIndexFields_(meta->getUsbIndexFieldNames().empty())
 {
     // Only the runtime's own view, not a kind derived from it, answers
     // exactly as its rows do.
@@ -226,36 +248,36 @@ std::string CheckCommand::pathOf(const IIdentifier& id) const
 
 const std::vector<std::size_t>& CheckCommand::placeholdersIn(const std::string& errorKey, const std::string& text)
 {
-    FieldInfoCache& cache = *infoCache_;
-    if (!cache.templateSet || cache.templateText != text || cache.templateKey != errorKey) {
-        cache.templateKey.assign(errorKey);
-        cache.templateText.assign(text);
-        cache.placeholders.clear();
+    FindingTexts& texts = *findingTexts_;
+    if (!texts.templateSet || texts.templateText != text || texts.templateKey != errorKey) {
+        texts.templateKey.assign(errorKey);
+        texts.templateText.assign(text);
+        texts.placeholders.clear();
         for (std::size_t found = text.find(kFieldPlaceholder); found != std::string::npos;
              found = text.find(kFieldPlaceholder, found + kFieldPlaceholder.size()))
-            cache.placeholders.push_back(found);
-        cache.logLineEnd.clear();
-        cache.findingPathLength = std::string::npos;
-        cache.logLinePathLength = std::string::npos;
-        cache.templateSet = true;
+            texts.placeholders.push_back(found);
+        texts.logLineEnd.clear();
+        texts.findingPathLength = std::string::npos;
+        texts.logLinePathLength = std::string::npos;
+        texts.templateSet = true;
     }
-    return cache.placeholders;
+    return texts.placeholders;
 }
 
 const std::string& CheckCommand::textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
                                               const std::string& pfad)
 {
-    FieldInfoCache& cache = *infoCache_;
-    std::string& findingText = cache.findingText;
+    FindingTexts& texts = *findingTexts_;
+    std::string& findingText = texts.findingText;
     if (placeholders.size() != 1) {
-        cache.findingPathLength = std::string::npos;
+        texts.findingPathLength = std::string::npos;
         return replaceInto(findingText, text, placeholders, kFieldPlaceholder.size(), pfad);
     }
-    if (cache.findingPathLength == std::string::npos)
+    if (texts.findingPathLength == std::string::npos)
         replaceInto(findingText, text, placeholders, kFieldPlaceholder.size(), pfad);
     else
-        findingText.replace(placeholders.front(), cache.findingPathLength, pfad);
-    cache.findingPathLength = pfad.size();
+        findingText.replace(placeholders.front(), texts.findingPathLength, pfad);
+    texts.findingPathLength = pfad.size();
     return findingText;
 }
 
@@ -271,12 +293,12 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
         sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
         return;
     }
-    FieldInfoCache& cache = *infoCache_;
+    FindingTexts& texts = *findingTexts_;
     const std::string pfad = pathOf(*identifier);
     if (info) {
         // Declarations with many faults log a line for each: it is built
         // in a buffer that keeps its room.
-        std::string& lineEnd = cache.logLineEnd;
+        std::string& lineEnd = texts.logLineEnd;
         if (lineEnd.empty()) {
             lineEnd.assign("> hat formalen Fehler ");
             lineEnd += errorKey;
@@ -284,15 +306,15 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
             lineEnd += text;
         }
         static constexpr std::string_view kFeld = "Feld <";
-        std::string& line = cache.logLine;
-        if (cache.logLinePathLength == std::string::npos) {
+        std::string& line = texts.logLine;
+        if (texts.logLinePathLength == std::string::npos) {
             line.assign(kFeld);
             line += pfad;
             line += lineEnd;
         } else {
-            line.replace(kFeld.size(), cache.logLinePathLength, pfad);
+            line.replace(kFeld.size(), texts.logLinePathLength, pfad);
         }
-        cache.logLinePathLength = pfad.size();
+        texts.logLinePathLength = pfad.size();
         logger_.logRuleInfo(line);
     }
     sink->addFehler(kKategorieFormal, errorKey, *identifier,

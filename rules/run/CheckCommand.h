@@ -111,6 +111,9 @@ private:
     // registry in identifier order.
     struct Checked;
     struct FieldInfoCache;
+    // The buffers that put the texts of formal findings together, kept from
+    // finding to finding.
+    struct FindingTexts;
 
     FieldInfo& fieldInfo(const std::string& name);
     FieldInfo* infoByRow(const std::string& name);
@@ -150,6 +153,7 @@ private:
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
     std::unique_ptr<FieldInfoCache> infoCache_;
+    std::unique_ptr<FindingTexts> findingTexts_;
     bool withoutUsbIndexFields_;
 };
 

@@ -171,24 +171,6 @@ struct CheckCommand::FieldInfoCache {
     std::string lastNameCopy;
     FieldInfo* last = nullptr;
     uint32_t runs = 0;
-    // The text of the finding being reported, its field's path filled in,
-    // and the log line about it.
-    std::string findingText;
-    std::string logLine;
-    // The key and text of the last finding reported, where the text holds
-    // the path's placeholder, and the log line's part after the path (made
-    // when first logged): a declaration with many faults mostly repeats one
-    // finding, whose text is then neither searched nor put together again.
-    bool templateSet = false;
-    std::string templateKey;
-    std::string templateText;
-    std::vector<std::size_t> placeholders;
-    std::string logLineEnd;
-    // The text's one placeholder filled with a path of this many bytes,
-    // which findingText holds (npos while it holds no such text), and the same
-    // for the log line: the next finding of the text replaces just the path.
-    std::size_t findingPathLength = std::string::npos;
-    std::size_t logLinePathLength = std::string::npos;
 };
 
 } // namespace kavronrules_48_0
