@@ -2,6 +2,7 @@
 
 #include "rules/index/IndexFieldRecords.h"
 #include "rules/index/IterationState.h"
+#include "rules/index/OccurrenceIndex.h"
 #include "rules/value/RtIdentifier.h"
 #include "rules/index/UsbIndexRegistry.h"
 
@@ -27,33 +28,6 @@ class IDaten;
 class IMetaDataValidierung;
 class MetaFeld;
 class ValidierungsModus;
-
-// Which index prefixes occur in the data, so that walks over large index
-// spaces can skip prefixes without any value. Set k holds the keys of
-// length k: the occurrence number followed by the first k - 1 indices of a
-// stored identifier; -4 at a position stands for any index there.
-class OccurrenceIndex {
-public:
-    OccurrenceIndex();
-    OccurrenceIndex(const OccurrenceIndex&) = delete;
-    OccurrenceIndex& operator=(const OccurrenceIndex&) = delete;
-    ~OccurrenceIndex();
-
-    void add(int32_t lfdNr, std::span<const int32_t> indices);
-    void add(int32_t lfdNr, const std::vector<int32_t>& indices) { add(lfdNr, std::span<const int32_t>(indices)); }
-    // level >= 0: the key with position level + 1 standing for any index
-    // (when the key is longer than level + 2); a negative level looks the
-    // key up as it is. Allocates nothing once the sets have grown.
-    bool contains(std::span<const int32_t> key, int32_t level);
-    bool contains(const std::vector<int32_t>& key, int32_t level)
-    {
-        return contains(std::span<const int32_t>(key), level);
-    }
-
-private:
-    struct Sets;
-    std::unique_ptr<Sets> sets_;
-};
 
 // The memory of one validation run: the values that passed the formal
 // check, the state of every field (0 value stored, 1 absent, 2 not
@@ -268,7 +242,7 @@ private:
         bool relevant = false;
     };
     // The field slots, the stored values and the lookups over them; defined
-    // with the registry's code only.
+    // in rules/index/ValueStore.h, which only the registry's code includes.
     struct Store;
     friend struct Store;
     // The delivered and converted texts stored under the identifier, both

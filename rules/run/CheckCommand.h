@@ -1,11 +1,11 @@
 #pragma once
 
 #include "rules/value/DarstellungsInformation.h"
+#include "rules/format/LegalCharTester.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidierungsModus.h"
 
-#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,23 +23,6 @@ class IErgebnis;
 class IFormatDefinition;
 class IMetaDataValidierung;
 class IValidatorIntern;
-
-// Whether every character of a value lies in the data kind's character
-// set; a byte sequence that is no one- to three-byte UTF-8 character fails.
-class LegalCharTester {
-public:
-    // bits, where given, holds the same set as zeichen, one bit per code unit.
-    explicit LegalCharTester(const std::unordered_set<char16_t>* zeichen, const std::bitset<0x10000>* bits = nullptr)
-        : zeichen_(zeichen), bits_(bits)
-    {
-    }
-    virtual ~LegalCharTester() = default;
-    bool test(const std::string& value) const;
-
-private:
-    const std::unordered_set<char16_t>* zeichen_;
-    const std::bitset<0x10000>* bits_;
-};
 
 // The walk over the delivered values, with trace lines; owns the iterator.
 class FeldWerteIteratorWrapper {
@@ -123,36 +106,39 @@ private:
     using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
     // What the metadata says of one delivered name, looked up once per run
     // instead of once per value.
-    struct FeldInfo;
+    struct FieldInfo;
     // The values that passed, in arrival order, until they go to the
     // registry in identifier order.
     struct Checked;
-    struct FeldInfos;
+    struct FieldInfoCache;
+    // The buffers that put the texts of formal findings together, kept from
+    // finding to finding.
+    struct FindingTexts;
 
-    FeldInfo& feldInfo(const std::string& name);
-    FeldInfo* zeilenInfo(const std::string& name);
-    FeldInfo& namensInfo(const std::string& name);
+    FieldInfo& fieldInfo(const std::string& name);
+    FieldInfo* infoByRow(const std::string& name);
+    FieldInfo& infoByName(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
-    bool checkUsb(IErgebnis* sink, const IIdentifier& id, FeldInfo& info);
-    void checkContainer(IErgebnis* sink, const IIdentifier& id, FeldInfo& info, Checked& checked);
-    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FeldInfo& info);
-    void store(Checked& checked, FeldInfo* info, RtInternalIdentifier internal, std::string value,
+    bool checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info);
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked);
+    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
+    void store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     void registerChecked(Checked& checked, const Groups& groups);
     // identifier() gives the internal identifier of (lfdNr, indices), built
     // only where it is needed.
     template <class Identifier>
-    void meldeUsb(FeldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
-                  const std::string& converted, uint32_t lauf);
+    void registerUsb(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+                     const std::string& converted, uint32_t run);
     void reportUnknownFields(IErgebnis* sink);
-    std::string pfadOf(const IIdentifier& id) const;
+    std::string pathOf(const IIdentifier& id) const;
     // Where the text holds the path's placeholder, in order; kept for the
     // last key and text.
-    const std::vector<std::size_t>& platzhalterIn(const std::string& errorKey, const std::string& text);
-    // The text of platzhalterIn's last text with the path filled in.
-    const std::string& meldungMit(const std::string& text, const std::vector<std::size_t>& platzhalter,
-                                  const std::string& pfad);
+    const std::vector<std::size_t>& placeholdersIn(const std::string& errorKey, const std::string& text);
+    // The text of placeholdersIn's last text with the path filled in.
+    const std::string& textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
+                                    const std::string& pfad);
     static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;
@@ -166,8 +152,9 @@ private:
     uint32_t acceptedErrorCount_ = 0;
     int32_t highestMaxUsb_ = -1;
     IDefdatenSteuernummer* defdaten_;
-    std::unique_ptr<FeldInfos> feldInfos_;
-    bool ohneUsbIndexFelder_;
+    std::unique_ptr<FieldInfoCache> infoCache_;
+    std::unique_ptr<FindingTexts> findingTexts_;
+    bool withoutUsbIndexFields_;
 };
 
 } // namespace kavronrules_48_0

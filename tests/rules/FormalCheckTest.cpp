@@ -1,5 +1,6 @@
 #include "RuleFixtureMeta.h"
 
+#include "rules/format/LegalCharTester.h"
 #include "rules/run/CheckCommand.h"
 #include "rules/value/DatenImpl.h"
 #include "rules/value/ErgebnisFacade.h"
