@@ -44,8 +44,8 @@ inline std::string generierteErklaerung(int64_t anzahl)
                 const std::string wert = wertVon(*z, geschrieben, index);
                 felder += "<Feld nr=\"";
                 felder += z->uniqueName;
-                felder += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
-                          "\" wert=\"" + wert + "\"/>\n";
+                felder += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) + "\" wert=\"" +
+                          wert + "\"/>\n";
             }
             if (geschrieben >= anzahl) {
                 break;

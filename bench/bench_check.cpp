@@ -17,8 +17,8 @@
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
-#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
@@ -34,10 +34,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,8 +98,8 @@ std::size_t nurLesen(const std::string& xml)
 {
     tavik::zop2::ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
-    if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml, service().getValidator()->getMeta()) !=
-        0) {
+    if (reader.readErklXmlDaten(daten, ErklaerungssteuerReader::Dialekt::EDS, xml,
+                                service().getValidator()->getMeta()) != 0) {
         return static_cast<std::size_t>(-1);
     }
     return daten.getFeldwertMap().size();
@@ -519,11 +519,10 @@ const std::string& dateiMit(int64_t anzahl, Art art)
     const std::lock_guard<std::mutex> lock(sperre);
     auto it = pfade.find({anzahl, art});
     if (it == pfade.end()) {
-        const std::string pfad =
-            (std::filesystem::temp_directory_path() /
-             ("bench_check_" + std::to_string(::getpid()) + (art == Art::Gueltig ? "_gueltig_" : "_") +
-              std::to_string(anzahl) + ".xml"))
-                .string();
+        const std::string pfad = (std::filesystem::temp_directory_path() /
+                                  ("bench_check_" + std::to_string(::getpid()) +
+                                   (art == Art::Gueltig ? "_gueltig_" : "_") + std::to_string(anzahl) + ".xml"))
+                                     .string();
         std::ofstream(pfad, std::ios::binary) << erklaerungMit(anzahl, art);
         it = pfade.emplace(std::make_pair(anzahl, art), pfad).first;
     }
@@ -639,9 +638,12 @@ int main(int argc, char** argv)
                 const Stufe st = stufe;
                 const std::string name =
                     std::string(stufe.name) + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
-                benchmark::RegisterBenchmark(name.c_str(), [n, art, st](benchmark::State& s) {
-                    gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
-                })->UseManualTime()->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [n, art, st](benchmark::State& s) {
+                                                 gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }
@@ -652,9 +654,11 @@ int main(int argc, char** argv)
             }
             const std::string name =
                 std::string("FullCheckGrowth") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) {
-                wachstum(s, n, art, vollePruefung, anfrageVorbereiten);
-            })->UseManualTime()->Iterations(n >= 100000 ? 9 : 25)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                name.c_str(), [n, art](benchmark::State& s) { wachstum(s, n, art, vollePruefung, anfrageVorbereiten); })
+                ->UseManualTime()
+                ->Iterations(n >= 100000 ? 9 : 25)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RegisterBenchmark("FullCheckThreads", BM_FullCheckThreads)
@@ -668,20 +672,29 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Iterations(11)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("HostCheckMemory/einzel", [](benchmark::State& s) {
-        hostSpeicher(s, std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml");
-    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HostCheckMemory/einzel",
+                                 [](benchmark::State& s) {
+                                     hostSpeicher(s,
+                                                  std::string(TAVIK_SOURCE_DIR) + "/examples/euer2019-einzel-eds.xml");
+                                 })
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
         for (const int64_t n : groessen) {
-            const std::string name = std::string("HostCheckMemory") + (art == Art::Gueltig ? "/gueltig_" : "/") +
-                                     std::to_string(n);
-            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) { hostSpeicher(s, dateiMit(n, art)); })
+            const std::string name =
+                std::string("HostCheckMemory") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [n, art](benchmark::State& s) { hostSpeicher(s, dateiMit(n, art)); })
                 ->UseManualTime()
                 ->Iterations(n >= 1000000 ? 1 : 3)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::RegisterBenchmark("HostStart", BM_HostStart)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HostStart", BM_HostStart)
+        ->UseManualTime()
+        ->Iterations(30)
+        ->Unit(benchmark::kMillisecond);
 
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());

@@ -15,8 +15,8 @@
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
-#include "host/lib/StandInContext.h"
 #include "host/lib/ResultCollector.h"
+#include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
 #include "host/print/PdfPrintEngine.h"
@@ -47,7 +47,8 @@ tavik::euer::EUERDataProcessingService& service()
 {
     static tavik::euer::EUERDataProcessingService s(
         tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
-        tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(), new tavik::host::StandInContext);
+        tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(),
+        new tavik::host::StandInContext);
     return s;
 }
 
@@ -96,7 +97,8 @@ std::string vollerDruck(std::size_t& werte)
             if (gedruckt.count(z->uniqueName) == 0) continue;
             const std::string pfad = z->pfadName;
             if (pfad.rfind("/Vorsatzdat/", 0) == 0) continue;
-            const bool proPartner = pfad.rfind("/SE/", 0) == 0 || pfad.rfind("/AVSE/", 0) == 0 || pfad.rfind("/ER/", 0) == 0;
+            const bool proPartner =
+                pfad.rfind("/SE/", 0) == 0 || pfad.rfind("/AVSE/", 0) == 0 || pfad.rfind("/ER/", 0) == 0;
             const int zeilen = z->maxZeile > 1 ? 3 : 1;
             for (int index = 1; index <= zeilen; ++index) {
                 const std::string feld = std::string("<Feld nr=\"") + z->uniqueName + "\" lfdNr=\"1\" index=\"" +
@@ -172,9 +174,9 @@ BENCHMARK(BM_PrintBesideCheckAll)->UseManualTime()->Unit(benchmark::kMillisecond
 // the given length.
 std::string langesWort(std::size_t laenge)
 {
-    return tavik::testing::erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(laenge, 'x') +
-                                      "\"/>\n<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" +
-                                      std::string(laenge, 'y') + "\"/>\n");
+    return tavik::testing::erklaerung(
+        "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(laenge, 'x') +
+        "\"/>\n<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(laenge, 'y') + "\"/>\n");
 }
 
 // Ten times the length against ten times the time, side by side in each

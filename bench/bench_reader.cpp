@@ -33,18 +33,15 @@ std::string felderMit(int64_t anzahl)
             for (int index = 1; index <= 99 && geschrieben < anzahl; ++index, ++geschrieben) {
                 text += "<Feld nr=\"";
                 text += nr;
-                text += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
-                        "\" wert=\"" + std::to_string(geschrieben % 100000) + ",00\"/>\n";
+                text += "\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) + "\" wert=\"" +
+                        std::to_string(geschrieben % 100000) + ",00\"/>\n";
             }
         }
     }
     return text;
 }
 
-std::string erklaerungMit(int64_t anzahl)
-{
-    return tavik::testing::erklaerung(felderMit(anzahl));
-}
+std::string erklaerungMit(int64_t anzahl) { return tavik::testing::erklaerung(felderMit(anzahl)); }
 
 void BM_ReadEds(benchmark::State& state)
 {
@@ -64,10 +61,7 @@ void BM_ReadEds(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_BareSaxParse(benchmark::State& state)
-{
-    tavik::bench::leererSaxParse(state, erklaerungMit(state.range(0)));
-}
+void BM_BareSaxParse(benchmark::State& state) { tavik::bench::leererSaxParse(state, erklaerungMit(state.range(0))); }
 BENCHMARK(BM_BareSaxParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Heap held by a read block, per field value.

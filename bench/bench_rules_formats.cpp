@@ -1,6 +1,5 @@
 // The formal check of one value through its format, which every delivered
 // value of a declaration passes, and the catalogue lookups behind its texts.
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionDatum.h"
@@ -8,6 +7,7 @@
 #include "rules/format/FormatDefinitionZahl.h"
 #include "rules/iface/IDaten.h"
 #include "rules/iface/IErgebnis.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/RtIdentifier.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 #include "tests/rules/RuleFixtureMeta.h"
 #include "tests/rules/TestRegelwerk.h"
 
+#include "rules/iface/ILogger.h"
 #include "rules/run/CheckCommand.h"
+#include "rules/run/ValidationCommand.h"
 #include "rules/value/DatenImpl.h"
 #include "rules/value/ErgebnisFacade.h"
-#include "rules/iface/ILogger.h"
-#include "rules/run/ValidationCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -36,12 +36,14 @@ struct Deklaration {
             const int32_t zeile = int32_t(i % 99) + 1;
             const std::string wert = std::to_string(100 + i % 900) + ",00";
             daten.addWert(RtExternalIdentifier(feld, {1, zeile}, -2), wert);
-            xml += "<Feld name=\"" + feld + "\" lfdNr=\"1\" index=\"" + std::to_string(zeile) + "\">" + wert + "</Feld>";
+            xml +=
+                "<Feld name=\"" + feld + "\" lfdNr=\"1\" index=\"" + std::to_string(zeile) + "\">" + wert + "</Feld>";
         }
         xml += "</Daten>";
         // The fields the rule set reads.
         for (int32_t zeile = 1; zeile <= 20; ++zeile)
-            daten.addWert(RtExternalIdentifier("/EUER/Posten/E110", {1, zeile}, -2), std::to_string(zeile * 100) + ",00");
+            daten.addWert(RtExternalIdentifier("/EUER/Posten/E110", {1, zeile}, -2),
+                          std::to_string(zeile * 100) + ",00");
         daten.addWert(RtExternalIdentifier("/EUER/Allg/E101", {1, 1}, -2), "21000,00");
         daten.addWert(RtExternalIdentifier("/SE/Allg/S201", {1, 1}, 1), "Anna");
     }

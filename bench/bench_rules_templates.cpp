@@ -1,8 +1,8 @@
 // Template resolution and pattern matching through the process-wide cache,
 // the two steps every generated rule test repeats per binding.
-#include "rules/value/Datum.h"
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
+#include "rules/value/Datum.h"
 #include "rules/value/Pattern.h"
 #include "rules/value/RationalNumber.h"
 
@@ -16,8 +16,13 @@ namespace {
 
 FieldTemplate ruleOperand()
 {
-    return SemanticIndexTemplateBuilder().setFeld("6000603").setLineLevel(true).setFirstIndex(-2).addIndex(1)
-        .addIndex(-1).build();
+    return SemanticIndexTemplateBuilder()
+        .setFeld("6000603")
+        .setLineLevel(true)
+        .setFirstIndex(-2)
+        .addIndex(1)
+        .addIndex(-1)
+        .build();
 }
 
 void BM_BuildOperand(benchmark::State& state)

@@ -17,7 +17,8 @@ namespace {
 const std::string kValue = "  Müllerstraße 12, 80331 München  ";
 const std::string kPath = "/EUER/Betriebseinnahmen/Umsatzsteuerpflichtige_Betriebseinnahmen/Betrag";
 
-std::string longText(std::size_t repeats) {
+std::string longText(std::size_t repeats)
+{
     std::string text;
     for (std::size_t i = 0; i < repeats; ++i) {
         text += "Grüße aus Köln, Ärger über Öl; ";
@@ -25,14 +26,16 @@ std::string longText(std::size_t repeats) {
     return text;
 }
 
-void BM_Trim(benchmark::State& state) {
+void BM_Trim(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(trim(kValue, kBlankSet));
     }
 }
 BENCHMARK(BM_Trim);
 
-void BM_Utf8Length(benchmark::State& state) {
+void BM_Utf8Length(benchmark::State& state)
+{
     const std::string text = longText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(utf8Length(text));
@@ -41,7 +44,8 @@ void BM_Utf8Length(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8Length)->Arg(1)->Arg(64);
 
-void BM_IsValidCharacterSet(benchmark::State& state) {
+void BM_IsValidCharacterSet(benchmark::State& state)
+{
     const std::string text = longText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(isValidCharacterSet(text, state.range(1) != 0));
@@ -50,7 +54,8 @@ void BM_IsValidCharacterSet(benchmark::State& state) {
 }
 BENCHMARK(BM_IsValidCharacterSet)->Args({64, 0})->Args({64, 1});
 
-void BM_FindInvalidCharacter(benchmark::State& state) {
+void BM_FindInvalidCharacter(benchmark::State& state)
+{
     const std::string text = longText(64);
     for (auto _ : state) {
         benchmark::DoNotOptimize(findInvalidCharacter(text, true));
@@ -59,7 +64,8 @@ void BM_FindInvalidCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_FindInvalidCharacter);
 
-void BM_ToUpper(benchmark::State& state) {
+void BM_ToUpper(benchmark::State& state)
+{
     const std::string text = longText(8);
     for (auto _ : state) {
         benchmark::DoNotOptimize(toUpper(text));
@@ -67,7 +73,8 @@ void BM_ToUpper(benchmark::State& state) {
 }
 BENCHMARK(BM_ToUpper);
 
-void BM_CutTokenPath(benchmark::State& state) {
+void BM_CutTokenPath(benchmark::State& state)
+{
     for (auto _ : state) {
         std::string rest = kPath;
         while (!rest.empty()) {
@@ -77,14 +84,16 @@ void BM_CutTokenPath(benchmark::State& state) {
 }
 BENCHMARK(BM_CutTokenPath);
 
-void BM_Split(benchmark::State& state) {
+void BM_Split(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(split(kPath, "/"));
     }
 }
 BENCHMARK(BM_Split);
 
-void BM_IntegerRoundTrip(benchmark::State& state) {
+void BM_IntegerRoundTrip(benchmark::State& state)
+{
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(toInt(toString(i++)));
@@ -92,21 +101,24 @@ void BM_IntegerRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegerRoundTrip);
 
-void BM_ToDouble(benchmark::State& state) {
+void BM_ToDouble(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(toDouble(" -1234567,89 "));
     }
 }
 BENCHMARK(BM_ToDouble);
 
-void BM_GroupThousands(benchmark::State& state) {
+void BM_GroupThousands(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(groupThousands(normalizeNumber("-0001234567,89")));
     }
 }
 BENCHMARK(BM_GroupThousands);
 
-void BM_ReplaceAll(benchmark::State& state) {
+void BM_ReplaceAll(benchmark::State& state)
+{
     const std::string text = longText(16);
     for (auto _ : state) {
         benchmark::DoNotOptimize(replaceAll(text, "ö", "oe"));
@@ -114,7 +126,8 @@ void BM_ReplaceAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAll);
 
-void BM_UrlEscape(benchmark::State& state) {
+void BM_UrlEscape(benchmark::State& state)
+{
     const std::string text = longText(8);
     for (auto _ : state) {
         benchmark::DoNotOptimize(urlUnescape(urlEscape(text)));

@@ -7,10 +7,10 @@
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
 #include "bench/LeererSaxParse.h"
-#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "rules/value/ErgebnisFacade.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "rules/iface/ILogger.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidierungsModus.h"
 #include "tests/frame/LeseHilfe.h"
 #include "validator/ERValidator_tavik_77_2019.h"
@@ -61,10 +61,7 @@ void leseUndPruefe(benchmark::State& state, const std::string& xml)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 
-void BM_ReadAndCheckSample(benchmark::State& state, const char* name)
-{
-    leseUndPruefe(state, datei(name));
-}
+void BM_ReadAndCheckSample(benchmark::State& state, const char* name) { leseUndPruefe(state, datei(name)); }
 BENCHMARK_CAPTURE(BM_ReadAndCheckSample, einzel, "examples/euer2019-einzel-eds.xml")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ReadAndCheckSample, gesellschaft, "examples/euer2019-gesellschaft-eds.xml")
     ->Unit(benchmark::kMicrosecond);
@@ -85,7 +82,8 @@ BENCHMARK_CAPTURE(BM_BareSaxParseSample, gesellschaft, "examples/euer2019-gesell
 std::vector<std::string> goldeneErklaerungen()
 {
     std::vector<std::string> texte;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(TAVIK_SOURCE_DIR) + "/tests/golden")) {
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(TAVIK_SOURCE_DIR) + "/tests/golden")) {
         const std::string name = e.path().string();
         if (e.is_regular_file() && name.ends_with(".xml") && !name.ends_with(".nds.xml")) {
             texte.push_back(datei(std::filesystem::relative(e.path(), TAVIK_SOURCE_DIR).string()));

@@ -20,25 +20,13 @@ void pruefe(benchmark::State& state, IFeldtypVordefiniert& verifier, const std::
     }
 }
 
-void BM_IBAN(benchmark::State& state)
-{
-    pruefe(state, IBANVerifier::getInstance(), "DE89370400440532013000");
-}
+void BM_IBAN(benchmark::State& state) { pruefe(state, IBANVerifier::getInstance(), "DE89370400440532013000"); }
 
-void BM_UStIdNr(benchmark::State& state)
-{
-    pruefe(state, UStIdNrVerifier::getInstance(), "NL123456789B13");
-}
+void BM_UStIdNr(benchmark::State& state) { pruefe(state, UStIdNrVerifier::getInstance(), "NL123456789B13"); }
 
-void BM_EMail(benchmark::State& state)
-{
-    pruefe(state, EMailVerifier::getInstance(), "max.mustermann@example.de");
-}
+void BM_EMail(benchmark::State& state) { pruefe(state, EMailVerifier::getInstance(), "max.mustermann@example.de"); }
 
-void BM_IdNr(benchmark::State& state)
-{
-    pruefe(state, IdNrVerifier::getInstance(), "86095742719");
-}
+void BM_IdNr(benchmark::State& state) { pruefe(state, IdNrVerifier::getInstance(), "86095742719"); }
 
 void BM_Steuernummer(benchmark::State& state)
 {

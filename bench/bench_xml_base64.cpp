@@ -9,7 +9,8 @@
 
 namespace {
 
-void writeFields(benchmark::State& state) {
+void writeFields(benchmark::State& state)
+{
     const int fields = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::string out;
@@ -31,7 +32,8 @@ void writeFields(benchmark::State& state) {
 }
 BENCHMARK(writeFields)->Arg(100)->Arg(5000);
 
-void decodeBase64(benchmark::State& state) {
+void decodeBase64(benchmark::State& state)
+{
     // A key of the size of a public key, wrapped at 76 characters.
     std::string text;
     for (int i = 0; i < state.range(0); ++i) {
@@ -41,8 +43,7 @@ void decodeBase64(benchmark::State& state) {
         std::string bytes = tavik::util::base64Decode(text);
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(decodeBase64)->Arg(8)->Arg(1000);
 

@@ -1,13 +1,13 @@
 #include "form/EUERDataProcessingService.h"
 
-#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
-#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/schritte/StepContext.h"
-#include "comp/tavikzop2/print/PrintUtils.h"
-#include "form/EUERDruck.h"
-#include "form/EUERProcessingSteps.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/print/PrintUtils.h"
+#include "comp/tavikzop2/schritte/StepContext.h"
+#include "comp/tavikzop2/xml/ErklSteuerWriter.h"
+#include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "form/EUERDruck.h"
+#include "form/EUERProcessingSteps.h"
 #include "host/iface/ProcessingDescriptor.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
@@ -64,8 +64,8 @@ uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingReq
     if (kette.steps) {
         kette.steps->neuerLauf();
     } else {
-        kette.steps = std::make_unique<EUERProcessingSteps>(validator_, kette.name, getDataProcessingInfo(),
-                                                            &metaAntworten_);
+        kette.steps =
+            std::make_unique<EUERProcessingSteps>(validator_, kette.name, getDataProcessingInfo(), &metaAntworten_);
         kette.infos = getDataProcessingInfo().getInfos();
     }
     tavik::zop2::StepContext context(getHostContext(), services);

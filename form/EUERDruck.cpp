@@ -10,8 +10,8 @@ namespace tavik::euer {
 
 namespace p2 = tavik::print2;
 
-void EUERVorbereitung::evaluate(p2::FormatState* state, std::list<std::string> liste,
-                                p2::SimplyTypedMap* fix, p2::SimplyTypedMap* exp)
+void EUERVorbereitung::evaluate(p2::FormatState* state, std::list<std::string> liste, p2::SimplyTypedMap* fix,
+                                p2::SimplyTypedMap* exp)
 {
     tavik::zop2::TraceScope trace(0, "tavik::euer::EUERVorbereitung::evaluate");
     p2::BaseIntrusivePtr<p2::FormatStateVariables> global;

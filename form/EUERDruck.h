@@ -3,7 +3,6 @@
 #include "comp/tavikzop2/print/ErklVorbereitung.h"
 #include "comp/tavikzop2/print/IteratorAttendants.h"
 
-
 namespace tavik::print2 {
 class ObjectFactory;
 }

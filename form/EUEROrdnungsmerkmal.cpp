@@ -14,17 +14,74 @@ namespace {
 // Applied in this order: a longer word goes before the words it contains
 // ("GMBH & CO KG" before "GMBH" and "KG", "VERLAG" before "AG").
 constexpr std::string_view kFuellwoerter[] = {
-    "& PARTNER", "& SÖHNE", "AKTIENGESELLSCHAFT", "ARBEITSGEMEINSCHAFT", "ARCHITEKTENGEMEINSCHAFT", "ARGE",
-    "AUTOHAUS", "BAVARIA", "BGB-GESELLSCHAFT", "DRES.", "DR.", "ERBENGEMEINSCHAFT", "FIRMA", "FONDS", "FOND",
-    "GBR", "GDBR", "GEBR.", "GEBRÜDER", "GEMEINDE", "GMBH & CO KG", "GMBH", "GRUNDSTÜCKSGEMEINSCHAFT",
-    "HAUSGEMEINSCHAFT", "HAUSVERWALTUNG", "IMMOBILIENFOND", "IMMOBILIENGESELLSCHAFT", "KANZLEI", "KG",
-    "KLINIKUM", "LABORGEMEINSCHAFT", "MARKT", "MIETPOOLGESELLSCHAFT", "MODERNISIERUNG", "NORDBAYERISCHE",
-    "NORDDEUTSCHE", "OBJEKTGESELLSCHAFT", "RADIO", "SANIERUNGSOBJEKT", "SANIERUNG", "SOZIETÄT", "STADT",
-    "STEUERBERATER", "STEUERBERATUNGSGESELLSCHAFT", "STUDIO", "SÜDBAYERISCHE", "SÜDDEUTSCHE", "SÜDMILCH",
-    "TERRAPLAN", "TERRA", "THESAURUS", "UNIVERSAL", "UNIVERSA", "UNI", "VEREIN DER", "VEREIN FÜR", "VERLAG",
-    "VERMIETUNGSPOOL", "VERMÖGENSVERWALTUNG", "VERWALTUNGSGESELLSCHAFT", "WOHNBAU",
-    "WOHNUNGSEIGENTÜMERGEMEINSCHAFT", "WOHNUNGSEIGENTÜMER-GEMEINSCHAFT", "ZWECKBAU", "ZWECKVERBAND", "AG",
-    "BAYERISCHE", "GEMEINSCHAFT",
+    "& PARTNER",
+    "& SÖHNE",
+    "AKTIENGESELLSCHAFT",
+    "ARBEITSGEMEINSCHAFT",
+    "ARCHITEKTENGEMEINSCHAFT",
+    "ARGE",
+    "AUTOHAUS",
+    "BAVARIA",
+    "BGB-GESELLSCHAFT",
+    "DRES.",
+    "DR.",
+    "ERBENGEMEINSCHAFT",
+    "FIRMA",
+    "FONDS",
+    "FOND",
+    "GBR",
+    "GDBR",
+    "GEBR.",
+    "GEBRÜDER",
+    "GEMEINDE",
+    "GMBH & CO KG",
+    "GMBH",
+    "GRUNDSTÜCKSGEMEINSCHAFT",
+    "HAUSGEMEINSCHAFT",
+    "HAUSVERWALTUNG",
+    "IMMOBILIENFOND",
+    "IMMOBILIENGESELLSCHAFT",
+    "KANZLEI",
+    "KG",
+    "KLINIKUM",
+    "LABORGEMEINSCHAFT",
+    "MARKT",
+    "MIETPOOLGESELLSCHAFT",
+    "MODERNISIERUNG",
+    "NORDBAYERISCHE",
+    "NORDDEUTSCHE",
+    "OBJEKTGESELLSCHAFT",
+    "RADIO",
+    "SANIERUNGSOBJEKT",
+    "SANIERUNG",
+    "SOZIETÄT",
+    "STADT",
+    "STEUERBERATER",
+    "STEUERBERATUNGSGESELLSCHAFT",
+    "STUDIO",
+    "SÜDBAYERISCHE",
+    "SÜDDEUTSCHE",
+    "SÜDMILCH",
+    "TERRAPLAN",
+    "TERRA",
+    "THESAURUS",
+    "UNIVERSAL",
+    "UNIVERSA",
+    "UNI",
+    "VEREIN DER",
+    "VEREIN FÜR",
+    "VERLAG",
+    "VERMIETUNGSPOOL",
+    "VERMÖGENSVERWALTUNG",
+    "VERWALTUNGSGESELLSCHAFT",
+    "WOHNBAU",
+    "WOHNUNGSEIGENTÜMERGEMEINSCHAFT",
+    "WOHNUNGSEIGENTÜMER-GEMEINSCHAFT",
+    "ZWECKBAU",
+    "ZWECKVERBAND",
+    "AG",
+    "BAYERISCHE",
+    "GEMEINSCHAFT",
 };
 
 void ersetzeAlle(std::string& text, std::string_view what, std::string_view with)
@@ -33,10 +90,7 @@ void ersetzeAlle(std::string& text, std::string_view what, std::string_view with
         text.replace(pos, what.size(), with);
 }
 
-void entferneAlle(std::string& text, char c)
-{
-    std::erase(text, c);
-}
+void entferneAlle(std::string& text, char c) { std::erase(text, c); }
 
 constexpr std::string_view kKonsonanten = "BCDFGHJKLMNPQRSTVWXYZ";
 constexpr std::string_view kVokale = "AEIOU";

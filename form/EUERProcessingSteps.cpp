@@ -1,13 +1,13 @@
 #include "form/EUERProcessingSteps.h"
 
-#include "comp/tavikzop2/schritte/Anreicherungen.h"
+#include "comp/tavikzop2/daten/ZOPDaten.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "comp/tavikzop2/dienste/DataProcessingInfo.h"
+#include "comp/tavikzop2/schritte/Anreicherungen.h"
 #include "comp/tavikzop2/schritte/MetaAntworten.h"
 #include "comp/tavikzop2/schritte/NutzdatenChecks.h"
 #include "comp/tavikzop2/schritte/TransferChecks.h"
 #include "comp/tavikzop2/schritte/VorsatzChecks.h"
-#include "comp/tavikzop2/daten/ZOPDaten.h"
-#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "comp/tavikzop2/schritte/ZopValidator.h"
 #include "form/EUEROrdnungsmerkmal.h"
 #include "rules/iface/IERValidator.h"
@@ -75,9 +75,6 @@ void EUERProcessingSteps::neuerLauf()
     validator_->neuerLauf();
 }
 
-uint32_t EUERProcessingSteps::countSteps(const std::string& typeName) const
-{
-    return steps_.countSteps(typeName);
-}
+uint32_t EUERProcessingSteps::countSteps(const std::string& typeName) const { return steps_.countSteps(typeName); }
 
 } // namespace tavik::euer

@@ -21,8 +21,7 @@ namespace tavik::euer {
 class EUERProcessingSteps : public tavik::zop2::IProcessingStep {
 public:
     EUERProcessingSteps(const kavronrules_48_0::IERValidator* validator, const std::string& verarbeitung,
-                        const tavik::zop2::DataProcessingInfo& info,
-                        tavik::zop2::MetaAntworten* antworten = nullptr);
+                        const tavik::zop2::DataProcessingInfo& info, tavik::zop2::MetaAntworten* antworten = nullptr);
 
     uint32_t run(tavik::zop2::ProcessingRequest& request, const tavik::zop2::StepContext& context,
                  tavik::zop2::ProcessingResult& result) override;

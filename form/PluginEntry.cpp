@@ -33,10 +33,7 @@ kavronrules_48_0::IERValidator* getValidator()
     return &validator;
 }
 
-const tavik::zop2::ProcessingInformation& getProcessingInformation()
-{
-    return kProcessingInformation;
-}
+const tavik::zop2::ProcessingInformation& getProcessingInformation() { return kProcessingInformation; }
 
 void addPluginProperty(const boost::any& answer, const std::string& key, PluginProperties& properties)
 {
@@ -61,15 +58,9 @@ PluginProperties buildPluginProperties(const kavronrules_48_0::IERValidator& val
     return properties;
 }
 
-std::string makeTemplateInfo(const std::string& datei, const std::string& version)
-{
-    return datei + "*" + version;
-}
+std::string makeTemplateInfo(const std::string& datei, const std::string& version) { return datei + "*" + version; }
 
-std::string getPluginVersion()
-{
-    return "39.2.0.0";
-}
+std::string getPluginVersion() { return "39.2.0.0"; }
 
 bool initialisiere(tavik::plugin2::iface::PluginRegistry& registry)
 {

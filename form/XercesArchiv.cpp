@@ -37,49 +37,25 @@ extern "C" {
 
 // Nothing to set up or to undo: the parser makes its network accessor at
 // its start and would fail to start if this failed.
-int curl_global_init(long)
-{
-    return 0;
-}
+int curl_global_init(long) { return 0; }
 
 void curl_global_cleanup() {}
 
-void* curl_easy_init()
-{
-    return nullptr;
-}
+void* curl_easy_init() { return nullptr; }
 
-void* curl_multi_init()
-{
-    return nullptr;
-}
+void* curl_multi_init() { return nullptr; }
 
-int curl_easy_setopt(void*, int, ...)
-{
-    return kNichtUnterstuetzt;
-}
+int curl_easy_setopt(void*, int, ...) { return kNichtUnterstuetzt; }
 
-int curl_easy_getinfo(void*, int, ...)
-{
-    return kNichtUnterstuetzt;
-}
+int curl_easy_getinfo(void*, int, ...) { return kNichtUnterstuetzt; }
 
 void curl_easy_cleanup(void*) {}
 
-int curl_multi_add_handle(void*, void*)
-{
-    return kKeinHandle;
-}
+int curl_multi_add_handle(void*, void*) { return kKeinHandle; }
 
-int curl_multi_remove_handle(void*, void*)
-{
-    return kKeinHandle;
-}
+int curl_multi_remove_handle(void*, void*) { return kKeinHandle; }
 
-int curl_multi_cleanup(void*)
-{
-    return kKeinHandle;
-}
+int curl_multi_cleanup(void*) { return kKeinHandle; }
 
 // Nothing runs, so the parser's read loop ends with no bytes.
 int curl_multi_perform(void*, int* laufend)
@@ -114,10 +90,7 @@ int curl_multi_timeout(void*, long* millisekunden)
     return kKeinHandle;
 }
 
-void* curl_slist_append(void*, const char*)
-{
-    return nullptr;
-}
+void* curl_slist_append(void*, const char*) { return nullptr; }
 
 void curl_slist_free_all(void*) {}
 

@@ -13,7 +13,8 @@ constexpr unsigned char kInvalid = 255;
 constexpr unsigned char kFill = 64;
 constexpr unsigned char kSpace = 254;
 
-constexpr std::array<unsigned char, 128> makeTable() {
+constexpr std::array<unsigned char, 128> makeTable()
+{
     std::array<unsigned char, 128> t{};
     for (auto& v : t) {
         v = kInvalid;
@@ -40,14 +41,16 @@ const char kNotMultipleOf4[] = "Invalid source, size is not a multiple of 4";
 const char kOutsideAlphabet[] = "Invalid source, character outside the Base64 alphabet";
 const char kMisplacedFill[] = "Invalid source, misplaced fill character";
 
-unsigned char lookUp(char c) {
+unsigned char lookUp(char c)
+{
     auto byte = static_cast<unsigned char>(c);
     return byte < 128 ? kTable[byte] : kInvalid;
 }
 
 // Decodes one group of four values into out; returns the byte count 1 to 3.
 // The fill character may stand only in the last place, or in the last two.
-std::size_t decodeGroup(const unsigned char v[4], unsigned char out[3]) {
+std::size_t decodeGroup(const unsigned char v[4], unsigned char out[3])
+{
     if (v[0] >= kFill || v[1] >= kFill || (v[2] == kFill && v[3] != kFill)) {
         throw std::runtime_error(kMisplacedFill);
     }
@@ -62,7 +65,8 @@ std::size_t decodeGroup(const unsigned char v[4], unsigned char out[3]) {
 // Walks the characters group by group, skipping white space, and hands each
 // group's bytes to the sink.
 template <typename Sink>
-void decodeGroups(const char* characters, std::size_t count, Sink&& sink) {
+void decodeGroups(const char* characters, std::size_t count, Sink&& sink)
+{
     unsigned char group[4];
     int filled = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -104,7 +108,8 @@ void decodeGroups(const char* characters, std::size_t count, Sink&& sink) {
 
 } // namespace
 
-void base64DecodeAppend(const char* characters, std::size_t count, std::string& output) {
+void base64DecodeAppend(const char* characters, std::size_t count, std::string& output)
+{
     if (characters == nullptr) {
         return;
     }
@@ -126,13 +131,15 @@ void base64DecodeAppend(const char* characters, std::size_t count, std::string& 
     output.resize(written);
 }
 
-std::string base64Decode(const std::string& text) {
+std::string base64Decode(const std::string& text)
+{
     std::string result;
     base64DecodeAppend(text.data(), text.size(), result);
     return result;
 }
 
-std::size_t base64DecodeToBuffer(unsigned char* buffer, const char* characters, std::size_t count) {
+std::size_t base64DecodeToBuffer(unsigned char* buffer, const char* characters, std::size_t count)
+{
     if (buffer == nullptr || characters == nullptr) {
         throw std::runtime_error("Invalid parameter");
     }
@@ -145,7 +152,8 @@ std::size_t base64DecodeToBuffer(unsigned char* buffer, const char* characters, 
     return written;
 }
 
-std::size_t base64DecodedSize(std::size_t count) {
+std::size_t base64DecodedSize(std::size_t count)
+{
     if (count % 4 != 0) {
         throw std::runtime_error(kNotMultipleOf4);
     }

@@ -18,18 +18,18 @@ constexpr uint32_t kMonthLengths[2][12] = {
 const uint32_t* monthTable(int64_t year) { return kMonthLengths[isLeapYear(year) ? 1 : 0]; }
 
 // The zone settings of the C library are read once per process.
-void loadZoneOnce() {
+void loadZoneOnce()
+{
     static std::once_flag once;
     std::call_once(once, [] { tzset(); });
 }
 
 } // namespace
 
-bool isLeapYear(int64_t year) {
-    return year >= 1 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool isLeapYear(int64_t year) { return year >= 1 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-uint32_t daysBeforeMonth(uint32_t month, int64_t year) {
+uint32_t daysBeforeMonth(uint32_t month, int64_t year)
+{
     if (month > 13) {
         throw std::out_of_range("Monat ausserhalb von 1 bis 13: " + std::to_string(month));
     }
@@ -41,7 +41,8 @@ uint32_t daysBeforeMonth(uint32_t month, int64_t year) {
     return days;
 }
 
-uint32_t monthOfDayOfYear(uint32_t day, int64_t year) {
+uint32_t monthOfDayOfYear(uint32_t day, int64_t year)
+{
     const uint32_t* lengths = monthTable(year);
     uint32_t end = 0;
     for (uint32_t m = 1; m <= 12; ++m) {
@@ -53,33 +54,38 @@ uint32_t monthOfDayOfYear(uint32_t day, int64_t year) {
     return 12;
 }
 
-uint32_t daysInMonth(uint32_t month, int64_t year) {
+uint32_t daysInMonth(uint32_t month, int64_t year)
+{
     return month >= 1 && month <= 12 ? monthTable(year)[month - 1] : 0;
 }
 
-uint32_t currentMillisecond() {
+uint32_t currentMillisecond()
+{
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<uint32_t>(now.tv_nsec / 1000000);
 }
 
-int64_t localNow(std::tm& local) {
+int64_t localNow(std::tm& local)
+{
     loadZoneOnce();
     std::time_t now = std::time(nullptr);
     localtime_r(&now, &local);
     return static_cast<int64_t>(now);
 }
 
-FileTime systemFileTime() {
+FileTime systemFileTime()
+{
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     FileTime ft;
-    ft.intervals = kFileTimeUnixEpoch + static_cast<uint64_t>(now.tv_sec) * 10000000u +
-                   static_cast<uint64_t>(now.tv_nsec) / 100u;
+    ft.intervals =
+        kFileTimeUnixEpoch + static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
     return ft;
 }
 
-int fileTimeToTimeval(TimeVal* time, const FileTime* fileTime) {
+int fileTimeToTimeval(TimeVal* time, const FileTime* fileTime)
+{
     if (time == nullptr || fileTime == nullptr) {
         return 0;
     }
@@ -90,7 +96,8 @@ int fileTimeToTimeval(TimeVal* time, const FileTime* fileTime) {
     return 0;
 }
 
-int getTimeOfDay(TimeVal* time, TimeZone* zone) {
+int getTimeOfDay(TimeVal* time, TimeZone* zone)
+{
     if (time != nullptr) {
         FileTime now = systemFileTime();
         fileTimeToTimeval(time, &now);

@@ -14,24 +14,27 @@ constexpr uint16_t kCombiningCaron = 0x030C;
 constexpr uint16_t kSmallJWithCaron = 0x01F0;
 constexpr uint16_t kHighestCharacter = 0x20AC;
 
-inline bool describesCharacter(const CharacterInfo& info) {
-    return info.codePoint != 0xFFFF;
-}
+inline bool describesCharacter(const CharacterInfo& info) { return info.codePoint != 0xFFFF; }
 
-inline bool takesCircumflex(uint16_t previous) {
+inline bool takesCircumflex(uint16_t previous)
+{
     switch (previous) {
-    case 'D': case 'L': case 'M': case 'N':
-    case 'd': case 'l': case 'm': case 'n':
-        return true;
-    default:
-        return false;
+    case 'D':
+    case 'L':
+    case 'M':
+    case 'N':
+    case 'd':
+    case 'l':
+    case 'm':
+    case 'n': return true;
+    default: return false;
     }
 }
 
 // Appends the unit that ends at cursor: its code point, or, when it does not
 // decode, its bytes as they are.
-inline void appendUnit(std::string& out, const std::string& text, std::size_t start, std::size_t cursor,
-                       uint16_t cp) {
+inline void appendUnit(std::string& out, const std::string& text, std::size_t start, std::size_t cursor, uint16_t cp)
+{
     if (cp == kInvalidCodePoint) {
         out.append(text, start, cursor - start);
     } else {
@@ -40,7 +43,8 @@ inline void appendUnit(std::string& out, const std::string& text, std::size_t st
 }
 
 template <typename Keep>
-std::string keepCodePoints(const std::string& text, Keep keep) {
+std::string keepCodePoints(const std::string& text, Keep keep)
+{
     std::string out;
     for (std::size_t cursor = 0; cursor < text.size();) {
         const uint16_t cp = decodeNext(cursor, text);
@@ -53,7 +57,8 @@ std::string keepCodePoints(const std::string& text, Keep keep) {
 
 } // namespace
 
-const CharacterInfo& lookupCharacter(uint16_t codePoint) {
+const CharacterInfo& lookupCharacter(uint16_t codePoint)
+{
     if (codePoint < kCharacterTableDirect) {
         return characterTable[codePoint];
     }
@@ -71,7 +76,8 @@ const CharacterInfo& lookupCharacter(uint16_t codePoint) {
     return characterTable[endMarker];
 }
 
-bool isValidCharacterSet(const std::string& text, bool latin9Only, std::size_t& position) {
+bool isValidCharacterSet(const std::string& text, bool latin9Only, std::size_t& position)
+{
     position = std::string::npos;
     uint16_t previous = 0xFFFF;
     for (std::size_t cursor = 0; cursor < text.size();) {
@@ -99,17 +105,19 @@ bool isValidCharacterSet(const std::string& text, bool latin9Only, std::size_t& 
     return true;
 }
 
-bool isValidCharacterSet(const std::string& text, bool latin9Only) {
+bool isValidCharacterSet(const std::string& text, bool latin9Only)
+{
     std::size_t position;
     return isValidCharacterSet(text, latin9Only, position);
 }
 
-int64_t findInvalidCharacter(const std::string& text, bool allowTabLfCr) {
+int64_t findInvalidCharacter(const std::string& text, bool allowTabLfCr)
+{
     for (std::size_t cursor = 0; cursor < text.size();) {
         const uint16_t cp = decodeNext(cursor, text);
         const bool control = cp == '\t' || cp == '\n' || cp == '\r';
-        const bool acceptable = (control && allowTabLfCr) ||
-                                (cp != kInvalidCodePoint && lookupCharacter(cp).inLatin9Set == 1);
+        const bool acceptable =
+            (control && allowTabLfCr) || (cp != kInvalidCodePoint && lookupCharacter(cp).inLatin9Set == 1);
         if (!acceptable) {
             return static_cast<int64_t>(cursor);
         }
@@ -117,7 +125,8 @@ int64_t findInvalidCharacter(const std::string& text, bool allowTabLfCr) {
     return -1;
 }
 
-std::string toUpper(const std::string& text) {
+std::string toUpper(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t cursor = 0; cursor < text.size();) {
@@ -139,7 +148,8 @@ std::string toUpper(const std::string& text) {
     return out;
 }
 
-std::string toLower(const std::string& text) {
+std::string toLower(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     uint16_t previous = kInvalidCodePoint;
@@ -173,28 +183,32 @@ bool isAsciiLetterOrDigit(uint16_t cp) { return isDigit(cp) || isAsciiLetter(cp)
 
 std::string keepDigits(const std::string& text) { return keepCodePoints(text, isDigit); }
 
-std::string keepLettersAndDigits(const std::string& text) {
-    return keepCodePoints(text, isAsciiLetterOrDigit);
-}
+std::string keepLettersAndDigits(const std::string& text) { return keepCodePoints(text, isAsciiLetterOrDigit); }
 
-std::string keepGermanLettersAndDigits(const std::string& text) {
+std::string keepGermanLettersAndDigits(const std::string& text)
+{
     return keepCodePoints(text, [](uint16_t cp) {
         switch (cp) {
-        case 0x00C4: case 0x00D6: case 0x00DC: case 0x00DF: // Ä Ö Ü ß
-        case 0x00E4: case 0x00F6: case 0x00FC:              // ä ö ü
+        case 0x00C4:
+        case 0x00D6:
+        case 0x00DC:
+        case 0x00DF: // Ä Ö Ü ß
+        case 0x00E4:
+        case 0x00F6:
+        case 0x00FC: // ä ö ü
             return true;
-        default:
-            return isAsciiLetterOrDigit(cp);
+        default: return isAsciiLetterOrDigit(cp);
         }
     });
 }
 
-void dumpCharacterIndex(std::ostream& out) {
+void dumpCharacterIndex(std::ostream& out)
+{
     for (uint32_t cp = 0; cp <= kHighestCharacter; ++cp) {
         const CharacterInfo& info = lookupCharacter(static_cast<uint16_t>(cp));
         if (describesCharacter(info)) {
-            out << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << cp
-                << std::dec << ' ' << (&info - characterTable) << '\n';
+            out << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0') << cp << std::dec << ' '
+                << (&info - characterTable) << '\n';
         }
     }
 }

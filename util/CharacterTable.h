@@ -15,7 +15,7 @@ namespace tavik::util {
 //  8/10 mathematical symbol, 8/13 currency symbol, 14/15 space,
 //  20/20 no character (a hole or the end marker).
 struct CharacterInfo {
-    uint32_t codePoint;   // 0xFFFF in a record that describes no character
+    uint32_t codePoint; // 0xFFFF in a record that describes no character
     uint32_t category;
     uint32_t subcategory;
     uint16_t latin9Byte;  // the ISO-8859-15 byte, 0 when that code lacks it

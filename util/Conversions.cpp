@@ -22,7 +22,8 @@ namespace tavik::util {
 namespace {
 
 template <typename T>
-std::string integerText(T value) {
+std::string integerText(T value)
+{
     // std::to_chars writes exactly the classic locale's digits, no grouping.
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -30,7 +31,8 @@ std::string integerText(T value) {
 }
 
 template <typename T>
-std::string floatText(T value, int precision) {
+std::string floatText(T value, int precision)
+{
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out.exceptions(std::ios::badbit);
@@ -40,7 +42,8 @@ std::string floatText(T value, int precision) {
 }
 
 template <typename T>
-[[noreturn]] void refuse() {
+[[noreturn]] void refuse()
+{
     throw boost::bad_lexical_cast(typeid(std::string), typeid(T));
 }
 
@@ -51,7 +54,8 @@ template <typename T>
 // without an exception, because some callers meet unreadable texts on
 // every run.
 template <typename T>
-bool readInteger(const std::string& text, T& value) {
+bool readInteger(const std::string& text, T& value)
+{
     const char* first = text.data();
     const char* const last = text.data() + text.size();
     const bool plus = first != last && *first == '+';
@@ -72,7 +76,8 @@ bool readInteger(const std::string& text, T& value) {
 }
 
 template <typename T>
-T strictInteger(const std::string& text) {
+T strictInteger(const std::string& text)
+{
     T value{};
     if (!readInteger(text, value)) {
         refuse<T>();
@@ -81,20 +86,22 @@ T strictInteger(const std::string& text) {
 }
 
 template <typename T>
-T integerOr(const std::string& text, T defaultValue) {
+T integerOr(const std::string& text, T defaultValue)
+{
     T value = defaultValue;
     return readInteger(text, value) ? value : defaultValue;
 }
 
 template <typename T>
-T toFloating(const std::string& text) {
+T toFloating(const std::string& text)
+{
     const std::string prepared = replaceAll(prepareNumber(text), ",", ".");
     if (std::locale() == std::locale::classic()) {
         return boost::lexical_cast<T>(prepared);
     }
     // The lexical conversion would follow the global locale.
-    if (prepared.empty() || !(std::isdigit(static_cast<unsigned char>(prepared.front())) ||
-                              prepared.front() == '+' || prepared.front() == '-')) {
+    if (prepared.empty() || !(std::isdigit(static_cast<unsigned char>(prepared.front())) || prepared.front() == '+' ||
+                              prepared.front() == '-')) {
         refuse<T>();
     }
     std::istringstream in(prepared);
@@ -109,7 +116,8 @@ T toFloating(const std::string& text) {
 }
 
 template <typename T, typename Convert>
-T orDefault(const std::string& text, T defaultValue, Convert convert) {
+T orDefault(const std::string& text, T defaultValue, Convert convert)
+{
     try {
         return convert(text);
     } catch (const std::bad_cast&) {
@@ -121,7 +129,8 @@ T orDefault(const std::string& text, T defaultValue, Convert convert) {
 
 namespace detail {
 
-std::string hexDigits(uint64_t value, std::size_t digits, bool upperCase) {
+std::string hexDigits(uint64_t value, std::size_t digits, bool upperCase)
+{
     const char* const alphabet = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     // digits is the least number written.
     for (uint64_t rest = digits < 16 ? value >> (4 * digits) : 0; rest != 0; rest >>= 4) {
@@ -148,7 +157,8 @@ std::string toString(bool value) { return value ? "true" : "false"; }
 std::string toString(float value) { return floatText(value, 4); }
 std::string toString(double value) { return floatText(value, 13); }
 
-std::string formatFixed(double value, int decimals) {
+std::string formatFixed(double value, int decimals)
+{
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
     if (length <= 0) {
         return {};
@@ -174,7 +184,8 @@ int64_t toInt64(const std::string& text, int64_t d) { return integerOr(text, d);
 uint64_t toUInt64(const std::string& text) { return strictInteger<uint64_t>(text); }
 uint64_t toUInt64(const std::string& text, uint64_t d) { return integerOr(text, d); }
 
-bool toBool(const std::string& text) {
+bool toBool(const std::string& text)
+{
     const std::string lower = toLower(text);
     if (lower == "true" || lower == "yes" || lower == "ja" || lower == "ok" || lower == "1") {
         return true;
@@ -184,21 +195,25 @@ bool toBool(const std::string& text) {
     }
     refuse<bool>();
 }
-bool toBool(const std::string& text, bool d) {
+bool toBool(const std::string& text, bool d)
+{
     return orDefault(text, d, [](const std::string& t) { return toBool(t); });
 }
 
 double toDouble(const std::string& text) { return toFloating<double>(text); }
-double toDouble(const std::string& text, double d) {
+double toDouble(const std::string& text, double d)
+{
     return orDefault(text, d, [](const std::string& t) { return toDouble(t); });
 }
 
 float toFloat(const std::string& text) { return toFloating<float>(text); }
-float toFloat(const std::string& text, float d) {
+float toFloat(const std::string& text, float d)
+{
     return orDefault(text, d, [](const std::string& t) { return toFloat(t); });
 }
 
-bool isTrue(const std::string& text) {
+bool isTrue(const std::string& text)
+{
     if (text == "1") {
         return true;
     }
@@ -206,7 +221,8 @@ bool isTrue(const std::string& text) {
     return lower == "true" || lower == "yes" || lower == "ja" || lower == "ok";
 }
 
-double parseDecimal(const std::string& text) {
+double parseDecimal(const std::string& text)
+{
     if (!isDecimalNumber(text) && !isInteger(text)) {
         return 0;
     }
@@ -222,7 +238,8 @@ double parseDecimal(const std::string& text) {
     return value;
 }
 
-float parseDecimalAsFloat(const std::string& text) {
+float parseDecimalAsFloat(const std::string& text)
+{
     const double value = parseDecimal(text);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
         return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
@@ -230,7 +247,8 @@ float parseDecimalAsFloat(const std::string& text) {
     return static_cast<float>(value);
 }
 
-int64_t decimalToInt64(const std::string& text) {
+int64_t decimalToInt64(const std::string& text)
+{
     std::string digits;
     if (isInteger(text)) {
         digits = signedAbsText(text);
@@ -242,7 +260,8 @@ int64_t decimalToInt64(const std::string& text) {
     return std::strtoll(digits.c_str(), nullptr, 10);
 }
 
-int compareIgnoreCase(const std::string& left, const std::string& right) {
+int compareIgnoreCase(const std::string& left, const std::string& right)
+{
     const int order = toLower(left).compare(toLower(right));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

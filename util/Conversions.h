@@ -37,8 +37,8 @@ std::string hexDigits(uint64_t value, std::size_t digits, bool upperCase);
 // texts have it; a value wider than that keeps every digit. 16 digits for a
 // 64-bit value: pass it as unsigned long long.
 template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-std::string toHexString(T value, bool upperCase) {
+requires(!std::same_as<T, bool>) std::string toHexString(T value, bool upperCase)
+{
     constexpr std::size_t bytes = std::same_as<T, unsigned long> ? 4 : sizeof(T);
     return detail::hexDigits(static_cast<uint64_t>(value), 2 * bytes, upperCase);
 }

@@ -11,7 +11,8 @@ namespace {
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string fillText(std::size_t length, std::size_t width, uint16_t fill) {
+std::string fillText(std::size_t length, std::size_t width, uint16_t fill)
+{
     std::string one;
     encodeCodePoint(one, fill);
     std::string out;
@@ -24,7 +25,8 @@ std::string fillText(std::size_t length, std::size_t width, uint16_t fill) {
 
 } // namespace
 
-std::string stripSign(const std::string& text) {
+std::string stripSign(const std::string& text)
+{
     std::string t = trim(text, kBlankSet);
     if (!t.empty() && isSign(t.front())) {
         t.erase(0, 1);
@@ -33,17 +35,20 @@ std::string stripSign(const std::string& text) {
     return t;
 }
 
-std::string absText(const std::string& text) {
+std::string absText(const std::string& text)
+{
     std::string t = stripSign(trim(text, kBlankSet));
     return t.empty() ? std::string("0") : t;
 }
 
-std::string signedAbsText(const std::string& text) {
+std::string signedAbsText(const std::string& text)
+{
     const std::string t = trim(text, kBlankSet);
     return (!t.empty() && t.front() == '-' ? "-" : "") + absText(text);
 }
 
-std::string prepareNumber(const std::string& text) {
+std::string prepareNumber(const std::string& text)
+{
     std::string t = trim(text, kBlankSet);
     if (t.empty()) {
         return t;
@@ -59,7 +64,8 @@ std::string prepareNumber(const std::string& text) {
     return negative ? "-" + t : t;
 }
 
-std::string normalizeNumber(const std::string& text) {
+std::string normalizeNumber(const std::string& text)
+{
     const std::string t = trim(text, kBlankSet);
     const bool negative = !t.empty() && t.front() == '-';
     std::string rest = absText(t);
@@ -74,27 +80,29 @@ std::string normalizeNumber(const std::string& text) {
     return negative ? "-" + rest : rest;
 }
 
-std::string padLeft(const std::string& text, std::size_t width, uint16_t fill) {
+std::string padLeft(const std::string& text, std::size_t width, uint16_t fill)
+{
     const std::size_t length = utf8Length(text);
     return length >= width ? text : fillText(length, width, fill) + text;
 }
 
-std::string padRight(const std::string& text, std::size_t width, uint16_t fill) {
+std::string padRight(const std::string& text, std::size_t width, uint16_t fill)
+{
     const std::size_t length = utf8Length(text);
     return length >= width ? text : text + fillText(length, width, fill);
 }
 
-std::string zeroPadAbs(const std::string& text, std::size_t width) {
-    return padLeft(absText(text), width, '0');
-}
+std::string zeroPadAbs(const std::string& text, std::size_t width) { return padLeft(absText(text), width, '0'); }
 
-std::string zeroPadNumber(const std::string& text, std::size_t width) {
+std::string zeroPadNumber(const std::string& text, std::size_t width)
+{
     const std::string t = trim(text, kBlankSet);
     const bool negative = !t.empty() && t.front() == '-';
     return negative ? "-" + zeroPadAbs(text, width) : zeroPadAbs(text, width);
 }
 
-std::string groupThousands(const std::string& text) {
+std::string groupThousands(const std::string& text)
+{
     if (text.empty()) {
         return text;
     }
@@ -124,16 +132,16 @@ std::string groupThousands(const std::string& text) {
     return reversed;
 }
 
-bool allDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
+bool allDigits(const std::string& text) { return std::all_of(text.begin(), text.end(), isAsciiDigit); }
 
-bool isInteger(const std::string& text) {
+bool isInteger(const std::string& text)
+{
     const std::string s = stripSign(text);
     return !s.empty() && allDigits(s);
 }
 
-bool isDecimalNumber(const std::string& text) {
+bool isDecimalNumber(const std::string& text)
+{
     if (trim(text, kBlankSet).empty()) {
         return false;
     }
@@ -142,7 +150,8 @@ bool isDecimalNumber(const std::string& text) {
            std::count(s.begin(), s.end(), ',') <= 1;
 }
 
-bool isAmount(const std::string& text) {
+bool isAmount(const std::string& text)
+{
     if (!isDecimalNumber(text)) {
         return false;
     }
@@ -150,7 +159,8 @@ bool isAmount(const std::string& text) {
     return t.size() >= 3 && t[t.size() - 3] == ',';
 }
 
-int digitSum(const std::string& text) {
+int digitSum(const std::string& text)
+{
     int sum = 0;
     for (std::size_t cursor = 0; cursor < text.size();) {
         const uint16_t cp = decodeNext(cursor, text);

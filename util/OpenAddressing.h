@@ -16,8 +16,7 @@ template <class Stop>
 inline std::size_t probe(uint64_t hash, std::size_t mask, Stop&& stop)
 {
     std::size_t pos = std::size_t(hash) & mask;
-    while (!stop(pos))
-        pos = (pos + 1) & mask;
+    while (!stop(pos)) pos = (pos + 1) & mask;
     return pos;
 }
 
@@ -30,8 +29,7 @@ inline std::size_t probeAtMost(uint64_t hash, std::size_t mask, std::size_t coun
 {
     std::size_t pos = std::size_t(hash) & mask;
     for (std::size_t n = 0; n < count; ++n, pos = (pos + 1) & mask)
-        if (stop(pos))
-            return pos;
+        if (stop(pos)) return pos;
     return kNoPosition;
 }
 
@@ -53,8 +51,7 @@ struct PlainNumbers {
         int64_t found = -1;
         probe(hash, table.size() - 1, [&](std::size_t pos) {
             const uint32_t entry = table[pos];
-            if (entry == 0)
-                return true;
+            if (entry == 0) return true;
             if (matches(entry - 1)) {
                 found = int64_t(entry - 1);
                 return true;
@@ -77,22 +74,19 @@ struct TaggedNumbers {
     template <class Table>
     static void place(Table& table, uint64_t hash, uint32_t number)
     {
-        table[probe(hash, table.size() - 1, [&](std::size_t pos) { return table[pos] == 0; })] =
-            entryOf(hash, number);
+        table[probe(hash, table.size() - 1, [&](std::size_t pos) { return table[pos] == 0; })] = entryOf(hash, number);
     }
     // The number + 1 of the first entry of the hash whose number matches
     // (matches(number)), 0 for none.
     template <class Table, class Matches>
     static uint32_t find(const Table& table, uint64_t hash, Matches&& matches)
     {
-        if (table.size() == 0)
-            return 0;
+        if (table.size() == 0) return 0;
         const uint64_t tag = hash & kTag;
         uint32_t found = 0;
         probe(hash, table.size() - 1, [&](std::size_t pos) {
             const uint64_t entry = table[pos];
-            if (entry == 0)
-                return true;
+            if (entry == 0) return true;
             if ((entry & kTag) == tag && matches(uint32_t(entry) - 1)) {
                 found = uint32_t(entry);
                 return true;

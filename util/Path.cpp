@@ -35,13 +35,15 @@ std::string systemError(int code) { return ", Systemfehlercode " + std::to_strin
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool startsWith(const std::string& text, const char* prefix) {
+bool startsWith(const std::string& text, const char* prefix)
+{
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
 // The POSIX errors that mean the entry is not there or cannot name one,
 // like the missing-entry errors of the original platform.
-bool isMissingEntry(int error) {
+bool isMissingEntry(int error)
+{
     switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -49,15 +51,14 @@ bool isMissingEntry(int error) {
     case ELOOP:
     case EINVAL:
     case ENODEV:
-    case ENXIO:
-        return true;
-    default:
-        return false;
+    case ENXIO: return true;
+    default: return false;
     }
 }
 
 // Decodes UTF-8 into UTF-16; false for a malformed text.
-bool utf8ToUtf16(const std::string& in, std::u16string& out) {
+bool utf8ToUtf16(const std::string& in, std::u16string& out)
+{
     out.clear();
     std::size_t i = 0;
     while (i < in.size()) {
@@ -105,7 +106,8 @@ bool utf8ToUtf16(const std::string& in, std::u16string& out) {
     return true;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
+void appendUtf8(std::string& out, uint32_t cp)
+{
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -126,7 +128,8 @@ void appendUtf8(std::string& out, uint32_t cp) {
 // Length of the part of an absolute text that ".." cannot climb above,
 // separator included: "C:\", "\\server\share\", "\". Zero for a text
 // without a root.
-std::size_t rootLength(const std::string& t) {
+std::size_t rootLength(const std::string& t)
+{
     if (t.size() >= 3 && isAsciiLetter(t[0]) && t[1] == ':' && t[2] == '\\') {
         return 3;
     }
@@ -142,7 +145,8 @@ std::size_t rootLength(const std::string& t) {
 }
 
 // Resolves "." and "..", and collapses doubled separators, below the root.
-std::string normalise(const std::string& t) {
+std::string normalise(const std::string& t)
+{
     std::size_t root = rootLength(t);
     std::vector<std::string> parts;
     std::size_t pos = root;
@@ -185,7 +189,8 @@ Path::Path(const std::string& text) : text_(text) { toNativeSeparators(text_); }
 
 Path::Path(const char* text) : text_(text != nullptr ? text : "") { toNativeSeparators(text_); }
 
-Path::Path(SpecialFolder folder) {
+Path::Path(SpecialFolder folder)
+{
     if (folder == TempDirectory) {
         text_ = tempDirectory().text_;
     } else if (folder == CurrentDirectory) {
@@ -197,14 +202,16 @@ Path& Path::operator=(const std::string& text) { return setPath(text); }
 
 Path& Path::operator=(const char* text) { return setPath(text != nullptr ? text : ""); }
 
-Path& Path::assign(const Path& other) {
+Path& Path::assign(const Path& other)
+{
     if (this != &other) {
         text_ = other.text_;
     }
     return *this;
 }
 
-Path& Path::setPath(const std::string& text) {
+Path& Path::setPath(const std::string& text)
+{
     text_ = text;
     toNativeSeparators(text_);
     return *this;
@@ -212,7 +219,8 @@ Path& Path::setPath(const std::string& text) {
 
 bool Path::operator==(const char* other) const { return text_ == (other != nullptr ? other : ""); }
 
-Path& Path::appendAsPath(const Path& other) {
+Path& Path::appendAsPath(const Path& other)
+{
     text_ += other.text_;
     return *this;
 }
@@ -220,9 +228,9 @@ Path& Path::appendAsPath(const std::string& other) { return appendAsPath(Path(ot
 Path& Path::appendAsPath(const char* other) { return appendAsPath(Path(other)); }
 Path& Path::appendAsPath(char other) { return appendAsPath(Path(std::string(1, other))); }
 
-Path& Path::append(const Path& other) {
-    if (!text_.empty() && !other.text_.empty() && text_.back() != '\\' &&
-        other.text_.front() != '\\') {
+Path& Path::append(const Path& other)
+{
+    if (!text_.empty() && !other.text_.empty() && text_.back() != '\\' && other.text_.front() != '\\') {
         text_ += '\\';
     }
     text_ += other.text_;
@@ -231,25 +239,29 @@ Path& Path::append(const Path& other) {
 Path& Path::append(const std::string& other) { return append(Path(other)); }
 Path& Path::append(const char* other) { return append(Path(other)); }
 
-Path Path::operator+(const Path& other) const {
+Path Path::operator+(const Path& other) const
+{
     Path result(*this);
     result.appendAsPath(other);
     return result;
 }
 
-Path Path::operator/(const Path& other) const {
+Path Path::operator/(const Path& other) const
+{
     Path result(*this);
     result.append(other);
     return result;
 }
 
-std::size_t Path::nameStart() const {
+std::size_t Path::nameStart() const
+{
     std::size_t pos = text_.find_last_of(":\\");
     return pos == std::string::npos ? 0 : pos + 1;
 }
 
 // Position of the extension's "." within the name, or npos.
-std::size_t Path::extensionStart(std::size_t name) const {
+std::size_t Path::extensionStart(std::size_t name) const
+{
     std::string_view n(text_.data() + name, text_.size() - name);
     if (n == "." || n == "..") {
         return std::string::npos;
@@ -258,7 +270,8 @@ std::size_t Path::extensionStart(std::size_t name) const {
     return dot != std::string::npos && dot >= name ? dot : std::string::npos;
 }
 
-void Path::split(Path& parent, Path& stem, Path& extension) const {
+void Path::split(Path& parent, Path& stem, Path& extension) const
+{
     parent.text_.clear();
     stem.text_.clear();
     extension.text_.clear();
@@ -287,7 +300,8 @@ void Path::split(Path& parent, Path& stem, Path& extension) const {
     }
 }
 
-Path Path::parent() const {
+Path Path::parent() const
+{
     std::string t = text_;
     if (!t.empty() && t.back() == '\\') {
         t += '.';
@@ -314,25 +328,29 @@ Path Path::parent() const {
     return result;
 }
 
-Path Path::filename() const {
+Path Path::filename() const
+{
     Path parentPart, stemPart, extensionPart;
     split(parentPart, stemPart, extensionPart);
     return stemPart + extensionPart;
 }
 
-Path Path::stem() const {
+Path Path::stem() const
+{
     Path parentPart, stemPart, extensionPart;
     split(parentPart, stemPart, extensionPart);
     return stemPart;
 }
 
-Path Path::extension() const {
+Path Path::extension() const
+{
     Path parentPart, stemPart, extensionPart;
     split(parentPart, stemPart, extensionPart);
     return extensionPart;
 }
 
-Path& Path::replaceExtension(const std::string& extension) {
+Path& Path::replaceExtension(const std::string& extension)
+{
     std::string replacement = extension;
     if (!replacement.empty() && replacement.front() != '.') {
         replacement.insert(replacement.begin(), '.');
@@ -346,22 +364,24 @@ Path& Path::replaceExtension(const std::string& extension) {
     return *this;
 }
 
-Path& Path::removeTrailingSeparator() {
+Path& Path::removeTrailingSeparator()
+{
     if (!text_.empty() && text_.back() == '\\' && rootLength(text_) != text_.size()) {
         text_.pop_back();
     }
     return *this;
 }
 
-bool Path::isAbsolute() const {
+bool Path::isAbsolute() const
+{
     if (text_.size() < 3) {
         return false;
     }
-    return (isAsciiLetter(text_[0]) && text_[1] == ':' && text_[2] == '\\') ||
-           startsWith(text_, "\\\\");
+    return (isAsciiLetter(text_[0]) && text_[1] == ':' && text_[2] == '\\') || startsWith(text_, "\\\\");
 }
 
-Path Path::canonical() const {
+Path Path::canonical() const
+{
     // Extended-length and device paths are taken as they are.
     if (startsWith(text_, kExtendedPrefix) || startsWith(text_, "\\\\.\\")) {
         return *this;
@@ -384,32 +404,34 @@ Path Path::canonical() const {
     Path result;
     result.text_ = normalise(absolute);
     if (result.text_.size() > kMaxFullPath) {
-        throw TavikException(kCodeFileAccess,
-                             "Der Dateipfad von \"" + text_ + "\" konnte nicht kanonisiert werden");
+        throw TavikException(kCodeFileAccess, "Der Dateipfad von \"" + text_ + "\" konnte nicht kanonisiert werden");
     }
     return result;
 }
 
-std::u16string Path::toWidePath() const {
+std::u16string Path::toWidePath() const
+{
     std::string absolute = canonical().text_;
     if (!startsWith(absolute, "\\\\")) {
         absolute.insert(0, kExtendedPrefix);
     }
     std::u16string wide;
     if (!utf8ToUtf16(absolute, wide)) {
-        throw TavikException(kCodeGeneral, "Fehler bei der Pfadkonvertierung von " + text_ +
-                                               " nach UTF-16" + systemError(EILSEQ));
+        throw TavikException(kCodeGeneral,
+                             "Fehler bei der Pfadkonvertierung von " + text_ + " nach UTF-16" + systemError(EILSEQ));
     }
     return wide;
 }
 
-std::string Path::posix() const {
+std::string Path::posix() const
+{
     std::string t = startsWith(text_, kExtendedPrefix) ? text_.substr(4) : text_;
     std::replace(t.begin(), t.end(), '\\', '/');
     return t;
 }
 
-int Path::getFileType() const {
+int Path::getFileType() const
+{
     std::string name;
     if (text_.size() > kMaxNarrowPath) {
         std::u16string wide = toWidePath();
@@ -427,34 +449,33 @@ int Path::getFileType() const {
         if (isMissingEntry(error)) {
             return kMissing;
         }
-        throw TavikException(kCodeFileAccess, "Die Dateiattribute von " + text_ +
-                                                  " konnten nicht gelesen werden" +
-                                                  systemError(error));
+        throw TavikException(kCodeFileAccess,
+                             "Die Dateiattribute von " + text_ + " konnten nicht gelesen werden" + systemError(error));
     }
     return S_ISDIR(info.st_mode) ? kDirectory : kFile;
 }
 
-Path Path::currentDirectory() {
+Path Path::currentDirectory()
+{
     std::vector<char> buffer(PATH_MAX);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
         int error = errno;
         if (error != ERANGE || buffer.size() >= kMaxFullPath * 4) {
             throw TavikException(kCodeSystemPath,
-                                 "Konnte das aktuelle Arbeitsverzeichnis nicht ermitteln" +
-                                     systemError(error));
+                                 "Konnte das aktuelle Arbeitsverzeichnis nicht ermitteln" + systemError(error));
         }
         buffer.resize(buffer.size() * 2);
     }
     return Path(std::string(buffer.data()));
 }
 
-Path Path::tempDirectory() {
+Path Path::tempDirectory()
+{
     const char* dir = std::getenv("TMPDIR");
     std::string text = dir != nullptr && *dir != '\0' ? dir : "/tmp";
     if (text.size() > kMaxFullPath) {
-        throw TavikException(kCodeSystemPath,
-                             "Konnte das Anwenderverzeichnis fuer temporaere Dateien nicht ermitteln" +
-                                 systemError(ENAMETOOLONG));
+        throw TavikException(kCodeSystemPath, "Konnte das Anwenderverzeichnis fuer temporaere Dateien nicht ermitteln" +
+                                                  systemError(ENAMETOOLONG));
     }
     Path result(text);
     if (result.text_.back() != '\\') {
@@ -463,7 +484,8 @@ Path Path::tempDirectory() {
     return result;
 }
 
-Path Path::executablePath() {
+Path Path::executablePath()
+{
     std::vector<char> buffer(kMaxNarrowPath);
     for (;;) {
         ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -480,7 +502,8 @@ Path Path::executablePath() {
     }
 }
 
-Path Path::modulePath(const void* address) {
+Path Path::modulePath(const void* address)
+{
     if (address == nullptr) {
         address = reinterpret_cast<const void*>(&moduleAnchor);
     }
@@ -502,7 +525,8 @@ Path Path::modulePath(const void* address) {
 
 Path Path::moduleDirectory(const void* address) { return modulePath(address).parent(); }
 
-std::string Path::fromWide(const char16_t* text) {
+std::string Path::fromWide(const char16_t* text)
+{
     std::string out;
     if (text == nullptr) {
         return out;

@@ -27,11 +27,11 @@ const char kAcePrefix[] = "xn--";
 const char kDecodeNonBasic[] = "Punycode decoding: Non-basic code points in source string";
 const char kDecodeInvalid[] = "Punycode decoding: Invalid source string";
 const char kDecodeOverflow[] = "Punycode decoding: Overflow";
-const char kDecodeOutsideBmp[] =
-    "Punycode decoding: Code point outside the Basic Multilingual Plane";
+const char kDecodeOutsideBmp[] = "Punycode decoding: Code point outside the Basic Multilingual Plane";
 const char kEncodeOverflow[] = "Punycode encoding: Overflow";
 
-uint32_t adapt(uint32_t delta, uint32_t count, bool first) {
+uint32_t adapt(uint32_t delta, uint32_t count, bool first)
+{
     delta = first ? delta / kDamp : delta / 2;
     delta += delta / count;
     uint32_t k = 0;
@@ -42,7 +42,8 @@ uint32_t adapt(uint32_t delta, uint32_t count, bool first) {
     return k + (kBase - kTMin + 1) * delta / (delta + kSkew);
 }
 
-uint32_t threshold(uint32_t k, uint32_t bias) {
+uint32_t threshold(uint32_t k, uint32_t bias)
+{
     if (k <= bias + kTMin) {
         return kTMin;
     }
@@ -53,7 +54,8 @@ uint32_t threshold(uint32_t k, uint32_t bias) {
 }
 
 // The value of a Punycode digit, or kBase for a character that is none.
-uint32_t digitValue(char c) {
+uint32_t digitValue(char c)
+{
     if (c >= 'a' && c <= 'z') {
         return static_cast<uint32_t>(c - 'a');
     }
@@ -68,7 +70,8 @@ uint32_t digitValue(char c) {
 
 char digitChar(uint32_t d) { return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26)); }
 
-bool hasNonAscii(const std::string& text) {
+bool hasNonAscii(const std::string& text)
+{
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             return true;
@@ -78,7 +81,8 @@ bool hasNonAscii(const std::string& text) {
 }
 
 template <typename Convert>
-std::string convertDomain(const std::string& address, Convert&& convert) {
+std::string convertDomain(const std::string& address, Convert&& convert)
+{
     std::size_t at = address.rfind('@');
     std::string result = at == std::string::npos ? std::string() : address.substr(0, at + 1);
     std::string domain = at == std::string::npos ? address : address.substr(at + 1);
@@ -94,7 +98,8 @@ std::string convertDomain(const std::string& address, Convert&& convert) {
 
 } // namespace
 
-std::string punycodeDecode(const std::string& text) {
+std::string punycodeDecode(const std::string& text)
+{
     std::vector<uint32_t> output;
     std::size_t delimiter = text.rfind(kDelimiter);
     std::size_t in = 0;
@@ -158,7 +163,8 @@ std::string punycodeDecode(const std::string& text) {
     return result;
 }
 
-std::string punycodeEncode(const std::string& text) {
+std::string punycodeEncode(const std::string& text)
+{
     std::vector<uint32_t> input;
     for (std::size_t cursor = 0; cursor < text.size();) {
         input.push_back(decodeNext(cursor, text));
@@ -221,21 +227,24 @@ std::string punycodeEncode(const std::string& text) {
     return output;
 }
 
-std::string labelToUnicode(const std::string& label) {
+std::string labelToUnicode(const std::string& label)
+{
     if (label.compare(0, 4, kAcePrefix) == 0) {
         return punycodeDecode(label.substr(4));
     }
     return label;
 }
 
-std::string labelToAscii(const std::string& label) {
+std::string labelToAscii(const std::string& label)
+{
     if (!hasNonAscii(label)) {
         return label;
     }
     return kAcePrefix + punycodeEncode(toLower(label));
 }
 
-bool emailToUnicode(const std::string& address, std::string& result) {
+bool emailToUnicode(const std::string& address, std::string& result)
+{
     try {
         std::string converted = convertDomain(address, labelToUnicode);
         if (!isValidUtf8(converted)) {
@@ -250,7 +259,8 @@ bool emailToUnicode(const std::string& address, std::string& result) {
     }
 }
 
-bool emailToAscii(const std::string& address, std::string& result) {
+bool emailToAscii(const std::string& address, std::string& result)
+{
     if (!isValidUtf8(address)) {
         result.clear();
         return false;

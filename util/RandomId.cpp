@@ -22,7 +22,8 @@ namespace {
 constexpr int kMaxRounds = 10000;
 
 template <typename T>
-void feedLittleEndian(digest::MD5& md5, T value) {
+void feedLittleEndian(digest::MD5& md5, T value)
+{
     uint8_t bytes[sizeof(T)];
     auto bits = static_cast<uint64_t>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
@@ -33,7 +34,8 @@ void feedLittleEndian(digest::MD5& md5, T value) {
 
 } // namespace
 
-uint64_t randomSeed() {
+uint64_t randomSeed()
+{
     // Every step finishes the digest and goes on from its padded state.
     digest::MD5 md5;
     feedLittleEndian<int64_t>(md5, TavikDate().totalMilliseconds());
@@ -47,12 +49,14 @@ uint64_t randomSeed() {
     return seed;
 }
 
-std::mt19937& initRandomEngine(std::mt19937& engine) {
+std::mt19937& initRandomEngine(std::mt19937& engine)
+{
     engine.seed(static_cast<uint32_t>(randomSeed()));
     return engine;
 }
 
-std::mt19937& threadRandomEngine() {
+std::mt19937& threadRandomEngine()
+{
     thread_local std::mt19937 engine = [] {
         const uint64_t seed = randomSeed();
         const auto thread = static_cast<uint64_t>(std::hash<std::thread::id>()(std::this_thread::get_id()));
@@ -63,8 +67,8 @@ std::mt19937& threadRandomEngine() {
     return engine;
 }
 
-std::string randomId(std::mt19937& engine, uint64_t length,
-                     const std::set<std::string>& exclusions) {
+std::string randomId(std::mt19937& engine, uint64_t length, const std::set<std::string>& exclusions)
+{
     if (length == 0) {
         throw exception::TavikException("Eine Zufallskennung der Laenge 0 wurde angefordert");
     }
@@ -85,14 +89,15 @@ std::string randomId(std::mt19937& engine, uint64_t length,
                                     " gefunden, die keinen der ausgeschlossenen Texte enthaelt");
 }
 
-std::string randomId(std::mt19937& engine, uint64_t length) {
+std::string randomId(std::mt19937& engine, uint64_t length)
+{
     return randomId(engine, length, std::set<std::string>());
 }
 
-int32_t randomInt(std::mt19937& engine, int32_t min, int32_t max) {
+int32_t randomInt(std::mt19937& engine, int32_t min, int32_t max)
+{
     if (min >= max) {
-        throw std::range_error(
-            "Zufallszahl im ungueltigen Intervall angefordert: min ist nicht kleiner max");
+        throw std::range_error("Zufallszahl im ungueltigen Intervall angefordert: min ist nicht kleiner max");
     }
     return std::uniform_int_distribution<int32_t>(min, max - 1)(engine);
 }

@@ -29,8 +29,7 @@ std::mt19937& threadRandomEngine();
 // exclusions. Raises TavikException for a length of 0, and when no such text
 // turns up within a bounded number of rounds (exclusions that no text of the
 // length can avoid).
-std::string randomId(std::mt19937& engine, uint64_t length,
-                     const std::set<std::string>& exclusions);
+std::string randomId(std::mt19937& engine, uint64_t length, const std::set<std::string>& exclusions);
 std::string randomId(std::mt19937& engine, uint64_t length);
 
 // Uniform from min to max - 1; raises std::range_error unless min < max.

@@ -16,7 +16,8 @@ using exception::TavikException;
 
 namespace {
 
-std::string zeroPad(uint32_t value, std::size_t width) {
+std::string zeroPad(uint32_t value, std::size_t width)
+{
     return zeroPadNumber(std::to_string(static_cast<int32_t>(value)), width);
 }
 
@@ -24,7 +25,8 @@ constexpr int64_t kDaysPer400Years = 146097;
 constexpr int64_t kDaysPer100Years = 36524;
 constexpr int64_t kDaysPer4Years = 1461;
 
-std::string dateText(uint32_t year, uint32_t month, int64_t day) {
+std::string dateText(uint32_t year, uint32_t month, int64_t day)
+{
     return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
 }
 
@@ -32,10 +34,10 @@ std::string dateText(uint32_t year, uint32_t month, int64_t day) {
 
 SimpleDate::SimpleDate() : year_(0), month_(0), day_(0) { setToday(); }
 
-SimpleDate::SimpleDate(uint32_t year, uint32_t month, uint32_t day)
-    : year_(year), month_(month), day_(day) {}
+SimpleDate::SimpleDate(uint32_t year, uint32_t month, uint32_t day) : year_(year), month_(month), day_(day) {}
 
-void SimpleDate::setToday() {
+void SimpleDate::setToday()
+{
     std::tm local{};
     localNow(local);
     year_ = static_cast<uint32_t>(local.tm_year + 1900);
@@ -43,22 +45,23 @@ void SimpleDate::setToday() {
     day_ = static_cast<uint32_t>(local.tm_mday);
 }
 
-bool SimpleDate::isValid() const {
+bool SimpleDate::isValid() const
+{
     return year_ >= 1 && year_ <= kMaxYear && day_ >= 1 && day_ <= daysInMonth(month_, year_);
 }
 
-void SimpleDate::checkMonth(uint32_t year, uint32_t month, int64_t day) {
+void SimpleDate::checkMonth(uint32_t year, uint32_t month, int64_t day)
+{
     if (month < 1 || month > 12) {
-        throw TavikException("Ungueltiger Monat " + std::to_string(month) + " im Datum " +
-                             dateText(year, month, day));
+        throw TavikException("Ungueltiger Monat " + std::to_string(month) + " im Datum " + dateText(year, month, day));
     }
 }
 
-int64_t SimpleDate::dayNumber(uint32_t year, uint32_t month, int64_t day) {
+int64_t SimpleDate::dayNumber(uint32_t year, uint32_t month, int64_t day)
+{
     checkMonth(year, month, day);
     if (year > kMaxYear) {
-        throw TavikException("Ungueltiges Jahr " + std::to_string(year) + " im Datum " +
-                             dateText(year, month, day));
+        throw TavikException("Ungueltiges Jahr " + std::to_string(year) + " im Datum " + dateText(year, month, day));
     }
     // Truncating division, so year 0 (a duration) counts -365 days.
     int64_t y = static_cast<int64_t>(year) - 1;
@@ -67,13 +70,15 @@ int64_t SimpleDate::dayNumber(uint32_t year, uint32_t month, int64_t day) {
 
 int64_t SimpleDate::dayNumber() const { return dayNumber(year_, month_, day_); }
 
-int64_t SimpleDate::milliseconds(uint32_t year, uint32_t month, int64_t day) {
+int64_t SimpleDate::milliseconds(uint32_t year, uint32_t month, int64_t day)
+{
     return dayNumber(year, month, day) * SimpleTime::kMillisecondsPerDay;
 }
 
 int64_t SimpleDate::milliseconds() const { return milliseconds(year_, month_, day_); }
 
-void SimpleDate::setFromMilliseconds(int64_t milliseconds) {
+void SimpleDate::setFromMilliseconds(int64_t milliseconds)
+{
     int64_t n = milliseconds / SimpleTime::kMillisecondsPerDay;
     if (n < 1) {
         throw TavikException("Das Datum liegt vor dem 01.01.0001");
@@ -106,28 +111,31 @@ void SimpleDate::setFromMilliseconds(int64_t milliseconds) {
     day_ = dayOfYear0 - daysBeforeMonth(month, year) + 1;
 }
 
-void SimpleDate::addDays(int32_t days) {
-    setFromMilliseconds(milliseconds() + SimpleTime::daysToMilliseconds(days));
-}
+void SimpleDate::addDays(int32_t days) { setFromMilliseconds(milliseconds() + SimpleTime::daysToMilliseconds(days)); }
 
-void SimpleDate::subtractDays(int32_t days) {
+void SimpleDate::subtractDays(int32_t days)
+{
     setFromMilliseconds(milliseconds() - SimpleTime::daysToMilliseconds(days));
 }
 
-void SimpleDate::add(uint32_t year, uint32_t month, int64_t day) {
+void SimpleDate::add(uint32_t year, uint32_t month, int64_t day)
+{
     setFromMilliseconds(milliseconds() + milliseconds(year, month, day));
 }
 
-void SimpleDate::subtract(uint32_t year, uint32_t month, int64_t day) {
+void SimpleDate::subtract(uint32_t year, uint32_t month, int64_t day)
+{
     setFromMilliseconds(milliseconds() - milliseconds(year, month, day));
 }
 
-uint32_t SimpleDate::dayOfYear() const {
+uint32_t SimpleDate::dayOfYear() const
+{
     checkMonth(year_, month_, day_);
     return daysBeforeMonth(month_, year_) + day_;
 }
 
-void SimpleDate::parse(const std::string& text) {
+void SimpleDate::parse(const std::string& text)
+{
     std::string rest = text;
     std::string dayText = cutToken(rest, ".");
     std::string monthText = cutToken(rest, ".");
@@ -143,21 +151,18 @@ void SimpleDate::parse(const std::string& text) {
 
 std::string SimpleDate::formatCentury() const { return zeroPad(year_ / 100, 2); }
 std::string SimpleDate::formatDay() const { return zeroPad(day_, 2); }
-std::string SimpleDate::formatShortDate() const {
-    return formatDay() + "." + formatMonth() + "." + formatYear2();
-}
+std::string SimpleDate::formatShortDate() const { return formatDay() + "." + formatMonth() + "." + formatYear2(); }
 // The day without leading zeros.
 std::string SimpleDate::formatMonthPlain() const { return std::to_string(static_cast<int32_t>(day_)); }
-std::string SimpleDate::formatDate() const {
-    return formatDay() + "." + formatMonth() + "." + formatYear();
-}
+std::string SimpleDate::formatDate() const { return formatDay() + "." + formatMonth() + "." + formatYear(); }
 std::string SimpleDate::formatMonth() const { return zeroPad(month_, 2); }
 std::string SimpleDate::formatYear2() const { return zeroPad(year_ - 100 * (year_ / 100), 2); }
 std::string SimpleDate::formatYear() const { return zeroPad(year_, 4); }
 
 std::string SimpleDate::toString() const { return formatDate(); }
 
-std::string SimpleDate::formatDateTokens(std::string text) const {
+std::string SimpleDate::formatDateTokens(std::string text) const
+{
     text = replaceAll(text, "%C", formatCentury());
     text = replaceAll(text, "%d", formatDay());
     text = replaceAll(text, "%D", formatShortDate());
@@ -169,54 +174,56 @@ std::string SimpleDate::formatDateTokens(std::string text) const {
     return text;
 }
 
-std::string SimpleDate::format(const std::string& pattern) const {
-    return formatDateTokens(pattern);
-}
+std::string SimpleDate::format(const std::string& pattern) const { return formatDateTokens(pattern); }
 
-bool SimpleDate::operator==(const SimpleDate& other) const {
-    return milliseconds() == other.milliseconds();
-}
+bool SimpleDate::operator==(const SimpleDate& other) const { return milliseconds() == other.milliseconds(); }
 bool SimpleDate::operator!=(const SimpleDate& other) const { return !(*this == other); }
-bool SimpleDate::operator<(const SimpleDate& other) const {
-    return milliseconds() < other.milliseconds();
-}
+bool SimpleDate::operator<(const SimpleDate& other) const { return milliseconds() < other.milliseconds(); }
 bool SimpleDate::operator<=(const SimpleDate& other) const { return !(other < *this); }
 bool SimpleDate::operator>(const SimpleDate& other) const { return other < *this; }
 bool SimpleDate::operator>=(const SimpleDate& other) const { return !(*this < other); }
 
-SimpleDate SimpleDate::operator+(int32_t days) const {
+SimpleDate SimpleDate::operator+(int32_t days) const
+{
     SimpleDate result(*this);
     result.addDays(days);
     return result;
 }
-SimpleDate SimpleDate::operator-(int32_t days) const {
+SimpleDate SimpleDate::operator-(int32_t days) const
+{
     SimpleDate result(*this);
     result.subtractDays(days);
     return result;
 }
-SimpleDate SimpleDate::operator+(const SimpleDate& other) const {
+SimpleDate SimpleDate::operator+(const SimpleDate& other) const
+{
     SimpleDate result(*this);
     result += other;
     return result;
 }
-SimpleDate SimpleDate::operator-(const SimpleDate& other) const {
+SimpleDate SimpleDate::operator-(const SimpleDate& other) const
+{
     SimpleDate result(*this);
     result -= other;
     return result;
 }
-SimpleDate& SimpleDate::operator+=(int32_t days) {
+SimpleDate& SimpleDate::operator+=(int32_t days)
+{
     addDays(days);
     return *this;
 }
-SimpleDate& SimpleDate::operator-=(int32_t days) {
+SimpleDate& SimpleDate::operator-=(int32_t days)
+{
     subtractDays(days);
     return *this;
 }
-SimpleDate& SimpleDate::operator+=(const SimpleDate& other) {
+SimpleDate& SimpleDate::operator+=(const SimpleDate& other)
+{
     add(other.year_, other.month_, other.day_);
     return *this;
 }
-SimpleDate& SimpleDate::operator-=(const SimpleDate& other) {
+SimpleDate& SimpleDate::operator-=(const SimpleDate& other)
+{
     subtract(other.year_, other.month_, other.day_);
     return *this;
 }

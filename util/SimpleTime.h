@@ -29,8 +29,7 @@ public:
 
     static uint32_t secondsOfDay(uint32_t hour, uint32_t minute, uint32_t second);
     uint32_t secondsOfDay() const;
-    static uint32_t millisecondsOfDay(uint32_t hour, uint32_t minute, uint32_t second,
-                                      uint32_t millisecond);
+    static uint32_t millisecondsOfDay(uint32_t hour, uint32_t minute, uint32_t second, uint32_t millisecond);
     uint32_t millisecondsOfDay() const;
 
     // Adds a duration; returns the whole days carried past midnight.
@@ -42,13 +41,11 @@ public:
     // All fields 0 when the count reaches a whole day.
     void setFromMilliseconds(uint32_t milliseconds);
     void setFromSeconds(uint32_t seconds);
-    static void splitMilliseconds(uint32_t milliseconds, uint32_t& hour, uint32_t& minute,
-                                  uint32_t& second, uint32_t& millisecond);
+    static void splitMilliseconds(uint32_t milliseconds, uint32_t& hour, uint32_t& minute, uint32_t& second,
+                                  uint32_t& millisecond);
     static void splitSeconds(uint32_t seconds, uint32_t& hour, uint32_t& minute, uint32_t& second);
     static int64_t daysToMilliseconds(int64_t days) { return days * kMillisecondsPerDay; }
-    static int64_t millisecondsToDays(int64_t milliseconds) {
-        return milliseconds / kMillisecondsPerDay;
-    }
+    static int64_t millisecondsToDays(int64_t milliseconds) { return milliseconds / kMillisecondsPerDay; }
 
     // Reads HH:MM:SS (the millisecond becomes 0); raises boost::bad_lexical_cast
     // and leaves the object unchanged when a part is not a number.

@@ -31,17 +31,14 @@ public:
     // rather than grown among the chunks.
     explicit SizeClassPool(std::size_t maxChunks = SIZE_MAX) : maxChunks_(maxChunks)
     {
-        if (maxChunks != SIZE_MAX)
-            chunks_.reserve(maxChunks);
+        if (maxChunks != SIZE_MAX) chunks_.reserve(maxChunks);
     }
     SizeClassPool(const SizeClassPool&) = delete;
     SizeClassPool& operator=(const SizeClassPool&) = delete;
     ~SizeClassPool()
     {
-        for (void* chunk : chunks_)
-            ::operator delete(chunk);
-        for (void* chunk : spare_)
-            ::operator delete(chunk);
+        for (void* chunk : chunks_) ::operator delete(chunk);
+        for (void* chunk : spare_) ::operator delete(chunk);
     }
 
     // The class of a block of bytes, bytes <= kSmall; 0 bytes take the
@@ -62,8 +59,7 @@ public:
     // A block of class c that allocate gave.
     void deallocate(void* p, std::size_t c) { free_[c - 1] = ::new (p) Free{free_[c - 1]}; }
     // The class a block that allocate gave holds in its header.
-    static uint32_t classIn(const void* block)
-        requires(kHeader != 0)
+    static uint32_t classIn(const void* block) requires(kHeader != 0)
     {
         uint32_t c;
         std::memcpy(&c, static_cast<const char*>(block) - kHeader, sizeof c);
@@ -85,8 +81,7 @@ public:
                 ::operator delete(chunk);
         }
         chunks_.clear();
-        for (Free*& f : free_)
-            f = nullptr;
+        for (Free*& f : free_) f = nullptr;
         left_ = 0;
         next_ = nullptr;
     }
@@ -100,8 +95,7 @@ private:
     {
         const std::size_t bytes = kHeader + c * kGrain;
         if (left_ < bytes) {
-            if (chunks_.size() >= maxChunks_)
-                return nullptr;
+            if (chunks_.size() >= maxChunks_) return nullptr;
             // What is left of the old chunk (less than one block) stays unused.
             if (spare_.empty()) {
                 chunks_.push_back(::operator new(kChunk));

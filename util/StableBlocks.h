@@ -26,8 +26,7 @@ public:
     // an adopted block's were put back in that state by release.
     T& emplace_back()
     {
-        if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size())
-            blocks_.push_back(std::make_unique<T[]>(kBlock));
+        if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(kBlock));
         return (*this)[size_++];
     }
     template <class Value>
@@ -53,8 +52,7 @@ public:
                 std::construct_at(&element);
             }
         }
-        if (blocks_.size() > keep)
-            blocks_.resize(keep);
+        if (blocks_.size() > keep) blocks_.resize(keep);
         size_ = 0;
         spare.swap(blocks_);
     }
@@ -101,8 +99,7 @@ public:
     {
         if (blocks_.size() > 1 || (!blocks_.empty() && blocks_.front().size != kFirst))
             blocks_.resize(blocks_.empty() || blocks_.front().size != kFirst ? 0 : 1);
-        if (!blocks_.empty())
-            blocks_.front().used = 0;
+        if (!blocks_.empty()) blocks_.front().used = 0;
         next_ = kFirst;
     }
 

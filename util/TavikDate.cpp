@@ -8,11 +8,14 @@ namespace tavik::util {
 
 TavikDate::TavikDate() : SimpleDate(0, 0, 0), SimpleTime(0, 0, 0, 0) { now(); }
 
-TavikDate::TavikDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
-                     uint32_t second, uint32_t millisecond)
-    : SimpleDate(year, month, day), SimpleTime(hour, minute, second, millisecond) {}
+TavikDate::TavikDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+                     uint32_t millisecond)
+    : SimpleDate(year, month, day), SimpleTime(hour, minute, second, millisecond)
+{
+}
 
-TavikDate::TavikDate(const std::string& text) : SimpleDate(0, 0, 0), SimpleTime(0, 0, 0, 0) {
+TavikDate::TavikDate(const std::string& text) : SimpleDate(0, 0, 0), SimpleTime(0, 0, 0, 0)
+{
     std::string dateText;
     std::string timeText;
     splitAtFirst(" ", text, dateText, timeText);
@@ -20,51 +23,57 @@ TavikDate::TavikDate(const std::string& text) : SimpleDate(0, 0, 0), SimpleTime(
     SimpleTime::parse(timeText.empty() ? std::string("00:00:00") : timeText);
 }
 
-void TavikDate::now() {
+void TavikDate::now()
+{
     setNow();
     setToday();
 }
 
-int64_t TavikDate::totalMilliseconds() const {
-    return SimpleDate::milliseconds() + SimpleTime::millisecondsOfDay();
-}
+int64_t TavikDate::totalMilliseconds() const { return SimpleDate::milliseconds() + SimpleTime::millisecondsOfDay(); }
 
-void TavikDate::add(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
-                    uint32_t second, uint32_t millisecond) {
+void TavikDate::add(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+                    uint32_t millisecond)
+{
     int32_t carried = SimpleTime::add(hour, minute, second, millisecond);
     SimpleDate::add(year, month, static_cast<int64_t>(day) + carried);
 }
 
-void TavikDate::subtract(uint32_t year, uint32_t month, uint32_t day, uint32_t hour,
-                         uint32_t minute, uint32_t second, uint32_t millisecond) {
+void TavikDate::subtract(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+                         uint32_t millisecond)
+{
     // A borrow (-1) makes the date go back one day further.
     int32_t moved = SimpleTime::subtract(hour, minute, second, millisecond);
     SimpleDate::subtract(year, month, static_cast<int64_t>(day) - moved);
 }
 
-TavikDate TavikDate::operator+(int32_t days) const {
+TavikDate TavikDate::operator+(int32_t days) const
+{
     TavikDate result(*this);
     result.addDays(days);
     return result;
 }
 
-TavikDate TavikDate::operator-(int32_t days) const {
+TavikDate TavikDate::operator-(int32_t days) const
+{
     TavikDate result(*this);
     result.subtractDays(days);
     return result;
 }
 
-TavikDate& TavikDate::operator+=(int32_t days) {
+TavikDate& TavikDate::operator+=(int32_t days)
+{
     addDays(days);
     return *this;
 }
 
-TavikDate& TavikDate::operator-=(int32_t days) {
+TavikDate& TavikDate::operator-=(int32_t days)
+{
     subtractDays(days);
     return *this;
 }
 
-DateDifference TavikDate::operator-(const TavikDate& other) const {
+DateDifference TavikDate::operator-(const TavikDate& other) const
+{
     int64_t d = totalMilliseconds() - other.totalMilliseconds();
     DateDifference result;
     result.positive = d >= 0;
@@ -77,28 +86,23 @@ DateDifference TavikDate::operator-(const TavikDate& other) const {
     return result;
 }
 
-bool TavikDate::operator==(const TavikDate& other) const {
-    return totalMilliseconds() == other.totalMilliseconds();
-}
+bool TavikDate::operator==(const TavikDate& other) const { return totalMilliseconds() == other.totalMilliseconds(); }
 bool TavikDate::operator!=(const TavikDate& other) const { return !(*this == other); }
-bool TavikDate::operator<(const TavikDate& other) const {
-    return totalMilliseconds() < other.totalMilliseconds();
-}
+bool TavikDate::operator<(const TavikDate& other) const { return totalMilliseconds() < other.totalMilliseconds(); }
 bool TavikDate::operator<=(const TavikDate& other) const { return !(other < *this); }
 bool TavikDate::operator>(const TavikDate& other) const { return other < *this; }
 bool TavikDate::operator>=(const TavikDate& other) const { return !(*this < other); }
 
-std::string TavikDate::toString() const {
-    return SimpleTime::toString() + " " + SimpleDate::toString();
-}
+std::string TavikDate::toString() const { return SimpleTime::toString() + " " + SimpleDate::toString(); }
 
-std::string TavikDate::format(const std::string& pattern) const {
+std::string TavikDate::format(const std::string& pattern) const
+{
     return formatDateTokens(formatTimeTokens(replaceAll(pattern, "%c", toString())));
 }
 
-bool TavikDate::parseCompact(const std::string& text) {
-    if (text.empty() || text.size() > 14 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
+bool TavikDate::parseCompact(const std::string& text)
+{
+    if (text.empty() || text.size() > 14 || text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     // Widths of year, month, day, hour, minute and second.

@@ -28,18 +28,18 @@ public:
     // Reads "DD.MM.YYYY HH:MM:SS"; the time may be left out and is then
     // 00:00:00. Raises boost::bad_lexical_cast for a part that is no number.
     explicit TavikDate(const std::string& text);
-    TavikDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
-              uint32_t second, uint32_t millisecond = 0);
+    TavikDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+              uint32_t millisecond = 0);
     ~TavikDate() override = default;
 
     void now();
 
     int64_t totalMilliseconds() const;
 
-    void add(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
-             uint32_t second, uint32_t millisecond);
-    void subtract(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
-                  uint32_t second, uint32_t millisecond);
+    void add(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+             uint32_t millisecond);
+    void subtract(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second,
+                  uint32_t millisecond);
 
     // Move the date part; the time of day stays.
     TavikDate operator+(int32_t days) const;

@@ -19,7 +19,8 @@ constexpr std::size_t kNone = std::string::npos;
 
 } // namespace
 
-std::string replaceAll(const std::string& text, const std::string& search, const std::string& replacement) {
+std::string replaceAll(const std::string& text, const std::string& search, const std::string& replacement)
+{
     if (search.empty()) {
         return text;
     }
@@ -34,7 +35,8 @@ std::string replaceAll(const std::string& text, const std::string& search, const
     return out;
 }
 
-std::string eraseAll(const std::string& text, const std::string& search) {
+std::string eraseAll(const std::string& text, const std::string& search)
+{
     std::string out = text;
     if (search.empty()) {
         return out;
@@ -49,13 +51,15 @@ std::string eraseAll(const std::string& text, const std::string& search) {
     return out;
 }
 
-std::string removeChar(const std::string& text, uint16_t codePoint) {
+std::string removeChar(const std::string& text, uint16_t codePoint)
+{
     std::string encoded;
     encodeCodePoint(encoded, codePoint);
     return eraseAll(text, encoded);
 }
 
-void removeAnyOf(std::string& text, const std::string& characterSet) {
+void removeAnyOf(std::string& text, const std::string& characterSet)
+{
     if (text.empty() || characterSet.empty() || !isValidUtf8(characterSet)) {
         return;
     }
@@ -68,8 +72,7 @@ void removeAnyOf(std::string& text, const std::string& characterSet) {
     for (std::size_t cursor = 0; cursor < text.size();) {
         const std::size_t start = cursor;
         const uint16_t cp = decodeNext(cursor, text);
-        const bool member = cp != kInvalidCodePoint &&
-                            std::find(members.begin(), members.end(), cp) != members.end();
+        const bool member = cp != kInvalidCodePoint && std::find(members.begin(), members.end(), cp) != members.end();
         if (!member) {
             out.append(text, start, cursor - start);
         }
@@ -77,25 +80,24 @@ void removeAnyOf(std::string& text, const std::string& characterSet) {
     text.swap(out);
 }
 
-std::string withoutAnyOf(const std::string& text, const std::string& characterSet) {
+std::string withoutAnyOf(const std::string& text, const std::string& characterSet)
+{
     std::string copy = text;
     removeAnyOf(copy, characterSet);
     return copy;
 }
 
-std::size_t countOccurrences(const std::string& text, char byte) {
+std::size_t countOccurrences(const std::string& text, char byte)
+{
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), byte));
 }
 
-bool contains(const std::string& text, const std::string& substring) {
-    return text.find(substring) != kNone;
-}
+bool contains(const std::string& text, const std::string& substring) { return text.find(substring) != kNone; }
 
-std::size_t lastIndexOf(const std::string& text, const std::string& substring) {
-    return text.rfind(substring);
-}
+std::size_t lastIndexOf(const std::string& text, const std::string& substring) { return text.rfind(substring); }
 
-std::size_t findInPrefix(const std::string& text, const std::string& substring, std::size_t n) {
+std::size_t findInPrefix(const std::string& text, const std::string& substring, std::size_t n)
+{
     if (substring.empty()) {
         return 0;
     }
@@ -105,16 +107,18 @@ std::size_t findInPrefix(const std::string& text, const std::string& substring, 
     return utf8Left(text, n).find(substring);
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
+bool startsWith(const std::string& text, const std::string& prefix)
+{
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool endsWithOccurrence(const std::string& text, const std::string& substring) {
+bool endsWithOccurrence(const std::string& text, const std::string& substring)
+{
     if (substring.empty() || substring.size() >= text.size()) {
         return false;
     }
@@ -126,30 +130,36 @@ bool endsWithOccurrence(const std::string& text, const std::string& substring) {
     return last != kNone && last + substring.size() == text.size();
 }
 
-std::string ensurePrefix(const std::string& text, const std::string& prefix) {
+std::string ensurePrefix(const std::string& text, const std::string& prefix)
+{
     return startsWith(text, prefix) ? text : prefix + text;
 }
 
-std::string ensureSuffix(const std::string& text, const std::string& suffix) {
+std::string ensureSuffix(const std::string& text, const std::string& suffix)
+{
     return endsWith(text, suffix) ? text : text + suffix;
 }
 
-std::string prefixBefore(const std::string& text, const std::string& separator) {
+std::string prefixBefore(const std::string& text, const std::string& separator)
+{
     const std::size_t pos = text.find(separator);
     return pos == kNone ? text : text.substr(0, pos);
 }
 
-std::string suffixFrom(const std::string& text, const std::string& separator) {
+std::string suffixFrom(const std::string& text, const std::string& separator)
+{
     const std::size_t pos = text.find(separator);
     return pos == kNone ? text : text.substr(pos);
 }
 
-std::string beforeLast(const std::string& text, const std::string& separator) {
+std::string beforeLast(const std::string& text, const std::string& separator)
+{
     const std::size_t pos = text.rfind(separator);
     return pos == kNone ? text : text.substr(0, pos);
 }
 
-std::string afterLast(const std::string& text, const std::string& separator) {
+std::string afterLast(const std::string& text, const std::string& separator)
+{
     if (text.empty() || separator.empty()) {
         return text;
     }
@@ -157,8 +167,8 @@ std::string afterLast(const std::string& text, const std::string& separator) {
     return pos == kNone ? text : text.substr(pos + separator.size());
 }
 
-void splitAtFirst(const std::string& separator, const std::string& text, std::string& first,
-                  std::string& second) {
+void splitAtFirst(const std::string& separator, const std::string& text, std::string& first, std::string& second)
+{
     // Built aside first: the caller may pass its text as one of the parts.
     const std::size_t pos = text.find(separator);
     std::string head = pos == kNone ? text : text.substr(0, pos);
@@ -167,7 +177,8 @@ void splitAtFirst(const std::string& separator, const std::string& text, std::st
     second.swap(tail);
 }
 
-std::string joinAlternatives(const std::vector<std::string>& items) {
+std::string joinAlternatives(const std::vector<std::string>& items)
+{
     if (items.empty()) {
         return "{ leer! }";
     }
@@ -183,7 +194,8 @@ std::string joinAlternatives(const std::vector<std::string>& items) {
     return out;
 }
 
-std::string joinWithSeparator(const std::set<std::string>& items, const std::string& separator) {
+std::string joinWithSeparator(const std::set<std::string>& items, const std::string& separator)
+{
     std::string out;
     for (const std::string& item : items) {
         out += item;
@@ -225,7 +237,8 @@ std::string displayText(const std::string& text, std::size_t maxBytes)
     return out;
 }
 
-std::string urlEscape(const std::string& text) {
+std::string urlEscape(const std::string& text)
+{
     static const std::bitset<256> reserved = [] {
         std::bitset<256> bits;
         for (const char* c = "$&+,/:;=?@ #%"; *c; ++c) {
@@ -249,7 +262,8 @@ std::string urlEscape(const std::string& text) {
     return out;
 }
 
-std::string urlUnescape(const std::string& text) {
+std::string urlUnescape(const std::string& text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -268,7 +282,8 @@ std::string urlUnescape(const std::string& text) {
     return out;
 }
 
-std::string format(std::size_t sizeHint, const char* formatText, ...) {
+std::string format(std::size_t sizeHint, const char* formatText, ...)
+{
     if (formatText == nullptr) {
         return {};
     }
@@ -291,7 +306,8 @@ std::string format(std::size_t sizeHint, const char* formatText, ...) {
     return out;
 }
 
-bool hasByteOrderMark(const char* text) {
+bool hasByteOrderMark(const char* text)
+{
     if (text == nullptr) {
         return false;
     }
@@ -301,9 +317,7 @@ bool hasByteOrderMark(const char* text) {
         "\xFF\xFE",         // UTF-16 little-endian
         "\xF7\x64\x4C",     // UTF-1
         "\x2B\x2F\x76\x38", // UTF-7, four forms
-        "\x2B\x2F\x76\x39",
-        "\x2B\x2F\x76\x2B",
-        "\x2B\x2F\x76\x2F",
+        "\x2B\x2F\x76\x39", "\x2B\x2F\x76\x2B", "\x2B\x2F\x76\x2F",
         "\xDD\x73\x66\x73", // UTF-EBCDIC
     };
     for (const char* mark : marks) {
@@ -320,7 +334,8 @@ bool hasByteOrderMark(const char* text) {
     return false;
 }
 
-char16_t* duplicateWideString(const char16_t* text) {
+char16_t* duplicateWideString(const char16_t* text)
+{
     if (text == nullptr) {
         return nullptr;
     }
@@ -348,7 +363,8 @@ constexpr unsigned char kScrambleBase = 'A';
 
 } // namespace
 
-std::string scramble(const std::string& text) {
+std::string scramble(const std::string& text)
+{
     const std::size_t n = text.size();
     const unsigned char key = kScrambleKey ^ static_cast<unsigned char>(n & 0xFF);
     std::string out;
@@ -363,7 +379,8 @@ std::string scramble(const std::string& text) {
     return out;
 }
 
-std::string unscramble(const std::string& text) {
+std::string unscramble(const std::string& text)
+{
     if (text.empty() || text.size() % 2 != 0) {
         return {};
     }
@@ -377,8 +394,8 @@ std::string unscramble(const std::string& text) {
         if (hi < kScrambleBase || hi >= kScrambleBase + 32 || lo < kScrambleBase || lo >= kScrambleBase + 32) {
             return {};
         }
-        const unsigned char v = static_cast<unsigned char>(((hi - kScrambleBase) & 0x0F) << 4 |
-                                                           ((lo - kScrambleBase) & 0x0F));
+        const unsigned char v =
+            static_cast<unsigned char>(((hi - kScrambleBase) & 0x0F) << 4 | ((lo - kScrambleBase) & 0x0F));
         out.push_back(static_cast<char>(static_cast<unsigned char>(v - (i & 0xFF)) ^ key));
     }
     // The half-range choices carry the mirrored bytes; they must agree.

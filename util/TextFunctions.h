@@ -45,8 +45,7 @@ std::string beforeLast(const std::string& text, const std::string& separator);
 std::string afterLast(const std::string& text, const std::string& separator);
 // first gets what stands before the first separator, second what follows
 // it; without a separator first gets the whole text and second is emptied.
-void splitAtFirst(const std::string& separator, const std::string& text, std::string& first,
-                  std::string& second);
+void splitAtFirst(const std::string& separator, const std::string& text, std::string& first, std::string& second);
 
 // The German list of alternatives: "a, b oder c"; "{ leer! }" for none.
 std::string joinAlternatives(const std::vector<std::string>& items);
@@ -71,8 +70,7 @@ std::string urlUnescape(const std::string& text);
 // C-style formatting; the empty text for a null format, a failure or an empty
 // result. The size hint is the room tried first; a longer result is still
 // returned whole.
-std::string format(std::size_t sizeHint, const char* formatText, ...)
-    __attribute__((format(printf, 2, 3)));
+std::string format(std::size_t sizeHint, const char* formatText, ...) __attribute__((format(printf, 2, 3)));
 
 // Whether the string begins with a UTF-8, UTF-16, UTF-1, UTF-7 or UTF-EBCDIC
 // byte order mark; false for null.

@@ -14,8 +14,7 @@ class ThreadSpare {
 public:
     static T* get()
     {
-        if (gone())
-            return nullptr;
+        if (gone()) return nullptr;
         thread_local Holder holder;
         return &holder.value;
     }

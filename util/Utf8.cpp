@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::size_t kNone = std::string::npos;
 
-inline unsigned char byteAt(const std::string& text, std::size_t i) {
-    return static_cast<unsigned char>(text[i]);
-}
+inline unsigned char byteAt(const std::string& text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
 inline bool isLead2(unsigned char b) { return (b & 0xE0) == 0xC0; }
 inline bool isLead3(unsigned char b) { return (b & 0xF0) == 0xE0; }
@@ -24,7 +22,8 @@ inline bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // is what nearly every caller passes.
 class CodePointSet {
 public:
-    explicit CodePointSet(const std::string& characters) {
+    explicit CodePointSet(const std::string& characters)
+    {
         std::size_t cursor = 0;
         while (cursor < characters.size()) {
             uint16_t cp = decodeNext(cursor, characters);
@@ -37,7 +36,8 @@ public:
         }
     }
 
-    bool contains(uint16_t cp) const {
+    bool contains(uint16_t cp) const
+    {
         if (cp < 0x80) {
             return ascii_.test(cp);
         }
@@ -52,11 +52,10 @@ private:
 };
 
 // Whether trimming may remove the unit: only characters that decode.
-inline bool removable(const CodePointSet& set, uint16_t cp) {
-    return cp != kInvalidCodePoint && set.contains(cp);
-}
+inline bool removable(const CodePointSet& set, uint16_t cp) { return cp != kInvalidCodePoint && set.contains(cp); }
 
-std::string reencodeFrom(const std::string& text, std::size_t cursor, std::size_t units) {
+std::string reencodeFrom(const std::string& text, std::size_t cursor, std::size_t units)
+{
     std::string out;
     out.reserve(text.size() - std::min(cursor, text.size()));
     for (std::size_t i = 0; i < units && cursor < text.size(); ++i) {
@@ -65,7 +64,8 @@ std::string reencodeFrom(const std::string& text, std::size_t cursor, std::size_
     return out;
 }
 
-std::size_t skipUnits(const std::string& text, std::size_t n) {
+std::size_t skipUnits(const std::string& text, std::size_t n)
+{
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < n && cursor < text.size(); ++i) {
         decodeNext(cursor, text);
@@ -73,7 +73,8 @@ std::size_t skipUnits(const std::string& text, std::size_t n) {
     return std::min(cursor, text.size());
 }
 
-std::size_t unitCount(const std::string& text) {
+std::size_t unitCount(const std::string& text)
+{
     std::size_t count = 0;
     for (std::size_t cursor = 0; cursor < text.size(); ++count) {
         decodeNext(cursor, text);
@@ -82,7 +83,8 @@ std::size_t unitCount(const std::string& text) {
 }
 
 // Offset of the first unit that trimming keeps at the start.
-std::size_t keptStart(const std::string& text, const CodePointSet& set) {
+std::size_t keptStart(const std::string& text, const CodePointSet& set)
+{
     if (set.asciiOnly()) {
         // An ASCII byte is always a unit of its own, so bytes suffice.
         std::size_t i = 0;
@@ -103,7 +105,8 @@ std::size_t keptStart(const std::string& text, const CodePointSet& set) {
 
 // Offset just after the last unit that trimming keeps at the end, searching
 // no further left than from.
-std::size_t keptEnd(const std::string& text, const CodePointSet& set, std::size_t from) {
+std::size_t keptEnd(const std::string& text, const CodePointSet& set, std::size_t from)
+{
     if (set.asciiOnly()) {
         std::size_t end = text.size();
         while (end > from && byteAt(text, end - 1) < 0x80 && set.contains(byteAt(text, end - 1))) {
@@ -123,7 +126,8 @@ std::size_t keptEnd(const std::string& text, const CodePointSet& set, std::size_
 
 // The first code point at or after from that is in the set; a unit that does
 // not decode is passed over.
-std::size_t firstMember(const std::string& text, const CodePointSet& set, std::size_t from) {
+std::size_t firstMember(const std::string& text, const CodePointSet& set, std::size_t from)
+{
     for (std::size_t cursor = from; cursor < text.size();) {
         const std::size_t start = cursor;
         const uint16_t cp = decodeNext(cursor, text);
@@ -136,7 +140,8 @@ std::size_t firstMember(const std::string& text, const CodePointSet& set, std::s
 
 } // namespace
 
-uint16_t decodeNext(std::size_t& cursor, const std::string& text) {
+uint16_t decodeNext(std::size_t& cursor, const std::string& text)
+{
     if (cursor >= text.size()) {
         cursor = kNone;
         return kInvalidCodePoint;
@@ -174,7 +179,8 @@ uint16_t decodeNext(std::size_t& cursor, const std::string& text) {
     return static_cast<uint16_t>(value);
 }
 
-void encodeCodePoint(std::string& out, uint16_t cp) {
+void encodeCodePoint(std::string& out, uint16_t cp)
+{
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -187,13 +193,15 @@ void encodeCodePoint(std::string& out, uint16_t cp) {
     }
 }
 
-void encodeCodePoint(std::ostream& out, uint16_t cp) {
+void encodeCodePoint(std::ostream& out, uint16_t cp)
+{
     std::string bytes;
     encodeCodePoint(bytes, cp);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::size_t nextCharOffset(std::size_t offset, const std::string& text) {
+std::size_t nextCharOffset(std::size_t offset, const std::string& text)
+{
     if (offset >= text.size()) {
         return kNone;
     }
@@ -207,7 +215,8 @@ std::size_t nextCharOffset(std::size_t offset, const std::string& text) {
     return offset + 1;
 }
 
-std::size_t prevCharOffset(std::size_t offset, const std::string& text) {
+std::size_t prevCharOffset(std::size_t offset, const std::string& text)
+{
     if (offset == 0 || text.empty()) {
         return kNone;
     }
@@ -227,7 +236,8 @@ std::size_t prevCharOffset(std::size_t offset, const std::string& text) {
     return p - 1;
 }
 
-bool isValidUtf8(const std::string& text, std::size_t& position) {
+bool isValidUtf8(const std::string& text, std::size_t& position)
+{
     if (text.empty()) {
         position = kNone;
         return true;
@@ -258,12 +268,14 @@ bool isValidUtf8(const std::string& text, std::size_t& position) {
     return open == 0;
 }
 
-bool isValidUtf8(const std::string& text) {
+bool isValidUtf8(const std::string& text)
+{
     std::size_t position;
     return isValidUtf8(text, position);
 }
 
-std::size_t utf8Length(const std::string& text) {
+std::size_t utf8Length(const std::string& text)
+{
     // Texts are mostly ASCII, which counts one unit per byte: skip that
     // prefix eight bytes at a time before decoding the rest.
     std::size_t ascii = 0;
@@ -281,15 +293,12 @@ std::size_t utf8Length(const std::string& text) {
     return count;
 }
 
-std::string utf8Left(const std::string& text, std::size_t n) {
-    return reencodeFrom(text, 0, n);
-}
+std::string utf8Left(const std::string& text, std::size_t n) { return reencodeFrom(text, 0, n); }
 
-std::string utf8From(const std::string& text, std::size_t n) {
-    return reencodeFrom(text, skipUnits(text, n), kNone);
-}
+std::string utf8From(const std::string& text, std::size_t n) { return reencodeFrom(text, skipUnits(text, n), kNone); }
 
-std::string utf8Right(const std::string& text, std::size_t n) {
+std::string utf8Right(const std::string& text, std::size_t n)
+{
     const std::size_t count = unitCount(text);
     if (count <= n) {
         return text;
@@ -297,7 +306,8 @@ std::string utf8Right(const std::string& text, std::size_t n) {
     return utf8From(text, count - n);
 }
 
-std::string utf8DropRight(const std::string& text, std::size_t n) {
+std::string utf8DropRight(const std::string& text, std::size_t n)
+{
     const std::size_t count = unitCount(text);
     if (count <= n) {
         return {};
@@ -305,19 +315,22 @@ std::string utf8DropRight(const std::string& text, std::size_t n) {
     return utf8Left(text, count - n);
 }
 
-std::string cutLeft(std::string& text, std::size_t n) {
+std::string cutLeft(std::string& text, std::size_t n)
+{
     std::string piece = utf8Left(text, n);
     text = utf8From(text, n);
     return piece;
 }
 
-std::string cutRight(std::string& text, std::size_t n) {
+std::string cutRight(std::string& text, std::size_t n)
+{
     std::string piece = utf8Right(text, n);
     text = utf8DropRight(text, n);
     return piece;
 }
 
-std::string cutToken(std::string& text, std::string delimiter) {
+std::string cutToken(std::string& text, std::string delimiter)
+{
     const std::size_t pos = delimiter.empty() ? kNone : text.find(delimiter);
     if (pos == kNone) {
         std::string piece;
@@ -329,7 +342,8 @@ std::string cutToken(std::string& text, std::string delimiter) {
     return piece;
 }
 
-std::string cutAfterLast(std::string& text, std::string characterSet) {
+std::string cutAfterLast(std::string& text, std::string characterSet)
+{
     const std::size_t pos = findLastOf(text, characterSet, 0);
     if (pos == kNone) {
         std::string piece;
@@ -343,14 +357,16 @@ std::string cutAfterLast(std::string& text, std::string characterSet) {
     return piece;
 }
 
-std::size_t findFirstOf(const std::string& text, const std::string& characterSet, std::size_t from) {
+std::size_t findFirstOf(const std::string& text, const std::string& characterSet, std::size_t from)
+{
     if (characterSet.empty() || from >= text.size() || !isValidUtf8(characterSet)) {
         return kNone;
     }
     return firstMember(text, CodePointSet(characterSet), from);
 }
 
-std::size_t findFirstNotOf(const std::string& text, const std::string& characterSet, std::size_t from) {
+std::size_t findFirstNotOf(const std::string& text, const std::string& characterSet, std::size_t from)
+{
     if (from >= text.size() || !isValidUtf8(characterSet)) {
         return kNone;
     }
@@ -364,7 +380,8 @@ std::size_t findFirstNotOf(const std::string& text, const std::string& character
     return kNone;
 }
 
-std::size_t findLastOf(const std::string& text, const std::string& characterSet, std::size_t from) {
+std::size_t findLastOf(const std::string& text, const std::string& characterSet, std::size_t from)
+{
     if (characterSet.empty() || from >= text.size() || !isValidUtf8(characterSet)) {
         return kNone;
     }
@@ -379,7 +396,8 @@ std::size_t findLastOf(const std::string& text, const std::string& characterSet,
     return found;
 }
 
-std::size_t findLastNotOf(const std::string& text, const std::string& characterSet, std::size_t from) {
+std::size_t findLastNotOf(const std::string& text, const std::string& characterSet, std::size_t from)
+{
     if (from >= text.size() || !isValidUtf8(characterSet)) {
         return kNone;
     }
@@ -394,7 +412,8 @@ std::size_t findLastNotOf(const std::string& text, const std::string& characterS
     return found;
 }
 
-std::vector<std::string> split(const std::string& text, const std::string& characterSet) {
+std::vector<std::string> split(const std::string& text, const std::string& characterSet)
+{
     std::vector<std::string> pieces;
     if (characterSet.empty() || !isValidUtf8(characterSet)) {
         pieces.push_back(text);
@@ -414,26 +433,31 @@ std::vector<std::string> split(const std::string& text, const std::string& chara
     }
 }
 
-void trimLeft(std::string& text, const std::string& characterSet) {
+void trimLeft(std::string& text, const std::string& characterSet)
+{
     text.erase(0, keptStart(text, CodePointSet(characterSet)));
 }
 
-void trimRight(std::string& text, const std::string& characterSet) {
+void trimRight(std::string& text, const std::string& characterSet)
+{
     text.resize(keptEnd(text, CodePointSet(characterSet), 0));
 }
 
-std::string trim(const std::string& text, const std::string& characterSet) {
+std::string trim(const std::string& text, const std::string& characterSet)
+{
     const CodePointSet set(characterSet);
     const std::size_t start = keptStart(text, set);
     const std::size_t end = keptEnd(text, set, start);
     return text.substr(start, end - start);
 }
 
-std::string trimmedLeft(const std::string& text, const std::string& characterSet) {
+std::string trimmedLeft(const std::string& text, const std::string& characterSet)
+{
     return text.substr(keptStart(text, CodePointSet(characterSet)));
 }
 
-std::string trimmedRight(const std::string& text, const std::string& characterSet) {
+std::string trimmedRight(const std::string& text, const std::string& characterSet)
+{
     return text.substr(0, keptEnd(text, CodePointSet(characterSet), 0));
 }
 

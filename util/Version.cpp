@@ -17,10 +17,10 @@ constexpr std::size_t kPartsWritten = 4;
 
 Version::Version() : parts_(kPartsWritten, 0) {}
 
-Version::Version(int16_t major, int16_t minor, int16_t release, int16_t build)
-    : parts_{major, minor, release, build} {}
+Version::Version(int16_t major, int16_t minor, int16_t release, int16_t build) : parts_{major, minor, release, build} {}
 
-Version::Version(const std::string& text) {
+Version::Version(const std::string& text)
+{
     parts_.reserve(kPartsWritten);
     parse(text);
 }
@@ -29,7 +29,8 @@ Version::Version(const char* text) : Version(std::string(text ? text : "")) {}
 
 Version::~Version() = default;
 
-bool Version::parse(const std::string& text) {
+bool Version::parse(const std::string& text)
+{
     parts_.clear();
     try {
         std::string run;
@@ -52,14 +53,16 @@ bool Version::parse(const std::string& text) {
     return valid_;
 }
 
-int16_t Version::part(std::size_t index) const {
+int16_t Version::part(std::size_t index) const
+{
     if (index >= parts_.size()) {
         throw std::out_of_range("invalid vector subscript");
     }
     return parts_[index];
 }
 
-std::string Version::toString() const {
+std::string Version::toString() const
+{
     if (parts_[0] == 0 && parts_[1] == 0 && parts_[2] == 0 && parts_[3] == 0) {
         return {};
     }
@@ -70,7 +73,8 @@ std::string Version::toString() const {
     return out.str();
 }
 
-int16_t Version::compare(const Version& left, const Version& right) {
+int16_t Version::compare(const Version& left, const Version& right)
+{
     for (std::size_t i = 0; i < kPartsWritten; ++i) {
         if (left.parts_[i] < right.parts_[i]) {
             return -1;
@@ -89,9 +93,7 @@ bool operator<=(const Version& l, const Version& r) { return Version::compare(l,
 bool operator>(const Version& l, const Version& r) { return Version::compare(l, r) > 0; }
 bool operator>=(const Version& l, const Version& r) { return Version::compare(l, r) >= 0; }
 
-std::ostream& operator<<(std::ostream& out, const Version& version) {
-    return out << version.toString();
-}
+std::ostream& operator<<(std::ostream& out, const Version& version) { return out << version.toString(); }
 
 std::string getPluginVersion() { return "39.2.0.0"; }
 

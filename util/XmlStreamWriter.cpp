@@ -8,15 +8,15 @@ namespace {
 
 const char kNoOpenTag[] = "Kann Attribut nicht schreiben, weil kein aktuelles Element vorhanden ist";
 const char kNamespaceNotFound[] = "Namensraum nicht gefunden";
-const char kNoOpenElement[] =
-    "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
+const char kNoOpenElement[] = "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
 
 // Appends text with the markup characters replaced; the common case of a
 // text that needs nothing replaced is appended in one piece. White space that
 // a parser would normalise is written as a character reference, so that a
 // value read back is the value written: carriage returns everywhere, tabs
 // and line feeds in attribute values.
-void appendEscaped(std::string& out, const std::string& text, bool attribute) {
+void appendEscaped(std::string& out, const std::string& text, bool attribute)
+{
     const char* special = attribute ? "&<>\"\t\n\r" : "&<>\r";
     std::size_t pos = text.find_first_of(special);
     if (pos == std::string::npos) {
@@ -43,8 +43,8 @@ void appendEscaped(std::string& out, const std::string& text, bool attribute) {
 
 // Appends text with every occurrence of a closing sequence defused, scanning
 // left to right and resuming after each replaced piece.
-void appendReplacing(std::string& out, const std::string& text, const std::string& from,
-                     const std::string& to) {
+void appendReplacing(std::string& out, const std::string& text, const std::string& from, const std::string& to)
+{
     std::size_t start = 0;
     std::size_t pos = text.find(from);
     while (pos != std::string::npos) {
@@ -59,21 +59,21 @@ void appendReplacing(std::string& out, const std::string& text, const std::strin
 } // namespace
 
 XmlStreamWriter::XmlStreamWriter(std::string& output, std::string encoding, bool indent)
-    : encoding_(std::move(encoding)), output_(output), indent_(indent) {}
-
-void XmlStreamWriter::setDefaultNamespace(const std::string& namespaceUri) {
-    defaultNamespace_ = namespaceUri;
+    : encoding_(std::move(encoding)), output_(output), indent_(indent)
+{
 }
 
-void XmlStreamWriter::setPrefix(const std::string& prefix, const std::string& namespaceUri) {
+void XmlStreamWriter::setDefaultNamespace(const std::string& namespaceUri) { defaultNamespace_ = namespaceUri; }
+
+void XmlStreamWriter::setPrefix(const std::string& prefix, const std::string& namespaceUri)
+{
     prefixes_[namespaceUri] = prefix;
 }
 
-void XmlStreamWriter::setDefaultNamespaceDeclared(bool declared) {
-    defaultNamespaceDeclared_ = declared;
-}
+void XmlStreamWriter::setDefaultNamespaceDeclared(bool declared) { defaultNamespaceDeclared_ = declared; }
 
-void XmlStreamWriter::append(const char* characters, std::size_t length) {
+void XmlStreamWriter::append(const char* characters, std::size_t length)
+{
     if (length == 0) {
         return;
     }
@@ -81,7 +81,8 @@ void XmlStreamWriter::append(const char* characters, std::size_t length) {
     written_ = true;
 }
 
-void XmlStreamWriter::closePendingTag() {
+void XmlStreamWriter::closePendingTag()
+{
     if (tagState_ == kStartTagPending) {
         append(">", 1);
     } else if (tagState_ == kEmptyTagPending) {
@@ -90,7 +91,8 @@ void XmlStreamWriter::closePendingTag() {
     tagState_ = kNoTag;
 }
 
-void XmlStreamWriter::newLineAndIndent() {
+void XmlStreamWriter::newLineAndIndent()
+{
     if (!indent_ || !written_) {
         return;
     }
@@ -100,7 +102,8 @@ void XmlStreamWriter::newLineAndIndent() {
     }
 }
 
-void XmlStreamWriter::declareDefaultNamespace() {
+void XmlStreamWriter::declareDefaultNamespace()
+{
     if (defaultNamespaceDeclared_) {
         return;
     }
@@ -110,7 +113,8 @@ void XmlStreamWriter::declareDefaultNamespace() {
     defaultNamespaceDeclared_ = true;
 }
 
-std::string XmlStreamWriter::prefixFor(const std::string& namespaceUri) const {
+std::string XmlStreamWriter::prefixFor(const std::string& namespaceUri) const
+{
     if (namespaceUri == defaultNamespace_) {
         return std::string();
     }
@@ -121,14 +125,15 @@ std::string XmlStreamWriter::prefixFor(const std::string& namespaceUri) const {
     return found->second;
 }
 
-void XmlStreamWriter::requireOpenTag() const {
+void XmlStreamWriter::requireOpenTag() const
+{
     if (tagState_ == kNoTag) {
         throw XmlStreamWriterException(kNoOpenTag);
     }
 }
 
-void XmlStreamWriter::attributeBody(const std::string& prefix, const std::string& localName,
-                                    const std::string& value) {
+void XmlStreamWriter::attributeBody(const std::string& prefix, const std::string& localName, const std::string& value)
+{
     output_ += ' ';
     if (!prefix.empty()) {
         output_ += prefix;
@@ -141,7 +146,8 @@ void XmlStreamWriter::attributeBody(const std::string& prefix, const std::string
     written_ = true;
 }
 
-void XmlStreamWriter::openStartTag(const std::string& qualifiedName) {
+void XmlStreamWriter::openStartTag(const std::string& qualifiedName)
+{
     closePendingTag();
     newLineAndIndent();
     output_ += '<';
@@ -154,7 +160,8 @@ void XmlStreamWriter::openStartTag(const std::string& qualifiedName) {
 }
 
 // The pending tag has been closed by the caller where the order matters.
-void XmlStreamWriter::openEmptyTag(const std::string& prefix, const std::string& localName) {
+void XmlStreamWriter::openEmptyTag(const std::string& prefix, const std::string& localName)
+{
     newLineAndIndent();
     output_ += '<';
     if (!prefix.empty()) {
@@ -170,18 +177,17 @@ void XmlStreamWriter::openEmptyTag(const std::string& prefix, const std::string&
 
 void XmlStreamWriter::writeStartDocument() { writeStartDocument(encoding_, "1.0"); }
 
-void XmlStreamWriter::writeStartDocument(const std::string& version) {
-    writeStartDocument(encoding_, version);
-}
+void XmlStreamWriter::writeStartDocument(const std::string& version) { writeStartDocument(encoding_, version); }
 
-void XmlStreamWriter::writeStartDocument(const std::string& encoding, const std::string& version) {
+void XmlStreamWriter::writeStartDocument(const std::string& encoding, const std::string& version)
+{
     writeProcessingInstruction("xml", "version=\"" + version + "\" encoding=\"" + encoding + "\"");
 }
 
 void XmlStreamWriter::writeStartElement(const std::string& localName) { openStartTag(localName); }
 
-void XmlStreamWriter::writeStartElement(const std::string& namespaceUri,
-                                        const std::string& localName) {
+void XmlStreamWriter::writeStartElement(const std::string& namespaceUri, const std::string& localName)
+{
     std::string prefix = prefixFor(namespaceUri);
     if (prefix.empty()) {
         writeStartElement(localName);
@@ -191,56 +197,60 @@ void XmlStreamWriter::writeStartElement(const std::string& namespaceUri,
 }
 
 void XmlStreamWriter::writeStartElement(const std::string& prefix, const std::string& localName,
-                                        const std::string& /*namespaceUri*/) {
+                                        const std::string& /*namespaceUri*/)
+{
     openStartTag(prefix + ":" + localName);
 }
 
-void XmlStreamWriter::writeEmptyElement(const std::string& localName) {
+void XmlStreamWriter::writeEmptyElement(const std::string& localName)
+{
     closePendingTag();
     openEmptyTag(std::string(), localName);
 }
 
-void XmlStreamWriter::writeEmptyElement(const std::string& namespaceUri,
-                                        const std::string& localName) {
+void XmlStreamWriter::writeEmptyElement(const std::string& namespaceUri, const std::string& localName)
+{
     closePendingTag();
     std::string prefix = prefixFor(namespaceUri);
     openEmptyTag(prefix, localName);
 }
 
-void XmlStreamWriter::writeEmptyElement(const std::string& prefix,
-                                        const std::string& /*namespaceUri*/,
-                                        const std::string& localName) {
+void XmlStreamWriter::writeEmptyElement(const std::string& prefix, const std::string& /*namespaceUri*/,
+                                        const std::string& localName)
+{
     closePendingTag();
     openEmptyTag(prefix, localName);
 }
 
-void XmlStreamWriter::writeAttribute(const std::string& localName, const std::string& value) {
+void XmlStreamWriter::writeAttribute(const std::string& localName, const std::string& value)
+{
     requireOpenTag();
     attributeBody(std::string(), localName, value);
 }
 
 void XmlStreamWriter::writeAttribute(const std::string& namespaceUri, const std::string& localName,
-                                     const std::string& value) {
+                                     const std::string& value)
+{
     requireOpenTag();
     attributeBody(prefixFor(namespaceUri), localName, value);
 }
 
-void XmlStreamWriter::writeAttribute(const std::string& prefix,
-                                     const std::string& /*namespaceUri*/,
-                                     const std::string& localName, const std::string& value) {
+void XmlStreamWriter::writeAttribute(const std::string& prefix, const std::string& /*namespaceUri*/,
+                                     const std::string& localName, const std::string& value)
+{
     requireOpenTag();
     attributeBody(std::string(), prefix + ":" + localName, value);
 }
 
-void XmlStreamWriter::writeNamespace(const std::string& prefix, const std::string& namespaceUri) {
+void XmlStreamWriter::writeNamespace(const std::string& prefix, const std::string& namespaceUri)
+{
     writeAttribute("xmlns:" + prefix, namespaceUri);
 }
 
-void XmlStreamWriter::writeDefaultNamespace(const std::string& namespaceUri) {
-    writeAttribute("xmlns", namespaceUri);
-}
+void XmlStreamWriter::writeDefaultNamespace(const std::string& namespaceUri) { writeAttribute("xmlns", namespaceUri); }
 
-void XmlStreamWriter::writeCharacters(const std::string& text) {
+void XmlStreamWriter::writeCharacters(const std::string& text)
+{
     closePendingTag();
     if (text.empty()) {
         return;
@@ -249,7 +259,8 @@ void XmlStreamWriter::writeCharacters(const std::string& text) {
     written_ = true;
 }
 
-void XmlStreamWriter::writeCData(const std::string& text) {
+void XmlStreamWriter::writeCData(const std::string& text)
+{
     closePendingTag();
     append("<![CDATA[", 9);
     // Each "]]>" inside is split between two sections: the first keeps the
@@ -266,14 +277,16 @@ void XmlStreamWriter::writeCData(const std::string& text) {
     output_ += "]]>";
 }
 
-void XmlStreamWriter::writeComment(const std::string& text) {
+void XmlStreamWriter::writeComment(const std::string& text)
+{
     closePendingTag();
     append("<!--", 4);
     appendReplacing(output_, text, "-->", "--&gt;");
     output_ += "-->";
 }
 
-void XmlStreamWriter::writeProcessingInstruction(const std::string& target) {
+void XmlStreamWriter::writeProcessingInstruction(const std::string& target)
+{
     closePendingTag();
     newLineAndIndent();
     output_ += "<?";
@@ -282,8 +295,8 @@ void XmlStreamWriter::writeProcessingInstruction(const std::string& target) {
     written_ = true;
 }
 
-void XmlStreamWriter::writeProcessingInstruction(const std::string& target,
-                                                 const std::string& data) {
+void XmlStreamWriter::writeProcessingInstruction(const std::string& target, const std::string& data)
+{
     closePendingTag();
     newLineAndIndent();
     output_ += "<?";
@@ -294,14 +307,16 @@ void XmlStreamWriter::writeProcessingInstruction(const std::string& target,
     written_ = true;
 }
 
-void XmlStreamWriter::writeDTD(const std::string& text) {
+void XmlStreamWriter::writeDTD(const std::string& text)
+{
     closePendingTag();
     append("<!DOCTYPE ", 10);
     output_ += text;
     output_ += '>';
 }
 
-void XmlStreamWriter::writeEndElement() {
+void XmlStreamWriter::writeEndElement()
+{
     closePendingTag();
     if (openElements_.empty()) {
         throw XmlStreamWriterException(kNoOpenElement);
@@ -318,14 +333,16 @@ void XmlStreamWriter::writeEndElement() {
     hasChildElements_ = true;
 }
 
-void XmlStreamWriter::writeEndDocument() {
+void XmlStreamWriter::writeEndDocument()
+{
     closePendingTag();
     while (!openElements_.empty()) {
         writeEndElement();
     }
 }
 
-void XmlStreamWriter::writeTextElement(const std::string& localName, const std::string& text) {
+void XmlStreamWriter::writeTextElement(const std::string& localName, const std::string& text)
+{
     if (text.empty()) {
         writeEmptyElement(localName);
         return;
@@ -335,8 +352,9 @@ void XmlStreamWriter::writeTextElement(const std::string& localName, const std::
     writeEndElement();
 }
 
-void XmlStreamWriter::writeTextElement(const std::string& namespaceUri,
-                                       const std::string& localName, const std::string& text) {
+void XmlStreamWriter::writeTextElement(const std::string& namespaceUri, const std::string& localName,
+                                       const std::string& text)
+{
     if (text.empty()) {
         writeEmptyElement(namespaceUri, localName);
         return;
@@ -346,27 +364,29 @@ void XmlStreamWriter::writeTextElement(const std::string& namespaceUri,
     writeEndElement();
 }
 
-void XmlStreamWriter::writeOptionalTextElement(const std::string& localName,
-                                               const std::string& text) {
+void XmlStreamWriter::writeOptionalTextElement(const std::string& localName, const std::string& text)
+{
     if (!text.empty()) {
         writeTextElement(localName, text);
     }
 }
 
-void XmlStreamWriter::writeOptionalTextElement(const std::string& namespaceUri,
-                                               const std::string& localName,
-                                               const std::string& text) {
+void XmlStreamWriter::writeOptionalTextElement(const std::string& namespaceUri, const std::string& localName,
+                                               const std::string& text)
+{
     if (!text.empty()) {
         writeTextElement(namespaceUri, localName, text);
     }
 }
 
-void XmlStreamWriter::writeRaw(const std::string& text) {
+void XmlStreamWriter::writeRaw(const std::string& text)
+{
     closePendingTag();
     append(text);
 }
 
-void XmlStreamWriter::writeRaw(const char* characters, std::size_t length) {
+void XmlStreamWriter::writeRaw(const char* characters, std::size_t length)
+{
     closePendingTag();
     if (characters != nullptr) {
         append(characters, length);

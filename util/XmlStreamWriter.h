@@ -38,19 +38,16 @@ public:
 
     void writeStartElement(const std::string& localName);
     void writeStartElement(const std::string& namespaceUri, const std::string& localName);
-    void writeStartElement(const std::string& prefix, const std::string& localName,
-                           const std::string& namespaceUri);
+    void writeStartElement(const std::string& prefix, const std::string& localName, const std::string& namespaceUri);
 
     void writeEmptyElement(const std::string& localName);
     void writeEmptyElement(const std::string& namespaceUri, const std::string& localName);
-    void writeEmptyElement(const std::string& prefix, const std::string& namespaceUri,
-                           const std::string& localName);
+    void writeEmptyElement(const std::string& prefix, const std::string& namespaceUri, const std::string& localName);
 
     void writeAttribute(const std::string& localName, const std::string& value);
-    void writeAttribute(const std::string& namespaceUri, const std::string& localName,
+    void writeAttribute(const std::string& namespaceUri, const std::string& localName, const std::string& value);
+    void writeAttribute(const std::string& prefix, const std::string& namespaceUri, const std::string& localName,
                         const std::string& value);
-    void writeAttribute(const std::string& prefix, const std::string& namespaceUri,
-                        const std::string& localName, const std::string& value);
 
     void writeNamespace(const std::string& prefix, const std::string& namespaceUri);
     void writeDefaultNamespace(const std::string& namespaceUri);
@@ -67,8 +64,7 @@ public:
 
     // Empty text gives an empty-element tag.
     void writeTextElement(const std::string& localName, const std::string& text);
-    void writeTextElement(const std::string& namespaceUri, const std::string& localName,
-                          const std::string& text);
+    void writeTextElement(const std::string& namespaceUri, const std::string& localName, const std::string& text);
     // Empty text gives nothing at all.
     void writeOptionalTextElement(const std::string& localName, const std::string& text);
     void writeOptionalTextElement(const std::string& namespaceUri, const std::string& localName,
@@ -93,8 +89,7 @@ private:
     void declareDefaultNamespace();
     std::string prefixFor(const std::string& namespaceUri) const;
     void requireOpenTag() const;
-    void attributeBody(const std::string& prefix, const std::string& localName,
-                       const std::string& value);
+    void attributeBody(const std::string& prefix, const std::string& localName, const std::string& value);
     void openStartTag(const std::string& qualifiedName);
     void openEmptyTag(const std::string& prefix, const std::string& localName);
 

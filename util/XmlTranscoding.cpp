@@ -14,7 +14,8 @@ namespace tavik::util {
 
 namespace {
 
-XMLSize_t unitsUpToZero(const XMLCh* text) {
+XMLSize_t unitsUpToZero(const XMLCh* text)
+{
     XMLSize_t n = 0;
     while (text[n] != 0) {
         ++n;
@@ -24,7 +25,8 @@ XMLSize_t unitsUpToZero(const XMLCh* text) {
 
 // Keeps what can be kept without a transcoder: ASCII passes, anything else
 // becomes '?', so the text stays readable in a log line.
-std::string asciiFallback(const XMLCh* text, XMLSize_t length) {
+std::string asciiFallback(const XMLCh* text, XMLSize_t length)
+{
     std::string result;
     result.reserve(length);
     for (XMLSize_t i = 0; i < length; ++i) {
@@ -33,8 +35,8 @@ std::string asciiFallback(const XMLCh* text, XMLSize_t length) {
     return result;
 }
 
-std::string failedConversion(const XMLCh* text, XMLSize_t length, int errorMode,
-                             const std::string& reason) {
+std::string failedConversion(const XMLCh* text, XMLSize_t length, int errorMode, const std::string& reason)
+{
     if (errorMode == kTranscodeRaise) {
         throw std::runtime_error("Fehler beim Transkodieren von Unicode: " + reason);
     }
@@ -46,13 +48,15 @@ std::string failedConversion(const XMLCh* text, XMLSize_t length, int errorMode,
 
 } // namespace
 
-void XmlStringRelease::operator()(XMLCh* text) const noexcept {
+void XmlStringRelease::operator()(XMLCh* text) const noexcept
+{
     xercesc::XMLString::release(&text, xercesc::XMLPlatformUtils::fgMemoryManager);
 }
 
 const char* encodingName(uint32_t selector) { return selector == kEncodingUtf8 ? "UTF-8" : ""; }
 
-xercesc::XMLTranscoder* makeTranscoder(const char* name) {
+xercesc::XMLTranscoder* makeTranscoder(const char* name)
+{
     xercesc::XMLTransService::Codes code = xercesc::XMLTransService::Ok;
     xercesc::XMLTranscoder* transcoder = nullptr;
     try {
@@ -68,12 +72,13 @@ xercesc::XMLTranscoder* makeTranscoder(const char* name) {
     return transcoder;
 }
 
-TranscoderHolder createTranscoder(uint32_t selector) {
+TranscoderHolder createTranscoder(uint32_t selector)
+{
     return TranscoderHolder(makeTranscoder(encodingName(selector)));
 }
 
-std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder,
-                            int errorMode) {
+std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder, int errorMode)
+{
     if (text == nullptr || length == 0) {
         return std::string();
     }
@@ -87,15 +92,13 @@ std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const Transcode
         return failedConversion(text, length, errorMode, "kein Transkodierer vorhanden");
     }
     try {
-        xercesc::TranscodeToStr converted(text, length, transcoder.get(),
-                                          xercesc::XMLPlatformUtils::fgMemoryManager);
+        xercesc::TranscodeToStr converted(text, length, transcoder.get(), xercesc::XMLPlatformUtils::fgMemoryManager);
         const char* bytes = reinterpret_cast<const char*>(converted.str());
         if (bytes == nullptr) {
             return std::string();
         }
         const void* zero = std::memchr(bytes, 0, converted.length());
-        std::size_t size = zero != nullptr ? static_cast<const char*>(zero) - bytes
-                                           : converted.length();
+        std::size_t size = zero != nullptr ? static_cast<const char*>(zero) - bytes : converted.length();
         return std::string(bytes, size);
     } catch (const xercesc::OutOfMemoryException&) {
         return std::string();
@@ -109,18 +112,21 @@ std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const Transcode
     }
 }
 
-std::string transcodeToUtf8(const XMLCh* text, const TranscoderHolder& transcoder, int errorMode) {
+std::string transcodeToUtf8(const XMLCh* text, const TranscoderHolder& transcoder, int errorMode)
+{
     XMLSize_t length = text == nullptr ? 0 : unitsUpToZero(text);
     return transcodeToUtf8(text, length, transcoder, errorMode);
 }
 
 namespace {
 
-bool isUtf8(const xercesc::XMLTranscoder& transcoder) {
+bool isUtf8(const xercesc::XMLTranscoder& transcoder)
+{
     return xercesc::XMLString::equals(transcoder.getEncodingName(), xercesc::XMLUni::fgUTF8EncodingString);
 }
 
-bool hasSurrogate(const XMLCh* text, XMLSize_t length) {
+bool hasSurrogate(const XMLCh* text, XMLSize_t length)
+{
     for (XMLSize_t i = 0; i < length; ++i) {
         if (text[i] >= 0xD800 && text[i] <= 0xDFFF) {
             return true;
@@ -132,7 +138,8 @@ bool hasSurrogate(const XMLCh* text, XMLSize_t length) {
 } // namespace
 
 void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder,
-                int errorMode) {
+                int errorMode)
+{
     if (text == nullptr || length == 0) {
         return;
     }
@@ -165,16 +172,16 @@ void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const Tra
     }
 }
 
-XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count,
-                                  const TranscoderHolder& transcoder) {
+XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count, const TranscoderHolder& transcoder)
+{
     if (!transcoder) {
         throw std::runtime_error("Fehler beim Transkodieren nach Unicode: kein Transkodierer vorhanden");
     }
     if (bytes == nullptr) {
         count = 0;
     }
-    XmlStringHolder result(static_cast<XMLCh*>(
-        xercesc::XMLPlatformUtils::fgMemoryManager->allocate((count + 1) * sizeof(XMLCh))));
+    XmlStringHolder result(
+        static_cast<XMLCh*>(xercesc::XMLPlatformUtils::fgMemoryManager->allocate((count + 1) * sizeof(XMLCh))));
     std::vector<unsigned char> charSizes(count + 2, 0);
     const auto* source = reinterpret_cast<const XMLByte*>(bytes);
     XMLSize_t produced = 0;
@@ -182,9 +189,8 @@ XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count,
     // A transcoder may stop early (its block size); go on while it makes progress.
     while (consumed < count) {
         XMLSize_t eaten = 0;
-        XMLSize_t units = transcoder->transcodeFrom(source + consumed, count - consumed,
-                                                    result.get() + produced, count - produced,
-                                                    eaten, charSizes.data());
+        XMLSize_t units = transcoder->transcodeFrom(source + consumed, count - consumed, result.get() + produced,
+                                                    count - produced, eaten, charSizes.data());
         if (eaten == 0) {
             break;
         }
@@ -195,11 +201,13 @@ XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count,
     return result;
 }
 
-XmlStringHolder transcodeFromUtf8(const std::string& bytes, const TranscoderHolder& transcoder) {
+XmlStringHolder transcodeFromUtf8(const std::string& bytes, const TranscoderHolder& transcoder)
+{
     return transcodeFromUtf8(bytes.data(), bytes.size(), transcoder);
 }
 
-XmlStringHolder transcodeFromUtf8(const char* text, const TranscoderHolder& transcoder) {
+XmlStringHolder transcodeFromUtf8(const char* text, const TranscoderHolder& transcoder)
+{
     return transcodeFromUtf8(text, text == nullptr ? 0 : std::strlen(text), transcoder);
 }
 

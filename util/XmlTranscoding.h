@@ -42,8 +42,7 @@ TranscoderHolder createTranscoder(uint32_t selector);
 
 // The 16-bit text as UTF-8, cut at its first zero byte. An empty holder is
 // handled like a text the library cannot convert.
-std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder,
-                            int errorMode);
+std::string transcodeToUtf8(const XMLCh* text, XMLSize_t length, const TranscoderHolder& transcoder, int errorMode);
 std::string transcodeToUtf8(const XMLCh* text, const TranscoderHolder& transcoder, int errorMode);
 
 // Appends what transcodeToUtf8 gives for the same arguments to out, with the
@@ -55,8 +54,7 @@ void appendUtf8(std::string& out, const XMLCh* text, XMLSize_t length, const Tra
 // UTF-8 bytes as a 16-bit string; an incomplete sequence at the end is
 // dropped. Throws std::runtime_error for an empty holder; the library's own
 // exceptions (invalid UTF-8) pass.
-XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count,
-                                  const TranscoderHolder& transcoder);
+XmlStringHolder transcodeFromUtf8(const char* bytes, std::size_t count, const TranscoderHolder& transcoder);
 XmlStringHolder transcodeFromUtf8(const std::string& bytes, const TranscoderHolder& transcoder);
 XmlStringHolder transcodeFromUtf8(const char* text, const TranscoderHolder& transcoder);
 

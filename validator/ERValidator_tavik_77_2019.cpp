@@ -76,8 +76,8 @@ void ERValidator_tavik_77_2019::checkAll(IDaten* daten, const std::map<std::stri
 }
 
 void ERValidator_tavik_77_2019::check(IDaten* daten, const std::set<IIdentifier*>& kontexte,
-                                      const std::map<std::string, IApplikationsBed*>& bedingungen,
-                                      IErgebnis* ergebnis, const ValidierungsModus& modus, ILogger* logger) const
+                                      const std::map<std::string, IApplikationsBed*>& bedingungen, IErgebnis* ergebnis,
+                                      const ValidierungsModus& modus, ILogger* logger) const
 {
     fuehreAus(logger, ergebnis, "check", [&] {
         ValidationCommand command(regeln_.get(), modus, validierung_, logger);
@@ -96,14 +96,8 @@ boost::any ERValidator_tavik_77_2019::getWert(const std::string& key) const
     return Meta_tavik_77_2019::getDatenartWert(key);
 }
 
-const ERValidator_tavik_77_2019* ErzeugeERValidator_tavik_77_2019()
-{
-    return new ERValidator_tavik_77_2019();
-}
+const ERValidator_tavik_77_2019* ErzeugeERValidator_tavik_77_2019() { return new ERValidator_tavik_77_2019(); }
 
-void ReleaseERValidator_tavik_77_2019(const ERValidator_tavik_77_2019* validator)
-{
-    delete validator;
-}
+void ReleaseERValidator_tavik_77_2019(const ERValidator_tavik_77_2019* validator) { delete validator; }
 
 } // namespace tavik_77_2019

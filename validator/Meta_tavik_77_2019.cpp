@@ -13,34 +13,18 @@ namespace {
 // The host part of the attachments namespace is ours to choose; only the
 // path is fixed.
 const kavronrules_48_0::DatenartDefinition DatenartDefinition{
-    "48.0.0",
-    ',',
-    "77",
-    2019,
-    2019,
-    "2019",
-    "tavik",
-    "5.0",
-    "",
-    true,
-    false,
-    "",
-    "",
-    "",
-    "1",
-    "http://tavik.invalid/kavron/anhaenge/simple/v1",
-    false,
-    nullptr,
+    "48.0.0", ',',     "77",  2019, 2019, "2019", "tavik", "5.0",
+    "",       true,    false, "",   "",   "",     "1",     "http://tavik.invalid/kavron/anhaenge/simple/v1",
+    false,    nullptr,
 };
 
 // Ranges of allowed code points, both ends included: line feed and carriage
 // return, the printable characters of ISO 8859-15 as Unicode code points
 // except U+00A0, U+00A9, U+00AD, U+00B6 and U+00B7.
 constexpr char16_t kErlaubt[][2] = {
-    {0x000A, 0x000A}, {0x000D, 0x000D}, {0x0020, 0x007E}, {0x00A1, 0x00A3}, {0x00A5, 0x00A5},
-    {0x00A7, 0x00A7}, {0x00AA, 0x00AC}, {0x00AE, 0x00B3}, {0x00B5, 0x00B5}, {0x00B9, 0x00BB},
-    {0x00BF, 0x00BF}, {0x00C0, 0x00FF}, {0x0152, 0x0153}, {0x0160, 0x0161}, {0x0178, 0x0178},
-    {0x017D, 0x017E}, {0x20AC, 0x20AC},
+    {0x000A, 0x000A}, {0x000D, 0x000D}, {0x0020, 0x007E}, {0x00A1, 0x00A3}, {0x00A5, 0x00A5}, {0x00A7, 0x00A7},
+    {0x00AA, 0x00AC}, {0x00AE, 0x00B3}, {0x00B5, 0x00B5}, {0x00B9, 0x00BB}, {0x00BF, 0x00BF}, {0x00C0, 0x00FF},
+    {0x0152, 0x0153}, {0x0160, 0x0161}, {0x0178, 0x0178}, {0x017D, 0x017E}, {0x20AC, 0x20AC},
 };
 
 } // namespace

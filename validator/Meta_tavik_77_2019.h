@@ -42,10 +42,7 @@ public:
     }
 
     // The typed view, owned by the embedded metadata.
-    kavronrules_48_0::IMetaDataValidierung* getMetaDataValidierung() const
-    {
-        return meta_.getMetaDataValidierung();
-    }
+    kavronrules_48_0::IMetaDataValidierung* getMetaDataValidierung() const { return meta_.getMetaDataValidierung(); }
     const kavronrules_48_0::MetaDatenartVZApp& getMetaDatenartVZApp() const { return meta_; }
     const kavronrules_48_0::MetaDatenartVZApp& getFeldKatalog() const override { return meta_; }
     // The field a path or unique name stands for, as the key "MetaFeld"

@@ -9,19 +9,13 @@ namespace tavik_77_2019 {
 
 using namespace kavronrules_48_0;
 
-R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta)
-    : meta_(meta), satz_(regelTabelle(), regelPlan())
-{
-}
+R_tavik_77_2019::R_tavik_77_2019(const Meta_tavik_77_2019* meta) : meta_(meta), satz_(regelTabelle(), regelPlan()) {}
 
 R_tavik_77_2019::~R_tavik_77_2019() = default;
 
 void R_tavik_77_2019::init(RuntimeController&) {}
 
-ZOPRationalNumber R_tavik_77_2019::vz() const
-{
-    return ZOPRationalNumber(meta_->getMetaDataValidierung()->getVZ());
-}
+ZOPRationalNumber R_tavik_77_2019::vz() const { return ZOPRationalNumber(meta_->getMetaDataValidierung()->getVZ()); }
 
 void R_tavik_77_2019::runRules(RuntimeController& controller, const ValidierungsModus& modus)
 {
@@ -43,12 +37,10 @@ void R_tavik_77_2019::alleRegeln(Controller& controller, const ValidierungsModus
     try {
         satz_.alleRegeln(*this, controller, static_cast<int32_t>(modus.getRegelart()));
     } catch (...) {
-        if (aufgeschoben)
-            regelcode::befundeAusgeben(controller);
+        if (aufgeschoben) regelcode::befundeAusgeben(controller);
         throw;
     }
-    if (aufgeschoben)
-        regelcode::befundeAusgeben(controller);
+    if (aufgeschoben) regelcode::befundeAusgeben(controller);
 }
 
 void R_tavik_77_2019::checkFelder(Controller& controller, const ValidierungsModus& modus,

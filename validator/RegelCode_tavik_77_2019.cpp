@@ -120,14 +120,13 @@ void legeBezeichner(Aufschub& a, MainValidatorController& c, const RtInternalIde
 // placeholders filled, the external identifier with the binding's
 // occurrence unless the rule keeps its own. literal, where given, is the
 // message as a literal of the rule; else message holds it.
-void merke(Aufschub& a, MainValidatorController& c, const char* feld, const IterationState& b,
-           const char* nummer, const char* literal, const std::string& message)
+void merke(Aufschub& a, MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
+           const char* literal, const std::string& message)
 {
     const std::string feldId(feld);
     // identifierAt raises for a binding without indices, and before the text
     // is made.
-    if (b.getIndices().empty())
-        static_cast<void>(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
+    if (b.getIndices().empty()) static_cast<void>(identifierAt(feldId, b, std::string(), SemanticIndexSpec()));
     std::string text;
     if (literal != nullptr && std::strchr(literal, '$') != nullptr) {
         text = c.expandMessage(std::string(literal), b);
@@ -150,12 +149,10 @@ void merke(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
     } else {
         legeBezeichner(a, c, identifierAt(feldId, b, std::string(), SemanticIndexSpec()), f);
     }
-    if (bindungsNr)
-        f.lfdNr = b.getIndex(0);
+    if (bindungsNr) f.lfdNr = b.getIndex(0);
     // The path of a generated rule is its literal: it need not be copied.
     if (const char* literal = c.getRulePathLiteral()) {
-        if (a.pfade.empty() || a.pfade.back().literal != literal)
-            a.pfade.push_back({literal, std::string()});
+        if (a.pfade.empty() || a.pfade.back().literal != literal) a.pfade.push_back({literal, std::string()});
     } else {
         const std::string& pfad = c.getRulePath();
         if (a.pfade.empty() || a.pfade.back().literal != nullptr || a.pfade.back().text != pfad)
@@ -166,8 +163,7 @@ void merke(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
     f.keepLfdNr = keepLfdNr;
     f.nummer = nummer;
     f.literal = literal;
-    if (literal == nullptr)
-        std::tie(f.textAnfang, f.textLaenge) = a.lege(text);
+    if (literal == nullptr) std::tie(f.textAnfang, f.textLaenge) = a.lege(text);
     a.befunde.push_back(f);
 }
 
@@ -175,8 +171,7 @@ void merke(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
 // its rule, and makes the current rule again; a stays as it was bound.
 void gibAus(Aufschub& a, MainValidatorController& c)
 {
-    if (a.befunde.empty())
-        return;
+    if (a.befunde.empty()) return;
     // Each finding's identifier and text are made again from their parts,
     // in memory that serves the whole batch.
     Aufschub lauf;
@@ -233,14 +228,12 @@ void halte(Aufschub& a, MainValidatorController& c, const char* feld, const Iter
            const char* literal, const std::string& message)
 {
     merke(a, c, feld, b, nummer, literal, message);
-    if (a.befunde.size() >= kHoechstensAufgeschoben)
-        gibAus(a, c);
+    if (a.befunde.size() >= kHoechstensAufgeschoben) gibAus(a, c);
 }
 
 } // namespace
 
-void report(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer,
-            const char* text)
+void report(MainValidatorController& c, const char* feld, const IterationState& b, const char* nummer, const char* text)
 {
     Aufschub& a = aufschub();
     if (a.c != &c) {
@@ -265,8 +258,7 @@ void reportException(MainValidatorController& c, const char* feld, const Iterati
 bool befundeAufschieben(MainValidatorController& c)
 {
     const ValidationLogger& logger = c.getValidationLogger();
-    if (logger.isRuleTraced() || logger.isDebugEnabled())
-        return false;
+    if (logger.isRuleTraced() || logger.isDebugEnabled()) return false;
     Aufschub& a = aufschub();
     a.c = &c;
     a.leere();
@@ -276,8 +268,7 @@ bool befundeAufschieben(MainValidatorController& c)
 void befundeAusgeben(MainValidatorController& c)
 {
     Aufschub& a = aufschub();
-    if (a.c != &c)
-        return;
+    if (a.c != &c) return;
     a.c = nullptr;
     gibAus(a, c);
 }
@@ -290,10 +281,7 @@ Operanden liste(std::initializer_list<const FieldTemplate*> operanden)
     return l;
 }
 
-int32_t zeilen(const RuntimeController& c)
-{
-    return std::min<int32_t>(99, c.getMaxZeile());
-}
+int32_t zeilen(const RuntimeController& c) { return std::min<int32_t>(99, c.getMaxZeile()); }
 
 StringListe textListe(std::initializer_list<const char*> literale)
 {

@@ -25,15 +25,9 @@ std::atomic<bool> waechterAn{true};
 
 } // namespace
 
-bool waechterAktiv()
-{
-    return waechterAn.load(std::memory_order_relaxed);
-}
+bool waechterAktiv() { return waechterAn.load(std::memory_order_relaxed); }
 
-void setzeWaechterAktiv(bool aktiv)
-{
-    waechterAn.store(aktiv, std::memory_order_relaxed);
-}
+void setzeWaechterAktiv(bool aktiv) { waechterAn.store(aktiv, std::memory_order_relaxed); }
 
 std::string regelartNichtUnterstuetzt(int32_t regelart)
 {
@@ -54,8 +48,7 @@ int64_t RegelPlan::nummerImNamen(const std::string& name)
     return nummer;
 }
 
-RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle,
-                     const kavronrules_48_0::IMetaDataValidierung& meta)
+RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
 {
     if (tabelle.size() > UINT16_MAX) {
         throw std::logic_error("Die Regeltabelle hat mehr Zeilen, als ein Regelplan zaehlt");
@@ -119,8 +112,8 @@ RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle,
     for (std::size_t art = 0; art < 2; ++art) {
         for (auto& [nummer, regeln] : proFeld[art]) {
             std::stable_sort(regeln.begin(), regeln.end(), [&](uint16_t a, uint16_t b) { return rang[a] < rang[b]; });
-            eigeneFelder_[art].push_back({nummer, static_cast<uint32_t>(eigeneRegeln_[art].size()),
-                                          static_cast<uint32_t>(regeln.size())});
+            eigeneFelder_[art].push_back(
+                {nummer, static_cast<uint32_t>(eigeneRegeln_[art].size()), static_cast<uint32_t>(regeln.size())});
             eigeneRegeln_[art].insert(eigeneRegeln_[art].end(), regeln.begin(), regeln.end());
         }
         regeln_[art] = eigeneRegeln_[art];

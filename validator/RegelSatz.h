@@ -10,8 +10,8 @@
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/ITeilValidierungChecker.h"
 #include "rules/index/FieldStateRegistry.h"
-#include "rules/value/RtIdentifier.h"
 #include "rules/run/RuntimeController.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/value/ValidationResult.h"
 #include "validator/RegelPlan.h"
 #include "validator/Tabellen_tavik_77_2019.h"
@@ -341,7 +341,10 @@ private:
     Bereichslage bereichslage(const Controller& c, ListeId liste) const
     {
         Bereichslage lage;
-        if constexpr (requires { c.maxOccurrencesOfArea(std::string()); c.usbIndexFieldsValid(); }) {
+        if constexpr (requires {
+                          c.maxOccurrencesOfArea(std::string());
+                          c.usbIndexFieldsValid();
+                      }) {
             const uint8_t gefragt = bereicheDerListe_[liste];
             if (gefragt == 0) return lage;
             for (std::size_t b = 0; b < bereichsNamen_.size(); ++b) {
@@ -373,8 +376,7 @@ private:
         if (w.schluesselAnzahl == 0) {
             return w.bereiche != 0 && (w.bereiche & ~lage.leer) == 0 && (w.ersterSchluessel == 0 || lage.usbGut);
         }
-        if (w.schluesselAnzahl == 1)
-            return faelltAus(c, w.waechter, std::span<const uint32_t>(&w.ersterSchluessel, 1));
+        if (w.schluesselAnzahl == 1) return faelltAus(c, w.waechter, std::span<const uint32_t>(&w.ersterSchluessel, 1));
         return faelltAus(c, w.waechter,
                          std::span<const uint32_t>(folgeSchluessel_.data() + w.ersterSchluessel, w.schluesselAnzahl));
     }
@@ -407,8 +409,7 @@ private:
     // while the USB guard passes where it has one) is framed and not
     // called: its current-rule call only names the rule for what it would
     // report or log, and each rule makes its own before anything reads it.
-    void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index,
-                   bool bewacht) const
+    void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
     {
         if (bewacht && !waechterGelten(c)) bewacht = false;
         const int32_t erster = index.empty() ? 0 : index[0];
@@ -464,7 +465,8 @@ public:
 private:
     Owner& gebunden() const
     {
-        if (owner_ == nullptr) throw std::logic_error("Der Pruefer der Teilvalidierung ist an keine Regelklasse gebunden");
+        if (owner_ == nullptr)
+            throw std::logic_error("Der Pruefer der Teilvalidierung ist an keine Regelklasse gebunden");
         return *owner_;
     }
 

@@ -35,26 +35,25 @@ kavronrules_48_0::ValidationResult* inWerteliste(kavronrules_48_0::RuntimeContro
 }
 
 template <class... Literale>
-kavronrules_48_0::ValidationResult* nichtInWerteliste(kavronrules_48_0::RuntimeController& c,
-                                                      kavronrules_48_0::ValidationResult& result,
-                                                      const kavronrules_48_0::IterationState& binding,
-                                                      const kavronrules_48_0::FieldTemplate& operand,
-                                                      Literale... literale)
+kavronrules_48_0::ValidationResult*
+nichtInWerteliste(kavronrules_48_0::RuntimeController& c, kavronrules_48_0::ValidationResult& result,
+                  const kavronrules_48_0::IterationState& binding, const kavronrules_48_0::FieldTemplate& operand,
+                  Literale... literale)
 {
     kavronrules_48_0::StringListe menge;
     c.notInList(result, binding, operand, makeWerteliste(c, menge, literale...));
     return &result;
 }
 
-#define TAVIK_77_2019_WERTELISTE(name, basis, anzahl)                                                           \
-    template <class... Literale>                                                                                \
-    kavronrules_48_0::ValidationResult* name(kavronrules_48_0::RuntimeController& c,                             \
-                                             kavronrules_48_0::ValidationResult& result,                         \
-                                             const kavronrules_48_0::IterationState& binding,                    \
-                                             const kavronrules_48_0::FieldTemplate& operand, Literale... literale) \
-    {                                                                                                           \
-        static_assert(sizeof...(Literale) == anzahl, #name " takes " #anzahl " literals");                      \
-        return basis(c, result, binding, operand, literale...);                                                 \
+#define TAVIK_77_2019_WERTELISTE(name, basis, anzahl)                                                                  \
+    template <class... Literale>                                                                                       \
+    kavronrules_48_0::ValidationResult* name(kavronrules_48_0::RuntimeController& c,                                   \
+                                             kavronrules_48_0::ValidationResult& result,                               \
+                                             const kavronrules_48_0::IterationState& binding,                          \
+                                             const kavronrules_48_0::FieldTemplate& operand, Literale... literale)     \
+    {                                                                                                                  \
+        static_assert(sizeof...(Literale) == anzahl, #name " takes " #anzahl " literals");                             \
+        return basis(c, result, binding, operand, literale...);                                                        \
     }
 
 TAVIK_77_2019_WERTELISTE(inWerteliste1, inWerteliste, 1)

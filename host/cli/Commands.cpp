@@ -84,10 +84,7 @@ std::string readDeclarationFile(const Options& o)
     return xml;
 }
 
-std::string pluginPath(const Options& o)
-{
-    return o.pluginPath.empty() ? Plugin::defaultPath() : o.pluginPath;
-}
+std::string pluginPath(const Options& o) { return o.pluginPath.empty() ? Plugin::defaultPath() : o.pluginPath; }
 
 // A service of the plug-in for a new context, owned by the caller.
 template <class Service, class Getter>
@@ -118,10 +115,7 @@ uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& 
 }
 
 // Why the plug-in failed, as its log said first.
-std::string firstError()
-{
-    return StandInHost::instance().logService().firstError();
-}
+std::string firstError() { return StandInHost::instance().logService().firstError(); }
 
 // The text of the first element of that local name (any namespace prefix)
 // inside xml[begin, end), trimmed; empty when there is none.
@@ -176,10 +170,7 @@ std::string testmerker(const Options& o, const Transferkopf& kopf)
 
 // A test marker that is neither empty nor zero makes a test case, as the
 // print reads it.
-bool istTestfall(const std::string& merker)
-{
-    return !merker.empty() && merker != "0" && merker != "000000000";
-}
+bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
 void setUpEnvironment(const Options& o, Request& request)
 {
@@ -366,9 +357,8 @@ int runPrint(const Options& o, std::ostream& out)
                    : pruefung;
     }
     const Failure failure{exitStatusFor(code), code, printFailureReason(code)};
-    report(out, o.json, failure, [&](std::ostream& stream) {
-        printPrintResult(stream, code, pruefung, result, engine, o.json);
-    });
+    report(out, o.json, failure,
+           [&](std::ostream& stream) { printPrintResult(stream, code, pruefung, result, engine, o.json); });
     return failure.exitCode;
 }
 
@@ -399,10 +389,9 @@ int runInfo(const Options& o, std::ostream& out)
     auto info = makeService<iface::IProcessingInfoService, iface::GetProcessingInfoServiceFunc>(
         plugin, registry, iface::kServiceTypeProcessingInfo);
     out << "processing information\n";
-    for (const char* key :
-         {"isBetaVersion", "verfahren", "datenArt", "allowNonAuthenticatedTransmission",
-          "allowAuthenticatedTransmission", "allowPrinting", "allowFirstPagePrinting", "transformNutzdaten",
-          "allowTransportSchluessel", "allowMultipleData", "validReceiver"}) {
+    for (const char* key : {"isBetaVersion", "verfahren", "datenArt", "allowNonAuthenticatedTransmission",
+                            "allowAuthenticatedTransmission", "allowPrinting", "allowFirstPagePrinting",
+                            "transformNutzdaten", "allowTransportSchluessel", "allowMultipleData", "validReceiver"}) {
         std::string value;
         if (info->getInfo(key, value)) {
             out << "    " << key << " = " << value << "\n";
@@ -447,8 +436,8 @@ int runSchema(const Options& o, std::ostream& out)
     }
     std::string plain(static_cast<std::size_t>(plainSize), '\0');
     uLongf length = static_cast<uLongf>(plainSize);
-    const int z = ::uncompress(reinterpret_cast<Bytef*>(plain.data()), &length, data,
-                               static_cast<uLong>(compressedSize));
+    const int z =
+        ::uncompress(reinterpret_cast<Bytef*>(plain.data()), &length, data, static_cast<uLong>(compressedSize));
     if (z != Z_OK || length != plainSize) {
         throw CliError{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
     }

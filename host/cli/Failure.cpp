@@ -28,8 +28,8 @@ std::string reasonMembers(const Failure& f)
 
 void printFailureJson(std::ostream& out, const Failure& f)
 {
-    out << "{\"exitCode\":" << f.exitCode
-        << ",\"code\":" << (f.code ? std::to_string(*f.code) : std::string("null")) << reasonMembers(f) << "}\n";
+    out << "{\"exitCode\":" << f.exitCode << ",\"code\":" << (f.code ? std::to_string(*f.code) : std::string("null"))
+        << reasonMembers(f) << "}\n";
 }
 
 std::string withFailure(const std::string& object, const Failure& f)

@@ -66,76 +66,69 @@ struct Befehlshilfe {
 };
 
 const Befehlshilfe kBefehle[] = {
-    {"check",
-     "  check FILE [--nds] [--hints | --all] [--first-page]\n"
-     "             [--test-case | --no-test-case] [--transmission] [--authenticated]\n"
-     "             [--field ID]...\n"
-     "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
-     "      result code, the delivery errors, every finding, the TeleNummer and the\n"
-     "      order key. Without an option the error rules and the formal check run.\n"
-     "      --hints runs the hint rules only, without the formal check and its\n"
-     "      findings (a declaration with formal errors answers 0 under --hints);\n"
-     "      --all runs everything: the formal check and every kind of rule (it\n"
-     "      implies --transmission). --first-page checks the first-page fields\n"
-     "      only. The test marker of the declaration's TransferHeader makes it a\n"
-     "      test case; --test-case and --no-test-case say so instead. --transmission\n"
-     "      and --authenticated describe the delivery. A declaration of the other\n"
-     "      dialect is refused with a message naming the option. FILE must be a\n"
-     "      regular file of at most host.eingabe.maxbytes bytes (a setting; default\n"
-     "      1 GiB). --field ID (repeatable) runs the partial check of the rules of\n"
-     "      that field occurrence only: ID is the field id as in the catalogue\n"
-     "      (\"6000103\", \"AbsName\"), alone (every occurrence and line) or as\n"
-     "      FIELD@O@A@B with the occurrence O (the partner number, -2 for none), the\n"
-     "      running number A and the index (line) B; 0 on a level stands for every\n"
-     "      value of it, and no level is negative but -2\n"
-     "      (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
-     "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"},
-    {"write-nds",
-     "  write-nds FILE [--nds] [-o OUT]\n"
-     "      read the declaration and write its data block back in the NDS dialect\n"
-     "      (to OUT, into the folder OUT under FILE's name when OUT ends in \"/\", or\n"
-     "      to standard output)\n"},
-    {"print",
-     "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
-     "             [--test-case | --no-test-case]\n"
-     "      read and process the declaration as check does (its findings do not\n"
-     "      stop the print), then print it as a PDF: OUT is the file, a folder\n"
-     "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
-     "      for the NutzdatenTicket when there are several data blocks; without -o\n"
-     "      the name the print chooses, in the current folder. --preview and\n"
-     "      --debug choose the print mode (default: the live print). The test marker\n"
-     "      and the producer come from the declaration's TransferHeader;\n"
-     "      --test-case (700000000) and --no-test-case (none) replace the test\n"
-     "      marker, the setting host.transmission.kennung the producer;\n"
-     "      --authenticated describes the transmission. With --json the print\n"
-     "      variables (export variables, print mode and notice, file name).\n"
-     "      exit status as for check\n"},
-    {"info",
-     "  info\n"
-     "      versions, types, the registered services with their properties, the\n"
-     "      processing information and the schema names\n"},
-    {"schema",
-     "  schema [NAME]\n"
-     "      the unpacked schema NAME (the main schema without NAME)\n"},
-    {"selectlist",
-     "  selectlist [FIELD]\n"
-     "      the selection lists of FIELD, a field id of the catalogue (\"6000019\"),\n"
-     "      or of every field\n"},
+    {"check", "  check FILE [--nds] [--hints | --all] [--first-page]\n"
+              "             [--test-case | --no-test-case] [--transmission] [--authenticated]\n"
+              "             [--field ID]...\n"
+              "      read the declaration (EDS, or NDS with --nds), process it and print the\n"
+              "      result code, the delivery errors, every finding, the TeleNummer and the\n"
+              "      order key. Without an option the error rules and the formal check run.\n"
+              "      --hints runs the hint rules only, without the formal check and its\n"
+              "      findings (a declaration with formal errors answers 0 under --hints);\n"
+              "      --all runs everything: the formal check and every kind of rule (it\n"
+              "      implies --transmission). --first-page checks the first-page fields\n"
+              "      only. The test marker of the declaration's TransferHeader makes it a\n"
+              "      test case; --test-case and --no-test-case say so instead. --transmission\n"
+              "      and --authenticated describe the delivery. A declaration of the other\n"
+              "      dialect is refused with a message naming the option. FILE must be a\n"
+              "      regular file of at most host.eingabe.maxbytes bytes (a setting; default\n"
+              "      1 GiB). --field ID (repeatable) runs the partial check of the rules of\n"
+              "      that field occurrence only: ID is the field id as in the catalogue\n"
+              "      (\"6000103\", \"AbsName\"), alone (every occurrence and line) or as\n"
+              "      FIELD@O@A@B with the occurrence O (the partner number, -2 for none), the\n"
+              "      running number A and the index (line) B; 0 on a level stands for every\n"
+              "      value of it, and no level is negative but -2\n"
+              "      (6000103@-2@1@5: line 5; 6300001@2@1@1: partner 2)\n"
+              "      exit status 0 for codes 0 and 610001003, 1 for 610001002, 2 otherwise\n"},
+    {"write-nds", "  write-nds FILE [--nds] [-o OUT]\n"
+                  "      read the declaration and write its data block back in the NDS dialect\n"
+                  "      (to OUT, into the folder OUT under FILE's name when OUT ends in \"/\", or\n"
+                  "      to standard output)\n"},
+    {"print", "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
+              "             [--test-case | --no-test-case]\n"
+              "      read and process the declaration as check does (its findings do not\n"
+              "      stop the print), then print it as a PDF: OUT is the file, a folder\n"
+              "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
+              "      for the NutzdatenTicket when there are several data blocks; without -o\n"
+              "      the name the print chooses, in the current folder. --preview and\n"
+              "      --debug choose the print mode (default: the live print). The test marker\n"
+              "      and the producer come from the declaration's TransferHeader;\n"
+              "      --test-case (700000000) and --no-test-case (none) replace the test\n"
+              "      marker, the setting host.transmission.kennung the producer;\n"
+              "      --authenticated describes the transmission. With --json the print\n"
+              "      variables (export variables, print mode and notice, file name).\n"
+              "      exit status as for check\n"},
+    {"info", "  info\n"
+             "      versions, types, the registered services with their properties, the\n"
+             "      processing information and the schema names\n"},
+    {"schema", "  schema [NAME]\n"
+               "      the unpacked schema NAME (the main schema without NAME)\n"},
+    {"selectlist", "  selectlist [FIELD]\n"
+                   "      the selection lists of FIELD, a field id of the catalogue (\"6000019\"),\n"
+                   "      or of every field\n"},
 };
 
-const char* const kGlobaleOptionen =
-    "global options:\n"
-    "  --plugin PATH       the plug-in to load (default: lib/libtavikeuer2019.so\n"
-    "                      beside the program's bin/ directory)\n"
-    "  --settings FILE     host settings from a key=value file (repeatable)\n"
-    "  --set KEY=VALUE     one host setting, applied after the files (repeatable);\n"
-    "                      a key that no part of the system reads is warned about\n"
-    "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
-    "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
-    "  --log-file FILE     write the log lines to FILE instead of standard error\n"
-    "  --json              print the result as one JSON object; on a failure one\n"
-    "                      object with \"exitCode\", \"code\" and \"reason\"\n"
-    "  --help, --version   COMMAND --help shows that command alone\n";
+const char* const kGlobaleOptionen = "global options:\n"
+                                     "  --plugin PATH       the plug-in to load (default: lib/libtavikeuer2019.so\n"
+                                     "                      beside the program's bin/ directory)\n"
+                                     "  --settings FILE     host settings from a key=value file (repeatable)\n"
+                                     "  --set KEY=VALUE     one host setting, applied after the files (repeatable);\n"
+                                     "                      a key that no part of the system reads is warned about\n"
+                                     "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
+                                     "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
+                                     "  --log-file FILE     write the log lines to FILE instead of standard error\n"
+                                     "  --json              print the result as one JSON object; on a failure one\n"
+                                     "                      object with \"exitCode\", \"code\" and \"reason\"\n"
+                                     "  --help, --version   COMMAND --help shows that command alone\n";
 
 } // namespace
 
@@ -280,8 +273,8 @@ Options parseOptions(const std::vector<std::string>& args)
         return parse(args);
     } catch (UsageError& e) {
         // The pointer to the usage names the command's own help.
-        const auto command = std::find_if(args.begin(), args.end(),
-                                          [](const std::string& a) { return kCommands.count(a) != 0; });
+        const auto command =
+            std::find_if(args.begin(), args.end(), [](const std::string& a) { return kCommands.count(a) != 0; });
         if (command != args.end()) e.command = *command;
         throw;
     }

@@ -13,25 +13,16 @@ namespace tavik::host::cli {
 
 namespace {
 
-const char* kindName(ResultCollector::Art art)
-{
-    return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
-}
+const char* kindName(ResultCollector::Art art) { return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis"; }
 
-std::string orDash(const std::string& text)
-{
-    return text.empty() ? "-" : text;
-}
+std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
 
 const std::string* firstValue(const std::map<std::string, std::string>& byTicket)
 {
     return byTicket.empty() ? nullptr : &byTicket.begin()->second;
 }
 
-Befundfeld befundfeld(const ResultEintragImpl& e)
-{
-    return {e.getFeldkennung(), e.getZeilennummer()};
-}
+Befundfeld befundfeld(const ResultEintragImpl& e) { return {e.getFeldkennung(), e.getZeilennummer()}; }
 
 // The delivery errors as "deliveryErrors": one object per error with its
 // number, ticket, meaning and the reason the log gave (null when none).
@@ -90,9 +81,8 @@ void printTextBefunde(std::ostream& out, const ResultCollector& result)
 {
     for (const auto& b : result.getBefunde()) {
         const auto& e = b.eintrag;
-        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel())
-            << " field " << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index "
-            << orDash(e.getIndex());
+        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel()) << " field "
+            << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index " << orDash(e.getIndex());
         if (!e.getUsb().empty()) {
             out << " usb " << e.getUsb();
         }
@@ -175,7 +165,9 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const
     printTextLieferfehler(out, result);
     printTextBefunde(out, result);
     for (const auto& e : ergebnisse) {
-        if (!e.pdfPfad.empty()) out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten << (e.seiten == 1 ? " page" : " pages") << ")\n";
+        if (!e.pdfPfad.empty())
+            out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten
+                << (e.seiten == 1 ? " page" : " pages") << ")\n";
         const auto modus = e.variablen.find("export.druckmodus");
         if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
     }
@@ -188,7 +180,8 @@ std::string ndsZiel(const Options& o)
         return o.output;
     }
     const auto schraegstrich = eingabe.rfind('/');
-    const std::string ziel = o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
+    const std::string ziel =
+        o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
     struct stat quelle {};
     struct stat vorhanden {};
     if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&

@@ -36,17 +36,29 @@ FactoryFunc getFactoryFuncById(int id);
 template <int Id>
 struct FactoryOf;
 template <>
-struct FactoryOf<kServiceSettings> { using type = SettingsFactory; };
+struct FactoryOf<kServiceSettings> {
+    using type = SettingsFactory;
+};
 template <>
-struct FactoryOf<kServiceFileSystem> { using type = FileSystemFactory; };
+struct FactoryOf<kServiceFileSystem> {
+    using type = FileSystemFactory;
+};
 template <>
-struct FactoryOf<kServiceProgress> { using type = ProgressFactory; };
+struct FactoryOf<kServiceProgress> {
+    using type = ProgressFactory;
+};
 template <>
-struct FactoryOf<kServiceSchluesselCheck> { using type = SchluesselCheckFactory; };
+struct FactoryOf<kServiceSchluesselCheck> {
+    using type = SchluesselCheckFactory;
+};
 template <>
-struct FactoryOf<kServiceHersteller> { using type = HerstellerFactory; };
+struct FactoryOf<kServiceHersteller> {
+    using type = HerstellerFactory;
+};
 template <>
-struct FactoryOf<kServiceLog> { using type = LogFactory; };
+struct FactoryOf<kServiceLog> {
+    using type = LogFactory;
+};
 
 // getFactoryFuncById with the factory's own type.
 template <int Id>

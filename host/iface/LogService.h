@@ -5,8 +5,8 @@
 namespace tavik::plugin2::iface {
 
 // Levels of the plug-in's log lines. The host decides what each shows.
-inline constexpr int kLogDetail = 0;  // the rule runtime's debug lines
-inline constexpr int kLogTrace = 1;   // progress and trace
+inline constexpr int kLogDetail = 0; // the rule runtime's debug lines
+inline constexpr int kLogTrace = 1;  // progress and trace
 inline constexpr int kLogNotice = 2;
 inline constexpr int kLogWarning = 3;
 inline constexpr int kLogError = 4;

@@ -23,8 +23,8 @@ class PrintEngine {
 public:
     // 0 on success, otherwise the engine's code. reserved is passed as null.
     virtual int run(ProcessingRequest* request, IPrintDaten* printDaten, tavik::print2::ObjectFactory* factory,
-                    const KeyValueList& infos, const std::string& vorlage, bool mehrereNutzdatenbloecke,
-                    void* reserved, bool flag) = 0;
+                    const KeyValueList& infos, const std::string& vorlage, bool mehrereNutzdatenbloecke, void* reserved,
+                    bool flag) = 0;
 
 protected:
     virtual ~PrintEngine() = default;

@@ -51,11 +51,10 @@ public:
     // A delivery error number for one data block.
     virtual void addNutzdatenFehler(const std::string& nutzdatenTicket, int32_t fehlernummer) = 0;
     // An error entry given by its parts, in the order of the entry's setters.
-    virtual void addFehler(const std::string& nutzdatenTicket, const std::string& feldkennung,
-                           const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
-                           const Kontext& kontext, const std::string& usb, const std::string& privateKennnummer,
-                           const std::string& kategorie, const std::string& fehlerschluessel,
-                           const std::string& text) = 0;
+    virtual void addFehler(const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
+                           const std::string& lfdNr, const std::string& zeilennummer, const Kontext& kontext,
+                           const std::string& usb, const std::string& privateKennnummer, const std::string& kategorie,
+                           const std::string& fehlerschluessel, const std::string& text) = 0;
     virtual void addFehlerEintrag(const ResultEintrag& eintrag) = 0;
     virtual void addHinweisEintrag(const ResultEintrag& eintrag) = 0;
     virtual void setTeleNummer(const std::string& teleNummer, const std::string& nutzdatenTicket) = 0;

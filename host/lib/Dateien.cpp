@@ -72,7 +72,6 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
     return inhalt;
 }
 
-
 std::string schreibhindernis(const std::string& pfad)
 {
     struct stat st {};
@@ -100,8 +99,8 @@ std::string schreibhindernis(const std::string& pfad)
     }
     const auto schraegstrich = pfad.rfind('/');
     const std::string ordner = schraegstrich == std::string::npos ? std::string(".")
-                               : schraegstrich == 0                ? std::string("/")
-                                                                   : pfad.substr(0, schraegstrich);
+                               : schraegstrich == 0               ? std::string("/")
+                                                                  : pfad.substr(0, schraegstrich);
     if (::stat(ordner.c_str(), &st) != 0) {
         return std::strerror(errno);
     }

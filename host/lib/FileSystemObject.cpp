@@ -13,10 +13,7 @@
 
 namespace tavik::host {
 
-void FileSystemObject::setPath(const std::string& path)
-{
-    path_ = path;
-}
+void FileSystemObject::setPath(const std::string& path) { path_ = path; }
 
 bool FileSystemObject::access(int mode)
 {
@@ -24,12 +21,9 @@ bool FileSystemObject::access(int mode)
         return false;
     }
     switch (mode) {
-    case kExists:
-        return ::access(path_.c_str(), F_OK) == 0;
-    case kWritable:
-        return ::access(path_.c_str(), W_OK) == 0;
-    default:
-        return false;
+    case kExists: return ::access(path_.c_str(), F_OK) == 0;
+    case kWritable: return ::access(path_.c_str(), W_OK) == 0;
+    default: return false;
     }
 }
 
@@ -55,10 +49,7 @@ bool FileSystemObject::remove(int /*flags*/)
     return ::unlink(path_.c_str()) == 0;
 }
 
-std::string FileSystemObject::getPfad() const
-{
-    return path_;
-}
+std::string FileSystemObject::getPfad() const { return path_; }
 
 bool FileSystemObject::leseDatei(std::string& inhalt)
 {

@@ -49,10 +49,7 @@ void HostLogService::setThreshold(int level)
     threshold_.store(level, std::memory_order_release);
 }
 
-int HostLogService::getThreshold() const
-{
-    return threshold_.load(std::memory_order_acquire);
-}
+int HostLogService::getThreshold() const { return threshold_.load(std::memory_order_acquire); }
 
 bool HostLogService::setFile(const std::string& path)
 {

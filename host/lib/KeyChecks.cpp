@@ -14,14 +14,8 @@ int SchluesselCheckImpl::pruefeSchluessel(const std::string& schluessel)
 
 HerstellerImpl::HerstellerImpl(bool antwort) : antwort_(antwort) {}
 
-void HerstellerImpl::setWert(const std::string& wert)
-{
-    werte_.push_back(wert);
-}
+void HerstellerImpl::setWert(const std::string& wert) { werte_.push_back(wert); }
 
-bool HerstellerImpl::pruefe(int /*art*/)
-{
-    return antwort_;
-}
+bool HerstellerImpl::pruefe(int /*art*/) { return antwort_; }
 
 } // namespace tavik::host

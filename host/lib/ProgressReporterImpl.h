@@ -3,8 +3,8 @@
 #include "host/iface/ProgressReporter.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 namespace tavik::host {

@@ -45,19 +45,10 @@ thread_local const Request* aktuelleAnfrage = nullptr;
 
 } // namespace
 
-RequestScope::RequestScope(const Request& request) : previous_(aktuelleAnfrage)
-{
-    aktuelleAnfrage = &request;
-}
+RequestScope::RequestScope(const Request& request) : previous_(aktuelleAnfrage) { aktuelleAnfrage = &request; }
 
-RequestScope::~RequestScope()
-{
-    aktuelleAnfrage = previous_;
-}
+RequestScope::~RequestScope() { aktuelleAnfrage = previous_; }
 
-const Request* RequestScope::current()
-{
-    return aktuelleAnfrage;
-}
+const Request* RequestScope::current() { return aktuelleAnfrage; }
 
 } // namespace tavik::host

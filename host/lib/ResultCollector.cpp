@@ -114,7 +114,8 @@ private:
         maske_ = slots_.size() - 1;
         for (const Slot& slot : alt) {
             if (slot.id == kKeiner) continue;
-            slots_[tavik::util::probe(slot.hash, maske_, [&](std::size_t i) { return slots_[i].id == kKeiner; })] = slot;
+            slots_[tavik::util::probe(slot.hash, maske_, [&](std::size_t i) { return slots_[i].id == kKeiner; })] =
+                slot;
         }
     }
 
@@ -130,7 +131,8 @@ struct Spalte {
     uint32_t zuletzt = kKeiner;
     [[gnu::always_inline]] uint32_t id(Texte& texte, const std::string& text)
     {
-        if (zuletzt != kKeiner && gleicherText(texte[zuletzt], text)) [[likely]] return zuletzt;
+        if (zuletzt != kKeiner && gleicherText(texte[zuletzt], text)) [[likely]]
+            return zuletzt;
         return suche(texte, text);
     }
     [[gnu::noinline]] uint32_t suche(Texte& texte, const std::string& text) { return zuletzt = texte.id(text); }
@@ -303,7 +305,8 @@ struct ResultCollector::Speicher {
     // The last head is tried in line, the search stays out of it.
     uint32_t kopfId(const Kopf& kopf)
     {
-        if (letzterKopf != kKeiner && gleicherKopf(koepfe[letzterKopf], kopf)) [[likely]] return letzterKopf;
+        if (letzterKopf != kKeiner && gleicherKopf(koepfe[letzterKopf], kopf)) [[likely]]
+            return letzterKopf;
         return sucheKopf(kopf);
     }
 
@@ -373,8 +376,7 @@ struct ResultCollector::Speicher {
         }
     }
 
-    void packe(uint32_t kopf, uint32_t feld, uint32_t idx, uint32_t lfd, uint32_t schluesselId,
-               const std::string& text)
+    void packe(uint32_t kopf, uint32_t feld, uint32_t idx, uint32_t lfd, uint32_t schluesselId, const std::string& text)
     {
         if (anzahl % kMarke == 0) marken.push_back(strom.size());
         ++anzahl;
@@ -423,25 +425,17 @@ struct ResultCollector::Speicher {
 };
 
 ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other)
-    : nutzdatenTicket_(other.getNutzdatenTicket()),
-      feldkennung_(other.getFeldkennung()),
-      index_(other.getIndex()),
-      lfdNr_(other.getLfdNr()),
-      zeilennummer_(other.getZeilennummer()),
-      kontext_(other.getKontext()),
-      usb_(other.getUsb()),
-      privateKennnummer_(other.getPrivateKennnummer()),
-      kategorie_(other.getKategorie()),
-      fehlerschluessel_(other.getFehlerschluessel()),
-      text_(other.getText()),
-      gesetzt_(gesetztIn(other))
+    : nutzdatenTicket_(other.getNutzdatenTicket()), feldkennung_(other.getFeldkennung()), index_(other.getIndex()),
+      lfdNr_(other.getLfdNr()), zeilennummer_(other.getZeilennummer()), kontext_(other.getKontext()),
+      usb_(other.getUsb()), privateKennnummer_(other.getPrivateKennnummer()), kategorie_(other.getKategorie()),
+      fehlerschluessel_(other.getFehlerschluessel()), text_(other.getText()), gesetzt_(gesetztIn(other))
 {
 }
 
 uint32_t ResultEintragImpl::gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag)
 {
     return typeid(eintrag) == typeid(ResultEintragImpl) ? static_cast<const ResultEintragImpl&>(eintrag).gesetzt_
-                                                          : kAlleTeile;
+                                                        : kAlleTeile;
 }
 
 ResultCollector::ResultCollector() : speicher_(std::make_unique<Speicher>()) {}
@@ -461,26 +455,30 @@ void ResultCollector::addNutzdatenFehler(const std::string& nutzdatenTicket, int
 void ResultCollector::add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung,
                           const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
                           const Kontext& kontext, const std::string& usb, const std::string& privateKennnummer,
-                          const std::string& kategorie, const std::string& fehlerschluessel,
-                          const std::string& text)
+                          const std::string& kategorie, const std::string& fehlerschluessel, const std::string& text)
 {
     Speicher& s = *speicher_;
     Texte& t = s.texte;
     const uint32_t schluesselId = s.schluessel.id(t, fehlerschluessel);
-    const Speicher::Kopf kopf{static_cast<uint32_t>(art), s.ticket.id(t, nutzdatenTicket),
-                              s.zeile.id(t, zeilennummer), s.usb.id(t, usb), s.privat.id(t, privateKennnummer),
-                              s.kategorie.id(t, kategorie), schluesselId, s.kontextId(kontext), gesetzt};
-    s.packe(s.kopfId(kopf), s.feldkennung.id(t, feldkennung), s.index.id(t, index), s.lfdNr.id(t, lfdNr),
-            schluesselId, text);
+    const Speicher::Kopf kopf{static_cast<uint32_t>(art),
+                              s.ticket.id(t, nutzdatenTicket),
+                              s.zeile.id(t, zeilennummer),
+                              s.usb.id(t, usb),
+                              s.privat.id(t, privateKennnummer),
+                              s.kategorie.id(t, kategorie),
+                              schluesselId,
+                              s.kontextId(kontext),
+                              gesetzt};
+    s.packe(s.kopfId(kopf), s.feldkennung.id(t, feldkennung), s.index.id(t, index), s.lfdNr.id(t, lfdNr), schluesselId,
+            text);
     if (art == Art::Fehler) ++anzahlFehler_;
 }
 
 void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::string& feldkennung,
-                                const std::string& index, const std::string& lfdNr,
-                                const std::string& zeilennummer, const tavik::plugin2::iface::Kontext& kontext,
-                                const std::string& usb, const std::string& privateKennnummer,
-                                const std::string& kategorie, const std::string& fehlerschluessel,
-                                const std::string& text)
+                                const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
+                                const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
+                                const std::string& privateKennnummer, const std::string& kategorie,
+                                const std::string& fehlerschluessel, const std::string& text)
 {
     add(Art::Fehler, ResultEintragImpl::kAlleTeile, nutzdatenTicket, feldkennung, index, lfdNr, zeilennummer, kontext,
         usb, privateKennnummer, kategorie, fehlerschluessel, text);
@@ -488,25 +486,21 @@ void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::s
 
 void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& e)
 {
-    add(Art::Fehler, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
-        e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
+    add(Art::Fehler, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(),
+        e.getLfdNr(), e.getZeilennummer(), e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(),
+        e.getFehlerschluessel(), e.getText());
 }
 
 void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& e)
 {
-    add(Art::Hinweis, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(), e.getZeilennummer(),
-        e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(), e.getFehlerschluessel(), e.getText());
+    add(Art::Hinweis, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(),
+        e.getLfdNr(), e.getZeilennummer(), e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(),
+        e.getFehlerschluessel(), e.getText());
 }
 
-std::size_t ResultCollector::getAnzahlBefunde() const
-{
-    return speicher_->anzahl;
-}
+std::size_t ResultCollector::getAnzahlBefunde() const { return speicher_->anzahl; }
 
-ResultCollector::Befunde ResultCollector::getBefunde() const
-{
-    return Befunde(*this);
-}
+ResultCollector::Befunde ResultCollector::getBefunde() const { return Befunde(*this); }
 
 ResultCollector::Befund ResultCollector::getBefund(std::size_t i) const
 {
@@ -520,10 +514,7 @@ uint64_t ResultCollector::naechster(uint64_t pos) const
     return pos;
 }
 
-uint64_t ResultCollector::getStromEnde() const
-{
-    return speicher_->strom.size();
-}
+uint64_t ResultCollector::getStromEnde() const { return speicher_->strom.size(); }
 
 ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
 {
@@ -569,9 +560,6 @@ void ResultCollector::setOrdnungsbegriff(const std::string& ordnungsbegriff, con
     ordnungsbegriffe_[nutzdatenTicket] = ordnungsbegriff;
 }
 
-std::uintptr_t ResultCollector::hasFehler() const
-{
-    return !nutzdatenfehler_.empty() || anzahlFehler_ != 0 ? 1 : 0;
-}
+std::uintptr_t ResultCollector::hasFehler() const { return !nutzdatenfehler_.empty() || anzahlFehler_ != 0 ? 1 : 0; }
 
 } // namespace tavik::host

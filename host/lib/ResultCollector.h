@@ -238,11 +238,11 @@ private:
     uint64_t naechster(uint64_t pos) const;
     uint64_t getStromEnde() const;
 
-    void add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung, const std::string& index,
-             const std::string& lfdNr, const std::string& zeilennummer,
+    void add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung,
+             const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
              const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,
-             const std::string& privateKennnummer, const std::string& kategorie,
-             const std::string& fehlerschluessel, const std::string& text);
+             const std::string& privateKennnummer, const std::string& kategorie, const std::string& fehlerschluessel,
+             const std::string& text);
 
     std::vector<Nutzdatenfehler> nutzdatenfehler_;
     std::unique_ptr<Speicher> speicher_;

@@ -62,10 +62,7 @@ std::atomic<uint64_t> naechsterStand{1};
 
 Settings::Settings() : stand_(naechsterStand.fetch_add(1)) {}
 
-void Settings::changed()
-{
-    stand_.store(naechsterStand.fetch_add(1), std::memory_order_release);
-}
+void Settings::changed() { stand_.store(naechsterStand.fetch_add(1), std::memory_order_release); }
 
 namespace {
 
@@ -84,7 +81,8 @@ struct LetzteAntwort {
 
     bool gilt(const void* fuer, uint64_t aktuell, const std::string& gefragt) const
     {
-        return settings == fuer && stand == aktuell && laenge == gefragt.size() && gleicherName(name, gefragt.data(), laenge);
+        return settings == fuer && stand == aktuell && laenge == gefragt.size() &&
+               gleicherName(name, gefragt.data(), laenge);
     }
 
     // Option names are short: they are compared in a few wide loads, the
@@ -99,8 +97,10 @@ struct LetzteAntwort {
             }
             return gleich16(a, b) && gleich16(a + n - 16, b + n - 16);
         }
-        if (n >= 8) return wort<uint64_t>(a) == wort<uint64_t>(b) && wort<uint64_t>(a + n - 8) == wort<uint64_t>(b + n - 8);
-        if (n >= 4) return wort<uint32_t>(a) == wort<uint32_t>(b) && wort<uint32_t>(a + n - 4) == wort<uint32_t>(b + n - 4);
+        if (n >= 8)
+            return wort<uint64_t>(a) == wort<uint64_t>(b) && wort<uint64_t>(a + n - 8) == wort<uint64_t>(b + n - 8);
+        if (n >= 4)
+            return wort<uint32_t>(a) == wort<uint32_t>(b) && wort<uint32_t>(a + n - 4) == wort<uint32_t>(b + n - 4);
         for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i]) return false;
         return true;

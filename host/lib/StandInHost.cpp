@@ -51,15 +51,9 @@ int settingNumberOr(const std::string& text, const std::string& name, int fallba
 
 namespace {
 
-constexpr bool imMasken(int id)
-{
-    return id >= 0 && id < 64;
-}
+constexpr bool imMasken(int id) { return id >= 0 && id < 64; }
 
-constexpr uint64_t bit(int id)
-{
-    return uint64_t{1} << static_cast<unsigned>(id);
-}
+constexpr uint64_t bit(int id) { return uint64_t{1} << static_cast<unsigned>(id); }
 
 } // namespace
 
@@ -249,8 +243,7 @@ SettingsService* makeSettings(HostContext*)
 
 IFileSystemObject* makeFileSystemObject(HostContext*)
 {
-    return StandInHost::instance().isServiceOffered(kServiceFileSystem) ? new tavik::host::FileSystemObject()
-                                                                       : nullptr;
+    return StandInHost::instance().isServiceOffered(kServiceFileSystem) ? new tavik::host::FileSystemObject() : nullptr;
 }
 
 ProgressReporter* makeProgressReporter(HostContext*)
@@ -304,20 +297,13 @@ FactoryFunc getFactoryFuncById(int id)
         return nullptr;
     }
     switch (id) {
-    case kServiceSettings:
-        return untyped(&makeSettings);
-    case kServiceFileSystem:
-        return untyped(&makeFileSystemObject);
-    case kServiceProgress:
-        return untyped(&makeProgressReporter);
-    case kServiceSchluesselCheck:
-        return untyped(&makeSchluesselCheck);
-    case kServiceHersteller:
-        return untyped(&makeHersteller);
-    case kServiceLog:
-        return untyped(&makeLogService);
-    default:
-        return nullptr;
+    case kServiceSettings: return untyped(&makeSettings);
+    case kServiceFileSystem: return untyped(&makeFileSystemObject);
+    case kServiceProgress: return untyped(&makeProgressReporter);
+    case kServiceSchluesselCheck: return untyped(&makeSchluesselCheck);
+    case kServiceHersteller: return untyped(&makeHersteller);
+    case kServiceLog: return untyped(&makeLogService);
+    default: return nullptr;
     }
 }
 

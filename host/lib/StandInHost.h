@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>

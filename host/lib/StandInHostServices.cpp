@@ -51,10 +51,7 @@ const Steuerdaten::Verfahren kLeeresVerfahren{};
 
 } // namespace
 
-StandInHostServices::StandInHostServices()
-    : daten_(std::shared_ptr<const Steuerdaten>(), &Steuerdaten::eingebaut())
-{
-}
+StandInHostServices::StandInHostServices() : daten_(std::shared_ptr<const Steuerdaten>(), &Steuerdaten::eingebaut()) {}
 
 StandInHostServices::StandInHostServices(Steuerdaten daten)
     : daten_(std::make_shared<const Steuerdaten>(std::move(daten)))
@@ -156,10 +153,7 @@ bool StandInHostServices::isLaenderkuerzelBekannt(const std::string& kuerzel)
                        [&kuerzel](const auto& entry) { return entry.second.kuerzel == kuerzel; });
 }
 
-std::set<std::string> StandInHostServices::getTeleNummerAusschluesse()
-{
-    return daten_->teleNummerAusschluesse;
-}
+std::set<std::string> StandInHostServices::getTeleNummerAusschluesse() { return daten_->teleNummerAusschluesse; }
 
 bool StandInHostServices::isEWAzFinanzamtBekannt(int32_t finanzamtsnummer)
 {

@@ -4,10 +4,7 @@
 
 namespace tavik::print2 {
 
-void BaseObject::dump(std::ostream& out) const
-{
-    out << typeid(*this).name() << " refs=" << count_;
-}
+void BaseObject::dump(std::ostream& out) const { out << typeid(*this).name() << " refs=" << count_; }
 
 void BaseObject::release() const
 {

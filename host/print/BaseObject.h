@@ -33,11 +33,16 @@ template <class T>
 class BaseIntrusivePtr {
 public:
     BaseIntrusivePtr() = default;
-    BaseIntrusivePtr(T* p) : p_(p) { if (p_ != nullptr) p_->addRef(); }
+    BaseIntrusivePtr(T* p) : p_(p)
+    {
+        if (p_ != nullptr) p_->addRef();
+    }
     BaseIntrusivePtr(const BaseIntrusivePtr& o) : BaseIntrusivePtr(o.p_) {}
     BaseIntrusivePtr(BaseIntrusivePtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
-    BaseIntrusivePtr(const BaseIntrusivePtr<U>& o) : BaseIntrusivePtr(o.get()) {}
+    BaseIntrusivePtr(const BaseIntrusivePtr<U>& o) : BaseIntrusivePtr(o.get())
+    {
+    }
     ~BaseIntrusivePtr() { reset(); }
     BaseIntrusivePtr& operator=(BaseIntrusivePtr o) noexcept
     {

@@ -19,10 +19,7 @@ void ObjectFactory::registerAllocator(const std::string& className, ObjectAlloca
     allocators_[className].reset(allocator);
 }
 
-bool ObjectFactory::hasClass(const std::string& className) const
-{
-    return allocators_.count(className) != 0;
-}
+bool ObjectFactory::hasClass(const std::string& className) const { return allocators_.count(className) != 0; }
 
 BaseIntrusivePtr<BaseObject> ObjectFactory::create(const std::string& className) const
 {
@@ -40,30 +37,15 @@ std::vector<std::string> ObjectFactory::getClassNames() const
 
 XMLConfigComponent::~XMLConfigComponent() = default;
 
-void XMLConfigComponent::dump(std::ostream& out) const
-{
-    out << "komponente " << name_ << " id=" << id_;
-}
+void XMLConfigComponent::dump(std::ostream& out) const { out << "komponente " << name_ << " id=" << id_; }
 
-std::string XMLConfigComponent::getName() const
-{
-    return name_;
-}
+std::string XMLConfigComponent::getName() const { return name_; }
 
-int32_t XMLConfigComponent::getId() const
-{
-    return id_;
-}
+int32_t XMLConfigComponent::getId() const { return id_; }
 
-void XMLConfigComponent::setName(const std::string& name)
-{
-    name_ = name;
-}
+void XMLConfigComponent::setName(const std::string& name) { name_ = name; }
 
-void XMLConfigComponent::setVariables(const BaseIntrusivePtr<SimplyTypedMap>& variables)
-{
-    variables_ = variables;
-}
+void XMLConfigComponent::setVariables(const BaseIntrusivePtr<SimplyTypedMap>& variables) { variables_ = variables; }
 
 void XMLConfigComponent::getVariables(BaseIntrusivePtr<SimplyTypedMap>& out)
 {
@@ -71,10 +53,7 @@ void XMLConfigComponent::getVariables(BaseIntrusivePtr<SimplyTypedMap>& out)
     out = variables_;
 }
 
-void XMLConfigComponent::setId(int32_t id)
-{
-    id_ = id;
-}
+void XMLConfigComponent::setId(int32_t id) { id_ = id; }
 
 IteratorAttendant::~IteratorAttendant() = default;
 void IteratorAttendant::init() {}
@@ -147,10 +126,7 @@ std::shared_ptr<DataSetServiceTavikDataImpl> FormatFixationExternalClass::getDat
         state->findService(DataSetServiceTavikDataImpl::getDataSetServiceName()));
 }
 
-void DataItemProperties::add(DataItemProperty property)
-{
-    list_.push_back(std::move(property));
-}
+void DataItemProperties::add(DataItemProperty property) { list_.push_back(std::move(property)); }
 
 bool DataItemProperties::findProperty(const std::string& name, DataItemProperty& out) const
 {
@@ -217,8 +193,7 @@ DataItemProperty ohneVorzeichen(const std::string& name, uint32_t value)
 
 } // namespace
 
-DataItemDataField::DataItemDataField(Werte werte)
-    : werte_(std::move(werte)), properties_(new DataItemProperties)
+DataItemDataField::DataItemDataField(Werte werte) : werte_(std::move(werte)), properties_(new DataItemProperties)
 {
     using S = DataItemSetTavikData2;
     properties_->add(text(S::getPropertyFeldkennung(), werte_.feldkennung));
@@ -261,7 +236,7 @@ const std::vector<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikData
 }
 
 BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const Eintrag& eintrag,
-                                                                              int32_t mzi) const
+                                                                               int32_t mzi) const
 {
     const iface::IPrintIdentifier& id = *eintrag.id;
     DataItemDataField::Werte w;

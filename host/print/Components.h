@@ -231,7 +231,7 @@ class DataItemDataField : public DataField {
 public:
     struct Werte {
         std::string feldkennung; // the field's path
-        std::string feldnummer; // the field's number
+        std::string feldnummer;  // the field's number
         std::string wert;
         std::string format;
         std::string sachbereich;
@@ -240,7 +240,7 @@ public:
         std::string feldformat;
         std::string vordefinierterTyp;
         std::string datumsformat;
-        int32_t mzi = 0; // 0: none
+        int32_t mzi = 0;  // 0: none
         int32_t usb = -2; // -2: none
         int32_t nachkommastellen = -1;
         std::vector<int32_t> indices;

@@ -149,8 +149,7 @@ std::map<std::string, std::string> Lauf::fixierung()
             }
             for (const auto& v : liste)
                 if (!exportVars.hasVariable(v))
-                    p2::printLog(3, "Die Fixierungsklasse " + klasse + " hat die Variable " + v +
-                                        " nicht exportiert");
+                    p2::printLog(3, "Die Fixierungsklasse " + klasse + " hat die Variable " + v + " nicht exportiert");
         }
     }
     return exportiert;
@@ -394,7 +393,8 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     state_.popContext();
 }
 
-std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
+std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
+                      Zeilen& out)
 {
     std::size_t ersteZeile = out.size();
     // The line of a repeated field is its last index.
@@ -447,8 +447,8 @@ Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, in
     setLocal("seite.nummer", std::to_string(seite));
     setLocal("seite.anzahl", std::to_string(anzahl));
     setLocal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
-                                     ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
-                                     : std::string());
+                                   ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
+                                   : std::string());
     for (const auto& [n, node] : root_) {
         if (n != "seite") continue;
         for (const auto& [bn, b] : node) {

@@ -201,7 +201,7 @@ struct PdfDokument::Impl {
                std::vector<std::pair<std::size_t, std::size_t>>& zeilen, PangoLayout*& ganz)
     {
         std::vector<std::size_t> offset; // byte offset of each character
-        std::vector<int64_t> summe{0}; // widths up to each character
+        std::vector<int64_t> summe{0};   // widths up to each character
         std::vector<char> bruch, weiss, grenze;
         std::size_t pos = 0;
         while (pos < text.size()) {
@@ -273,8 +273,8 @@ PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : im
 {
     einmalVorDemDruck();
     impl_->datei = std::fopen(pfad.c_str(), "wb");
-    impl_->surface = cairo_pdf_surface_create_for_stream(&Impl::schreibe, impl_->datei, kBreite * kPunktProMm,
-                                                         kHoehe * kPunktProMm);
+    impl_->surface =
+        cairo_pdf_surface_create_for_stream(&Impl::schreibe, impl_->datei, kBreite * kPunktProMm, kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
     impl_->cr = cairo_create(impl_->surface);
@@ -365,7 +365,7 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
                 g_object_unref(l);
                 // Cut by the share the text is too wide, at least a character.
                 const std::size_t soll = std::min(rest.size() - 1, rest.size() * static_cast<std::size_t>(breite) /
-                                                                        static_cast<std::size_t>(std::max(w, 1)));
+                                                                       static_cast<std::size_t>(std::max(w, 1)));
                 rest.resize(zeichenAnfang(rest, soll));
             }
         }
@@ -457,15 +457,9 @@ void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
     }
 }
 
-void PdfDokument::neueSeite()
-{
-    impl_->neueAufnahme();
-}
+void PdfDokument::neueSeite() { impl_->neueAufnahme(); }
 
-int PdfDokument::seiten() const
-{
-    return static_cast<int>(impl_->aufnahmen.size());
-}
+int PdfDokument::seiten() const { return static_cast<int>(impl_->aufnahmen.size()); }
 
 void PdfDokument::gibSeiteAus(int s)
 {
@@ -487,10 +481,7 @@ void PdfDokument::gibSeiteAus(int s)
     impl_->ziel = impl_->cr;
 }
 
-std::size_t PdfDokument::gesetzteBytes() const
-{
-    return impl_->bytes;
-}
+std::size_t PdfDokument::gesetzteBytes() const { return impl_->bytes; }
 
 bool PdfDokument::schliesse(std::string& fehler)
 {

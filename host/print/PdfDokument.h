@@ -59,8 +59,8 @@ private:
     friend class PdfDokument;
     struct Zeile {
         void* layout = nullptr; // PangoLayout
-        double hoehe = 0; // mm
-        double x = 0; // left edge of the line on the page, mm
+        double hoehe = 0;       // mm
+        double x = 0;           // left edge of the line on the page, mm
         // Its ink reaches far beyond its line (stacked combining marks):
         // drawn clipped to the line and a margin.
         bool kappen = false;

@@ -89,7 +89,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         try {
             datei.emplace(pfad);
         } catch (const DateiFehler& e) {
-            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) +
+                                " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
             return kDruckFehler;
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
@@ -98,13 +99,15 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
-            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + fehler);
+            p2::printLog(4,
+                         "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
         datei->commit();
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
-        p2::printLog(2, "PDF geschrieben: " + tavik::util::displayText(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
+        p2::printLog(2,
+                     "PDF geschrieben: " + tavik::util::displayText(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
     } catch (const p2::PrintException& e) {
         p2::printLog(4, "Druck abgebrochen: " + e.getMessage() + " (" + e.getSourceFile() + ":" +
                             std::to_string(e.getLine()) + ")");

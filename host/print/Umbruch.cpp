@@ -61,9 +61,8 @@ int Umbruch::run()
         const PdfZeile& zeile = fluss_[i];
         const bool fortsetzung = zeile.vordruck >= 0 && i > 0 && fluss_[i - 1].vordruck == zeile.vordruck;
         // The section the row continues, if the row before is of it.
-        const int abschnitt = zeile.abschnitt >= 0 && i > 0 && fluss_[i - 1].abschnitt == zeile.abschnitt
-                                  ? zeile.abschnitt
-                                  : -1;
+        const int abschnitt =
+            zeile.abschnitt >= 0 && i > 0 && fluss_[i - 1].abschnitt == zeile.abschnitt ? zeile.abschnitt : -1;
         // A page that holds only rows outside every form (the
         // preamble) is the first form's own.
         if (zeile.neueSeite && vordruckGezeichnet_) beginneSeite(vordruckBei[i], false);

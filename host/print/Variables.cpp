@@ -19,12 +19,9 @@ AbstractMapEntry::AbstractMapEntry(std::string name, uint32_t value)
 std::string AbstractMapEntry::getText() const
 {
     switch (typ_) {
-    case INT:
-        return std::to_string(signed_);
-    case UNSIGNED:
-        return std::to_string(unsigned_);
-    default:
-        return text_;
+    case INT: return std::to_string(signed_);
+    case UNSIGNED: return std::to_string(unsigned_);
+    default: return text_;
     }
 }
 
@@ -42,25 +39,16 @@ void EntryMap::addEntry(const BaseIntrusivePtr<AbstractMapEntry>& entry)
     if (entry) (*entries_)[entry->getName()] = entry;
 }
 
-void EntryMap::addEntry(AbstractMapEntry* entry)
-{
-    addEntry(BaseIntrusivePtr<AbstractMapEntry>(entry));
-}
+void EntryMap::addEntry(AbstractMapEntry* entry) { addEntry(BaseIntrusivePtr<AbstractMapEntry>(entry)); }
 
 void EntryMap::addModifyEntriesMapT(const Entries& entries)
 {
     for (const auto& [name, entry] : entries) addEntry(entry);
 }
 
-void EntryMap::addModifyEntries(const EntryMap& other)
-{
-    addModifyEntriesMapT(*other.entries_);
-}
+void EntryMap::addModifyEntries(const EntryMap& other) { addModifyEntriesMapT(*other.entries_); }
 
-bool EntryMap::hasEntry(const std::string& name) const
-{
-    return entries_->count(name) != 0;
-}
+bool EntryMap::hasEntry(const std::string& name) const { return entries_->count(name) != 0; }
 
 bool EntryMap::getEntry(const std::string& name, BaseIntrusivePtr<AbstractMapEntry>& out) const
 {
@@ -70,20 +58,11 @@ bool EntryMap::getEntry(const std::string& name, BaseIntrusivePtr<AbstractMapEnt
     return true;
 }
 
-std::size_t EntryMap::getSize() const
-{
-    return entries_->size();
-}
+std::size_t EntryMap::getSize() const { return entries_->size(); }
 
-void SimplyTypedMap::dump(std::ostream& out) const
-{
-    EntryMap::dump(out);
-}
+void SimplyTypedMap::dump(std::ostream& out) const { EntryMap::dump(out); }
 
-void SimplyTypedMap::addModifyEntries(const EntryMap& other)
-{
-    EntryMap::addModifyEntries(other);
-}
+void SimplyTypedMap::addModifyEntries(const EntryMap& other) { EntryMap::addModifyEntries(other); }
 
 bool SimplyTypedMap::getEntryInfo(const std::string& name, AbstractMapEntry::Typ& typ) const
 {
@@ -113,12 +92,8 @@ bool SimplyTypedMap::getIntVariable(const std::string& name, int32_t& out) const
     BaseIntrusivePtr<AbstractMapEntry> e;
     if (!getEntry(name, e)) return false;
     switch (e->getTyp()) {
-    case AbstractMapEntry::INT:
-        out = e->getInt();
-        return true;
-    case AbstractMapEntry::UNSIGNED:
-        out = static_cast<int32_t>(e->getUnsigned());
-        return true;
+    case AbstractMapEntry::INT: out = e->getInt(); return true;
+    case AbstractMapEntry::UNSIGNED: out = static_cast<int32_t>(e->getUnsigned()); return true;
     default:
         try {
             std::size_t used = 0;
@@ -147,10 +122,7 @@ void SimplyTypedMap::setUnsignedVariable(const std::string& name, uint32_t value
     addEntry(new AbstractMapEntry(name, value));
 }
 
-bool SimplyTypedMap::hasVariable(const std::string& name) const
-{
-    return hasEntry(name);
-}
+bool SimplyTypedMap::hasVariable(const std::string& name) const { return hasEntry(name); }
 
 FormatStateVariables::FormatStateVariables(int contextId, BaseIntrusivePtr<FormatStateVariables> parent)
     : contextId_(contextId), parent_(std::move(parent))

@@ -62,7 +62,8 @@ public:
         return 0;
     }
 
-    uint32_t process(iface::ProcessingRequest* r, iface::HostServices* services, iface::ProcessingResult* result) override
+    uint32_t process(iface::ProcessingRequest* r, iface::HostServices* services,
+                     iface::ProcessingResult* result) override
     {
         const std::string& xml = r->getXml();
         auto* env = r->getEnvironment();
@@ -94,9 +95,8 @@ public:
         // The environment as the plug-in saw it, so that a test can read
         // back what the options set.
         e->setText(std::string("hinweis=") + (env->isHinweisPruefung() ? "1" : "0") +
-                   " uebermittlung=" + (env->isUebermittlung() ? "1" : "0") +
-                   " erste-seite=" + (env->isTeilpruefungErsteSeite() ? "1" : "0") +
-                   " testfall=" + (env->isTestfall() ? "1" : "0") +
+                   " uebermittlung=" + (env->isUebermittlung() ? "1" : "0") + " erste-seite=" +
+                   (env->isTeilpruefungErsteSeite() ? "1" : "0") + " testfall=" + (env->isTestfall() ? "1" : "0") +
                    " authentifiziert=" + (env->getTransmission()->isAuthenticated() ? "1" : "0") +
                    " kennung=" + env->getTransmission()->getKennung() +
                    " finanzamt9198=" + (services->isFinanzamtBekannt(9198) ? "1" : "0"));
@@ -223,10 +223,7 @@ FIXTURE_EXPORT bool tavik_plugin2_initialize(iface::PluginRegistry& registry)
     return true;
 }
 
-FIXTURE_EXPORT void tavik_plugin_get_types(std::vector<int>& types)
-{
-    types.push_back(2);
-}
+FIXTURE_EXPORT void tavik_plugin_get_types(std::vector<int>& types) { types.push_back(2); }
 
 FIXTURE_EXPORT iface::IKavronDataProcessingService* fixture_dataprocessing(iface::HostContext* c)
 {
@@ -238,12 +235,6 @@ FIXTURE_EXPORT iface::IProcessingInfoService* fixture_processinginfo(iface::Host
     return new ProcessingInfo(c);
 }
 
-FIXTURE_EXPORT iface::ISchemaResolverService* fixture_schema(iface::HostContext* c)
-{
-    return new SchemaResolver(c);
-}
+FIXTURE_EXPORT iface::ISchemaResolverService* fixture_schema(iface::HostContext* c) { return new SchemaResolver(c); }
 
-FIXTURE_EXPORT iface::ISelectListService* fixture_selectlist(iface::HostContext* c)
-{
-    return new SelectList(c);
-}
+FIXTURE_EXPORT iface::ISelectListService* fixture_selectlist(iface::HostContext* c) { return new SelectList(c); }

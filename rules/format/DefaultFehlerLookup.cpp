@@ -223,10 +223,7 @@ std::string DefaultFehlerLookup::uebersetzePlatzhalter(const std::string& text)
     return result;
 }
 
-std::string DefaultFehlerLookup::buildCatalogueJson()
-{
-    return katalog::kFormaleFehlerJson;
-}
+std::string DefaultFehlerLookup::buildCatalogueJson() { return katalog::kFormaleFehlerJson; }
 
 std::string getFormalerFehlertext(uint32_t runtimeId)
 {

@@ -28,9 +28,9 @@ public:
     }
     // Borrows wert, which must outlive the context: the formal check reads
     // every value where the data hold it.
-    FormatCheckContext(const std::string& wert, const IIdentifier* identifier, IErgebnis* ergebnis,
-                       bool unterdrueckt, const DarstellungsInformationIntern* darstellung,
-                       const IDefdatenSteuernummer* defdaten, ValidationLogger* logger, const IDaten* daten)
+    FormatCheckContext(const std::string& wert, const IIdentifier* identifier, IErgebnis* ergebnis, bool unterdrueckt,
+                       const DarstellungsInformationIntern* darstellung, const IDefdatenSteuernummer* defdaten,
+                       ValidationLogger* logger, const IDaten* daten)
         : wert_(&wert), identifier_(identifier), ergebnis_(ergebnis), unterdrueckt_(unterdrueckt),
           darstellung_(darstellung), defdaten_(defdaten), logger_(logger), daten_(daten)
     {

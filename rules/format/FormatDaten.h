@@ -11,16 +11,16 @@ namespace kavronrules_48_0 {
 // The format kinds of the catalogue; the record behind a catalogue row's
 // formatDaten has the type named in the comment.
 enum FormatArt : uint32_t {
-    FORMAT_ZAHL = 0,                        // ZahlFormatDaten
-    FORMAT_STRING = 1,                      // StringFormatDaten
-    FORMAT_DATUM = 2,                       // DatumFormatDaten
-    FORMAT_DATUM_BEREICH = 3,               // DatumBereichFormatDaten
-    FORMAT_JA = 4,                          // JaFormatDaten
-    FORMAT_JA_NEIN = 5,                     // JaNeinFormatDaten
-    FORMAT_VORDEFINIERT = 6,                // VordefiniertFormatDaten
-    FORMAT_ENUMERATION = 7,                 // EnumerationFormatDaten
-    FORMAT_OFFENE_ENUMERATION = 8,          // NichtAbgeschlosseneEnumerationFormatDaten
-    FORMAT_TABELLEN_ENUMERATION = 9,        // TabellenEnumerationFormatDaten
+    FORMAT_ZAHL = 0,                 // ZahlFormatDaten
+    FORMAT_STRING = 1,               // StringFormatDaten
+    FORMAT_DATUM = 2,                // DatumFormatDaten
+    FORMAT_DATUM_BEREICH = 3,        // DatumBereichFormatDaten
+    FORMAT_JA = 4,                   // JaFormatDaten
+    FORMAT_JA_NEIN = 5,              // JaNeinFormatDaten
+    FORMAT_VORDEFINIERT = 6,         // VordefiniertFormatDaten
+    FORMAT_ENUMERATION = 7,          // EnumerationFormatDaten
+    FORMAT_OFFENE_ENUMERATION = 8,   // NichtAbgeschlosseneEnumerationFormatDaten
+    FORMAT_TABELLEN_ENUMERATION = 9, // TabellenEnumerationFormatDaten
 };
 
 struct ZahlFormatDaten {

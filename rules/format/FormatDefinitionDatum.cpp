@@ -1,11 +1,11 @@
 #include "rules/format/FormatDefinitionDatum.h"
 
-#include "rules/value/DarstellungsInformation.h"
-#include "rules/value/Datum.h"
-#include "rules/value/DatumBereich.h"
 #include "rules/format/DefaultFehlerLookup.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/value/Datum.h"
+#include "rules/value/DatumBereich.h"
 #include "rules/value/StringHelpers.h"
 #include "rules/value/TeilbekanntesDatum.h"
 #include "rules/value/ValidationLogger.h"
@@ -42,23 +42,20 @@ const char* teilbekanntheitName(uint32_t art)
 // the general parse accepts without a word. Anything else is left to it.
 bool istSchlichtesDatum(const std::string& wert, bool ab1900)
 {
-    if (wert.size() != 10 || wert[2] != '.' || wert[5] != '.')
-        return false;
+    if (wert.size() != 10 || wert[2] != '.' || wert[5] != '.') return false;
     int teile[3] = {0, 0, 0};
     const std::size_t anfang[3] = {0, 3, 6};
     const std::size_t laenge[3] = {2, 2, 4};
     for (int t = 0; t < 3; ++t) {
         for (std::size_t i = anfang[t]; i < anfang[t] + laenge[t]; ++i) {
-            if (wert[i] < '0' || wert[i] > '9')
-                return false;
+            if (wert[i] < '0' || wert[i] > '9') return false;
             teile[t] = teile[t] * 10 + (wert[i] - '0');
         }
     }
     const int tag = teile[0];
     const int monat = teile[1];
     const int jahr = teile[2];
-    if (monat < 1 || monat > 12 || jahr < (ab1900 ? 1900 : 1400))
-        return false;
+    if (monat < 1 || monat > 12 || jahr < (ab1900 ? 1900 : 1400)) return false;
     static constexpr int laengen[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool schalt = (jahr % 400 == 0) || (jahr % 4 == 0 && jahr % 100 != 0);
     return tag >= 1 && tag <= laengen[monat - 1] + (monat == 2 && schalt ? 1 : 0);
@@ -111,8 +108,8 @@ std::string FormatDefinitionDatum::getAnzeigeformat(const std::string& muster)
     std::size_t start = 0;
     while (true) {
         const std::size_t pos = t.find("AM/PM", start);
-        stuecke.push_back(replaceAll(t.substr(start, pos == std::string::npos ? std::string::npos : pos - start), "M",
-                                     "MM"));
+        stuecke.push_back(
+            replaceAll(t.substr(start, pos == std::string::npos ? std::string::npos : pos - start), "M", "MM"));
         if (pos == std::string::npos) {
             break;
         }
@@ -261,9 +258,8 @@ std::string FormatDefinitionDatumBereich::convert(const std::string& value,
     if (value.empty()) {
         return value;
     }
-    return toDisplay
-               ? darstellung.konvertiereBereichZuDarstellung(value, getFormat(), bereichTrenner_, jahreswechsel_)
-               : darstellung.konvertiereBereichZuTransfer(value, getFormat(), bereichTrenner_, jahreswechsel_);
+    return toDisplay ? darstellung.konvertiereBereichZuDarstellung(value, getFormat(), bereichTrenner_, jahreswechsel_)
+                     : darstellung.konvertiereBereichZuTransfer(value, getFormat(), bereichTrenner_, jahreswechsel_);
 }
 
 int32_t FormatDefinitionDatumBereich::compare(const std::string& a, const std::string& b) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/iface/IFormatDefinition.h"
 #include "rules/format/FormatDaten.h"
+#include "rules/iface/IFormatDefinition.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "rules/format/FormatDefinitionJa.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
 #include "rules/format/FormatCheckContext.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/StringHelpers.h"
 
 #include <algorithm>
@@ -31,8 +31,7 @@ const std::string& wortFalsch(const FormatCheckContext& context, const std::stri
 
 } // namespace
 
-FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten)
-    : wahrWert_(daten.wahrWert ? daten.wahrWert : "")
+FormatDefinitionJa::FormatDefinitionJa(const JaFormatDaten& daten) : wahrWert_(daten.wahrWert ? daten.wahrWert : "")
 {
     feldtyp_ = std::string("Ja");
     wahrWertMeta_ = wahrWert_;
@@ -119,9 +118,8 @@ const boost::any& FormatDefinitionJaNein::getProperty(const std::string& key) co
     return leer_;
 }
 
-std::string FormatDefinitionJaNein::convert(const std::string& value,
-                                            const DarstellungsInformationIntern& darstellung, bool toDisplay,
-                                            const IDefdatenSteuernummer*) const
+std::string FormatDefinitionJaNein::convert(const std::string& value, const DarstellungsInformationIntern& darstellung,
+                                            bool toDisplay, const IDefdatenSteuernummer*) const
 {
     if (value.empty()) {
         return value;

@@ -1,8 +1,8 @@
 #include "rules/format/FormatDefinitionString.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
 #include "rules/format/FormatCheckContext.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/Pattern.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
@@ -137,8 +137,8 @@ FormatDefinitionString::FormatDefinitionString(const TabellenEnumerationFormatDa
     eigenerFehlertext_ = text(d.fehlertext);
     tabelle_ = &cache.getTabelle(text(d.tabelle));
     schluesselSpalte_ = text(d.schluesselSpalte);
-    anzeigeSpalte_ = tabelle_->count(schluesselSpalte_ + "_Display") != 0 ? schluesselSpalte_ + "_Display"
-                                                                          : schluesselSpalte_;
+    anzeigeSpalte_ =
+        tabelle_->count(schluesselSpalte_ + "_Display") != 0 ? schluesselSpalte_ + "_Display" : schluesselSpalte_;
     kategorieSpalten_ = liste(d.kategorieSpalten);
 
     const std::vector<std::string>& schluessel = spalte(*tabelle_, schluesselSpalte_);
@@ -291,9 +291,8 @@ const boost::any& FormatDefinitionString::getProperty(const std::string& key) co
     return leer_;
 }
 
-std::string FormatDefinitionString::convert(const std::string& value,
-                                            const DarstellungsInformationIntern& darstellung, bool toDisplay,
-                                            const IDefdatenSteuernummer*) const
+std::string FormatDefinitionString::convert(const std::string& value, const DarstellungsInformationIntern& darstellung,
+                                            bool toDisplay, const IDefdatenSteuernummer*) const
 {
     if (wertZuAnzeige_.empty() || !darstellung.isKonvertiereEnumerationen()) {
         return value;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/iface/IFormatDefinition.h"
-#include "rules/format/ITableCache.h"
 #include "rules/format/FormatDaten.h"
+#include "rules/format/ITableCache.h"
+#include "rules/iface/IFormatDefinition.h"
 #include "rules/value/PatternShape.h"
 
 #include <atomic>

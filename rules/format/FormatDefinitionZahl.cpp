@@ -1,12 +1,11 @@
 #include "rules/format/FormatDefinitionZahl.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/Pattern.h"
 #include "rules/value/StringHelpers.h"
-
 
 namespace kavronrules_48_0 {
 
@@ -154,7 +153,8 @@ int32_t FormatDefinitionZahl::runtimeId(int32_t schritt) const
     case MIT_PLUS: return variante == ZAHL ? sv(8, 7) : variante == MIT_CENT ? sv(37, 36) : sv(25, 24);
     case UNGUELTIGE_ZEICHEN:
     case OHNE_DEZIMALTRENNER:
-    case FALSCHE_NACHKOMMASTELLEN: return variante == ZAHL ? formText() : variante == MIT_CENT ? sv(35, 34) : sv(23, 22);
+    case FALSCHE_NACHKOMMASTELLEN:
+        return variante == ZAHL ? formText() : variante == MIT_CENT ? sv(35, 34) : sv(23, 22);
     case NULL_MIT_VORZEICHEN: return variante == ZAHL ? 10 : variante == MIT_CENT ? 38 : 26;
     case MIT_VORZEICHEN: return variante == ZAHL ? 7 : variante == MIT_CENT ? 36 : 24;
     case IST_NULL: return sv(16, 15);
@@ -220,10 +220,10 @@ std::optional<FormatBefund> FormatDefinitionZahl::pruefe(const std::string& v, c
     // The digits are what is left without the minus signs and separators.
     const std::size_t ziffern = v.size() - minusZeichen - (sep == '-' ? 0 : trennzeichen);
     if (ziffern > 15) {
-        return FormatBefund{"stelligkeitZuLang",
-                            replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG),
-                                       "<maxLength>", "15"),
-                            IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG};
+        return FormatBefund{
+            "stelligkeitZuLang",
+            replaceAll(getFormalerFehlertext(IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG), "<maxLength>", "15"),
+            IFormaleFehlerConstants::STELLIGKEIT_ZU_LANG};
     }
     // The text is a sign, at most fifteen digits and a separator: it is
     // zero when no digit is other than 0, and its value is read only for
@@ -290,8 +290,8 @@ int32_t FormatDefinitionZahl::validate(FormatCheckContext& context, const IMetaD
 {
     // Without presentation settings the display form is the transfer form.
     const DarstellungsInformationIntern* darstellung = context.getDarstellung();
-    const char sep = darstellung != nullptr ? darstellung->getDezimalTrenner()
-                                            : (meta != nullptr ? meta->getDezimaltrenner() : '.');
+    const char sep =
+        darstellung != nullptr ? darstellung->getDezimalTrenner() : (meta != nullptr ? meta->getDezimaltrenner() : '.');
     const std::optional<FormatBefund> befund = pruefe(context.getWert(), sep);
     if (!befund) {
         return 0;

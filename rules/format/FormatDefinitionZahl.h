@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/iface/IFormatDefinition.h"
 #include "rules/format/FormatDaten.h"
+#include "rules/iface/IFormatDefinition.h"
 #include "rules/value/RationalNumber.h"
 
 #include <optional>
@@ -25,7 +25,8 @@ public:
 
     int32_t validate(FormatCheckContext& context, const IMetaDataValidierung* meta) const override;
     const boost::any& getProperty(const std::string& key) const override;
-    std::string getNullWert(const IMetaDataValidierung* meta, const DarstellungsInformation& darstellung) const override;
+    std::string getNullWert(const IMetaDataValidierung* meta,
+                            const DarstellungsInformation& darstellung) const override;
     int32_t getFormatArt() const override { return 0; }
     std::string convert(const std::string& value, const DarstellungsInformationIntern& darstellung, bool toDisplay,
                         const IDefdatenSteuernummer* defdaten) const override;

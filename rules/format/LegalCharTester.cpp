@@ -14,17 +14,13 @@ bool LegalCharTester::test(const std::string& value) const
         // bounds check of test().
         const std::bitset<0x10000>& bits = *bits_;
         for (; pos < value.size() && bytes[pos] < 0x80; ++pos)
-            if (!bits[bytes[pos]])
-                return false;
+            if (!bits[bytes[pos]]) return false;
     }
     while (pos < value.size()) {
         const uint16_t zeichen = utf8DecodeChar(pos, value);
-        if (zeichen == kUngueltigesZeichen || !zeichen_)
-            return false;
-        if (bits_ ? !(*bits_)[zeichen] : !zeichen_->count(char16_t(zeichen)))
-            return false;
-        if (pos == kKeinePosition)
-            break;
+        if (zeichen == kUngueltigesZeichen || !zeichen_) return false;
+        if (bits_ ? !(*bits_)[zeichen] : !zeichen_->count(char16_t(zeichen))) return false;
+        if (pos == kKeinePosition) break;
     }
     return true;
 }

@@ -17,8 +17,7 @@ public:
     // True when the condition holds for the field at hand. requested holds
     // the identifiers of a run over chosen fields (empty in a full run);
     // rejected the identifiers that the formal check refused.
-    virtual bool evaluate(IDaten* daten, const RtExternalIdentifier& id,
-                          const std::set<IIdentifier*>& requested,
+    virtual bool evaluate(IDaten* daten, const RtExternalIdentifier& id, const std::set<IIdentifier*>& requested,
                           const std::set<RtExternalIdentifier>& rejected, ILogger* logger) = 0;
 
     virtual ~IApplikationsBed() = default;

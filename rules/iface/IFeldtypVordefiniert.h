@@ -23,12 +23,10 @@ public:
     virtual int verify(const std::string& value, const IDefdatenSteuernummer* defdaten) = 0;
 
     // Display form to transfer form; fehler empty on success.
-    virtual KonvertierungsErgebnis convert(const std::string& value,
-                                           const IDefdatenSteuernummer* defdaten) = 0;
+    virtual KonvertierungsErgebnis convert(const std::string& value, const IDefdatenSteuernummer* defdaten) = 0;
 
     // Transfer form to display form; fehler empty on success.
-    virtual KonvertierungsErgebnis convertBack(const std::string& value,
-                                               const IDefdatenSteuernummer* defdaten) = 0;
+    virtual KonvertierungsErgebnis convertBack(const std::string& value, const IDefdatenSteuernummer* defdaten) = 0;
 };
 
 } // namespace kavronrules_48_0

@@ -13,8 +13,7 @@ class IMetaContainer : public IMetaEntity {
 public:
     // Questions that need parameters ("Annotation"); any other key answers a
     // copy of getWert.
-    virtual boost::any getWertParams(const std::string& key,
-                                     const std::vector<boost::any>& params) const = 0;
+    virtual boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const = 0;
 };
 
 } // namespace kavronrules_48_0

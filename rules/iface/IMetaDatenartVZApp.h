@@ -15,8 +15,7 @@ public:
     // Lookups that need a parameter: "MetaFeld" (a path name when the text
     // begins with '/', else a unique name) answers a const IMetaFeld*,
     // "MetaContainer" a const IMetaContainer*, each null when not found.
-    virtual boost::any getWertParams(const std::string& key,
-                                     const std::vector<boost::any>& params) const = 0;
+    virtual boost::any getWertParams(const std::string& key, const std::vector<boost::any>& params) const = 0;
 };
 
 } // namespace kavronrules_48_0

@@ -15,8 +15,7 @@ std::vector<IndexRange> startEndIndicesToLayerSpecs(const std::vector<int32_t>& 
                                     "with indices with different sizes!");
     std::vector<IndexRange> out;
     out.reserve(starts.size());
-    for (std::size_t i = 0; i < starts.size(); ++i)
-        out.push_back({starts[i], ends[i]});
+    for (std::size_t i = 0; i < starts.size(); ++i) out.push_back({starts[i], ends[i]});
     return out;
 }
 
@@ -24,8 +23,7 @@ std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels,
 {
     std::vector<IndexRange> out = levels;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i].lo != kLevelAktuell)
-            continue;
+        if (out[i].lo != kLevelAktuell) continue;
         if (i >= indices.size())
             throw std::invalid_argument(
                 "given iteration state is insufficient to resolve all iterations in given layer spec");
@@ -37,13 +35,11 @@ std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels,
 bool isAccessibleInRun(const FieldStateRegistry& registry, const RtInternalIdentifier& id, bool strict)
 {
     const SemanticIndexSpec& spec = id.getSpec();
-    if (spec.isPlain())
-        return registry.isAccessible(id, strict);
+    if (spec.isPlain()) return registry.isAccessible(id, strict);
     if (spec.isIdentifier() && spec.getIdentifier() && !registry.isAccessible(*spec.getIdentifier(), strict))
         return false;
     const RtInternalIdentifier indexField = registry.indexFieldIdentifierOf(id);
-    if (!registry.isAccessible(registry.resolveSemanticIndex(indexField), strict))
-        return false;
+    if (!registry.isAccessible(registry.resolveSemanticIndex(indexField), strict)) return false;
     const RtInternalIdentifier resolved = registry.resolveSemanticIndex(id);
     const auto& r = resolved.getIndices();
     if (std::find(r.begin(), r.end(), kIndexNichtGefunden) != r.end()) {
@@ -52,12 +48,11 @@ bool isAccessibleInRun(const FieldStateRegistry& registry, const RtInternalIdent
         bool known = registry.knowsIndexValues(indexField);
         if (!known && registry.isPartialRun()) {
             std::vector<int32_t> pattern = indexField.getIndices();
-            if (pattern.size() >= 2)
-                pattern[pattern.size() - 2] = 0;
-            known = !registry.isRelevantIdentifier(RtInternalIdentifier(indexField.getFeldId(), pattern, kKeinVorkommen));
+            if (pattern.size() >= 2) pattern[pattern.size() - 2] = 0;
+            known =
+                !registry.isRelevantIdentifier(RtInternalIdentifier(indexField.getFeldId(), pattern, kKeinVorkommen));
         }
-        if (known)
-            return false;
+        if (known) return false;
     }
     return registry.isAccessible(resolved, strict);
 }
@@ -90,8 +85,7 @@ BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage, const Itera
         upper.push_back(level.hi);
     };
     fuegeAn(vorlage.getFirstLevel(), 0);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        fuegeAn(levels[i], i + 1);
+    for (std::size_t i = 0; i < levels.size(); ++i) fuegeAn(levels[i], i + 1);
     context_ = std::make_unique<RuleIterationContext>(std::span<const int32_t>(lower.data(), lower.size()),
                                                       std::span<const int32_t>(upper.data(), upper.size()),
                                                       vorlage.getFilter(), &b);
@@ -105,12 +99,12 @@ BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage)
 }
 
 BoundFieldTemplate::BoundFieldTemplate(const RtInternalIdentifier& id, const IterationState& binding)
-    : feldId_(id.getFeldId()), lineLevel_(id.getFeldId().empty() || id.getFeldId()[0] != '/'),
-      semantic_(id.getSpec()), projection_(id.getProjection()), binding_(binding)
+    : feldId_(id.getFeldId()), lineLevel_(id.getFeldId().empty() || id.getFeldId()[0] != '/'), semantic_(id.getSpec()),
+      projection_(id.getProjection()), binding_(binding)
 {
     const std::vector<int32_t> full = id.getFullIndices();
-    auto [lower, upper] =
-        RuleIterationContext::splitLevels(resolveOpenLevels(startEndIndicesToLayerSpecs(full, full), binding.getIndices()));
+    auto [lower, upper] = RuleIterationContext::splitLevels(
+        resolveOpenLevels(startEndIndicesToLayerSpecs(full, full), binding.getIndices()));
     context_ = std::make_unique<RuleIterationContext>(std::move(lower), std::move(upper), nullptr, &binding_);
     context_->setFixedName(binding.isEmpty() ? std::string() : binding.getName());
     pointContext();
@@ -144,8 +138,7 @@ void BoundFieldTemplate::swap(BoundFieldTemplate& other) noexcept
 
 const IterationState& BoundFieldTemplate::effectiveBinding() const
 {
-    if (useOuterBinding_ && !binding_.isEmpty() && binding_.getOuter())
-        return *binding_.getOuter();
+    if (useOuterBinding_ && !binding_.isEmpty() && binding_.getOuter()) return *binding_.getOuter();
     return binding_;
 }
 
@@ -153,8 +146,7 @@ const IterationState& BoundFieldTemplate::effectiveBinding() const
 // template reads the binding's outer one, which belongs to the caller.
 void BoundFieldTemplate::pointContext()
 {
-    if (context_)
-        context_->setOuter(&effectiveBinding());
+    if (context_) context_->setOuter(&effectiveBinding());
 }
 
 BoundFieldTemplateIterator BoundFieldTemplate::iterator() const { return BoundFieldTemplateIterator(*this); }
@@ -192,13 +184,11 @@ bool BoundFieldTemplate::clampLineLevel(const FieldStateRegistry& registry)
 bool BoundFieldTemplate::clampToData(const FieldStateRegistry& registry, const LevelMask& mask, std::size_t from)
 {
     bool changed = false;
-    if (lineLevel_ && mask.testLast())
-        changed = clampLineLevel(registry);
+    if (lineLevel_ && mask.testLast()) changed = clampLineLevel(registry);
     const std::size_t n = context_->getLevelCount();
     const std::size_t end = lineLevel_ && n > 0 ? n - 1 : n;
     for (std::size_t i = from; i < end; ++i)
-        if (mask.test(i))
-            changed = clampLevel(i, registry.getMaxIndex(int32_t(i))) || changed;
+        if (mask.test(i)) changed = clampLevel(i, registry.getMaxIndex(int32_t(i))) || changed;
     return changed;
 }
 
@@ -210,8 +200,7 @@ bool BoundFieldTemplate::useOccurrenceIndex(FieldStateRegistry& registry)
 bool BoundFieldTemplate::isSelfRestricted(const FieldStateRegistry& registry, bool strict) const
 {
     const std::set<RtInternalIdentifier>* patterns = registry.relevantPatternsOf(feldId_);
-    if (!patterns)
-        return true;
+    if (!patterns) return true;
     const std::size_t levels = context_->getLevelCount();
     std::vector<std::vector<int32_t>> kept;
     for (const auto& pattern : *patterns) {
@@ -221,23 +210,19 @@ bool BoundFieldTemplate::isSelfRestricted(const FieldStateRegistry& registry, bo
             const int32_t lo = context_->getLower(i);
             outside = lo > 0 && full[i] > 0 && (full[i] < lo || full[i] > context_->getUpper(i));
         }
-        if (!outside)
-            kept.push_back(full);
+        if (!outside) kept.push_back(full);
     }
     for (std::size_t i = 0; i < levels; ++i) {
-        if (!isLevelRange(i))
-            continue;
+        if (!isLevelRange(i)) continue;
         for (const auto& full : kept)
-            if (i < full.size() && full[i] != 0)
-                return true;
+            if (i < full.size() && full[i] != 0) return true;
     }
     return !isAccessibleInRun(registry, firstIdentifier(), strict);
 }
 
 bool BoundFieldTemplate::isRestricted(const FieldStateRegistry& registry, bool strict) const
 {
-    if (isSelfRestricted(registry, strict))
-        return true;
+    if (isSelfRestricted(registry, strict)) return true;
     if (semantic_.getKind() == SemanticIndexSpec::Identifier && !semantic_.getTemplate().isUnset())
         return BoundFieldTemplate(semantic_.getTemplate(), binding_).isSelfRestricted(registry, strict);
     return false;
@@ -268,8 +253,7 @@ bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::
     const IndexList& v = s.getIndices();
     bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
                  v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;
-    for (std::size_t i = 0; plain && i < v.size(); ++i)
-        plain = v[i] > kIndexSemantisch;
+    for (std::size_t i = 0; plain && i < v.size(); ++i) plain = v[i] > kIndexSemantisch;
     if (!plain) {
         id.emplace(identifierAt(bound_->feldId_, s, bound_->projection_, spec_));
         return false;
@@ -290,8 +274,7 @@ OccurrenceCursor::OccurrenceCursor(const FieldTemplate& leading, const std::vect
     outerContext_ = std::make_unique<RuleIterationContext>(lead.getContext());
     outerContext_->setOuter(&binding_);
     outerIterator_ = std::make_unique<TemplateIterator>(*outerContext_);
-    for (const auto& op : operands)
-        operands_.emplace_back(op, binding_);
+    for (const auto& op : operands) operands_.emplace_back(op, binding_);
     reposition(outerIterator_->next());
 }
 
@@ -302,8 +285,7 @@ OccurrenceCursor::OccurrenceCursor(const OccurrenceCursor& other)
 {
     outerContext_->setOuter(&binding_);
     outerIterator_->rebind(*outerContext_);
-    for (std::size_t i = 0; i < iterators_.size(); ++i)
-        iterators_[i].rebind(operands_[i]);
+    for (std::size_t i = 0; i < iterators_.size(); ++i) iterators_[i].rebind(operands_[i]);
 }
 
 OccurrenceCursor& OccurrenceCursor::operator=(const OccurrenceCursor& other)
@@ -320,8 +302,7 @@ OccurrenceCursor& OccurrenceCursor::operator=(const OccurrenceCursor& other)
         more_ = copy.more_;
         outerContext_->setOuter(&binding_);
         outerIterator_->rebind(*outerContext_);
-        for (std::size_t i = 0; i < iterators_.size(); ++i)
-            iterators_[i].rebind(operands_[i]);
+        for (std::size_t i = 0; i < iterators_.size(); ++i) iterators_[i].rebind(operands_[i]);
     }
     return *this;
 }
@@ -337,8 +318,7 @@ void OccurrenceCursor::reposition(const IterationState& s)
     iterators_.clear();
     for (auto& op : operands_) {
         const std::size_t n = std::min(s.getIndices().size(), op.getLevelCount());
-        for (std::size_t i = 0; i < n; ++i)
-            op.setLevel(i, s.getIndex(i));
+        for (std::size_t i = 0; i < n; ++i) op.setLevel(i, s.getIndex(i));
         iterators_.push_back(op.iterator());
     }
     operandPos_ = 0;
@@ -354,8 +334,7 @@ RtInternalIdentifier OccurrenceCursor::next()
                 more_ = false;
             continue;
         }
-        if (iterators_[operandPos_].hasNext())
-            return iterators_[operandPos_].next();
+        if (iterators_[operandPos_].hasNext()) return iterators_[operandPos_].next();
         ++operandPos_;
     }
     return emptyIdentifier();
@@ -374,16 +353,14 @@ bool OccurrenceCursor::advanceOuter()
 bool OccurrenceCursor::isRestricted(const FieldStateRegistry& registry, bool strict) const
 {
     for (const auto& op : operands_)
-        if (op.isRestricted(registry, strict))
-            return true;
+        if (op.isRestricted(registry, strict)) return true;
     return false;
 }
 
 void OccurrenceCursor::clampToData(FieldStateRegistry& registry, const LevelMask& mask)
 {
     for (std::size_t i = 0; i < outerContext_->getLevelCount(); ++i)
-        if (mask.test(i))
-            outerContext_->clampLevel(i, registry.getMaxIndex(int32_t(i)));
+        if (mask.test(i)) outerContext_->clampLevel(i, registry.getMaxIndex(int32_t(i)));
     outerContext_->useOccurrenceIndexIfLarge(&registry.getOccurrenceIndex());
     for (auto& op : operands_) {
         op.clampToData(registry, mask, outerContext_->getLevelCount());

@@ -2,8 +2,8 @@
 
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
-#include "rules/value/RtIdentifier.h"
 #include "rules/index/RuleIteration.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <cstdint>
 #include <memory>

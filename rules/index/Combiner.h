@@ -29,8 +29,7 @@ public:
     ZOPRationalNumber result(bool filtered) const override
     {
         const RationalNumber& n = acc_.getRationalNumber();
-        if (filtered)
-            return ZOPRationalNumber(n, false, true, true, false);
+        if (filtered) return ZOPRationalNumber(n, false, true, true, false);
         if (missing_)
             return ZOPRationalNumber(n, false, empty_ || missingMayIncrease(), missingSmaller_ || empty_, false);
         return acc_;
@@ -50,8 +49,7 @@ public:
     void addMissing(const IFormatDefinition* format) override
     {
         missing_ = true;
-        if (!missingSmaller_)
-            missingSmaller_ = missingMayDecrease(format);
+        if (!missingSmaller_) missingSmaller_ = missingMayDecrease(format);
     }
 
     virtual ZOPRationalNumber combine(const ZOPRationalNumber& acc, const ZOPRationalNumber& value) const = 0;
@@ -159,19 +157,16 @@ public:
     ZOPDate emptyResult() const override { return ZOPDate::inaccessible(); }
     ZOPDate result(bool filtered) const override
     {
-        if (inaccessibleSeen_)
-            return ZOPDate::inaccessible();
+        if (inaccessibleSeen_) return ZOPDate::inaccessible();
         const bool taken = !time_.is_not_a_date_time();
         return ZOPDate(time_, defaultSeen_ || filtered || (!taken && missing_), false);
     }
     void addValue(const ZOPDate& v, const IFormatDefinition*, bool) override
     {
-        if (!time_.is_not_a_date_time())
-            return;
+        if (!time_.is_not_a_date_time()) return;
         defaultSeen_ = defaultSeen_ || v.isDefaultForAbsent();
         inaccessibleSeen_ = inaccessibleSeen_ || v.isInaccessible();
-        if (v.hasValue())
-            time_ = v.getTime();
+        if (v.hasValue()) time_ = v.getTime();
     }
     void addMissing(const IFormatDefinition*) override { missing_ = true; }
 
@@ -210,10 +205,8 @@ public:
             someDefault = someDefault || v.isDefaultForAbsent();
         }
         const RationalNumber n(int64_t(values_.size()));
-        if (filtered)
-            return ZOPRationalNumber(n, inaccessible, true, true, false);
-        if (!incomplete_ && !someDefault)
-            return ZOPRationalNumber(n, inaccessible, false, false, false);
+        if (filtered) return ZOPRationalNumber(n, inaccessible, true, true, false);
+        if (!incomplete_ && !someDefault) return ZOPRationalNumber(n, inaccessible, false, false, false);
         return ZOPRationalNumber(n, inaccessible, true, someDefault, false);
     }
     void addValue(const T& v, const IFormatDefinition*, bool) override
@@ -232,10 +225,8 @@ private:
     static bool less(const ZOPString& a, const ZOPString& b)
     {
         const int c = ZOPString::compare(a, b);
-        if (c != 0)
-            return c < 0;
-        if (a.isDefaultForAbsent() != b.isDefaultForAbsent())
-            return !a.isDefaultForAbsent();
+        if (c != 0) return c < 0;
+        if (a.isDefaultForAbsent() != b.isDefaultForAbsent()) return !a.isDefaultForAbsent();
         return !a.isInaccessible() && b.isInaccessible();
     }
     static bool less(const ZOPRationalNumber& a, const ZOPRationalNumber& b) { return a < b; }

@@ -54,8 +54,7 @@ KeyTable& keyTable()
 bool sameName(const std::string& feldId, const char* name)
 {
     for (std::size_t i = 0; i < feldId.size(); ++i)
-        if (name[i] == '\0' || name[i] != feldId[i])
-            return false;
+        if (name[i] == '\0' || name[i] != feldId[i]) return false;
     return name[feldId.size()] == '\0';
 }
 
@@ -63,11 +62,9 @@ bool sameName(const std::string& feldId, const char* name)
 std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
 {
     std::size_t capacity = 16;
-    while (capacity < 2 * fixed.count)
-        capacity *= 2;
+    while (capacity < 2 * fixed.count) capacity *= 2;
     std::vector<uint64_t> entries(capacity, 0);
-    for (std::size_t k = 0; k < fixed.count; ++k)
-        TaggedNumbers::place(entries, textHash(fixed.names[k]), uint32_t(k));
+    for (std::size_t k = 0; k < fixed.count; ++k) TaggedNumbers::place(entries, textHash(fixed.names[k]), uint32_t(k));
     return entries;
 }
 
@@ -88,8 +85,7 @@ class SeenKeys {
 public:
     const uint32_t* find(const std::string& feldId, uint64_t h) const
     {
-        if (table_.empty())
-            return nullptr;
+        if (table_.empty()) return nullptr;
         const Entry& e = table_[probe(h, table_.size() - 1, [&](std::size_t pos) {
             const Entry& at = table_[pos];
             return !at.name || (at.hash == h && at.length == feldId.size() &&
@@ -103,18 +99,15 @@ public:
             std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
             old.swap(table_);
             for (const Entry& e : old)
-                if (e.name)
-                    place(e);
+                if (e.name) place(e);
         }
-        if (length > UINT32_MAX)
-            return; // looked up in the key table each time
+        if (length > UINT32_MAX) return; // looked up in the key table each time
         Entry e;
         e.hash = h;
         e.name = name;
         e.key = key;
         e.length = uint32_t(length);
-        if (length <= kInPlace)
-            std::memcpy(e.text, name, length);
+        if (length <= kInPlace) std::memcpy(e.text, name, length);
         place(e);
         ++count_;
     }
@@ -143,8 +136,7 @@ private:
 uint32_t keyOfHashed(const std::string& feldId, uint64_t h)
 {
     thread_local SeenKeys seen;
-    if (const uint32_t* known = seen.find(feldId, h))
-        return *known;
+    if (const uint32_t* known = seen.find(feldId, h)) return *known;
     KeyTable& table = keyTable();
     const FieldStateRegistry::FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     if (fixed != nullptr) {
@@ -192,8 +184,7 @@ std::string FieldStateRegistry::nameOfKey(FieldKey key)
     KeyTable& table = keyTable();
     const FixedKeys* fixed = table.fixed.load(std::memory_order_acquire);
     const std::size_t first = fixed != nullptr ? fixed->count : 0;
-    if (key < first)
-        return fixed->names[key];
+    if (key < first) return fixed->names[key];
     std::lock_guard<std::mutex> lock(table.mutex);
     if (key - first >= table.names.size())
         throw std::out_of_range("field key " + std::to_string(key) + " was never given out");
@@ -205,10 +196,8 @@ bool FieldStateRegistry::fixKeys(const FixedKeys* keys)
     KeyTable& table = keyTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     const FixedKeys* fixed = table.fixed.load(std::memory_order_relaxed);
-    if (fixed != nullptr || keys == nullptr)
-        return fixed == keys;
-    if (!table.numbers.empty())
-        return false;
+    if (fixed != nullptr || keys == nullptr) return fixed == keys;
+    if (!table.numbers.empty()) return false;
     table.fixedByHash = hashFixed(*keys);
     table.fixed.store(keys, std::memory_order_release);
     return true;

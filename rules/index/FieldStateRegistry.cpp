@@ -3,13 +3,13 @@
 #include "rules/index/BoundFieldTemplate.h"
 #include "rules/index/ValueStore.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/ValidierungsModus.h"
 
@@ -98,8 +98,7 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
             slot.indexField = facts.indexField;
             slot.flagsKnown = true;
         }
-        if (!slot.pathKnown && facts.path)
-            slot.rowPath = facts.path;
+        if (!slot.pathKnown && facts.path) slot.rowPath = facts.path;
     }
     PlainTarget target;
     target.entry_ = slot.number + 1;
@@ -109,8 +108,7 @@ FieldStateRegistry::PlainTarget FieldStateRegistry::plainTarget(const std::strin
 void FieldStateRegistry::addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
                                        std::string_view delivered, std::string_view converted)
 {
-    if (!target)
-        throw std::invalid_argument("addPlainField: an empty target");
+    if (!target) throw std::invalid_argument("addPlainField: an empty target");
     addStored(target.entry_ - 1, lfdNr, indices, nullptr, delivered, converted);
 }
 
@@ -123,20 +121,16 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
     loadFlags(slot, meta_);
     std::optional<RtInternalIdentifier> built;
     const auto identifier = [&]() -> const RtInternalIdentifier& {
-        if (!id)
-            id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+        if (!id) id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
         return *id;
     };
-    if (slot.indexField)
-        indexRecords_.recordIndexValue(identifier(), std::string(converted));
+    if (slot.indexField) indexRecords_.recordIndexValue(identifier(), std::string(converted));
     if (indexRecords_.hasIndexFields()) {
         // Only a field below a container with index fields has rows to
         // record; the metadata says so once per field.
         const std::string& container = containerOf(slot, meta_);
-        if (slot.rowPaths < 0)
-            slot.rowPaths = indexRecords_.indexFieldPathsOf(container).empty() ? 0 : 1;
-        if (slot.rowPaths != 0)
-            indexRecords_.recordRowsOfField(identifier(), container);
+        if (slot.rowPaths < 0) slot.rowPaths = indexRecords_.indexFieldPathsOf(container).empty() ? 0 : 1;
+        if (slot.rowPaths != 0) indexRecords_.recordRowsOfField(identifier(), container);
     }
 
     std::size_t levels = indices.size();
@@ -144,13 +138,10 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
         maxZeile_ = std::max(maxZeile_, indices.back());
         levels = indices.size() - 1;
     }
-    if (levelMaxima_.size() < levels)
-        levelMaxima_.resize(levels, 1);
-    for (std::size_t i = 0; i < levels; ++i)
-        levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
+    if (levelMaxima_.size() < levels) levelMaxima_.resize(levels, 1);
+    for (std::size_t i = 0; i < levels; ++i) levelMaxima_[i] = std::max(levelMaxima_[i], indices[i]);
     maxLfdNr_ = std::max(maxLfdNr_, lfdNr);
-    if (slot.multiOccurrence)
-        multiOccurrenceStored_ = true;
+    if (slot.multiOccurrence) multiOccurrenceStored_ = true;
     if (!indices.empty()) {
         if (!slot.areaNote) {
             loadPath(slot, meta_);
@@ -160,8 +151,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
             AreaNote& area = *slot.areaNote;
             if (!area.noted || area.lfdNr != lfdNr || area.first != indices[0]) {
                 (*area.occurrences)[lfdNr].insert(indices[0]);
-                if (!store.areaMaxima.empty())
-                    store.areaMaxima.clear();
+                if (!store.areaMaxima.empty()) store.areaMaxima.clear();
                 area.noted = true;
                 area.lfdNr = lfdNr;
                 area.first = indices[0];
@@ -180,7 +170,8 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
         }
         return;
     }
-    if (!slot.groupFor(indices.size() + 1).insert(store.probeKey(lfdNr, indices), store.textsCode(delivered, converted)))
+    if (!slot.groupFor(indices.size() + 1)
+             .insert(store.probeKey(lfdNr, indices), store.textsCode(delivered, converted)))
         return;
     ++slot.stored;
     store.noteHolds(slot);
@@ -194,10 +185,7 @@ void FieldStateRegistry::valuesStored()
 
 void FieldStateRegistry::markFormallyInvalid(const IIdentifier& id) { rejected_.insert(RtExternalIdentifier(id)); }
 
-void FieldStateRegistry::noteNonFieldIdentifier(const IIdentifier& id)
-{
-    nonFields_.try_emplace(id.getName(), id);
-}
+void FieldStateRegistry::noteNonFieldIdentifier(const IIdentifier& id) { nonFields_.try_emplace(id.getName(), id); }
 
 void FieldStateRegistry::noteIndexRowRejected(const RtInternalIdentifier& id)
 {
@@ -229,8 +217,7 @@ void FieldStateRegistry::exclude(const RtInternalIdentifier& id)
         ++slot.excluded;
         store_->noteHolds(slot);
     }
-    if (id.getIndices().empty())
-        return;
+    if (id.getIndices().empty()) return;
     std::optional<RtInternalIdentifier> current = parentIdentifier(id, meta_.getPfadName(id.getFeldId()));
     while (current && store_->ancestors.insert(*current).second) {
         FieldSlot& slot = store_->slotOf(current->getFeldId());
@@ -249,11 +236,9 @@ void FieldStateRegistry::addIndexFieldDefaults()
             continue;
         }
         const IFormatDefinition* format = meta_.getFormatDefinition(id.getFeldId());
-        if (!format)
-            continue;
+        if (!format) continue;
         const auto* sValue = boost::any_cast<std::string>(&format->getProperty("SValue"));
-        if (!sValue)
-            continue;
+        if (!sValue) continue;
         addField(id, format->convert(*sValue, darstellung_, true, modus_.steuernummerDaten), *sValue);
     }
 }
@@ -297,16 +282,13 @@ FieldStateRegistry::StoredTexts FieldStateRegistry::stored(const RtInternalIdent
         const auto texts = store_->storedPlain(plainId);
         return texts ? StoredTexts{texts->delivered, texts->converted} : StoredTexts{nullptr, nullptr};
     };
-    if (id.getSpec().isPlain())
-        return plain(id);
+    if (id.getSpec().isPlain()) return plain(id);
     // Stored keys compare with their spec: a resolved identifier is plain,
     // one left unresolved meets only a key stored with the same spec.
     const RtInternalIdentifier resolved = resolveSemanticIndex(id);
-    if (resolved.getSpec().isPlain())
-        return plain(resolved);
+    if (resolved.getSpec().isPlain()) return plain(resolved);
     const auto hit = store_->specValues.find(resolved);
-    if (hit == store_->specValues.end())
-        return {nullptr, nullptr};
+    if (hit == store_->specValues.end()) return {nullptr, nullptr};
     return {&hit->second.first, &hit->second.second};
 }
 
@@ -315,8 +297,7 @@ bool FieldStateRegistry::hasValue(const RtInternalIdentifier& id) const { return
 const std::string& FieldStateRegistry::findValue(const RtInternalIdentifier& id) const
 {
     const auto [delivered, converted] = stored(id);
-    if (!converted)
-        return emptyText();
+    if (!converted) return emptyText();
     if (!id.getProjection().empty()) {
         // A column of the field's display table: the cell in the row of the
         // stored text. Kept per identifier for the run, since the registry
@@ -342,8 +323,7 @@ bool FieldStateRegistry::holdsAnyValue(const std::string& feldId) const
 
 bool FieldStateRegistry::readsAbsentEverywhere(const std::string& feldId) const
 {
-    if (partialRun_)
-        return false;
+    if (partialRun_) return false;
     const FieldSlot* slot = store_->findSlot(feldId);
     return !slot || (slot->stored == 0 && slot->excluded == 0 && slot->ancestors == 0);
 }
@@ -354,12 +334,10 @@ int32_t FieldStateRegistry::fieldStateInRun(FieldKey key, int32_t lfdNr, std::sp
                                             bool strict) const
 {
     if (partialRun_)
-        return fieldStateInRun(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
-                                                    lfdNr),
-                               strict);
+        return fieldStateInRun(
+            RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()), lfdNr), strict);
     // Nothing stored, excluded or above an excluded value: absent in either mode.
-    if (store_->holdsOfKey(key) == 0)
-        return Absent;
+    if (store_->holdsOfKey(key) == 0) return Absent;
     return store_->plainState(store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
 }
 
@@ -369,18 +347,14 @@ int32_t FieldStateRegistry::readInRun(FieldKey key, int32_t lfdNr, std::span<con
     value = nullptr;
     if (partialRun_) {
         const int32_t state = fieldStateInRun(key, lfdNr, indices, strict);
-        if (state == Stored)
-            value = storedValue(key, lfdNr, indices);
+        if (state == Stored) value = storedValue(key, lfdNr, indices);
         return state;
     }
-    if (store_->holdsOfKey(key) == 0)
-        return Absent;
+    if (store_->holdsOfKey(key) == 0) return Absent;
     const FieldSlot& slot = *store_->slotOfKey(key);
-    if (store_->refused(slot, nullptr, lfdNr, indices, strict))
-        return NotAccessible;
+    if (store_->refused(slot, nullptr, lfdNr, indices, strict)) return NotAccessible;
     const auto texts = store_->storedIn(slot, lfdNr, indices);
-    if (!texts)
-        return Absent;
+    if (!texts) return Absent;
     value = texts->converted;
     return Stored;
 }
@@ -389,11 +363,9 @@ bool FieldStateRegistry::accessibleInRun(FieldKey key, int32_t lfdNr, std::span<
                                          bool strict) const
 {
     if (partialRun_)
-        return isAccessible(RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()),
-                                                 lfdNr),
-                            strict);
-    if ((store_->holdsOfKey(key) & (Store::kHoldsExcluded | Store::kHoldsAncestors)) == 0)
-        return true;
+        return isAccessible(
+            RtInternalIdentifier(nameOfKey(key), std::vector<int32_t>(indices.begin(), indices.end()), lfdNr), strict);
+    if ((store_->holdsOfKey(key) & (Store::kHoldsExcluded | Store::kHoldsAncestors)) == 0) return true;
     return !store_->refused(*store_->slotOfKey(key), nullptr, lfdNr, indices, strict);
 }
 
@@ -404,8 +376,7 @@ bool FieldStateRegistry::hasValue(FieldKey key, int32_t lfdNr, std::span<const i
 
 const std::string* FieldStateRegistry::storedValue(FieldKey key, int32_t lfdNr, std::span<const int32_t> indices) const
 {
-    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0)
-        return nullptr;
+    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0) return nullptr;
     const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? texts->converted : nullptr;
 }
@@ -419,8 +390,7 @@ const std::string& FieldStateRegistry::findValue(FieldKey key, int32_t lfdNr, st
 const std::string& FieldStateRegistry::findDeliveredText(FieldKey key, int32_t lfdNr,
                                                          std::span<const int32_t> indices) const
 {
-    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0)
-        return emptyText();
+    if ((store_->holdsOfKey(key) & Store::kHoldsValues) == 0) return emptyText();
     const auto texts = store_->storedIn(*store_->slotOfKey(key), lfdNr, indices);
     return texts ? *texts->delivered : emptyText();
 }
@@ -432,8 +402,7 @@ bool FieldStateRegistry::readsAbsentEverywhere(FieldKey key) const
 
 bool FieldStateRegistry::isExcluded(const RtInternalIdentifier& id, bool strict) const
 {
-    if (store_->excluded.count(id))
-        return true;
+    if (store_->excluded.count(id)) return true;
     return store_->ancestors.count(id) ? strict : false;
 }
 
@@ -451,8 +420,7 @@ const std::set<RtInternalIdentifier>* FieldStateRegistry::relevantPatternsOf(con
 bool FieldStateRegistry::knowsIndexValues(const RtInternalIdentifier& indexFieldId) const
 {
     const auto& indices = indexFieldId.getIndices();
-    if (indices.size() < 2)
-        return false;
+    if (indices.size() < 2) return false;
     const std::string container = parentPath(meta_.getPfadName(indexFieldId.getFeldId()));
     const std::vector<int32_t> prefix(indices.begin(), indices.end() - 2);
     return indexRecords_.rowsByValue(container, prefix) != nullptr;
@@ -465,20 +433,16 @@ bool FieldStateRegistry::isRelevantContainer(const RtInternalIdentifier& id) con
 
 bool FieldStateRegistry::isAccessible(const RtInternalIdentifier& id, bool strict) const
 {
-    if (isExcluded(id, strict))
-        return false;
-    if (!partialRun_)
-        return true;
-    if (!isRelevantIdentifier(id))
-        return false;
+    if (isExcluded(id, strict)) return false;
+    if (!partialRun_) return true;
+    if (!isRelevantIdentifier(id)) return false;
     const bool container = !id.getFeldId().empty() && id.getFeldId()[0] == '/';
     return !(strict && container && !isRelevantContainer(id));
 }
 
 int32_t FieldStateRegistry::fieldState(const RtInternalIdentifier& id, bool strict) const
 {
-    if (!isAccessible(id, strict))
-        return NotAccessible;
+    if (!isAccessible(id, strict)) return NotAccessible;
     return hasValue(id) ? Stored : Absent;
 }
 
@@ -486,16 +450,14 @@ int32_t FieldStateRegistry::fieldStateInRun(const RtInternalIdentifier& id, bool
 {
     if (id.getSpec().isPlain() && !partialRun_)
         return store_->plainState(store_->findSlot(id.getFeldId()), &id, id.getLfdNr(), id.getIndices(), strict);
-    if (!isAccessibleInRun(*this, id, strict))
-        return NotAccessible;
+    if (!isAccessibleInRun(*this, id, strict)) return NotAccessible;
     return hasValue(id) ? Stored : Absent;
 }
 
 int32_t FieldStateRegistry::getMaxOccurrencesOfArea(const std::string& area) const
 {
     for (const auto& [name, largest] : store_->areaMaxima)
-        if (name.size() == area.size() && name == area)
-            return largest;
+        if (name.size() == area.size() && name == area) return largest;
     const AreaOccurrences* occurrences = findArea(area);
     const int32_t largest = occurrences && !occurrences->empty() ? std::max(0, occurrences->rbegin()->first) : 0;
     store_->areaMaxima.emplace_back(area, largest);
@@ -527,24 +489,21 @@ bool FieldStateRegistry::isAreaPresent(const std::string& name) const
 int32_t FieldStateRegistry::getMaxOccurrences(const std::vector<std::string>& areas) const
 {
     int32_t largest = 0;
-    for (const std::string& name : areas)
-        largest = std::max(largest, getMaxOccurrencesOfArea(name));
+    for (const std::string& name : areas) largest = std::max(largest, getMaxOccurrencesOfArea(name));
     return largest;
 }
 
 int32_t FieldStateRegistry::getOccurrenceSize(const std::string& area, int32_t lfdNr) const
 {
     const AreaOccurrences* occurrences = findArea(area);
-    if (!occurrences)
-        return 0;
+    if (!occurrences) return 0;
     const auto hit = occurrences->find(lfdNr);
     return hit != occurrences->end() ? int32_t(hit->second.size()) : 0;
 }
 
 int32_t FieldStateRegistry::getUsbCount() const
 {
-    if (!multiOccurrenceStored_)
-        return 0;
+    if (!multiOccurrenceStored_) return 0;
     return usb_.hasUsbIndexFields() ? int32_t(usb_.getUsbValueCount()) : maxLfdNr_;
 }
 
@@ -559,7 +518,8 @@ RtInternalIdentifier FieldStateRegistry::indexFieldIdentifierOf(const RtInternal
     const auto& indices = id.getIndices();
     const auto semantic = std::find(indices.begin(), indices.end(), kIndexSemantisch);
     if (semantic == indices.end())
-        throw std::runtime_error("Fehlerhafte Codeerzeugung: Feld " + id.getFeldId() + " hat keinen semantischen Index");
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Feld " + id.getFeldId() +
+                                 " hat keinen semantischen Index");
     const std::size_t p = std::size_t(semantic - indices.begin());
     const std::string container = pathPrefix(meta_.getPfadName(id.getFeldId()), uint32_t(p));
     const auto& fields = meta_.getIndexFields(container);
@@ -587,11 +547,9 @@ std::set<std::string> FieldStateRegistry::valuesOfIndexFields(const std::vector<
         // indices 1 to d - 1.
         const std::size_t d = countSlashes(path);
         std::vector<int32_t> prefix;
-        for (std::size_t i = 1; i < d && i < full.size(); ++i)
-            prefix.push_back(full[i]);
+        for (std::size_t i = 1; i < d && i < full.size(); ++i) prefix.push_back(full[i]);
         if (const auto* rows = indexRecords_.rowsByValue(path, prefix))
-            for (const auto& [value, row] : *rows)
-                values.insert(value);
+            for (const auto& [value, row] : *rows) values.insert(value);
     }
     return values;
 }
@@ -602,7 +560,8 @@ IterationState FieldStateRegistry::iterationStateForIndexValue(const IterationSt
 {
     std::vector<int32_t> indices = binding.getIndices();
     if (level < 0 || std::size_t(level) >= indices.size())
-        throw std::runtime_error("Fehlerhafte Codeerzeugung: Ebene " + intToString(level) + " liegt ausserhalb der Bindung");
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Ebene " + intToString(level) +
+                                 " liegt ausserhalb der Bindung");
     std::vector<int32_t> prefix(indices.begin() + 1, indices.begin() + level);
     indices[std::size_t(level)] = findRowByIndexValue(containerPath, prefix, value);
     // Rebound in place: the list is built once, from the vector's range.
@@ -629,8 +588,7 @@ RtExternalIdentifier FieldStateRegistry::toExternalIdentifier(const RtInternalId
 {
     // A plain spec resolves to the identifier itself: it is not copied.
     if (id.getSpec().isPlain())
-        return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), id.getIndices(),
-                                    usb_.toExternalOccurrence(id));
+        return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), id.getIndices(), usb_.toExternalOccurrence(id));
     const RtInternalIdentifier resolved = resolveSemanticIndex(id);
     return RtExternalIdentifier(meta_.getPfadName(id.getFeldId()), resolved.getIndices(),
                                 usb_.toExternalOccurrence(id));
@@ -644,32 +602,26 @@ bool FieldStateRegistry::appendExternalIdentifierAt(const std::string& feldId, c
     // from the rest; with no index semantic or by name the spec stays
     // plain, and resolveSemanticIndex leaves the identifier as it is.
     const IndexList& gebunden = binding.getIndices();
-    if (gebunden.empty())
-        return false;
+    if (gebunden.empty()) return false;
     const std::span<const int32_t> rest(gebunden.data() + 1, gebunden.size() - 1);
-    if (std::any_of(rest.begin(), rest.end(),
-                    [](int32_t i) { return i == kIndexSemantisch || i == kIndexNachName; }))
+    if (std::any_of(rest.begin(), rest.end(), [](int32_t i) { return i == kIndexSemantisch || i == kIndexNachName; }))
         return false;
     const std::string& pfad = meta_.getPfadName(feldId);
-    if (lfdNr != nullptr)
-        *lfdNr = usb_.toExternalOccurrence(pfad, gebunden[0], rest);
+    if (lfdNr != nullptr) *lfdNr = usb_.toExternalOccurrence(pfad, gebunden[0], rest);
     name += pfad;
     // One by one: a binding has few, and a range insert costs more than
     // the copying.
-    for (const int32_t i : rest)
-        indices.push_back(i);
+    for (const int32_t i : rest) indices.push_back(i);
     return true;
 }
 
 RtInternalIdentifier FieldStateRegistry::resolveSemanticIndex(const RtInternalIdentifier& id) const
 {
     const SemanticIndexSpec& spec = id.getSpec();
-    if (spec.isPlain())
-        return id;
+    if (spec.isPlain()) return id;
     const auto& indices = id.getIndices();
     const auto semantic = std::find(indices.begin(), indices.end(), kIndexSemantisch);
-    if (semantic == indices.end())
-        return id;
+    if (semantic == indices.end()) return id;
     const std::string value = resolveSpec(spec);
     const std::size_t p = std::size_t(semantic - indices.begin());
     const std::string container = pathPrefix(meta_.getPfadName(id.getFeldId()), uint32_t(p));
@@ -679,8 +631,7 @@ RtInternalIdentifier FieldStateRegistry::resolveSemanticIndex(const RtInternalId
 
 std::string FieldStateRegistry::resolveSpec(const SemanticIndexSpec& spec) const
 {
-    if (spec.isIdentifier())
-        return spec.getIdentifier() ? findValue(*spec.getIdentifier()) : std::string();
+    if (spec.isIdentifier()) return spec.getIdentifier() ? findValue(*spec.getIdentifier()) : std::string();
     return spec.getValue();
 }
 

@@ -3,8 +3,8 @@
 #include "rules/index/IndexFieldRecords.h"
 #include "rules/index/IterationState.h"
 #include "rules/index/OccurrenceIndex.h"
-#include "rules/value/RtIdentifier.h"
 #include "rules/index/UsbIndexRegistry.h"
+#include "rules/value/RtIdentifier.h"
 
 #include <cstdint>
 #include <deque>
@@ -83,8 +83,8 @@ public:
     };
     PlainTarget plainTarget(const std::string& feldId, const RowFacts& facts);
     // As addPlainField for the target's field id; the texts are copied.
-    void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices,
-                       std::string_view delivered, std::string_view converted);
+    void addPlainField(PlainTarget target, int32_t lfdNr, std::span<const int32_t> indices, std::string_view delivered,
+                       std::string_view converted);
     // The values are stored: the memos that find a text stored before are
     // given up, so that their memory serves the rules. A value stored
     // later is still stored, its text merely not matched with earlier ones.
@@ -252,8 +252,8 @@ private:
     void noteIndexRowRejected(const RtInternalIdentifier& id);
     // addField's work; id, where given, is the identifier of the parts,
     // else it is built from them when needed.
-    void addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices,
-                   const RtInternalIdentifier* id, std::string_view delivered, std::string_view converted);
+    void addStored(uint32_t slotNumber, int32_t lfdNr, std::span<const int32_t> indices, const RtInternalIdentifier* id,
+                   std::string_view delivered, std::string_view converted);
     StoredTexts stored(const RtInternalIdentifier& id) const;
 
     // What the slot of each key holds (kHoldsValues and the store's other

@@ -66,9 +66,9 @@ FieldTemplate::FieldTemplate()
 FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vector<IndexRange> levels,
                              std::unique_ptr<SemanticIndexTemplate> semantic, std::string projection,
                              const IIterationFilter* filter, int32_t levelKind, bool useOuterBinding)
-    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(int8_t(levelKind)), filter_(filter),
-      firstLevel_(firstLevel), levels_(std::move(levels)), feldId_(std::move(feldId)), semantic_(std::move(semantic)),
-      projection_(std::move(projection))
+    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(int8_t(levelKind)),
+      filter_(filter), firstLevel_(firstLevel), levels_(std::move(levels)), feldId_(std::move(feldId)),
+      semantic_(std::move(semantic)), projection_(std::move(projection))
 {
     // A plain semantic template carries nothing but its kind.
     if (semantic_ && semantic_->getKind() == SemanticIndexSpec::Plain) {
@@ -97,8 +97,7 @@ void FieldTemplate::setzePlain()
     plainNie_ = true;
     belegt_ = 0;
     plain_ = Aufloesung();
-    if (!keyedPlain_)
-        return;
+    if (!keyedPlain_) return;
     Aufloesung a;
     a.count = levels_.size();
     uint16_t belegt = 0;
@@ -111,24 +110,22 @@ void FieldTemplate::setzePlain()
         return v > kIndexSemantisch;
     };
     for (std::size_t i = 0; i < levels_.size(); ++i) {
-        if (hatBereich(levels_[i]) || !level(levels_[i].lo, i + 1, a.indices[i]))
-            return;
+        if (hatBereich(levels_[i]) || !level(levels_[i].lo, i + 1, a.indices[i])) return;
     }
-    if (!level(firstLevel_.lo, 0, a.lfdNr))
-        return;
+    if (!level(firstLevel_.lo, 0, a.lfdNr)) return;
     plain_ = a;
     belegt_ = belegt;
     plainNie_ = false;
     konstantPlain_ = belegt == 0 && !useOuterBinding_;
-    if (!filter_ && !repeatable_)
-        merkmale_ = uint8_t(merkmale_ | kEinfachPlain);
+    if (!filter_ && !repeatable_) merkmale_ = uint8_t(merkmale_ | kEinfachPlain);
 }
 
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
     : plain_(other.plain_), key_(other.key_), belegt_(other.belegt_), keyedPlain_(other.keyedPlain_),
       konstantPlain_(other.konstantPlain_), plainNie_(other.plainNie_), useOuterBinding_(other.useOuterBinding_),
       repeatable_(other.repeatable_), plainSemantic_(other.plainSemantic_), levelKind_(other.levelKind_),
-      merkmale_(other.merkmale_), filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_), feldId_(other.feldId_),
+      merkmale_(other.merkmale_), filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_),
+      feldId_(other.feldId_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
       projection_(other.projection_)
 {
@@ -226,22 +223,18 @@ bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out)
         out = plain_;
         return true;
     }
-    if (plainNie_)
-        return false;
+    if (plainNie_) return false;
     const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;
-    if (b == nullptr)
-        return false;
+    if (b == nullptr) return false;
     const IndexList& belegung = b->getIndices();
     out = plain_;
     // Indices below -2 stand for semantic levels, which only the identifier
     // path reads.
     for (uint32_t bits = belegt_; bits != 0; bits &= bits - 1) {
         const std::size_t position = std::size_t(std::countr_zero(bits));
-        if (position >= belegung.size())
-            return false;
+        if (position >= belegung.size()) return false;
         const int32_t v = belegung[position];
-        if (v <= kIndexSemantisch)
-            return false;
+        if (v <= kIndexSemantisch) return false;
         (position == 0 ? out.lfdNr : out.indices[position - 1]) = v;
     }
     return true;
@@ -323,8 +316,7 @@ SemanticIndexTemplate::SemanticIndexTemplate(const SemanticIndexSpec& spec) : ki
     }
 }
 
-SemanticIndexTemplate::SemanticIndexTemplate(const std::string& value)
-    : kind_(SemanticIndexSpec::Value), spec_(value)
+SemanticIndexTemplate::SemanticIndexTemplate(const std::string& value) : kind_(SemanticIndexSpec::Value), spec_(value)
 {
 }
 
@@ -390,7 +382,10 @@ SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setLineLevel(bool li
     return *this;
 }
 
-SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setFirstIndex(int32_t v) { return setFirstIndexRange(v, v); }
+SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setFirstIndex(int32_t v)
+{
+    return setFirstIndexRange(v, v);
+}
 
 SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setFirstIndexRange(int32_t lo, int32_t hi)
 {
@@ -464,10 +459,10 @@ SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::loadFrom(const Field
 FieldTemplate SemanticIndexTemplateBuilder::build() const
 {
     const bool plain = semantic_.getKind() == SemanticIndexSpec::Plain;
-    FieldTemplate built(feldId_, firstLevel_, levels_,
-                        plain ? std::unique_ptr<SemanticIndexTemplate>() : std::make_unique<SemanticIndexTemplate>(semantic_),
-                        projection_, filter_, lineLevel_ ? FieldTemplate::LineLevel : FieldTemplate::NoLineLevel,
-                        useOuterBinding_);
+    FieldTemplate built(
+        feldId_, firstLevel_, levels_,
+        plain ? std::unique_ptr<SemanticIndexTemplate>() : std::make_unique<SemanticIndexTemplate>(semantic_),
+        projection_, filter_, lineLevel_ ? FieldTemplate::LineLevel : FieldTemplate::NoLineLevel, useOuterBinding_);
     built.plainSemantic_ = plain;
     return built;
 }

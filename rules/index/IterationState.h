@@ -79,8 +79,7 @@ public:
             std::copy(first, last, indices_.begin());
         else
             indices_.assign(first, last);
-        if (!name.empty() || !name_.empty())
-            name_ = name;
+        if (!name.empty() || !name_.empty()) name_ = name;
     }
 
     const IndexList& getIndices() const { return indices_; }

@@ -38,8 +38,7 @@ public:
     // Whether the key was new.
     bool insert(const int32_t* key)
     {
-        if (find(key) >= 0)
-            return false;
+        if (find(key) >= 0) return false;
         pool_.insert(pool_.end(), key, key + length_);
         const std::size_t count = pool_.size() / length_;
         if (count * 2 > table_.size())
@@ -52,8 +51,7 @@ public:
 private:
     int64_t find(const int32_t* key) const
     {
-        if (table_.empty())
-            return -1;
+        if (table_.empty()) return -1;
         return PlainNumbers::find(table_, hashInts(key, length_),
                                   [&](uint32_t number) { return std::equal(key, key + length_, at(number)); });
     }
@@ -62,8 +60,7 @@ private:
     {
         table_.assign(capacity, 0);
         const std::size_t count = pool_.size() / length_;
-        for (uint32_t k = 0; k < count; ++k)
-            place(k);
+        for (uint32_t k = 0; k < count; ++k) place(k);
     }
 
     std::size_t length_;
@@ -85,8 +82,7 @@ struct OccurrenceIndex::Sets {
 
     void ensure(std::size_t count)
     {
-        while (sets.size() < count)
-            sets.emplace_back(sets.size() + 1);
+        while (sets.size() < count) sets.emplace_back(sets.size() + 1);
     }
 
     // Sets of an index that ended are kept for the thread's next index up
@@ -96,16 +92,14 @@ struct OccurrenceIndex::Sets {
     std::size_t room() const
     {
         std::size_t entries = 0;
-        for (const PackedKeySet& set : sets)
-            entries += set.room();
+        for (const PackedKeySet& set : sets) entries += set.room();
         return entries;
     }
     // As made, save that the room stays: a set that holds no key answers
     // as one not made yet.
     void clear()
     {
-        for (PackedKeySet& set : sets)
-            set.clear();
+        for (PackedKeySet& set : sets) set.clear();
         widened.clear();
         last.clear();
         key.clear();
@@ -116,8 +110,7 @@ struct OccurrenceIndex::Sets {
     void widen(std::size_t position)
     {
         const auto at = std::lower_bound(widened.begin(), widened.end(), position);
-        if (at != widened.end() && *at == position)
-            return;
+        if (at != widened.end() && *at == position) return;
         widened.insert(at, position);
         for (std::size_t k = position + 1; k <= sets.size(); ++k) {
             PackedKeySet& set = sets[k - 1];
@@ -128,8 +121,7 @@ struct OccurrenceIndex::Sets {
                 copies.insert(copies.end(), key, key + k);
                 copies[copies.size() - k + position] = kIndexSemantisch;
             }
-            for (std::size_t i = 0; i < count; ++i)
-                set.insert(copies.data() + i * k);
+            for (std::size_t i = 0; i < count; ++i) set.insert(copies.data() + i * k);
         }
     }
 };
@@ -143,8 +135,7 @@ OccurrenceIndex::OccurrenceIndex()
 OccurrenceIndex::~OccurrenceIndex()
 {
     std::unique_ptr<Sets>* spare = Sets::spare();
-    if (!spare || *spare || sets_->room() > Sets::kKeptRoom)
-        return;
+    if (!spare || *spare || sets_->room() > Sets::kKeptRoom) return;
     sets_->clear();
     *spare = std::move(sets_);
 }
@@ -162,8 +153,7 @@ void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
     s.key.insert(s.key.end(), indices.begin(), indices.end());
     std::size_t known = 0;
     const std::size_t common = std::min(s.key.size(), s.last.size());
-    while (known < common && s.key[known] == s.last[known])
-        ++known;
+    while (known < common && s.key[known] == s.last[known]) ++known;
     for (std::size_t k = known + 1; k <= n + 1; ++k) {
         if (s.widened.empty() || s.widened.front() >= k) {
             s.sets[k - 1].insert(s.key.data());
@@ -173,8 +163,7 @@ void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
         // copies at once, so a later query sees them too.
         s.copies.assign(s.key.begin(), s.key.begin() + std::ptrdiff_t(k));
         for (std::size_t position : s.widened) {
-            if (position >= k)
-                break;
+            if (position >= k) break;
             const std::size_t bisher = s.copies.size() / k;
             for (std::size_t i = 0; i < bisher; ++i) {
                 s.copies.insert(s.copies.end(), s.copies.begin() + std::ptrdiff_t(i * k),
@@ -182,25 +171,20 @@ void OccurrenceIndex::add(int32_t lfdNr, std::span<const int32_t> indices)
                 s.copies[s.copies.size() - k + position] = kIndexSemantisch;
             }
         }
-        for (std::size_t i = 0; i < s.copies.size() / k; ++i)
-            s.sets[k - 1].insert(s.copies.data() + i * k);
+        for (std::size_t i = 0; i < s.copies.size() / k; ++i) s.sets[k - 1].insert(s.copies.data() + i * k);
     }
     s.last.swap(s.key);
 }
 
 bool OccurrenceIndex::contains(std::span<const int32_t> key, int32_t level)
 {
-    if (key.empty())
-        return false;
+    if (key.empty()) return false;
     Sets& s = *sets_;
-    if (level < 0)
-        return key.size() <= s.sets.size() && s.sets[key.size() - 1].contains(key.data());
+    if (level < 0) return key.size() <= s.sets.size() && s.sets[key.size() - 1].contains(key.data());
     const std::size_t position = std::size_t(level) + 1;
     s.widen(position);
-    if (key.size() > s.sets.size())
-        return false;
-    if (key.size() <= position + 1)
-        return s.sets[key.size() - 1].contains(key.data());
+    if (key.size() > s.sets.size()) return false;
+    if (key.size() <= position + 1) return s.sets[key.size() - 1].contains(key.data());
     s.key.assign(key.begin(), key.end());
     s.key[position] = kIndexSemantisch;
     return s.sets[key.size() - 1].contains(s.key.data());

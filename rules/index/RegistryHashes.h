@@ -50,8 +50,7 @@ template <typename Int>
 inline uint64_t hashInts(const Int* key, std::size_t length)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    for (std::size_t i = 0; i < length; ++i)
-        h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
+    for (std::size_t i = 0; i < length; ++i) h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
     return h ^ (h >> 31);
 }
 

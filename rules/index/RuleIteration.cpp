@@ -24,10 +24,7 @@ void pruefeLaengen(const RuleIterationContext::Grenzen& lower, const RuleIterati
         throw std::invalid_argument("Fehlerhafte Codeerzeugung: Unter- und Obergrenzen haben verschiedene Laengen");
 }
 
-IndexList alsIndizes(const RuleIterationContext::Grenzen& indices)
-{
-    return IndexList(indices.begin(), indices.end());
-}
+IndexList alsIndizes(const RuleIterationContext::Grenzen& indices) { return IndexList(indices.begin(), indices.end()); }
 
 } // namespace
 
@@ -88,10 +85,8 @@ bool RuleIterationContext::applyCallerIndex(const std::vector<int32_t>& callerIn
     for (std::size_t i = 0; i < callerIndices.size(); ++i) {
         const int32_t v = callerIndices[i];
         const std::size_t l = i + 1;
-        if (v == 0)
-            continue;
-        if (l >= lower_.size() || v < lower_[l] || v > upper_[l])
-            return false;
+        if (v == 0) continue;
+        if (l >= lower_.size() || v < lower_[l] || v > upper_[l]) return false;
         lower_[l] = upper_[l] = v;
     }
     return true;
@@ -102,26 +97,22 @@ TemplateIterator RuleIterationContext::iterator() const { return TemplateIterato
 IterationState RuleIterationContext::firstOrDefaultState() const
 {
     TemplateIterator it(*this);
-    if (it.hasNext())
-        return it.next();
+    if (it.hasNext()) return it.next();
     IndexList indices = alsIndizes(lower_);
-    if (semanticPos_ >= 0)
-        indices[std::size_t(semanticPos_)] = 1;
+    if (semanticPos_ >= 0) indices[std::size_t(semanticPos_)] = 1;
     return IterationState(std::move(indices), "");
 }
 
 int32_t RuleIterationContext::getCombinationCount() const
 {
     int64_t product = 1;
-    for (std::size_t i = 0; i < lower_.size(); ++i)
-        product *= int64_t(upper_[i]) - lower_[i] + 1;
+    for (std::size_t i = 0; i < lower_.size(); ++i) product *= int64_t(upper_[i]) - lower_[i] + 1;
     return int32_t(product);
 }
 
 bool RuleIterationContext::clampLevel(std::size_t level, int32_t max)
 {
-    if (lower_.at(level) == upper_.at(level) || max >= upper_[level])
-        return false;
+    if (lower_.at(level) == upper_.at(level) || max >= upper_[level]) return false;
     upper_[level] = std::max(max, lower_[level]);
     return true;
 }
@@ -131,8 +122,7 @@ bool RuleIterationContext::useOccurrenceIndexIfLarge(OccurrenceIndex* index)
     int64_t product = 1;
     for (std::size_t i = 0; i < lower_.size(); ++i) {
         const int64_t width = int64_t(upper_[i]) - lower_[i] + 1;
-        if (width <= 0)
-            continue;
+        if (width <= 0) continue;
         product *= width;
         if (product > kGrosserRaum) {
             occurrenceIndex_ = index;
@@ -157,8 +147,7 @@ RuleIterationContext::splitLevels(const std::vector<IndexRange>& levels)
 
 // ------------------------------------------------------- TemplateIterator
 
-TemplateIterator::TemplateIterator(const RuleIterationContext& context)
-    : context_(&context), current_(context.lower_)
+TemplateIterator::TemplateIterator(const RuleIterationContext& context) : context_(&context), current_(context.lower_)
 {
     const RuleIterationContext& c = context;
     if (c.semanticPos_ >= 0 || c.filter_ || c.occurrenceIndex_) {
@@ -168,14 +157,12 @@ TemplateIterator::TemplateIterator(const RuleIterationContext& context)
     // The plain odometer starts at the lower bounds, which current_ holds.
     hasNext_ = true;
     for (std::size_t i = 0; i < c.lower_.size(); ++i)
-        if (c.lower_[i] > c.upper_[i])
-            hasNext_ = false;
+        if (c.lower_[i] > c.upper_[i]) hasNext_ = false;
 }
 
 IterationState TemplateIterator::next()
 {
-    if (!hasNext_)
-        throw std::runtime_error("NoSuchElement");
+    if (!hasNext_) throw std::runtime_error("NoSuchElement");
     IterationState result(alsIndizes(current_), name_.empty() ? std::string() : name_);
     hasNext_ = advance(0, false);
     return result;
@@ -183,8 +170,7 @@ IterationState TemplateIterator::next()
 
 const IterationState& TemplateIterator::step()
 {
-    if (!hasNext_)
-        throw std::runtime_error("NoSuchElement");
+    if (!hasNext_) throw std::runtime_error("NoSuchElement");
     state_.assign(current_.begin(), current_.end(), name_);
     const RuleIterationContext& c = *context_;
     hasNext_ = c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_ ? advancePlain(false) : advance(0, false);
@@ -193,8 +179,7 @@ const IterationState& TemplateIterator::step()
 
 bool TemplateIterator::prefixPresent(std::size_t level) const
 {
-    if (!context_->occurrenceIndex_)
-        return true;
+    if (!context_->occurrenceIndex_) return true;
     std::vector<int32_t> prefix(current_.begin(), current_.begin() + std::ptrdiff_t(level) + 1);
     int32_t handed = context_->prefixLevel_;
     if (context_->semanticPos_ >= 0) {
@@ -215,8 +200,7 @@ bool TemplateIterator::advancePlain(bool fresh)
         else
             current_.assign(c.lower_.begin(), c.lower_.end());
         for (std::size_t i = 0; i < count; ++i)
-            if (c.lower_[i] > c.upper_[i])
-                return false;
+            if (c.lower_[i] > c.upper_[i]) return false;
         return true;
     }
     int32_t* const current = current_.data();
@@ -225,8 +209,7 @@ bool TemplateIterator::advancePlain(bool fresh)
     for (std::size_t i = count; i-- > 0;) {
         if (current[i] < upper[i]) {
             ++current[i];
-            for (std::size_t j = i + 1; j < count; ++j)
-                current[j] = lower[j];
+            for (std::size_t j = i + 1; j < count; ++j) current[j] = lower[j];
             return true;
         }
     }
@@ -236,16 +219,13 @@ bool TemplateIterator::advancePlain(bool fresh)
 bool TemplateIterator::advance(std::size_t level, bool fresh)
 {
     const RuleIterationContext& c = *context_;
-    if (level == 0 && c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_)
-        return advancePlain(fresh);
+    if (level == 0 && c.semanticPos_ < 0 && !c.filter_ && !c.occurrenceIndex_) return advancePlain(fresh);
     const std::size_t count = c.lower_.size();
     if (level == count) {
-        if (!c.filter_)
-            return true;
+        if (!c.filter_) return true;
         return c.filter_->accepts(IterationState(alsIndizes(current_), name_, c.outer_));
     }
-    if (!fresh && level + 1 < count && advance(level + 1, false))
-        return true;
+    if (!fresh && level + 1 < count && advance(level + 1, false)) return true;
 
     if (int32_t(level) == c.semanticPos_) {
         std::size_t start = 0;
@@ -255,20 +235,19 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
             if (!c.fixedName_.empty()) {
                 values_.push_back(c.fixedName_);
             } else if (c.valueSource_) {
-                const auto found = c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsIndizes(current_), ""));
+                const auto found =
+                    c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsIndizes(current_), ""));
                 values_.assign(found.begin(), found.end());
             }
         }
         if (!name_.empty()) {
             const auto hit = std::find(values_.begin(), values_.end(), name_);
-            if (hit == values_.end())
-                throw std::runtime_error("Current value not in iteration interval?!?");
+            if (hit == values_.end()) throw std::runtime_error("Current value not in iteration interval?!?");
             start = std::size_t(hit - values_.begin()) + 1;
         }
         for (std::size_t i = start; i < values_.size(); ++i) {
             name_ = values_[i];
-            if (advance(level + 1, true))
-                return true;
+            if (advance(level + 1, true)) return true;
         }
         return false;
     }
@@ -276,10 +255,8 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
     int64_t v = fresh ? c.lower_[level] : int64_t(current_[level]) + 1;
     for (; v <= c.upper_[level]; ++v) {
         current_[level] = int32_t(v);
-        if (!fresh && !prefixPresent(level))
-            continue;
-        if (advance(level + 1, true))
-            return true;
+        if (!fresh && !prefixPresent(level)) continue;
+        if (advance(level + 1, true)) return true;
     }
     return false;
 }

@@ -38,8 +38,7 @@ std::string UsbIndexRegistry::keyOfPath(const std::string& pfad, std::span<const
     std::string key(areaOfPath(pfad));
     if (hasUsbIndexFields_) {
         int32_t first = indices.empty() ? 0 : indices[0];
-        if (replaceZero && first == 0)
-            first = 1;
+        if (replaceZero && first == 0) first = 1;
         key += '$';
         key += intToString(first);
     }
@@ -62,7 +61,8 @@ void UsbIndexRegistry::registerUsbIndexValue(const RtInternalIdentifier& id, con
 void UsbIndexRegistry::registerUsbIndexValue(const std::string& feldId, const std::string& pfad, int32_t lfdNr,
                                              std::span<const int32_t> indices, const std::string& value)
 {
-    registerValue(feldId, [&]() -> const std::string& { return pfad; }, lfdNr, indices, value);
+    registerValue(
+        feldId, [&]() -> const std::string& { return pfad; }, lfdNr, indices, value);
 }
 
 // pfad() gives the field's PfadName, asked only where the key needs it.
@@ -74,13 +74,11 @@ void UsbIndexRegistry::registerValue(const std::string& feldId, Pfad&& pfad, int
         // The key is the area: where its occurrence was the last one mapped,
         // mapping it again sets what is set, and no key is made for it.
         const std::string_view area = areaOfPath(pfad());
-        if (mapped_ && mappedOccurrence_ == lfdNr && std::string_view(mappedKey_) == area)
-            return;
+        if (mapped_ && mappedOccurrence_ == lfdNr && std::string_view(mappedKey_) == area) return;
         mapOccurrence(std::string(area), lfdNr, lfdNr);
         return;
     }
-    if (!isUsbIndexField(feldId))
-        return;
+    if (!isUsbIndexField(feldId)) return;
     const std::string key = keyOfPath(pfad(), indices, false);
     const int32_t usb = boost::lexical_cast<int32_t>(value);
     if (isDuplicate(key, usb))
@@ -94,8 +92,7 @@ void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, 
     // Without USB index fields an occurrence is its own USB value: once
     // mapped for the area, mapping it again sets what is set.
     const bool eigenerWert = !hasUsbIndexFields_ && delivered == usbValue;
-    if (eigenerWert && mapped_ && mappedOccurrence_ == delivered && mappedKey_ == key)
-        return;
+    if (eigenerWert && mapped_ && mappedOccurrence_ == delivered && mappedKey_ == key) return;
     int32_t n = 0;
     const auto known = usbToInternal_.find(usbValue);
     if (known != usbToInternal_.end()) {
@@ -118,21 +115,18 @@ void UsbIndexRegistry::mapOccurrence(const std::string& key, int32_t delivered, 
 std::pair<std::map<int32_t, int32_t>*, std::map<int32_t, int32_t>*> UsbIndexRegistry::mapsOf(const std::string& key)
 {
     for (const AreaMaps& a : areaMaps_)
-        if (a.key.size() == key.size() && a.key == key)
-            return {a.toDelivered, a.toInternal};
+        if (a.key.size() == key.size() && a.key == key) return {a.toDelivered, a.toInternal};
     // The trees' nodes stay in place, so their maps may be kept.
     std::map<int32_t, int32_t>* toDelivered = &internalToDelivered_[key];
     std::map<int32_t, int32_t>* toInternal = &deliveredToInternal_[key];
-    if (areaMaps_.size() < kAreaMapsListed)
-        areaMaps_.push_back(AreaMaps{key, toDelivered, toInternal});
+    if (areaMaps_.size() < kAreaMapsListed) areaMaps_.push_back(AreaMaps{key, toDelivered, toInternal});
     return {toDelivered, toInternal};
 }
 
 bool UsbIndexRegistry::isDuplicate(const std::string& key, int32_t usbValue) const
 {
     const auto known = usbToInternal_.find(usbValue);
-    if (known == usbToInternal_.end())
-        return false;
+    if (known == usbToInternal_.end()) return false;
     const auto area = internalToDelivered_.find(key);
     return area != internalToDelivered_.end() && area->second.count(known->second) != 0;
 }
@@ -140,21 +134,17 @@ bool UsbIndexRegistry::isDuplicate(const std::string& key, int32_t usbValue) con
 int32_t UsbIndexRegistry::toInternalOccurrence(const RtInternalIdentifier& id)
 {
     const int32_t r = id.getLfdNr();
-    if (r == 0 || r == kKeinVorkommen || meta_.getMaxUSB(id.getFeldId()) == kKeinVorkommen)
-        return r;
+    if (r == 0 || r == kKeinVorkommen || meta_.getMaxUSB(id.getFeldId()) == kKeinVorkommen) return r;
     return internalNumberOf(keyOf(id, true), r);
 }
 
-int32_t UsbIndexRegistry::toInternalOccurrence(const std::string& pfad, int32_t lfdNr,
-                                               std::span<const int32_t> indices)
+int32_t UsbIndexRegistry::toInternalOccurrence(const std::string& pfad, int32_t lfdNr, std::span<const int32_t> indices)
 {
-    if (lfdNr == 0 || lfdNr == kKeinVorkommen)
-        return lfdNr;
+    if (lfdNr == 0 || lfdNr == kKeinVorkommen) return lfdNr;
     if (!hasUsbIndexFields_) {
         // The key is needed only for an occurrence not numbered yet.
         const auto hit = usbToInternal_.find(lfdNr);
-        if (hit != usbToInternal_.end())
-            return hit->second;
+        if (hit != usbToInternal_.end()) return hit->second;
     }
     return internalNumberOf(keyOfPath(pfad, indices, true), lfdNr);
 }
@@ -165,15 +155,13 @@ int32_t UsbIndexRegistry::internalNumberOf(const std::string& key, int32_t deliv
         const auto area = deliveredToInternal_.find(key);
         if (area != deliveredToInternal_.end()) {
             const auto hit = area->second.find(delivered);
-            if (hit != area->second.end())
-                return hit->second;
+            if (hit != area->second.end()) return hit->second;
         }
         // An occurrence whose USB index field never came.
         invalidUsbIndex_ = true;
     } else {
         const auto hit = usbToInternal_.find(delivered);
-        if (hit != usbToInternal_.end())
-            return hit->second;
+        if (hit != usbToInternal_.end()) return hit->second;
     }
     const int32_t n = ++counter_;
     if (!hasUsbIndexFields_) {
@@ -191,14 +179,12 @@ int32_t UsbIndexRegistry::internalNumberOf(const std::string& key, int32_t deliv
 template <class Key>
 int32_t UsbIndexRegistry::externalOccurrence(int32_t n, Key&& key) const
 {
-    if (n == 0 || n == kKeinVorkommen)
-        return n;
+    if (n == 0 || n == kKeinVorkommen) return n;
     if (hasUsbIndexFields_) {
         const auto area = internalToDelivered_.find(key());
         if (area != internalToDelivered_.end()) {
             const auto hit = area->second.find(n);
-            if (hit != area->second.end())
-                return hit->second;
+            if (hit != area->second.end()) return hit->second;
         }
         return 1;
     }

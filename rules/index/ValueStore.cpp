@@ -39,8 +39,7 @@ struct SpareKeyTables {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     ~SpareKeyTables()
     {
-        for (void* chunk : arrayChunks)
-            ::operator delete(chunk);
+        for (void* chunk : arrayChunks) ::operator delete(chunk);
     }
 };
 
@@ -70,16 +69,14 @@ FieldStateRegistry::Store::~Store()
 {
     arrays.ending();
     SpareKeyTables* spare = spareKeyTables();
-    if (!spare)
-        return;
+    if (!spare) return;
     spare->slotTableSize = std::min(slotTable.size(), SpareKeyTables::kLargestSlotTable);
     // Every entry set in the tables belongs to a slot: each slot clears
     // its own as it is put back, so that it is read only once.
     const bool keepTable = spare->slotTable.empty() && slotTable.size() <= SpareKeyTables::kLargestSlotTable;
     const bool keepByKey = spare->slotByKey.empty() && slotByKey.size() <= SpareKeyTables::kLargest;
     const auto clearEntries = [&](const FieldSlot& slot) {
-        if (keepTable)
-            TaggedNumbers::erase(slotTable, slot.hash, slot.number);
+        if (keepTable) TaggedNumbers::erase(slotTable, slot.hash, slot.number);
         if (keepByKey) {
             slotByKey[slot.key] = nullptr;
             holdsByKey[slot.key] = 0;
@@ -88,20 +85,16 @@ FieldStateRegistry::Store::~Store()
     if (spare->slotBlocks.empty())
         slots.release(spare->slotBlocks, SpareKeyTables::kSlotBlocks, clearEntries);
     else if (keepTable || keepByKey)
-        for (std::size_t k = 0; k < slots.size(); ++k)
-            clearEntries(slots[k]);
-    if (keepTable)
-        spare->slotTable.swap(slotTable);
+        for (std::size_t k = 0; k < slots.size(); ++k) clearEntries(slots[k]);
+    if (keepTable) spare->slotTable.swap(slotTable);
     if (keepByKey) {
         spare->slotByKey.swap(slotByKey);
         spare->holdsByKey.swap(holdsByKey);
     }
-    if (spare->textBlocks.empty())
-        texts.release(spare->textBlocks, SpareKeyTables::kTextBlocks);
+    if (spare->textBlocks.empty()) texts.release(spare->textBlocks, SpareKeyTables::kTextBlocks);
     // The slots that end after this give their small arrays back
     // without touching them, as arrays is ending.
-    if (spare->arrayChunks.empty())
-        arrays.release(spare->arrayChunks, SpareKeyTables::kArrayChunks);
+    if (spare->arrayChunks.empty()) arrays.release(spare->arrayChunks, SpareKeyTables::kArrayChunks);
     if (spare->pairs.capacity() == 0 && pairs.capacity() <= SpareKeyTables::kPairs) {
         pairs.clear();
         spare->pairs.swap(pairs);
@@ -113,8 +106,7 @@ void FieldStateRegistry::Store::placeSlot(uint32_t slot) { TaggedNumbers::place(
 FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 {
     const uint64_t h = nameHash(feldId);
-    if (const uint32_t known = slotEntry(feldId, h))
-        return slots[known - 1];
+    if (const uint32_t known = slotEntry(feldId, h)) return slots[known - 1];
     FieldSlot& slot = slots.emplace_back();
     slot.name = feldId;
     slot.hash = h;
@@ -123,8 +115,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
     slot.arrays = &arrays;
     if (slots.size() * 4 > slotTable.size()) {
         slotTable.assign(std::max<std::size_t>(256, slotTable.size() * 2), 0);
-        for (uint32_t k = 0; k < slots.size(); ++k)
-            placeSlot(k);
+        for (uint32_t k = 0; k < slots.size(); ++k) placeSlot(k);
     } else {
         placeSlot(slot.number);
     }
@@ -135,8 +126,8 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
         // a check mostly have keys already: it need not grow and be copied
         // again for each key above the last. Bounded, as a process may
         // have asked for many more names than any one check meets.
-        const std::size_t size = std::max<std::size_t>(
-            {key + 1, slotByKey.size() * 2, slotByKey.empty() ? keysSoFar(kFirstKeyTable) : 0});
+        const std::size_t size =
+            std::max<std::size_t>({key + 1, slotByKey.size() * 2, slotByKey.empty() ? keysSoFar(kFirstKeyTable) : 0});
         slotByKey.resize(size, nullptr);
         holdsByKey.resize(size, 0);
         showHolds();
@@ -155,8 +146,7 @@ uint32_t FieldStateRegistry::Store::internText(std::string_view text)
 {
     const uint64_t h = nameHash(text);
     const int64_t known = textNumbers.find(h, [&](uint32_t k) { return texts[k] == text; });
-    if (known >= 0)
-        return uint32_t(known);
+    if (known >= 0) return uint32_t(known);
     const uint32_t number = uint32_t(texts.size());
     texts.push_back(text);
     textNumbers.note(h, number, [this](uint32_t k) { return nameHash(texts[k]); });
@@ -166,14 +156,12 @@ uint32_t FieldStateRegistry::Store::internText(std::string_view text)
 uint32_t FieldStateRegistry::Store::textsCode(std::string_view deliveredText, std::string_view convertedText)
 {
     const uint32_t delivered = internText(deliveredText);
-    if (convertedText == deliveredText)
-        return 2 * delivered;
+    if (convertedText == deliveredText) return 2 * delivered;
     const uint32_t converted = internText(convertedText);
     const uint64_t h = pairHash(delivered, converted);
     const int64_t known =
         pairNumbers.find(h, [&](uint32_t k) { return pairs[k].first == delivered && pairs[k].second == converted; });
-    if (known >= 0)
-        return 2 * uint32_t(known) + 1;
+    if (known >= 0) return 2 * uint32_t(known) + 1;
     const uint32_t number = uint32_t(pairs.size());
     pairs.emplace_back(delivered, converted);
     pairNumbers.note(h, number, [this](uint32_t k) { return pairHash(pairs[k].first, pairs[k].second); });
@@ -185,12 +173,10 @@ bool FieldStateRegistry::Store::refusedAmong(const FieldSlot& slot, const RtInte
 {
     const bool askExcluded = slot.excluded != 0;
     const bool askAncestors = strict && slot.ancestors != 0;
-    if (!askExcluded && !askAncestors)
-        return false;
+    if (!askExcluded && !askAncestors) return false;
     // Rare: only fields with a refused value or one below them get here.
     std::optional<RtInternalIdentifier> built;
-    if (!id)
-        id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
+    if (!id) id = &built.emplace(slot.name, std::vector<int32_t>(indices.begin(), indices.end()), lfdNr);
     return (askExcluded && excluded.count(*id)) || (askAncestors && ancestors.count(*id));
 }
 

@@ -4,9 +4,9 @@
 // texts the values refer to, and the tables by key that answer the rules'
 // lookups. Internal to rules/index; FieldStateRegistry is its only user.
 
+#include "rules/iface/IMetaDataValidierung.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/index/RegistryHashes.h"
-#include "rules/iface/IMetaDataValidierung.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
 #include "rules/value/RuntimeUtils.h"
@@ -27,9 +27,9 @@
 
 namespace kavronrules_48_0 {
 
+using tavik::util::kNoPosition;
 using tavik::util::PlainNumbers;
 using tavik::util::probeAtMost;
-using tavik::util::kNoPosition;
 using tavik::util::StableBlocks;
 using tavik::util::TaggedNumbers;
 
@@ -63,8 +63,7 @@ private:
     }
     void* do_allocate(std::size_t bytes, std::size_t alignment) override
     {
-        if (!small(bytes, alignment))
-            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+        if (!small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
         return pool_.allocate(Pool::classOf(bytes));
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
@@ -73,8 +72,7 @@ private:
             std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
             return;
         }
-        if (ending_)
-            return;
+        if (ending_) return;
         pool_.deallocate(p, Pool::classOf(bytes));
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
@@ -113,16 +111,14 @@ public:
     // half empty on average.
     void makeRoom(std::size_t count, std::pmr::memory_resource* arrays)
     {
-        if (size_ + count > room_)
-            grow(std::max<std::size_t>(size_ + count, room_ + room_ / 2 + 8), arrays);
+        if (size_ + count > room_) grow(std::max<std::size_t>(size_ + count, room_ + room_ / 2 + 8), arrays);
     }
     // After makeRoom.
     void push_back(T value) { data_[size_++] = value; }
     template <typename From>
     void append(const From* first, std::size_t count)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            data_[size_ + i] = T(first[i]);
+        for (std::size_t i = 0; i < count; ++i) data_[size_ + i] = T(first[i]);
         size_ += uint32_t(count);
     }
     // count elements converted from first on, in room of exactly that many
@@ -150,8 +146,7 @@ public:
     }
     void release(std::pmr::memory_resource* arrays)
     {
-        if (data_)
-            arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
+        if (data_) arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
         data_ = nullptr;
         size_ = 0;
         room_ = 0;
@@ -163,10 +158,8 @@ private:
         if (room > std::numeric_limits<uint32_t>::max())
             throw std::length_error("ResourceArray: more elements than a group holds");
         T* fresh = static_cast<T*>(arrays->allocate(room * sizeof(T), alignof(T)));
-        if (size_ != 0)
-            std::memcpy(fresh, data_, std::size_t(size_) * sizeof(T));
-        if (data_)
-            arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
+        if (size_ != 0) std::memcpy(fresh, data_, std::size_t(size_) * sizeof(T));
+        if (data_) arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
         data_ = fresh;
         room_ = uint32_t(room);
     }
@@ -211,17 +204,14 @@ public:
     int64_t find(const int32_t* key) const
     {
         const std::size_t n = size();
-        if (n == 0)
-            return -1;
-        if (!sorted_)
-            return findHashed(key);
+        if (n == 0) return -1;
+        if (!sorted_) return findHashed(key);
         const std::size_t next = cursor_ + 1;
         if (next < n && equal(key, next)) {
             cursor_ = uint32_t(next);
             return int64_t(next);
         }
-        if (equal(key, cursor_))
-            return int64_t(cursor_);
+        if (equal(key, cursor_)) return int64_t(cursor_);
         std::size_t lo = 0;
         std::size_t hi = n;
         while (lo < hi) {
@@ -245,14 +235,12 @@ public:
     {
         const std::size_t n = size();
         if (sorted_ && n != 0 && !storedLess(n - 1, key)) {
-            if (equal(key, n - 1) || find(key) >= 0)
-                return false;
+            if (equal(key, n - 1) || find(key) >= 0) return false;
             turnHashed();
         } else if (!sorted_ && findHashed(key) >= 0) {
             return false;
         }
-        if (!wide_ && !std::all_of(key, key + length_, [](int32_t k) { return k == int16_t(k); }))
-            widen();
+        if (!wide_ && !std::all_of(key, key + length_, [](int32_t k) { return k == int16_t(k); })) widen();
         if (wide_) {
             wideKeys_.makeRoom(length_, arrays_);
             wideKeys_.append(key, length_);
@@ -283,8 +271,7 @@ private:
     {
         return withStored(value, [&](const auto* stored) {
             for (std::size_t i = 0; i < length_; ++i)
-                if (int32_t(stored[i]) != key[i])
-                    return false;
+                if (int32_t(stored[i]) != key[i]) return false;
             return true;
         });
     }
@@ -293,8 +280,7 @@ private:
     {
         return withStored(value, [&](const auto* stored) {
             for (std::size_t i = 0; i < length_; ++i)
-                if (int32_t(stored[i]) != key[i])
-                    return int32_t(stored[i]) < key[i];
+                if (int32_t(stored[i]) != key[i]) return int32_t(stored[i]) < key[i];
             return false;
         });
     }
@@ -316,15 +302,13 @@ private:
     void rehash(std::size_t capacity)
     {
         table_.assign(std::max<std::size_t>(16, capacity), 0u, arrays_);
-        for (uint32_t k = 0; k < size(); ++k)
-            place(k);
+        for (uint32_t k = 0; k < size(); ++k) place(k);
     }
     void turnHashed()
     {
         sorted_ = false;
         std::size_t capacity = 16;
-        while (capacity < 2 * (size() + 1))
-            capacity *= 2;
+        while (capacity < 2 * (size() + 1)) capacity *= 2;
         rehash(capacity);
     }
 
@@ -404,18 +388,15 @@ struct alignas(64) FieldSlot {
 
     FieldSlotRest& restOf()
     {
-        if (!rest)
-            rest = std::make_unique<FieldSlotRest>();
+        if (!rest) rest = std::make_unique<FieldSlotRest>();
         return *rest;
     }
     const ValueGroup* groupOf(std::size_t length) const
     {
-        if (groupLength == length)
-            return &*group;
+        if (groupLength == length) return &*group;
         if (rest)
             for (const ValueGroup& g : rest->more)
-                if (g.length() == length)
-                    return &g;
+                if (g.length() == length) return &g;
         return nullptr;
     }
     ValueGroup& groupFor(std::size_t length)
@@ -424,12 +405,10 @@ struct alignas(64) FieldSlot {
             groupLength = uint32_t(length);
             return group.emplace(length, arrays);
         }
-        if (groupLength == length)
-            return *group;
+        if (groupLength == length) return *group;
         std::vector<ValueGroup>& more = restOf().more;
         for (ValueGroup& g : more)
-            if (g.length() == length)
-                return g;
+            if (g.length() == length) return g;
         return more.emplace_back(length, arrays);
     }
 };
@@ -454,14 +433,12 @@ public:
     template <typename Matches>
     int64_t find(uint64_t h, Matches matches) const
     {
-        if (table_.empty())
-            return -1;
+        if (table_.empty()) return -1;
         const uint32_t tag = tagOf(h);
         int64_t found = -1;
         probeAtMost(h, table_.size() - 1, kPlaces, [&](std::size_t pos) {
             const uint32_t entry = table_[pos];
-            if (entry == 0)
-                return true;
+            if (entry == 0) return true;
             if ((entry & ~kNumberMask) == tag && matches((entry & kNumberMask) - 1)) {
                 found = int64_t((entry & kNumberMask) - 1);
                 return true;
@@ -474,15 +451,13 @@ public:
     template <typename HashOf>
     void note(uint64_t h, uint32_t number, HashOf hashOf)
     {
-        if (number >= kNumberMask)
-            return;
+        if (number >= kNumberMask) return;
         if (4 * (held_ + 1) > 3 * table_.size() && table_.size() < kLargest) {
             std::vector<uint32_t> old(std::max<std::size_t>(64, 2 * table_.size()), 0);
             old.swap(table_);
             held_ = 0;
             for (const uint32_t entry : old)
-                if (entry != 0)
-                    place(hashOf((entry & kNumberMask) - 1), (entry & kNumberMask) - 1);
+                if (entry != 0) place(hashOf((entry & kNumberMask) - 1), (entry & kNumberMask) - 1);
         }
         place(h, number);
     }
@@ -618,14 +593,14 @@ struct FieldStateRegistry::Store {
     // After a count of the slot changed.
     void noteHolds(const FieldSlot& slot)
     {
-        holdsByKey[slot.key] = uint8_t((slot.stored != 0 ? kHoldsValues : 0) | (slot.excluded != 0 ? kHoldsExcluded : 0) |
-                                       (slot.ancestors != 0 ? kHoldsAncestors : 0));
+        holdsByKey[slot.key] =
+            uint8_t((slot.stored != 0 ? kHoldsValues : 0) | (slot.excluded != 0 ? kHoldsExcluded : 0) |
+                    (slot.ancestors != 0 ? kHoldsAncestors : 0));
     }
     AreaNote& areaNoteOf(const std::string& area, std::map<std::string, AreaOccurrences>& areas)
     {
         for (const auto& [name, note] : areaNoteByName)
-            if (name.size() == area.size() && name == area)
-                return *note;
+            if (name.size() == area.size() && name == area) return *note;
         AreaNote& note = areaNotes.emplace_back();
         note.occurrences = &areas[area];
         areaNoteByName.emplace_back(area, &note);
@@ -642,8 +617,7 @@ struct FieldStateRegistry::Store {
         }
         key[0] = lfdNr;
         // Keys are short: a loop, not a call to copy them.
-        for (std::size_t i = 0; i < indices.size(); ++i)
-            key[i + 1] = indices[i];
+        for (std::size_t i = 0; i < indices.size(); ++i) key[i + 1] = indices[i];
         return key;
     }
     uint32_t internText(std::string_view text);
@@ -652,21 +626,17 @@ struct FieldStateRegistry::Store {
     uint32_t textsCode(std::string_view delivered, std::string_view converted);
     Texts textsOf(uint32_t code) const
     {
-        if (code % 2 == 0)
-            return Texts{&texts[code / 2], &texts[code / 2]};
+        if (code % 2 == 0) return Texts{&texts[code / 2], &texts[code / 2]};
         const auto& [delivered, converted] = pairs[code / 2];
         return Texts{&texts[delivered], &texts[converted]};
     }
     std::optional<Texts> storedIn(const FieldSlot& slot, int32_t lfdNr, std::span<const int32_t> indices) const
     {
-        if (slot.stored == 0)
-            return std::nullopt;
+        if (slot.stored == 0) return std::nullopt;
         const ValueGroup* group = slot.groupOf(indices.size() + 1);
-        if (!group)
-            return std::nullopt;
+        if (!group) return std::nullopt;
         const int64_t value = group->find(probeKey(lfdNr, indices));
-        if (value < 0)
-            return std::nullopt;
+        if (value < 0) return std::nullopt;
         return textsOf(group->textsOf(std::size_t(value)));
     }
     std::optional<Texts> storedPlain(const RtInternalIdentifier& id) const
@@ -676,12 +646,11 @@ struct FieldStateRegistry::Store {
     }
     // Whether the plain identifier (id, when given, else built from the
     // slot's name) is excluded or, strict, lies above an excluded one.
-    bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
-                 std::span<const int32_t> indices, bool strict) const
+    bool refused(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr, std::span<const int32_t> indices,
+                 bool strict) const
     {
         // Most fields have nothing refused: answered here, without a call.
-        if (slot.excluded == 0 && (!strict || slot.ancestors == 0))
-            return false;
+        if (slot.excluded == 0 && (!strict || slot.ancestors == 0)) return false;
         return refusedAmong(slot, id, lfdNr, indices, strict);
     }
     bool refusedAmong(const FieldSlot& slot, const RtInternalIdentifier* id, int32_t lfdNr,
@@ -690,10 +659,8 @@ struct FieldStateRegistry::Store {
     int32_t plainState(const FieldSlot* slot, const RtInternalIdentifier* id, int32_t lfdNr,
                        std::span<const int32_t> indices, bool strict) const
     {
-        if (!slot)
-            return Absent;
-        if (refused(*slot, id, lfdNr, indices, strict))
-            return NotAccessible;
+        if (!slot) return Absent;
+        if (refused(*slot, id, lfdNr, indices, strict)) return NotAccessible;
         return storedIn(*slot, lfdNr, indices) ? Stored : Absent;
     }
 };
@@ -711,8 +678,7 @@ inline const MetaFeld* rowOf(FieldSlot& slot)
 
 inline void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
-    if (slot.flagsKnown)
-        return;
+    if (slot.flagsKnown) return;
     // As istUniqueName, getMaxUSB and isIndexField of the runtime's own
     // metadata answer for a unique name.
     if (const MetaFeld* row = rowOf(slot)) {
@@ -730,8 +696,7 @@ inline void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
 
 inline void loadPath(FieldSlot& slot, const IMetaDataValidierung& meta)
 {
-    if (slot.pathKnown)
-        return;
+    if (slot.pathKnown) return;
     const MetaFeld* row = slot.rowPath ? slot.row : rowOf(slot);
     const std::string& pfad = slot.rowPath ? *slot.rowPath : row ? row->getPfadNameText() : meta.getPfadName(slot.name);
     const std::size_t start = !pfad.empty() && pfad[0] == '/' ? 1 : 0;

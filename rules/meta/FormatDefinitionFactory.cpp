@@ -3,9 +3,9 @@
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionJa.h"
 #include "rules/format/FormatDefinitionString.h"
-#include "rules/verifier/FormatDefinitionVordefiniert.h"
 #include "rules/format/FormatDefinitionZahl.h"
 #include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 
 #include <stdexcept>
 

@@ -9,7 +9,6 @@
 
 namespace kavronrules_48_0 {
 
-
 std::string letzteKomponente(const std::string& pfad)
 {
     const std::size_t pos = pfad.rfind('/');
@@ -53,7 +52,8 @@ struct MetaContainer::Zusatz {
         const MetaFeld* usbFeld = nullptr;
         // Only a data area names the field of its occurrences.
         const std::size_t schraegstrich = pfad.rfind('/');
-        if ((schraegstrich == std::string::npos || schraegstrich == 0) && zeile.usbIndexFeld != nullptr && *zeile.usbIndexFeld != '\0') {
+        if ((schraegstrich == std::string::npos || schraegstrich == 0) && zeile.usbIndexFeld != nullptr &&
+            *zeile.usbIndexFeld != '\0') {
             usbFeld = datenart.getMetaFeldNachPfad(zeile.usbIndexFeld);
         }
 

@@ -2,8 +2,8 @@
 
 #include "rules/iface/IMetaContainer.h"
 #include "rules/meta/MetaEntity.h"
-#include "rules/meta/generiert/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
+#include "rules/meta/generiert/MetaKeys.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,12 +31,11 @@ public:
     // occurrences of the container's data area, -2 without; felder: the
     // rows of the container's fields; kinder: the numbers of the containers
     // right inside it, in tree order.
-    constexpr MetaContainer(const MetaBindung* bindung, const Regelgruppe* zeile, uint32_t nummer,
-                            uint32_t pfadLaenge, const long* maxIndices, uint32_t maxIndexAnzahl,
-                            int32_t maxUsbBereich, const uint32_t* felder, uint32_t feldAnzahl,
-                            const uint32_t* kinder, uint32_t kinderAnzahl)
-        : bindung_(bindung), zeile_(zeile), maxIndices_(maxIndices), felder_(felder), kinder_(kinder),
-          nummer_(nummer), pfadLaenge_(pfadLaenge), maxIndexAnzahl_(maxIndexAnzahl), maxUsbBereich_(maxUsbBereich),
+    constexpr MetaContainer(const MetaBindung* bindung, const Regelgruppe* zeile, uint32_t nummer, uint32_t pfadLaenge,
+                            const long* maxIndices, uint32_t maxIndexAnzahl, int32_t maxUsbBereich,
+                            const uint32_t* felder, uint32_t feldAnzahl, const uint32_t* kinder, uint32_t kinderAnzahl)
+        : bindung_(bindung), zeile_(zeile), maxIndices_(maxIndices), felder_(felder), kinder_(kinder), nummer_(nummer),
+          pfadLaenge_(pfadLaenge), maxIndexAnzahl_(maxIndexAnzahl), maxUsbBereich_(maxUsbBereich),
           feldAnzahl_(feldAnzahl), kinderAnzahl_(kinderAnzahl)
     {
     }

@@ -1,14 +1,14 @@
 #include "rules/meta/MetaDataValidierungIntern.h"
 
+#include "rules/format/FormatDefinitionString.h"
+#include "rules/format/FormatDefinitionZahl.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
-#include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaContainer.h"
+#include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/format/FormatDefinitionString.h"
-#include "rules/format/FormatDefinitionZahl.h"
 
 #include <memory>
 #include <stdexcept>
@@ -16,8 +16,8 @@
 namespace kavronrules_48_0 {
 
 MetaDataValidierungIntern::MetaDataValidierungIntern(const MetaDatenartVZApp* datenart, char dezimaltrenner,
-                                                     const std::vector<std::string>& usbIndexFeldNamen,
-                                                     uint32_t vzJahr, const boost::posix_time::ptime& stichtag)
+                                                     const std::vector<std::string>& usbIndexFeldNamen, uint32_t vzJahr,
+                                                     const boost::posix_time::ptime& stichtag)
     : datenart_(datenart), dezimaltrenner_(dezimaltrenner), usbIndexFeldNamen_(usbIndexFeldNamen), vzJahr_(vzJahr),
       stichtag_(stichtag)
 {

@@ -1,11 +1,11 @@
 #include "rules/meta/MetaDatenartVZApp.h"
 
+#include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IXMLReaderWriter.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/meta/FormatDefinitionFactory.h"
-#include "rules/iface/IFormatDefinition.h"
 #include "util/OpenAddressing.h"
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -17,7 +17,6 @@
 #include <stdexcept>
 
 namespace kavronrules_48_0 {
-
 
 namespace {
 
@@ -36,7 +35,6 @@ std::string_view elternPfadVon(std::string_view pfad)
     const std::size_t pos = pfad.rfind('/');
     return pos == std::string_view::npos || pos == 0 ? std::string_view() : pfad.substr(0, pos);
 }
-
 
 std::string leseText(const std::vector<boost::any>& params, const char* erwartet)
 {
@@ -93,7 +91,6 @@ uint64_t FeldNamensIndex::namensHash(std::string_view name)
         static_cast<unsigned __int128>(a ^ 0xA0761D6478BD642Full) * (b ^ n ^ 0xE7037ED1A0B428DBull);
     return static_cast<uint64_t>(produkt) ^ static_cast<uint64_t>(produkt >> 64);
 }
-
 
 void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
 {
@@ -200,7 +197,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
             ++gruppen;
         }
         if (index == nullptr || feste->feldAnzahl != zeilen || feste->containerAnzahl != gruppen) {
-            throw std::invalid_argument("Fehlerhafte Codeerzeugung: die Objekte des Feldkatalogs passen nicht zum Katalog");
+            throw std::invalid_argument(
+                "Fehlerhafte Codeerzeugung: die Objekte des Feldkatalogs passen nicht zum Katalog");
         }
         if (feste->bindung->datenart != nullptr) {
             throw std::logic_error("Die Objekte des Feldkatalogs gehoeren schon einer anderen Datenart");
@@ -232,7 +230,8 @@ MetaDatenartVZApp::MetaDatenartVZApp(const DatenartDefinition* kopf, const FeldK
 
     if (index != nullptr) {
         if (index->zeilen != feldAnzahl_) {
-            throw std::invalid_argument("Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
+            throw std::invalid_argument(
+                "Fehlerhafte Codeerzeugung: der Index des Feldkatalogs passt nicht zum Katalog");
         }
         nachPfad_.binde(index->nachPfad, index->pfadPlaetze, index->pfadTexte);
         nachUniqueName_.binde(index->nachUniqueName, index->uniqueNamePlaetze, index->uniqueNameTexte);
@@ -359,8 +358,8 @@ void MetaDatenartVZApp::baueObjekte(const FeldKatalog* katalog, const Regelgrupp
             const std::string_view pfad = zeile->pfadName;
             auto format = formatNachRecord.find({zeile->formatArt, zeile->formatDaten});
             if (format == formatNachRecord.end()) {
-                formate.emplace_back(createFormatDefinition(static_cast<int32_t>(zeile->formatArt),
-                                                            zeile->formatDaten, this));
+                formate.emplace_back(
+                    createFormatDefinition(static_cast<int32_t>(zeile->formatArt), zeile->formatDaten, this));
                 eigeneFormatEintraege_.push_back({zeile->formatArt, zeile->formatDaten});
                 format = formatNachRecord
                              .emplace(std::make_pair(zeile->formatArt, zeile->formatDaten),
@@ -436,10 +435,11 @@ void MetaDatenartVZApp::baueObjekte(const FeldKatalog* katalog, const Regelgrupp
             liste->second = &eigeneMaxIndexListen_.emplace_back(std::move(maxIndices));
         }
         const MetaContainer& behaelter = *eigeneContainer_[c];
-        eigeneFelder_[nummer].emplace(&eigeneBindung_, zeile, nummer, &behaelter, formatDerZeile[nummer],
-                                      liste->second->data(), static_cast<uint32_t>(liste->second->size()),
-                                      behaelter.getMaxUsbBereich(), static_cast<uint32_t>(std::strlen(zeile->pfadName)),
-                                      static_cast<uint32_t>(zeile->uniqueName != nullptr ? std::strlen(zeile->uniqueName) : 0));
+        eigeneFelder_[nummer].emplace(
+            &eigeneBindung_, zeile, nummer, &behaelter, formatDerZeile[nummer], liste->second->data(),
+            static_cast<uint32_t>(liste->second->size()), behaelter.getMaxUsbBereich(),
+            static_cast<uint32_t>(std::strlen(zeile->pfadName)),
+            static_cast<uint32_t>(zeile->uniqueName != nullptr ? std::strlen(zeile->uniqueName) : 0));
     }
 }
 
@@ -625,10 +625,9 @@ int32_t MetaDatenartVZApp::getMaxUsb(std::string_view name) const
 
 const MetaContainer* MetaDatenartVZApp::getMetaContainer(std::string_view pfad) const
 {
-    auto it = std::lower_bound(containerNachPfad_.begin(), containerNachPfad_.end(), pfad,
-                               [this](uint32_t nummer, std::string_view p) {
-                                   return getContainerNachNummer(nummer).getPfad() < p;
-                               });
+    auto it = std::lower_bound(
+        containerNachPfad_.begin(), containerNachPfad_.end(), pfad,
+        [this](uint32_t nummer, std::string_view p) { return getContainerNachNummer(nummer).getPfad() < p; });
     if (it == containerNachPfad_.end() || getContainerNachNummer(*it).getPfad() != pfad) {
         return nullptr;
     }

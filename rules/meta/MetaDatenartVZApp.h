@@ -4,8 +4,8 @@
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaEntity.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/meta/generiert/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
+#include "rules/meta/generiert/MetaKeys.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 
@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>

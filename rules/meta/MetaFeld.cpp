@@ -1,18 +1,18 @@
 #include "rules/meta/MetaFeld.h"
 
-#include "rules/value/DarstellungsInformation.h"
-#include "rules/value/DatenImpl.h"
-#include "rules/value/ErgebnisFacade.h"
-#include "rules/meta/FormalUngueltigException.h"
-#include "rules/meta/MetaContainer.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionDatum.h"
-#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/iface/ILogger.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
+#include "rules/meta/FormalUngueltigException.h"
+#include "rules/meta/FormatDefinitionFactory.h"
+#include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDatenartVZApp.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/RtIdentifier.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
@@ -34,10 +34,18 @@ std::string text(const char* t) { return t != nullptr ? t : ""; }
 
 bool istFormatKey(const std::string& key)
 {
-    static const std::set<std::string> keys = {
-        "MinLaenge", "MaxLaenge", "Feldtyp",          "Fehlertext",
-        "Nachkommastellen", "Format", "WertWahr", "WertFalsch", "EnumerationWerte",
-        "EnumerationOberflaechenwerte", "EnumerationCategoryValues", "SValue"};
+    static const std::set<std::string> keys = {"MinLaenge",
+                                               "MaxLaenge",
+                                               "Feldtyp",
+                                               "Fehlertext",
+                                               "Nachkommastellen",
+                                               "Format",
+                                               "WertWahr",
+                                               "WertFalsch",
+                                               "EnumerationWerte",
+                                               "EnumerationOberflaechenwerte",
+                                               "EnumerationCategoryValues",
+                                               "SValue"};
     return keys.count(key) != 0;
 }
 
@@ -150,10 +158,7 @@ std::string_view MetaFeld::getBereichsName() const
     return pfad.substr(1, ende == std::string_view::npos ? std::string_view::npos : ende - 1);
 }
 
-const std::set<std::string>& MetaFeld::getSchluessel() const
-{
-    return MetaEntity::schluesselVon(SCHLUESSEL_LISTE);
-}
+const std::set<std::string>& MetaFeld::getSchluessel() const { return MetaEntity::schluesselVon(SCHLUESSEL_LISTE); }
 
 const MetaEntity& MetaFeld::entity() const
 {
@@ -211,7 +216,6 @@ std::unique_ptr<MetaEntity> MetaFeld::baueEntity() const
 }
 
 const std::string& MetaFeld::getName() const { return texte().name; }
-
 
 std::string MetaFeld::feldtyp() const
 {
@@ -296,7 +300,8 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         }
         if (typ == "String" && text != nullptr) {
             if (key == KEY_MinLaenge) {
-                std::call_once(z.stringMinFlag, [text, &z] { z.stringMinLaenge = static_cast<int>(text->getMinLaenge()); });
+                std::call_once(z.stringMinFlag,
+                               [text, &z] { z.stringMinLaenge = static_cast<int>(text->getMinLaenge()); });
                 return z.stringMinLaenge;
             }
             std::call_once(z.stringMaxFlag, [text, &z] { z.stringMaxLaenge = static_cast<int>(text->getMaxLaenge()); });
@@ -324,10 +329,7 @@ uint32_t MetaFeld::getVZJahr() const
     return jahr;
 }
 
-const IMetaDataValidierung* MetaFeld::sicht() const
-{
-    return datenart().getMetaDataValidierung();
-}
+const IMetaDataValidierung* MetaFeld::sicht() const { return datenart().getMetaDataValidierung(); }
 
 std::unique_ptr<DarstellungsInformationIntern> MetaFeld::aufgeloest(const DarstellungsInformation& darstellung) const
 {
@@ -355,7 +357,8 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
 {
     if (key == KEY_Validierung) {
         if (params.empty()) {
-            throw std::runtime_error("Unerwarteter Fehler beim Aufruf des internen Schluessels MetaFeld::KEY_Validierung.");
+            throw std::runtime_error(
+                "Unerwarteter Fehler beim Aufruf des internen Schluessels MetaFeld::KEY_Validierung.");
         }
         const std::string wert = boost::any_cast<std::string>(params[0]);
         const IDefdatenSteuernummer* defdaten =
@@ -385,7 +388,8 @@ boost::any MetaFeld::getWertParams(const std::string& key, const std::vector<boo
     }
     if (key == KEY_MaxLaenge || key == KEY_MinLaenge) {
         if (params.size() > 1) {
-            throw std::runtime_error("Anzahl der zusaetzlich zum Schluessel uebergebenen Parameter darf hoechstens 1 sein");
+            throw std::runtime_error(
+                "Anzahl der zusaetzlich zum Schluessel uebergebenen Parameter darf hoechstens 1 sein");
         }
         const std::string typ = feldtyp();
         if (params.size() == 1 && (startsWith(typ, "Datum") || startsWith(typ, "Ja"))) {
@@ -425,8 +429,9 @@ int MetaFeld::getLaengeZurDarstellung(const DarstellungsInformation& darstellung
     }
     if (typ == "DatumBereich") {
         const auto& bereich = dynamic_cast<const FormatDefinitionDatumBereich&>(*format);
-        return static_cast<int>(max ? intern->getDatumBereichMaxLaenge(bereich.getFormat(), bereich.getBereichTrenner())
-                                    : intern->getDatumBereichMinLaenge(bereich.getFormat(), bereich.getBereichTrenner()));
+        return static_cast<int>(
+            max ? intern->getDatumBereichMaxLaenge(bereich.getFormat(), bereich.getBereichTrenner())
+                : intern->getDatumBereichMinLaenge(bereich.getFormat(), bereich.getBereichTrenner()));
     }
     const auto& datum = dynamic_cast<const FormatDefinitionDatum&>(*format);
     return static_cast<int>(max ? intern->getDatumMaxLaenge(datum.getFormat())
@@ -501,8 +506,8 @@ const std::pair<std::string, std::string>& MetaFeld::getSbKzEintrag(const std::v
     return sbKzSuche(indices, indexWert);
 }
 
-std::string MetaFeld::convert(const std::string& wert, const DarstellungsInformation* darstellung,
-                              bool zurDarstellung, const IDefdatenSteuernummer* defdaten) const
+std::string MetaFeld::convert(const std::string& wert, const DarstellungsInformation* darstellung, bool zurDarstellung,
+                              const IDefdatenSteuernummer* defdaten) const
 {
     const IFormatDefinition* format = getFormatDefinition();
     const auto* text = dynamic_cast<const FormatDefinitionString*>(format);
@@ -534,8 +539,8 @@ std::string MetaFeld::convert(const std::string& wert, const DarstellungsInforma
     if (fehler.empty()) {
         return !konvertiert.empty() ? konvertiert : format->convert(v, *s, zurDarstellung, defdaten);
     }
-    throw FormalUngueltigException("Der Wert '" + v + "' ist mit der gegebenen Darstellungsinformation formal ungueltig: " +
-                                   fehler);
+    throw FormalUngueltigException("Der Wert '" + v +
+                                   "' ist mit der gegebenen Darstellungsinformation formal ungueltig: " + fehler);
 }
 
 } // namespace kavronrules_48_0

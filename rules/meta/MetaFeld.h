@@ -2,14 +2,14 @@
 
 #include "rules/iface/IMetaFeld.h"
 #include "rules/meta/MetaEntity.h"
-#include "rules/meta/generiert/MetaKeys.h"
 #include "rules/meta/MetaTabellen.h"
+#include "rules/meta/generiert/MetaKeys.h"
 
 #include <atomic>
 #include <map>
 #include <memory>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>

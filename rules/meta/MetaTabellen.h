@@ -102,7 +102,7 @@ struct KatalogIndex {
     uint64_t pfadPlaetze;
     const NamensIndexPlatz* nachUniqueName;
     uint64_t uniqueNamePlaetze;
-    const uint32_t* zeileDesUniqueNamens; // one per row
+    const uint32_t* zeileDesUniqueNamens;    // one per row
     const FeldNummerZeile* zeilenNachNummer; // one per row
     uint64_t zeilen;
     // The names the slots of nachPfad and nachUniqueName point into.

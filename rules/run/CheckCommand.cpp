@@ -80,11 +80,9 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // Whether checkIndexCount and checkBounds pass the indices without a word.
 bool indicesFit(const std::vector<int32_t>& indices, const std::vector<long>& maxIndices)
 {
-    if (indices.size() != maxIndices.size())
-        return false;
+    if (indices.size() != maxIndices.size()) return false;
     for (std::size_t k = 0; k < indices.size(); ++k)
-        if (indices[k] < 1 || long(indices[k]) > maxIndices[k])
-            return false;
+        if (indices[k] < 1 || long(indices[k]) > maxIndices[k]) return false;
     return true;
 }
 
@@ -123,8 +121,7 @@ const std::string kKategorieFormal = KATEGORIE_FORMALE_PRUEFUNG;
 FeldWerteIteratorWrapper::FeldWerteIteratorWrapper(ILogger* logger, IDatenIterator* iterator)
     : logger_(logger), iterator_(iterator), traced_(logger && logger->isRuleTraced())
 {
-    if (traced())
-        logger_->logDebug("Neuer FeldWerteIteratorWrapper fuer iterator @" + address());
+    if (traced()) logger_->logDebug("Neuer FeldWerteIteratorWrapper fuer iterator @" + address());
 }
 
 FeldWerteIteratorWrapper::~FeldWerteIteratorWrapper() { delete iterator_; }
@@ -144,8 +141,7 @@ const IIdentifier& FeldWerteIteratorWrapper::current() const
     }
     const std::string text = "Es wird versucht das aktuelle Element fuer den FeldWerteIterator @" + address() +
                              " abzufragen, aber dieser iterator ist nicht gueltig.";
-    if (logger_ && logger_->isErrorEnabled())
-        logger_->logError(text);
+    if (logger_ && logger_->isErrorEnabled()) logger_->logError(text);
     throw std::runtime_error(text);
 }
 
@@ -159,8 +155,7 @@ std::string FeldWerteIteratorWrapper::currentValue() const
 
 void FeldWerteIteratorWrapper::next()
 {
-    if (traced())
-        logger_->logDebug("FeldWerteIterator @" + address() + " wird weitergeschaltet.");
+    if (traced()) logger_->logDebug("FeldWerteIterator @" + address() + " wird weitergeschaltet.");
     iterator_->next();
 }
 
@@ -213,9 +208,8 @@ struct CheckCommand::FindingTexts {
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
                            ILogger* logger)
     : logger_(logger), modus_(modus),
-      darstellung_(meta->getDezimaltrenner(), modus_.darstellungsInformation, meta->getVZJahr()),
-      validator_(validator), meta_(meta), registry_(*meta, modus_, darstellung_),
-      legalChars_(&meta->getErlaubteZeichen()),
+      darstellung_(meta->getDezimaltrenner(), modus_.darstellungsInformation, meta->getVZJahr()), validator_(validator),
+      meta_(meta), registry_(*meta, modus_, darstellung_), legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
       infoCache_(std::make_unique<FieldInfoCache>()), findingTexts_(std::make_unique<FindingTexts>()),
@@ -284,8 +278,7 @@ const std::string& CheckCommand::textWithPath(const std::string& text, const std
 void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identifier, const std::string& errorKey,
                                      const std::string& text)
 {
-    if (!reportFormalErrors_)
-        return;
+    if (!reportFormalErrors_) return;
     const bool info = logger_.isRuleInfoEnabled();
     const std::vector<std::size_t>& placeholders = placeholdersIn(errorKey, text);
     // Most texts name no path: then none is made for them.
@@ -324,8 +317,7 @@ void CheckCommand::reportFormalError(IErgebnis* sink, const IIdentifier* identif
 void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier* identifier,
                                              const std::string& errorKey, const std::string& text)
 {
-    if (!reportFormalErrors_)
-        return;
+    if (!reportFormalErrors_) return;
     const std::vector<std::size_t>& placeholders = placeholdersIn(errorKey, text);
     if (placeholders.empty()) {
         sink->addFehler(kKategorieFormal, errorKey, *identifier, text);
@@ -341,8 +333,7 @@ bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& 
 
 void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, IErgebnis* sink)
 {
-    if (logger_.isDebugEnabled())
-        logger_.logInfo("Starte die formale Pruefung");
+    if (logger_.isDebugEnabled()) logger_.logInfo("Starte die formale Pruefung");
     const ValidationLogger::Zeitpunkt start = logger_.startStoppuhr();
 
     // Data kinds that deliver container values need the enclosing
@@ -360,12 +351,10 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     }
     Groups groups;
     if (set)
-        for (const auto& r : *set)
-            groups[r.getFeldId()].insert(r);
+        for (const auto& r : *set) groups[r.getFeldId()].insert(r);
 
     IDaten* daten = registry_.getDaten();
-    if (!daten)
-        throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
+    if (!daten) throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     // The thread's store of its last check, emptied: a check of a small
     // declaration then allocates no room of its own for the values.
     std::unique_ptr<Checked>* spare = Spare<std::unique_ptr<Checked>>::get();
@@ -392,29 +381,24 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         if (!indicesFit(id.getIndices(), maxIndices) &&
             (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)))
             continue;
-        if (!checkUsb(sink, id, info))
-            continue;
-        if (traced)
-            logger_.logDebug("Field == " + daten->getPfad(id));
+        if (!checkUsb(sink, id, info)) continue;
+        if (traced) logger_.logDebug("Field == " + daten->getPfad(id));
 
         // The internal identifier is built only where it is asked for: a
         // partial run's patterns, the occurrences, the set of every value.
         std::optional<RtInternalIdentifier> internal;
         const auto intern = [&]() -> const RtInternalIdentifier& {
-            if (!internal)
-                internal.emplace(*info.uniqueName, id.getIndices(), id.getLfdNr());
+            if (!internal) internal.emplace(*info.uniqueName, id.getIndices(), id.getLfdNr());
             return *internal;
         };
-        if (!groups.empty() && !isRelevant(groups, intern()))
-            continue;
+        if (!groups.empty() && !isRelevant(groups, intern())) continue;
         if (!info.formatLookedUp) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
             info.ungeprueft = formatIsUngeprueft(info.format);
             info.formatLookedUp = true;
         }
         const IFormatDefinition* format = info.format;
-        if (!format)
-            throw std::runtime_error("Feld " + name + " hat keine Formatdefinition.");
+        if (!format) throw std::runtime_error("Feld " + name + " hat keine Formatdefinition.");
         if (info.ungeprueft) {
             intern();
             store(checked, &info, std::move(*internal), "X", "X");
@@ -436,7 +420,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             copy = values.currentValue();
         const std::string& delivered = inPlace ? *inPlace : copy;
         if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) {
-            reportFormalError(sink, &id, errorKeys::wertZuLang, formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
+            reportFormalError(sink, &id, errorKeys::wertZuLang,
+                              formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
@@ -451,14 +436,13 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (result == 2)
-            ++acceptedErrorCount_;
+        if (result == 2) ++acceptedErrorCount_;
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
-        if (!info.maxUsbOfId)
-            info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
+        if (!info.maxUsbOfId) info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
                         bytesStay ? bytes.data() : nullptr, true) &&
-            *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.run))
+            *info.maxUsbOfId != kKeinVorkommen &&
+            !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.run))
             registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.run);
     }
 
@@ -470,21 +454,18 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         releaseFreeMemory();
     } else {
         staged->clear();
-        if (spare)
-            *spare = std::move(staged);
+        if (spare) *spare = std::move(staged);
     }
     registry_.excludeRejectedIdentifiers();
     reportUnknownFields(sink);
 
-    if (logger_.isRuleTraced())
-        logger_.logStoppuhr("Die formale Pruefung benoetigt ", start);
+    if (logger_.isRuleTraced()) logger_.logStoppuhr("Die formale Pruefung benoetigt ", start);
 }
 
 bool CheckCommand::checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices)
 {
     const auto& indices = id.getIndices();
-    if (indices.size() == maxIndices.size())
-        return true;
+    if (indices.size() == maxIndices.size()) return true;
     std::string text = formalerFehlertext(IFormaleFehlerConstants::FALSCHE_ANZAHL_INDICES);
     text = replaceAll(text, "<fieldPathName>", id.getName());
     text = replaceAll(text, "<numberOfIndicesSpecified>", std::to_string(indices.size()));
@@ -501,8 +482,7 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
     // Level 0 is the form page, the last level the line, the levels between
     // the instances of the enclosing containers.
     for (std::size_t k = 0; k < n; ++k) {
-        if (i[k] >= 1)
-            continue;
+        if (i[k] >= 1) continue;
         if (k == 0) {
             reportFormalErrorUntraced(sink, &id, errorKeys::zuKleineLfdNummer,
                                       formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINE_LFD_NUMMER));
@@ -518,8 +498,7 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
         return false;
     }
     for (std::size_t k = 0; k < n; ++k) {
-        if (maxIndices[k] >= long(i[k]))
-            continue;
+        if (maxIndices[k] >= long(i[k])) continue;
         if (k == 0) {
             reportFormalError(sink, &id, errorKeys::zuGrosseLfdNummer,
                               formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_LFD_NUMMER));
@@ -530,7 +509,8 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
             text = replaceAll(text, "<maxGroupIndex>", std::to_string(maxIndices[k]));
             reportFormalError(sink, &id, errorKeys::zuGrosseKontextnummer, text);
         } else {
-            reportFormalError(sink, &id, errorKeys::zuGrosseZeile, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
+            reportFormalError(sink, &id, errorKeys::zuGrosseZeile,
+                              formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSE_ZEILE));
         }
         return false;
     }
@@ -539,29 +519,29 @@ bool CheckCommand::checkBounds(IErgebnis* sink, const IIdentifier& id, const std
 
 bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info)
 {
-    if (!info.maxUsb)
-        info.maxUsb = getMaxUsbOf(id.getName(), *meta_);
+    if (!info.maxUsb) info.maxUsb = getMaxUsbOf(id.getName(), *meta_);
     const int32_t maxUsb = *info.maxUsb;
-    if (maxUsb > highestMaxUsb_)
-        highestMaxUsb_ = maxUsb;
+    if (maxUsb > highestMaxUsb_) highestMaxUsb_ = maxUsb;
     const int32_t usb = id.getLfdNr();
     if (maxUsb == kKeinVorkommen) {
-        if (usb == kKeinVorkommen)
-            return true;
+        if (usb == kKeinVorkommen) return true;
         reportFormalError(sink, &id, errorKeys::usbAngegebenBeiMaxUsbNull,
                           formalerFehlertext(IFormaleFehlerConstants::USB_ANGEGEBEN_BEI_MAX_USB_NULL));
         return false;
     }
     if (usb == kKeinVorkommen) {
-        reportFormalError(sink, &id, errorKeys::keinUsbAngegeben, formalerFehlertext(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
+        reportFormalError(sink, &id, errorKeys::keinUsbAngegeben,
+                          formalerFehlertext(IFormaleFehlerConstants::KEIN_USB_ANGEGEBEN));
         return false;
     }
     if (usb < 1) {
-        reportFormalErrorUntraced(sink, &id, errorKeys::zuKleinerUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINER_USB));
+        reportFormalErrorUntraced(sink, &id, errorKeys::zuKleinerUsb,
+                                  formalerFehlertext(IFormaleFehlerConstants::ZU_KLEINER_USB));
         return false;
     }
     if (usb > maxUsb) {
-        reportFormalError(sink, &id, errorKeys::zuGrosserUsb, formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSER_USB));
+        reportFormalError(sink, &id, errorKeys::zuGrosserUsb,
+                          formalerFehlertext(IFormaleFehlerConstants::ZU_GROSSER_USB));
         return false;
     }
     return true;
@@ -570,8 +550,7 @@ bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& i
 void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked)
 {
     const std::vector<long>& maxIndices = *info.maxIndices;
-    if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices))
-        return;
+    if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)) return;
     std::string value = registry_.getDaten()->getWert(id);
     if (!value.empty()) {
         std::string converted = value;
@@ -592,8 +571,7 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     if (!info.enumeration) {
         // Read in place: the property is asked once per name of a run.
         const std::string* feldtyp = boost::any_cast<std::string>(&format.getProperty(errorKeys::feldtyp));
-        if (!feldtyp)
-            throw boost::bad_any_cast();
+        if (!feldtyp) throw boost::bad_any_cast();
         info.enumeration = *feldtyp == "Enumeration";
     }
     const bool displayForm = *info.enumeration && darstellung_.isKonvertiereEnumerationen();
@@ -603,7 +581,8 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
         return 1;
     }
     if (isBlankOrTab(value.front())) {
-        reportFormalError(sink, &id, errorKeys::fuehrendesBlank, formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
+        reportFormalError(sink, &id, errorKeys::fuehrendesBlank,
+                          formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
         return 1;
     }
     if (isBlankOrTab(value.back())) {
@@ -611,25 +590,24 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
                           formalerFehlertext(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
         return 1;
     }
-    FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_,
-                               &logger_, registry_.getDaten());
+    FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_, &logger_,
+                               registry_.getDaten());
     return format.validate(context, meta_);
 }
 
 void CheckCommand::store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                          std::string converted)
 {
-    if (!info->maxUsbOfId)
-        info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
+    if (!info->maxUsbOfId) info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
     const bool usb = *info->maxUsbOfId != kKeinVorkommen;
     // The "X" of unchecked fields and containers is not copied per value.
     static const std::string kX = "X";
     const bool x = value == kX && converted == kX;
-    if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x))
-        return;
+    if (!checked.add(*info, internal, x ? kX : value, x ? kX : converted, x)) return;
     if (usb)
-        registerUsb(*info, internal.getLfdNr(), internal.getIndices(),
-                    [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.run);
+        registerUsb(
+            *info, internal.getLfdNr(), internal.getIndices(),
+            [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.run);
 }
 
 template <class Identifier>
@@ -637,8 +615,7 @@ void CheckCommand::registerUsb(FieldInfo& info, int32_t lfdNr, const std::vector
                                Identifier&& identifier, const std::string& converted, uint32_t run)
 {
     if (withoutUsbIndexFields_) {
-        if (usbRegistered(withoutUsbIndexFields_, info, lfdNr, run))
-            return;
+        if (usbRegistered(withoutUsbIndexFields_, info, lfdNr, run)) return;
         info.usbRun = run;
         info.usbLfdNr = lfdNr;
     }
@@ -657,7 +634,8 @@ void CheckCommand::reportUnknownFields(IErgebnis* sink)
         const RtExternalIdentifier substitute(tavik::util::displayText(name, tavik::util::kEchoBytes),
                                               std::vector<int32_t>(recorded.getIndices().size(), 0),
                                               recorded.getLfdNr() == kKeinVorkommen ? kKeinVorkommen : 0);
-        reportFormalError(sink, &substitute, errorKeys::feldUnbekannt, formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
+        reportFormalError(sink, &substitute, errorKeys::feldUnbekannt,
+                          formalerFehlertext(IFormaleFehlerConstants::FELD_UNBEKANNT));
     }
 }
 

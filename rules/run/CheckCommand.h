@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/LegalCharTester.h"
 #include "rules/index/FieldStateRegistry.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidierungsModus.h"
 

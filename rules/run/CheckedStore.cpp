@@ -26,9 +26,9 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                 l.remembered = true;
                 l.rememberedLfdNr = r;
                 l.rememberedFirst = first;
-                l.rememberedInternal = l.row ? usb.toInternalOccurrence(*l.pfadName, r,
-                                                                        std::span<const int32_t>(b.indices, l.levels))
-                                                : usb.toInternalOccurrence(b.identifier());
+                l.rememberedInternal =
+                    l.row ? usb.toInternalOccurrence(*l.pfadName, r, std::span<const int32_t>(b.indices, l.levels))
+                          : usb.toInternalOccurrence(b.identifier());
             }
             r = l.rememberedInternal;
         }
@@ -43,9 +43,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             k = converted;
         }
         if (!l.target)
-            l.target = l.row ? registry_.plainTarget(l.feldId(), FieldStateRegistry::RowFacts{l.row, l.pfadName,
-                                                                                             l.maxUsbOfId, l.indexFeld})
-                                   : registry_.plainTarget(l.feldId());
+            l.target = l.row
+                           ? registry_.plainTarget(
+                                 l.feldId(), FieldStateRegistry::RowFacts{l.row, l.pfadName, l.maxUsbOfId, l.indexFeld})
+                           : registry_.plainTarget(l.feldId());
         registry_.addPlainField(l.target, r, std::span<const int32_t>(b.indices, l.levels), w, k);
     };
 
@@ -66,12 +67,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         ranks.clear();
         ranks.reserve(checked.lists.size());
         for (List& l : checked.lists) {
-            if (l.count == 0)
-                continue;
+            if (l.count == 0) continue;
             const std::string& id = l.feldId();
             uint64_t prefix = 0;
-            for (std::size_t k = 0; k < 8; ++k)
-                prefix = prefix << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
+            for (std::size_t k = 0; k < 8; ++k) prefix = prefix << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
             ranks.push_back(Rank{uint64_t(id.size()) << 32 | l.levels, prefix, &l});
         }
         std::sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
@@ -82,8 +81,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         std::vector<List*>& ordered = checked.ordered;
         ordered.clear();
         ordered.reserve(ranks.size());
-        for (const Rank& r : ranks)
-            ordered.push_back(r.list);
+        for (const Rank& r : ranks) ordered.push_back(r.list);
         std::vector<Head>& heap = checked.heap;
         heap.clear();
         heap.reserve(ordered.size());
@@ -99,8 +97,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                    ordered[end]->levels == ordered[start]->levels)
                 ++end;
             std::size_t valueCount = 0;
-            for (std::size_t i = start; i < end; ++i)
-                valueCount += ordered[i]->count;
+            for (std::size_t i = start; i < end; ++i) valueCount += ordered[i]->count;
             if (valueCount <= kSortedUpTo) {
                 // Few values (most lists hold one) are sorted at once in the
                 // heap's order, which sifting each of them would cost more.
@@ -119,8 +116,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
                             sequence.emplace_back(Head{{}, nullptr, l->levels, uint32_t(i), l, piece, position}).load();
                 }
                 std::sort(sequence.begin(), sequence.end(), [](const Head& a, const Head& b) { return a.before(b); });
-                for (const Head& k : sequence)
-                    enter(Ref{k.list, &k.entry, k.indices});
+                for (const Head& k : sequence) enter(Ref{k.list, &k.entry, k.indices});
                 if (ownPieces)
                     for (std::size_t i = start; i < end; ++i)
                         for (std::size_t piece = 1; piece < ordered[i]->pieceCount(); ++piece)
@@ -168,9 +164,10 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
     if (!meta_->isNotA12DV()) {
         std::unordered_map<std::string, bool> usbOf;
         const auto isStored = [&](const RtInternalIdentifier& id) {
-            const auto hit = std::lower_bound(sequence.begin(), sequence.end(), id, [](const Ref& e, const RtInternalIdentifier& k) {
-                return Checked::compare(e, k) < 0;
-            });
+            const auto hit =
+                std::lower_bound(sequence.begin(), sequence.end(), id, [](const Ref& e, const RtInternalIdentifier& k) {
+                    return Checked::compare(e, k) < 0;
+                });
             return (hit != sequence.end() && Checked::compare(*hit, id) == 0) || parents.count(id) != 0;
         };
         // Values of one container follow each other: its identifier was
@@ -178,23 +175,17 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
         std::optional<RtInternalIdentifier> lastParent;
         for (const Ref& e : sequence) {
             const RtInternalIdentifier id = e.identifier();
-            if (!groups.empty() && !isRelevant(groups, id))
-                continue;
+            if (!groups.empty() && !isRelevant(groups, id)) continue;
             FieldInfo& info = *e.list->info;
-            if (!info.pfadName)
-                info.pfadName = &meta_->getPfadName(e.list->feldId());
+            if (!info.pfadName) info.pfadName = &meta_->getPfadName(e.list->feldId());
             auto parent = parentIdentifier(id, *info.pfadName);
-            if (parent && lastParent && *parent == *lastParent)
-                continue;
-            if (parent)
-                lastParent = *parent;
+            if (parent && lastParent && *parent == *lastParent) continue;
+            if (parent) lastParent = *parent;
             while (parent && !isStored(*parent)) {
                 const auto [usbHit, fresh] = usbOf.try_emplace(parent->getFeldId(), false);
-                if (fresh)
-                    usbHit->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
+                if (fresh) usbHit->second = meta_->getMaxUSB(parent->getFeldId()) != kKeinVorkommen;
                 parents.insert(*parent);
-                if (usbHit->second)
-                    usb.registerUsbIndexValue(*parent, "X");
+                if (usbHit->second) usb.registerUsbIndexValue(*parent, "X");
                 parent = parentIdentifier(*parent, meta_->getPfadName(parent->getFeldId()));
             }
         }
@@ -212,8 +203,7 @@ void CheckCommand::registerChecked(Checked& checked, const Groups& groups)
             add(*nextParent, kX, kX);
         enter(e);
     }
-    for (; nextParent != parents.end(); ++nextParent)
-        add(*nextParent, kX, kX);
+    for (; nextParent != parents.end(); ++nextParent) add(*nextParent, kX, kX);
     registry_.addIndexFieldDefaults();
 }
 

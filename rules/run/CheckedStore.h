@@ -69,8 +69,7 @@ struct CheckCommand::Checked {
         void clear()
         {
             for (const Block& b : blocks_)
-                if (b.start)
-                    ::operator delete(b.start, std::align_val_t{kPage});
+                if (b.start) ::operator delete (b.start, std::align_val_t{kPage});
             blocks_.clear();
             used_ = kPerBlock;
         }
@@ -78,7 +77,7 @@ struct CheckCommand::Checked {
         void* take(uint32_t& block)
         {
             if (used_ == kPerBlock) {
-                blocks_.push_back(Block{::operator new(kPage * kPerBlock, std::align_val_t{kPage}), kPerBlock});
+                blocks_.push_back(Block{::operator new (kPage* kPerBlock, std::align_val_t{kPage}), kPerBlock});
                 used_ = 0;
             }
             block = uint32_t(blocks_.size() - 1);
@@ -88,13 +87,12 @@ struct CheckCommand::Checked {
         {
             Block& b = blocks_[block];
             if (--b.open == 0) {
-                ::operator delete(b.start, std::align_val_t{kPage});
+                ::operator delete (b.start, std::align_val_t{kPage});
                 b.start = nullptr;
                 return;
             }
 #ifdef __linux__
-            if (systemPageSize() == kPage)
-                ::madvise(page, kPage, MADV_DONTNEED);
+            if (systemPageSize() == kPage) ::madvise(page, kPage, MADV_DONTNEED);
 #else
             (void)page;
 #endif
@@ -195,8 +193,7 @@ struct CheckCommand::Checked {
             // As many values as a page holds, where a piece of that
             // many is due.
             const std::size_t perPage = Pages::kPage / (sizeof(Entry) + sizeof(int32_t) * levels);
-            if (!more)
-                more = std::make_unique<std::vector<Piece>>();
+            if (!more) more = std::make_unique<std::vector<Piece>>();
             Piece& fresh = more->emplace_back();
             if (room >= perPage && perPage >= 8) {
                 fresh.page = pages.take(fresh.block);
@@ -225,8 +222,7 @@ struct CheckCommand::Checked {
             s.entries[s.count] = e;
             // A few indices: a loop, not a call to copy them.
             int32_t* target = s.indices + std::size_t(s.count) * levels;
-            for (uint32_t k = 0; k < levels; ++k)
-                target[k] = indices[k];
+            for (uint32_t k = 0; k < levels; ++k) target[k] = indices[k];
             ++s.count;
             ++count;
         }
@@ -254,8 +250,7 @@ struct CheckCommand::Checked {
         if (lfdNrA != lfdNrB) return lfdNrA < lfdNrB ? -1 : 1;
         for (std::size_t k = 0; k < levelsA; ++k)
             if (indicesA[k] != indicesB[k]) return indicesA[k] < indicesB[k] ? -1 : 1;
-        if (&a == &b)
-            return 0;
+        if (&a == &b) return 0;
         const int c = a.compare(b);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -266,8 +261,8 @@ struct CheckCommand::Checked {
     }
     static bool less(const Ref& a, const Ref& b)
     {
-        return compare(a.list->feldId(), a.list->levels, a.entry->lfdNr, a.indices, b.list->feldId(),
-                       b.list->levels, b.entry->lfdNr, b.indices) < 0;
+        return compare(a.list->feldId(), a.list->levels, a.entry->lfdNr, a.indices, b.list->feldId(), b.list->levels,
+                       b.entry->lfdNr, b.indices) < 0;
     }
 
     // The merge's order of the lists: by a key of their field id's length,
@@ -297,11 +292,9 @@ struct CheckCommand::Checked {
         }
         bool before(const Head& o) const
         {
-            if (entry.lfdNr != o.entry.lfdNr)
-                return entry.lfdNr < o.entry.lfdNr;
+            if (entry.lfdNr != o.entry.lfdNr) return entry.lfdNr < o.entry.lfdNr;
             for (uint32_t k = 0; k < levels; ++k)
-                if (indices[k] != o.indices[k])
-                    return indices[k] < o.indices[k];
+                if (indices[k] != o.indices[k]) return indices[k] < o.indices[k];
             return rank < o.rank;
         }
     };
@@ -329,8 +322,7 @@ struct CheckCommand::Checked {
     {
         const auto bounded = [](auto& v, std::size_t atMost) {
             v.clear();
-            if (v.capacity() > atMost)
-                std::remove_reference_t<decltype(v)>().swap(v);
+            if (v.capacity() > atMost) std::remove_reference_t<decltype(v)>().swap(v);
         };
         bounded(lists, kKeptLists);
         pages.clear();
@@ -344,8 +336,7 @@ struct CheckCommand::Checked {
         bounded(ordered, kKeptLists);
         bounded(heap, kKeptLists);
         bounded(sequence, kKeptLists);
-        if (copy.capacity() > kKeptText)
-            std::string().swap(copy);
+        if (copy.capacity() > kKeptText) std::string().swap(copy);
     }
     static constexpr std::size_t kKeptText = 4096;
     static constexpr std::size_t kKeptLists = 1024;
@@ -356,8 +347,7 @@ struct CheckCommand::Checked {
         for (const List& l : lists)
             for (std::size_t k = 0; k < l.pieceCount(); ++k) {
                 const Piece& s = l.piece(k);
-                for (std::size_t i = 0; i < s.count; ++i)
-                    f(Ref{&l, &s.entries[i], s.indices + i * l.levels});
+                for (std::size_t i = 0; i < s.count; ++i) f(Ref{&l, &s.entries[i], s.indices + i * l.levels});
             }
     }
 
@@ -366,8 +356,7 @@ struct CheckCommand::Checked {
         if (info.run != run) {
             // A declaration names some dozens of fields at least: room for
             // them at once spares moving the first lists again and again.
-            if (lists.empty())
-                lists.reserve(kFirstLists);
+            if (lists.empty()) lists.reserve(kFirstLists);
             info.run = run;
             info.list = uint32_t(lists.size());
             lists.emplace_back(info, levels);
@@ -379,15 +368,12 @@ struct CheckCommand::Checked {
     // list.
     static bool ascends(const List& list, int32_t lfdNr, const std::vector<int32_t>& idIndices)
     {
-        if (list.info->shared || idIndices.size() != list.levels)
-            return false;
-        if (list.count == 0)
-            return true;
+        if (list.info->shared || idIndices.size() != list.levels) return false;
+        if (list.count == 0) return true;
         const Piece& s = list.last();
         const Entry& lastEntry = s.entries[s.count - 1];
         const int32_t* indices = s.indices + std::size_t(s.count - 1) * list.levels;
-        if (lfdNr != lastEntry.lfdNr)
-            return lfdNr > lastEntry.lfdNr;
+        if (lfdNr != lastEntry.lfdNr) return lfdNr > lastEntry.lfdNr;
         return std::lexicographical_compare(indices, indices + list.levels, idIndices.begin(), idIndices.end());
     }
 
@@ -397,23 +383,23 @@ struct CheckCommand::Checked {
     bool add(FieldInfo& info, const RtInternalIdentifier& id, const std::string& value, const std::string& converted,
              bool textStays = false)
     {
-        return add(info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, value,
-                   converted, textStays);
+        return add(
+            info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, value,
+            converted, textStays);
     }
     // As above for the identifier of the field's name, lfdNr and indices,
     // which identifier() gives where the set of every identifier needs it.
     template <class Identifier>
     bool add(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
-             const std::string& value, const std::string& converted, bool textStays,
-             const char* textBytes = nullptr, bool byFormat = false)
+             const std::string& value, const std::string& converted, bool textStays, const char* textBytes = nullptr,
+             bool byFormat = false)
     {
         List& list = listOf(info, indices.size());
         if (!all && !ascends(list, lfdNr, indices)) {
             all.emplace();
             forEach([this](const Ref& b) { all->insert(b.identifier()); });
         }
-        if (all && !all->insert(identifier()).second)
-            return false;
+        if (all && !all->insert(identifier()).second) return false;
         // textBytes: the same text as value, where the data holds it.
         const void* w;
         uint32_t length;
@@ -424,12 +410,11 @@ struct CheckCommand::Checked {
             w = storePair(value, converted);
             length = kPair;
         } else {
-            w = textStays ? static_cast<const void*>(&value)
+            w = textStays   ? static_cast<const void*>(&value)
                 : textBytes ? static_cast<const void*>(textBytes)
                             : texts.store(value.data(), value.size());
             length = textStays ? kInString : uint32_t(value.size());
-            if (differs)
-                length |= kReconvert;
+            if (differs) length |= kReconvert;
         }
         // Every identifier of one list has as many indices; a list that
         // meets another count is left to the general order below.
@@ -472,8 +457,7 @@ struct CheckCommand::Checked {
     // assigned to buffer.
     static const std::string& textOf(const Entry& e, std::string& buffer)
     {
-        if (e.kind() == kInString)
-            return *static_cast<const std::string*>(e.value);
+        if (e.kind() == kInString) return *static_cast<const std::string*>(e.value);
         if (e.isPair())
             buffer.assign(partOf(static_cast<const char*>(e.value)));
         else
@@ -483,10 +467,8 @@ struct CheckCommand::Checked {
     // The delivered text where it lies, without a copy.
     static std::string_view viewOf(const Entry& e)
     {
-        if (e.kind() == kInString)
-            return *static_cast<const std::string*>(e.value);
-        if (e.isPair())
-            return partOf(static_cast<const char*>(e.value));
+        if (e.kind() == kInString) return *static_cast<const std::string*>(e.value);
+        if (e.isPair()) return partOf(static_cast<const char*>(e.value));
         return std::string_view(static_cast<const char*>(e.value), e.kind());
     }
     // The converted text of an entry that keeps both texts.

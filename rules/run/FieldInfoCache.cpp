@@ -7,11 +7,9 @@ namespace kavronrules_48_0 {
 CheckCommand::FieldInfo& CheckCommand::fieldInfo(const std::string& name)
 {
     FieldInfoCache& cache = *infoCache_;
-    if (cache.last && cache.lastName == name)
-        return *cache.last;
+    if (cache.last && cache.lastName == name) return *cache.last;
     FieldInfo* info = cache.datenart ? infoByRow(name) : nullptr;
-    if (!info)
-        info = &infoByName(name);
+    if (!info) info = &infoByName(name);
     cache.last = info;
     return *info;
 }
@@ -21,8 +19,7 @@ CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
     FieldInfoCache& cache = *infoCache_;
     const MetaDatenartVZApp& datenart = *cache.datenart;
     const uint32_t row = datenart.getZeile(name);
-    if (row == MetaDatenartVZApp::KEINE_ZEILE)
-        return nullptr;
+    if (row == MetaDatenartVZApp::KEINE_ZEILE) return nullptr;
     // Where a unique name is given twice its later row answers for it, as
     // every lookup by the unique name does; the catalogue keeps that row
     // for each of its rows.
@@ -38,8 +35,7 @@ CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
         FieldInfo& info = cache.blocks[place - 1];
         // A row is named by its path or its unique name; both in one run
         // make the row shared.
-        if (info.firstRow != row || info.firstByPath != byPath)
-            info.shared = true;
+        if (info.firstRow != row || info.firstByPath != byPath) info.shared = true;
         return &info;
     }
     FieldInfo& info = cache.blocks.emplace_back();

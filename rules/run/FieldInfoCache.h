@@ -93,16 +93,14 @@ struct CheckCommand::FieldInfoCache {
 
     FieldInfoCache()
     {
-        if (SpareRowTable* spare = Spare<SpareRowTable>::get())
-            byRow.swap(spare->entries);
+        if (SpareRowTable* spare = Spare<SpareRowTable>::get()) byRow.swap(spare->entries);
     }
     FieldInfoCache(const FieldInfoCache&) = delete;
     FieldInfoCache& operator=(const FieldInfoCache&) = delete;
     ~FieldInfoCache()
     {
         SpareRowTable* spare = Spare<SpareRowTable>::get();
-        if (!spare || !spare->entries.empty() || byRow.size() > kKeptRows)
-            return;
+        if (!spare || !spare->entries.empty() || byRow.size() > kKeptRows) return;
         std::fill(byRow.begin(), byRow.end(), std::pair<uint32_t, uint32_t>(0, 0));
         spare->entries.swap(byRow);
     }
@@ -116,16 +114,14 @@ struct CheckCommand::FieldInfoCache {
 
         InfoBlocks()
         {
-            if (BlockList* spare = Spare<BlockList>::get())
-                adopt(*spare);
+            if (BlockList* spare = Spare<BlockList>::get()) adopt(*spare);
         }
         InfoBlocks(const InfoBlocks&) = delete;
         InfoBlocks& operator=(const InfoBlocks&) = delete;
         ~InfoBlocks()
         {
             BlockList* spare = Spare<BlockList>::get();
-            if (spare && spare->empty())
-                release(*spare, kKeptBlocks);
+            if (spare && spare->empty()) release(*spare, kKeptBlocks);
         }
     } blocks;
 
@@ -137,8 +133,7 @@ struct CheckCommand::FieldInfoCache {
             std::vector<std::pair<uint32_t, uint32_t>> old(std::max<std::size_t>(128, 2 * byRow.size()));
             old.swap(byRow);
             for (const auto& entry : old)
-                if (entry.first != 0)
-                    *entryOf(entry.first - 1) = entry;
+                if (entry.first != 0) *entryOf(entry.first - 1) = entry;
         }
         std::pair<uint32_t, uint32_t>* e = entryOf(row);
         if (e->first == 0) {

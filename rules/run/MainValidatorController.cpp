@@ -1,13 +1,13 @@
 #include "rules/run/MainValidatorController.h"
 
-#include "rules/index/FieldStateRegistry.h"
-#include "rules/meta/FormalUngueltigException.h"
 #include "rules/iface/IApplikationsBed.h"
 #include "rules/iface/IDaten.h"
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/index/FieldStateRegistry.h"
+#include "rules/meta/FormalUngueltigException.h"
 #include "rules/value/Pattern.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
@@ -48,11 +48,9 @@ const FieldTemplate& vorlageAus(const std::string& text, std::optional<FieldTemp
 {
     thread_local std::unordered_map<std::string, FieldTemplate> gemerkt;
     const auto hit = gemerkt.find(text);
-    if (hit != gemerkt.end())
-        return hit->second;
+    if (hit != gemerkt.end()) return hit->second;
     FieldTemplate t = parseFieldTemplate(text);
-    if (gemerkt.size() >= kVorlagenGemerkt)
-        return frei.emplace(std::move(t));
+    if (gemerkt.size() >= kVorlagenGemerkt) return frei.emplace(std::move(t));
     return gemerkt.emplace(text, std::move(t)).first->second;
 }
 
@@ -107,8 +105,7 @@ void MainValidatorController::reportIdentifier(const RtInternalIdentifier& id, c
     const std::string expanded = platzhalter ? expandMessage(message, binding) : std::string();
     const std::string& text = platzhalter ? expanded : message;
     RtExternalIdentifier external = getFieldStateRegistry().toExternalIdentifier(id);
-    if (!keepLfdNr_ && !binding.getIndices().empty())
-        external.setLfdNr(binding.getIndex(0));
+    if (!keepLfdNr_ && !binding.getIndices().empty()) external.setLfdNr(binding.getIndex(0));
     addResult(ruleNo, text, external);
 }
 
@@ -127,13 +124,15 @@ void MainValidatorController::report(const std::string& feldId, const IterationS
 void MainValidatorController::reportException(const FieldTemplate& field, const IterationState& binding,
                                               const std::string& ruleNo, const std::exception& error)
 {
-    report(field, binding, ruleNo, std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
+    report(field, binding, ruleNo,
+           std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
 }
 
 void MainValidatorController::reportException(const std::string& feldId, const IterationState& binding,
                                               const std::string& ruleNo, const std::exception& error)
 {
-    report(feldId, binding, ruleNo, std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
+    report(feldId, binding, ruleNo,
+           std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
 }
 
 void MainValidatorController::addResult(const std::string& ruleNo, const std::string& text,
@@ -156,16 +155,13 @@ void MainValidatorController::addToSink(const std::string& ruleNo, const std::st
     ValidationLogger& logger = getValidationLogger();
     IErgebnis* sink = getResult();
     if (regelart_ == 0) {
-        if (logger.isDebugEnabled())
-            logger.logInfo("Fuege Fehler ein");
+        if (logger.isDebugEnabled()) logger.logInfo("Fuege Fehler ein");
         sink->addFehler(getRulePath(), ruleNo, id, text);
     } else if (regelart_ == 1) {
-        if (logger.isDebugEnabled())
-            logger.logInfo("Fuege Hinweis ein");
+        if (logger.isDebugEnabled()) logger.logInfo("Fuege Hinweis ein");
         sink->addHinweis(getRulePath(), ruleNo, id, text);
     } else {
-        if (logger.isDebugEnabled())
-            logger.logInfo("Fuege Info ein");
+        if (logger.isDebugEnabled()) logger.logInfo("Fuege Info ein");
         sink->addInfo(getRulePath(), ruleNo, id, text);
     }
 }
@@ -188,8 +184,7 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
     const std::set<RtExternalIdentifier> rejected = registry.getRejectedIdentifiers();
     std::string text;
     try {
-        out = bedingung->evaluate(registry.getDaten(), external, requested, rejected,
-                                  getValidationLogger().getLogger())
+        out = bedingung->evaluate(registry.getDaten(), external, requested, rejected, getValidationLogger().getLogger())
                   ? VR_TRUE
                   : VR_FALSE;
         return out;
@@ -200,8 +195,7 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
         text = "Applikationsbedingung '" + name + "' in Regel '" + getRulePath() + "' wirft unbekannte Exception";
     }
     ValidationLogger& logger = getValidationLogger();
-    if (logger.isErrorEnabled())
-        logger.logError(text);
+    if (logger.isErrorEnabled()) logger.logError(text);
     throwValidatorException(text);
 }
 
@@ -210,11 +204,9 @@ ValidationResult& MainValidatorController::applikationsbedingung(ValidationResul
 std::string MainValidatorController::expandMessage(const std::string& message, const IterationState& binding) const
 {
     // Most messages name nothing: they need no splitting.
-    if (message.find('$') == std::string::npos)
-        return message;
+    if (message.find('$') == std::string::npos) return message;
     const std::vector<std::string> parts = split(message, '$');
-    if (parts.size() < 2)
-        return message;
+    if (parts.size() < 2) return message;
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i % 2 == 0) {
@@ -223,8 +215,7 @@ std::string MainValidatorController::expandMessage(const std::string& message, c
         }
         std::string expanded = expandPlaceholder(parts[i], binding);
         // A token copied unchanged at the unclosed end keeps its one "$".
-        if (i + 1 == parts.size() && expanded == "$" + parts[i] + "$")
-            expanded.pop_back();
+        if (i + 1 == parts.size() && expanded == "$" + parts[i] + "$") expanded.pop_back();
         out += expanded;
     }
     return out;
@@ -232,8 +223,7 @@ std::string MainValidatorController::expandMessage(const std::string& message, c
 
 std::string MainValidatorController::expandPlaceholder(const std::string& original, const IterationState& binding) const
 {
-    if (original.empty())
-        return "$";
+    if (original.empty()) return "$";
     const std::string token = trim(original, " ");
     const auto& indices = binding.getIndices();
     if (token == "#LfdNr.AnlageNBez") {
@@ -258,14 +248,12 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
             const std::string x = token.substr(1);
             if (const auto [ok, n] = parseInt32(x); ok)
                 return n >= 0 && std::size_t(n) + 1 < indices.size() ? std::to_string(indices[std::size_t(n) + 1])
-                                                                        : std::string();
-            if (x.find('@') == std::string::npos)
-                return unchanged;
+                                                                     : std::string();
+            if (x.find('@') == std::string::npos) return unchanged;
             std::optional<FieldTemplate> frei;
             const FieldTemplate& t = vorlageAus(x, frei);
-            const RtInternalIdentifier resolved =
-                getFieldStateRegistry().resolveSemanticIndex(t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier()
-                                                                              : t.resolve(binding));
+            const RtInternalIdentifier resolved = getFieldStateRegistry().resolveSemanticIndex(
+                t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier() : t.resolve(binding));
             const int32_t last = resolved.getIndices().empty() ? 0 : resolved.getIndices().back();
             return last == kIndexNichtGefunden ? std::string("?") : std::to_string(last);
         }
@@ -285,8 +273,7 @@ std::string MainValidatorController::fieldReference(const std::string& token, co
         return valueByIndex(token, feldText, binding);
     }
     feldText = wert ? token.substr(0, token.size() - 5) : token;
-    if (feldText.find('@') == std::string::npos)
-        throw std::invalid_argument("kein Feldverweis");
+    if (feldText.find('@') == std::string::npos) throw std::invalid_argument("kein Feldverweis");
     std::optional<FieldTemplate> frei;
     const FieldTemplate& t = vorlageAus(feldText, frei);
     const RtInternalIdentifier id =
@@ -294,16 +281,13 @@ std::string MainValidatorController::fieldReference(const std::string& token, co
     FieldStateRegistry& registry = getFieldStateRegistry();
     if (wert) {
         const std::string& delivered = registry.findDeliveredText(id);
-        if (!delivered.empty())
-            return delivered;
+        if (!delivered.empty()) return delivered;
         const IFormatDefinition* format = getMeta()->getFormatDefinition(id.getFeldId());
         return format ? format->getNullWert(getMeta(), getModus().darstellungsInformation) : std::string();
     }
-    if (token.find("->") != std::string::npos)
-        return registry.findValue(id);
+    if (token.find("->") != std::string::npos) return registry.findValue(id);
     RtExternalIdentifier external = registry.toExternalIdentifier(id);
-    if (!isKeepLfdNr())
-        external.setLfdNr(id.getLfdNr());
+    if (!isKeepLfdNr()) external.setLfdNr(id.getLfdNr());
     IDaten* daten = registry.getDaten();
     return "$" + (daten ? daten->getPfad(external) : external.getName()) + "$";
 }
@@ -319,12 +303,10 @@ std::string MainValidatorController::valueByIndex(const std::string& token, cons
         std::vector<int32_t> indices;
         for (std::size_t i = 1; i <= k; ++i)
             indices.push_back(i < binding.getIndices().size() ? binding.getIndices()[i] : 0);
-        if (!indices.empty())
-            indices.back() = 1;
+        if (!indices.empty()) indices.back() = 1;
         v = getFieldStateRegistry().findValue(RtInternalIdentifier(unique, indices, kKeinVorkommen));
     }
-    if (v.empty())
-        return v;
+    if (v.empty()) return v;
     if (endsWith(token, ".Wert")) {
         try {
             return meta.getMetaFeld(unique).convert(v, &getModus().darstellungsInformation, true,

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "rules/index/BoundFieldTemplate.h"
-#include "rules/run/CheckCommand.h"
 #include "rules/index/Combiner.h"
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
+#include "rules/run/CheckCommand.h"
+#include "rules/run/ValidatorException.h"
 #include "rules/value/RtIdentifier.h"
 #include "rules/value/ValidationLogger.h"
 #include "rules/value/ValidationResult.h"
-#include "rules/run/ValidatorException.h"
 #include "rules/value/ZOPValue.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,8 +53,7 @@ public:
     // The next occurrence of a bound operand built from the template.
     ResolvedOperand(const FieldTemplate& t, BoundFieldTemplateIterator& it) : template_(&t)
     {
-        if (!it.nextPlain(plain_, built_))
-            id_ = &*built_;
+        if (!it.nextPlain(plain_, built_)) id_ = &*built_;
     }
     ResolvedOperand(const ResolvedOperand&) = delete;
     ResolvedOperand& operator=(const ResolvedOperand&) = delete;
@@ -221,8 +220,7 @@ public:
     // line: a full run asks it before most of its rules.
     bool firstStepFalseEverywhere(FirstStep kind, std::span<const uint32_t> keys) const
     {
-        if (keys.empty() || !guardsApply())
-            return false;
+        if (keys.empty() || !guardsApply()) return false;
         return firstStepFalseInFullRun(kind, keys);
     }
     // Whether the guards can decide anything in this run: a full run
@@ -236,8 +234,7 @@ public:
         // need every field without one.
         const bool allPresent = kind == FirstStep::AllPresent;
         for (const uint32_t key : keys) {
-            if (registry_->holdsAnyValue(FieldStateRegistry::FieldKey(key)) != allPresent)
-                return allPresent;
+            if (registry_->holdsAnyValue(FieldStateRegistry::FieldKey(key)) != allPresent) return allPresent;
         }
         return !allPresent;
     }
@@ -303,9 +300,18 @@ public:
     static ZOPRationalNumber hourOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Stunden); }
     static ZOPRationalNumber minuteOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Minuten); }
     static ZOPRationalNumber secondOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Sekunden); }
-    static ZOPDate addHours(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Stunden); }
-    static ZOPDate addMinutes(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Minuten); }
-    static ZOPDate addSeconds(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Sekunden); }
+    static ZOPDate addHours(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Stunden);
+    }
+    static ZOPDate addMinutes(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Minuten);
+    }
+    static ZOPDate addSeconds(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Sekunden);
+    }
     static ZOPRationalNumber hoursBetween(const ZOPDate& a, const ZOPDate& b)
     {
         return ZOPRationalNumber(a, b, ZOPRationalNumber::Stunden);
@@ -330,7 +336,10 @@ public:
     {
         return getNumber(b, t).roundDown(places);
     }
-    ZOPRationalNumber absOperand(const IterationState& b, const FieldTemplate& t) const { return getNumber(b, t).abs(); }
+    ZOPRationalNumber absOperand(const IterationState& b, const FieldTemplate& t) const
+    {
+        return getNumber(b, t).abs();
+    }
     static ZOPDate dateOnly(const ZOPDate& d);
     static ZOPDate timeOfDay(const ZOPDate& d);
     static ZOPDate makeDateFromCentury(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
@@ -358,9 +367,18 @@ public:
     static ZOPRationalNumber monthOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Monate); }
     static ZOPRationalNumber dayOf(const ZOPDate& d) { return ZOPRationalNumber(d, ZOPRationalNumber::Tage); }
     static ZOPRationalNumber quarterOf(const ZOPDate& d);
-    static ZOPDate addYears(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Jahre); }
-    static ZOPDate addMonths(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Monate); }
-    static ZOPDate addDays(const ZOPDate& d, const ZOPRationalNumber& n) { return ZOPDate(d, n, ZOPRationalNumber::Tage); }
+    static ZOPDate addYears(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Jahre);
+    }
+    static ZOPDate addMonths(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Monate);
+    }
+    static ZOPDate addDays(const ZOPDate& d, const ZOPRationalNumber& n)
+    {
+        return ZOPDate(d, n, ZOPRationalNumber::Tage);
+    }
     static ZOPRationalNumber yearsBetween(const ZOPDate& a, const ZOPDate& b)
     {
         return ZOPRationalNumber(a, b, ZOPRationalNumber::Jahre);

@@ -49,8 +49,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
             if (fullRun && o.isKeyed()) {
                 const std::string* text = nullptr;
                 const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
-                if (state == FieldStateRegistry::NotAccessible)
-                    return false;
+                if (state == FieldStateRegistry::NotAccessible) return false;
                 if (text == nullptr || text->empty())
                     combiner.addMissing(format());
                 else
@@ -59,8 +58,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
                 return true;
             }
         }
-        if (!accessible(o))
-            return false;
+        if (!accessible(o)) return false;
         const IFormatDefinition* f = format();
         combiner.addValue(read(o, f), f, true);
         return true;
@@ -73,8 +71,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         if (!hasLevelMask() && !t.isRepeatable() && !t.hasFilter() && !t.useOuterBinding()) {
             ResolvedOperand o;
             if (o.bindPlain(t, b)) {
-                if (!add(o, [&] { return formatOf(t); }))
-                    return combiner.emptyResult();
+                if (!add(o, [&] { return formatOf(t); })) return combiner.emptyResult();
                 continue;
             }
         }
@@ -82,49 +79,39 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         // bound operand below, clamped to the data's lines, a missing value
         // for the lines cut off, and one for those never walked.
         LineRun lines;
-        if (lineRun(t, b, true, lines) &&
-            (!completeness || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
+        if (lineRun(t, b, true, lines) && (!completeness || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
             const IFormatDefinition* format = formatOf(t);
             const int32_t combinations = int32_t(t.getLevels().back().hi) - lines.lo + 1;
-            if (lines.hi < t.getLevels().back().hi)
-                combiner.addMissing(format);
+            if (lines.hi < t.getLevels().back().hi) combiner.addMissing(format);
             FieldTemplate::Aufloesung plain = lines.first;
             int64_t walked = 0;
             for (int64_t line = lines.lo; line <= lines.hi; ++line, ++walked) {
                 plain.indices[plain.count - 1] = int32_t(line);
                 const ResolvedOperand o(t, plain);
-                if (!add(o, [format] { return format; }))
-                    return combiner.emptyResult();
+                if (!add(o, [format] { return format; })) return combiner.emptyResult();
             }
-            if (completeness && walked < combinations)
-                combiner.addMissing(format);
+            if (completeness && walked < combinations) combiner.addMissing(format);
             continue;
         }
         BoundFieldTemplate bound(t, b);
         const int64_t combinations = bound.getCombinationCount();
         const IFormatDefinition* format = formatOf(t);
         if (bound.hasFirstLevelRange() && bound.clampFirstLevel(*registry_)) {
-            if (hasLevelMask() && bound.isRestricted(*registry_, false))
-                return combiner.emptyResult();
+            if (hasLevelMask() && bound.isRestricted(*registry_, false)) return combiner.emptyResult();
             combiner.addMissing(format);
         }
-        if (clampPrecise(bound))
-            combiner.addMissing(format);
-        if (t.getFilter())
-            filtered = true;
+        if (clampPrecise(bound)) combiner.addMissing(format);
+        if (t.getFilter()) filtered = true;
         if (completeness) {
             bound.useOccurrenceIndex(*registry_);
-            if (hasLevelMask() && bound.isRestricted(*registry_, false))
-                return combiner.emptyResult();
+            if (hasLevelMask() && bound.isRestricted(*registry_, false)) return combiner.emptyResult();
         }
         int64_t walked = 0;
         for (auto it = bound.iterator(); it.hasNext(); ++walked) {
             const ResolvedOperand o(t, it);
-            if (!add(o, [format] { return format; }))
-                return combiner.emptyResult();
+            if (!add(o, [format] { return format; })) return combiner.emptyResult();
         }
-        if (completeness && walked < combinations)
-            combiner.addMissing(format);
+        if (completeness && walked < combinations) combiner.addMissing(format);
     }
     return combiner.result(filtered);
 }
@@ -150,19 +137,22 @@ ZOPRationalNumber RuntimeController::minOperands(const IterationState& b, const 
 ZOPDate RuntimeController::maxDateOperands(const IterationState& b, const Operanden& ops) const
 {
     DateCombiner::MaxValueCombiner c;
-    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
+    return aggregate(b, ops, c, true,
+                     [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPDate RuntimeController::minDateOperands(const IterationState& b, const Operanden& ops) const
 {
     DateCombiner::MinValueCombiner c;
-    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
+    return aggregate(b, ops, c, true,
+                     [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPRationalNumber RuntimeController::countDistinctStrings(const IterationState& b, const Operanden& ops) const
 {
     NumberOfDifferentValuesCombiner<ZOPString> c;
-    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
+    return aggregate(b, ops, c, true,
+                     [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
 }
 
 ZOPRationalNumber RuntimeController::countDistinctNumbers(const IterationState& b, const Operanden& ops) const
@@ -174,19 +164,22 @@ ZOPRationalNumber RuntimeController::countDistinctNumbers(const IterationState& 
 ZOPRationalNumber RuntimeController::countDistinctDates(const IterationState& b, const Operanden& ops) const
 {
     NumberOfDifferentValuesCombiner<ZOPDate> c;
-    return aggregate(b, ops, c, true, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
+    return aggregate(b, ops, c, true,
+                     [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPString RuntimeController::firstString(const IterationState& b, const Operanden& ops) const
 {
     FirstValueCombinerString c;
-    return aggregate(b, ops, c, false, [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
+    return aggregate(b, ops, c, false,
+                     [this](const ResolvedOperand& o, const IFormatDefinition*) { return readString(o); });
 }
 
 ZOPDate RuntimeController::firstDate(const IterationState& b, const Operanden& ops) const
 {
     FirstValueCombinerDate c;
-    return aggregate(b, ops, c, false, [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
+    return aggregate(b, ops, c, false,
+                     [this](const ResolvedOperand& o, const IFormatDefinition* format) { return readDate(o, format); });
 }
 
 ZOPRationalNumber RuntimeController::firstNumber(const IterationState& b, const Operanden& ops) const
@@ -204,8 +197,7 @@ namespace {
 bool aufsteigend(const ZahlenFolge& werte, ZahlenFolge& sortiert)
 {
     for (const auto& w : werte)
-        if (w.isInvalid())
-            return false;
+        if (w.isInvalid()) return false;
     sortiert = werte;
     std::stable_sort(sortiert.begin(), sortiert.end(), [](const ZOPRationalNumber& a, const ZOPRationalNumber& b) {
         return a.getRationalNumber() < b.getRationalNumber();
@@ -217,43 +209,35 @@ bool aufsteigend(const ZahlenFolge& werte, ZahlenFolge& sortiert)
 
 ZOPRationalNumber RuntimeController::max(const ZahlenFolge& werte)
 {
-    if (werte.empty())
-        return ZOPRationalNumber::zero();
+    if (werte.empty()) return ZOPRationalNumber::zero();
     ZahlenFolge sortiert;
-    if (!aufsteigend(werte, sortiert))
-        return ZOPRationalNumber::invalid();
+    if (!aufsteigend(werte, sortiert)) return ZOPRationalNumber::invalid();
     ZOPRationalNumber acc = sortiert.front();
-    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it)
-        acc = ZOPRationalNumber::max(acc, *it);
+    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it) acc = ZOPRationalNumber::max(acc, *it);
     return acc;
 }
 
 ZOPRationalNumber RuntimeController::min(const ZahlenFolge& werte)
 {
-    if (werte.empty())
-        return ZOPRationalNumber::zero();
+    if (werte.empty()) return ZOPRationalNumber::zero();
     ZahlenFolge sortiert;
-    if (!aufsteigend(werte, sortiert))
-        return ZOPRationalNumber::invalid();
+    if (!aufsteigend(werte, sortiert)) return ZOPRationalNumber::invalid();
     ZOPRationalNumber acc = sortiert.front();
-    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it)
-        acc = ZOPRationalNumber::min(acc, *it);
+    for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it) acc = ZOPRationalNumber::min(acc, *it);
     return acc;
 }
 
 ZOPDate RuntimeController::maxDate(const std::vector<ZOPDate>& werte)
 {
     DateCombiner::MaxValueCombiner c;
-    for (const auto& d : werte)
-        c.addValue(d, nullptr, false);
+    for (const auto& d : werte) c.addValue(d, nullptr, false);
     return c.result(false);
 }
 
 ZOPDate RuntimeController::minDate(const std::vector<ZOPDate>& werte)
 {
     DateCombiner::MinValueCombiner c;
-    for (const auto& d : werte)
-        c.addValue(d, nullptr, false);
+    for (const auto& d : werte) c.addValue(d, nullptr, false);
     return c.result(false);
 }
 
@@ -265,18 +249,15 @@ ZOPRationalNumber RuntimeController::countPresent(const IterationState& b, const
         BoundFieldTemplate bound(t, b);
         if (bound.getCombinationCount() <= 0 && registry_->hasRestrictedOccurrences())
             return ZOPRationalNumber::inaccessible();
-        if (hasLevelMask() && bound.isRestricted(*registry_, false))
-            return ZOPRationalNumber::inaccessible();
+        if (hasLevelMask() && bound.isRestricted(*registry_, false)) return ZOPRationalNumber::inaccessible();
         total += std::max(0, bound.getCombinationCount());
         clampPrecise(bound);
         bound.useOccurrenceIndex(*registry_);
         for (auto it = bound.iterator(); it.hasNext();) {
             const RtInternalIdentifier id = it.next();
             int32_t s = fieldState(id, false);
-            if (s == FieldStateRegistry::Absent)
-                s = fieldState(id, true);
-            if (s == FieldStateRegistry::NotAccessible)
-                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Absent) s = fieldState(id, true);
+            if (s == FieldStateRegistry::NotAccessible) return ZOPRationalNumber::inaccessible();
             if (s == FieldStateRegistry::Stored) {
                 ++count;
                 filteredCount = filteredCount || t.getFilter() != nullptr;
@@ -284,8 +265,7 @@ ZOPRationalNumber RuntimeController::countPresent(const IterationState& b, const
         }
     }
     const RationalNumber n(count);
-    if (filteredCount)
-        return ZOPRationalNumber(n, false, true, true, false);
+    if (filteredCount) return ZOPRationalNumber(n, false, true, true, false);
     return ZOPRationalNumber(n, false, total > count, false, false);
 }
 
@@ -295,15 +275,12 @@ ZOPRationalNumber RuntimeController::countPresentCursors(const IterationState& b
     int64_t count = 0, total = 0;
     for (const auto& [leading, operands] : cursors) {
         OccurrenceCursor cursor(leading, operands, b);
-        if (hasLevelMask() && cursor.isRestricted(*registry_, false))
-            return ZOPRationalNumber::inaccessible();
+        if (hasLevelMask() && cursor.isRestricted(*registry_, false)) return ZOPRationalNumber::inaccessible();
         total += std::max(0, cursor.getCombinationCount()) * int64_t(operands.size());
         for (RtInternalIdentifier id = cursor.next(); !id.getFeldId().empty(); id = cursor.next()) {
             const int32_t s = fieldState(id, false);
-            if (s == FieldStateRegistry::NotAccessible)
-                return ZOPRationalNumber::inaccessible();
-            if (s == FieldStateRegistry::Stored)
-                ++count;
+            if (s == FieldStateRegistry::NotAccessible) return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::Stored) ++count;
         }
     }
     return ZOPRationalNumber(RationalNumber(count), false, total > count, false, false);
@@ -311,8 +288,7 @@ ZOPRationalNumber RuntimeController::countPresentCursors(const IterationState& b
 
 ZOPRationalNumber RuntimeController::getUsbCount() const
 {
-    if (hasLevelMask())
-        return ZOPRationalNumber::inaccessible();
+    if (hasLevelMask()) return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(registry_->getUsbCount(), false, true, false, false);
 }
 
@@ -330,8 +306,7 @@ ZOPRationalNumber RuntimeController::countEqual(const IterationState& b, const O
         for (auto it = bound.iterator(); it.hasNext();) {
             const RtInternalIdentifier id = it.next();
             const int32_t s = fieldState(id, false);
-            if (s == FieldStateRegistry::NotAccessible)
-                return ZOPRationalNumber::inaccessible();
+            if (s == FieldStateRegistry::NotAccessible) return ZOPRationalNumber::inaccessible();
             if (s == FieldStateRegistry::Absent) {
                 larger = true;
             } else if (equal(id)) {
@@ -359,8 +334,7 @@ ZOPRationalNumber RuntimeController::countEqualNumber(const ZOPRationalNumber& n
 
 ZOPRationalNumber RuntimeController::sumOfProducts(const IterationState& b, const Operanden& ops) const
 {
-    if (ops.empty())
-        return ZOPRationalNumber::zero();
+    if (ops.empty()) return ZOPRationalNumber::zero();
     std::vector<BoundFieldTemplate> bound;
     bool marked = false;
     for (const FieldTemplate& t : ops) {
@@ -374,19 +348,16 @@ ZOPRationalNumber RuntimeController::sumOfProducts(const IterationState& b, cons
     while (first.hasNext() && last.hasNext()) {
         const RtInternalIdentifier a = first.next();
         const RtInternalIdentifier z = last.next();
-        if (!isAccessible(a, false) || !isAccessible(z, false))
-            return ZOPRationalNumber::inaccessible();
+        if (!isAccessible(a, false) || !isAccessible(z, false)) return ZOPRationalNumber::inaccessible();
         total = total.add(getStoredNumber(a).multiply(getStoredNumber(z)));
     }
-    if (marked)
-        return ZOPRationalNumber(total.getRationalNumber(), total.isInaccessible(), true, true, false);
+    if (marked) return ZOPRationalNumber(total.getRationalNumber(), total.isInaccessible(), true, true, false);
     return total;
 }
 
 ZOPRationalNumber RuntimeController::countFirstIndices(const std::string& area, int32_t lfdNr) const
 {
-    if (hasLevelMask())
-        return ZOPRationalNumber::inaccessible();
+    if (hasLevelMask()) return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(registry_->getOccurrenceSize(area, lfdNr), false, true, false, false);
 }
 
@@ -402,12 +373,10 @@ ZOPRationalNumber RuntimeController::highestPresentIndex(const IterationState& b
             inaccessible = true;
             return false;
         }
-        if (s == FieldStateRegistry::Stored)
-            highest = std::max(highest, last);
+        if (s == FieldStateRegistry::Stored) highest = std::max(highest, last);
         return true;
     });
-    if (inaccessible)
-        return ZOPRationalNumber::inaccessible();
+    if (inaccessible) return ZOPRationalNumber::inaccessible();
     return ZOPRationalNumber(highest, false, reached > highest, false, false);
 }
 

@@ -24,8 +24,7 @@ ValidationResult& RuntimeController::lineIndicesContiguous(ValidationResult& out
             inaccessible = true;
             return false;
         }
-        if (s == FieldStateRegistry::Stored && id.getIndices().size() >= 2)
-            lines.insert(id.getIndices()[1]);
+        if (s == FieldStateRegistry::Stored && id.getIndices().size() >= 2) lines.insert(id.getIndices()[1]);
         return true;
     });
     out = !inaccessible && !lines.empty() && *lines.rbegin() == int32_t(lines.size()) ? VR_UNKNOWN : VR_FALSE;
@@ -36,8 +35,7 @@ ValidationResult& RuntimeController::firstIndicesHaveGap(ValidationResult& out, 
                                                          int32_t lfdNr) const
 {
     out = VR_FALSE;
-    if (!registry_->isAreaPresent(area) || hasLevelMask())
-        return out;
+    if (!registry_->isAreaPresent(area) || hasLevelMask()) return out;
     const auto* records = registry_->findArea(area);
     const auto hit = records->find(lfdNr);
     if (hit != records->end() && !hit->second.empty() && *hit->second.rbegin() != int32_t(hit->second.size()))
@@ -48,15 +46,12 @@ ValidationResult& RuntimeController::firstIndicesHaveGap(ValidationResult& out, 
 ValidationResult& RuntimeController::zeilenNichtAufsteigend(ValidationResult& out, const IterationState& b,
                                                             const Operanden& ops) const
 {
-    if (logger_->isDebugEnabled())
-        logger_->logInfo("zeilenNichtAufsteigend");
+    if (logger_->isDebugEnabled()) logger_->logInfo("zeilenNichtAufsteigend");
     out = VR_FALSE;
     const auto& i = b.getIndices();
-    if (i.size() < 3 || i[2] == 1)
-        return out;
+    if (i.size() < 3 || i[2] == 1) return out;
     ValidationResult present = VR_FALSE;
-    if (anyPresent(present, b, ops) == VR_FALSE)
-        return out;
+    if (anyPresent(present, b, ops) == VR_FALSE) return out;
     const IterationState previous({i[0], i[1], i[2] - 1}, "");
     for (const FieldTemplate& t : ops)
         if (fieldState(BoundFieldTemplate(t, previous).firstIdentifier(), true) != FieldStateRegistry::Absent)
@@ -68,15 +63,12 @@ ValidationResult& RuntimeController::zeilenNichtAufsteigend(ValidationResult& ou
 ValidationResult& RuntimeController::usbNumbersHaveGap(ValidationResult& out, const std::string& area) const
 {
     out = VR_FALSE;
-    if (!registry_->isAreaPresent(area) || hasLevelMask())
-        return out;
+    if (!registry_->isAreaPresent(area) || hasLevelMask()) return out;
     const auto& usbValues = registry_->getUsbIndexRegistry().getUsbValueMap();
     std::set<int32_t> numbers;
     for (const auto& [lfdNr, firsts] : *registry_->findArea(area))
-        if (const auto hit = usbValues.find(lfdNr); hit != usbValues.end())
-            numbers.insert(hit->second);
-    if (!numbers.empty() && *numbers.rbegin() != int32_t(numbers.size()))
-        out = VR_UNKNOWN;
+        if (const auto hit = usbValues.find(lfdNr); hit != usbValues.end()) numbers.insert(hit->second);
+    if (!numbers.empty() && *numbers.rbegin() != int32_t(numbers.size())) out = VR_UNKNOWN;
     return out;
 }
 
@@ -94,17 +86,14 @@ int32_t RuntimeController::resolveAreaOccurrence(const std::string& area, int32_
                                                  const FieldTemplate& t) const
 {
     if (firstIndex == kIndexNachName) {
-        if (b.getName().empty())
-            return firstIndex;
+        if (b.getName().empty()) return firstIndex;
         return registry_->lookupAggregate(area, b.getName());
     }
     if (firstIndex == kIndexSemantisch) {
         const SemanticIndexTemplate* semantic = t.getSemanticTemplate();
-        if (!semantic || semantic->getKind() == SemanticIndexSpec::Plain)
-            return firstIndex;
+        if (!semantic || semantic->getKind() == SemanticIndexSpec::Plain) return firstIndex;
         const SemanticIndexSpec spec = semantic->resolveSpec(b);
-        if (spec.isPlain())
-            return firstIndex;
+        if (spec.isPlain()) return firstIndex;
         return registry_->lookupAggregate(area, registry_->resolveSpec(spec));
     }
     return firstIndex;
@@ -118,8 +107,7 @@ ValidationResult& RuntimeController::areaPresentInRange(ValidationResult& out, c
     // One look-up serves both questions: whether the area is present at all
     // and which of its occurrences are.
     const FieldStateRegistry::AreaOccurrences* records = registry_->findArea(area);
-    if (!records || records->empty())
-        return out;
+    if (!records || records->empty()) return out;
     if (firstIndex == 0 && lfdNr == 0) {
         out = VR_TRUE;
         return out;
@@ -143,11 +131,9 @@ ValidationResult& RuntimeController::areaAbsent(ValidationResult& out, const std
                                                 int32_t lfdNr, const IterationState& b, const FieldTemplate& t) const
 {
     out = VR_FALSE;
-    if (hasLevelMask())
-        return out;
+    if (hasLevelMask()) return out;
     ValidationResult present = VR_FALSE;
-    if (areaPresentInRange(present, area, firstIndex, lfdNr, b, t) != VR_FALSE)
-        return out;
+    if (areaPresentInRange(present, area, firstIndex, lfdNr, b, t) != VR_FALSE) return out;
     const RtInternalIdentifier id("/" + area, {resolveAreaOccurrence(area, firstIndex, b, t)}, lfdNr);
     out = isAccessible(id, true) ? VR_UNKNOWN : VR_FALSE;
     return out;
@@ -155,8 +141,7 @@ ValidationResult& RuntimeController::areaAbsent(ValidationResult& out, const std
 
 bool RuntimeController::checkUsbIndexFields()
 {
-    if (!registry_->getUsbIndexRegistry().hasInvalidUsbIndex())
-        return true;
+    if (!registry_->getUsbIndexRegistry().hasInvalidUsbIndex()) return true;
     ruleNotEvaluated(kUsbGuardReason);
     return false;
 }

@@ -28,8 +28,7 @@ std::string codeText(int32_t code)
 
 ValidationResult compareNumbersImpl(int32_t code, const ZOPRationalNumber& a, const ZOPRationalNumber& b)
 {
-    if (a.isInvalid() || b.isInvalid() || a.isInaccessible() || b.isInaccessible())
-        return VR_FALSE;
+    if (a.isInvalid() || b.isInvalid() || a.isInaccessible() || b.isInaccessible()) return VR_FALSE;
     const RationalNumber& x = a.getRationalNumber();
     const RationalNumber& y = b.getRationalNumber();
     bool holds = false;
@@ -37,12 +36,30 @@ ValidationResult compareNumbersImpl(int32_t code, const ZOPRationalNumber& a, co
     const bool aL = a.mayBeLarger(), aS = a.mayBeSmaller(), bL = b.mayBeLarger(), bS = b.mayBeSmaller();
     const auto ungleichUnsicher = [&] { return x < y ? (aL || bS) : (aS || bL); };
     switch (code) {
-    case 0: holds = x > y; unknown = aS || bL; break;
-    case 4: holds = x >= y; unknown = aS || bL; break;
-    case 2: holds = x < y; unknown = aL || bS; break;
-    case 5: holds = x <= y; unknown = aL || bS; break;
-    case 3: holds = x == y; unknown = aS || bS || aL || bL; break;
-    case 1: holds = x != y; unknown = ungleichUnsicher(); break;
+    case 0:
+        holds = x > y;
+        unknown = aS || bL;
+        break;
+    case 4:
+        holds = x >= y;
+        unknown = aS || bL;
+        break;
+    case 2:
+        holds = x < y;
+        unknown = aL || bS;
+        break;
+    case 5:
+        holds = x <= y;
+        unknown = aL || bS;
+        break;
+    case 3:
+        holds = x == y;
+        unknown = aS || bS || aL || bL;
+        break;
+    case 1:
+        holds = x != y;
+        unknown = ungleichUnsicher();
+        break;
     case 8:
     case 9:
     case 10:
@@ -55,15 +72,13 @@ ValidationResult compareNumbersImpl(int32_t code, const ZOPRationalNumber& a, co
     default:
         throw std::runtime_error("Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) + ">");
     }
-    if (!holds)
-        return VR_FALSE;
+    if (!holds) return VR_FALSE;
     return unknown ? VR_UNKNOWN : VR_TRUE;
 }
 
 bool compareDates(int32_t code, const bpt::ptime& a, const bpt::ptime& b)
 {
-    if (a.is_not_a_date_time() || b.is_not_a_date_time())
-        return false;
+    if (a.is_not_a_date_time() || b.is_not_a_date_time()) return false;
     switch (code) {
     case 0: return a > b;
     case 1: return a != b;
@@ -72,15 +87,15 @@ bool compareDates(int32_t code, const bpt::ptime& a, const bpt::ptime& b)
     case 4: return a >= b;
     case 5: return a <= b;
     default:
-        throw std::runtime_error("Fehlerhafte Codeerzeugung: Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" +
-                                 codeText(code) + ">\n");
+        throw std::runtime_error(
+            "Fehlerhafte Codeerzeugung: Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) +
+            ">\n");
     }
 }
 
 bool compareStrings(int32_t code, const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
-        return false;
+    if (a.empty() || b.empty()) return false;
     switch (code) {
     case 1: return a != b;
     case 3: return a == b;
@@ -96,7 +111,8 @@ bool compareStrings(int32_t code, const std::string& a, const std::string& b)
     case 11:
         throw std::runtime_error("Fehlerhafte Codeerzeugung: Aufruf eines ToleranzVergleichs mit Stringparametern");
     default:
-        throw std::runtime_error("Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) + ">\n");
+        throw std::runtime_error("Fehlerhafte Codeerzeugung: Unbekannter Vergleichsoperator <" + codeText(code) +
+                                 ">\n");
     }
 }
 
@@ -119,8 +135,8 @@ ValidationResult& RuntimeController::compareDates(ValidationResult& out, const i
     return out;
 }
 
-ValidationResult& RuntimeController::compareStringFields(ValidationResult& out, const int32_t& code,
-                                                         const ZOPString& a, const ZOPString& b) const
+ValidationResult& RuntimeController::compareStringFields(ValidationResult& out, const int32_t& code, const ZOPString& a,
+                                                         const ZOPString& b) const
 {
     if (a.isDefaultForAbsent() || a.isInaccessible() || b.isDefaultForAbsent() || b.isInaccessible())
         out = VR_FALSE;

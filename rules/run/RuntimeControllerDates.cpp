@@ -20,8 +20,7 @@ ValidationResult& RuntimeController::dateRangesOverlap(ValidationResult& out, co
     std::vector<DatumBereich> seen;
     bool filtered = false;
     walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
-        if (fieldState(id, false) != FieldStateRegistry::Stored)
-            return true;
+        if (fieldState(id, false) != FieldStateRegistry::Stored) return true;
         filtered = filtered || f;
         DatumBereich range(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_);
         if (range.ueberschneidetEinen(seen)) {
@@ -38,17 +37,15 @@ ValidationResult& RuntimeController::dateRangeOverlapsAny(ValidationResult& out,
                                                           const Operanden& a, const Operanden& others) const
 {
     out = VR_FALSE;
-    if (a.empty())
-        return out;
+    if (a.empty()) return out;
     const RtInternalIdentifier first =
         a.front().isRepeatable() ? BoundFieldTemplate(a.front(), b).firstIdentifier() : a.front().resolve(b);
-    if (fieldState(first, false) != FieldStateRegistry::Stored)
-        return out;
+    if (fieldState(first, false) != FieldStateRegistry::Stored) return out;
     const DatumBereich range(getDateRangeStart(first).getTime(), getDateRangeEnd(first).getTime(), *logger_);
     walkOccurrences(b, others, Clamped, WithoutValues{*registry_}, [&](const RtInternalIdentifier& id, bool f) {
-        if (fieldState(id, false) != FieldStateRegistry::Stored)
-            return true;
-        if (range.ueberschneidet(DatumBereich(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_))) {
+        if (fieldState(id, false) != FieldStateRegistry::Stored) return true;
+        if (range.ueberschneidet(
+                DatumBereich(getDateRangeStart(id).getTime(), getDateRangeEnd(id).getTime(), *logger_))) {
             out = f ? VR_UNKNOWN : VR_TRUE;
             return false;
         }
@@ -59,16 +56,14 @@ ValidationResult& RuntimeController::dateRangeOverlapsAny(ValidationResult& out,
 
 ZOPDate RuntimeController::today() const
 {
-    if (runMoment_.is_special())
-        return ZOPDate(runMoment_);
+    if (runMoment_.is_special()) return ZOPDate(runMoment_);
     return ZOPDate(bpt::ptime(runMoment_.date()));
 }
 
 ZOPDate RuntimeController::makeDate(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
                                     const ZOPRationalNumber& year)
 {
-    if (day.isInaccessible() || month.isInaccessible() || year.isInaccessible())
-        return ZOPDate::inaccessible();
+    if (day.isInaccessible() || month.isInaccessible() || year.isInaccessible()) return ZOPDate::inaccessible();
     const bool defaulted = day.isDefaultForAbsent() || month.isDefaultForAbsent() || year.isDefaultForAbsent();
     ZOPDate::Zeit time(bpt::not_a_date_time);
     if (!day.isInvalid() && !month.isInvalid() && !year.isInvalid()) {
@@ -81,8 +76,7 @@ ZOPDate RuntimeController::makeDate(const ZOPRationalNumber& day, const ZOPRatio
 
 ZOPDate RuntimeController::dateOnly(const ZOPDate& d)
 {
-    if (!d.hasValue())
-        return d;
+    if (!d.hasValue()) return d;
     return ZOPDate(bpt::ptime(d.getTime().date()), d.isDefaultForAbsent(), d.isInaccessible());
 }
 
@@ -94,16 +88,14 @@ bool exact(const ZOPRationalNumber& n) { return !n.isInaccessible() && !n.isDefa
 
 ZOPDate RuntimeController::timeOfDay(const ZOPDate& d)
 {
-    if (!d.hasValue())
-        return d;
+    if (!d.hasValue()) return d;
     const bpt::time_duration t = d.getTime().time_of_day();
     return ZOPDate(makeUhrzeit(uint32_t(t.hours()), uint32_t(t.minutes()), uint32_t(t.seconds())),
                    d.isDefaultForAbsent(), d.isInaccessible());
 }
 
 ZOPDate RuntimeController::makeDateFromCentury(const ZOPRationalNumber& day, const ZOPRationalNumber& month,
-                                               const ZOPRationalNumber& century,
-                                               const ZOPRationalNumber& yearInCentury)
+                                               const ZOPRationalNumber& century, const ZOPRationalNumber& yearInCentury)
 {
     if (day.isInaccessible() || month.isInaccessible() || century.isInaccessible() || yearInCentury.isInaccessible())
         return ZOPDate::inaccessible();
@@ -120,8 +112,7 @@ ZOPDate RuntimeController::makeDateFromCentury(const ZOPRationalNumber& day, con
 ZOPDate RuntimeController::makeTime(const ZOPRationalNumber& hour, const ZOPRationalNumber& minute,
                                     const ZOPRationalNumber& second)
 {
-    if (hour.isInaccessible() || minute.isInaccessible() || second.isInaccessible())
-        return ZOPDate::inaccessible();
+    if (hour.isInaccessible() || minute.isInaccessible() || second.isInaccessible()) return ZOPDate::inaccessible();
     const bool defaulted = hour.isDefaultForAbsent() || minute.isDefaultForAbsent() || second.isDefaultForAbsent();
     ZOPDate::Zeit time(bpt::not_a_date_time);
     if (exact(hour) && exact(minute) && exact(second)) {
@@ -134,19 +125,16 @@ ZOPDate RuntimeController::makeTime(const ZOPRationalNumber& hour, const ZOPRati
 
 ZOPDate RuntimeController::combineDateTime(const ZOPDate& date, const ZOPDate& time)
 {
-    if (date.isInaccessible() || time.isInaccessible())
-        return ZOPDate::inaccessible();
+    if (date.isInaccessible() || time.isInaccessible()) return ZOPDate::inaccessible();
     const bool defaulted = date.isDefaultForAbsent() || time.isDefaultForAbsent();
     ZOPDate::Zeit combined(bpt::not_a_date_time);
-    if (date.hasValue() && time.hasValue())
-        combined = makeDatumZeit(date.getTime(), time.getTime());
+    if (date.hasValue() && time.hasValue()) combined = makeDatumZeit(date.getTime(), time.getTime());
     return ZOPDate(combined, defaulted, false);
 }
 
 ZOPDate RuntimeController::parseDate(const std::string& text, const std::string& pattern) const
 {
-    if (text.empty())
-        return ZOPDate::empty();
+    if (text.empty()) return ZOPDate::empty();
     DatumText datum(text, pattern);
     return ZOPDate(parseDatum(datum, int32_t(meta_->getVZJahr())));
 }

@@ -10,7 +10,6 @@
 
 namespace kavronrules_48_0 {
 
-
 ValidationResult& RuntimeController::allPresent(ValidationResult& out, const IterationState& b,
                                                 const Operanden& ops) const
 {
@@ -42,8 +41,7 @@ ValidationResult& RuntimeController::allPresent(ValidationResult& out, const Ite
             filtered = filtered || f;
             decided = fieldState(occurrence, false) != FieldStateRegistry::Stored;
         }
-        if (decided)
-            break;
+        if (decided) break;
     }
     out = decided ? VR_FALSE : (filtered ? VR_UNKNOWN : VR_TRUE);
     return out;
@@ -100,20 +98,16 @@ ValidationResult& RuntimeController::presenceDiffers(ValidationResult& out, cons
     // differs from it at its first occurrence, which the walk then visits.
     // A plain operand is its one occurrence.
     const auto absentOperand = [&](const FieldTemplate& t, const IterationState& binding) {
-        if (first >= 0 && first != FieldStateRegistry::Absent)
-            return false;
-        if (!AbsentEverywhere{*registry_}(t, binding))
-            return false;
+        if (first >= 0 && first != FieldStateRegistry::Absent) return false;
+        if (!AbsentEverywhere{*registry_}(t, binding)) return false;
         if (first < 0 && (!t.isRepeatable() || BoundFieldTemplate(t, binding).iterator().hasNext()))
             first = FieldStateRegistry::Absent;
         return true;
     };
     walkOccurrences(b, ops, Full, absentOperand, [&](const ResolvedOperand& id, bool) {
         int32_t s = fieldState(id, false);
-        if (s == FieldStateRegistry::Absent)
-            s = fieldState(id, true);
-        if (s == FieldStateRegistry::NotAccessible)
-            return true;
+        if (s == FieldStateRegistry::Absent) s = fieldState(id, true);
+        if (s == FieldStateRegistry::NotAccessible) return true;
         if (first < 0) {
             first = s;
         } else if (s != first) {
@@ -132,8 +126,7 @@ ValidationResult& RuntimeController::severalPresent(ValidationResult& out, const
     int present = 0;
     bool filtered = false;
     walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
-        if (fieldState(id, false) != FieldStateRegistry::Stored)
-            return true;
+        if (fieldState(id, false) != FieldStateRegistry::Stored) return true;
         filtered = filtered || f;
         if (++present == 2) {
             out = filtered ? VR_UNKNOWN : VR_TRUE;
@@ -148,15 +141,13 @@ ValidationResult& RuntimeController::duplicateValues(ValidationResult& out, cons
                                                      const Operanden& ops) const
 {
     out = VR_FALSE;
-    if (ops.empty())
-        return out;
+    if (ops.empty()) return out;
     const bool numeric = isNumberFormat(meta_->getUniqueName(ops.front().getFeldId()), *meta_);
     std::vector<std::string> texts;
     std::vector<RationalNumber> numbers;
     bool filtered = false;
     walkOccurrences(b, ops, Clamped, WithoutValues{*registry_}, [&](const ResolvedOperand& id, bool f) {
-        if (fieldState(id, false) != FieldStateRegistry::Stored)
-            return true;
+        if (fieldState(id, false) != FieldStateRegistry::Stored) return true;
         filtered = filtered || f;
         const std::string& value = findValue(id);
         bool seen = false;
@@ -189,23 +180,19 @@ struct KeyEntry {
 // TRUE, UNKNOWN (equal where present, some entries absent in both) or FALSE.
 ValidationResult compareKeys(const std::vector<KeyEntry>& a, const std::vector<KeyEntry>& b)
 {
-    if (a.size() != b.size())
-        return VR_FALSE;
+    if (a.size() != b.size()) return VR_FALSE;
     bool someAbsent = false, somePresent = false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].present != b[i].present)
-            return VR_FALSE;
+        if (a[i].present != b[i].present) return VR_FALSE;
         if (!a[i].present) {
             someAbsent = true;
             continue;
         }
         somePresent = true;
         const bool equal = a[i].numeric ? a[i].number == b[i].number : a[i].text == b[i].text;
-        if (!equal)
-            return VR_FALSE;
+        if (!equal) return VR_FALSE;
     }
-    if (!somePresent)
-        return VR_FALSE;
+    if (!somePresent) return VR_FALSE;
     return someAbsent ? VR_UNKNOWN : VR_TRUE;
 }
 
@@ -220,11 +207,10 @@ ValidationResult& RuntimeController::repetitionNotUnique(ValidationResult& out, 
         std::vector<int32_t> lower = b.getIndices();
         std::vector<int32_t> upper = b.getIndices();
         for (int32_t level : levels) {
-            if (level < 0 || std::size_t(level) >= lower.size())
-                continue;
+            if (level < 0 || std::size_t(level) >= lower.size()) continue;
             lower[std::size_t(level)] = 1;
-            upper[std::size_t(level)] = std::size_t(level) + 1 == lower.size() ? registry_->getMaxZeile()
-                                                                                : registry_->getMaxIndex(level);
+            upper[std::size_t(level)] =
+                std::size_t(level) + 1 == lower.size() ? registry_->getMaxZeile() : registry_->getMaxIndex(level);
         }
         RuleIterationContext context(lower, upper, useOccurrenceIndex ? &registry_->getOccurrenceIndex() : nullptr, -1);
         std::vector<std::pair<std::vector<int32_t>, std::vector<KeyEntry>>> keys;
@@ -249,11 +235,9 @@ ValidationResult& RuntimeController::repetitionNotUnique(ValidationResult& out, 
                     key.push_back({false, numeric, RationalNumber(0), std::string()});
                 }
             }
-            if (!usable)
-                continue;
+            if (!usable) continue;
             for (const auto& [indices, earlier] : keys)
-                if (compareKeys(earlier, key) != VR_FALSE)
-                    cache.add(indices, s.getIndices());
+                if (compareKeys(earlier, key) != VR_FALSE) cache.add(indices, s.getIndices());
             keys.emplace_back(s.getIndices(), std::move(key));
         }
         cache.setFilled(true);

@@ -23,8 +23,7 @@ ZOPString RuntimeController::getString(const IterationState& b, const FieldTempl
 
 ZOPString RuntimeController::readString(const ResolvedOperand& o) const
 {
-    if (!o.isKeyed())
-        return getStringValue(o.identifier());
+    if (!o.isKeyed()) return getStringValue(o.identifier());
     // A full run gives state and text in one probe; a partial run reads the
     // text whatever the state but the inaccessible one.
     if (!registry_->isPartialRun()) {
@@ -34,8 +33,7 @@ ZOPString RuntimeController::readString(const ResolvedOperand& o) const
             return ZOPString::inaccessible();
         return text == nullptr || text->empty() ? ZOPString::absent() : ZOPString(*text);
     }
-    if (fieldState(o, false) == FieldStateRegistry::NotAccessible)
-        return ZOPString::inaccessible();
+    if (fieldState(o, false) == FieldStateRegistry::NotAccessible) return ZOPString::inaccessible();
     const std::string& text = findValue(o);
     return text.empty() ? ZOPString::absent() : ZOPString(text);
 }
@@ -44,14 +42,11 @@ template <typename FormatOf>
 ZOPRationalNumber RuntimeController::readNumberWith(const ResolvedOperand& o, const FormatOf& formatOf) const
 {
     // A partial run reads through its relevant set: the general path.
-    if (!o.isKeyed() || registry_->isPartialRun())
-        return ZOPRationalNumber(readString(o), formatOf());
+    if (!o.isKeyed() || registry_->isPartialRun()) return ZOPRationalNumber(readString(o), formatOf());
     const std::string* text = nullptr;
     const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), text);
-    if (state == FieldStateRegistry::NotAccessible)
-        return ZOPRationalNumber(ZOPString::inaccessible(), formatOf());
-    if (text == nullptr || text->empty())
-        return ZOPRationalNumber(ZOPString::absent(), formatOf());
+    if (state == FieldStateRegistry::NotAccessible) return ZOPRationalNumber(ZOPString::inaccessible(), formatOf());
+    if (text == nullptr || text->empty()) return ZOPRationalNumber(ZOPString::absent(), formatOf());
     return ZOPRationalNumber(RationalNumber(*text), false, false, false, false);
 }
 
@@ -62,8 +57,7 @@ ZOPRationalNumber RuntimeController::readNumber(const ResolvedOperand& o, const 
 
 ZOPString RuntimeController::getStringValue(const RtInternalIdentifier& id) const
 {
-    if (!isAccessible(id, false))
-        return ZOPString::inaccessible();
+    if (!isAccessible(id, false)) return ZOPString::inaccessible();
     const std::string& text = registry_->findValue(id);
     return text.empty() ? ZOPString::absent() : ZOPString(text);
 }
@@ -104,8 +98,7 @@ ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefin
 {
     // A date range is a date format too, but its text is two dates.
     const auto* datum = dynamic_cast<const FormatDefinitionDatum*>(format);
-    if (!datum || datum->getFormatArt() != 2)
-        return ZOPDate::empty();
+    if (!datum || datum->getFormatArt() != 2) return ZOPDate::empty();
     // A keyed occurrence of a full run gives state and text in one probe,
     // as readString and storedValue would give them.
     ZOPString s;
@@ -114,8 +107,7 @@ ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefin
         const int32_t state = registry_->readInRun(o.key(), o.lfdNr(), o.indices(), strictInRun(false), stored);
         if (state == FieldStateRegistry::NotAccessible)
             return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), false, true);
-        if (stored == nullptr || stored->empty())
-            return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), true, false);
+        if (stored == nullptr || stored->empty()) return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), true, false);
     } else {
         s = readString(o);
         if (s.isDefaultForAbsent() || s.isInaccessible())
@@ -124,18 +116,15 @@ ZOPDate RuntimeController::readDate(const ResolvedOperand& o, const IFormatDefin
     }
     // The date follows from the text and the format alone.
     if (stored) {
-        if (const auto hit = dates_.find({stored, format}); hit != dates_.end())
-            return hit->second;
+        if (const auto hit = dates_.find({stored, format}); hit != dates_.end()) return hit->second;
     }
     DatumText text(stored ? *stored : s.getValue(), datum->getFormat());
     ZOPDate date = ZOPDate::inaccessible();
     if (!isJahrUnbekannt(text)) {
-        if (datum->isTeilbekannt())
-            ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
+        if (datum->isTeilbekannt()) ergaenzeMonatUndTag(text, DatumErgaenzungsModus::Anfang);
         date = ZOPDate(parseDatum(text, int32_t(meta_->getVZJahr())));
     }
-    if (stored)
-        dates_.emplace(std::make_pair(stored, format), date);
+    if (stored) dates_.emplace(std::make_pair(stored, format), date);
     return date;
 }
 
@@ -146,16 +135,14 @@ ZOPDate RuntimeController::getDateWithFormat(const RtInternalIdentifier& id, boo
     if (s.isDefaultForAbsent() || s.isInaccessible())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
     DatumText text(s.getValue(), pattern);
-    if (isJahrUnbekannt(text))
-        return ZOPDate::inaccessible();
+    if (isJahrUnbekannt(text)) return ZOPDate::inaccessible();
     return ZOPDate(parseDatumMitFormat(text, DatumErgaenzungsModus::fromAnfang(start), int32_t(meta_->getVZJahr())));
 }
 
 ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool start) const
 {
     const auto* bereich = dynamic_cast<const FormatDefinitionDatumBereich*>(formatOf(id.getFeldId()));
-    if (!bereich)
-        return ZOPDate::empty();
+    if (!bereich) return ZOPDate::empty();
     const ZOPString s = getStringValue(id);
     if (!s.hasValue() || s.isInaccessible() || s.isDefaultForAbsent())
         return ZOPDate(ZOPDate::Zeit(bpt::not_a_date_time), s.isDefaultForAbsent(), s.isInaccessible());
@@ -167,10 +154,9 @@ ZOPDate RuntimeController::dateRangePart(const RtInternalIdentifier& id, bool st
     const DatumErgaenzungsModus& modus = DatumErgaenzungsModus::fromAnfang(start);
     // The split also gives day-month halves their years, so that a range
     // across the turn of the year ends in the following one.
-    std::vector<DatumText> haelften =
-        splitDatumBereich(s.getValue(), bereich->getBereichTrenner(), muster,
-                          darstellung.isSchlussTrennerZulaessig(bereich->getFormat()), int32_t(meta_->getVZJahr()),
-                          bereich->getJahreswechsel());
+    std::vector<DatumText> haelften = splitDatumBereich(s.getValue(), bereich->getBereichTrenner(), muster,
+                                                        darstellung.isSchlussTrennerZulaessig(bereich->getFormat()),
+                                                        int32_t(meta_->getVZJahr()), bereich->getJahreswechsel());
     DatumText& teil = haelften[std::size_t(modus.getWert())];
     return ZOPDate(parseDatumMitFormat(teil, modus, int32_t(meta_->getVZJahr())));
 }

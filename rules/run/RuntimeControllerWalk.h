@@ -30,24 +30,19 @@ constexpr int64_t kOhneVorkommensindex = 100;
 // levels; false where binding it would raise, so that it still does.
 inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState& b)
 {
-    if (t.getFilter())
-        return false;
-    if (t.hasSemanticTemplate() && t.getSemanticTemplate()->getKind() != SemanticIndexSpec::Plain)
-        return false;
+    if (t.getFilter()) return false;
+    if (t.hasSemanticTemplate() && t.getSemanticTemplate()->getKind() != SemanticIndexSpec::Plain) return false;
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
     const IndexList& indices = binding.getIndices();
     const std::vector<IndexRange>& levels = t.getLevels();
-    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty())
-        return false;
+    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty()) return false;
     for (std::size_t i = 1; i <= levels.size(); ++i) {
         int32_t lower = levels[i - 1].lo;
         if (lower == kLevelAktuell) {
-            if (i >= indices.size())
-                return false;
+            if (i >= indices.size()) return false;
             lower = indices[i];
         }
-        if (lower == kIndexNachName)
-            return false;
+        if (lower == kIndexNachName) return false;
     }
     return true;
 }
@@ -58,26 +53,22 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
 // further level is a range, and the remaining cases are those above.
 inline bool resolvesPlainly(const FieldTemplate& t, const IterationState& b)
 {
-    if (t.useOuterBinding() && (b.isEmpty() || !b.getOuter()))
-        return false;
+    if (t.useOuterBinding() && (b.isEmpty() || !b.getOuter())) return false;
     // A simple plain template answers from its first cache line: only the
     // places the binding fills can rule it out, the first where the binding
     // has no index, a further one where it has none or a level by name.
     if (t.isSimplePlain()) {
         const IndexList& indices = (t.useOuterBinding() ? *b.getOuter() : b).getIndices();
         const uint32_t places = t.boundPlaces();
-        if ((places & 1u) != 0 && indices.empty())
-            return false;
+        if ((places & 1u) != 0 && indices.empty()) return false;
         for (uint32_t rest = places & ~1u; rest != 0; rest &= rest - 1) {
             const std::size_t position = std::size_t(std::countr_zero(rest));
-            if (position >= indices.size() || indices[position] == kIndexNachName)
-                return false;
+            if (position >= indices.size() || indices[position] == kIndexNachName) return false;
         }
         return true;
     }
     for (const IndexRange& level : t.getLevels())
-        if (level.lo != level.hi)
-            return false;
+        if (level.lo != level.hi) return false;
     return yieldsPlainIdentifiers(t, b);
 }
 
@@ -86,7 +77,10 @@ inline bool resolvesPlainly(const FieldTemplate& t, const IterationState& b)
 // as the cheaper one; the walk adds the plain half.
 struct WithoutValues {
     const FieldStateRegistry& registry;
-    bool byField(const FieldTemplate& t) const { return !registry.holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey())); }
+    bool byField(const FieldTemplate& t) const
+    {
+        return !registry.holdsAnyValue(FieldStateRegistry::FieldKey(t.getKey()));
+    }
     bool operator()(const FieldTemplate& t, const IterationState& b) const
     {
         return byField(t) && yieldsPlainIdentifiers(t, b);
@@ -110,8 +104,11 @@ struct AbsentEverywhere {
 // Whether a skip splits into a field test and the plain test (both without
 // side effects), so that the walk may order them.
 template <typename Skip>
-concept FieldSkip = requires(const Skip& s, const FieldTemplate& t) {
-    { s.byField(t) } -> std::convertible_to<bool>;
+concept FieldSkip = requires(const Skip& s, const FieldTemplate& t)
+{
+    {
+        s.byField(t)
+        } -> std::convertible_to<bool>;
 };
 
 } // namespace
@@ -137,18 +134,15 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         if (!t.isRepeatable()) {
             // resolvesPlainly includes the plain half of a field skip.
             if constexpr (FieldSkip<Skip>) {
-                if (skip.byField(t) && resolvesPlainly(t, b))
-                    continue;
+                if (skip.byField(t) && resolvesPlainly(t, b)) continue;
             } else if (resolvesPlainly(t, b) && skip(t, b)) {
                 continue;
             }
             const ResolvedOperand occurrence(t, b);
-            if (!visit(occurrence, false))
-                return;
+            if (!visit(occurrence, false)) return;
             continue;
         }
-        if (skip(t, b))
-            continue;
+        if (skip(t, b)) continue;
         LineRun lines;
         if (lineRun(t, b, mode != Full, lines) &&
             (mode != Clamped || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
@@ -156,8 +150,7 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
             for (int64_t line = lines.lo; line <= lines.hi; ++line) {
                 plain.indices[plain.count - 1] = int32_t(line);
                 const ResolvedOperand occurrence(t, plain);
-                if (!visit(occurrence, false))
-                    return;
+                if (!visit(occurrence, false)) return;
             }
             continue;
         }
@@ -171,8 +164,7 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         const bool filtered = t.getFilter() != nullptr;
         for (auto it = bound.iterator(); it.hasNext();) {
             const ResolvedOperand occurrence(t, it);
-            if (!visit(occurrence, filtered))
-                return;
+            if (!visit(occurrence, filtered)) return;
         }
     }
 }

@@ -25,13 +25,11 @@ bool ValidationCommand::continueAfterFormalCheck(IErgebnis* result)
         return false;
     case 1:
         // Errors a format reported but accepted do not stop the rules.
-        if (result->getAnzahlFehler() <= getAcceptedErrorCount())
-            return true;
+        if (result->getAnzahlFehler() <= getAcceptedErrorCount()) return true;
         if (logger.isRuleInfoEnabled())
             logger.logRuleInfo("Ende der Plausibilitaetspruefung, da Fehlern in der formalen Pruefung");
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -47,13 +45,11 @@ void ValidationCommand::validate(IDaten* data, const std::map<std::string, IAppl
         ValidierungsModus modus = getModus();
         MainValidatorController controller(result, &getRegistry(), &logger, &modus, getMeta(), this);
         logger.logRuleInfo("Starte alleRegeln");
-        if (!getValidator())
-            throw std::runtime_error("Fuer die Validierung ist keine Regelmenge gesetzt.");
+        if (!getValidator()) throw std::runtime_error("Fuer die Validierung ist keine Regelmenge gesetzt.");
         getValidator()->init(controller);
         getValidator()->runRules(controller, modus);
     }
-    if (logger.isRuleTraced())
-        logger.logStoppuhr("Die Validierung der neuen Schnittstelle benoetigt ", start);
+    if (logger.isRuleTraced()) logger.logStoppuhr("Die Validierung der neuen Schnittstelle benoetigt ", start);
 }
 
 void ValidationCommand::expandContainer(const std::string& pfad, const std::vector<int32_t>& prefix, int32_t lfdNr,
@@ -61,8 +57,7 @@ void ValidationCommand::expandContainer(const std::string& pfad, const std::vect
 {
     for (const std::string& feld : getMeta()->getFelderListe(pfad)) {
         RtInternalIdentifier id(feld, prefix, lfdNr);
-        if (allLfdNr)
-            getRegistry().markRelevant(id.getFeldId());
+        if (allLfdNr) getRegistry().markRelevant(id.getFeldId());
         out.insert(std::move(id));
     }
     for (const std::string& container : getMeta()->getContainerListe(pfad))
@@ -70,8 +65,7 @@ void ValidationCommand::expandContainer(const std::string& pfad, const std::vect
 }
 
 void ValidationCommand::validatePartially(IDaten* data, const std::set<IIdentifier*>& requested,
-                                          const std::map<std::string, IApplikationsBed*>& conditions,
-                                          IErgebnis* result)
+                                          const std::map<std::string, IApplikationsBed*>& conditions, IErgebnis* result)
 {
     ValidationLogger& logger = getLogger();
     const ValidationLogger::Zeitpunkt start = logger.startStoppuhr();
@@ -83,8 +77,7 @@ void ValidationCommand::validatePartially(IDaten* data, const std::set<IIdentifi
 
     std::set<RtInternalIdentifier> relevant;
     for (IIdentifier* r : requested) {
-        if (!r)
-            continue;
+        if (!r) continue;
         const std::string& name = r->getName();
         const bool feld = meta.istFeld(name);
         if (!feld && !meta.istContainer(name)) {
@@ -96,12 +89,10 @@ void ValidationCommand::validatePartially(IDaten* data, const std::set<IIdentifi
         if (!feld) {
             const std::size_t k = meta.isNotA12DV() ? 2 : i.getIndices().size() + 1;
             std::vector<int32_t> prefix(k, 0);
-            for (std::size_t j = 0; j < k && j < i.getIndices().size(); ++j)
-                prefix[j] = i.getIndices()[j];
+            for (std::size_t j = 0; j < k && j < i.getIndices().size(); ++j) prefix[j] = i.getIndices()[j];
             expandContainer(name, prefix, i.getLfdNr(), allLfdNr, relevant);
         }
-        if (allLfdNr)
-            registry.markRelevant(i.getFeldId());
+        if (allLfdNr) registry.markRelevant(i.getFeldId());
         relevant.insert(i);
     }
 
@@ -140,22 +131,18 @@ void ValidationCommand::validatePartially(IDaten* data, const std::set<IIdentifi
             // every index.
             std::vector<int32_t> merged = hit->second.getIndices();
             for (std::size_t j = 0; j < merged.size() && j < t.getIndices().size(); ++j)
-                if (merged[j] != t.getIndices()[j])
-                    merged[j] = 0;
+                if (merged[j] != t.getIndices()[j]) merged[j] = 0;
             hit->second.setIndices(std::move(merged));
-            if (hit->second.getLfdNr() != t.getLfdNr())
-                hit->second.setLfdNr(0);
+            if (hit->second.getLfdNr() != t.getLfdNr()) hit->second.setLfdNr(0);
         }
         registry.setRelevantSet(std::move(translated));
         ValidierungsModus modus = getModus();
         MainValidatorController controller(result, &registry, &logger, &modus, &meta, this);
         controller.prepareLevelMask();
-        if (!getValidator())
-            throw std::runtime_error("Fuer die Validierung ist keine Regelmenge gesetzt.");
+        if (!getValidator()) throw std::runtime_error("Fuer die Validierung ist keine Regelmenge gesetzt.");
         getValidator()->runPartial(controller, modus, fieldMap);
     }
-    if (logger.isRuleTraced())
-        logger.logStoppuhr("Die Teilvalidierung der neuen Schnittstelle benoetigt ", start);
+    if (logger.isRuleTraced()) logger.logStoppuhr("Die Teilvalidierung der neuen Schnittstelle benoetigt ", start);
 }
 
 } // namespace kavronrules_48_0

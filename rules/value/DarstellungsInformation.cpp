@@ -103,8 +103,8 @@ DatumsDarstellung::DatumsDarstellung(uint32_t standardjahr, const DarstellungsIn
     const std::string& nullen = wertVon(info, "DatumNullenOptional");
     nullenOptional_ = nullen == "j";
     if (gegeben(nullen) && nullen != "j" && nullen != "n") {
-        throw UngueltigeDarstellungsInformationException(
-            "Schluessel 'DatumNullenOptional' hat unzulaessigen Wert '" + nullen + "'");
+        throw UngueltigeDarstellungsInformationException("Schluessel 'DatumNullenOptional' hat unzulaessigen Wert '" +
+                                                         nullen + "'");
     }
     // Separators are single bytes: the date engine cuts texts bytewise.
     if (gegeben(datumTrenner_)) {
@@ -212,12 +212,12 @@ std::string DatumsDarstellung::konvertiereBereichZuTransfer(const std::string& w
     std::string darstellung = getDatumFormat(muster);
     std::vector<int32_t> jahre = berechneBereichsJahre(darstellung, haelften, jahreswechsel, int32_t(standardjahr_),
                                                        isSchlussTrennerZulaessig(darstellung));
-    return zuTransfer(haelften[0], muster, false, jahre[0]) + trenner + zuTransfer(haelften[1], muster, false, jahre[1]);
+    return zuTransfer(haelften[0], muster, false, jahre[0]) + trenner +
+           zuTransfer(haelften[1], muster, false, jahre[1]);
 }
 
 std::string DatumsDarstellung::konvertiereBereichZuDarstellung(const std::string& wert, const std::string& muster,
-                                                               const std::string& trenner,
-                                                               uint32_t jahreswechsel) const
+                                                               const std::string& trenner, uint32_t jahreswechsel) const
 {
     std::vector<std::string> haelften = teileBereich(wert, trenner);
     std::vector<int32_t> jahre = berechneBereichsJahre(muster, haelften, jahreswechsel, int32_t(standardjahr_),
@@ -253,8 +253,7 @@ std::size_t DatumsDarstellung::getDatumBereichMaxLaenge(const std::string& muste
 // ---- DarstellungsInformationIntern ----
 
 DarstellungsInformationIntern::DarstellungsInformationIntern(char standardDezimaltrenner,
-                                                             const DarstellungsInformation& info,
-                                                             uint32_t standardjahr)
+                                                             const DarstellungsInformation& info, uint32_t standardjahr)
     : info_(info), datum_(standardjahr, info), konvertiereSteuernummer_(false), konvertiereEnumerationen_(false),
       dezimalTrennerGegeben_(false), standardDezimaltrenner_(standardDezimaltrenner),
       dezimaltrenner_(standardDezimaltrenner)
@@ -304,8 +303,7 @@ std::string DarstellungsInformationIntern::konvertiereDatumZuDarstellung(const s
 }
 
 std::string DarstellungsInformationIntern::konvertiereDatumZuTransfer(const std::string& wert,
-                                                                      const std::string& muster,
-                                                                      bool teilbekannt) const
+                                                                      const std::string& muster, bool teilbekannt) const
 {
     return info_.isEmpty() ? wert : datum_.konvertiereDatumZuTransfer(wert, muster, teilbekannt);
 }

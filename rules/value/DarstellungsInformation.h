@@ -58,8 +58,7 @@ public:
 
     std::string konvertiereDatumZuDarstellung(const std::string& wert, const std::string& muster,
                                               bool teilbekannt) const;
-    std::string konvertiereDatumZuTransfer(const std::string& wert, const std::string& muster,
-                                           bool teilbekannt) const;
+    std::string konvertiereDatumZuTransfer(const std::string& wert, const std::string& muster, bool teilbekannt) const;
     std::string konvertiereBereichZuDarstellung(const std::string& wert, const std::string& muster,
                                                 const std::string& trenner, uint32_t jahreswechsel) const;
     std::string konvertiereBereichZuTransfer(const std::string& wert, const std::string& muster,
@@ -77,8 +76,7 @@ public:
 
 private:
     std::string zuTransfer(const std::string& wert, const std::string& muster, bool teilbekannt, int32_t jahr) const;
-    std::string zuDarstellung(const std::string& wert, const std::string& muster, bool teilbekannt,
-                              int32_t jahr) const;
+    std::string zuDarstellung(const std::string& wert, const std::string& muster, bool teilbekannt, int32_t jahr) const;
 
     std::string datumTrenner_;
     std::string datumBereichTrenner_;
@@ -113,8 +111,7 @@ public:
     bool isSchlussTrennerZulaessig(const std::string& muster) const;
     std::string konvertiereDatumZuDarstellung(const std::string& wert, const std::string& muster,
                                               bool teilbekannt) const;
-    std::string konvertiereDatumZuTransfer(const std::string& wert, const std::string& muster,
-                                           bool teilbekannt) const;
+    std::string konvertiereDatumZuTransfer(const std::string& wert, const std::string& muster, bool teilbekannt) const;
     std::string konvertiereBereichZuDarstellung(const std::string& wert, const std::string& muster,
                                                 const std::string& trenner, uint32_t jahreswechsel) const;
     std::string konvertiereBereichZuTransfer(const std::string& wert, const std::string& muster,

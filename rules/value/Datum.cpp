@@ -78,11 +78,23 @@ std::vector<FestesStueck> festeStuecke(const std::string& muster, const std::vec
         uint8_t breite = 0;
         char ersteHoechste = '9';
         switch (c) {
-        case 'd': breite = 2; ersteHoechste = '3'; break;
-        case 'M': breite = 2; ersteHoechste = '1'; break;
-        case 'H': breite = 2; ersteHoechste = '2'; break;
+        case 'd':
+            breite = 2;
+            ersteHoechste = '3';
+            break;
+        case 'M':
+            breite = 2;
+            ersteHoechste = '1';
+            break;
+        case 'H':
+            breite = 2;
+            ersteHoechste = '2';
+            break;
         case 'm':
-        case 's': breite = 2; ersteHoechste = '5'; break;
+        case 's':
+            breite = 2;
+            ersteHoechste = '5';
+            break;
         case 'y': breite = 4; break;
         default:
             if (c < 0x20 || c > 0x7e) {
@@ -287,7 +299,7 @@ std::vector<char> getTeilreihenfolge(const std::string& muster)
         char teil;
         const char* lang;
         const char* kurz;
-    } teile[] = {{'d', "dd", "d"}, {'M', "MM", "M"}, {'y', "yyyy", nullptr},
+    } teile[] = {{'d', "dd", "d"},     {'M', "MM", "M"},     {'y', "yyyy", nullptr},
                  {'H', "HH", nullptr}, {'m', "mm", nullptr}, {'s', "ss", nullptr}};
     for (const auto& t : teile) {
         std::size_t p = position(t.lang, t.kurz);
@@ -295,8 +307,7 @@ std::vector<char> getTeilreihenfolge(const std::string& muster)
             gefunden.emplace_back(p, t.teil);
         }
     }
-    std::stable_sort(gefunden.begin(), gefunden.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(gefunden.begin(), gefunden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<char> ergebnis;
     for (const auto& g : gefunden) {
         ergebnis.push_back(g.second);
@@ -424,24 +435,12 @@ std::string formatiereDatum(const DatumZeit& datum, const std::string& muster)
     std::size_t naechster = 0;
     for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
         switch (reihenfolge[i]) {
-        case 'H':
-            s << zweistellig(int(z.hours()));
-            break;
-        case 'M':
-            s << zweistellig(int(d.month()));
-            break;
-        case 'd':
-            s << zweistellig(int(d.day()));
-            break;
-        case 'm':
-            s << zweistellig(int(z.minutes()));
-            break;
-        case 's':
-            s << zweistellig(int(z.seconds()));
-            break;
-        default:
-            s << int(d.year());
-            break;
+        case 'H': s << zweistellig(int(z.hours())); break;
+        case 'M': s << zweistellig(int(d.month())); break;
+        case 'd': s << zweistellig(int(d.day())); break;
+        case 'm': s << zweistellig(int(z.minutes())); break;
+        case 's': s << zweistellig(int(z.seconds())); break;
+        default: s << int(d.year()); break;
         }
         if (i + 1 < reihenfolge.size() && naechster < trenner.size()) {
             s << trenner[naechster++];
@@ -501,8 +500,7 @@ void gleicheSchlussTrennerAn(DatumText& text)
     }
 }
 
-void vervollstaendigeDatumText(DatumText& text, const std::string& musterDefinition, bool schlussTrenner,
-                               int32_t jahr)
+void vervollstaendigeDatumText(DatumText& text, const std::string& musterDefinition, bool schlussTrenner, int32_t jahr)
 {
     if (schlussTrenner) {
         gleicheSchlussTrennerAn(text);

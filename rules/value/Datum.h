@@ -78,8 +78,7 @@ std::string formatiereDatum(const DatumZeit& datum, const std::string& muster);
 void ergaenzeJahr(DatumText& text, int32_t jahr);
 void ergaenzeMonatUndTag(DatumText& text, const DatumErgaenzungsModus& modus);
 void gleicheSchlussTrennerAn(DatumText& text);
-void vervollstaendigeDatumText(DatumText& text, const std::string& musterDefinition, bool schlussTrenner,
-                               int32_t jahr);
+void vervollstaendigeDatumText(DatumText& text, const std::string& musterDefinition, bool schlussTrenner, int32_t jahr);
 std::string letzterTagImMonatText(const DatumText& text);
 bool hatTagUndMonatOhneJahr(const std::string& muster);
 std::string kurzesFormat(const std::string& muster);

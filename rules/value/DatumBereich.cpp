@@ -17,8 +17,8 @@ std::vector<std::string> teileBereich(const std::string& text, const std::string
     return {text.substr(0, p), text.substr(p + 1)};
 }
 
-bool isEndeVorAnfang(const std::string& anfang, const std::string& ende, const std::string& muster,
-                     bool schlussTrenner, uint32_t jahreswechsel)
+bool isEndeVorAnfang(const std::string& anfang, const std::string& ende, const std::string& muster, bool schlussTrenner,
+                     uint32_t jahreswechsel)
 {
     if (jahreswechsel == KeinJahreswechsel) {
         return false;
@@ -52,9 +52,8 @@ std::vector<int32_t> berechneBereichsJahre(const std::string& muster, const std:
     return jahre;
 }
 
-std::vector<DatumText> splitDatumBereich(const std::string& text, const std::string& trenner,
-                                         const std::string& muster, bool schlussTrenner, int32_t jahr,
-                                         uint32_t jahreswechsel)
+std::vector<DatumText> splitDatumBereich(const std::string& text, const std::string& trenner, const std::string& muster,
+                                         bool schlussTrenner, int32_t jahr, uint32_t jahreswechsel)
 {
     std::vector<std::string> haelften = teileBereich(text, trenner);
     std::vector<int32_t> jahre = berechneBereichsJahre(muster, haelften, jahreswechsel, jahr, schlussTrenner);
@@ -69,7 +68,8 @@ DatumBereich::DatumBereich(const DatumZeit& anfang, const DatumZeit& ende, const
     : anfang_(anfang), ende_(ende), logger_(logger)
 {
     if (anfang.is_special() || ende.is_special()) {
-        throw std::runtime_error("Der Konstruktor DatumBereich darf nicht mit einem invaliden Datum aufgerufen werden.");
+        throw std::runtime_error(
+            "Der Konstruktor DatumBereich darf nicht mit einem invaliden Datum aufgerufen werden.");
     }
 }
 

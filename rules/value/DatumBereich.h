@@ -22,16 +22,15 @@ enum Jahreswechsel : uint32_t {
 // is missing both halves are the whole text, when it is empty the text is
 // cut in the middle.
 std::vector<std::string> teileBereich(const std::string& text, const std::string& trenner);
-bool isEndeVorAnfang(const std::string& anfang, const std::string& ende, const std::string& muster,
-                     bool schlussTrenner, uint32_t jahreswechsel);
+bool isEndeVorAnfang(const std::string& anfang, const std::string& ende, const std::string& muster, bool schlussTrenner,
+                     uint32_t jahreswechsel);
 // The default years of both halves; std::out_of_range for fewer than two.
 std::vector<int32_t> berechneBereichsJahre(const std::string& muster, const std::vector<std::string>& haelften,
                                            uint32_t jahreswechsel, int32_t jahr, bool schlussTrenner);
 // The two halves as date texts, completed with their years; index them
 // with DatumErgaenzungsModus::getWert.
-std::vector<DatumText> splitDatumBereich(const std::string& text, const std::string& trenner,
-                                         const std::string& muster, bool schlussTrenner, int32_t jahr,
-                                         uint32_t jahreswechsel);
+std::vector<DatumText> splitDatumBereich(const std::string& text, const std::string& trenner, const std::string& muster,
+                                         bool schlussTrenner, int32_t jahr, uint32_t jahreswechsel);
 
 // A range of two valid instants; an end before the begin is allowed but
 // overlaps nothing.

@@ -53,11 +53,10 @@ boost::posix_time::ptime currentGermanTime()
     if (gmtime_r(&sekunden, &felder) == nullptr) {
         throw std::runtime_error("could not convert calendar time to UTC time");
     }
-    boost::posix_time::ptime utc(
-        boost::gregorian::date(static_cast<unsigned short>(felder.tm_year + 1900),
-                               static_cast<unsigned short>(felder.tm_mon + 1),
-                               static_cast<unsigned short>(felder.tm_mday)),
-        boost::posix_time::time_duration(felder.tm_hour, felder.tm_min, felder.tm_sec));
+    boost::posix_time::ptime utc(boost::gregorian::date(static_cast<unsigned short>(felder.tm_year + 1900),
+                                                        static_cast<unsigned short>(felder.tm_mon + 1),
+                                                        static_cast<unsigned short>(felder.tm_mday)),
+                                 boost::posix_time::time_duration(felder.tm_hour, felder.tm_min, felder.tm_sec));
     zuletzt = Zuletzt{sekunden, germanTimeOf(utc)};
     return zuletzt->deutsch;
 }

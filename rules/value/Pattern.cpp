@@ -176,8 +176,8 @@ PatternMatcher::~PatternMatcher()
 
 bool PatternMatcher::find()
 {
-    int rc = pcre2_match(pattern_.getCode(), reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(),
-                         position_, 0, matchData_, matchKontext());
+    int rc = pcre2_match(pattern_.getCode(), reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(), position_,
+                         0, matchData_, matchKontext());
     if (rc < 1) {
         if (isGrenzFehler(rc) && logger_ != nullptr && logger_->isErrorEnabled()) {
             logger_->logError("Regulaerer Ausdruck abgebrochen (" + fehlerText(rc) +

@@ -266,8 +266,8 @@ RationalNumber RationalNumber::summe(const RationalNumber& b, bool minus) const
     RationalNumber r;
     if (Nenner == b.Nenner) {
         int64_t z;
-        const bool ueberlauf = minus ? __builtin_sub_overflow(Zaehler, b.Zaehler, &z)
-                                     : __builtin_add_overflow(Zaehler, b.Zaehler, &z);
+        const bool ueberlauf =
+            minus ? __builtin_sub_overflow(Zaehler, b.Zaehler, &z) : __builtin_add_overflow(Zaehler, b.Zaehler, &z);
         if (ueberlauf) {
             return ungueltigesErgebnis();
         }
@@ -289,15 +289,9 @@ RationalNumber RationalNumber::summe(const RationalNumber& b, bool minus) const
     return r;
 }
 
-RationalNumber RationalNumber::operator+(const RationalNumber& b) const
-{
-    return summe(b, false);
-}
+RationalNumber RationalNumber::operator+(const RationalNumber& b) const { return summe(b, false); }
 
-RationalNumber RationalNumber::operator-(const RationalNumber& b) const
-{
-    return summe(b, true);
-}
+RationalNumber RationalNumber::operator-(const RationalNumber& b) const { return summe(b, true); }
 
 RationalNumber RationalNumber::operator*(const RationalNumber& b) const
 {
@@ -408,25 +402,16 @@ bool RationalNumber::operator<(const RationalNumber& b) const
 
 bool RationalNumber::operator>(const RationalNumber& b) const { return b < *this; }
 
-bool RationalNumber::operator<=(const RationalNumber& b) const
-{
-    return isGueltig() && b.isGueltig() && !(*this > b);
-}
+bool RationalNumber::operator<=(const RationalNumber& b) const { return isGueltig() && b.isGueltig() && !(*this > b); }
 
-bool RationalNumber::operator>=(const RationalNumber& b) const
-{
-    return isGueltig() && b.isGueltig() && !(*this < b);
-}
+bool RationalNumber::operator>=(const RationalNumber& b) const { return isGueltig() && b.isGueltig() && !(*this < b); }
 
 bool RationalNumber::operator==(const RationalNumber& b) const
 {
     return isGueltig() && b.isGueltig() && !(*this < b) && !(b < *this);
 }
 
-bool RationalNumber::operator!=(const RationalNumber& b) const
-{
-    return isGueltig() && b.isGueltig() && !(*this == b);
-}
+bool RationalNumber::operator!=(const RationalNumber& b) const { return isGueltig() && b.isGueltig() && !(*this == b); }
 
 int64_t RationalNumber::toInt() const
 {

@@ -344,7 +344,8 @@ bool deckt(const RtInternalIdentifier& pattern, const RtInternalIdentifier& iden
     if (pattern.getLfdNr() != 0 && pattern.getLfdNr() != identifier.getLfdNr()) {
         return false;
     }
-    if (pattern.getFeldId() != identifier.getFeldId() || pattern.getIndices().size() != identifier.getIndices().size()) {
+    if (pattern.getFeldId() != identifier.getFeldId() ||
+        pattern.getIndices().size() != identifier.getIndices().size()) {
         return false;
     }
     for (std::size_t i = 0; i < pattern.getIndices().size(); ++i) {
@@ -378,13 +379,10 @@ bool matchesWildcard(const RtInternalIdentifier& pattern, const RtInternalIdenti
 bool matchesAnyPattern(const IdentifierPatterns& patterns, const RtInternalIdentifier& identifier)
 {
     const auto group = patterns.find(identifier.getFeldId());
-    if (group == patterns.end())
-        return false;
-    if (group->second.count(identifier))
-        return true;
+    if (group == patterns.end()) return false;
+    if (group->second.count(identifier)) return true;
     for (const auto& pattern : group->second)
-        if (matchesWildcard(pattern, identifier))
-            return true;
+        if (matchesWildcard(pattern, identifier)) return true;
     return false;
 }
 

@@ -51,10 +51,7 @@ std::vector<int32_t> parseIndexList(const std::string& text)
     return werte;
 }
 
-std::size_t countChar(const std::string& text, char zeichen)
-{
-    return tavik::util::countOccurrences(text, zeichen);
-}
+std::size_t countChar(const std::string& text, char zeichen) { return tavik::util::countOccurrences(text, zeichen); }
 
 bool startsWith(const std::string& text, const std::string& praefix) { return tavik::util::startsWith(text, praefix); }
 
@@ -86,7 +83,10 @@ std::string trimRight(const std::string& text, const std::string& zeichen)
     return pos == std::string::npos ? std::string() : text.substr(0, pos + 1);
 }
 
-std::string trim(const std::string& text, const std::string& zeichen) { return trimLeft(trimRight(text, zeichen), zeichen); }
+std::string trim(const std::string& text, const std::string& zeichen)
+{
+    return trimLeft(trimRight(text, zeichen), zeichen);
+}
 
 std::string trimWhitespace(const std::string& text) { return trim(text, " \t\n\v\f\r"); }
 

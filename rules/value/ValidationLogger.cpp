@@ -34,8 +34,8 @@ void ValidationLogger::logRegelFeuert(const std::string& regel, const RtExternal
     if (!logger_->isRuleTraced()) {
         return;
     }
-    logger_->logRuleInfo("Regel '" + regel + "' feuert fuer '" + (daten != nullptr ? daten->getPfad(id) : id.getName()) +
-                         "'");
+    logger_->logRuleInfo("Regel '" + regel + "' feuert fuer '" +
+                         (daten != nullptr ? daten->getPfad(id) : id.getName()) + "'");
 }
 
 void ValidationLogger::logRegelGeprueft(const std::string& regel)
@@ -53,8 +53,8 @@ void ValidationLogger::logRegelZeit(const std::string& name, int n, const Zeitpu
     if (!logger_->isRuleTraced()) {
         return;
     }
-    int32_t mikro = mikrosekunden(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
+    int32_t mikro =
+        mikrosekunden(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << name;

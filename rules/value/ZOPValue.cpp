@@ -69,14 +69,12 @@ ZOPRationalNumber::ZOPRationalNumber(int32_t number, bool inaccessible, bool may
 {
 }
 
-ZOPRationalNumber::ZOPRationalNumber(const ZOPString& field, const IFormatDefinition* format)
-    : ZOPRationalNumber()
+ZOPRationalNumber::ZOPRationalNumber(const ZOPString& field, const IFormatDefinition* format) : ZOPRationalNumber()
 {
     const std::string& text = field.getValue();
     noValue_ = text.empty();
     if (!field.isInaccessible() && !field.isDefaultForAbsent()) {
-        if (!text.empty())
-            number_ = RationalNumber(text);
+        if (!text.empty()) number_ = RationalNumber(text);
         return;
     }
     inaccessible_ = field.isInaccessible();
@@ -100,35 +98,32 @@ struct Flags {
 void productBounds(const RationalNumber& a, const Flags& fa, const RationalNumber& b, const Flags& fb, bool& larger,
                    bool& smaller)
 {
-    const bool aPos = a > 0, aNeg = a < 0, bPos = b > 0, bNeg = b < 0;
+    const bool aPos = a > 0, aNeg = a<0, bPos = b> 0, bNeg = b < 0;
     larger = (fa.larger && fb.larger) || (fa.smaller && fb.smaller) || (bPos && fa.larger) || (bNeg && fa.smaller) ||
              (aPos && fb.larger) || (aNeg && fb.smaller);
-    smaller = (fa.larger && fb.smaller) || (fa.smaller && fb.larger) || (bPos && fa.smaller) ||
-              (bNeg && fa.larger) || (aPos && fb.smaller) || (aNeg && fb.larger);
+    smaller = (fa.larger && fb.smaller) || (fa.smaller && fb.larger) || (bPos && fa.smaller) || (bNeg && fa.larger) ||
+              (aPos && fb.smaller) || (aNeg && fb.larger);
 }
 
 } // namespace
 
 ZOPRationalNumber ZOPRationalNumber::add(const ZOPRationalNumber& b) const
 {
-    if (isInvalid() || b.isInvalid())
-        return invalid();
+    if (isInvalid() || b.isInvalid()) return invalid();
     return ZOPRationalNumber(number_ + b.number_, inaccessible_ || b.inaccessible_, mayBeLarger_ || b.mayBeLarger_,
                              mayBeSmaller_ || b.mayBeSmaller_, noValue_ && b.noValue_);
 }
 
 ZOPRationalNumber ZOPRationalNumber::subtract(const ZOPRationalNumber& b) const
 {
-    if (isInvalid() || b.isInvalid())
-        return invalid();
+    if (isInvalid() || b.isInvalid()) return invalid();
     return ZOPRationalNumber(number_ - b.number_, inaccessible_ || b.inaccessible_, mayBeLarger_ || b.mayBeSmaller_,
                              mayBeSmaller_ || b.mayBeLarger_, noValue_ && b.noValue_);
 }
 
 ZOPRationalNumber ZOPRationalNumber::multiply(const ZOPRationalNumber& b) const
 {
-    if (isInvalid() || b.isInvalid())
-        return invalid();
+    if (isInvalid() || b.isInvalid()) return invalid();
     bool larger = false, smaller = false;
     productBounds(number_, {inaccessible_, mayBeLarger_, mayBeSmaller_, noValue_}, b.number_,
                   {b.inaccessible_, b.mayBeLarger_, b.mayBeSmaller_, b.noValue_}, larger, smaller);
@@ -138,8 +133,7 @@ ZOPRationalNumber ZOPRationalNumber::multiply(const ZOPRationalNumber& b) const
 
 ZOPRationalNumber ZOPRationalNumber::divide(const ZOPRationalNumber& b) const
 {
-    if (isInvalid() || b.isInvalid() || b.number_ == 0)
-        return invalid();
+    if (isInvalid() || b.isInvalid() || b.number_ == 0) return invalid();
     // The reciprocal turns the divisor's bounds around: a divisor that may be
     // larger gives a quotient factor that may be smaller.
     const RationalNumber r = b.number_.reciprocal();
@@ -153,8 +147,7 @@ ZOPRationalNumber ZOPRationalNumber::divide(const ZOPRationalNumber& b) const
 
 ZOPRationalNumber ZOPRationalNumber::max(const ZOPRationalNumber& a, const ZOPRationalNumber& b)
 {
-    if (a.isInvalid() || b.isInvalid())
-        return invalid();
+    if (a.isInvalid() || b.isInvalid()) return invalid();
     const ZOPRationalNumber& picked = a.number_ > b.number_ ? a : b;
     return ZOPRationalNumber(picked.number_, a.inaccessible_ || b.inaccessible_, a.mayBeLarger_ || b.mayBeLarger_,
                              picked.mayBeSmaller_, a.noValue_ && b.noValue_);
@@ -162,8 +155,7 @@ ZOPRationalNumber ZOPRationalNumber::max(const ZOPRationalNumber& a, const ZOPRa
 
 ZOPRationalNumber ZOPRationalNumber::min(const ZOPRationalNumber& a, const ZOPRationalNumber& b)
 {
-    if (a.isInvalid() || b.isInvalid())
-        return invalid();
+    if (a.isInvalid() || b.isInvalid()) return invalid();
     const ZOPRationalNumber& picked = a.number_ < b.number_ ? a : b;
     return ZOPRationalNumber(picked.number_, a.inaccessible_ || b.inaccessible_, picked.mayBeLarger_,
                              a.mayBeSmaller_ || b.mayBeSmaller_, a.noValue_ && b.noValue_);
@@ -171,16 +163,14 @@ ZOPRationalNumber ZOPRationalNumber::min(const ZOPRationalNumber& a, const ZOPRa
 
 ZOPRationalNumber ZOPRationalNumber::abs() const
 {
-    if (isInvalid())
-        return invalid();
+    if (isInvalid()) return invalid();
     return ZOPRationalNumber(number_.abs(), inaccessible_, mayBeLarger_ || mayBeSmaller_,
                              (number_ > 0 && mayBeSmaller_) || (number_ < 0 && mayBeLarger_), noValue_);
 }
 
 ZOPRationalNumber ZOPRationalNumber::rounded(int32_t places, uint32_t mode) const
 {
-    if (isInvalid())
-        return invalid();
+    if (isInvalid()) return invalid();
     return ZOPRationalNumber(number_.runde(places, mode), inaccessible_, mayBeLarger_, mayBeSmaller_, false);
 }
 
@@ -190,8 +180,7 @@ ZOPRationalNumber ZOPRationalNumber::roundDown(int32_t places) const { return ro
 
 int32_t ZOPRationalNumber::orderingCertainty(const ZOPRationalNumber& a, const ZOPRationalNumber& b)
 {
-    if (a.number_ < b.number_)
-        return (a.mayBeLarger_ || b.mayBeSmaller_) ? 1 : 0;
+    if (a.number_ < b.number_) return (a.mayBeLarger_ || b.mayBeSmaller_) ? 1 : 0;
     return (a.mayBeSmaller_ || b.mayBeLarger_) ? 1 : 0;
 }
 
@@ -232,8 +221,7 @@ int lastDayOf(int year, int month) { return bg::gregorian_calendar::end_of_month
 
 void checkYear(int64_t year)
 {
-    if (year < 1400 || year > 9999)
-        throw bg::bad_year();
+    if (year < 1400 || year > 9999) throw bg::bad_year();
 }
 
 // Same day, or the target month's last day when it is shorter.
@@ -272,8 +260,8 @@ bpt::ptime shiftMicros(const bpt::ptime& t, int64_t amount, int64_t unitMicros)
 {
     int64_t delta = 0;
     int64_t result = 0;
-    if (__builtin_mul_overflow(amount, unitMicros, &delta) || __builtin_add_overflow(ZOPDate::ticks(t), delta, &result) ||
-        result < 0 || result > kLatestTicks)
+    if (__builtin_mul_overflow(amount, unitMicros, &delta) ||
+        __builtin_add_overflow(ZOPDate::ticks(t), delta, &result) || result < 0 || result > kLatestTicks)
         return bpt::ptime(bpt::not_a_date_time);
     return earliest() + bpt::microseconds(result);
 }
@@ -282,16 +270,14 @@ bpt::ptime shiftMicros(const bpt::ptime& t, int64_t amount, int64_t unitMicros)
 int64_t wholeYears(const bpt::ptime& s, const bpt::ptime& e)
 {
     int64_t y = int64_t(e.date().year()) - s.date().year();
-    if (shiftYears(s, y) > e)
-        --y;
+    if (shiftYears(s, y) > e) --y;
     return y;
 }
 
 int64_t wholeMonths(const bpt::ptime& s, const bpt::ptime& e)
 {
     int64_t m = 12 * wholeYears(s, e);
-    while (shiftMonths(s, m) <= e)
-        ++m;
+    while (shiftMonths(s, m) <= e) ++m;
     return m - 1;
 }
 
@@ -299,32 +285,22 @@ int64_t wholeMonths(const bpt::ptime& s, const bpt::ptime& e)
 
 int64_t ZOPDate::ticks(const Zeit& time)
 {
-    if (time.is_not_a_date_time())
-        return std::numeric_limits<int64_t>::max() - 1;
-    if (time.is_pos_infinity())
-        return std::numeric_limits<int64_t>::max();
-    if (time.is_neg_infinity())
-        return std::numeric_limits<int64_t>::min();
+    if (time.is_not_a_date_time()) return std::numeric_limits<int64_t>::max() - 1;
+    if (time.is_pos_infinity()) return std::numeric_limits<int64_t>::max();
+    if (time.is_neg_infinity()) return std::numeric_limits<int64_t>::min();
     return (time - earliest()).total_microseconds();
 }
 
 bpt::ptime shiftTime(const bpt::ptime& time, int64_t amount, int32_t unit)
 {
-    if (time.is_special())
-        return bpt::ptime(bpt::not_a_date_time);
+    if (time.is_special()) return bpt::ptime(bpt::not_a_date_time);
     switch (unit) {
-    case ZOPRationalNumber::Jahre:
-        return shiftYears(time, amount);
-    case ZOPRationalNumber::Monate:
-        return shiftMonths(time, amount);
-    case ZOPRationalNumber::Tage:
-        return shiftMicros(time, amount, kMikroProTag);
-    case ZOPRationalNumber::Stunden:
-        return shiftMicros(time, amount, kMikroProStunde);
-    case ZOPRationalNumber::Minuten:
-        return shiftMicros(time, amount, kMikroProMinute);
-    default:
-        return shiftMicros(time, amount, kMikroProSekunde);
+    case ZOPRationalNumber::Jahre: return shiftYears(time, amount);
+    case ZOPRationalNumber::Monate: return shiftMonths(time, amount);
+    case ZOPRationalNumber::Tage: return shiftMicros(time, amount, kMikroProTag);
+    case ZOPRationalNumber::Stunden: return shiftMicros(time, amount, kMikroProStunde);
+    case ZOPRationalNumber::Minuten: return shiftMicros(time, amount, kMikroProMinute);
+    default: return shiftMicros(time, amount, kMikroProSekunde);
     }
 }
 
@@ -336,8 +312,7 @@ ZOPDate::ZOPDate(const ZOPDate& date, const ZOPRationalNumber& amount, int32_t u
         return;
     }
     defaultForAbsent_ = date.defaultForAbsent_ || amount.mayBeLarger() || amount.mayBeSmaller();
-    if (date.hasValue() && !amount.isInvalid())
-        time_ = shiftTime(date.time_, amount.toInt(), unit);
+    if (date.hasValue() && !amount.isInvalid()) time_ = shiftTime(date.time_, amount.toInt(), unit);
 }
 
 bool ZOPDate::operator==(const ZOPDate& other) const
@@ -349,10 +324,8 @@ bool ZOPDate::operator==(const ZOPDate& other) const
 bool ZOPDate::operator<(const ZOPDate& other) const
 {
     const int64_t a = ticks(time_), b = ticks(other.time_);
-    if (a != b)
-        return a < b;
-    if (defaultForAbsent_ != other.defaultForAbsent_)
-        return !defaultForAbsent_;
+    if (a != b) return a < b;
+    if (defaultForAbsent_ != other.defaultForAbsent_) return !defaultForAbsent_;
     return !inaccessible_ && other.inaccessible_;
 }
 
@@ -360,8 +333,7 @@ namespace {
 
 ZOPDate pickDate(const ZOPDate& a, const ZOPDate& b, bool later)
 {
-    if (a.isInaccessible() || b.isInaccessible())
-        return ZOPDate::inaccessible();
+    if (a.isInaccessible() || b.isInaccessible()) return ZOPDate::inaccessible();
     ZOPDate::Zeit time(bpt::not_a_date_time);
     if (a.hasValue() && b.hasValue()) {
         const bool aFirst = ZOPDate::ticks(a.getTime()) < ZOPDate::ticks(b.getTime());
@@ -406,21 +378,14 @@ ZOPRationalNumber::ZOPRationalNumber(const ZOPDate& start, const ZOPDate& end, i
         return;
     }
     mayBeLarger_ = mayBeSmaller_ = start.isDefaultForAbsent() || end.isDefaultForAbsent();
-    if (!start.hasValue() || !end.hasValue())
-        return;
+    if (!start.hasValue() || !end.hasValue()) return;
     const bpt::ptime& s = start.getTime();
     const bpt::ptime& e = end.getTime();
     int64_t units = 0;
     switch (unit) {
-    case Jahre:
-        units = e >= s ? wholeYears(s, e) : -wholeYears(e, s);
-        break;
-    case Monate:
-        units = e >= s ? wholeMonths(s, e) : -wholeMonths(e, s);
-        break;
-    case Tage:
-        units = (e - s).total_microseconds() / kMikroProTag;
-        break;
+    case Jahre: units = e >= s ? wholeYears(s, e) : -wholeYears(e, s); break;
+    case Monate: units = e >= s ? wholeMonths(s, e) : -wholeMonths(e, s); break;
+    case Tage: units = (e - s).total_microseconds() / kMikroProTag; break;
     default: {
         const int64_t seconds = (e - s).total_seconds();
         units = unit == Stunden ? seconds / 3600 : (unit == Minuten ? seconds / 60 : seconds);
@@ -437,8 +402,7 @@ ZOPRationalNumber::ZOPRationalNumber(const ZOPDate& date, int32_t unit) : ZOPRat
         return;
     }
     mayBeLarger_ = mayBeSmaller_ = date.isDefaultForAbsent();
-    if (!date.hasValue())
-        return;
+    if (!date.hasValue()) return;
     const bpt::ptime& t = date.getTime();
     int32_t part = 0;
     switch (unit) {

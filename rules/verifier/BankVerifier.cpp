@@ -122,7 +122,8 @@ int BICVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
         return IFeldtypVordefiniertFehlerIds::BIC_FORMAT;
     }
     const std::string land = matcher.group(1);
-    const bool bekannt = std::binary_search(std::begin(kBicLaender), std::end(kBicLaender), land.c_str(), KleinerAlsCode{});
+    const bool bekannt =
+        std::binary_search(std::begin(kBicLaender), std::end(kBicLaender), land.c_str(), KleinerAlsCode{});
     return bekannt ? IFeldtypVordefiniertFehlerIds::KEIN_FEHLER : IFeldtypVordefiniertFehlerIds::BIC_LAND;
 }
 

@@ -36,7 +36,8 @@ const std::set<std::string>& getTopLevelDomains()
         while (anfang != std::string::npos) {
             ++anfang;
             const std::size_t ende = text.find('\n', anfang);
-            const std::string zeile = text.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
+            const std::string zeile =
+                text.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
             if (!zeile.empty()) {
                 ergebnis.insert(toLowerClassic(zeile));
             }
@@ -55,10 +56,9 @@ EMailVerifier& EMailVerifier::getInstance()
 
 int EMailVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
 {
-    static const Pattern muster(
-        "[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)"
-        "(?:\\.([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?))*",
-        0);
+    static const Pattern muster("[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)"
+                                "(?:\\.([a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?))*",
+                                0);
     PatternMatcher matcher(muster, wert);
     if (!matcher.matches()) {
         return IFeldtypVordefiniertFehlerIds::EMAIL_UNGUELTIG;
@@ -70,7 +70,7 @@ int EMailVerifier::verify(const std::string& wert, const IDefdatenSteuernummer*)
         domain = matcher.group(1);
     }
     return getTopLevelDomains().count(toLowerClassic(domain)) != 0 ? IFeldtypVordefiniertFehlerIds::KEIN_FEHLER
-                                                                     : IFeldtypVordefiniertFehlerIds::EMAIL_UNGUELTIG;
+                                                                   : IFeldtypVordefiniertFehlerIds::EMAIL_UNGUELTIG;
 }
 
 LaenderkuerzelVerifier& LaenderkuerzelVerifier::getInstance()
@@ -87,7 +87,7 @@ int LaenderkuerzelVerifier::verify(const std::string& wert, const IDefdatenSteue
         return IFeldtypVordefiniertFehlerIds::KEIN_FEHLER;
     }
     return defdaten->isLaenderkuerzelBekannt(wert) ? IFeldtypVordefiniertFehlerIds::KEIN_FEHLER
-                                                    : IFeldtypVordefiniertFehlerIds::LAENDERKUERZEL_UNBEKANNT;
+                                                   : IFeldtypVordefiniertFehlerIds::LAENDERKUERZEL_UNBEKANNT;
 }
 
 } // namespace kavronrules_48_0

@@ -10,20 +10,20 @@
 
 namespace kavronrules_48_0 {
 
-#define TAVIK_EINFACHER_VERIFIER(Klasse)                                                          \
-    class Klasse : public IFeldtypVordefiniert {                                                  \
-    public:                                                                                       \
-        static Klasse& getInstance();                                                             \
-        int verify(const std::string& wert, const IDefdatenSteuernummer* defdaten) override;      \
-        /* The value keeps its form in both directions, valid or not. */                          \
-        KonvertierungsErgebnis convert(const std::string& wert, const IDefdatenSteuernummer*) override     \
-        {                                                                                         \
-            return {wert, ""};                                                                    \
-        }                                                                                         \
-        KonvertierungsErgebnis convertBack(const std::string& wert, const IDefdatenSteuernummer*) override \
-        {                                                                                         \
-            return {wert, ""};                                                                    \
-        }                                                                                         \
+#define TAVIK_EINFACHER_VERIFIER(Klasse)                                                                               \
+    class Klasse : public IFeldtypVordefiniert {                                                                       \
+    public:                                                                                                            \
+        static Klasse& getInstance();                                                                                  \
+        int verify(const std::string& wert, const IDefdatenSteuernummer* defdaten) override;                           \
+        /* The value keeps its form in both directions, valid or not. */                                               \
+        KonvertierungsErgebnis convert(const std::string& wert, const IDefdatenSteuernummer*) override                 \
+        {                                                                                                              \
+            return {wert, ""};                                                                                         \
+        }                                                                                                              \
+        KonvertierungsErgebnis convertBack(const std::string& wert, const IDefdatenSteuernummer*) override             \
+        {                                                                                                              \
+            return {wert, ""};                                                                                         \
+        }                                                                                                              \
     }
 
 // Business identifier code of a bank: 101 form, 102 country not supported.

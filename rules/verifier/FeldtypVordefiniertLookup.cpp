@@ -127,8 +127,7 @@ std::string getFehlerKeyZuFeldtyp(const std::string& typName, int fehlerId)
 
 bool isKonvertierbarerFeldtyp(const std::string& typName)
 {
-    return typName == "Steuernummer" || typName == "Bundessteuernummer" ||
-           typName == "EinheitswertAktenzeichen";
+    return typName == "Steuernummer" || typName == "Bundessteuernummer" || typName == "EinheitswertAktenzeichen";
 }
 
 FeldtypVordefiniertErsatz::FeldtypVordefiniertErsatz(std::string typName, IFeldtypVordefiniert& verifier)

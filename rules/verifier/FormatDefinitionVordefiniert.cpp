@@ -1,12 +1,12 @@
 #include "rules/verifier/FormatDefinitionVordefiniert.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/DefaultFehlerLookup.h"
-#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/format/FormatDefinitionString.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 
 #include <stdexcept>
 
@@ -18,9 +18,8 @@ FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(const VordefiniertFor
 }
 
 FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(int32_t minLaenge, int32_t maxLaenge, std::string typName)
-    : typName_(std::move(typName)), minLaenge_(minLaenge), maxLaenge_(maxLaenge),
-      getter_(findeFeldtypGetter(typName_)), konvertierbar_(isKonvertierbarerFeldtyp(typName_)),
-      istEMail_(typName_ == "EMail")
+    : typName_(std::move(typName)), minLaenge_(minLaenge), maxLaenge_(maxLaenge), getter_(findeFeldtypGetter(typName_)),
+      konvertierbar_(isKonvertierbarerFeldtyp(typName_)), istEMail_(typName_ == "EMail")
 {
     feldtyp_ = typName_;
     minLaengeMeta_ = static_cast<int>(minLaenge_);

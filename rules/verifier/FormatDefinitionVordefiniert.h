@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rules/verifier/FeldtypVordefiniertLookup.h"
+#include "rules/format/FormatDaten.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/KonvertierungsErgebnis.h"
-#include "rules/format/FormatDaten.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 
 #include <string>
 

@@ -31,10 +31,7 @@ void pruefeFaktoren(const std::string& wert, const std::vector<int>& faktoren)
     }
 }
 
-int ziffer(const std::string& wert, std::size_t i)
-{
-    return wert[i] - '0';
-}
+int ziffer(const std::string& wert, std::size_t i) { return wert[i] - '0'; }
 
 // Products and sums are widened: a host's factors may be anything, and an
 // overflowing sum simply matches no check digit.
@@ -285,8 +282,8 @@ bool SteuernummerVerifier::checkModifiziertes11erVerfahren(const std::string& we
     return pruefziffer == (rest == 0 ? 0 : 10 - rest);
 }
 
-bool SteuernummerVerifier::check2erVerfahren(const std::string& wert, int pruefziffer,
-                                             const std::vector<int>& faktoren, const std::vector<int>& summanden)
+bool SteuernummerVerifier::check2erVerfahren(const std::string& wert, int pruefziffer, const std::vector<int>& faktoren,
+                                             const std::vector<int>& summanden)
 {
     pruefeFaktoren(wert, faktoren);
     // One factor and one digit per summand: more summands than the twelve
@@ -311,15 +308,9 @@ int SteuernummerVerifier::getEinerstelle(int x)
     return x % 10;
 }
 
-int SteuernummerVerifier::getQuersumme(int x)
-{
-    return static_cast<int>(quersumme(x));
-}
+int SteuernummerVerifier::getQuersumme(int x) { return static_cast<int>(quersumme(x)); }
 
-int SteuernummerVerifier::getEinstelligeQuersumme(int x)
-{
-    return static_cast<int>(einstelligeQuersumme(x));
-}
+int SteuernummerVerifier::getEinstelligeQuersumme(int x) { return static_cast<int>(einstelligeQuersumme(x)); }
 
 // ---- conversion -------------------------------------------------------
 
@@ -338,8 +329,7 @@ const Pattern& SteuernummerVerifier::getOberflaechenMuster(const IFormatierung& 
     return it->second;
 }
 
-std::string SteuernummerVerifier::getBundesfinanzamtsnummer(int land, const std::string& finanzamt,
-                                                             int finanzamtLaenge)
+std::string SteuernummerVerifier::getBundesfinanzamtsnummer(int land, const std::string& finanzamt, int finanzamtLaenge)
 {
     const std::string landText = std::to_string(land);
     std::string anfang = landText;
@@ -384,8 +374,7 @@ KonvertierungsErgebnis SteuernummerVerifier::convert(const std::string& wert, co
     }
 }
 
-KonvertierungsErgebnis SteuernummerVerifier::convertBack(const std::string& wert,
-                                                         const IDefdatenSteuernummer* defdaten)
+KonvertierungsErgebnis SteuernummerVerifier::convertBack(const std::string& wert, const IDefdatenSteuernummer* defdaten)
 {
     static const Pattern muster("([0-9]{2})([0-9]{2})0[0-9]{8}", 0);
     if (defdaten == nullptr) {

@@ -31,20 +31,11 @@ int UstIdNrValidatorBase::getModulo(const std::string& ziffern, int divisor)
     return wert;
 }
 
-int UstIdNrValidatorBase::getQuersummeDoppelt(int ziffer)
-{
-    return ziffer / 5 + (ziffer % 5) * 2;
-}
+int UstIdNrValidatorBase::getQuersummeDoppelt(int ziffer) { return ziffer / 5 + (ziffer % 5) * 2; }
 
-bool UstIdNrValidatorBase::isBuchstabe(char c) const
-{
-    return c >= 'A' && c <= 'Z';
-}
+bool UstIdNrValidatorBase::isBuchstabe(char c) const { return c >= 'A' && c <= 'Z'; }
 
-bool UstIdNrValidatorBase::isZiffer(char c) const
-{
-    return c >= '0' && c <= '9';
-}
+bool UstIdNrValidatorBase::isZiffer(char c) const { return c >= '0' && c <= '9'; }
 
 bool UstIdNrValidatorBase::isDatum(const std::string& format, const std::string& text)
 {

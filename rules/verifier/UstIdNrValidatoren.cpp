@@ -9,10 +9,7 @@ namespace kavronrules_48_0 {
 namespace {
 
 // (10 - s mod 10) mod 10: the Luhn-style check digit of several states.
-int zehnerKomplement(int summe)
-{
-    return (10 - summe % 10) % 10;
-}
+int zehnerKomplement(int summe) { return (10 - summe % 10) % 10; }
 
 // ISO/IEC 7064 MOD 11,10 over all digits but the last; true when the last
 // digit is the check digit.
@@ -65,8 +62,8 @@ bool AustriaValidator::check(const std::string& nummer) const
     if (e.empty()) {
         return false;
     }
-    const int s = e[0] + getQuersummeDoppelt(e[1]) + e[2] + getQuersummeDoppelt(e[3]) + e[4]
-                  + getQuersummeDoppelt(e[5]) + e[6] + 4;
+    const int s = e[0] + getQuersummeDoppelt(e[1]) + e[2] + getQuersummeDoppelt(e[3]) + e[4] +
+                  getQuersummeDoppelt(e[5]) + e[6] + 4;
     return zehnerKomplement(s) == e[7];
 }
 
@@ -99,13 +96,10 @@ bool BelgienValidator::checkModulo97(const std::string& nummer) const
 bool BritannienValidator::check(const std::string& nummer) const
 {
     switch (nummer.size()) {
-    case 5:
-        return checkBehoerde(nummer);
+    case 5: return checkBehoerde(nummer);
     case 9:
-    case 12:
-        return checkStandard(nummer);
-    default:
-        return false;
+    case 12: return checkStandard(nummer);
+    default: return false;
     }
 }
 
@@ -196,8 +190,8 @@ bool BulgarienValidator::checkNatuerlichePerson(const std::vector<int>& d) const
     } else {
         return false;
     }
-    const std::string datum = std::to_string(d[0]) + std::to_string(d[1]) + zweistellig(monat)
-                              + std::to_string(d[4]) + std::to_string(d[5]);
+    const std::string datum =
+        std::to_string(d[0]) + std::to_string(d[1]) + zweistellig(monat) + std::to_string(d[4]) + std::to_string(d[5]);
     if (!isDatum("yyMMdd", datum)) {
         return false;
     }
@@ -705,8 +699,8 @@ bool SpanienValidator::check(const std::string& nummer) const
 int SpanienValidator::cifSumme(const std::string& nummer) const
 {
     const std::vector<int> e = getZiffern(nummer.substr(1, 7));
-    const int s = getQuersummeDoppelt(e[0]) + e[1] + getQuersummeDoppelt(e[2]) + e[3]
-                  + getQuersummeDoppelt(e[4]) + e[5] + getQuersummeDoppelt(e[6]);
+    const int s = getQuersummeDoppelt(e[0]) + e[1] + getQuersummeDoppelt(e[2]) + e[3] + getQuersummeDoppelt(e[4]) +
+                  e[5] + getQuersummeDoppelt(e[6]);
     return 10 - s % 10;
 }
 
@@ -746,10 +740,7 @@ bool SpanienValidator::checkNif(const std::string& nummer) const
     return getNifKontrollbuchstabe(*n % 23 + 1) == nummer[8];
 }
 
-char SpanienValidator::getCifKontrollbuchstabe(int wert) const
-{
-    return static_cast<char>('A' + wert - 1);
-}
+char SpanienValidator::getCifKontrollbuchstabe(int wert) const { return static_cast<char>('A' + wert - 1); }
 
 char SpanienValidator::getNifKontrollbuchstabe(int wert) const
 {
@@ -765,14 +756,10 @@ char SpanienValidator::getNifKontrollbuchstabe(int wert) const
 bool TschechienValidator::check(const std::string& nummer) const
 {
     switch (nummer.size()) {
-    case 8:
-        return checkAchtstellig(nummer);
-    case 9:
-        return checkNeunstellig(nummer);
-    case 10:
-        return checkZehnstellig(nummer);
-    default:
-        return false;
+    case 8: return checkAchtstellig(nummer);
+    case 9: return checkNeunstellig(nummer);
+    case 10: return checkZehnstellig(nummer);
+    default: return false;
     }
 }
 

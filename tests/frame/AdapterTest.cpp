@@ -29,8 +29,8 @@ TEST(ZopLoggerAdapter, PrefixesEveryLineAndChoosesTheLevel)
     logger.logRuleInfo(lang);
     logger.logRuleInfo("nach der langen Zeile");
     const std::vector<std::pair<int, std::string>> erwartet{
-        {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"}, {1, "ZOP  r"}, {4, "ZOP  e"}, {4, "ZOP  f"},
-        {1, "ZOP  " + lang}, {1, "ZOP  nach der langen Zeile"}};
+        {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"},       {1, "ZOP  r"},
+        {4, "ZOP  e"},   {4, "ZOP  f"}, {1, "ZOP  " + lang}, {1, "ZOP  nach der langen Zeile"}};
     EXPECT_EQ(log.lines(), erwartet);
 }
 
@@ -111,8 +111,8 @@ TEST(ApplikationsbedingungRegistry, LaterRegistrationWinsAndBothLiveAndGetTheirC
 TEST(CheckBescheid, OnlyExactlyJaHolds)
 {
     tavik::host::LogCapture log;
-    for (const auto& [text, erwartet] : std::vector<std::pair<std::string, bool>>{
-             {"ja", true}, {"nein", false}, {"Ja", false}, {"", false}}) {
+    for (const auto& [text, erwartet] :
+         std::vector<std::pair<std::string, bool>>{{"ja", true}, {"nein", false}, {"Ja", false}, {"", false}}) {
         ZOPErklDaten erkl;
         erkl.setBescheid(text);
         EXPECT_EQ(bescheid(&erkl), erwartet) << text;

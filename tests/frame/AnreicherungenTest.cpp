@@ -3,8 +3,8 @@
 #include "StepLauf.h"
 #include "TestMeta.h"
 
-#include "comp/tavikzop2/schritte/Anreicherungen.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/Anreicherungen.h"
 #include "form/EUEROrdnungsmerkmal.h"
 #include "host/lib/HostLogService.h"
 
@@ -104,7 +104,7 @@ TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutEr
         bool fehlerVorher;
         const char* schluessel;
         uint32_t code;
-        const char* gemeldet;  // null: setOrdnungsbegriff not called
+        const char* gemeldet; // null: setOrdnungsbegriff not called
         const char* stnr;
     } cases[] = {
         {"S", true, false, "9198MLLR19A1B", code::kOk, "", "9198012345670"},
@@ -141,8 +141,7 @@ TEST(EUEROrdnungsmerkmal, JoinsRecipientKindOfBusinessPeriodAndTeleNummer)
     lauf.erkl.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000017", false), "Müller GmbH");
     lauf.erkl.setZeitraum("2019");
     lauf.erkl.setTeleNummer("A1B");
-    EXPECT_EQ(builder.erzeugeOrdnungsbegriff(*lauf.request.getEnvironment(), lauf.erkl, lauf.context),
-              "9198MLLR19A1B");
+    EXPECT_EQ(builder.erzeugeOrdnungsbegriff(*lauf.request.getEnvironment(), lauf.erkl, lauf.context), "9198MLLR19A1B");
 
     Lauf fehlt;
     fehlt.erkl.setEmpfaenger("9198");
@@ -171,7 +170,7 @@ TEST(AnreichernESt1A, CopiesTeleNummerAndCutsTheKeyIntoPiecesOf999Bytes)
     const std::string schluessel = std::string(999, 'a') + std::string(999, 'b') + std::string(5, 'c');
     lang.erkl.setSchluesselRueckuebermittlung(schluessel);
     lang.run(step);
-    EXPECT_TRUE(lang.erkl.hasWert(feld("0100070")));  // written also when empty
+    EXPECT_TRUE(lang.erkl.hasWert(feld("0100070"))); // written also when empty
     EXPECT_EQ(lang.erkl.getWert(feld("0100071")), "INTERNET");
     EXPECT_FALSE(lang.erkl.hasWert(feld("0100072")));
     EXPECT_EQ(lang.erkl.getWert(feld("0100073")), std::string(999, 'a'));

@@ -16,19 +16,27 @@ TEST(ProcessingInformation, BetaFlagIsAlwaysFalseAndFirst)
 
 TEST(DataProcessingInfo, AllowMultipleDataDefaultsToOneAndRefusesNonNumbers)
 {
-    EXPECT_EQ(DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"datenArt", "EUER"}})), 1u);
-    EXPECT_EQ(DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "3"}})), 3u);
-    EXPECT_THROW(DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "-1"}})),
+    EXPECT_EQ(DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"datenArt", "EUER"}})),
+              1u);
+    EXPECT_EQ(
+        DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "3"}})),
+        3u);
+    EXPECT_THROW(DataProcessingInfo::getAllowMultipleData(
+                     DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "-1"}})),
                  boost::bad_lexical_cast);
-    EXPECT_THROW(DataProcessingInfo::getAllowMultipleData(DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "viele"}})),
+    EXPECT_THROW(DataProcessingInfo::getAllowMultipleData(
+                     DataProcessingInfo(ProcessingInformation{{"allowMultipleData", "viele"}})),
                  boost::bad_lexical_cast);
 }
 
 TEST(DataProcessingInfo, ValidReceiverIsTheFirstCharacterOrF)
 {
     EXPECT_EQ(DataProcessingInfo::getValidReceiver(DataProcessingInfo(ProcessingInformation{})), 'F');
-    EXPECT_EQ(DataProcessingInfo::getValidReceiver(DataProcessingInfo(ProcessingInformation{{"validReceiver", ""}})), 'F');
-    EXPECT_EQ(DataProcessingInfo::getValidReceiver(DataProcessingInfo(ProcessingInformation{{"validReceiver", "Land"}})), 'L');
+    EXPECT_EQ(DataProcessingInfo::getValidReceiver(DataProcessingInfo(ProcessingInformation{{"validReceiver", ""}})),
+              'F');
+    EXPECT_EQ(
+        DataProcessingInfo::getValidReceiver(DataProcessingInfo(ProcessingInformation{{"validReceiver", "Land"}})),
+        'L');
     // The first pair of a key counts.
     EXPECT_EQ(DataProcessingInfo::getValidReceiver(
                   DataProcessingInfo(ProcessingInformation{{"validReceiver", "X"}, {"validReceiver", "C"}})),

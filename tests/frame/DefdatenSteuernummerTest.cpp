@@ -43,7 +43,7 @@ public:
         return std::make_unique<Formatierung>(land);
     }
     std::unique_ptr<iface::HostPruefziffernverfahren> getPruefziffernverfahren(int32_t land, int32_t amt,
-                                                                             int32_t bezirk) override
+                                                                               int32_t bezirk) override
     {
         gefragt = {land, amt, bezirk};
         return std::make_unique<Verfahren>();

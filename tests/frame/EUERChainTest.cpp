@@ -9,8 +9,8 @@
 #include "form/PluginEntry.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/iface/IErgebnis.h"
 #include "rules/iface/IERValidator.h"
+#include "rules/iface/IErgebnis.h"
 #include "rules/value/RtIdentifier.h"
 
 #include <gtest/gtest.h>
@@ -222,9 +222,8 @@ TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
 
     const Antwort anders = rufe("ANDERS");
     EXPECT_EQ(anders.code, erste.code);
-    const auto beginn = std::find_if(anders.zeilen.begin(), anders.zeilen.end(), [](const auto& z) {
-        return z.second.rfind("Beginne Verarbeitung von ", 0) == 0;
-    });
+    const auto beginn = std::find_if(anders.zeilen.begin(), anders.zeilen.end(),
+                                     [](const auto& z) { return z.second.rfind("Beginne Verarbeitung von ", 0) == 0; });
     ASSERT_NE(beginn, anders.zeilen.end());
     EXPECT_EQ(beginn->second, "Beginne Verarbeitung von ANDERS-Verarbeitung");
 
@@ -235,7 +234,8 @@ TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
     infos.emplace_back("validReceiver", "X");
     const Antwort ohnePruefung = rufe("EUER");
     EXPECT_EQ(ohnePruefung.code, erste.code);
-    const std::pair<int, std::string> deaktiviert{1, "Die Pruefung des Elements <Empfaenger> in den Nutzdaten ist deaktiviert"};
+    const std::pair<int, std::string> deaktiviert{
+        1, "Die Pruefung des Elements <Empfaenger> in den Nutzdaten ist deaktiviert"};
     EXPECT_EQ(std::count(erste.zeilen.begin(), erste.zeilen.end(), deaktiviert), 0);
     EXPECT_EQ(std::count(ohnePruefung.zeilen.begin(), ohnePruefung.zeilen.end(), deaktiviert), 1);
 

@@ -1,10 +1,10 @@
 // Inputs that would cost the parser or the reader far more than their size,
 // or that it would report at the wrong place: refused with line and column.
 
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
-#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
 
@@ -70,18 +70,17 @@ void erwarteAbweisung(const tavik::testing::Gelesen& gelesen, const std::string&
 // read.
 TEST(ErklReaderGrenzen, AttributeListDeclarationsAreRefused)
 {
-    for (const std::string& dtd : std::vector<std::string>{"<!ATTLIST Feld wert CDATA \"5\">",
-                                   "<!ATTLIST Feld wert CDATA #FIXED \"5\">",
-                                   "<!ATTLIST Feld b CDATA #IMPLIED>",
-                                   "<!ENTITY % a \"<!ATTLIST Feld wert CDATA '5'>\"> %a;"}) {
+    for (const std::string& dtd : std::vector<std::string>{
+             "<!ATTLIST Feld wert CDATA \"5\">", "<!ATTLIST Feld wert CDATA #FIXED \"5\">",
+             "<!ATTLIST Feld b CDATA #IMPLIED>", "<!ENTITY % a \"<!ATTLIST Feld wert CDATA '5'>\"> %a;"}) {
         SCOPED_TRACE(dtd);
         const auto gelesen = leseEds(mitDtd(dtd, FELD_OHNE_WERT));
         erwarteAbweisung(gelesen, "ATTLIST");
         EXPECT_TRUE(gelesen.daten->getFeldwertMap().begin() == gelesen.daten->getFeldwertMap().end());
     }
     // Element declarations are no harm and still pass.
-    EXPECT_EQ(leseEds(mitDtd("<!ELEMENT Feld EMPTY>", "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code,
-              0u);
+    EXPECT_EQ(
+        leseEds(mitDtd("<!ELEMENT Feld EMPTY>", "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code, 0u);
 }
 
 TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
@@ -215,7 +214,8 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          "<Kavron><DatenTeil>" + std::string(100'000, 'd') + "</DatenTeil></Kavron>", false},
         {"a text of 10 MB in the envelope", "<a>" + std::string(10'000'000, '1') + "</a>", false},
         {"a text of 2 MB in an element whose name only begins like the block's",
-         "<Kavron><Nutzdatenblockx>" + mega + "</Nutzdatenblockx><xNutzdatenblock>" + mega + "</xNutzdatenblock></Kavron>",
+         "<Kavron><Nutzdatenblockx>" + mega + "</Nutzdatenblockx><xNutzdatenblock>" + mega +
+             "</xNutzdatenblock></Kavron>",
          false},
     };
     for (const auto& fall : durch) {
@@ -267,8 +267,8 @@ TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
         if (c == '"') c = '\'';
     }
     const std::string harmlos = "<!-- " + viele + " --><?pi " + viele + " ?><![CDATA[" + viele + "]]>";
-    const auto gelesen = leseEds(mitDtd("<!-- \" ] > --><!ENTITY t \"" + zitiert.substr(1) + "\"><?pi ] ?>",
-                                        harmlos, "<AbsName>&lt;a" + std::string(200, '=') + "</AbsName>"));
+    const auto gelesen = leseEds(mitDtd("<!-- \" ] > --><!ENTITY t \"" + zitiert.substr(1) + "\"><?pi ] ?>", harmlos,
+                                        "<AbsName>&lt;a" + std::string(200, '=') + "</AbsName>"));
     EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
 
     // UTF-16 in both byte orders and an encoding the parser transcodes.
@@ -342,8 +342,9 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
         {"text of 10 MB in a data block of its own", "<Nutzdatenblock>" + gross + "</Nutzdatenblock>",
          "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
         {"name of 10 MB", "<a" + std::string(10'000'000, 'a') + "/>", "Ein Name ist länger als 1024 Zeichen."},
-        {"value from entities", mitDtd("<!ENTITY k \"" + k + "\">",
-                                        "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + siebenMal + "\"/>"),
+        {"value from entities",
+         mitDtd("<!ENTITY k \"" + k + "\">",
+                "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + siebenMal + "\"/>"),
          "Ein Attributwert ist länger als 65536 Zeichen."},
         {"text from entities", mitDtd("<!ENTITY k \"" + k + "\">", "", "<AbsName>" + siebenMal + "</AbsName>"),
          "Ein Text ist länger als 65536 Zeichen."},
@@ -414,24 +415,29 @@ TEST(ErklReaderGrenzen, InvalidUtf8IsReportedAtItsByte)
         const char* fall;
         std::string bytes;
     } faelle[] = {
-        {"lone continuation", "\x80"}, {"overlong two bytes", "\xC0\xAF"}, {"overlong three", "\xE0\x80\xAF"},
-        {"surrogate", "\xED\xA0\x80"}, {"beyond U+10FFFF", "\xF4\x90\x80\x80"}, {"five bytes", "\xF8\x88\x80\x80\x80"},
-        {"cut short", "\xC3x"},        {"byte FF", "\xFF"},
+        {"lone continuation", "\x80"},
+        {"overlong two bytes", "\xC0\xAF"},
+        {"overlong three", "\xE0\x80\xAF"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"five bytes", "\xF8\x88\x80\x80\x80"},
+        {"cut short", "\xC3x"},
+        {"byte FF", "\xFF"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
         std::string vorne;
-        for (int i = 0; i < 44; ++i) vorne += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) +
-                                             "\" wert=\"äöü\"/>\n";
-        const std::string xml = erklaerung(vorne + "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab" +
-                                           fall.bytes + "\"/>");
+        for (int i = 0; i < 44; ++i)
+            vorne += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) + "\" wert=\"äöü\"/>\n";
+        const std::string xml =
+            erklaerung(vorne + "<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"ab" + fall.bytes + "\"/>");
         const auto gelesen = leseEds(xml);
         erwarteAbweisung(gelesen, "UTF-8", "XML Reader: Zeile 46 (Spalte 4");
     }
     // Far down a long document.
     std::string lang;
-    for (int i = 0; i < 4080; ++i) lang += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) +
-                                           "\" wert=\"ä\"/>\n";
+    for (int i = 0; i < 4080; ++i)
+        lang += "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"" + std::to_string(i + 1) + "\" wert=\"ä\"/>\n";
     erwarteAbweisung(leseEds(erklaerung(lang + "<AbsName>\xFF</AbsName>")), "UTF-8", "XML Reader: Zeile 4082 (Spalte ");
     // Latin-1 has no such fault.
     std::string latin = erklaerung("", "<AbsName>M\xFCller</AbsName>");
@@ -530,8 +536,7 @@ TEST(ErklReaderGrenzen, FaultsInStartTagsAtEveryOffset)
                 // A bad byte in a value, behind a letter beyond ASCII or not.
                 for (const std::string& davor : {std::string(), std::string("\xC3\xA4")}) {
                     const std::string xml = anfang + attribut + " n=\"" + davor + v + "\xFF\"/></r>";
-                    const std::string falsch =
-                        stelleImText(xml, xml.find('\xFF')) + "Ungültiges UTF-8-Byte 0xFF.";
+                    const std::string falsch = stelleImText(xml, xml.find('\xFF')) + "Ungültiges UTF-8-Byte 0xFF.";
                     EXPECT_EQ(vorabMeldung(xml), falsch);
                     EXPECT_EQ(vorabMeldung(xml.substr(0, xml.find('\xFF') + 1)), falsch);
                     const std::string kurz = anfang + attribut + " n=\"" + davor + v + "\xE2\x82\"/></r>";
@@ -578,15 +583,19 @@ TEST(ErklReaderGrenzen, LinesEndAsTheParserEndsThem)
     }
     const std::string mitLf = erklaerung(vorne + danach + "\xFF\"/>");
     // Line 1 holds the XML declaration; the fields begin on a line of their own.
-    const std::size_t zeile = static_cast<std::size_t>(std::count(mitLf.begin(), mitLf.end(), '\n')) -
-                              static_cast<std::size_t>(std::count(mitLf.begin() + mitLf.find(danach), mitLf.end(), '\n')) + 1;
-    const std::string position = "XML Reader: Zeile " + std::to_string(zeile) + " (Spalte " +
-                                 std::to_string(danach.size() + 1) + "): ";
+    const std::size_t zeile =
+        static_cast<std::size_t>(std::count(mitLf.begin(), mitLf.end(), '\n')) -
+        static_cast<std::size_t>(std::count(mitLf.begin() + mitLf.find(danach), mitLf.end(), '\n')) + 1;
+    const std::string position =
+        "XML Reader: Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(danach.size() + 1) + "): ";
     for (const char* ende : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(tavik::util::displayText(ende, 10));
         std::string xml;
         for (const char c : mitLf) {
-            if (c == '\n') xml += ende; else xml += c;
+            if (c == '\n')
+                xml += ende;
+            else
+                xml += c;
         }
         erwarteAbweisung(leseEds(xml), "UTF-8", position);
     }
@@ -616,7 +625,8 @@ TEST(ErklReaderGrenzen, OutOfMemoryIsNoStructuralError)
     ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
     EXPECT_THROW(reader.readErklXmlDaten(daten, Dialekt::EDS,
-                                         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"), &meta),
+                                         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"),
+                                         &meta),
                  std::bad_alloc);
     EXPECT_EQ(reader.getLetzteMeldung(), "");
     // The next read on the thread is not disturbed.
@@ -627,11 +637,11 @@ TEST(ErklReaderGrenzen, OutOfMemoryIsNoStructuralError)
 // delivered, value and private Kennnummer with them.
 TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
 {
-    const auto eds = leseEds(erklaerung(
-        "<Usb nr=\"1a\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"Anna\" alias=\"z7\"/>"
-        "<Feld nr=\"6300002\" lfdNr=\"1\" index=\"2\" wert=\"B\"/></Usb>"
-        "<Usb nr=\"2147483648\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"C\"/></Usb>"
-        "<Usb nr=\"\xD9\xA5\"><Feld nr=\"6300003\" lfdNr=\"1\" index=\"1\" wert=\"D\"/></Usb>"));
+    const auto eds =
+        leseEds(erklaerung("<Usb nr=\"1a\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"Anna\" alias=\"z7\"/>"
+                           "<Feld nr=\"6300002\" lfdNr=\"1\" index=\"2\" wert=\"B\"/></Usb>"
+                           "<Usb nr=\"2147483648\"><Feld nr=\"6300001\" lfdNr=\"1\" index=\"1\" wert=\"C\"/></Usb>"
+                           "<Usb nr=\"\xD9\xA5\"><Feld nr=\"6300003\" lfdNr=\"1\" index=\"1\" wert=\"D\"/></Usb>"));
     ASSERT_EQ(eds.code, 0u) << eds.meldung;
     const auto& felder = eds.daten->getFelderOhneUsbMitWert();
     ASSERT_EQ(felder.size(), 4u);

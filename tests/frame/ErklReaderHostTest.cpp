@@ -1,9 +1,9 @@
 // The reader and the writer as the host meets them: warnings in its log,
 // progress reports, and the request that receives the list and the range.
 
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/xml/ErklSteuerWriter.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/ProcessingRequest.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
@@ -47,31 +47,41 @@ using TestWarnungen = StandInHostTest;
 
 TEST_F(TestWarnungen, ElementsAndAttributesOutOfPlace)
 {
-    const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"urn:beispiel schema-gibt-es-nicht.xsd\"";
+    const std::string xsi = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"urn:beispiel "
+                            "schema-gibt-es-nicht.xsd\"";
     const struct {
         const char* fall;
         Dialekt dialekt;
         std::string xml;
         std::vector<std::string> erwartet;
     } faelle[] = {
-        {"data block attribute and child", Dialekt::EDS, "<Nutzdatenblock a=\"1\"><Quatsch/></Nutzdatenblock>",
+        {"data block attribute and child",
+         Dialekt::EDS,
+         "<Nutzdatenblock a=\"1\"><Quatsch/></Nutzdatenblock>",
          {"Unbekanntes Attribut a in Nutzdatenblock wird ignoriert",
           "Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"}},
-        {"data header", Dialekt::EDS,
+        {"data header",
+         Dialekt::EDS,
          "<Nutzdatenblock><NutzdatenHeader version=\"11\" abc=\"1\"><NutzdatenTicket t=\"1\">T</NutzdatenTicket>"
          "<Empfaenger id=\"F\" x=\"1\">1</Empfaenger><Hersteller><Marke/></Hersteller><RC/>"
          "<Zusatz><Info>i</Info></Zusatz><SigUser><Wer/></SigUser></NutzdatenHeader></Nutzdatenblock>",
-         {"Unbekanntes Attribut abc in Element Nutzdatenheader", "Unbekanntes Attribut t in NutzdatenTicket wird ignoriert",
-          "Unbekanntes Attribut x in Element Empfaenger", "Unbekanntes Element Marke in Hersteller wird ignoriert",
+         {"Unbekanntes Attribut abc in Element Nutzdatenheader",
+          "Unbekanntes Attribut t in NutzdatenTicket wird ignoriert", "Unbekanntes Attribut x in Element Empfaenger",
+          "Unbekanntes Element Marke in Hersteller wird ignoriert",
           "Element RC soll nicht gesetzt werden - wird ignoriert", "Element Zusatz wird ignoriert",
           "Unbekanntes Element Info Nutzdatenheader wird ignoriert",
           "Unbekanntes Element Wer Nutzdatenheader wird ignoriert"}},
-        {"foreign child of Nutzdaten", Dialekt::EDS, "<Nutzdatenblock><Nutzdaten><Fremd/></Nutzdaten></Nutzdatenblock>",
+        {"foreign child of Nutzdaten",
+         Dialekt::EDS,
+         "<Nutzdatenblock><Nutzdaten><Fremd/></Nutzdaten></Nutzdatenblock>",
          {"Unbekanntes Element : Fremd wird ignoriert", "Unbekanntes Element Fremd in Nutzdaten wird ignoriert"}},
-        {"header data", Dialekt::EDS,
+        {"header data",
+         Dialekt::EDS,
          erklaerung("", "<AbsName a=\"1\">A</AbsName><ArtRueckuebermittlung>x</ArtRueckuebermittlung>"
-                        "<Rueckuebermittlung bescheid=\"ja\" " + xsi + "><Falsch/></Rueckuebermittlung>"
-                        "<TeleNummer>089</TeleNummer><Unbekannt/>"),
+                        "<Rueckuebermittlung bescheid=\"ja\" " +
+                            xsi +
+                            "><Falsch/></Rueckuebermittlung>"
+                            "<TeleNummer>089</TeleNummer><Unbekannt/>"),
          {"Unbekanntes Attribut a in AbsName wird ignoriert",
           "Unbekanntes Element ArtRueckuebermittlung in Vorsatz wird ignoriert",
           "Unbekanntes Attribut schemaLocation in Element Rueckuebermittlung",
@@ -79,18 +89,22 @@ TEST_F(TestWarnungen, ElementsAndAttributesOutOfPlace)
           "Unbekanntes Element TeleNummer in Vorsatz wird ignoriert",
           "Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert 089 wird nicht verwendet.",
           "Unbekanntes Element Unbekannt in Vorsatz wird ignoriert"}},
-        {"schema instance attributes pass", Dialekt::EDS,
-         "<Nutzdatenblock " + xsi + "><Nutzdaten><Jahressteuererklaerung " + xsi + "><Vorsatz " + xsi +
-             "/><Feld " + xsi + " nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/></Jahressteuererklaerung>"
+        {"schema instance attributes pass",
+         Dialekt::EDS,
+         "<Nutzdatenblock " + xsi + "><Nutzdaten><Jahressteuererklaerung " + xsi + "><Vorsatz " + xsi + "/><Feld " +
+             xsi +
+             " nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/></Jahressteuererklaerung>"
              "</Nutzdaten></Nutzdatenblock>",
          {}},
-        {"EDS fields", Dialekt::EDS,
+        {"EDS fields",
+         Dialekt::EDS,
          erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\" farbe=\"rot\"><Kind/></Feld>"
                     "<Usb nr=\"1\" z=\"1\"/><Fremd/><Feld nr=\"6999999\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"),
          {"Unbekanntes Feldattribut farbe  wird ignoriert", "Unbekanntes Element Kind in Feld wird ignoriert",
           "Unbekanntes Attribut z in Element Usb", "Unbekanntes Element Fremd wird ignoriert",
           "Feld 6999999 unbekannt"}},
-        {"NDS fields", Dialekt::NDS,
+        {"NDS fields",
+         Dialekt::NDS,
          erklaerung("<Vordruck lfdNr=\"1\" name=\"EUER\" v=\"1\"><Fremd/>"
                     "<Feld nr=\"6300001\" index=\"1\" wert=\"A\" format=\"C\" f=\"1\"><Kz usb=\"1\" sb=\"1\" k=\"1\">"
                     "<Tief/></Kz><Neben/></Feld></Vordruck><Lose/>"),
@@ -102,11 +116,14 @@ TEST_F(TestWarnungen, ElementsAndAttributesOutOfPlace)
         // Elements named "Feld" that are not field values of the dialect
         // are warned where they stand (or pass in the envelope) and never
         // end reading as a field without attributes.
-        {"Feld outside the declaration", Dialekt::EDS,
+        {"Feld outside the declaration",
+         Dialekt::EDS,
          "<Kavron><TransferHeader><Feld/></TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>"
          "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
          {"Unbekanntes Element : Feld wird ignoriert", "Unbekanntes Element Feld in Nutzdaten wird ignoriert"}},
-        {"Feld in the header data", Dialekt::NDS, erklaerung("", "<Feld/>"),
+        {"Feld in the header data",
+         Dialekt::NDS,
+         erklaerung("", "<Feld/>"),
          {"Unbekanntes Element Feld in Vorsatz wird ignoriert"}},
     };
     for (const auto& fall : faelle) {
@@ -120,10 +137,9 @@ TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
     tavik::testing::MetaDatenartFake meta(tavik::testing::beispielFelder());
     meta.hinzufuegen({"", "C", false, "6000098"});
     tavik::host::LogCapture mitschnitt;
-    const auto gelesen = tavik::testing::lese(
-        erklaerung("<Feld nr=\"6000098\" lfdNr=\"1\" index=\"1\" wert=\"a\"/>"
-                   "<Feld nr=\"6999999\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"),
-        Dialekt::EDS, &meta);
+    const auto gelesen = tavik::testing::lese(erklaerung("<Feld nr=\"6000098\" lfdNr=\"1\" index=\"1\" wert=\"a\"/>"
+                                                         "<Feld nr=\"6999999\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"),
+                                              Dialekt::EDS, &meta);
     ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
     EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6000098", {1, 1})), "a");
     EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6999999", {1, 1})), "b");
@@ -148,11 +164,13 @@ TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
 TEST_F(TestWarnungen, EchoedTextsAreCutAndEscaped)
 {
     const std::string lang(5000, '9');
-    const auto texte = warnungen(
-        erklaerung("<Feld nr=\"69&#10;99&#155;[2J&#9;\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
-                   "<Feld nr=\"" + lang + "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
-                   "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"1\" a" + std::string(300, 'b') + "=\"\"/>"),
-        Dialekt::EDS);
+    const auto texte = warnungen(erklaerung("<Feld nr=\"69&#10;99&#155;[2J&#9;\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                                            "<Feld nr=\"" +
+                                            lang +
+                                            "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
+                                            "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"1\" a" +
+                                            std::string(300, 'b') + "=\"\"/>"),
+                                 Dialekt::EDS);
     ASSERT_EQ(texte.size(), 3u);
     EXPECT_EQ(texte[0], "Feld 69\\x0A99\\u009B[2J\\x09 unbekannt");
     EXPECT_EQ(texte[1], "Feld " + std::string(80, '9') + "… unbekannt");
@@ -163,7 +181,8 @@ TEST_F(TestWarnungen, WarningsCarryThePosition)
 {
     tavik::host::LogCapture mitschnitt;
     tavik::testing::leseEds("<Nutzdatenblock>\n  <Quatsch/></Nutzdatenblock>");
-    EXPECT_TRUE(mitschnitt.contains("Zeile 2 (Spalte 13): Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"))
+    EXPECT_TRUE(
+        mitschnitt.contains("Zeile 2 (Spalte 13): Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"))
         << ::testing::PrintToString(mitschnitt.texts());
 }
 
@@ -202,7 +221,10 @@ public:
     const std::string& getXml() const override { return xml; }
     tavik::plugin2::iface::ProcessingEnvironment* getEnvironment() override { return nullptr; }
     tavik::plugin2::iface::INutzdaten* getNutzdaten() override { return nutzdaten.get(); }
-    void setNutzdaten(std::unique_ptr<tavik::plugin2::iface::INutzdaten> liste) override { nutzdaten = std::move(liste); }
+    void setNutzdaten(std::unique_ptr<tavik::plugin2::iface::INutzdaten> liste) override
+    {
+        nutzdaten = std::move(liste);
+    }
     void setNutzdatenblock(const char* anfang, std::size_t laenge) override
     {
         beginn = anfang;

@@ -75,14 +75,16 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
         {"LF", "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\"/>\n  <c>t</c>\n</a>\n", true},
         {"CR LF, also in a tag and a value", "<a>\r\n<b\r\n x=\"1\r\n2\"/>\r\n<c>t\r\nu</c></a>\r\n", true},
         {"CR alone", "<a>\r<b x=\"1\"/>\r\r<c>x\ry</c>\r</a>", true},
-        {"characters of two, three and four bytes on a line", "<a>\xc3\xa4\xe2\x82\xac" + felder + "\n\xc3\xa4" + felder + "</a>",
-         true},
+        {"characters of two, three and four bytes on a line",
+         "<a>\xc3\xa4\xe2\x82\xac" + felder + "\n\xc3\xa4" + felder + "</a>", true},
         {"byte order mark", "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\n " + felder + "</a>", true},
         {"one byte a character",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>" + latin1("\xc3\xa4\xc3\xb6<b x=\"\xc3\xbc\"/>\xc3\xa4") + "<c/></a>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>" +
+             latin1("\xc3\xa4\xc3\xb6<b x=\"\xc3\xbc\"/>\xc3\xa4") + "<c/></a>",
          true},
         {"comment, instruction, CDATA and references over lines",
-         "<!-- c\n<x> -->\n<?pi a\n>?>\n<a\tq=\"&lt;&#10;&#x1F600;\"\n><![CDATA[\n<b>]]>\n<b/><c\n/><d></d\n>&amp;&#x1F600;<e/></a>\n"
+         "<!-- c\n<x> -->\n<?pi "
+         "a\n>?>\n<a\tq=\"&lt;&#10;&#x1F600;\"\n><![CDATA[\n<b>]]>\n<b/><c\n/><d></d\n>&amp;&#x1F600;<e/></a>\n"
          "<!-- tail -->\n",
          true},
         {"lines of thousands of bytes, CR and CR LF far apart and at every distance from the start",
@@ -118,12 +120,14 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
 // places, with and without the parser's offsets.
 TEST(ErklReaderStellen, BlockRangeUnderLineEndsAndCharacters)
 {
-    const std::string block = "<Nutzdatenblock>\r\n<NutzdatenHeader version=\"11\"><NutzdatenTicket>\xc3\xa4\xf0\x9f\x98\x80"
-                              "</NutzdatenTicket></NutzdatenHeader>\r<Nutzdaten/></Nutzdatenblock>";
-    for (const std::string& vorher : {std::string("<?xml version=\"1.0\"?>\r\n"),
-                                      std::string("<!DOCTYPE Kavron [<!ENTITY e \"x\">]>\n")}) {
+    const std::string block =
+        "<Nutzdatenblock>\r\n<NutzdatenHeader version=\"11\"><NutzdatenTicket>\xc3\xa4\xf0\x9f\x98\x80"
+        "</NutzdatenTicket></NutzdatenHeader>\r<Nutzdaten/></Nutzdatenblock>";
+    for (const std::string& vorher :
+         {std::string("<?xml version=\"1.0\"?>\r\n"), std::string("<!DOCTYPE Kavron [<!ENTITY e \"x\">]>\n")}) {
         SCOPED_TRACE(vorher);
-        const std::string xml = vorher + "<Kavron>\n<T a=\"\xe2\x82\xac\n\"/><!-- \xf0\x9f\x98\x80 -->\r\n\xc3\xa4<DatenTeil>" +
+        const std::string xml = vorher +
+                                "<Kavron>\n<T a=\"\xe2\x82\xac\n\"/><!-- \xf0\x9f\x98\x80 -->\r\n\xc3\xa4<DatenTeil>" +
                                 block + "\n<!-- > -->\n</DatenTeil></Kavron>";
         const auto gelesen = tavik::testing::leseEds(xml);
         ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
@@ -139,8 +143,8 @@ TEST(ErklReaderStellen, BlockRangeIsTheDataBlockInTheInputsOwnBytes)
 {
     const std::string block = "<Nutzdatenblock><NutzdatenHeader version=\"11\"><NutzdatenTicket>\xc3\xa4\xc3\xb6"
                               "</NutzdatenTicket></NutzdatenHeader><Nutzdaten/></Nutzdatenblock>";
-    const std::string dokument = "<Kavron>\n<T a=\"\xc3\xa4\"/>\xc3\xbc\xc3\xa4<DatenTeil>" + block +
-                                 "\n</DatenTeil></Kavron>";
+    const std::string dokument =
+        "<Kavron>\n<T a=\"\xc3\xa4\"/>\xc3\xbc\xc3\xa4<DatenTeil>" + block + "\n</DatenTeil></Kavron>";
     const auto deklaration = [](const std::string& kodierung, std::size_t leer = 1) {
         return "<?xml version=\"1.0\"" + std::string(leer, ' ') + "encoding=\"" + kodierung + "\"?>\n";
     };
@@ -164,8 +168,8 @@ TEST(ErklReaderStellen, BlockRangeIsTheDataBlockInTheInputsOwnBytes)
         {"8-bit bytes declared UCS-4", bom8, deklaration("ISO-10646-UCS-4"), "UTF-8", "\xc3\xa4\xc3\xb6"},
         {"Latin-1 named past byte 512", "", deklaration("ISO-8859-1", 600), "ISO-8859-1", "\xc3\xa4\xc3\xb6"},
         {"Latin-1 behind a mark of UTF-8", bom8, deklaration("ISO-8859-1"), "ISO-8859-1", "\xc3\xa4\xc3\xb6"},
-        {"an instruction that only begins like the declaration", "",
-         "<?xml-stylesheet encoding=\"ISO-8859-1\"?>\n", "UTF-8", "\xc3\xa4\xc3\xb6"},
+        {"an instruction that only begins like the declaration", "", "<?xml-stylesheet encoding=\"ISO-8859-1\"?>\n",
+         "UTF-8", "\xc3\xa4\xc3\xb6"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);

@@ -1,6 +1,6 @@
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -40,8 +40,7 @@ TEST(ErklReader, StructuralErrors)
         uint32_t code;
         std::string meldung;
     } faelle[] = {
-        {"second data block", Dialekt::EDS,
-         "<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>", 610301110,
+        {"second data block", Dialekt::EDS, "<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>", 610301110,
          "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt."},
         {"nested data block", Dialekt::EDS, "<Nutzdatenblock><Nutzdatenblock/></Nutzdatenblock>", 610301006,
          "Element Nutzdatenblock darf nicht verschachtelt werden"},
@@ -58,12 +57,10 @@ TEST(ErklReader, StructuralErrors)
         {"nested Vorsatz", Dialekt::EDS, erklaerung("", "<Vorsatz/>"), 610301006,
          "Element Vorsatz darf nicht verschachtelt werden"},
         {"second Vorsatz", Dialekt::NDS, erklaerung("<Vorsatz/>"), 610301006, "Zu Viele Vorsatz Elemente gefunden"},
-        {"second Rueckuebermittlung", Dialekt::EDS,
-         erklaerung("", "<Rueckuebermittlung/><Rueckuebermittlung/>"), 610301006,
-         "Zu Viele Rueckuebermittlung Elemente gefunden"},
-        {"nested Feld", Dialekt::EDS,
-         erklaerung("<Feld nr=\"1\" lfdNr=\"1\" index=\"1\" wert=\"1\"><Feld/></Feld>"), 610301006,
-         "Element Feld darf nicht verschachtelt werden"},
+        {"second Rueckuebermittlung", Dialekt::EDS, erklaerung("", "<Rueckuebermittlung/><Rueckuebermittlung/>"),
+         610301006, "Zu Viele Rueckuebermittlung Elemente gefunden"},
+        {"nested Feld", Dialekt::EDS, erklaerung("<Feld nr=\"1\" lfdNr=\"1\" index=\"1\" wert=\"1\"><Feld/></Feld>"),
+         610301006, "Element Feld darf nicht verschachtelt werden"},
         {"nested Usb", Dialekt::EDS, erklaerung("<Usb nr=\"1\"><Usb nr=\"2\"/></Usb>"), 610301006,
          "Element Usb darf nicht verschachtelt werden"},
         {"no index", Dialekt::EDS, erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" wert=\"1\"/>"), 610301006,
@@ -101,8 +98,9 @@ TEST(ErklReader, StructuralErrors)
          erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"
                     "<Usb><Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"2\"/></Usb>"),
          610301006, "Feld 6000201 lfdNr 1 Index 1 doppelt vorhanden"},
-        {"NDS without wert", Dialekt::NDS, erklaerung("<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\"/></Vordruck>"),
-         610301006, "Feld 6000201 hat kein Attribut wert."},
+        {"NDS without wert", Dialekt::NDS,
+         erklaerung("<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\"/></Vordruck>"), 610301006,
+         "Feld 6000201 hat kein Attribut wert."},
         {"NDS Vordruck without lfdNr", Dialekt::NDS,
          erklaerung("<Vordruck><Feld nr=\"6000201\" index=\"1\" wert=\"5\"/></Vordruck>"), 610301006,
          "lfdNr in Feld 6000201 nicht numerisch"},
@@ -110,8 +108,8 @@ TEST(ErklReader, StructuralErrors)
          erklaerung("<Vordruck lfdNr=\"1\"><Feld nr=\"6300001\" index=\"1\" wert=\"A\"><Kz usb=\"1\"/><Kz usb=\"2\"/>"
                     "</Feld></Vordruck>"),
          610301006, "Zu Viele Kz Elemente gefunden"},
-        {"NDS nested Vordruck", Dialekt::NDS, erklaerung("<Vordruck lfdNr=\"1\">" + ndsFeld + "</Vordruck>"),
-         610301006, "Element Vordruck darf nicht verschachtelt werden"},
+        {"NDS nested Vordruck", Dialekt::NDS, erklaerung("<Vordruck lfdNr=\"1\">" + ndsFeld + "</Vordruck>"), 610301006,
+         "Element Vordruck darf nicht verschachtelt werden"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
@@ -137,10 +135,12 @@ TEST(ErklReader, SchemaHintsBeforeTheParsersOtherFaults)
     } faelle[] = {
         {"<a " + xsi + " xsi:schemaLocation=\"a\" b=\"1\" b=\"2\"/>", "Zeile 1 (Spalte 94) : " + keinePaare},
         {"<a " + xsi + " xsi:schemaLocation=\"a\" q:b=\"1\"/>", "Zeile 1 (Spalte 90) : " + keinePaare},
-        {"<a " + xsi + ">\n<b xmlns:y=\"http://www.w3.org/2001/XMLSchema-instance\" y:schemaLocation=\" urn:a&#9;x y \"/></a>",
+        {"<a " + xsi +
+             ">\n<b xmlns:y=\"http://www.w3.org/2001/XMLSchema-instance\" y:schemaLocation=\" urn:a&#9;x y \"/></a>",
          "Zeile 2 (Spalte 91) : " + keinePaare},
-        {"<a " + xsi + " xsi:schemaLocation=\"urn:a a.xsd\" xsi:noNamespaceSchemaLocation=\"a b c\" xsi:type=\"q:x\">"
-         "<b xsi:nil=\"vielleicht\" xsi:schemaLocation=\" \"/></a>",
+        {"<a " + xsi +
+             " xsi:schemaLocation=\"urn:a a.xsd\" xsi:noNamespaceSchemaLocation=\"a b c\" xsi:type=\"q:x\">"
+             "<b xsi:nil=\"vielleicht\" xsi:schemaLocation=\" \"/></a>",
          ""},
     };
     for (const auto& fall : faelle) {
@@ -158,7 +158,8 @@ TEST(ErklReader, ParserErrorsCarryLineAndColumn)
     EXPECT_EQ(gelesen.meldung.rfind("XML Reader: Zeile 2 (Spalte ", 0), 0u) << gelesen.meldung;
     EXPECT_NE(gelesen.meldung.find(") : "), std::string::npos) << gelesen.meldung;
 
-    for (const std::string& xml : std::vector<std::string>{"", "kein xml", "<?xml version=\"1.0\" encoding=\"ganz-unbekannt\"?><a/>",
+    for (const std::string& xml :
+         std::vector<std::string>{"", "kein xml", "<?xml version=\"1.0\" encoding=\"ganz-unbekannt\"?><a/>",
                                   std::string("<a>\xff\xfe</a>")}) {
         SCOPED_TRACE(xml);
         const auto fehler = leseEds(xml);
@@ -176,8 +177,8 @@ TEST(ErklReader, EntitiesCannotBlowUpOrReachOutside)
     EXPECT_NE(gelesen.meldung.find("100"), std::string::npos) << gelesen.meldung;
 
     // A few internal entities stay usable.
-    const auto wenige = leseEds("<!DOCTYPE x [<!ENTITY n \"Erika\">]>" +
-                                erklaerung("", "<AbsName>&n; &n;</AbsName>").substr(39));
+    const auto wenige =
+        leseEds("<!DOCTYPE x [<!ENTITY n \"Erika\">]>" + erklaerung("", "<AbsName>&n; &n;</AbsName>").substr(39));
     EXPECT_EQ(wenige.code, 0u) << wenige.meldung;
     EXPECT_EQ(wenige.daten->getAbsName(), "Erika Erika");
 
@@ -219,8 +220,8 @@ TEST(ErklReader, LargeInternalEntitiesAreRefusedBeforeExpansion)
 
     // Up to the bound an entity is still expanded.
     const std::string klein(10000, 'y');
-    const auto erlaubt = leseEds("<!DOCTYPE x [<!ENTITY k \"" + klein + "\">]>" +
-                                 erklaerung("", "<AbsName>&k;</AbsName>").substr(39));
+    const auto erlaubt =
+        leseEds("<!DOCTYPE x [<!ENTITY k \"" + klein + "\">]>" + erklaerung("", "<AbsName>&k;</AbsName>").substr(39));
     EXPECT_EQ(erlaubt.code, 0u) << erlaubt.meldung;
     EXPECT_EQ(erlaubt.daten->getAbsName(), klein);
 }
@@ -304,7 +305,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
     EXPECT_EQ(wert(d, EUER801 + "6000201", {1, 1}, INT32_MIN), "minus zwei");
     EXPECT_EQ(wert(d, "6999999", {7, 2}), "unbekannt");
     EXPECT_EQ(wert(d, EUER801 + "6000011"), "tief");
-    EXPECT_EQ(wert(d, EUER801 + "6000011", {1, 2}), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80&");
+    EXPECT_EQ(wert(d, EUER801 + "6000011", {1, 2}), "Gr\xc3\xbc\xc3\x9f"
+                                                    "e \xe2\x82\xac \xf0\x9f\x98\x80&");
     EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier(EUER801 + "6000201", {1, 1})), "Z1");
 
     // Untersachbereiche that are not numbers keep no value, only a record.
@@ -315,7 +317,8 @@ TEST(ErklReader, FieldValuesOfTheEdsDialect)
         EXPECT_EQ(id.getUsb(), -2);
         ohneUsb.emplace_back(getFeldkennung(id), text);
     }
-    EXPECT_EQ(ohneUsb, (std::vector<std::pair<std::string, std::string>>{{"6000201", "-2147483648"}, {"6000301", "abc"}}));
+    EXPECT_EQ(ohneUsb,
+              (std::vector<std::pair<std::string, std::string>>{{"6000201", "-2147483648"}, {"6000301", "abc"}}));
     EXPECT_EQ(d.getPrivateKennnummer(ZOPIdentifier(EUER801 + "6000201", {2, 1})), "Z2");
 }
 
@@ -358,8 +361,9 @@ TEST(ErklReader, TextsAndValuesWithOneCharacterBeyondAsciiAnywhere)
             for (std::size_t i = 0; i < laenge; ++i) {
                 text += i == stelle ? std::string("\xc3\xbc") : std::string(1, static_cast<char>('a' + i % 26));
             }
-            const auto gelesen = leseEds(
-                erklaerung("<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" + text + "\"/>", "<AbsName>" + text + "</AbsName>"));
+            const auto gelesen =
+                leseEds(erklaerung("<Feld nr=\"6000011\" lfdNr=\"1\" index=\"1\" wert=\"" + text + "\"/>",
+                                   "<AbsName>" + text + "</AbsName>"));
             ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
             EXPECT_EQ(gelesen.daten->getAbsName(), text);
             EXPECT_EQ(wert(*gelesen.daten, EUER801 + "6000011"), text);
@@ -379,8 +383,8 @@ TEST(ErklReader, BlockRangeLiesInsideTheInput)
     // Without an envelope, or without a data block, the range is empty; it
     // never runs backwards.
     for (const std::string& ohne : std::vector<std::string>{"<Nutzdatenblock><Nutzdaten/></Nutzdatenblock>",
-                                   "<Kavron><DatenTeil><Nichts/></DatenTeil></Kavron>",
-                                   "<Kavron><DatenTeil/><Nutzdatenblock/></Kavron>"}) {
+                                                            "<Kavron><DatenTeil><Nichts/></DatenTeil></Kavron>",
+                                                            "<Kavron><DatenTeil/><Nutzdatenblock/></Kavron>"}) {
         SCOPED_TRACE(ohne);
         const auto leer = leseEds(ohne);
         ASSERT_EQ(leer.code, 0u) << leer.meldung;
@@ -406,14 +410,19 @@ TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
     const std::string gut = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>");
     const std::vector<std::string> folge = {
         // Expansions are bounded per document, not per parser.
-        mitEntitaet(erika, sechzig), mitEntitaet(erika, sechzig),
+        mitEntitaet(erika, sechzig),
+        mitEntitaet(erika, sechzig),
         // An entity declared before is unknown to the next document.
         mitEntitaet("", "&n;"),
         // A document broken off, then one read whole, then the broken one again.
-        kaputt, gut, kaputt,
+        kaputt,
+        gut,
+        kaputt,
         // A refused entity and the depth bound end a read from the handler.
-        mitEntitaet("<!DOCTYPE x [<!ENTITY g \"" + std::string(200000, 'x') + "\">]>", "&g;"), gut,
-        tief, gut,
+        mitEntitaet("<!DOCTYPE x [<!ENTITY g \"" + std::string(200000, 'x') + "\">]>", "&g;"),
+        gut,
+        tief,
+        gut,
     };
     const auto lies = [&](const std::string& xml) {
         const auto gelesen = leseEds(xml);
@@ -572,12 +581,15 @@ TEST(ErklReader, FieldsOfATableKeepTheirNamesWhateverTheirOrder)
         const char* nr;
         int index;
     } folge[] = {
-        {"6000201", 1}, {"6000202", 1}, {"6000203", 1},
-        {"6000201", 2}, {"6000202", 2}, {"6000203", 2},
-        {"6000201", 3}, {"6000203", 3}, {"6000202", 3},
-        {"6000203", 4}, {"6000202", 4}, {"6000201", 4},
-        {"6000201", 5}, {"/EUER/AnlEUER801/6000202", 5}, {"6000203", 5},
-        {"6000201", 6}, {"6000202", 6}, {"/EUER/AnlEUER801/6000203", 6},
+        {"6000201", 1}, {"6000202", 1},
+        {"6000203", 1}, {"6000201", 2},
+        {"6000202", 2}, {"6000203", 2},
+        {"6000201", 3}, {"6000203", 3},
+        {"6000202", 3}, {"6000203", 4},
+        {"6000202", 4}, {"6000201", 4},
+        {"6000201", 5}, {"/EUER/AnlEUER801/6000202", 5},
+        {"6000203", 5}, {"6000201", 6},
+        {"6000202", 6}, {"/EUER/AnlEUER801/6000203", 6},
     };
     std::string felder;
     for (const auto& f : folge) {

@@ -206,7 +206,6 @@ TEST(ErklSteuerWriter, FailuresGiveTheWriterCode)
     EXPECT_NE(mitC.text.find("<Feld format=\"C\" index=\"01\" nr=\"6000201\""), std::string::npos);
 }
 
-
 // An empty identification number or tax number is a value of its own (the
 // check reports it as empty): it is written as an empty element, which
 // reads back as the empty value. A header value never given stays out.
@@ -247,7 +246,7 @@ TEST(ErklSteuerWriter, RefusesWhatTheNdsCannotHold)
     EXPECT_TRUE(ohneUsb.text.empty());
 
     for (const std::string& wert : {std::string("a\x01b"), std::string("\x1f"), std::string(1, '\0'),
-                                   std::string("\xEF\xBF\xBE"), std::string("x\xEF\xBF\xBF")}) {
+                                    std::string("\xEF\xBF\xBE"), std::string("x\xEF\xBF\xBF")}) {
         SCOPED_TRACE(::testing::PrintToString(wert));
         ZOPErklDaten block = kopf();
         block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000202", {1, 1}), wert);

@@ -18,15 +18,16 @@ namespace tavik::testing {
 inline std::vector<FeldDefinition> beispielFelder()
 {
     std::vector<FeldDefinition> felder = {
-        {"/Vorsatzdat/Vorsatzdaten/ordNrArt", "C"},     {"/Vorsatzdat/Vorsatzdaten/unterfallart", "O"},
-        {"/Vorsatzdat/Vorsatzdaten/vorgang", "H"},      {"/Vorsatzdat/Vorsatzdaten/Erstelldatum", "O"},
-        {"/Vorsatzdat/Vorsatzdaten/Erstellzeit", "O"},  {"/Vorsatzdat/Vorsatzdaten/StNr", "A"},
-        {"/Vorsatzdat/Vorsatzdaten/ID", "I"},           {"/Vorsatzdat/Vorsatzdaten/IDEhefrau", "I"},
-        {"/Vorsatzdat/Vorsatzdaten/Zeitraum", "O"},     {"/Vorsatzdat/Vorsatzdaten/AbsName", "C"},
-        {"/Vorsatzdat/Vorsatzdaten/AbsStr", "C"},       {"/Vorsatzdat/Vorsatzdaten/AbsPlz", "O"},
-        {"/Vorsatzdat/Vorsatzdaten/AbsOrt", "C"},       {"/Vorsatzdat/Vorsatzdaten/Bundesfinanzamtsnummer", "C", true},
+        {"/Vorsatzdat/Vorsatzdaten/ordNrArt", "C"},    {"/Vorsatzdat/Vorsatzdaten/unterfallart", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/vorgang", "H"},     {"/Vorsatzdat/Vorsatzdaten/Erstelldatum", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/Erstellzeit", "O"}, {"/Vorsatzdat/Vorsatzdaten/StNr", "A"},
+        {"/Vorsatzdat/Vorsatzdaten/ID", "I"},          {"/Vorsatzdat/Vorsatzdaten/IDEhefrau", "I"},
+        {"/Vorsatzdat/Vorsatzdaten/Zeitraum", "O"},    {"/Vorsatzdat/Vorsatzdaten/AbsName", "C"},
+        {"/Vorsatzdat/Vorsatzdaten/AbsStr", "C"},      {"/Vorsatzdat/Vorsatzdaten/AbsPlz", "O"},
+        {"/Vorsatzdat/Vorsatzdaten/AbsOrt", "C"},      {"/Vorsatzdat/Vorsatzdaten/Bundesfinanzamtsnummer", "C", true},
     };
-    const auto dazu = [&](const std::string& container, std::initializer_list<std::pair<const char*, const char*>> liste) {
+    const auto dazu = [&](const std::string& container,
+                          std::initializer_list<std::pair<const char*, const char*>> liste) {
         for (const auto& [nr, kennzeichen] : liste) {
             felder.push_back({container + "/" + nr, kennzeichen});
         }
@@ -36,20 +37,36 @@ inline std::vector<FeldDefinition> beispielFelder()
           {"6000026", "A"}, {"6000027", "C"}, {"6000302", "T"}, {"6000303", "D"}, {"6000602", "H"}, {"6000603", "H"},
           {"6000604", "H"}, {"6000201", "P"}, {"6000202", "C"}, {"6000203", "P"}, {"6000301", "P"}, {"6000017", "C"},
           {"6000019", "Y"}, {"6000101", "P"}, {"6001201", "P"}, {"6001701", "P"}});
-    dazu("/EUER/AnlEUER802", {{"6002201", "%"}, {"6002301", "%"}, {"6002302", "C"}, {"6002303", "%"}, {"6004001", "%"},
-                              {"6004005", "C"}, {"6004006", "%"}, {"6005301", "P"}});
+    dazu("/EUER/AnlEUER802", {{"6002201", "%"},
+                              {"6002301", "%"},
+                              {"6002302", "C"},
+                              {"6002303", "%"},
+                              {"6004001", "%"},
+                              {"6004005", "C"},
+                              {"6004006", "%"},
+                              {"6005301", "P"}});
     dazu("/EUER/AnlEUER803",
          {{"6005501", "P"}, {"6005601", "P"}, {"6006801", "P"}, {"6007002", "P"}, {"6007202", "P"}});
     dazu("/EUER/AnlEUER803/Zusaetzliche_Angaben", {{"6006601", "%"}, {"6006701", "%"}});
-    dazu("/AVEUER/AnlEUERAnlV811",
-         {{"6007011", "C"}, {"6007012", "%"}, {"6007013", "%"}, {"6007014", "%"}, {"6007015", "%"},
-          {"6007022", "%"}, {"6007023", "%"}});
+    dazu("/AVEUER/AnlEUERAnlV811", {{"6007011", "C"},
+                                    {"6007012", "%"},
+                                    {"6007013", "%"},
+                                    {"6007014", "%"},
+                                    {"6007015", "%"},
+                                    {"6007022", "%"},
+                                    {"6007023", "%"}});
     dazu("/SE/SE_Beteiligter",
          {{"6300001", "C"}, {"6300002", "A"}, {"6300003", "C"}, {"6300004", "I"}, {"6300005", "Y"}});
     dazu("/SE/SE_Gewinnermittlung_Sonderbetriebseinnahmen", {{"6300010", "P"}, {"6301201", "P"}});
-    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben",
-         {{"6301601", "P"}, {"6301602", "C"}, {"6301603", "P"}, {"6305301", "P"}, {"6305501", "P"}, {"6305601", "P"},
-          {"6306801", "P"}, {"6307002", "P"}, {"6307202", "P"}});
+    dazu("/SE/SE_Gewinnermittlung_Sonderbetriebsausgaben", {{"6301601", "P"},
+                                                            {"6301602", "C"},
+                                                            {"6301603", "P"},
+                                                            {"6305301", "P"},
+                                                            {"6305501", "P"},
+                                                            {"6305601", "P"},
+                                                            {"6306801", "P"},
+                                                            {"6307002", "P"},
+                                                            {"6307202", "P"}});
     dazu("/AVSE/AVSE_Beteiligter", {{"6500001", "C"}, {"6500002", "A"}, {"6500003", "C"}});
     dazu("/AVSE/AnlAVSE851", {{"6507011", "C"}, {"6507012", "%"}, {"6507013", "%"}});
     dazu("/ER/ER_Beteiligter", {{"6600001", "C"}, {"6600002", "A"}, {"6600003", "C"}});
@@ -88,15 +105,9 @@ inline Gelesen lese(const std::string& xml, zop2::ErklaerungssteuerReader::Diale
     return ergebnis;
 }
 
-inline Gelesen leseEds(const std::string& xml)
-{
-    return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::EDS);
-}
+inline Gelesen leseEds(const std::string& xml) { return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::EDS); }
 
-inline Gelesen leseNds(const std::string& xml)
-{
-    return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::NDS);
-}
+inline Gelesen leseNds(const std::string& xml) { return lese(xml, zop2::ErklaerungssteuerReader::Dialekt::NDS); }
 
 inline std::string dateiInhalt(const std::string& pfad)
 {

@@ -123,7 +123,8 @@ public:
     explicit MetaDatenartFake(const std::vector<FeldDefinition>& felder)
     {
         std::vector<const kavronrules_48_0::IMetaContainer*> liste;
-        for (const char* bereich : {"/Vorsatzdat", "/ESt1A", "/EUER", "/AVEUER", "/SZ", "/SE", "/AVSE", "/ER", "/LuF"}) {
+        for (const char* bereich :
+             {"/Vorsatzdat", "/ESt1A", "/EUER", "/AVEUER", "/SZ", "/SE", "/AVSE", "/ER", "/LuF"}) {
             container.push_back(std::make_unique<MetaContainerFake>(bereich));
             liste.push_back(container.back().get());
         }

@@ -3,9 +3,9 @@
 #include "StepLauf.h"
 #include "TestMeta.h"
 
+#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/schritte/NutzdatenChecks.h"
-#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "host/lib/HostLogService.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(CheckAuthentification, FieldMustBeThereExactlyWhenAuthenticated)
 {
     struct Case {
         bool authentifiziert;
-        const char* wert;  // null: no value delivered
+        const char* wert; // null: no value delivered
         uint32_t code;
         std::vector<int32_t> fehler;
     } cases[] = {

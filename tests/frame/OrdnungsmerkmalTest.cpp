@@ -13,7 +13,7 @@ TEST(NormalisiereName, KeepsConsonantsAfterRemovingFillerWords)
         {"Müller GmbH", "MLLR"},
         {"Schmidt & Söhne KG", "YMDT"},
         {"Au", "UAXX"},
-        {"Hagen Verlag", "HNEX"},  // "VERLAG" goes before "AG" inside the first word
+        {"Hagen Verlag", "HNEX"}, // "VERLAG" goes before "AG" inside the first word
         {"Dr. Eva Ott", "VTTO"},
         {"IBM", "BMIX"},
         {"", "XXXX"},

@@ -45,7 +45,7 @@ TEST(ParserSpeicher, BlocksOfEverySizeStayApartAndComeBackInAnyOrder)
 {
     ParserSpeicher speicher;
     // Around each class boundary, the largest small block, large blocks.
-    const std::size_t groessen[] = {0,  1,   15,  16,  17,  31,  32,  33,   100,  255,
+    const std::size_t groessen[] = {0,   1,   15,  16,  17,  31,   32,   33,    100,  255,
                                     256, 257, 511, 512, 513, 1000, 4096, 40000, 70000};
     std::vector<Block> bloecke;
     for (int runde = 0; runde < 3; ++runde) {

@@ -2,8 +2,8 @@
 // and a declaration, progress of the block loop and counting steps.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
 

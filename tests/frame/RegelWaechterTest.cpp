@@ -45,13 +45,14 @@ std::vector<std::string> befunde(const std::string& xml, Art art, bool waechter)
     tavik::host::ResultCollector ergebnis;
     aus.push_back("process " + std::to_string(service().process(&request, &dienste, &ergebnis)));
     tavik_77_2019::setzeWaechterAktiv(true);
-    for (const auto& f : ergebnis.getNutzdatenfehler()) aus.push_back(f.nutzdatenTicket + " " + std::to_string(f.nummer));
+    for (const auto& f : ergebnis.getNutzdatenfehler())
+        aus.push_back(f.nutzdatenTicket + " " + std::to_string(f.nummer));
     for (std::size_t i = 0; i < ergebnis.getAnzahlBefunde(); ++i) {
         const auto b = ergebnis.getBefund(i);
         const auto& e = b.eintrag;
         aus.push_back(std::string(b.art == tavik::host::ResultCollector::Art::Fehler ? "F" : "H") + "|" +
-                      e.getFehlerschluessel() + "|" + e.getFeldkennung() + "|" + e.getUsb() + "|" + e.getLfdNr() +
-                      "|" + e.getIndex() + "|" + e.getZeilennummer() + "|" + e.getKategorie() + "|" + e.getText());
+                      e.getFehlerschluessel() + "|" + e.getFeldkennung() + "|" + e.getUsb() + "|" + e.getLfdNr() + "|" +
+                      e.getIndex() + "|" + e.getZeilennummer() + "|" + e.getKategorie() + "|" + e.getText());
     }
     return aus;
 }
@@ -80,8 +81,8 @@ TEST(RegelWaechter, FindingsOfEveryDeclarationAreThoseWithoutGuards)
         const std::string xml = tavik::testing::dateiInhalt(pfad);
         for (const Art art : {Art{false, false}, Art{true, false}, Art{true, true}}) {
             const std::vector<std::string> mit = befunde(xml, art, true);
-            EXPECT_EQ(mit, befunde(xml, art, false)) << pfad << " hints " << art.hinweise << " transmission "
-                                                     << art.uebermittlung;
+            EXPECT_EQ(mit, befunde(xml, art, false))
+                << pfad << " hints " << art.hinweise << " transmission " << art.uebermittlung;
             gesehen += mit.size() - 2;
         }
     }

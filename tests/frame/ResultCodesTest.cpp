@@ -22,8 +22,7 @@ TEST(ResultCodes, MergeKeepsTheHighestRankingCodeAndTheFirstFailure)
         {610001032u, 0u, 610001032u},
         {610001032u, 610001865u, 610001032u},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(mergeResult(c.running, c.step), c.expected) << c.running << " + " << c.step;
+    for (const auto& c : cases) EXPECT_EQ(mergeResult(c.running, c.step), c.expected) << c.running << " + " << c.step;
 }
 
 TEST(ResultCodes, OnlySuccessHintsAndErrorsAreOk)

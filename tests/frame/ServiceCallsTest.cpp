@@ -66,10 +66,9 @@ std::vector<std::string> rufe(tavik::euer::EUERDataProcessingService& service, c
         for (const auto& b : ergebnis.getBefunde()) {
             const auto& e = b.eintrag;
             aus.push_back(std::string(b.art == tavik::host::ResultCollector::Art::Fehler ? "F" : "H") + "|" +
-                          e.getFehlerschluessel() + "|" + e.getFeldkennung() + "|" + e.getUsb() + "|" +
-                          e.getLfdNr() + "|" + e.getIndex() + "|" + e.getZeilennummer() + "|" +
-                          e.getPrivateKennnummer() + "|" + std::to_string(e.getGesetzt()) + "|" + e.getKategorie() +
-                          "|" + e.getText());
+                          e.getFehlerschluessel() + "|" + e.getFeldkennung() + "|" + e.getUsb() + "|" + e.getLfdNr() +
+                          "|" + e.getIndex() + "|" + e.getZeilennummer() + "|" + e.getPrivateKennnummer() + "|" +
+                          std::to_string(e.getGesetzt()) + "|" + e.getKategorie() + "|" + e.getText());
         }
         for (const auto& [ticket, ordnung] : ergebnis.getOrdnungsbegriffe()) aus.push_back(ticket + " " + ordnung);
         aus.push_back("receiver " + env.descriptor.empfaengerId + " " + env.descriptor.empfaenger);
@@ -87,8 +86,8 @@ std::vector<std::string> rufe(tavik::euer::EUERDataProcessingService& service, c
 
 std::unique_ptr<tavik::euer::EUERDataProcessingService> neuerDienst()
 {
-    return std::make_unique<tavik::euer::EUERDataProcessingService>(
-        tavik::euer::getValidator(), nullptr, 0, 0, tavik::euer::getProcessingInformation(), nullptr);
+    return std::make_unique<tavik::euer::EUERDataProcessingService>(tavik::euer::getValidator(), nullptr, 0, 0,
+                                                                    tavik::euer::getProcessingInformation(), nullptr);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "Entpacke.h"
 #include "TestMeta.h"
 
+#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/dienste/BaseResolverService.h"
 #include "comp/tavikzop2/dienste/ProcessingInfoService.h"
-#include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/dienste/SelectListService.h"
 #include "form/EmbeddedSchemas.h"
 #include "host/lib/HostLogService.h"
@@ -30,8 +30,8 @@ using tavik::testing::entpacke;
 BaseResolverService* resolver()
 {
     auto* service = new BaseResolverService(nullptr, nullptr, 0, "kavron11_eds_000002_extern.xsd", nullptr, "000002");
-    registerEmbeddedSchemas(*service, tavik::euer::kSchemaDaten, tavik::euer::kSchemaNamen,
-                            tavik::euer::kSchemaGepackt, tavik::euer::kSchemaEntpackt);
+    registerEmbeddedSchemas(*service, tavik::euer::kSchemaDaten, tavik::euer::kSchemaNamen, tavik::euer::kSchemaGepackt,
+                            tavik::euer::kSchemaEntpackt);
     return service;
 }
 
@@ -46,14 +46,14 @@ TEST(BasePluginService, DeletesItsContextExactlyOnce)
         EXPECT_EQ(service.getHostContext(), service.getServiceContext());
     }
     EXPECT_EQ(geloescht, 1);
-    ProcessingInfoService ohne(nullptr);  // destroyed without any call on a context
+    ProcessingInfoService ohne(nullptr); // destroyed without any call on a context
 }
 
 TEST(ProcessingInfoService, FirstValueOfAKeyStays)
 {
     ProcessingInfoService service(nullptr);
-    fillProcessingInfoService(service, makeProcessingInformation({{"verfahren", "KavronErklaerung"},
-                                                                  {"allowPrinting", "true"}}));
+    fillProcessingInfoService(
+        service, makeProcessingInformation({{"verfahren", "KavronErklaerung"}, {"allowPrinting", "true"}}));
     std::string wert = "unberuehrt";
     EXPECT_TRUE(service.getInfo("verfahren", wert));
     EXPECT_EQ(wert, "KavronErklaerung");

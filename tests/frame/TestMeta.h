@@ -53,7 +53,7 @@ public:
         return w_.wert(key);
     }
     const std::pair<std::string, std::string>& getSbKzEintrag(const std::vector<long>&,
-                                                               const std::string&) const override
+                                                              const std::string&) const override
     {
         return paar_;
     }

@@ -2,8 +2,8 @@
 // the write access of the print's PDF files.
 #include "FakeHost.h"
 
-#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/schritte/TransferChecks.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
@@ -37,8 +37,9 @@ uint32_t run(IProcessingStep& step, fake::Request& request, fake::Result& result
 // A directory of its own for each test, removed afterwards.
 class TempDir {
 public:
-    TempDir() : pfad_(fs::temp_directory_path() / ("frame-pdf-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(reinterpret_cast<std::uintptr_t>(this))))
+    TempDir()
+        : pfad_(fs::temp_directory_path() / ("frame-pdf-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(reinterpret_cast<std::uintptr_t>(this))))
     {
         fs::create_directories(pfad_);
     }
@@ -60,7 +61,7 @@ private:
 TEST(CheckMaxNumSammeldaten, LimitAndErrorNumber)
 {
     struct Case {
-        const char* erlaubt;  // null: no "allowMultipleData"
+        const char* erlaubt; // null: no "allowMultipleData"
         int32_t fehlernummer;
         std::size_t bloecke;
         uint32_t code;
@@ -129,10 +130,12 @@ TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
     eins.environment.druck = true;
     eins.environment.pdf = dir / "a.pdf";
     EXPECT_EQ(run(step, eins, result), code::kOk);
-    EXPECT_EQ(dir.anzahl(), 0u);  // the probe file is gone again
+    EXPECT_EQ(dir.anzahl(), 0u); // the probe file is gone again
 
     // An existing file stays, content and all.
-    { std::ofstream(dir / "b_T2.pdf") << "alt"; }
+    {
+        std::ofstream(dir / "b_T2.pdf") << "alt";
+    }
     fake::Request zwei = mitBloecken({"T1", "T2"});
     zwei.environment.druck = true;
     zwei.environment.pdf = dir / "b.pdf";
@@ -151,7 +154,9 @@ TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
     CheckPrintWriteAccess step;
     fake::Result result;
     const std::string datei = dir / "nurlesen.pdf";
-    { std::ofstream(datei) << "x"; }
+    {
+        std::ofstream(datei) << "x";
+    }
     fs::permissions(datei, fs::perms::owner_read, fs::perm_options::replace);
     fake::Request request = mitBloecken({"T1"});
     request.environment.druck = true;

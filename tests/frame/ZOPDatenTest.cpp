@@ -62,8 +62,7 @@ TEST(ZOPDaten, IteratesInIdentifierOrderAndFromAGivenField)
     block.addWert(ZOPIdentifier("/B", {1, 1}), "b");
     block.addWert(ZOPIdentifier("/A", {1, 1}, 3), "a3");
     block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
-    EXPECT_EQ(durchlaufe(block.createIterator()),
-              (Ids{{"/A", -2, {1, 1}}, {"/A", 3, {1, 1}}, {"/B", -2, {1, 1}}}));
+    EXPECT_EQ(durchlaufe(block.createIterator()), (Ids{{"/A", -2, {1, 1}}, {"/A", 3, {1, 1}}, {"/B", -2, {1, 1}}}));
 
     const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(
         block.createPrintDatenIteratorAb(ZOPIdentifier("/A", {1, 1}, 0)));
@@ -138,8 +137,7 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         if (fall.angehaengt) block->aufnehmen();
         std::vector<int32_t> zaehler(namen.size(), 0);
         const auto steigendeId = [&](std::size_t n) {
-            const std::size_t name =
-                fall.folge == NAMEN_GEORDNET && n < namen.size() ? n : wuerfel(namen.size());
+            const std::size_t name = fall.folge == NAMEN_GEORDNET && n < namen.size() ? n : wuerfel(namen.size());
             // Now and then the last value of the name once more.
             if (zaehler[name] == 0 || wuerfel(6) != 0) ++zaehler[name];
             const int32_t z = zaehler[name];
@@ -176,7 +174,8 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
             const ZOPIdentifier probe = zufallsId();
             const auto treffer = referenz.find(probe);
             EXPECT_EQ(kopie.getWert(probe), treffer == referenz.end() ? "" : treffer->second);
-            const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> ab(kopie.createPrintDatenIteratorAb(probe));
+            const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> ab(
+                kopie.createPrintDatenIteratorAb(probe));
             const auto unten = referenz.lower_bound(probe);
             ASSERT_EQ(ab->hasNext(), unten != referenz.end());
             if (unten != referenz.end()) {
@@ -277,10 +276,9 @@ TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
     erkl.addUnbekanntesFeld("/Z/9");
     EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/Z/9", {2, 3}, 4)), "/Z/9/2.3@4");
     EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/EUER/X", {1, 12}, 3)), "X/1.12@3");
-    EXPECT_EQ(durchlaufe(erkl.createIterator()),
-              (Ids{{"/EUER/X", -2, {1, 1}},
-                   {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
-                   {"/Vorsatzdat/Vorsatzdaten/StNr", -2, {1, 1}}}));
+    EXPECT_EQ(durchlaufe(erkl.createIterator()), (Ids{{"/EUER/X", -2, {1, 1}},
+                                                      {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
+                                                      {"/Vorsatzdat/Vorsatzdaten/StNr", -2, {1, 1}}}));
 
     erkl.setStNr("2");
     EXPECT_EQ(erkl.getStNr(), "2");
@@ -391,8 +389,8 @@ TEST(ZOPDatenWrapper, ViewsReadThroughTheBlock)
 // above 0x7f or in a zero byte.
 TEST(ZOPDaten, ManyNamesReadOutOfOrderComeInByteOrder)
 {
-    const std::vector<std::string> staemme = {"/EUER/AnlEUER801/", "/EUER/AnlEUER80", "/Vorsatzdat/Vorsatzdaten/",
-                                              "/A", "/A\xc3\xa4/", "6", ""};
+    const std::vector<std::string> staemme = {
+        "/EUER/AnlEUER801/", "/EUER/AnlEUER80", "/Vorsatzdat/Vorsatzdaten/", "/A", "/A\xc3\xa4/", "6", ""};
     const std::string zeichen("0129Aaz/\xc3\xa4\0", 11);
     std::mt19937 zufall(11);
     std::vector<std::string> namen;
@@ -444,7 +442,8 @@ TEST(ZOPDaten, WalkByNameNumberShowsTheRunsOfTheIdentifiers)
             const uint32_t nummer = werte.nameNummerAn(position);
             const std::size_t ende = werte.namensEnde(position);
             EXPECT_EQ(werte.nameStreuwert(nummer), std::hash<std::string_view>()(werte.nameText(nummer)));
-            for (std::size_t p = position; p < ende; ++p) EXPECT_EQ(werte.identifier(p).getName(), werte.nameText(nummer));
+            for (std::size_t p = position; p < ende; ++p)
+                EXPECT_EQ(werte.identifier(p).getName(), werte.nameText(nummer));
             ergebnis.emplace_back(werte.nameText(nummer), ende - position);
             position = ende;
         }

@@ -188,8 +188,9 @@ TEST(ZOPIdentifier, PfadNameFromMetadataAndItsFailures)
     EXPECT_EQ(fehler("6999999"), "Es liegen keine entsprechenden Meta-Informationen zum Feld \"6999999\" vor: "
                                  "Meta-Informationen zum Feld \"6999999\" koennen nicht geladen werden");
     meta.setFalscherTyp(true);
-    EXPECT_EQ(fehler("6000016").rfind("Meta-Informationen zum Feld \"6000016\" liegen nicht im richtigen Format vor: ", 0),
-              0u);
+    EXPECT_EQ(
+        fehler("6000016").rfind("Meta-Informationen zum Feld \"6000016\" liegen nicht im richtigen Format vor: ", 0),
+        0u);
 }
 
 } // namespace

@@ -84,9 +84,9 @@ TEST(ZopErgebnisAdapter, IndicesUsbAndLineNumberEdgeCases)
     const auto& a = lauf.result.hinweise[0];
     EXPECT_EQ(a.index, "-5");
     EXPECT_EQ(a.lfdNr, "0");
-    EXPECT_EQ(a.usb, "");  // -2: no Untersachbereich
-    EXPECT_EQ(a.zeile, "");  // "0": no line on the paper form
-    EXPECT_EQ(lauf.result.hinweise[1].usb, "-2");  // a delivered -2
+    EXPECT_EQ(a.usb, "");                         // -2: no Untersachbereich
+    EXPECT_EQ(a.zeile, "");                       // "0": no line on the paper form
+    EXPECT_EQ(lauf.result.hinweise[1].usb, "-2"); // a delivered -2
     EXPECT_EQ(lauf.adapter->getAnzahlHinweise(), 2);
     EXPECT_EQ(lauf.adapter->getAnzahlFehler(), 0u);
 }
@@ -116,9 +116,9 @@ TEST(ZopErgebnisAdapter, OccurrenceAndLineAreSetOnlyWhenTheFindingHasThem)
     };
     const Erwartet erwartet[] = {
         {true, true, "4", "12", "K-1"},
-        {false, false, "", "", ""},  // no occurrence; line "0"
-        {true, true, "-2", "12", ""},  // a delivered -2
-        {false, false, "", "", ""},  // a field the metadata do not know
+        {false, false, "", "", ""},   // no occurrence; line "0"
+        {true, true, "-2", "12", ""}, // a delivered -2
+        {false, false, "", "", ""},   // a field the metadata do not know
     };
     ASSERT_EQ(result.getAnzahlBefunde(), std::size(erwartet));
     for (std::size_t i = 0; i < std::size(erwartet); ++i) {

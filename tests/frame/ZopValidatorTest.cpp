@@ -8,11 +8,11 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
-#include "rules/iface/IErgebnis.h"
 #include "rules/iface/IERValidator.h"
+#include "rules/iface/IErgebnis.h"
 #include "rules/iface/ILogger.h"
-#include "rules/value/RtIdentifier.h"
 #include "rules/run/ValidatorException.h"
+#include "rules/value/RtIdentifier.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -156,8 +156,8 @@ TEST(ZopValidator, TestDateReplacesTodayOnlyInATestCase)
         lauf.request.environment.testfall = true;
         lauf.testdatum("20191231120000");
         EXPECT_EQ(lauf.run(), code::kOk);
-        EXPECT_EQ(lauf.validator.zeitpunkt, boost::posix_time::ptime(boost::gregorian::date(2019, 12, 31),
-                                                                      boost::posix_time::hours(12)));
+        EXPECT_EQ(lauf.validator.zeitpunkt,
+                  boost::posix_time::ptime(boost::gregorian::date(2019, 12, 31), boost::posix_time::hours(12)));
     }
     {
         Lauf lauf;
@@ -167,7 +167,8 @@ TEST(ZopValidator, TestDateReplacesTodayOnlyInATestCase)
         EXPECT_EQ(lauf.run(), code::kTestdatumUnlesbar);
         EXPECT_EQ(lauf.validator.aufruf, "");
         bool gefunden = false;
-        for (const auto& t : log.texts()) gefunden |= t.rfind("Fehler beim Auswerten des Test-Datums '2019123': ", 0) == 0;
+        for (const auto& t : log.texts())
+            gefunden |= t.rfind("Fehler beim Auswerten des Test-Datums '2019123': ", 0) == 0;
         EXPECT_TRUE(gefunden);
     }
     {
@@ -222,8 +223,11 @@ TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
     struct Case {
         boost::any version;
         bool an;
-    } cases[] = {{std::string("1.3"), false}, {std::string("2.0"), true}, {std::string("1"), true},
-                 {std::string(""), true}, {boost::any(42), false}};
+    } cases[] = {{std::string("1.3"), false},
+                 {std::string("2.0"), true},
+                 {std::string("1"), true},
+                 {std::string(""), true},
+                 {boost::any(42), false}};
     for (const auto& c : cases) {
         testmeta::Meta meta;
         meta.set("eXMLSchemaSpecificationVersion", c.version);

@@ -30,8 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -132,7 +132,7 @@ std::optional<Einheiten> einheiten(const std::string& xml)
                 kodierung += static_cast<char>(std::toupper(static_cast<int>(e.text[i] & 0xFF)));
             }
         }
-        static const std::vector<std::string> treu = {"",      "UTF-8", "UTF8",   "US-ASCII",        "ASCII", "LATIN1",
+        static const std::vector<std::string> treu = {"",       "UTF-8", "UTF8",  "US-ASCII",        "ASCII", "LATIN1",
                                                       "UTF-16", "UCS-2", "UCS-4", "ISO-10646-UCS-2", "UTF-32"};
         if (std::find(treu.begin(), treu.end(), kodierung) == treu.end() && !kodierung.starts_with("ISO-8859-") &&
             !kodierung.starts_with("WINDOWS-125")) {
@@ -242,9 +242,9 @@ std::vector<std::string> befunde(uint32_t code, const tavik::host::ResultCollect
     for (const auto& b : ergebnis.getBefunde()) {
         const auto& e = b.eintrag;
         std::string zeile = b.art == tavik::host::ResultCollector::Art::Fehler ? "Fehler" : "Hinweis";
-        for (const std::string* teil : {&e.getNutzdatenTicket(), &e.getKategorie(), &e.getFehlerschluessel(),
-                                        &e.getFeldkennung(), &e.getUsb(), &e.getLfdNr(), &e.getIndex(),
-                                        &e.getPrivateKennnummer(), &e.getText()}) {
+        for (const std::string* teil :
+             {&e.getNutzdatenTicket(), &e.getKategorie(), &e.getFehlerschluessel(), &e.getFeldkennung(), &e.getUsb(),
+              &e.getLfdNr(), &e.getIndex(), &e.getPrivateKennnummer(), &e.getText()}) {
             zeile += "|" + *teil;
         }
         for (const auto& [name, wert] : e.getKontext()) zeile += "|" + name + "=" + wert;
@@ -291,9 +291,8 @@ void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
 bool erstellungInSchreibform(tavik::host::Request& anfrage)
 {
     const auto* liste = dynamic_cast<const tavik::zop2::ZOPNutzdatenListe*>(anfrage.getNutzdaten());
-    const auto* block = liste == nullptr || liste->size() != 1
-                            ? nullptr
-                            : dynamic_cast<const tavik::zop2::ZOPErklDaten*>(liste->at(0));
+    const auto* block =
+        liste == nullptr || liste->size() != 1 ? nullptr : dynamic_cast<const tavik::zop2::ZOPErklDaten*>(liste->at(0));
     const auto ziffern = [](const std::string& text, std::size_t anzahl) {
         return text.size() == anzahl && text.find_first_not_of("0123456789") == std::string::npos;
     };
@@ -326,8 +325,7 @@ void pruefeGanz(IKavronDataProcessingService& dienst, tavik::host::StandInHostSe
         tavik::host::Request anfrage(xml);
         einstellen(anfrage.environment(), flags);
         const uint32_t code = dialekt == Dialekt::EDS ? dienst.readEds(&anfrage) : dienst.readNds(&anfrage);
-        if (code == 0 && erstellungInSchreibform(anfrage) && dienst.writeNds(&anfrage) == 0 &&
-            anfrage.getResultXml()) {
+        if (code == 0 && erstellungInSchreibform(anfrage) && dienst.writeNds(&anfrage) == 0 && anfrage.getResultXml()) {
             geliefert = anfrage.getResultXml();
         }
     }

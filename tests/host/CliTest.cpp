@@ -206,23 +206,24 @@ TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
 {
     const Ergebnis r = run({"--json", "check", file("d.xml", "610001003\n")});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "{\"code\":610001003,\"deliveryErrors\":[{\"code\":10421,\"ticket\":\"T1\",\"text\":\"Die "
-              "Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\",\"detail\":"
-              "\"fixture error\"},{\"code\":10432,\"ticket\":\"T1\",\"text\":\"Die Versionsnummer des "
-              "Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.\",\"detail\":null}],"
-              "\"findings\":[{\"kind\":\"Fehler\",\"category\":\"/Regeln/Euer\",\"rule\":\"600660\","
-              "\"field\":\"6000027\",\"index\":\"7\",\"lfdNr\":\"3\",\"usb\":\"2\",\"line\":\"12\","
-              "\"privateKennnummer\":\"\",\"context\":[[\"Zeile\",\"3\"]],\"ticket\":\"T1\","
-              "\"text\":\"Das \\\"Feld\\\" enthält\\tZeichen \\ufffd\",\"rawText\":\"Das \\\"Feld\\\" enthält\\tZeichen "
-              "\\ufffd\"},"
-              "{\"kind\":\"Hinweis\",\"category\":\"formalePruefung\",\"rule\":\"hinweis\",\"field\":\"name\","
-              "\"index\":\"\",\"lfdNr\":\"\",\"usb\":\"\",\"line\":\"\",\"privateKennnummer\":\"\",\"context\":[],"
-              "\"ticket\":\"T1\",\"text\":\"hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 "
-              "authentifiziert=0 kennung= finanzamt9198=1\",\"rawText\":\"hinweis=0 uebermittlung=0 erste-seite=0 "
-              "testfall=0 authentifiziert=0 kennung= finanzamt9198=1\"}],"
-              "\"teleNummer\":\"A1B\",\"ordnungsbegriff\":\"9198MLLR19A1B\","
-              "\"empfaengerId\":\"L\",\"empfaenger\":\"SU\"}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"code\":610001003,\"deliveryErrors\":[{\"code\":10421,\"ticket\":\"T1\",\"text\":\"Die "
+        "Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\",\"detail\":"
+        "\"fixture error\"},{\"code\":10432,\"ticket\":\"T1\",\"text\":\"Die Versionsnummer des "
+        "Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.\",\"detail\":null}],"
+        "\"findings\":[{\"kind\":\"Fehler\",\"category\":\"/Regeln/Euer\",\"rule\":\"600660\","
+        "\"field\":\"6000027\",\"index\":\"7\",\"lfdNr\":\"3\",\"usb\":\"2\",\"line\":\"12\","
+        "\"privateKennnummer\":\"\",\"context\":[[\"Zeile\",\"3\"]],\"ticket\":\"T1\","
+        "\"text\":\"Das \\\"Feld\\\" enthält\\tZeichen \\ufffd\",\"rawText\":\"Das \\\"Feld\\\" enthält\\tZeichen "
+        "\\ufffd\"},"
+        "{\"kind\":\"Hinweis\",\"category\":\"formalePruefung\",\"rule\":\"hinweis\",\"field\":\"name\","
+        "\"index\":\"\",\"lfdNr\":\"\",\"usb\":\"\",\"line\":\"\",\"privateKennnummer\":\"\",\"context\":[],"
+        "\"ticket\":\"T1\",\"text\":\"hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 "
+        "authentifiziert=0 kennung= finanzamt9198=1\",\"rawText\":\"hinweis=0 uebermittlung=0 erste-seite=0 "
+        "testfall=0 authentifiziert=0 kennung= finanzamt9198=1\"}],"
+        "\"teleNummer\":\"A1B\",\"ordnungsbegriff\":\"9198MLLR19A1B\","
+        "\"empfaengerId\":\"L\",\"empfaenger\":\"SU\"}\n");
 }
 
 TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
@@ -258,9 +259,10 @@ TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
 {
     const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "{\"code\":610301006,\"deliveryErrors\":[],\"findings\":[],"
-                     "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
-                     "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":1,\"column\":1}\n");
+    EXPECT_EQ(r.out,
+              "{\"code\":610301006,\"deliveryErrors\":[],\"findings\":[],"
+              "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
+              "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":1,\"column\":1}\n");
     EXPECT_NE(r.err.find("[ERROR] Zeile 1, Spalte 1"), std::string::npos);
 
     const Ergebnis missing = run({"check", dir_ + "gibt-es-nicht.xml"});
@@ -329,8 +331,7 @@ TEST_F(CliTest, AMissingEntryPointIsNamed)
     // names what it lacks.
     const Ergebnis unbound = run({"--plugin", TAVIK_BINARY_DIR "/lib/libtavikhost-fixture-unbound.so", "info"}, false);
     EXPECT_EQ(unbound.status, 2);
-    EXPECT_NE(unbound.err.find("undefined symbol: tavik_fixture_nirgends_definiert"), std::string::npos)
-        << unbound.err;
+    EXPECT_NE(unbound.err.find("undefined symbol: tavik_fixture_nirgends_definiert"), std::string::npos) << unbound.err;
 }
 
 } // namespace
@@ -346,10 +347,10 @@ TEST_F(CliTest, FormPluginThroughItsExports)
         GTEST_SKIP() << info.err;
     }
     ASSERT_EQ(info.status, 0) << info.err;
-    for (const char* line : {"types             2\n",
-                             "service type 2    tavik_plugin_get_dataprocessing_service_euer (EUER_2019)\n",
-                             "    Druckvorlage-Information = 2019_77.xml*5.0\n",
-                             "    verfahren = KavronErklaerung\n", "    main   kavron11_eds_000002_extern.xsd\n"}) {
+    for (const char* line :
+         {"types             2\n", "service type 2    tavik_plugin_get_dataprocessing_service_euer (EUER_2019)\n",
+          "    Druckvorlage-Information = 2019_77.xml*5.0\n", "    verfahren = KavronErklaerung\n",
+          "    main   kavron11_eds_000002_extern.xsd\n"}) {
         EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
     }
     for (const char* name : {"kavron11_eds_000002_extern.xsd", "eds_000002_11.xsd"}) {
@@ -363,10 +364,7 @@ TEST_F(CliTest, FormPluginThroughItsExports)
 
 namespace {
 
-int statusFor(unsigned long code)
-{
-    return code == 0 || code == 610001003ul ? 0 : code == 610001002ul ? 1 : 2;
-}
+int statusFor(unsigned long code) { return code == 0 || code == 610001003ul ? 0 : code == 610001002ul ? 1 : 2; }
 
 std::vector<std::string> declarations(const std::string& dir)
 {
@@ -426,10 +424,11 @@ namespace {
 // one, with the option named and nothing written.
 TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
-    const std::string nds = file("n.xml", "0\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
+    const std::string nds =
+        file("n.xml", "0\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
     // A comment does not count, a quoted ">" does not end a tag.
-    const std::string eds = file(
-        "e.xml", "0\n<!-- <Vordruck> --><Nutzdaten>\n<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    const std::string eds =
+        file("e.xml", "0\n<!-- <Vordruck> --><Nutzdaten>\n<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Case {
@@ -478,12 +477,16 @@ TEST_F(CliTest, JsonReportsEveryFailure)
         {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "write-nds", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "print", file("n.xml", "0\n<Vordruck/>\n")}, "null", "read it with --nds"},
-        {{"--json", "check", file("r.xml", "0\nREAD-FAIL\n")}, "610301006", "Zeile 1, Spalte 1: fixture kann nicht lesen"},
-        {{"--json", "write-nds", file("w.xml", "0\nREAD-FAIL\n")}, "610301006",
+        {{"--json", "check", file("r.xml", "0\nREAD-FAIL\n")},
+         "610301006",
+         "Zeile 1, Spalte 1: fixture kann nicht lesen"},
+        {{"--json", "write-nds", file("w.xml", "0\nREAD-FAIL\n")},
+         "610301006",
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
         {{"--json", "--plugin", dir_ + "fehlt.so", "info"}, "null", "cannot load the plug-in", false},
         {{"--json", "selectlist", "B"}, "610001008", "no selection list for B"},
-        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", file("l.xml", "0\n")}, "null",
+        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", file("l.xml", "0\n")},
+         "null",
          "fehlt/x.log (No such file or directory)"},
     };
     for (const auto& c : cases) {
@@ -515,8 +518,7 @@ TEST_F(CliTest, CommandHelpShowsThatCommandAlone)
     for (const char* command : {"check", "write-nds", "print", "info", "schema", "selectlist"}) {
         const Ergebnis r = run({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
-        EXPECT_EQ(r.out.rfind(std::string("usage: tavik-host [global options] ") + command + " ...\n", 0), 0u)
-            << r.out;
+        EXPECT_EQ(r.out.rfind(std::string("usage: tavik-host [global options] ") + command + " ...\n", 0), 0u) << r.out;
         EXPECT_NE(r.out.find(std::string("\n  ") + command + (std::string(command) == "info" ? "\n" : " ")),
                   std::string::npos)
             << r.out;
@@ -537,18 +539,18 @@ TEST_F(CliTest, CommandHelpShowsThatCommandAlone)
 TEST_F(CliTest, SettingsNoPartReadsAreWarnedAbout)
 {
     const std::string d = file("d.xml", "0\n");
-    const Ergebnis typo = run({"check", d, "--set", "host.print.fustext=x",
-                               "--settings", file("s.conf", "host.transmission.kenung = 1\nhost.steuerdaten.x=1\n")});
+    const Ergebnis typo = run({"check", d, "--set", "host.print.fustext=x", "--settings",
+                               file("s.conf", "host.transmission.kenung = 1\nhost.steuerdaten.x=1\n")});
     EXPECT_EQ(typo.status, 0);
     for (const char* name : {"host.print.fustext", "host.transmission.kenung", "host.steuerdaten.x"}) {
-        EXPECT_NE(typo.err.find(std::string("tavik-host: warning: no part of the system reads the setting ") + name +
-                                "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            typo.err.find(std::string("tavik-host: warning: no part of the system reads the setting ") + name + "\n"),
+            std::string::npos)
             << typo.err;
     }
-    const Ergebnis known = run({"check", d, "--set", "tavik.druckvorlage=x", "--set", "tavik.pruefung.datum=1",
-                                "--set", "tavik.zop.regelprotokoll=0", "--set", "host.print.betriebsmodus=1",
-                                "--set", "host.eingabe.maxbytes=100", "--set", "host.dienste.aus="});
+    const Ergebnis known = run({"check", d, "--set", "tavik.druckvorlage=x", "--set", "tavik.pruefung.datum=1", "--set",
+                                "tavik.zop.regelprotokoll=0", "--set", "host.print.betriebsmodus=1", "--set",
+                                "host.eingabe.maxbytes=100", "--set", "host.dienste.aus="});
     EXPECT_EQ(known.err, "[ERROR] fixture error\n");
 }
 
@@ -620,7 +622,7 @@ TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
         const std::string d = file("d.xml", "0\nTEXT:" + roh + "\n");
         const Ergebnis text = run({"check", d});
         EXPECT_NE(text.out.find("line 12 [Zeile: 3]\n    " + gelesen + "\n"), std::string::npos) << roh << "\n"
-                                                                                            << text.out;
+                                                                                                 << text.out;
         const Ergebnis json = run({"--json", "check", d});
         ASSERT_NO_THROW({
             const auto befund = parseJson(json.out).get_child("findings").front().second;
@@ -710,7 +712,8 @@ TEST_F(FormPluginCliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
     const Ergebnis text = run({"print", sample, "--authenticated", "-o", pdf}, false);
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("check code 610001002 (1 finding)\n" + gefunden + "PDF "), std::string::npos)
-        << gefunden << "\n---\n" << text.out;
+        << gefunden << "\n---\n"
+        << text.out;
 
     const Ergebnis json = run({"--json", "print", sample, "--authenticated", "-o", pdf}, false);
     ASSERT_NO_THROW({

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <algorithm>
 
 namespace p2 = tavik::print2;
 namespace iface = tavik::plugin2::iface;
@@ -189,7 +189,8 @@ struct Umgebung {
                         {Id("/A/2", {1, 1}), "zwei-a"},
                         {Id("/A/2", {1, 2}), "zwei-b"},
                         {Id("/A/3", {1, 1}), "drei"}};
-        daten.pdf = (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf")).string();
+        daten.pdf =
+            (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf")).string();
         gEreignisse = &ereignisse;
     }
     ~Umgebung()
@@ -197,7 +198,10 @@ struct Umgebung {
         std::remove(daten.pdf.c_str());
         gEreignisse = nullptr;
     }
-    int run(const std::string& vorlage = kVorlage) { return engine.run(&request, &daten, &factory, {}, vorlage, false, nullptr, false); }
+    int run(const std::string& vorlage = kVorlage)
+    {
+        return engine.run(&request, &daten, &factory, {}, vorlage, false, nullptr, false);
+    }
 
     p2::ObjectFactory factory;
     Daten daten;
@@ -433,12 +437,9 @@ TEST(PrintEngine, ExportedFileNamesStayInsideTheOutputFolder)
         const char* name;
         const char* ziel;
     } cases[] = {
-        {"out/a.pdf", "x.pdf", "out/a.pdf"},
-        {"out/", "2019_123.pdf", "out/2019_123.pdf"},
-        {"", "2019_123.pdf", "2019_123.pdf"},
-        {"out/", "../../etc/x.pdf", "out/______etc_x.pdf"},
-        {"", "C:\\x.pdf", "C__x.pdf"},
-        {"", "", "Ausdruck.pdf"},
+        {"out/a.pdf", "x.pdf", "out/a.pdf"},  {"out/", "2019_123.pdf", "out/2019_123.pdf"},
+        {"", "2019_123.pdf", "2019_123.pdf"}, {"out/", "../../etc/x.pdf", "out/______etc_x.pdf"},
+        {"", "C:\\x.pdf", "C__x.pdf"},        {"", "", "Ausdruck.pdf"},
     };
     for (const auto& c : cases) EXPECT_EQ(PdfPrintEngine::zielPfad(c.pfad, c.name), c.ziel) << c.name;
     EXPECT_EQ(PdfPrintEngine::sichererDateiname(std::string("a\0b", 3)), "a_b");
@@ -448,7 +449,8 @@ TEST(PrintEngine, ValuesPrintExactlyAsFiled)
 {
     // Placeholders in values are text like any other; the template's own
     // variables still expand, also nested.
-    const std::vector<std::string> werte = {"Honorar ${export.gruss}", "${unbekannt}", "${global.text}", "a}b${", "$${x}}"};
+    const std::vector<std::string> werte = {"Honorar ${export.gruss}", "${unbekannt}", "${global.text}", "a}b${",
+                                            "$${x}}"};
     Umgebung u;
     u.daten.felder.clear();
     for (std::size_t k = 0; k < werte.size(); ++k)
@@ -541,7 +543,8 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
     Umgebung u;
     u.daten.felder = hauptfelder("eins", 3);
     for (int32_t usb : {1, 2})
-        for (int k = 1; k <= 90; ++k) u.daten.felder.push_back({Id("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
+        for (int k = 1; k <= 90; ++k)
+            u.daten.felder.push_back({Id("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
     ASSERT_EQ(u.run(kSeitenVorlage), 0);
     const auto seiten = pdfSeiten(u.daten.pdf);
     ASSERT_GE(seiten.size(), 5u);
@@ -603,9 +606,11 @@ TEST(PrintEngine, SpaceBeforeARowStaysOnThePage)
     for (const std::string platz : {"-80", "1e9", "nan", "inf", "viel"}) {
         std::string vorlage = kSeitenVorlage;
         const std::string zeile = R"(<zeile><spalte x="15" breite="30">Feld ${nr})";
-        vorlage.replace(vorlage.find(zeile), zeile.size(), R"(<zeile abstand="${platz}"><spalte x="15" breite="30">Feld ${nr})");
+        vorlage.replace(vorlage.find(zeile), zeile.size(),
+                        R"(<zeile abstand="${platz}"><spalte x="15" breite="30">Feld ${nr})");
         const std::string feld = R"(<mzi><feld nr="2" layout="zeile"/>)";
-        vorlage.replace(vorlage.find(feld), feld.size(), R"(<mzi><feld nr="2" layout="zeile" platz=")" + platz + R"("/>)");
+        vorlage.replace(vorlage.find(feld), feld.size(),
+                        R"(<mzi><feld nr="2" layout="zeile" platz=")" + platz + R"("/>)");
         Umgebung u;
         u.daten.felder = hauptfelder("eins", 5);
         ASSERT_EQ(u.run(vorlage), 0) << platz;
@@ -613,7 +618,8 @@ TEST(PrintEngine, SpaceBeforeARowStaysOnThePage)
         std::set<std::string> gesehen;
         for (std::size_t s = 0; s < seiten.size(); ++s) {
             EXPECT_NE(seiten[s].front().find("Kopf"), std::string::npos) << platz << " page " << s + 1;
-            EXPECT_NE(seiten[s].back().find("Fuss " + std::to_string(s + 1)), std::string::npos) << platz << " page " << s + 1;
+            EXPECT_NE(seiten[s].back().find("Fuss " + std::to_string(s + 1)), std::string::npos)
+                << platz << " page " << s + 1;
             for (const auto& z : seiten[s])
                 if (z.find("<Pos ") != std::string::npos) gesehen.insert(z.substr(z.find("<Pos ")));
         }
@@ -627,8 +633,8 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     u.daten.pdf = "/kein-ordner-" + std::to_string(::getpid()) + "/\x1b[31mrot\n\\.pdf";
     tavik::host::LogCapture log;
     EXPECT_EQ(u.run(), PdfPrintEngine::kDruckFehler);
-    const std::string erwartet =
-        "Das PDF /kein-ordner-" + std::to_string(::getpid()) + "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";
+    const std::string erwartet = "Das PDF /kein-ordner-" + std::to_string(::getpid()) +
+                                 "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";
     bool gefunden = false;
     for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
@@ -637,11 +643,13 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
 TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
 {
     std::string vorlage = kSeitenVorlage;
-    const std::string block = R"(<block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>)";
-    vorlage.replace(vorlage.find(block), block.size(),
-                    R"(<block name="B"><fortsetzung><zeile><spalte x="15" breite="180">Block B weiter</spalte></zeile></fortsetzung>)"
-                    R"(<feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi>)"
-                    R"(<feld nr="3" layout="zeile"/><mzi mitVorigem="ja"><feld nr="4" layout="zeile"/><feld nr="6" layout="zeile"/></mzi></block>)");
+    const std::string block =
+        R"(<block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>)";
+    vorlage.replace(
+        vorlage.find(block), block.size(),
+        R"(<block name="B"><fortsetzung><zeile><spalte x="15" breite="180">Block B weiter</spalte></zeile></fortsetzung>)"
+        R"(<feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi>)"
+        R"(<feld nr="3" layout="zeile"/><mzi mitVorigem="ja"><feld nr="4" layout="zeile"/><feld nr="6" layout="zeile"/></mzi></block>)");
     for (int n = 30; n <= 75; ++n) {
         Umgebung u;
         u.daten.felder = hauptfelder("eins", n);
@@ -655,7 +663,8 @@ TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
         ASSERT_FALSE(seiten.empty());
         for (std::size_t s = 0; s < seiten.size(); ++s) {
             const auto& p = seiten[s];
-            auto letzte = std::find_if(p.rbegin(), p.rend(), [](const std::string& z) { return z.find("Feld ") != std::string::npos; });
+            auto letzte = std::find_if(p.rbegin(), p.rend(),
+                                       [](const std::string& z) { return z.find("Feld ") != std::string::npos; });
             if (letzte != p.rend()) {
                 // Neither the total nor a part of its first item ends a page.
                 EXPECT_EQ(letzte->find("<Summe>"), std::string::npos) << n << " rows: the total ends page " << s + 1;
@@ -684,7 +693,9 @@ TEST(PrintEngine, StackedCombiningMarksStayNearTheirLine)
     ASSERT_FALSE(seiten.empty());
     EXPECT_TRUE(enthaelt(seiten.front(), "<a")) << "the row lost its text";
     const std::string pgm = u.daten.pdf + ".pgm";
-    ASSERT_EQ(std::system(("pdftoppm -gray -r 50 -f 1 -l 1 -singlefile '" + u.daten.pdf + "' '" + u.daten.pdf + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftoppm -gray -r 50 -f 1 -l 1 -singlefile '" + u.daten.pdf + "' '" + u.daten.pdf + "'").c_str()),
+        0);
     std::ifstream in(pgm, std::ios::binary);
     std::string art;
     int breite = 0, hoehe = 0, max = 0;

@@ -52,9 +52,17 @@ TEST(Settings, TruthValues)
         bool value;
     };
     const Case cases[] = {
-        {"true", 0, true},  {"TRUE", 0, true},  {"1", 0, true},     {"ja", 0, true},  {"on", 0, true},
-        {"false", 0, false}, {"0", 0, false},   {"Nein", 0, false}, {"off", 0, false},
-        {"vielleicht", Settings::kKeinWahrheitswert, true}, {"", Settings::kKeinWahrheitswert, true},
+        {"true", 0, true},
+        {"TRUE", 0, true},
+        {"1", 0, true},
+        {"ja", 0, true},
+        {"on", 0, true},
+        {"false", 0, false},
+        {"0", 0, false},
+        {"Nein", 0, false},
+        {"off", 0, false},
+        {"vielleicht", Settings::kKeinWahrheitswert, true},
+        {"", Settings::kKeinWahrheitswert, true},
     };
     for (const auto& c : cases) {
         Settings s;
@@ -97,8 +105,13 @@ TEST(Settings, TruthValueKeepsNamesApart)
 {
     const std::string lang(70, 'n');
     const std::vector<std::pair<std::string, bool>> werte = {
-        {"tavik.zop.regelprotokoll", true}, {"tavik.zop.regelprotokolx", false}, {"tavik.zoq.regelprotokoll", false},
-        {"tavik.zop.regelprotokoll.mehr", true}, {lang, true}, {lang.substr(0, 69) + "m", false}, {"", true},
+        {"tavik.zop.regelprotokoll", true},
+        {"tavik.zop.regelprotokolx", false},
+        {"tavik.zoq.regelprotokoll", false},
+        {"tavik.zop.regelprotokoll.mehr", true},
+        {lang, true},
+        {lang.substr(0, 69) + "m", false},
+        {"", true},
     };
     Settings s;
     for (const auto& [name, wert] : werte) s.set(name, wert ? "ja" : "nein");

@@ -1,7 +1,7 @@
+#include "host/lib/StandInHost.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Request.h"
-#include "host/lib/StandInHost.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +110,8 @@ TEST_F(StandInHostTest, ServicesSwitchedOffBySettingFollowEveryChange)
         std::size_t warnungen;
     };
     const std::vector<Fall> faelle = {
-        {"6,7", {6, 7}, 0},  {" 8 ", {8}, 0},    {"", {}, 0},          {"7", {7}, 0},
-        {"100,6", {6}, 0}, {"-1,7", {7}, 0},   {"6,,7", {6, 7}, 10}, {"6, 7 ,x", {6, 7}, 8},
-        {"4", {4}, 0},
+        {"6,7", {6, 7}, 0},   {" 8 ", {8}, 0},        {"", {}, 0},   {"7", {7}, 0}, {"100,6", {6}, 0}, {"-1,7", {7}, 0},
+        {"6,,7", {6, 7}, 10}, {"6, 7 ,x", {6, 7}, 8}, {"4", {4}, 0},
     };
     auto& settings = StandInHost::instance().settings();
     for (const Fall& f : faelle) {
@@ -147,8 +146,7 @@ TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
     EXPECT_EQ(check->pruefeSchluessel(std::string("\0\1", 2)), 610001048);
     std::unique_ptr<iface::IHersteller> hersteller(iface::getFactory<iface::kServiceHersteller>()(nullptr));
     EXPECT_FALSE(hersteller->pruefe(4));
-    EXPECT_EQ(StandInHost::instance().checkedKeys(),
-              (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
+    EXPECT_EQ(StandInHost::instance().checkedKeys(), (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
 
     // A mistyped answer falls back to a valid key rather than throwing into
     // the plug-in.

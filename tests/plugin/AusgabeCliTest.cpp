@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,7 +145,8 @@ std::string lieferfehlerCodes(const std::string& text)
     const std::size_t ende = text.find("],\"findings\"", beginn);
     std::string codes;
     const std::string schluessel = "{\"code\":";
-    for (std::size_t stelle = text.find(schluessel, beginn); stelle < ende; stelle = text.find(schluessel, stelle + 1)) {
+    for (std::size_t stelle = text.find(schluessel, beginn); stelle < ende;
+         stelle = text.find(schluessel, stelle + 1)) {
         const std::size_t ziffern = stelle + schluessel.size();
         codes += (codes.empty() ? "" : ",") + text.substr(ziffern, text.find(',', ziffern) - ziffern);
     }
@@ -163,8 +164,8 @@ TEST_F(AusgabeCli, WriteBackKeepsWhatTheFindingsDependOn)
     const std::string eds = kDaten + "rueckschreiben-eds.xml";
     const Ausgabe vorher = cli("check --json '" + eds + "'");
     ASSERT_EQ(vorher.status, 1) << vorher.text;
-    for (const char* erwartet : {"\"privateKennnummer\":\"EIN-02\"", "\"rule\":\"109000004\"", "\"rule\":\"10100\"",
-                                 "\"rule\":\"600044\""}) {
+    for (const char* erwartet :
+         {"\"privateKennnummer\":\"EIN-02\"", "\"rule\":\"109000004\"", "\"rule\":\"10100\"", "\"rule\":\"600044\""}) {
         EXPECT_NE(vorher.text.find(erwartet), std::string::npos) << erwartet << "\n" << vorher.text;
     }
     const Ausgabe geschrieben = cli("write-nds '" + eds + "'");
@@ -227,14 +228,14 @@ TEST_F(AusgabeCli, FailedOutputsExitWith2)
     for (const std::string& befehl : {"write-nds " + beispiel, "check " + beispiel, "check --json " + beispiel,
                                       std::string("schema"), std::string("info")}) {
         SCOPED_TRACE(befehl);
-        const Ausgabe voll = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl +
-                                                        " 2>&1 >/dev/full");
+        const Ausgabe voll =
+            tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl + " 2>&1 >/dev/full");
         EXPECT_EQ(voll.status, 2);
         EXPECT_NE(voll.text.find("tavik-host: cannot write standard output"), std::string::npos) << voll.text;
     }
-    const Ausgabe log = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin +
-                                                   "' --log-level 0 --log-file /dev/full check " + beispiel +
-                                                   " 2>&1 >/dev/null");
+    const Ausgabe log =
+        tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin +
+                                   "' --log-level 0 --log-file /dev/full check " + beispiel + " 2>&1 >/dev/null");
     EXPECT_EQ(log.status, 2);
     EXPECT_NE(log.text.find("cannot write the log file /dev/full"), std::string::npos) << log.text;
 }

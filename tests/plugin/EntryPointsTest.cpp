@@ -30,7 +30,7 @@ public:
                          const PropertyMap& properties) override
     {
         dienste.push_back({typ, name, key, properties});
-        return false;  // the answer is not examined
+        return false; // the answer is not examined
     }
     struct Dienst {
         int typ;
@@ -64,11 +64,10 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
     PropertyMap mitVorlage = basis;
     mitVorlage["Druckvorlage-Information"] = "2019_77.xml*5.0";
     ASSERT_EQ(registry.dienste.size(), 4u);
-    const std::vector<std::pair<int, std::string>> erwartet{
-        {1, "tavik_plugin_get_selectlistservice_euer"},
-        {4, "tavik_plugin_get_processinginformation_service_euer"},
-        {7, "tavik_plugin_get_schema_resolver_service_euer"},
-        {2, "tavik_plugin_get_dataprocessing_service_euer"}};
+    const std::vector<std::pair<int, std::string>> erwartet{{1, "tavik_plugin_get_selectlistservice_euer"},
+                                                            {4, "tavik_plugin_get_processinginformation_service_euer"},
+                                                            {7, "tavik_plugin_get_schema_resolver_service_euer"},
+                                                            {2, "tavik_plugin_get_dataprocessing_service_euer"}};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto& d = registry.dienste[i];
         EXPECT_EQ(d.typ, erwartet[i].first);
@@ -105,16 +104,15 @@ TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
     std::unique_ptr<IProcessingInfoService> service(get(kontext));
     ASSERT_TRUE(service);
     EXPECT_EQ(service->getHostContext(), kontext);
-    const std::vector<std::pair<std::string, std::string>> erwartet{
-        {"isBetaVersion", "false"},
-        {"verfahren", "KavronErklaerung"},
-        {"datenArt", "EUER"},
-        {"allowNonAuthenticatedTransmission", "false"},
-        {"allowAuthenticatedTransmission", "true"},
-        {"allowPrinting", "true"},
-        {"allowFirstPagePrinting", "false"},
-        {"transformNutzdaten", "true"},
-        {"allowTransportSchluessel", "false"}};
+    const std::vector<std::pair<std::string, std::string>> erwartet{{"isBetaVersion", "false"},
+                                                                    {"verfahren", "KavronErklaerung"},
+                                                                    {"datenArt", "EUER"},
+                                                                    {"allowNonAuthenticatedTransmission", "false"},
+                                                                    {"allowAuthenticatedTransmission", "true"},
+                                                                    {"allowPrinting", "true"},
+                                                                    {"allowFirstPagePrinting", "false"},
+                                                                    {"transformNutzdaten", "true"},
+                                                                    {"allowTransportSchluessel", "false"}};
     for (const auto& [key, wert] : erwartet) {
         std::string gelesen;
         EXPECT_TRUE(service->getInfo(key, gelesen)) << key;
@@ -164,8 +162,8 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
         GTEST_SKIP() << "xmllint is not installed";
     }
     auto gueltig = [&](const fs::path& datei) {
-        const std::string befehl = "xmllint --noout --schema '" + (dir / haupt).string() + "' '" + datei.string() +
-                                   "' > /dev/null 2>&1";
+        const std::string befehl =
+            "xmllint --noout --schema '" + (dir / haupt).string() + "' '" + datei.string() + "' > /dev/null 2>&1";
         return std::system(befehl.c_str()) == 0;
     };
     const fs::path beispiele = fs::path(TAVIK_SOURCE_DIR) / "examples";
@@ -189,9 +187,11 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     const std::string beispiel = (beispiele / "euer2019-einzel-eds.xml").string();
     std::ifstream in(beispiel);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const auto& [alt, neu] : std::vector<std::pair<std::string, std::string>>{
-             {"<Zeitraum>", "<Unbekannt/><Zeitraum>"}, {"wert=\"", "wart=\""}, {"ordNrArt=\"S\"", "ordNrArt=\"X\""},
-             {"<NutzdatenTicket>", "<NutzdatenTicket>../"}}) {
+    for (const auto& [alt, neu] :
+         std::vector<std::pair<std::string, std::string>>{{"<Zeitraum>", "<Unbekannt/><Zeitraum>"},
+                                                          {"wert=\"", "wart=\""},
+                                                          {"ordNrArt=\"S\"", "ordNrArt=\"X\""},
+                                                          {"<NutzdatenTicket>", "<NutzdatenTicket>../"}}) {
         std::string kaputt = text;
         const auto pos = kaputt.find(alt);
         ASSERT_NE(pos, std::string::npos) << alt;

@@ -13,7 +13,8 @@ namespace {
 
 // The names between "global:" and "local:" of the version script, comments
 // left out.
-std::set<std::string> scriptExports() {
+std::set<std::string> scriptExports()
+{
     std::ifstream in(TAVIK_SOURCE_DIR "/form/tavikeuer2019.map");
     std::stringstream text;
     text << in.rdbuf();
@@ -37,7 +38,8 @@ std::set<std::string> scriptExports() {
 }
 
 // The lines a command prints about the plug-in.
-std::vector<std::string> linesAboutPlugin(const std::string& command) {
+std::vector<std::string> linesAboutPlugin(const std::string& command)
+{
     std::vector<std::string> lines;
     FILE* pipe = popen((command + " " TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so").c_str(), "r");
     if (!pipe) return lines;
@@ -47,7 +49,8 @@ std::vector<std::string> linesAboutPlugin(const std::string& command) {
     return lines;
 }
 
-std::set<std::string> definedDynamicSymbols() {
+std::set<std::string> definedDynamicSymbols()
+{
     std::set<std::string> names;
     for (const auto& line : linesAboutPlugin("nm -D --defined-only")) {
         std::istringstream fields(line);
@@ -59,14 +62,16 @@ std::set<std::string> definedDynamicSymbols() {
 
 } // namespace
 
-TEST(PluginExports, DynamicSymbolsAreExactlyTheScriptsEntryPoints) {
+TEST(PluginExports, DynamicSymbolsAreExactlyTheScriptsEntryPoints)
+{
     EXPECT_EQ(definedDynamicSymbols(), scriptExports());
 }
 
 // The XML parser is linked in: neither its shared library nor the URL
 // transfer library it would bring (with some twenty-five more) is loaded
 // with the plug-in.
-TEST(PluginExports, TheParserIsInsideAndBringsNoNetworkLibraries) {
+TEST(PluginExports, TheParserIsInsideAndBringsNoNetworkLibraries)
+{
     std::vector<std::string> needed;
     for (const auto& line : linesAboutPlugin("objdump -p")) {
         if (line.find("NEEDED") != std::string::npos) needed.push_back(line);

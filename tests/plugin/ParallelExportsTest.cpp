@@ -69,9 +69,8 @@ std::string pruefe(iface::IKavronDataProcessingService& dienst, tavik::host::Sta
     for (const auto& b : ergebnis.getBefunde()) {
         const auto& e = b.eintrag;
         text << (b.art == tavik::host::ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ") << e.getKategorie() << " "
-             << e.getFehlerschluessel()
-             << " " << e.getFeldkennung() << " " << e.getUsb() << " " << e.getLfdNr() << " " << e.getIndex() << " "
-             << e.getText() << "\n";
+             << e.getFehlerschluessel() << " " << e.getFeldkennung() << " " << e.getUsb() << " " << e.getLfdNr() << " "
+             << e.getIndex() << " " << e.getText() << "\n";
     }
     return text.str();
 }
@@ -96,7 +95,6 @@ protected:
 
 TEST_F(ParallelExports, EightThreadsGetTheSingleThreadResults)
 {
-
     std::vector<std::string> texte;
     for (const auto& p : kProben) {
         texte.push_back(inhalt(p.datei));

@@ -25,14 +25,12 @@ using tavik::testing::kProgram;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 
-Ausgabe ausfuehren(const std::string& befehl)
-{
-    return tavik::testing::ausfuehren(befehl + " 2>/dev/null");
-}
+Ausgabe ausfuehren(const std::string& befehl) { return tavik::testing::ausfuehren(befehl + " 2>/dev/null"); }
 
 Ausgabe drucke(const std::string& datei, const std::string& optionen)
 {
-    return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' print " + optionen + " '" + kBeispiele + datei + "'");
+    return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' print " + optionen + " '" + kBeispiele + datei +
+                      "'");
 }
 
 struct Ordner {
@@ -98,10 +96,7 @@ double dunkelAnteil(const std::string& png)
     return double(dunkel) / (double(breite) * hoehe);
 }
 
-bool gebaut()
-{
-    return ::access(kProgram.c_str(), X_OK) == 0 && ::access(kPlugin.c_str(), R_OK) == 0;
-}
+bool gebaut() { return ::access(kProgram.c_str(), X_OK) == 0 && ::access(kPlugin.c_str(), R_OK) == 0; }
 
 } // namespace
 
@@ -113,13 +108,16 @@ TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
         const char* optionen;
         std::vector<std::string> enthalten;
     } cases[] = {
-        {"euer2019-einzel-eds.xml", "",
+        {"euer2019-einzel-eds.xml",
+         "",
          {"Mustermann Erika", "Finanzamt Suedufer-Stadt", "Steuernummer 198/123/45670", "58.400,00", "50.350,00",
           "31.12.2019", "01.01.2019", "Angehörige(r) der freien Berufe", "Honorare Agentur Süd", "€",
           "für das Finanzamt bestimmt", "Seite 1 von 3", "Anlage AVEÜR"}},
-        {"euer2019-einzel-nds.xml", "--nds --preview",
+        {"euer2019-einzel-nds.xml",
+         "--nds --preview",
          {"Steuernummer 198/123/45670", "58.400,00", "*** Vorschau ***", "Vorschau – dieser Ausdruck"}},
-        {"euer2019-gesellschaft-eds.xml", "--authenticated",
+        {"euer2019-gesellschaft-eds.xml",
+         "--authenticated",
          {"Praxisgemeinschaft Beispiel GbR", "Steuernummer 66/401/23458", "Finanzamt Nordaue-Hafen",
           "Gesellschaft des bürgerlichen Rechts", "184.250,00", "-950,00", "Beteiligter 2", "Für Ihre Unterlagen",
           "Elektronisch authentifiziert"}},
@@ -158,16 +156,17 @@ TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
     ASSERT_EQ(a.status, 0) << a.text;
     EXPECT_TRUE(std::filesystem::exists(o.datei("2019_9198012345670_Preview.pdf")));
     for (const char* s :
-         {"\"code\":0", "\"pages\":3", "\"export.druckmodus\":\"PREVIEW\"", "\"export.druckmodus.hinweis\":\"*** Vorschau ***\"",
+         {"\"code\":0", "\"pages\":3", "\"export.druckmodus\":\"PREVIEW\"",
+          "\"export.druckmodus.hinweis\":\"*** Vorschau ***\"",
           "\"tavikprint.output.filename\":\"2019_9198012345670_Preview.pdf\"",
           "\"steuernummer_oder_ordnungsbegriff_seite1\":\"Steuernummer 198/123/45670\"",
           "\"steuernummer_oder_ordnungsbegriff_seite1_sb\":", "\"steuernummer_oder_ordnungsbegriff_seite2ff\":",
           "\"export.meta.programmversion\":\"gedruckt mit Tavik-Print 2023.5.0/tavikeuer2019 39.2.2\"",
-          "\"export.steuernamen\":\"Mustermann Erika\"", "\"export.meta.telenummer\":",
-          "\"export.meta.copyright\":\"(C) Beispielsteuer 2020\"", "\"export.meta.veranlagungszeitraum\":\"2019\"",
-          "\"export.meta.unterfallart\":\"77\"", "\"export.meta.veranlagungszeitraum.kurzform\":\"19\"",
-          "\"export.meta.vorgang\":\"01\"", "\"export.meta.finanzamtname\":\"Suedufer-Stadt\"",
-          "\"export.block103031.beschreibung\":"})
+          "\"export.steuernamen\":\"Mustermann Erika\"",
+          "\"export.meta.telenummer\":", "\"export.meta.copyright\":\"(C) Beispielsteuer 2020\"",
+          "\"export.meta.veranlagungszeitraum\":\"2019\"", "\"export.meta.unterfallart\":\"77\"",
+          "\"export.meta.veranlagungszeitraum.kurzform\":\"19\"", "\"export.meta.vorgang\":\"01\"",
+          "\"export.meta.finanzamtname\":\"Suedufer-Stadt\"", "\"export.block103031.beschreibung\":"})
         EXPECT_NE(a.text.find(s), std::string::npos) << s << "\n" << a.text;
 }
 

@@ -20,10 +20,7 @@ using tavik::testing::kProgram;
 
 const std::string kDaten = TAVIK_SOURCE_DIR "/tests/plugin/daten/";
 
-Ausgabe starte(const std::string& argumente)
-{
-    return tavik::testing::tavikHost(argumente, "2>&1");
-}
+Ausgabe starte(const std::string& argumente) { return tavik::testing::tavikHost(argumente, "2>&1"); }
 
 class UnknownFieldCli : public testing::Test {
 protected:

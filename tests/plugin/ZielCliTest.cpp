@@ -21,8 +21,8 @@
 
 namespace {
 
-using tavik::testing::Ausgabe;
 using tavik::testing::ausfuehren;
+using tavik::testing::Ausgabe;
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
 using tavik::testing::lies;
@@ -58,7 +58,6 @@ protected:
     {
         return ausfuehren(vorweg + q(kProgram) + " --plugin " + q(kPlugin) + " " + argumente + " 2>&1");
     }
-
 };
 
 // A target that exists and that the caller may not write is refused by
@@ -146,7 +145,8 @@ TEST_F(ZielCli, ASignalDuringAPrintLeavesNoTemporaryFile)
             ::_exit(127);
         }
         const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (temporaere().empty() && std::chrono::steady_clock::now() < ende && ::waitpid(kind, nullptr, WNOHANG) == 0) {
+        while (temporaere().empty() && std::chrono::steady_clock::now() < ende &&
+               ::waitpid(kind, nullptr, WNOHANG) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const bool gesehen = !temporaere().empty();
@@ -185,8 +185,7 @@ TEST_F(ZielCli, WriteNdsIntoAFolder)
     std::filesystem::create_directories(folder);
     const Ausgabe a = host("write-nds " + q(kEinzel) + " -o " + q(folder));
     EXPECT_EQ(a.status, 0) << a.text;
-    EXPECT_EQ(lies(folder + "euer2019-einzel-eds.xml"),
-              tavik::testing::tavikHost("write-nds " + q(kEinzel)).text);
+    EXPECT_EQ(lies(folder + "euer2019-einzel-eds.xml"), tavik::testing::tavikHost("write-nds " + q(kEinzel)).text);
 
     const std::string eigen = folder + "euer2019-einzel-eds.xml";
     const Ausgabe selbst = host("write-nds --nds " + q(eigen) + " -o " + q(folder));
@@ -210,8 +209,7 @@ TEST_F(ZielCli, APrintIntoAFolderThatCannotTakeItSaysWhy)
                                      q(pfad("fehlt/")) + " 2>/dev/null");
     EXPECT_EQ(fehlt.status, 2);
     EXPECT_NE(fehlt.text.find("\nreason "), std::string::npos) << fehlt.text;
-    EXPECT_NE(fehlt.text.find(pfad("fehlt/") + "2019_9198012345670.pdf (No such file or directory)"),
-              std::string::npos)
+    EXPECT_NE(fehlt.text.find(pfad("fehlt/") + "2019_9198012345670.pdf (No such file or directory)"), std::string::npos)
         << fehlt.text;
 
     const Ausgabe ordnerOhneStrich = ausfuehren(q(kProgram) + " --plugin " + q(kPlugin) + " --json print " +

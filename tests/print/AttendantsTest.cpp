@@ -77,9 +77,9 @@ TEST(PropertyPublisher, PassThroughPublishesEveryPropertyUnderItsOwnName)
     Zustand z;
     auto& l = z.lokal();
     publisher(nullptr).beginFeld(&z.state, nullptr, druck::feld(betrag()));
-    for (const std::string& name : {DataItemSetTavikData2::getPropertyWert(), DataItemSetTavikData2::getPropertyFeldformat(),
-                                    DataItemSetTavikData2::getPropertyReferenzId(),
-                                    DataItemSetTavikData2::getPropertyErste_seite_feld()})
+    for (const std::string& name :
+         {DataItemSetTavikData2::getPropertyWert(), DataItemSetTavikData2::getPropertyFeldformat(),
+          DataItemSetTavikData2::getPropertyReferenzId(), DataItemSetTavikData2::getPropertyErste_seite_feld()})
         EXPECT_TRUE(l.hasVariable(name)) << name;
 }
 
@@ -170,11 +170,16 @@ TEST(IteratorAttendant, ReligionKeysByAssessmentYear)
         int jahr;
         const char* text;
     } cases[] = {
-        {"01", 2011, "evangelisch-lutherisch"}, {"01", 2012, "Evangelisch-lutherisch"},
-        {"06", 2019, "Schlüssel unbekannt"},    {"24", 2005, "Schlüssel unbekannt"},
-        {"24", 2006, "jüdische Gemeinde Hamburg"}, {"24", 2019, "Jüdische Gemeinde Hamburg"},
-        {"20", 1999, "Schlüssel unbekannt"},    {"1", 2019, "Schlüssel unbekannt"},
-        {"10", 2019, "Sonstige"},               {"10", 2011, "sonstige"},
+        {"01", 2011, "evangelisch-lutherisch"},
+        {"01", 2012, "Evangelisch-lutherisch"},
+        {"06", 2019, "Schlüssel unbekannt"},
+        {"24", 2005, "Schlüssel unbekannt"},
+        {"24", 2006, "jüdische Gemeinde Hamburg"},
+        {"24", 2019, "Jüdische Gemeinde Hamburg"},
+        {"20", 1999, "Schlüssel unbekannt"},
+        {"1", 2019, "Schlüssel unbekannt"},
+        {"10", 2019, "Sonstige"},
+        {"10", 2011, "sonstige"},
         {"29", 2019, "Nordrhein-Westfalen: Israelitisch (jüdisch)"},
     };
     for (const auto& c : cases) {

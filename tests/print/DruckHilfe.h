@@ -50,8 +50,10 @@ struct Zustand {
     {
         std::string w;
         p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
-        if (state.getVariables(l, p2::FormatState::LOCAL)) l->getStringVariable(name, w);
-        else global->getStringVariable(name, w);
+        if (state.getVariables(l, p2::FormatState::LOCAL))
+            l->getStringVariable(name, w);
+        else
+            global->getStringVariable(name, w);
         return w;
     }
 

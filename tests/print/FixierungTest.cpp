@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace tavik::print2;
-using tavik::print2::businesslogic::BaseFixation2;
 using druck::Zustand;
+using tavik::print2::businesslogic::BaseFixation2;
 using tavik::zop2::ZOPIdentifier;
 
 namespace {
@@ -49,8 +49,8 @@ struct Lauf {
     tavik::zop2::PrintDaten& daten()
     {
         if (!printDaten)
-            printDaten = std::make_unique<tavik::zop2::PrintDaten>(&erkl, 0, 1, tavik::euer::getValidator(), &env,
-                                                                    "", &hs);
+            printDaten =
+                std::make_unique<tavik::zop2::PrintDaten>(&erkl, 0, 1, tavik::euer::getValidator(), &env, "", &hs);
         return *printDaten;
     }
     Zustand& zustand()
@@ -109,7 +109,8 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
         {"2", "client", nullptr},
         {"3", "unbekannt", "Unbekannter Betriebsmodus von tavikprint: 3"},
         {"x", "unbekannt", "Unbekannter Betriebsmodus von tavikprint: 0"},
-        {nullptr, "client", "Betriebsmodus per Variable tavik.betriebsmodus NICHT angegeben - Annahme: Client - Betrieb"},
+        {nullptr, "client",
+         "Betriebsmodus per Variable tavik.betriebsmodus NICHT angegeben - Annahme: Client - Betrieb"},
     };
     for (const auto& c : cases) {
         Lauf l;
@@ -134,8 +135,11 @@ TEST(BaseFixation, PrintModesAndTheirHints)
         int modus;
         const char* name;
         const char* hinweis;
-    } cases[] = {{0, "UNKNOWN", "Unbekannter Druckmodus"}, {1, "PREVIEW", "*** Vorschau ***"}, {2, "LIVE", " "},
-                 {3, "DEBUG", "*** Debugversion ***"},        {7, "UNGUELTIG", "Ungueltiger Druckmodus"}};
+    } cases[] = {{0, "UNKNOWN", "Unbekannter Druckmodus"},
+                 {1, "PREVIEW", "*** Vorschau ***"},
+                 {2, "LIVE", " "},
+                 {3, "DEBUG", "*** Debugversion ***"},
+                 {7, "UNGUELTIG", "Ungueltiger Druckmodus"}};
     for (const auto& c : cases) {
         SimplyTypedMap exp;
         BaseFixation2().exportDruckmodus(c.modus, &exp);
@@ -200,12 +204,9 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
         const char *n1, *v1, *n2, *v2, *optional;
         const char* erwartet; // null: no variable
     } cases[] = {
-        {"Muster", nullptr, nullptr, nullptr, nullptr, "Muster"},
-        {nullptr, "Max", nullptr, nullptr, nullptr, "Max"},
-        {"N1", "V1", "N2", "V2", nullptr, "N1 V1 und N2 V2"},
-        {"N1", "V1", nullptr, "V2", nullptr, "N1 V1 und V2"},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {nullptr, nullptr, nullptr, nullptr, "ja", ""},
+        {"Muster", nullptr, nullptr, nullptr, nullptr, "Muster"}, {nullptr, "Max", nullptr, nullptr, nullptr, "Max"},
+        {"N1", "V1", "N2", "V2", nullptr, "N1 V1 und N2 V2"},     {"N1", "V1", nullptr, "V2", nullptr, "N1 V1 und V2"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   {nullptr, nullptr, nullptr, nullptr, "ja", ""},
     };
     for (const auto& c : cases) {
         Lauf l;

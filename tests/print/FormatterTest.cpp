@@ -5,8 +5,8 @@
 
 #include "comp/tavikzop2/print/formatter/Formatter.h"
 #include "host/iface/HostServices.h"
-#include "host/iface/IPrintDaten.h"
 #include "host/iface/INutzdatenblock.h"
+#include "host/iface/IPrintDaten.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHostServices.h"
@@ -115,11 +115,18 @@ TEST(Formatter, YesAndYesNoTexts)
         const char* wert;
         const char* text;
     } cases[] = {
-        {"1", true, "1", "ja"}, {"1", true, "2", "nein"}, {"1", false, "1", "1"},
-        {"1", false, "2", "2"}, {"1", false, "3", "3"}, {nullptr, false, "false", "Nein"},
+        {"1", true, "1", "ja"},
+        {"1", true, "2", "nein"},
+        {"1", false, "1", "1"},
+        {"1", false, "2", "2"},
+        {"1", false, "3", "3"},
+        {nullptr, false, "false", "Nein"},
         // "true" and "false" print by their own meaning, never the opposite.
-        {nullptr, false, "true", "Ja"}, {"1", false, "true", "Ja"}, {"1", true, "true", "Ja"},
-        {"true", false, "true", "Ja"}, {"true", false, "false", "Nein"},
+        {nullptr, false, "true", "Ja"},
+        {"1", false, "true", "Ja"},
+        {"1", true, "true", "Ja"},
+        {"true", false, "true", "Ja"},
+        {"true", false, "false", "Nein"},
     };
     for (const auto& c : cases) {
         Zustand z;

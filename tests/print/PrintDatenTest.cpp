@@ -1,7 +1,7 @@
 // The print data over one declaration block: values, field metadata, SbKz
 // texts, display texts, path lookups, and the index normalisation.
-#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
+#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "form/PluginEntry.h"
 #include "host/lib/HostLogService.h"
 #include "rules/iface/IERValidator.h"

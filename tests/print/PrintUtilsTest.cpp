@@ -1,8 +1,8 @@
 // The print run: choosing the template (setting, file, embedded), and the
 // loop over the request's data blocks through the engine.
+#include "comp/tavikzop2/print/PrintUtils.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
-#include "comp/tavikzop2/print/PrintUtils.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/iface/IPrintDaten.h"
@@ -123,7 +123,8 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
     const std::string gross = (ordner / "gross.xml").string();
     std::ofstream(gross) << "<?xml";
     std::filesystem::resize_file(gross, (16u << 20) + 1);
-    for (const std::string& pfad : {(ordner / "fehlt.xml").string(), ordner.string(), fifo, std::string("/dev/zero"), gross}) {
+    for (const std::string& pfad :
+         {(ordner / "fehlt.xml").string(), ordner.string(), fifo, std::string("/dev/zero"), gross}) {
         Einstellung e(pfad);
         std::string text;
         tavik::host::LogCapture log;
@@ -205,11 +206,13 @@ struct FactoryEngine : iface::PrintEngine {
         namen = f->getClassNames();
         const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
         verschieden = a && b && a.get() != b.get();
-        typenPassen = dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
-                      dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) != nullptr &&
-                      dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
-                      dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(
-                          f->create("EUERGenericIteratorAttendant").get()) != nullptr;
+        typenPassen =
+            dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
+            dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) !=
+                nullptr &&
+            dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
+            dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(f->create("EUERGenericIteratorAttendant").get()) !=
+                nullptr;
         return 0;
     }
     int laeufe = 0;
@@ -224,11 +227,10 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
     tavik::host::Request request;
     bloecke(request, {"T1"});
     // A service owns the context it is made with.
-    tavik::euer::EUERDataProcessingService service(tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0],
-                                                   tavik::euer::kDruckvorlageGepackt[0],
-                                                   tavik::euer::kDruckvorlageEntpackt[0],
-                                                   tavik::euer::getProcessingInformation(),
-                                                   new tavik::host::StandInContext);
+    tavik::euer::EUERDataProcessingService service(
+        tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
+        tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(),
+        new tavik::host::StandInContext);
     FactoryEngine engine;
     EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
     EXPECT_EQ(engine.laeufe, 1);

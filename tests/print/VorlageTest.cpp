@@ -24,10 +24,7 @@ std::string vorlage()
     return text;
 }
 
-bool enthaelt(const std::string& text, const std::string& teil)
-{
-    return text.find(teil) != std::string::npos;
-}
+bool enthaelt(const std::string& text, const std::string& teil) { return text.find(teil) != std::string::npos; }
 
 } // namespace
 
@@ -57,12 +54,13 @@ TEST(Druckvorlage, HoldsWhatThePrintClassesRelyOn)
     // Every enumeration with display texts prints them, every yes/no field
     // knows its yes value; yes and yes/no fields print the filed value.
     for (const char* nr : {"6000602", "6000603", "6000604", "6000502"})
-        EXPECT_TRUE(std::regex_search(v, std::regex(std::string("nr=\"") + nr + "\"[^>]*oberflaechenwertDrucken=\"ja\"")))
+        EXPECT_TRUE(
+            std::regex_search(v, std::regex(std::string("nr=\"") + nr + "\"[^>]*oberflaechenwertDrucken=\"ja\"")))
             << nr;
     // What the template must leave unset.
-    for (const char* nie : {"k_morla_markierung", "1030_lang", "1031_lang", "1030_unterschriftlinie\" varstringwert",
-                            "feldid.stpfl2", "k_true_drucktext", "k_false_drucktext", "k_true_kennzahltext",
-                            "k_false_kennzahltext"})
+    for (const char* nie :
+         {"k_morla_markierung", "1030_lang", "1031_lang", "1030_unterschriftlinie\" varstringwert", "feldid.stpfl2",
+          "k_true_drucktext", "k_false_drucktext", "k_true_kennzahltext", "k_false_kennzahltext"})
         EXPECT_FALSE(enthaelt(v, nie)) << nie;
 }
 

@@ -17,8 +17,10 @@ const char* name(ValidationResult r)
 // a row the way a rule takes the name from another field.
 Harness& bereich()
 {
-    static Harness h({{"/ZA/ZArt", {2, 1}, -2, "Miete"}, {"/ZA/ZArt", {4, 1}, -2, "Pacht"},
-                      {"/ZA/ZBetrag", {4, 1}, -2, "1,00"}, {"/EUER/Allg/E102", {1, 1}, -2, "Pacht"},
+    static Harness h({{"/ZA/ZArt", {2, 1}, -2, "Miete"},
+                      {"/ZA/ZArt", {4, 1}, -2, "Pacht"},
+                      {"/ZA/ZBetrag", {4, 1}, -2, "1,00"},
+                      {"/EUER/Allg/E102", {1, 1}, -2, "Pacht"},
                       {"/EUER/Allg/E103", {1, 1}, -2, "Zins"}});
     return h;
 }

@@ -45,7 +45,8 @@ TEST(DarstellungsInformation, MissingKeysReadAsNull)
         info.setWert("", "v");
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Ungueltiger (leerer) Schluessel fuer Darstellungsinformation (Schluessel = '', Wert = 'v')");
+        EXPECT_STREQ(e.what(),
+                     "Ungueltiger (leerer) Schluessel fuer Darstellungsinformation (Schluessel = '', Wert = 'v')");
     }
 }
 
@@ -66,13 +67,19 @@ TEST(DarstellungsInformation, InconsistentSettingsAreRefused)
         {settings({{"DatumBereichTrenner", "--"}}), "DatumsBereichtrenner darf nur ein Zeichen umfassen"},
         {settings({{"DatumReihenfolge", "TTT"}}), "Ungueltige Reihenfolge 'TTT' fuer Datumsbestandteile."},
         {settings({{"DatumNullenOptional", "x"}}), "Schluessel 'DatumNullenOptional' hat unzulaessigen Wert 'x'"},
-        {settings({{"DatumNullenOptional", "j"}}), "DatumNullenOptional gewaehlt, aber keinen DatumTrenner spezifiziert."},
-        {settings({{"DatumTrenner", ""}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"},
+        {settings({{"DatumNullenOptional", "j"}}),
+         "DatumNullenOptional gewaehlt, aber keinen DatumTrenner spezifiziert."},
+        {settings({{"DatumTrenner", ""},
+                   {"DatumBereichTrenner", "-"},
+                   {"DatumReihenfolge", "TMJ"},
                    {"DatumNullenOptional", "j"}}),
          "DatumNullenOptional gewaehlt, aber keinen DatumTrenner spezifiziert."},
         {settings({{"DezimalTrenner", ";"}}), "Ungueltiger Dezimaltrenner ';' in Darstellungsinformation."},
-        {settings({{"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"},
-                   {"DatumNullenOptional", "n"}, {"DezimalTrenner", "."}}),
+        {settings({{"DatumTrenner", "/"},
+                   {"DatumBereichTrenner", "-"},
+                   {"DatumReihenfolge", "MTJ"},
+                   {"DatumNullenOptional", "n"},
+                   {"DezimalTrenner", "."}}),
          ""},
     };
     for (const Case& c : cases) {
@@ -90,10 +97,12 @@ TEST(DarstellungsInformation, PlainValues)
     EXPECT_EQ(DarstellungsInformationIntern::getDezimalTrennerMuster(0), "\\.");
     EXPECT_EQ(DarstellungsInformationIntern::getDezimalTrennerMuster(1), ",");
 
-    DarstellungsInformationIntern gesetzt(
-        ',', settings({{"DezimalTrenner", "."}, {"WertWahr", "ja"}, {"KonvertiereEnumerationen", "j"},
-                       {"KonvertiereSteuernummer", "J"}}),
-        2019);
+    DarstellungsInformationIntern gesetzt(',',
+                                          settings({{"DezimalTrenner", "."},
+                                                    {"WertWahr", "ja"},
+                                                    {"KonvertiereEnumerationen", "j"},
+                                                    {"KonvertiereSteuernummer", "J"}}),
+                                          2019);
     EXPECT_EQ(gesetzt.getDezimalTrenner(), '.');
     EXPECT_EQ(gesetzt.getStandardDezimalTrenner(), ',');
     EXPECT_FALSE(gesetzt.isDezimalTrennerKeinPunkt());
@@ -123,16 +132,20 @@ TEST(DarstellungsInformation, ConvertsDatesBothWays)
     EXPECT_EQ(us.konvertiereDatumZuTransfer("00/00/2019", "dd.MM.yyyy", true), "00.00.2019");
     EXPECT_EQ(us.konvertiereBereichZuDarstellung("01.02.2019/31.12.2019", "dd.MM.yyyy", "/", 0),
               "02/01/2019-12/31/2019");
-    EXPECT_EQ(us.konvertiereBereichZuTransfer("02/01/2019-12/31/2019", "dd.MM.yyyy", "/", 0),
-              "01.02.2019/31.12.2019");
+    EXPECT_EQ(us.konvertiereBereichZuTransfer("02/01/2019-12/31/2019", "dd.MM.yyyy", "/", 0), "01.02.2019/31.12.2019");
     EXPECT_EQ(us.getDatumBereichMinLaenge("dd.MM.yyyy", "/"), 21u);
 
-    DatumsDarstellung iso(2019, settings({{"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"},
-                                          {"DatumReihenfolge", "MTJ"}, {"DatumNullenOptional", "j"}}));
+    DatumsDarstellung iso(2019, settings({{"DatumTrenner", "/"},
+                                          {"DatumBereichTrenner", "-"},
+                                          {"DatumReihenfolge", "MTJ"},
+                                          {"DatumNullenOptional", "j"}}));
     EXPECT_EQ(iso.getDatumFormat("dd.MM.yyyy"), "M/d/yyyy");
 
-    DarstellungsInformationIntern kurz(',', settings({{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"},
-                                                      {"DatumReihenfolge", "TMJ"}, {"DatumNullenOptional", "j"}}),
+    DarstellungsInformationIntern kurz(',',
+                                       settings({{"DatumTrenner", "."},
+                                                 {"DatumBereichTrenner", "-"},
+                                                 {"DatumReihenfolge", "TMJ"},
+                                                 {"DatumNullenOptional", "j"}}),
                                        2019);
     EXPECT_EQ(kurz.getDatumFormat("dd.MM.yyyy"), "d.M.yyyy");
     EXPECT_EQ(kurz.konvertiereDatumZuTransfer("1.2.2019", "dd.MM.yyyy", false), "01.02.2019");
@@ -144,9 +157,8 @@ TEST(DarstellungsInformation, ConvertsDatesBothWays)
     EXPECT_EQ(kurz.getDatumFormat("dd.MM."), "d.M");
     EXPECT_TRUE(kurz.isSchlussTrennerZulaessig("d.M"));
     EXPECT_EQ(kurz.getDatumMaxLaenge("dd.MM."), 6u);
-    DarstellungsInformationIntern schalt(',', settings({{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"},
-                                                        {"DatumReihenfolge", "TMJ"}}),
-                                         2020);
+    DarstellungsInformationIntern schalt(
+        ',', settings({{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}}), 2020);
     EXPECT_EQ(schalt.konvertiereDatumZuTransfer("29.02.", "dd.MM", false), "29.02");
 }
 
@@ -189,7 +201,7 @@ TEST(DatumBereich, Overlaps)
     EXPECT_FALSE(jahr.ueberschneidet(verkehrt));
     EXPECT_TRUE(kurz.ueberschneidetEinen({verkehrt, wechsel, jahr}));
     EXPECT_FALSE(kurz.ueberschneidetEinen({}));
-    EXPECT_THROW(DatumBereich(DatumZeit(boost::posix_time::not_a_date_time), time_from_string("2019-01-01 00:00:00"),
-                              logger),
-                 std::runtime_error);
+    EXPECT_THROW(
+        DatumBereich(DatumZeit(boost::posix_time::not_a_date_time), time_from_string("2019-01-01 00:00:00"), logger),
+        std::runtime_error);
 }

@@ -14,7 +14,10 @@ namespace {
 // Another implementation of IIdentifier, as the declaration brings one.
 class OtherIdentifier : public IIdentifier {
 public:
-    OtherIdentifier(std::string n, std::vector<int32_t> i, int32_t l) : name(std::move(n)), indices(std::move(i)), lfd(l) {}
+    OtherIdentifier(std::string n, std::vector<int32_t> i, int32_t l)
+        : name(std::move(n)), indices(std::move(i)), lfd(l)
+    {
+    }
     const std::string& getName() const override { return name; }
     const std::vector<int32_t>& getIndices() const override { return indices; }
     int32_t getLfdNr() const override { return lfd; }

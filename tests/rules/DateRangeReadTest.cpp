@@ -77,14 +77,13 @@ TEST(DateRangeReadTest, OptionalLeadingZerosInTheSettings)
               false, info);
     // A stored half without leading zeros is read as well.
     h.registry().addField(RtInternalIdentifier("E121", {1, 3}, -2), "1.7.2019/3.8.2019", "1.7.2019-3.8.2019");
-    pruefe(h, {
-                  {"one-digit day and month", RtInternalIdentifier("E121", {1, 1}, -2), date(2019, 2, 1),
-                   date(2019, 3, 31)},
-                  {"two digits all the same", RtInternalIdentifier("E121", {1, 2}, -2), date(2019, 4, 1),
-                   date(2019, 6, 30)},
-                  {"one-digit months", RtInternalIdentifier("E123", {1, 1}, -2), date(2019, 2, 1),
-                   date(2019, 3, 31)},
-                  {"stored without leading zeros", RtInternalIdentifier("E121", {1, 3}, -2), date(2019, 7, 1),
-                   date(2019, 8, 3)},
-              });
+    pruefe(
+        h,
+        {
+            {"one-digit day and month", RtInternalIdentifier("E121", {1, 1}, -2), date(2019, 2, 1), date(2019, 3, 31)},
+            {"two digits all the same", RtInternalIdentifier("E121", {1, 2}, -2), date(2019, 4, 1), date(2019, 6, 30)},
+            {"one-digit months", RtInternalIdentifier("E123", {1, 1}, -2), date(2019, 2, 1), date(2019, 3, 31)},
+            {"stored without leading zeros", RtInternalIdentifier("E121", {1, 3}, -2), date(2019, 7, 1),
+             date(2019, 8, 3)},
+        });
 }

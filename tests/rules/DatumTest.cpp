@@ -58,13 +58,18 @@ TEST(Datum, StrictReading)
     struct Case {
         const char* wert;
         const char* format;
-        const char* fehler;  // "" for a valid date
+        const char* fehler; // "" for a valid date
     } cases[] = {
-        {"29.02.2020", "dd.MM.yyyy", ""},       {"29.02.2019", "dd.MM.yyyy", kParserWerte},
-        {"31.04.2019", "dd.MM.yyyy", kParserWerte}, {"01.01.1399", "dd.MM.yyyy", kParserWerte},
-        {"1.2.2019", "d.M.yyyy", ""},           {"1.2.2019", "dd.MM.yyyy", kParserTeile},
-        {"01.02.2019", "yyyy-MM-dd", kParserTeile}, {"01-02-2019", "dd.MM.yyyy", kParserTeile},
-        {"0102201912", "dd.MM.yyyy", kParserTeile}, {"2019-02-01T23:59:59", "yyyy-MM-dd'T'HH:mm:ss", ""},
+        {"29.02.2020", "dd.MM.yyyy", ""},
+        {"29.02.2019", "dd.MM.yyyy", kParserWerte},
+        {"31.04.2019", "dd.MM.yyyy", kParserWerte},
+        {"01.01.1399", "dd.MM.yyyy", kParserWerte},
+        {"1.2.2019", "d.M.yyyy", ""},
+        {"1.2.2019", "dd.MM.yyyy", kParserTeile},
+        {"01.02.2019", "yyyy-MM-dd", kParserTeile},
+        {"01-02-2019", "dd.MM.yyyy", kParserTeile},
+        {"0102201912", "dd.MM.yyyy", kParserTeile},
+        {"2019-02-01T23:59:59", "yyyy-MM-dd'T'HH:mm:ss", ""},
         {"2019-02-01T24:00:00", "yyyy-MM-dd'T'HH:mm:ss", kParserWerte},
     };
     for (const Case& c : cases) {
@@ -170,14 +175,13 @@ TEST(TeilbekanntesDatum, KindsOfPartialKnowledge)
         uint32_t art;
         uint32_t fehler;
     } cases[] = {
-        {"00.05.2019", TagOptional, 0},   {"00.00.2019", TagOptional, 53},  {"0.05.2019", TagOptional, 60},
-        {"15.05.0000", TagOptional, 55},  {"15.0.2019", TagOptional, 54},
-        {"00.00.2019", MonatOptional, 0}, {"15.00.2019", MonatOptional, 56}, {"00.0.2019", MonatOptional, 59},
-        {"15.0.2019", MonatOptional, 57}, {"0.00.2019", MonatOptional, 61},  {"00.00.0000", MonatOptional, 55},
-        {"0.05.2019", MonatOptional, 60},
-        {"00.00.0000", JahrOptional, 0},  {"00.05.0000", JahrOptional, 58},  {"15.00.0000", JahrOptional, 58},
-        {"00.0.0000", JahrOptional, 62},  {"00.0.2019", JahrOptional, 59},   {"0.0.2019", JahrOptional, 61},
-        {"15.0.2019", JahrOptional, 57},  {"15.00.2019", JahrOptional, 56},  {"0.05.2019", JahrOptional, 60},
+        {"00.05.2019", TagOptional, 0},    {"00.00.2019", TagOptional, 53},   {"0.05.2019", TagOptional, 60},
+        {"15.05.0000", TagOptional, 55},   {"15.0.2019", TagOptional, 54},    {"00.00.2019", MonatOptional, 0},
+        {"15.00.2019", MonatOptional, 56}, {"00.0.2019", MonatOptional, 59},  {"15.0.2019", MonatOptional, 57},
+        {"0.00.2019", MonatOptional, 61},  {"00.00.0000", MonatOptional, 55}, {"0.05.2019", MonatOptional, 60},
+        {"00.00.0000", JahrOptional, 0},   {"00.05.0000", JahrOptional, 58},  {"15.00.0000", JahrOptional, 58},
+        {"00.0.0000", JahrOptional, 62},   {"00.0.2019", JahrOptional, 59},   {"0.0.2019", JahrOptional, 61},
+        {"15.0.2019", JahrOptional, 57},   {"15.00.2019", JahrOptional, 56},  {"0.05.2019", JahrOptional, 60},
         {"00.00.0000", Bekannt, 0},
     };
     for (const Case& c : cases) {
@@ -248,34 +252,80 @@ TEST(TeilbekanntesDatum, CompletingAndLatestInstant)
     TeilbekanntesDatum::ergaenze(februar, DatumErgaenzungsModus::Ende);
     EXPECT_EQ(februar.value, "29.02.2020");
 
-    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.00.2019", "dd.MM.yyyy")),
-              time_from_string("2019-12-31 23:59:59.998"));
-    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.05.2019", "dd.MM.yyyy")),
-              time_from_string("2019-05-31 23:59:59.997"));
+    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.00.2019", "dd.MM.yyyy")), time_from_string("2019-12-31 23:59:59.998"));
+    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.05.2019", "dd.MM.yyyy")), time_from_string("2019-05-31 23:59:59.997"));
     EXPECT_EQ(spaetesterZeitpunkt(DatumText("15.05.2019", "dd.MM.yyyy")), time_from_string("2019-05-15 00:00:00"));
-    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.00.0000", "dd.MM.yyyy")),
-              time_from_string("4000-12-31 23:59:59.999"));
-    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.02.0000", "dd.MM.yyyy")),
-              time_from_string("4000-02-29 23:59:59.998"));
+    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.00.0000", "dd.MM.yyyy")), time_from_string("4000-12-31 23:59:59.999"));
+    EXPECT_EQ(spaetesterZeitpunkt(DatumText("00.02.0000", "dd.MM.yyyy")), time_from_string("4000-02-29 23:59:59.998"));
 }
 
 // Fixed-width patterns are read without the expression; every value, fitting
 // or not, must come out as the expression reads it.
 TEST(Datum, DirectReadingAgreesWithTheExpression)
 {
-    const char* const fest[] = {"dd.MM.yyyy", "dd.MM.", "MM.yyyy", "yyyy", "MM", "dd", "ddMMyyyy",
-                                "yyyy-MM-dd'T'HH:mm:ss", "HH:mm", "MM/dd/yyyy"};
-    const char* const variabel[] = {"d.M.yyyy", "dd.M.yyyy", "ddMMyy", "dd.dd", "", ".", "H:mm", "dd.MM.yyyyy",
-                                    "dd\xc2\xa7" "MM"};
-    const std::string werte[] = {"", "01.02.2019", "29.02.2019", "29.02.2020", "29.02.1900", "31.04.2019",
-                                 "31.12.9999", "01.01.1399", "00.00.0000", "39.19.2019", "41.02.2019",
-                                 "01.22.2019", "+1.02.2019", "-1.02.2019", "01.02.+019", "01.02.20190",
-                                 "01.02.201", "011.02.2019", " 01.02.2019", "01.02.2019 ", "01.02.2019\n",
-                                 "01\n02.2019", "0a.02.2019", "01/02/2019", "01-02-2019", "01020.2019",
-                                 "01.02.", "01.02", "02.2019", "13.2019", "2019", "12", "13", "3", "01022019",
-                                 "2019-02-28T23:59:59", "2019-02-29T12:00:00", "2019-02-28T24:00:00",
-                                 "2019-02-28T23:60:00", "2019-02-28X23:59:59", "23:59", "29:00",
-                                 "12/31/2019", "01\xc3\xa9" "02.2019", "\xff" "1.02.2019", std::string("01\0" "02.2019", 10)};
+    const char* const fest[] = {"dd.MM.yyyy", "dd.MM.",    "MM.yyyy",  "yyyy",
+                                "MM",         "dd",        "ddMMyyyy", "yyyy-MM-dd'T'HH:mm:ss",
+                                "HH:mm",      "MM/dd/yyyy"};
+    const char* const variabel[] = {"d.M.yyyy",
+                                    "dd.M.yyyy",
+                                    "ddMMyy",
+                                    "dd.dd",
+                                    "",
+                                    ".",
+                                    "H:mm",
+                                    "dd.MM.yyyyy",
+                                    "dd\xc2\xa7"
+                                    "MM"};
+    const std::string werte[] = {"",
+                                 "01.02.2019",
+                                 "29.02.2019",
+                                 "29.02.2020",
+                                 "29.02.1900",
+                                 "31.04.2019",
+                                 "31.12.9999",
+                                 "01.01.1399",
+                                 "00.00.0000",
+                                 "39.19.2019",
+                                 "41.02.2019",
+                                 "01.22.2019",
+                                 "+1.02.2019",
+                                 "-1.02.2019",
+                                 "01.02.+019",
+                                 "01.02.20190",
+                                 "01.02.201",
+                                 "011.02.2019",
+                                 " 01.02.2019",
+                                 "01.02.2019 ",
+                                 "01.02.2019\n",
+                                 "01\n02.2019",
+                                 "0a.02.2019",
+                                 "01/02/2019",
+                                 "01-02-2019",
+                                 "01020.2019",
+                                 "01.02.",
+                                 "01.02",
+                                 "02.2019",
+                                 "13.2019",
+                                 "2019",
+                                 "12",
+                                 "13",
+                                 "3",
+                                 "01022019",
+                                 "2019-02-28T23:59:59",
+                                 "2019-02-29T12:00:00",
+                                 "2019-02-28T24:00:00",
+                                 "2019-02-28T23:60:00",
+                                 "2019-02-28X23:59:59",
+                                 "23:59",
+                                 "29:00",
+                                 "12/31/2019",
+                                 "01\xc3\xa9"
+                                 "02.2019",
+                                 "\xff"
+                                 "1.02.2019",
+                                 std::string("01\0"
+                                             "02.2019",
+                                             10)};
     for (const char* muster : fest) {
         for (const std::string& wert : werte) {
             SCOPED_TRACE(std::string(muster) + " <- \"" + wert + "\"");

@@ -82,8 +82,7 @@ TEST(ExecutionTest, PresenceTestsOverTheThreeFieldStates)
 TEST(ExecutionTest, RangesWalkAllLinesOrOnlyThoseInTheData)
 {
     std::vector<Wert> werte;
-    for (int32_t line = 1; line <= 3; ++line)
-        werte.push_back({"/EUER/Posten/E110", {1, line}, -2, "1,00"});
+    for (int32_t line = 1; line <= 3; ++line) werte.push_back({"/EUER/Posten/E110", {1, line}, -2, "1,00"});
     Harness h(werte);
     ValidationResult r = 99;
     // Every line up to 99 must be there for allPresent; anyPresent stops at
@@ -158,7 +157,8 @@ TEST(ExecutionTest, StringDateAndPatternComparisons)
 
 TEST(ExecutionTest, ValueAccessOverFieldStates)
 {
-    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "0,00"}, {"/EUER/Allg/E102", {1, 1}, -2, "Text"},
+    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "0,00"},
+               {"/EUER/Allg/E102", {1, 1}, -2, "Text"},
                {"/EUER/Allg/E101", {1, 1}, -2, "x"}});
     const ZOPRationalNumber null = h.controller->getNumber(mainBinding(), op("E100@-2@1@1"));
     EXPECT_TRUE(null.getRationalNumber() == 0);
@@ -200,7 +200,8 @@ TEST(ExecutionTest, TextPartsAndDatesFromParts)
     EXPECT_TRUE(fehlt.mayBeLarger());
     EXPECT_FALSE(fehlt.mayBeSmaller());
 
-    const ZOPDate d = RuntimeController::makeDate(ZOPRationalNumber("29"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"));
+    const ZOPDate d =
+        RuntimeController::makeDate(ZOPRationalNumber("29"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"));
     EXPECT_FALSE(d.hasValue());
     EXPECT_EQ(RuntimeController::makeDate(ZOPRationalNumber("28"), ZOPRationalNumber("2"), ZOPRationalNumber("2019"))
                   .getTime()
@@ -243,7 +244,8 @@ TEST(ExecutionTest, DatesAndDateRanges)
     // Ranges sharing one day overlap.
     EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@1-2")}), VR_TRUE);
     EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
-    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@1")}, {op("E121@-2@1@2-3")}), VR_TRUE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@1")}, {op("E121@-2@1@2-3")}),
+              VR_TRUE);
     EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@3")}, {op("E121@-2@1@1")}), VR_FALSE);
     EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@4")}, {op("E121@-2@1@1")}), VR_FALSE);
 
@@ -257,9 +259,12 @@ TEST(ExecutionTest, DatesAndDateRanges)
 
 TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
 {
-    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"}, {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
-               {"/EUER/Posten/E110", {1, 1}, -2, "2,00"}, {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
-               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
+    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"},
+               {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
+               {"/EUER/Posten/E110", {1, 1}, -2, "2,00"},
+               {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
+               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
+               {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
     ValidationResult r = 99;
     EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E102@-2@1@1"), "IBAN"), VR_TRUE);
     EXPECT_EQ(h.controller->invalidForPredefinedType(r, mainBinding(), op("E103@-2@1@1"), "IBAN"), VR_TRUE);
@@ -268,7 +273,8 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
     const ZOPRationalNumber p = h.controller->sumOfProducts(mainBinding(), {op("E110@-2@1@1-2"), op("E111@-2@1@1-2")});
     EXPECT_TRUE(p.getRationalNumber() == 320) << p.getRationalNumber().toString();
 
-    const ZOPDate t = RuntimeController::makeTime(ZOPRationalNumber("13"), ZOPRationalNumber("5"), ZOPRationalNumber("0"));
+    const ZOPDate t =
+        RuntimeController::makeTime(ZOPRationalNumber("13"), ZOPRationalNumber("5"), ZOPRationalNumber("0"));
     EXPECT_EQ(t.getTime().time_of_day(), boost::posix_time::hours(13) + boost::posix_time::minutes(5));
     EXPECT_FALSE(RuntimeController::makeTime(ZOPRationalNumber("24"), ZOPRationalNumber("0"), ZOPRationalNumber("0"))
                      .hasValue());
@@ -280,16 +286,22 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
     EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
     Harness monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
     const RtInternalIdentifier feld("E102", {1, 1}, -2);
-    EXPECT_EQ(monat.controller->getDateWithFormat(feld, true, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 1));
-    EXPECT_EQ(monat.controller->getDateWithFormat(feld, false, "MM.yyyy").getTime().date(), boost::gregorian::date(2019, 2, 28));
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, true, "MM.yyyy").getTime().date(),
+              boost::gregorian::date(2019, 2, 1));
+    EXPECT_EQ(monat.controller->getDateWithFormat(feld, false, "MM.yyyy").getTime().date(),
+              boost::gregorian::date(2019, 2, 28));
 }
 
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
-    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
-               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E111", {1, 3}, -2, "5,00"},
-               {"/EUER/Posten/E112", {1, 1}, -2, "A"}, {"/EUER/Posten/E112", {1, 2}, -2, "B"},
-               {"/EUER/Posten/E112", {1, 3}, -2, "A"}, {"/EUER/Allg/E100", {1, 1}, -2, "-5,00"},
+    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
+               {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
+               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
+               {"/EUER/Posten/E111", {1, 3}, -2, "5,00"},
+               {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+               {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+               {"/EUER/Posten/E112", {1, 3}, -2, "A"},
+               {"/EUER/Allg/E100", {1, 1}, -2, "-5,00"},
                {"/EUER/Allg/E101", {1, 1}, -2, "0,00"}});
     struct Fall {
         const char* was;
@@ -308,7 +320,8 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
         {"smallest of 10, absent, 5", h.controller->minOperands(b, {op("E110@-2@1@1-3")}), "5", false, true},
         // Folding from the first value: a negative maximum stays negative.
         {"largest of -5 alone", h.controller->maxOperands(b, {op("E100@-2@1@1")}), "-5", false, false},
-        {"smallest of 5 and 10", h.controller->minOperands(b, {op("E110@-2@1@1"), op("E110@-2@1@3")}), "5", false, false},
+        {"smallest of 5 and 10", h.controller->minOperands(b, {op("E110@-2@1@1"), op("E110@-2@1@3")}), "5", false,
+         false},
         {"distinct texts", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-3")}), "2", false, false},
         {"distinct texts and a gap", h.controller->countDistinctStrings(b, {op("E112@-2@1@1-4")}), "2", true, false},
         {"present count", h.controller->countPresent(b, {op("E110@-2@1@1-5")}), "2", true, false},
@@ -352,7 +365,8 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     const ZOPRationalNumber zweimalA = h.controller->countEqualText("A", b, {op("E112@-2@1@1-4")});
     EXPECT_TRUE(zweimalA.getRationalNumber() == 2);
     EXPECT_TRUE(zweimalA.mayBeLarger()); // line 4 is absent
-    EXPECT_TRUE(h.controller->countEqualNumber(ZOPRationalNumber("10"), b, {op("E110@-2@1@1-3")}).getRationalNumber() == 1);
+    EXPECT_TRUE(h.controller->countEqualNumber(ZOPRationalNumber("10"), b, {op("E110@-2@1@1-3")}).getRationalNumber() ==
+                1);
 
     const ZahlenFolge negativ{ZOPRationalNumber("-7"), ZOPRationalNumber("-3")};
     EXPECT_TRUE(RuntimeController::max(negativ).getRationalNumber() == RationalNumber("-3"));
@@ -405,9 +419,9 @@ TEST(ExecutionTest, MinMaxKeepEqualValuesAndTheInvalidNumber)
     for (const Fall& f : faelle) {
         const ZOPRationalNumber e = f.max ? RuntimeController::max(f.werte) : RuntimeController::min(f.werte);
         EXPECT_EQ(e.isInvalid(), f.invalid) << f.name;
-        if (f.invalid)
-            continue;
-        EXPECT_TRUE(e.getRationalNumber() == RationalNumber(f.wert)) << f.name << ": " << e.getRationalNumber().toString();
+        if (f.invalid) continue;
+        EXPECT_TRUE(e.getRationalNumber() == RationalNumber(f.wert))
+            << f.name << ": " << e.getRationalNumber().toString();
         EXPECT_EQ(e.mayBeLarger(), f.larger) << f.name;
         EXPECT_EQ(e.mayBeSmaller(), f.smaller) << f.name;
     }
@@ -479,10 +493,9 @@ TEST(ExecutionTest, ReportingByRuleKindAndOccurrence)
 
     const auto e = h.sink.getEntries();
     ASSERT_EQ(e.size(), 6u);
-    const char* const pfade[] = {"", "/SE/Allg/SE_1", "/SE/Allg/SE_2", "/SE/Allg/SE_3", "/SE/Allg/SE_5",
-                                 "/SE/Allg/SE_6"};
-    for (std::size_t i = 0; i < e.size(); ++i)
-        EXPECT_EQ(e[i].kategorie, pfade[i]) << i;
+    const char* const pfade[] = {
+        "", "/SE/Allg/SE_1", "/SE/Allg/SE_2", "/SE/Allg/SE_3", "/SE/Allg/SE_5", "/SE/Allg/SE_6"};
+    for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].kategorie, pfade[i]) << i;
     EXPECT_EQ(e[0].art, ErgebnisEintrag::Fehler);
     EXPECT_EQ(e[0].kategorie, "");
     EXPECT_EQ(e[1].art, ErgebnisEintrag::Hinweis);
@@ -504,8 +517,7 @@ TEST(ExecutionTest, ApplicationConditions)
                       const std::set<RtExternalIdentifier>&, ILogger*) override
         {
             requested = r.size();
-            if (wirft)
-                throw std::logic_error("innen");
+            if (wirft) throw std::logic_error("innen");
             return antwort;
         }
     } bed;
@@ -530,7 +542,8 @@ TEST(ExecutionTest, ApplicationConditions)
         h.controller->applikationsbedingung(r, "Bescheid_gewuenscht", id);
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Applikationsbedingung 'Bescheid_gewuenscht' in Regel '/EUER/R' wirft Exception: 'innen'.");
+        EXPECT_STREQ(e.what(),
+                     "Applikationsbedingung 'Bescheid_gewuenscht' in Regel '/EUER/R' wirft Exception: 'innen'.");
     }
 }
 
@@ -633,20 +646,36 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
 TEST(ExecutionTest, LineWalksAnswerAsTheBoundOperand)
 {
     // E110 lines 1, 3 and 5; E111 line 2 refused, line 4 stored; E112 texts.
-    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
-               {"/EUER/Posten/E110", {1, 5}, -2, "1,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"},
-               {"/EUER/Posten/E111", {1, 4}, -2, "4,00"}, {"/EUER/Posten/E112", {1, 1}, -2, "A"},
-               {"/EUER/Posten/E112", {1, 2}, -2, "B"}, {"/EUER/Posten/E112", {1, 3}, -2, "A"}});
+    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
+               {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
+               {"/EUER/Posten/E110", {1, 5}, -2, "1,00"},
+               {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"},
+               {"/EUER/Posten/E111", {1, 4}, -2, "4,00"},
+               {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+               {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+               {"/EUER/Posten/E112", {1, 3}, -2, "A"}});
     const RuntimeController& c = *h.controller;
     const IterationState binding({-2, 1, 1}, "", &mainBinding());
     const auto gebunden = [](const std::string& text) {
-        return SemanticIndexTemplateBuilder().loadFrom(parseFieldTemplate(text)).setLineLevel(true)
-            .setUseOuterBinding(true).build();
+        return SemanticIndexTemplateBuilder()
+            .loadFrom(parseFieldTemplate(text))
+            .setLineLevel(true)
+            .setUseOuterBinding(true)
+            .build();
     };
     const std::vector<std::vector<std::string>> listen = {
-        {"E110@-2@1@1-99"}, {"E110@-2@1@2-4"}, {"E110@-2@1@4-150"}, {"E110@-2@1@6-99"}, {"E111@-2@1@1-99"},
-        {"E111@-2@1@3-99"}, {"E112@-2@1@1-99"}, {"E110@-2@e@1-99"}, {"E110@-2@1@2", "E111@-2@1@1-99"},
-        {"E112@-2@1@1-2", "E110@-2@1@1-3"}, {"E123@-2@1@1-99", "E110@-2@1@3-99"}, {"E123@-2@1@2-99"},
+        {"E110@-2@1@1-99"},
+        {"E110@-2@1@2-4"},
+        {"E110@-2@1@4-150"},
+        {"E110@-2@1@6-99"},
+        {"E111@-2@1@1-99"},
+        {"E111@-2@1@3-99"},
+        {"E112@-2@1@1-99"},
+        {"E110@-2@e@1-99"},
+        {"E110@-2@1@2", "E111@-2@1@1-99"},
+        {"E112@-2@1@1-2", "E110@-2@1@1-3"},
+        {"E123@-2@1@1-99", "E110@-2@1@3-99"},
+        {"E123@-2@1@2-99"},
     };
     const std::pair<const char*, PraesenzTest> tests[] = {
         {"anyPresent", &RuntimeController::anyPresent},

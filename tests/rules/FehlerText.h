@@ -19,9 +19,6 @@ std::string fehlerTextVon(const std::function<void()>& f)
     return "<kein Fehler>";
 }
 
-inline std::string fehlerText(const std::function<void()>& f)
-{
-    return fehlerTextVon<std::exception>(f);
-}
+inline std::string fehlerText(const std::function<void()>& f) { return fehlerTextVon<std::exception>(f); }
 
 } // namespace testhilfe

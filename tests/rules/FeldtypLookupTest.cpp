@@ -13,10 +13,7 @@ public:
     explicit FesterVerifier(int antwort) : antwort_(antwort) {}
     int verify(const std::string&, const IDefdatenSteuernummer*) override { return antwort_; }
     KonvertierungsErgebnis convert(const std::string& v, const IDefdatenSteuernummer*) override { return {v, ""}; }
-    KonvertierungsErgebnis convertBack(const std::string& v, const IDefdatenSteuernummer*) override
-    {
-        return {v, ""};
-    }
+    KonvertierungsErgebnis convertBack(const std::string& v, const IDefdatenSteuernummer*) override { return {v, ""}; }
 
 private:
     int antwort_;

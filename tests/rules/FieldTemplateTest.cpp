@@ -1,5 +1,5 @@
-#include "rules/index/FieldStateRegistry.h"
 #include "rules/index/FieldTemplate.h"
+#include "rules/index/FieldStateRegistry.h"
 #include "rules/index/IterationState.h"
 
 #include <boost/lexical_cast.hpp>
@@ -12,8 +12,13 @@ namespace {
 
 FieldTemplate operand(int32_t last)
 {
-    return SemanticIndexTemplateBuilder().setFeld("6000603").setLineLevel(true).setFirstIndex(-2).addIndex(1)
-        .addIndex(last).build();
+    return SemanticIndexTemplateBuilder()
+        .setFeld("6000603")
+        .setLineLevel(true)
+        .setFirstIndex(-2)
+        .addIndex(1)
+        .addIndex(last)
+        .build();
 }
 
 } // namespace
@@ -57,8 +62,8 @@ TEST(FieldTemplate, ResolvesRuleOperandsUnderABinding)
 
 TEST(FieldTemplate, RangesMakeOperandsRepeatable)
 {
-    FieldTemplate alle = SemanticIndexTemplateBuilder().setFeld("K").setFirstIndex(-2).addIndex(1).addIndexRange(1, 99)
-                             .build();
+    FieldTemplate alle =
+        SemanticIndexTemplateBuilder().setFeld("K").setFirstIndex(-2).addIndex(1).addIndexRange(1, 99).build();
     EXPECT_TRUE(alle.isRepeatable());
     try {
         alle.resolve(IterationState({-2, 1, 1}, ""));
@@ -66,8 +71,8 @@ TEST(FieldTemplate, RangesMakeOperandsRepeatable)
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Internal error: the method must not be called for repeatable templates!");
     }
-    FieldTemplate semantisch = SemanticIndexTemplateBuilder().setFeld("K").addIndex(1)
-                                   .setSemanticTemplate(operand(1)).build();
+    FieldTemplate semantisch =
+        SemanticIndexTemplateBuilder().setFeld("K").addIndex(1).setSemanticTemplate(operand(1)).build();
     EXPECT_FALSE(semantisch.isRepeatable());
     // A range in the first level is not refused; its lower bound is used.
     FieldTemplate erste = parseFieldTemplate("K@1-3@1");
@@ -84,12 +89,20 @@ TEST(FieldTemplate, NamesReachIdentifiersOnlyThroughSemanticLevels)
     EXPECT_TRUE(id.getSpec().isValue());
     EXPECT_EQ(id.getSpec().getValue(), "N");
 
-    FieldTemplate explizit = SemanticIndexTemplateBuilder().setFeld("K").setFirstIndex(-2).addIndex(-6)
-                                 .setSemanticTemplate(std::string("X")).build();
+    FieldTemplate explizit = SemanticIndexTemplateBuilder()
+                                 .setFeld("K")
+                                 .setFirstIndex(-2)
+                                 .addIndex(-6)
+                                 .setSemanticTemplate(std::string("X"))
+                                 .build();
     EXPECT_EQ(explizit.resolve(binding).getSpec().getValue(), "X");
 
-    FieldTemplate ausFeld = SemanticIndexTemplateBuilder().setFeld("K").setFirstIndex(-2).addIndex(-6)
-                                .setSemanticTemplate(parseFieldTemplate("Art@-2@1")).build();
+    FieldTemplate ausFeld = SemanticIndexTemplateBuilder()
+                                .setFeld("K")
+                                .setFirstIndex(-2)
+                                .addIndex(-6)
+                                .setSemanticTemplate(parseFieldTemplate("Art@-2@1"))
+                                .build();
     RtInternalIdentifier mitFeld = ausFeld.resolve(binding);
     ASSERT_TRUE(mitFeld.getSpec().isIdentifier());
     EXPECT_EQ(*mitFeld.getSpec().getIdentifier(), RtInternalIdentifier("Art", {1}, -2));
@@ -111,19 +124,19 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
     const Fall faelle[] = {
         {"F@-2@1@3", IterationState({-2, 1, 1}, ""), true},
         {"F@e@e@e", IterationState({3, 2, 9}, ""), true},
-        {"F@e@e@e@e", IterationState({3, 2, 9}, ""), false},       // binding too short: raises
-        {"F@-2@1@1-99", IterationState({-2, 1, 1}, ""), false},    // a range: raises
-        {"F@-2@-6", IterationState({-2, 1}, "N"), false},          // a level by name
-        {"F@-2@e", IterationState({-2, -6}, "N"), false},          // the binding names the level
-        {"F@-2@e", IterationState({-2, -4}, ""), false},           // a semantic index from the binding
-        {"F@-2@1->Teil", IterationState({-2, 1}, ""), false},      // a projection
-        {"F@-2@1#\"X\"", IterationState({-2, 1}, ""), false},     // an explicit semantic index
-        {"F@e@1", IterationState({}, ""), false},                  // empty binding: raises
+        {"F@e@e@e@e", IterationState({3, 2, 9}, ""), false},    // binding too short: raises
+        {"F@-2@1@1-99", IterationState({-2, 1, 1}, ""), false}, // a range: raises
+        {"F@-2@-6", IterationState({-2, 1}, "N"), false},       // a level by name
+        {"F@-2@e", IterationState({-2, -6}, "N"), false},       // the binding names the level
+        {"F@-2@e", IterationState({-2, -4}, ""), false},        // a semantic index from the binding
+        {"F@-2@1->Teil", IterationState({-2, 1}, ""), false},   // a projection
+        {"F@-2@1#\"X\"", IterationState({-2, 1}, ""), false},   // an explicit semantic index
+        {"F@e@1", IterationState({}, ""), false},               // empty binding: raises
         {"F@e", IterationState({5}, ""), true},
         // Levels that follow no binding give the same indices under any.
         {"F@4@2@3", IterationState({7, 7, 7}, ""), true},
         {"F@-2@1@3", IterationState({}, ""), true},
-        {"F@-2@-4", IterationState({-2, 1}, ""), false},           // a semantic index in the template
+        {"F@-2@-4", IterationState({-2, 1}, ""), false}, // a semantic index in the template
         {"F@-4@1", IterationState({-2, 1}, ""), false},
     };
     for (const Fall& f : faelle) {
@@ -146,8 +159,7 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
                 EXPECT_EQ(Ix(auch.begin(), auch.end()), Ix(plain.begin(), plain.end()));
             }
         }
-        if (!f.plain)
-            continue;
+        if (!f.plain) continue;
         const RtInternalIdentifier id = t.resolve(f.binding);
         EXPECT_EQ(id, RtInternalIdentifier("F", Ix(plain.begin(), plain.end()), plain.lfdNr));
         EXPECT_EQ(id.getLfdNr(), plain.lfdNr);
@@ -157,8 +169,8 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
 
     // The outer binding is read where the template asks for it, and its
     // absence is left to resolve, which raises.
-    const FieldTemplate aussen = SemanticIndexTemplateBuilder().setFeld("F").setFirstIndex(-1).addIndex(-1)
-                                     .setUseOuterBinding(true).build();
+    const FieldTemplate aussen =
+        SemanticIndexTemplateBuilder().setFeld("F").setFirstIndex(-1).addIndex(-1).setUseOuterBinding(true).build();
     FieldTemplate::Aufloesung plain;
     ASSERT_TRUE(aussen.resolvePlain(IterationState({1, 1}, "", &outer), plain));
     EXPECT_EQ(aussen.resolve(IterationState({1, 1}, "", &outer)),
@@ -214,7 +226,8 @@ TEST(FieldTemplate, CopiesAndRoundTrips)
     EXPECT_TRUE(kopie.isUnset());
     EXPECT_EQ(ziel.getFeldId(), "K");
 
-    FieldTemplate rueck = FieldTemplate::fromIdentifier(RtInternalIdentifier("K", {1, 4}, 2, "Bez", SemanticIndexSpec("X")));
+    FieldTemplate rueck =
+        FieldTemplate::fromIdentifier(RtInternalIdentifier("K", {1, 4}, 2, "Bez", SemanticIndexSpec("X")));
     EXPECT_EQ(rueck.getFirstLevel(), (IndexRange{2, 2}));
     EXPECT_EQ(rueck.getLevels(), (std::vector<IndexRange>{{1, 1}, {4, 4}}));
     EXPECT_EQ(rueck.getProjection(), "Bez");

@@ -1,10 +1,10 @@
 #include "RuleFixtureMeta.h"
 
 #include "rules/format/LegalCharTester.h"
+#include "rules/iface/ILogger.h"
 #include "rules/run/CheckCommand.h"
 #include "rules/value/DatenImpl.h"
 #include "rules/value/ErgebnisFacade.h"
-#include "rules/iface/ILogger.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,7 @@ struct Lauf {
     explicit Lauf(const std::vector<Wert>& werte, uint32_t regelart = 3,
                   const std::set<RtInternalIdentifier>* relevant = nullptr, ILogger* protokoll = nullptr)
     {
-        for (const auto& w : werte)
-            daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
+        for (const auto& w : werte) daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
         ValidierungsModus modus;
         modus.regelart = regelart;
         command = std::make_unique<CheckCommand>(nullptr, modus, &meta, protokoll ? protokoll : &logger);
@@ -52,8 +51,7 @@ struct Lauf {
     std::vector<std::string> keys() const
     {
         std::vector<std::string> out;
-        for (const auto& e : sink.getEntries())
-            out.push_back(e.regelId);
+        for (const auto& e : sink.getEntries()) out.push_back(e.regelId);
         return out;
     }
     int32_t state(const char* feld, std::vector<int32_t> indices, int32_t lfdNr = -2) const
@@ -116,8 +114,7 @@ TEST(FormalCheckTest, TheCharacterSetAnswersAlikeFromItsListAndItsBits)
 {
     const std::unordered_set<char16_t> zeichen = {u'a', u'b', u' ', u'\u00fc', u'\u20ac'};
     std::bitset<0x10000> bits;
-    for (const char16_t z : zeichen)
-        bits.set(z);
+    for (const char16_t z : zeichen) bits.set(z);
     const LegalCharTester liste(&zeichen);
     const LegalCharTester mitBits(&zeichen, &bits);
     const struct {
@@ -129,9 +126,15 @@ TEST(FormalCheckTest, TheCharacterSetAnswersAlikeFromItsListAndItsBits)
         {"abz", false},
         {"z", false},
         {"a\x01", false},
-        {"a\xc3\xbc" "b", true},
-        {"\xc3\xbc" "ab\xe2\x82\xac", true},
-        {"\xc3\xbc" "az", false},
+        {"a\xc3\xbc"
+         "b",
+         true},
+        {"\xc3\xbc"
+         "ab\xe2\x82\xac",
+         true},
+        {"\xc3\xbc"
+         "az",
+         false},
         {"a\xc3\xa4", false},
         {"a\xff", false},
         {"ab\xc3", false},
@@ -145,11 +148,11 @@ TEST(FormalCheckTest, TheCharacterSetAnswersAlikeFromItsListAndItsBits)
 
 TEST(FormalCheckTest, ErrorTextsCarryTheirPlaceholders)
 {
-    Lauf lauf({{"/AV/WG/WBetrag", {1, 6, 1}, -2, "1,00"}, {"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"},
+    Lauf lauf({{"/AV/WG/WBetrag", {1, 6, 1}, -2, "1,00"},
+               {"/EUER/Allg/E100", {1, 1, 1}, -2, "1,00"},
                {"/EUER/Allg/E102", {1, 1}, -2, ""}});
     std::map<std::string, std::string> texte;
-    for (const auto& e : lauf.sink.getEntries())
-        texte[e.regelId] = e.text;
+    for (const auto& e : lauf.sink.getEntries()) texte[e.regelId] = e.text;
     ASSERT_EQ(texte.size(), 3u);
     EXPECT_EQ(texte["falscheAnzahlIndices"],
               "F\u00fcr das Feld '/EUER/Allg/E100' wurden 3 Indices spezifiziert, aber 2 Indices erwartet.");
@@ -182,15 +185,14 @@ TEST(FormalCheckTest, LoggedLinesNameEachFindingAsReported)
     ASSERT_EQ(protokoll.zeilen.size(), eintraege.size());
     for (std::size_t i = 0; i < eintraege.size(); ++i) {
         const auto& e = eintraege[i];
-        const std::string pfad = lauf.daten.getPfad(
-            RtExternalIdentifier(e.feld.getFeldId(), e.feld.getIndices(), e.feld.getLfdNr()));
+        const std::string pfad =
+            lauf.daten.getPfad(RtExternalIdentifier(e.feld.getFeldId(), e.feld.getIndices(), e.feld.getLfdNr()));
         const std::string& zeile = protokoll.zeilen[i];
         const std::string kopf = "Feld <" + pfad + "> hat formalen Fehler " + e.regelId + ": ";
         ASSERT_EQ(zeile.compare(0, kopf.size(), kopf), 0) << zeile;
         // The line's text is the finding's before the path went in.
         std::string text = zeile.substr(kopf.size());
-        for (std::size_t p; (p = text.find("<fieldName>")) != std::string::npos;)
-            text.replace(p, 11, pfad);
+        for (std::size_t p; (p = text.find("<fieldName>")) != std::string::npos;) text.replace(p, 11, pfad);
         EXPECT_EQ(text, e.text) << zeile;
     }
     EXPECT_NE(protokoll.zeilen[2].find("<fieldName>"), std::string::npos);
@@ -200,8 +202,7 @@ TEST(FormalCheckTest, LengthIsCountedInCharacters)
 {
     const std::string ae = "\xc3\xa4";
     std::string zweiByte;
-    for (int i = 0; i < 99999; ++i)
-        zweiByte += ae;
+    for (int i = 0; i < 99999; ++i) zweiByte += ae;
     Lauf lauf({{"/EUER/Allg/E103", {1, 1}, -2, std::string(99999, 'a')}, {"/EUER/Posten/E110", {1, 1}, -2, "1,00"}});
     EXPECT_TRUE(lauf.keys().empty());
     Lauf lang({{"/EUER/Allg/E103", {1, 1}, -2, std::string(100000, 'a')}});
@@ -249,8 +250,7 @@ public:
     std::string getWert(const IIdentifier& id) const override
     {
         for (const auto& [k, v] : werte_)
-            if (k == RtExternalIdentifier(id))
-                return v;
+            if (k == RtExternalIdentifier(id)) return v;
         return "";
     }
     std::string getPfad(const IIdentifier& id) const override { return id.getName(); }
@@ -303,7 +303,8 @@ TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
         {"in order", {{e110a, "1,00"}, {e110b, "2,00"}, {e102, "a"}}},
         {"backwards", {{e102, "a"}, {e110b, "2,00"}, {e110a, "1,00"}}},
         {"repeated", {{e110a, "1,00"}, {e110b, "2,00"}, {e110a, "9,00"}, {e102, "a"}, {e110b, "8,00"}}},
-        {"two names", {{e110a, "1,00"}, {RtExternalIdentifier("E110", {1, 1}, -2), "7,00"}, {e110b, "2,00"}, {e102, "a"}}},
+        {"two names",
+         {{e110a, "1,00"}, {RtExternalIdentifier("E110", {1, 1}, -2), "7,00"}, {e110b, "2,00"}, {e102, "a"}}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -328,41 +329,39 @@ TEST(FormalCheckTest, LongListsComeBackWholeWhileTheirPiecesAreFreed)
     constexpr int kListen = 5;
     const auto wert = [](int liste, int32_t zeile) { return std::to_string(liste * 10000 + zeile) + ",00"; };
     for (const int32_t kZeilen : {60, 1500})
-    for (const bool zeilenweise : {false, true}) {
-        SCOPED_TRACE(std::to_string(kZeilen) + (zeilenweise ? " line by line" : " list by list"));
-        const auto erste = [kZeilen](int liste) { return 1 + (kListen - 1 - liste) * (kZeilen / 5); };
-        FixtureMeta meta(false, kListen, kZeilen);
-        Reihe::Werte werte;
-        const auto liefere = [&](int liste, int32_t zeile) {
-            werte.emplace_back(RtExternalIdentifier("/EUER/Posten/L" + std::to_string(liste), {1, zeile}, -2),
-                               wert(liste, zeile));
-        };
-        if (zeilenweise) {
-            for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
+        for (const bool zeilenweise : {false, true}) {
+            SCOPED_TRACE(std::to_string(kZeilen) + (zeilenweise ? " line by line" : " list by list"));
+            const auto erste = [kZeilen](int liste) { return 1 + (kListen - 1 - liste) * (kZeilen / 5); };
+            FixtureMeta meta(false, kListen, kZeilen);
+            Reihe::Werte werte;
+            const auto liefere = [&](int liste, int32_t zeile) {
+                werte.emplace_back(RtExternalIdentifier("/EUER/Posten/L" + std::to_string(liste), {1, zeile}, -2),
+                                   wert(liste, zeile));
+            };
+            if (zeilenweise) {
+                for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
+                    for (int liste = 0; liste < kListen; ++liste)
+                        if (zeile >= erste(liste)) liefere(liste, zeile);
+            } else {
                 for (int liste = 0; liste < kListen; ++liste)
-                    if (zeile >= erste(liste))
-                        liefere(liste, zeile);
-        } else {
-            for (int liste = 0; liste < kListen; ++liste)
-                for (int32_t zeile = erste(liste); zeile <= kZeilen; ++zeile)
-                    liefere(liste, zeile);
+                    for (int32_t zeile = erste(liste); zeile <= kZeilen; ++zeile) liefere(liste, zeile);
+            }
+            Reihe daten(std::move(werte));
+            LoggerImpl logger;
+            ErgebnisFacade sink;
+            CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
+            command.getRegistry().setDaten(&daten);
+            command.checkFormal(nullptr, &sink);
+            EXPECT_TRUE(sink.getEntries().empty());
+            const FieldStateRegistry& r = command.getRegistry();
+            for (int liste = 0; liste < kListen; ++liste) {
+                const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("L" + std::to_string(liste));
+                for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
+                    ASSERT_EQ(r.findValue(key, -2, std::vector<int32_t>{1, zeile}),
+                              zeile >= erste(liste) ? wert(liste, zeile) : "")
+                        << liste << " " << zeile;
+            }
         }
-        Reihe daten(std::move(werte));
-        LoggerImpl logger;
-        ErgebnisFacade sink;
-        CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
-        command.getRegistry().setDaten(&daten);
-        command.checkFormal(nullptr, &sink);
-        EXPECT_TRUE(sink.getEntries().empty());
-        const FieldStateRegistry& r = command.getRegistry();
-        for (int liste = 0; liste < kListen; ++liste) {
-            const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("L" + std::to_string(liste));
-            for (int32_t zeile = 1; zeile <= kZeilen; ++zeile)
-                ASSERT_EQ(r.findValue(key, -2, std::vector<int32_t>{1, zeile}),
-                          zeile >= erste(liste) ? wert(liste, zeile) : "")
-                    << liste << " " << zeile;
-        }
-    }
 }
 
 TEST(FormalCheckTest, HintRunsReportNothingButRefuseAlike)
@@ -425,8 +424,15 @@ TEST(FormalCheckTest, OccurrencesMapInTheOrderTheyCome)
         {"ascending", false, {{s200(1), "1,00"}, {s200(2), "2,00"}, {s201(1), "a"}, {s201(2), "b"}}, "1,00", "2,00"},
         {"descending", false, {{s200(2), "2,00"}, {s200(1), "1,00"}, {s201(2), "b"}, {s201(1), "a"}}, "2,00", "1,00"},
         {"repeated", false, {{s200(2), "2,00"}, {s200(2), "9,00"}, {s200(1), "1,00"}, {s201(1), "a"}}, "2,00", "1,00"},
-        {"by index field", true, {{s201(1), "2"}, {s201(2), "1"}, {s200(1), "1,00"}, {s200(2), "2,00"}}, "1,00", "2,00"},
-        {"index field descending", true, {{s201(2), "1"}, {s201(1), "2"}, {s200(1), "1,00"}, {s200(2), "2,00"}}, "2,00",
+        {"by index field",
+         true,
+         {{s201(1), "2"}, {s201(2), "1"}, {s200(1), "1,00"}, {s200(2), "2,00"}},
+         "1,00",
+         "2,00"},
+        {"index field descending",
+         true,
+         {{s201(2), "1"}, {s201(1), "2"}, {s200(1), "1,00"}, {s200(2), "2,00"}},
+         "2,00",
          "1,00"},
     };
     for (const Fall& f : faelle) {

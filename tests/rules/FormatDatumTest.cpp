@@ -15,8 +15,7 @@ const DatumFormatDaten kDatum = {"dd.MM.yyyy", false, 0};
 const DatumFormatDaten kTagMonat = {"dd.MM.", false, 0};
 const DatumFormatDaten kJahrOptional = {"dd.MM.yyyy", false, 3};
 
-const Einstellungen kAmerikanisch = {
-    {"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"}};
+const Einstellungen kAmerikanisch = {{"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"}};
 
 } // namespace
 
@@ -94,8 +93,7 @@ TEST(FormatDatum, PresentationSettings)
     EXPECT_EQ(pruefe(format, "1.2.2019", kurz).rueckgabe, 0);
     EXPECT_EQ(konvertiere(format, "1.2.2019", false, kurz), "01.02.2019");
 
-    const Einstellungen jahrZuerst = {
-        {"DatumTrenner", "-"}, {"DatumBereichTrenner", "/"}, {"DatumReihenfolge", "JMT"}};
+    const Einstellungen jahrZuerst = {{"DatumTrenner", "-"}, {"DatumBereichTrenner", "/"}, {"DatumReihenfolge", "JMT"}};
     EXPECT_EQ(pruefe(format, "2019-02-01", jahrZuerst).rueckgabe, 0);
     EXPECT_EQ(pruefe(format, "2019-02-30", jahrZuerst).key(), "datumFormatFalsch");
     EXPECT_EQ(konvertiere(format, "01.02.2019", true, jahrZuerst), "2019-02-01");
@@ -129,8 +127,9 @@ TEST(FormatDatum, PropertiesAndCompare)
     EXPECT_EQ(tagMonat.getFormatArt(), 2);
     EXPECT_EQ(FormatDefinitionDatum(DatumFormatDaten{"dd.'W'MM", false, 0}).getProperty("MinLaenge").type(),
               typeid(int));
-    EXPECT_EQ(boost::any_cast<int>(FormatDefinitionDatum(DatumFormatDaten{"dd.'W'MM", false, 0}).getProperty("MinLaenge")),
-              6);
+    EXPECT_EQ(
+        boost::any_cast<int>(FormatDefinitionDatum(DatumFormatDaten{"dd.'W'MM", false, 0}).getProperty("MinLaenge")),
+        6);
 
     EXPECT_EQ(FormatDefinitionDatum::getAnzeigeformat("dd.MM.yyyy"), "TT.MM.JJJJ");
     EXPECT_EQ(FormatDefinitionDatum::getAnzeigeformat("d.M.yyyy"), "TT.MM.JJJJ");

@@ -1,8 +1,8 @@
 #include "FormatTestHilfen.h"
 
 #include "rules/format/FormatDefinitionDatum.h"
-#include "rules/meta/FormatDefinitionFactory.h"
 #include "rules/format/FormatDefinitionString.h"
+#include "rules/meta/FormatDefinitionFactory.h"
 
 #include <gtest/gtest.h>
 

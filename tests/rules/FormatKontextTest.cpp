@@ -6,8 +6,8 @@
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionJa.h"
 #include "rules/format/FormatDefinitionString.h"
-#include "rules/verifier/FormatDefinitionVordefiniert.h"
 #include "rules/format/FormatDefinitionZahl.h"
+#include "rules/verifier/FormatDefinitionVordefiniert.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,6 @@ TEST(FormatKontext, ReportingThroughTheContext)
     EXPECT_EQ(reportContextFormalError("testIDNummer", "t", still), 2);
     EXPECT_EQ(sink.befunde.size(), 2u);
 }
-
 
 // Without presentation settings or data a format still checks: the display
 // form is the transfer form and the field is named by its identifier.

@@ -31,8 +31,8 @@ TEST(FormatString, ClosedEnumeration)
         // The catalogue's text, its short field placeholder filled.
         EXPECT_EQ(e.text(), "Das Feld '$/[]/F[1]$' enthält einen ungültigen Wert.");
     }
-    const EnumerationFormatDaten eigenerText = {"Feld $Feld$: '$Feld.Wert$' passt nicht.", kWerte01, nullptr,
-                                                nullptr, nullptr, ""};
+    const EnumerationFormatDaten eigenerText = {
+        "Feld $Feld$: '$Feld.Wert$' passt nicht.", kWerte01, nullptr, nullptr, nullptr, ""};
     EXPECT_EQ(pruefe(FormatDefinitionString(eigenerText), "1").text(), "Feld $/[]/F[1]$: '1' passt nicht.");
 }
 
@@ -121,9 +121,8 @@ TEST(FormatString, PropertiesAndCategories)
     EXPECT_EQ(format.getTableValue("1", "Gruppe"), "B");
     EXPECT_EQ(format.getTableValue("1", "Fehlt"), "");
     EXPECT_EQ(format.getTableValue("9", "Gruppe"), "");
-    const auto kategorien =
-        boost::any_cast<std::map<std::string, std::map<std::string, std::string>>>(
-            format.getProperty("EnumerationCategoryValues"));
+    const auto kategorien = boost::any_cast<std::map<std::string, std::map<std::string, std::string>>>(
+        format.getProperty("EnumerationCategoryValues"));
     EXPECT_EQ(kategorien.at("3").at("Gruppe"), "A");
     EXPECT_EQ(format.getFehlertext(), "Das Feld '$Feld$' enthält einen ungültigen Wert.");
     EXPECT_EQ(format.getNullWert(nullptr, darstellung({})), "");

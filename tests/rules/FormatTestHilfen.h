@@ -4,13 +4,13 @@
 // sink that keeps the formal errors, data that give a fixed path, and a
 // metadata view that answers only what the formats read.
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/format/FormatCheckContext.h"
 #include "rules/iface/IDaten.h"
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IIdentifier.h"
 #include "rules/iface/IMetaDataValidierung.h"
+#include "rules/value/DarstellungsInformation.h"
 
 #include <map>
 #include <stdexcept>

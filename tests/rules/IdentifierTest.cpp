@@ -31,7 +31,7 @@ TEST(RtIdentifier, InternalOrderIsLengthFirst)
     RtInternalIdentifier valued("K", {1}, 1, "", SemanticIndexSpec("X"));
     RtInternalIdentifier nested("K", {1}, 1, "", SemanticIndexSpec(RtInternalIdentifier("N", {1}, -2)));
     EXPECT_TRUE(plain < valued);
-    EXPECT_TRUE(nested < valued);  // kind 1 before kind 2
+    EXPECT_TRUE(nested < valued); // kind 1 before kind 2
     EXPECT_FALSE(valued < valued);
 }
 
@@ -95,8 +95,7 @@ TEST(RtIdentifier, SpecsMoveConstructOut)
         EXPECT_EQ(source.getValue(), "");
     }
     std::vector<RtInternalIdentifier> ids;
-    for (int32_t k = 0; k < 100; ++k)
-        ids.emplace_back("F", Ix{k}, k, "", kinds[std::size_t(k) % 3]);
+    for (int32_t k = 0; k < 100; ++k) ids.emplace_back("F", Ix{k}, k, "", kinds[std::size_t(k) % 3]);
     for (int32_t k = 0; k < 100; ++k) {
         EXPECT_EQ(ids[std::size_t(k)].getSpec(), kinds[std::size_t(k) % 3]) << k;
         EXPECT_EQ(ids[std::size_t(k)].getIndices(), Ix{k}) << k;

@@ -2,9 +2,9 @@
 #include "RuleFixtureMeta.h"
 
 #include "rules/index/BoundFieldTemplate.h"
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/index/RuleIteration.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,14 @@ using Indices = std::vector<int32_t>;
 std::vector<Indices> walk(const RuleIterationContext& context)
 {
     std::vector<Indices> out;
-    for (TemplateIterator it = context.iterator(); it.hasNext();)
-        out.push_back(it.next().getIndices());
+    for (TemplateIterator it = context.iterator(); it.hasNext();) out.push_back(it.next().getIndices());
     return out;
 }
 
 std::vector<RtInternalIdentifier> walk(const BoundFieldTemplate& bound)
 {
     std::vector<RtInternalIdentifier> out;
-    for (auto it = bound.iterator(); it.hasNext();)
-        out.push_back(it.next());
+    for (auto it = bound.iterator(); it.hasNext();) out.push_back(it.next());
     return out;
 }
 
@@ -71,8 +69,12 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
         std::size_t count;
     };
     const Fall faelle[] = {
-        {{-2, 1, 1}, {-2, 1, 1}, 1},          {{1, 1, 1}, {3, 1, 2}, 6},  {{1, 1, 1}, {2, 0, 2}, 0},
-        {{1, 1, 1}, {1, 1, 0}, 0},            {{2, 1, 1}, {1, 1, 3}, 0},  {{1, 1, 1, 1, 1}, {2, 1, 2, 1, 3}, 12},
+        {{-2, 1, 1}, {-2, 1, 1}, 1},
+        {{1, 1, 1}, {3, 1, 2}, 6},
+        {{1, 1, 1}, {2, 0, 2}, 0},
+        {{1, 1, 1}, {1, 1, 0}, 0},
+        {{2, 1, 1}, {1, 1, 3}, 0},
+        {{1, 1, 1, 1, 1}, {2, 1, 2, 1, 3}, 12},
         {{1, 5, -2}, {2, 6, -2}, 4},
         // More levels than a binding holds in place.
         {{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 1, 3}, 6},
@@ -95,10 +97,9 @@ TEST(IterationTest, SteppingInPlaceGivesTheBindingsOfNext)
     Alle alle;
     RuleIterationContext benannt({1, kIndexNachName, 1}, {2, kIndexNachName, 2});
     benannt.setFixedName("Name");
-    const RuleIterationContext raeume[] = {RuleIterationContext({1, 1, 1}, {2, 1, 3}),
-                                           RuleIterationContext({1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 2}),
-                                           RuleIterationContext({1, 1}, {2, 2}, &alle, nullptr), benannt,
-                                           RuleIterationContext({-2, 1, 1}, {-2, 1, 0})};
+    const RuleIterationContext raeume[] = {
+        RuleIterationContext({1, 1, 1}, {2, 1, 3}), RuleIterationContext({1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 2}),
+        RuleIterationContext({1, 1}, {2, 2}, &alle, nullptr), benannt, RuleIterationContext({-2, 1, 1}, {-2, 1, 0})};
     for (const auto& raum : raeume) {
         std::vector<std::pair<IndexList, std::string>> erwartet;
         for (TemplateIterator it = raum.iterator(); it.hasNext();) {
@@ -147,8 +148,7 @@ TEST(IterationTest, CallerIndexPinsLevels)
 TEST(IterationTest, LargeSpacesUseTheOccurrenceIndex)
 {
     OccurrenceIndex index;
-    for (int32_t line = 1; line <= 5; ++line)
-        index.add(1, {1, line});
+    for (int32_t line = 1; line <= 5; ++line) index.add(1, {1, line});
     RuleIterationContext gross({1, 1, 1}, {3, 2, 99});
     EXPECT_EQ(gross.getCombinationCount(), 594);
     EXPECT_TRUE(gross.useOccurrenceIndexIfLarge(&index));
@@ -185,8 +185,7 @@ TEST(IterationTest, LevelMaskAndClamping)
 
 TEST_F(IterationFixture, BoundTemplatesFollowTheBindingAndTheData)
 {
-    for (int32_t line = 1; line <= 12; ++line)
-        registry.addField(RtInternalIdentifier("E110", {1, line}, -2), "1", "1");
+    for (int32_t line = 1; line <= 12; ++line) registry.addField(RtInternalIdentifier("E110", {1, line}, -2), "1", "1");
     const FieldTemplate alle = parseFieldTemplate("E110@-2@1@1-99");
     BoundFieldTemplate bound(alle, IterationState({-2, 1, 4}, ""));
     EXPECT_EQ(bound.getContext().getUpper(2), 99);

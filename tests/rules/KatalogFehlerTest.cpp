@@ -54,12 +54,27 @@ TEST(KatalogFehler, DocumentShape)
 // left: no German placeholder survives the translation.
 TEST(KatalogFehler, EveryRuntimeEntryReadsAndIsTranslated)
 {
-    const std::set<std::string> gefuellt = {
-        "<fieldName>", "<fieldPathName>", "<groupName>", "<numberOfIndicesSpecified>",
-        "<numberOfIndicesExpected>", "<groupIndexSpecified>", "<maxGroupIndex>", "<minLength>",
-        "<maxLength>", "<minValue>", "<maxValue>", "<numberOfDigitsBeforeDecimalPoint>",
-        "<numberOfDecimalPlaces>", "<maxNumberOfDecimalPlaces>", "<trueValue>", "<falseValue>",
-        "<dateFormat>", "<timeIntervalFormat>", "<decimalSeparator>", "<zeros>", "<decimalSeparatorInvalid>"};
+    const std::set<std::string> gefuellt = {"<fieldName>",
+                                            "<fieldPathName>",
+                                            "<groupName>",
+                                            "<numberOfIndicesSpecified>",
+                                            "<numberOfIndicesExpected>",
+                                            "<groupIndexSpecified>",
+                                            "<maxGroupIndex>",
+                                            "<minLength>",
+                                            "<maxLength>",
+                                            "<minValue>",
+                                            "<maxValue>",
+                                            "<numberOfDigitsBeforeDecimalPoint>",
+                                            "<numberOfDecimalPlaces>",
+                                            "<maxNumberOfDecimalPlaces>",
+                                            "<trueValue>",
+                                            "<falseValue>",
+                                            "<dateFormat>",
+                                            "<timeIntervalFormat>",
+                                            "<decimalSeparator>",
+                                            "<zeros>",
+                                            "<decimalSeparatorInvalid>"};
     const std::regex platzhalter("<[A-Za-z]+>");
     for (uint32_t id = 1; id <= 86; ++id) {
         const std::string text = getFormalerFehlertext(id);
@@ -100,8 +115,7 @@ TEST(KatalogFehler, TextInPlaceAgreesWithCopy)
         EXPECT_EQ(&formalerFehlertext(id), &formalerFehlertext(id)) << id;
     }
     for (const uint32_t id : {87u, 1000u, uint32_t(INT32_MAX) + 1u, UINT32_MAX}) {
-        EXPECT_EQ(fehlerText([id] { formalerFehlertext(id); }), fehlerText([id] { getFormalerFehlertext(id); }))
-            << id;
+        EXPECT_EQ(fehlerText([id] { formalerFehlertext(id); }), fehlerText([id] { getFormalerFehlertext(id); })) << id;
         EXPECT_NE(fehlerText([id] { formalerFehlertext(id); }), "<kein Fehler>") << id;
     }
 }

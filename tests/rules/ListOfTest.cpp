@@ -21,11 +21,16 @@ struct Alle : IIterationFilter {
 // (A, B, A), the single text E103 "C" and E102 refused by the formal check.
 Harness& listen()
 {
-    static Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"}, {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
-                      {"/EUER/Posten/E111", {1, 1}, -2, "5,00"}, {"/EUER/Posten/E111", {1, 2}, -2, "10,00"},
-                      {"/EUER/Posten/E111", {1, 4}, -2, "7,50"}, {"/EUER/Posten/E112", {1, 1}, -2, "A"},
-                      {"/EUER/Posten/E112", {1, 2}, -2, "B"}, {"/EUER/Posten/E112", {1, 3}, -2, "A"},
-                      {"/EUER/Allg/E103", {1, 1}, -2, "C"}, {"/EUER/Allg/E102", {1, 1}, -2, ""}});
+    static Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
+                      {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
+                      {"/EUER/Posten/E111", {1, 1}, -2, "5,00"},
+                      {"/EUER/Posten/E111", {1, 2}, -2, "10,00"},
+                      {"/EUER/Posten/E111", {1, 4}, -2, "7,50"},
+                      {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+                      {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+                      {"/EUER/Posten/E112", {1, 3}, -2, "A"},
+                      {"/EUER/Allg/E103", {1, 1}, -2, "C"},
+                      {"/EUER/Allg/E102", {1, 1}, -2, ""}});
     return h;
 }
 

@@ -1,11 +1,11 @@
 #include "FehlerText.h"
 #include "MetaFixture.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/meta/MetaContainer.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
+#include "rules/value/DarstellungsInformation.h"
 
 #include "rules/format/ITableCache.h"
 
@@ -152,7 +152,9 @@ TEST_F(MetaDatenart, SingleValueCheckAndLengths)
               "Unerwarteter Fehler beim Aufruf des internen Schluessels MetaFeld::KEY_Validierung.");
 
     const DarstellungsInformation leer;
-    EXPECT_EQ(fehlerText([&] { betrag->getWertParams("MinLaenge", {boost::any(leer), boost::any(leer)}); }),
+    EXPECT_EQ(fehlerText([&] {
+                  betrag->getWertParams("MinLaenge", {boost::any(leer), boost::any(leer)});
+              }),
               "Anzahl der zusaetzlich zum Schluessel uebergebenen Parameter darf hoechstens 1 sein");
     EXPECT_EQ(boost::any_cast<int>(betrag->getWertParams("MinLaenge", {boost::any(leer)})), 4);
 
@@ -321,14 +323,32 @@ TEST(MetaDatenartKopf, CatalogueOfTheFormsSize)
     std::vector<std::vector<FeldKatalogEintrag>> teile(3);
     for (int i = 0; i < 1155; ++i) {
         auto& teil = teile[i < 500 ? 0 : (i < 1000 ? 1 : 2)];
-        teil.push_back({static_cast<uint32_t>(i), namen[i].c_str(), pfade[i].c_str(), i % 2 == 0 ? 1u : 99u,
-                        FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false, false, nullptr, false, -1, 0, nullptr,
-                        i < 489 ? 1u : 0u, i < 489 ? kSbKz6000302 : nullptr, nullptr});
+        teil.push_back({static_cast<uint32_t>(i),
+                        namen[i].c_str(),
+                        pfade[i].c_str(),
+                        i % 2 == 0 ? 1u : 99u,
+                        FORMAT_ZAHL,
+                        &kBetrag,
+                        "%",
+                        "",
+                        "",
+                        false,
+                        "1",
+                        false,
+                        false,
+                        nullptr,
+                        false,
+                        -1,
+                        0,
+                        nullptr,
+                        i < 489 ? 1u : 0u,
+                        i < 489 ? kSbKz6000302 : nullptr,
+                        nullptr});
     }
     std::vector<FeldKatalog> katalog;
     for (auto& teil : teile) {
-        teil.push_back({0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr, false, false,
-                        nullptr, false, 0, 0, nullptr, 0, nullptr, nullptr});
+        teil.push_back({0,     nullptr, nullptr, 0,     0, nullptr, nullptr, nullptr, nullptr, false,  nullptr,
+                        false, false,   nullptr, false, 0, 0,       nullptr, 0,       nullptr, nullptr});
         katalog.push_back(teil.data());
     }
     katalog.push_back(nullptr);
@@ -358,11 +378,14 @@ TEST(MetaDatenartKopf, TableEnumerationThroughTheCache)
     ITableCache cache(tabellen);
 
     const TabellenEnumerationFormatDaten land = {"", "Laender", "Code", nullptr};
-    const FeldKatalogEintrag zeilen[] = {
-        {0, "land", "/EUER/land", 1, FORMAT_TABELLEN_ENUMERATION, &land, "C", "", "", false, "1", false, false,
-         nullptr, false, -1, 0, nullptr, 0, nullptr, nullptr},
-        {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr, false, false, nullptr, false, 0,
-         0, nullptr, 0, nullptr, nullptr}};
+    const FeldKatalogEintrag zeilen[] = {{0,      "land", "/EUER/land", 1,       FORMAT_TABELLEN_ENUMERATION,
+                                          &land,  "C",    "",           "",      false,
+                                          "1",    false,  false,        nullptr, false,
+                                          -1,     0,      nullptr,      0,       nullptr,
+                                          nullptr},
+                                         {0,       nullptr, nullptr, 0,       0,     nullptr, nullptr,
+                                          nullptr, nullptr, false,   nullptr, false, false,   nullptr,
+                                          false,   0,       0,       nullptr, 0,     nullptr, nullptr}};
     const FeldKatalog katalog[] = {zeilen, nullptr};
 
     const MetaDatenartVZApp app(&kKopf, katalog, kBaum, &cache);
@@ -389,18 +412,21 @@ TEST(MetaDatenartKopf, FaultyRowsAreRefusedWhenBuilt)
         {"/A/B/C/D/E", 2, "", -1, "", nullptr}, {nullptr, 0, nullptr, 0, nullptr, nullptr},
     };
     auto zeile = [](const char* pfad, uint32_t maxZeile) {
-        return FeldKatalogEintrag{0, "f", pfad, maxZeile, FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false, false,
-                                  nullptr, false, -1, 0, nullptr, 1, kSbKz6000302, nullptr};
+        return FeldKatalogEintrag{0,     "f", pfad,  maxZeile, FORMAT_ZAHL, &kBetrag,     "%",
+                                  "",    "",  false, "1",      false,       false,        nullptr,
+                                  false, -1,  0,     nullptr,  1,           kSbKz6000302, nullptr};
     };
-    const FeldKatalogEintrag ende = {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr,
-                                     false, false, nullptr, false, 0, 0, nullptr, 0, nullptr, nullptr};
+    const FeldKatalogEintrag ende = {0,       nullptr, nullptr, 0,       0,     nullptr, nullptr,
+                                     nullptr, nullptr, false,   nullptr, false, false,   nullptr,
+                                     false,   0,       0,       nullptr, 0,     nullptr, nullptr};
     struct Fall {
         FeldKatalogEintrag zeile;
         const char* fehler; // null: builds
     };
     const Fall faelle[] = {
         {zeile("/A/B/C/D/E/f", 1), nullptr},
-        {zeile("/A/B/C/D/E/f", 2), "Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes /A/B/C/D/E/f hat zu wenige Indizes"},
+        {zeile("/A/B/C/D/E/f", 2),
+         "Fehlerhafte Codeerzeugung: SbKz-Eintrag des Feldes /A/B/C/D/E/f hat zu wenige Indizes"},
         {zeile("/A/X/f", 1), "Fehlerhafte Codeerzeugung: Feld /A/X/f ohne Regelgruppe"},
     };
     for (const Fall& fall : faelle) {
@@ -466,7 +492,8 @@ TEST(FeldNamensIndex, NamesDifferingInOneByteAreToldApart)
     for (uint32_t zeile = 0; zeile < texte.size(); ++zeile) {
         EXPECT_EQ(index.finde(texte[zeile]), zeile) << texte[zeile];
     }
-    for (const char* fremd : {"c", "aaaaaaaac", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaabaaaaab"}) {
+    for (const char* fremd :
+         {"c", "aaaaaaaac", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaabaaaaab"}) {
         EXPECT_EQ(index.finde(fremd), FeldNamensIndex::KEINE_ZEILE) << fremd;
     }
 }
@@ -475,11 +502,13 @@ TEST(FeldNamensIndex, NamesDifferingInOneByteAreToldApart)
 // per row agrees with the lookup by name, for both rows.
 TEST(MetaDatenartKopf, RowOfAUniqueNameGivenTwice)
 {
-    const FeldKatalogEintrag ende = {0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, false, nullptr,
-                                     false, false, nullptr, false, 0, 0, nullptr, 0, nullptr, nullptr};
+    const FeldKatalogEintrag ende = {0,       nullptr, nullptr, 0,       0,     nullptr, nullptr,
+                                     nullptr, nullptr, false,   nullptr, false, false,   nullptr,
+                                     false,   0,       0,       nullptr, 0,     nullptr, nullptr};
     const auto zeile = [](uint32_t nummer, const char* uniqueName, const char* pfad) {
-        return FeldKatalogEintrag{nummer, uniqueName, pfad, 1, FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false,
-                                  false, nullptr, false, -1, 0, nullptr, 0, nullptr, nullptr};
+        return FeldKatalogEintrag{nummer, uniqueName, pfad,  1,       FORMAT_ZAHL, &kBetrag, "%",
+                                  "",     "",         false, "1",     false,       false,    nullptr,
+                                  false,  -1,         0,     nullptr, 0,           nullptr,  nullptr};
     };
     const FeldKatalogEintrag zeilen[] = {zeile(0, "betrag", "/EUER/AnlEUER801/betrag"),
                                          zeile(1, "anders", "/EUER/AnlEUER801/anders"),

@@ -1,11 +1,11 @@
 #include "FehlerText.h"
 #include "MetaFixture.h"
 
-#include "rules/value/DarstellungsInformation.h"
-#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/meta/FormalUngueltigException.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 
 #include <gtest/gtest.h>
 

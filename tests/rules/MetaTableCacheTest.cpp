@@ -85,7 +85,7 @@ TEST(MetaTableCache, DamagedStreamsFail)
     std::vector<unsigned char> kaputt = a.daten;
     kaputt[kaputt.size() / 2] ^= 0xff;
     kaputt.resize(kaputt.size() - 2);
-    const TabellenBeschreibung abgeschnitten[] = {
-        {"T", a.laenge, static_cast<uint32_t>(kaputt.size()), kaputt.data()}, {nullptr, 0, 0, nullptr}};
+    const TabellenBeschreibung abgeschnitten[] = {{"T", a.laenge, static_cast<uint32_t>(kaputt.size()), kaputt.data()},
+                                                  {nullptr, 0, 0, nullptr}};
     EXPECT_NE(fehlerText([&] { ITableCache c(abgeschnitten); }).find(" != Z_OK || "), std::string::npos);
 }

@@ -1,5 +1,5 @@
-#include "rules/value/Pattern.h"
 #include "rules/value/PatternShape.h"
+#include "rules/value/Pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,76 @@ TEST(PatternShape, AnswersAsTheRegularExpression)
         "a||b",
     };
     const std::vector<std::string> eingaben = {
-        "", "S", "O", "SO", "s", "77", "7", "777", "0", "12", "123", "1234", "12345", "123456", "012345",
-        "20191231", "20190230", "20191301", "20190001", "20190100", "20193200", "2019123", "201912311",
-        "235959", "240000", "236000", "235960", "000000", "195959", "-12", "+12", "1.5", "1,5", "12 ", " 12",
-        "1\n", "\xEF\xBC\x91\xEF\xBC\x92", "1\xC3\xA9", "\xFF", std::string("1\0" "2", 3), "DE123456789",
-        "de123456789", "DE12345678", "AB-", "AB-1", "AB-12", "ax", "-x", "dx", ".-/ #", "abcdx", "cdabyyx",
-        "abxy", "ababy", "a", "b", "ab", "12345678901", "1234567890a", "123456789", "023456789", "NL123456789B01",
-        "NL12+*", "nl12", "ATU1234", "AT U1234", "AT\xC3\xA9" "1",
+        "",
+        "S",
+        "O",
+        "SO",
+        "s",
+        "77",
+        "7",
+        "777",
+        "0",
+        "12",
+        "123",
+        "1234",
+        "12345",
+        "123456",
+        "012345",
+        "20191231",
+        "20190230",
+        "20191301",
+        "20190001",
+        "20190100",
+        "20193200",
+        "2019123",
+        "201912311",
+        "235959",
+        "240000",
+        "236000",
+        "235960",
+        "000000",
+        "195959",
+        "-12",
+        "+12",
+        "1.5",
+        "1,5",
+        "12 ",
+        " 12",
+        "1\n",
+        "\xEF\xBC\x91\xEF\xBC\x92",
+        "1\xC3\xA9",
+        "\xFF",
+        std::string("1\0"
+                    "2",
+                    3),
+        "DE123456789",
+        "de123456789",
+        "DE12345678",
+        "AB-",
+        "AB-1",
+        "AB-12",
+        "ax",
+        "-x",
+        "dx",
+        ".-/ #",
+        "abcdx",
+        "cdabyyx",
+        "abxy",
+        "ababy",
+        "a",
+        "b",
+        "ab",
+        "12345678901",
+        "1234567890a",
+        "123456789",
+        "023456789",
+        "NL123456789B01",
+        "NL12+*",
+        "nl12",
+        "ATU1234",
+        "AT U1234",
+        "AT\xC3\xA9"
+        "1",
     };
     for (const std::string& m : muster) {
         const std::optional<PatternShape> gestalt = PatternShape::lies(m);
@@ -72,10 +135,10 @@ TEST(PatternShape, AnswersAsTheRegularExpression)
 TEST(PatternShape, LeavesEverythingElseToTheRegularExpression)
 {
     const char* muster[] = {
-        ".",          "[^0-9]",   "\\w",      "\\s+",   "[[:digit:]]", "[]a]",        "a+b",      "[0-9]+?",
-        "[0-9]++",    "a{2}{3}",  "a{3,2}",   "a{,3}",  "a{2",         "(a|bc)",      "(a)+b",    "(?:a)",
-        "(*UTF)a",    "^a$",      "a\\1",     "[\\w]",  "[a-z-0]",     "[z-a]",       "\xC3\xA9", "a{1001}",
-        "(ab",        "ab)",      "()",       "(|a)",   "[\\d-z]",     "(((((a)))))", "\\",       "[a",       "[-+]?[0-9]",
+        ".",       "[^0-9]",  "\\w",         "\\s+",  "[[:digit:]]", "[]a]",       "a+b",   "[0-9]+?", "[0-9]++",
+        "a{2}{3}", "a{3,2}",  "a{,3}",       "a{2",   "(a|bc)",      "(a)+b",      "(?:a)", "(*UTF)a", "^a$",
+        "a\\1",    "[\\w]",   "[a-z-0]",     "[z-a]", "\xC3\xA9",    "a{1001}",    "(ab",   "ab)",     "()",
+        "(|a)",    "[\\d-z]", "(((((a)))))", "\\",    "[a",          "[-+]?[0-9]",
     };
     for (const char* m : muster) {
         EXPECT_FALSE(PatternShape::lies(m).has_value()) << m;

@@ -1,5 +1,5 @@
-#include "rules/iface/ILogger.h"
 #include "rules/value/Pattern.h"
+#include "rules/iface/ILogger.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,19 @@ TEST(Pattern, MatchesOnlyTheWholeSubject)
         const char* subject;
         bool match;
     } cases[] = {
-        {"[0-9]{2}", "123", false}, {"[0-9]{2}", "12", true},   {"", "", true},
-        {"", "a", false},           {"a|ab", "ab", true},       {"\\w+", "Stra\xC3\x9F" "e", false},
-        {".{6}", "Stra\xC3\x9F" "e", true},
+        {"[0-9]{2}", "123", false},
+        {"[0-9]{2}", "12", true},
+        {"", "", true},
+        {"", "a", false},
+        {"a|ab", "ab", true},
+        {"\\w+",
+         "Stra\xC3\x9F"
+         "e",
+         false},
+        {".{6}",
+         "Stra\xC3\x9F"
+         "e",
+         true},
         // Invalid UTF-8 in the subject is a match error, counted as no match.
         {".*", "a\xFF", false},
     };

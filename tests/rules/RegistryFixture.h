@@ -2,8 +2,8 @@
 
 #include "RuleFixtureMeta.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/index/FieldStateRegistry.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ namespace rulefixture {
 struct RegistryFixture : ::testing::Test {
     FixtureMeta meta;
     kavronrules_48_0::ValidierungsModus modus;
-    kavronrules_48_0::DarstellungsInformationIntern darstellung{',', kavronrules_48_0::DarstellungsInformation(),
-                                                                2019};
+    kavronrules_48_0::DarstellungsInformationIntern darstellung{',', kavronrules_48_0::DarstellungsInformation(), 2019};
     kavronrules_48_0::FieldStateRegistry registry{meta, modus, darstellung};
 };
 

@@ -1,9 +1,9 @@
 #include "RegistryFixture.h"
 #include "RuleFixtureMeta.h"
 
-#include "rules/value/DarstellungsInformation.h"
 #include "rules/index/BoundFieldTemplate.h"
 #include "rules/index/FieldStateRegistry.h"
+#include "rules/value/DarstellungsInformation.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <boost/lexical_cast.hpp>
@@ -121,8 +121,7 @@ TEST(IndexFieldRecordsTest, NormalisesNumberValuesOnly)
     const std::pair<const char*, const char*> faelle[] = {
         {"007", "7"}, {"12,00", "12"}, {"100", "100"}, {"-0", "0"}, {"0,50", ",5"}, {"-012,10", "-12,1"}, {"", ""},
     };
-    for (const auto& [ein, aus] : faelle)
-        EXPECT_EQ(records.normaliseIndexValue("WArt", ein), aus) << ein;
+    for (const auto& [ein, aus] : faelle) EXPECT_EQ(records.normaliseIndexValue("WArt", ein), aus) << ein;
     EXPECT_EQ(records.normaliseIndexValue("E102", " 0012"), " 0012");
 }
 
@@ -142,10 +141,12 @@ TEST_F(RegistryFixture, SemanticIndexResolvesThroughIndexFieldValues)
     EXPECT_FALSE(registry.hasValue(semantic("8")));
     EXPECT_EQ(registry.resolveSemanticIndex(semantic("8")).getIndices()[1], kIndexNichtGefunden);
     EXPECT_EQ(registry.indexFieldIdentifierOf(semantic("8")).getFeldId(), "WArt");
-    EXPECT_EQ(registry.indexFieldIdentifierOf(semantic("8")).getIndices(), (std::vector<int32_t>{1, kIndexSemantisch, 1}));
+    EXPECT_EQ(registry.indexFieldIdentifierOf(semantic("8")).getIndices(),
+              (std::vector<int32_t>{1, kIndexSemantisch, 1}));
     EXPECT_EQ(registry.valuesOfIndexFields({"/AV/WG"}, IterationState({-2, 1, 0, 1}, "")),
               (std::set<std::string>{"12", "7"}));
-    const IterationState bound = registry.iterationStateForIndexValue(IterationState({-2, 1, 0, 1}, ""), "/AV/WG", 2, "12");
+    const IterationState bound =
+        registry.iterationStateForIndexValue(IterationState({-2, 1, 0, 1}, ""), "/AV/WG", 2, "12");
     EXPECT_EQ(bound.getIndices(), (std::vector<int32_t>{-2, 1, 1, 1}));
     EXPECT_EQ(bound.getName(), "12");
 }
@@ -247,7 +248,7 @@ TEST_F(RegistryFixture, LevelMaximaAreasAndOccurrences)
     OccurrenceIndex& index = registry.getOccurrenceIndex();
     EXPECT_TRUE(index.contains({-2, 1, 4}, -1));
     EXPECT_FALSE(index.contains({-2, 1, 3}, -1));
-    EXPECT_TRUE(index.contains({-2, 1, 4, 1}, 0));  // any first index
+    EXPECT_TRUE(index.contains({-2, 1, 4, 1}, 0)); // any first index
     EXPECT_FALSE(index.contains({-2, 1, 4, 1, 1, 1}, -1));
     EXPECT_FALSE(index.contains({-2, 1, 4, 1, 1, 1}, 0));
     // Values stored after a level was widened are found there too.
@@ -356,7 +357,7 @@ TEST_F(RegistryFixture, StoredValuesKeepTheFirstDeliveryUnderTheirExactKey)
 {
     registry.addField(id("E100", {1, 1}), "5,00", "5.00");
     registry.addField(id("E100", {1, 1}), "7", "7"); // a second delivery of the key is ignored
-    for (int32_t line = 1; line <= 300; ++line)       // enough to grow the table several times
+    for (int32_t line = 1; line <= 300; ++line)      // enough to grow the table several times
         registry.addField(id("E110", {1, line}), std::to_string(line), std::to_string(line));
 
     EXPECT_EQ(registry.findValue(id("E100", {1, 1})), "5.00");
@@ -393,8 +394,7 @@ TEST_F(RegistryFixture, FieldSummariesFollowStoredAndExcludedValues)
     const std::pair<const char*, bool> absentEverywhere[] = {
         {"E100", false}, {"E102", false}, {"/EUER/Allg", false}, {"/EUER", false}, {"E101", true}, {"E110", true},
     };
-    for (const auto& [feld, want] : absentEverywhere)
-        EXPECT_EQ(registry.readsAbsentEverywhere(feld), want) << feld;
+    for (const auto& [feld, want] : absentEverywhere) EXPECT_EQ(registry.readsAbsentEverywhere(feld), want) << feld;
     EXPECT_EQ(registry.areaOfField("E110"), "EUER");
     EXPECT_EQ(registry.pathOfField("E110"), "/EUER/Posten/E110");
     EXPECT_EQ(registry.getMaxOccurrencesOfArea("EUER"), 0); // stored under -2
@@ -497,8 +497,7 @@ TEST_F(RegistryFixture, LookupsByFieldKeyAnswerAsLookupsByIdentifier)
 
     registry.setPartialRun();
     registry.addRelevantIdentifier(id("E100", {1, 1}));
-    for (const Probe& p : probes)
-        sameAnswers(p.id, "partial " + p.id.getFeldId());
+    for (const Probe& p : probes) sameAnswers(p.id, "partial " + p.id.getFeldId());
 }
 
 TEST(FieldKeyTest, KeysAreOnePerNameAcrossThreads)
@@ -508,17 +507,13 @@ TEST(FieldKeyTest, KeysAreOnePerNameAcrossThreads)
     std::vector<std::thread> threads;
     for (auto& keys : seen)
         threads.emplace_back([&names, &keys] {
-            for (const std::string& name : names)
-                keys.push_back(FieldStateRegistry::keyOf(name));
+            for (const std::string& name : names) keys.push_back(FieldStateRegistry::keyOf(name));
         });
-    for (auto& t : threads)
-        t.join();
-    for (const auto& keys : seen)
-        EXPECT_EQ(keys, seen[0]);
+    for (auto& t : threads) t.join();
+    for (const auto& keys : seen) EXPECT_EQ(keys, seen[0]);
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(FieldStateRegistry::nameOfKey(seen[0][i]), names[i]);
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_NE(seen[0][i], seen[0][j]);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[0][i], seen[0][j]);
     }
 }
 
@@ -528,18 +523,19 @@ TEST_F(RegistryFixture, StoredValuesAreFoundWhateverTheOrderOfArrivalAndOfLookup
     // keeps its first delivery, and a key of another length is its own.
     const std::vector<int32_t> ascending = [] {
         std::vector<int32_t> v;
-        for (int32_t line = 1; line <= 40; ++line)
-            v.push_back(line);
+        for (int32_t line = 1; line <= 40; ++line) v.push_back(line);
         return v;
     }();
     std::vector<int32_t> descending(ascending.rbegin(), ascending.rend());
     std::vector<int32_t> shuffled = ascending;
-    for (std::size_t i = 0; i < shuffled.size(); ++i)
-        std::swap(shuffled[i], shuffled[(i * 17 + 5) % shuffled.size()]);
+    for (std::size_t i = 0; i < shuffled.size(); ++i) std::swap(shuffled[i], shuffled[(i * 17 + 5) % shuffled.size()]);
     std::vector<int32_t> lateRepeats = ascending;
     lateRepeats.insert(lateRepeats.end(), {7, 1, 40});
     const std::pair<const char*, std::vector<int32_t>> orders[] = {
-        {"ascending", ascending}, {"descending", descending}, {"shuffled", shuffled}, {"late repeats", lateRepeats},
+        {"ascending", ascending},
+        {"descending", descending},
+        {"shuffled", shuffled},
+        {"late repeats", lateRepeats},
     };
     for (const auto& [name, order] : orders) {
         FieldStateRegistry r(meta, modus, darstellung);
@@ -554,10 +550,8 @@ TEST_F(RegistryFixture, StoredValuesAreFoundWhateverTheOrderOfArrivalAndOfLookup
         const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E111");
         // Lookups ascending, with a missing line between, then jumping about.
         std::vector<int32_t> lookups;
-        for (int32_t line = 0; line <= 42; ++line)
-            lookups.push_back(line);
-        for (int32_t line : shuffled)
-            lookups.push_back(line);
+        for (int32_t line = 0; line <= 42; ++line) lookups.push_back(line);
+        for (int32_t line : shuffled) lookups.push_back(line);
         for (int32_t line : lookups) {
             const auto hit = first.find(line);
             const std::string want = hit != first.end() ? hit->second : "";
@@ -584,9 +578,12 @@ TEST_F(RegistryFixture, LargeIndicesAreStoredAndNeverMistakenForSmallOnes)
     registry.addField(id("E110", {1, 6}), "sechs", "sechs"); // out of order after growing
     registry.addField(id("E110", {1, 70000}, 40000), "lfd", "lfd");
     const std::pair<RtInternalIdentifier, const char*> cases[] = {
-        {id("E110", {1, 5}), "fuenf"},         {id("E110", {1, 6}), "sechs"},
-        {id("E110", {1, 7}), "sieben"},        {id("E110", {1, 70000}), "gross"},
-        {id("E110", {1, 70000}, 40000), "lfd"}, {id("E110", {1, 65541}), ""},
+        {id("E110", {1, 5}), "fuenf"},
+        {id("E110", {1, 6}), "sechs"},
+        {id("E110", {1, 7}), "sieben"},
+        {id("E110", {1, 70000}), "gross"},
+        {id("E110", {1, 70000}, 40000), "lfd"},
+        {id("E110", {1, 65541}), ""},
         {id("E110", {1, 4464}), ""}, // 70000 - 2^16
         {id("E110", {1, 70000}, 40000 - 65536), ""},
     };
@@ -606,8 +603,8 @@ TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
         const char* text;
     };
     const Value values[] = {
-        {"S200", {1, 1}, 1, "a"}, {"S201", {1, 1}, 1, "b"}, {"S201", {2, 1}, 1, "c"}, {"S200", {2, 1}, 1, "d"},
-        {"S200", {1, 1}, 3, "e"}, {"S201", {1, 1}, 2, "f"}, {"S200", {1, 1}, 2, "g"}, {"S200", {1, 1}, 1, "h"},
+        {"S200", {1, 1}, 1, "a"},  {"S201", {1, 1}, 1, "b"},  {"S201", {2, 1}, 1, "c"}, {"S200", {2, 1}, 1, "d"},
+        {"S200", {1, 1}, 3, "e"},  {"S201", {1, 1}, 2, "f"},  {"S200", {1, 1}, 2, "g"}, {"S200", {1, 1}, 1, "h"},
         {"E110", {1, 4}, -2, "i"}, {"E110", {1, 2}, -2, "j"},
     };
     FieldStateRegistry byTarget(meta, modus, darstellung);
@@ -615,8 +612,7 @@ TEST_F(RegistryFixture, ValuesStoredThroughATargetAnswerAsThoseStoredByName)
     for (const Value& v : values) {
         registry.addPlainField(v.feld, v.lfdNr, v.indices, v.text, v.text);
         auto [target, neu] = targets.try_emplace(v.feld);
-        if (neu)
-            target->second = byTarget.plainTarget(v.feld);
+        if (neu) target->second = byTarget.plainTarget(v.feld);
         byTarget.addPlainField(target->second, v.lfdNr, v.indices, v.text, v.text);
     }
     for (int32_t lfdNr = -2; lfdNr <= 4; ++lfdNr)
@@ -646,11 +642,12 @@ TEST_F(RegistryFixture, ManyDistinctTextsKeepEachValueItsOwn)
         return line % 3 == 0 ? std::string("X") : std::to_string(line % (kLines / 2)) + ",5";
     };
     const auto converted = [](int32_t line) {
-        return line % 3 == 0 ? std::string("X") : line % 7 == 0 ? std::to_string(line % 11) : std::to_string(line) + ".5";
+        return line % 3 == 0   ? std::string("X")
+               : line % 7 == 0 ? std::to_string(line % 11)
+                               : std::to_string(line) + ".5";
     };
     for (int32_t line = 1; line <= kLines; ++line) {
-        if (line == kLines / 2)
-            registry.valuesStored();
+        if (line == kLines / 2) registry.valuesStored();
         registry.addPlainField("E110", -2, std::vector<int32_t>{1, line}, delivered(line), converted(line));
     }
     const FieldStateRegistry::FieldKey key = FieldStateRegistry::keyOf("E110");

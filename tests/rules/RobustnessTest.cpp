@@ -1,10 +1,10 @@
 // Arbitrary texts through the runtime's readers: each either answers or
 // raises one of its documented errors, and never reads outside its input
 // (the sanitizer build checks the latter).
-#include "rules/value/Datum.h"
-#include "rules/value/DatumBereich.h"
 #include "rules/index/FieldTemplate.h"
 #include "rules/index/IterationState.h"
+#include "rules/value/Datum.h"
+#include "rules/value/DatumBereich.h"
 #include "rules/value/RationalNumber.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/TeilbekanntesDatum.h"
@@ -73,8 +73,9 @@ TEST(Robustness, DateTexts)
 {
     std::mt19937 rng(99);
     const std::string values = "0123456789./-T:";
-    const char* patterns[] = {"dd.MM.yyyy", "d.M.yyyy", "ddMMyyyy", "dd.MM.", "MM.yyyy", "yyyy", "HH:mm",
-                              "yyyy-MM-dd'T'HH:mm:ss", "dd.MM", ""};
+    const char* patterns[] = {"dd.MM.yyyy", "d.M.yyyy", "ddMMyyyy", "dd.MM.",
+                              "MM.yyyy",    "yyyy",     "HH:mm",    "yyyy-MM-dd'T'HH:mm:ss",
+                              "dd.MM",      ""};
     for (int i = 0; i < 5000; ++i) {
         std::string value = randomText(rng, values, 22);
         for (const char* pattern : patterns) {

@@ -9,11 +9,11 @@
 #include "rules/format/FormatDefinitionDatum.h"
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/format/FormatDefinitionZahl.h"
-#include "rules/meta/MetaTabellen.h"
 #include "rules/iface/IErgebnis.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/MetaTabellen.h"
 #include "rules/value/RationalNumber.h"
 #include "rules/value/RuntimeUtils.h"
 
@@ -36,8 +36,7 @@ public:
     explicit FixZahl(bool vorzeichen, std::string sValue = "") : vorzeichen_(vorzeichen)
     {
         feldtyp_ = std::string("GeldBetragMitCent");
-        if (!sValue.empty())
-            sValue_ = sValue;
+        if (!sValue.empty()) sValue_ = sValue;
     }
     int32_t validate(FormatCheckContext& c, const IMetaDataValidierung*) const override
     {
@@ -46,8 +45,7 @@ public:
         for (std::size_t i = 0; i < v.size(); ++i)
             ok = ok && (std::isdigit(static_cast<unsigned char>(v[i])) || v[i] == ',' ||
                         (i == 0 && v[i] == '-' && vorzeichen_));
-        if (ok)
-            return 0;
+        if (ok) return 0;
         if (!c.isUnterdrueckt())
             c.getErgebnis()->addFehler(KATEGORIE_FORMALE_PRUEFUNG, "zahlHatUngueltigeZeichen", *c.getIdentifier(),
                                        "Ungueltige Zahl " + v);
@@ -55,10 +53,8 @@ public:
     }
     const boost::any& getProperty(const std::string& key) const override
     {
-        if (key == "Feldtyp")
-            return feldtyp_;
-        if (key == "SValue")
-            return sValue_;
+        if (key == "Feldtyp") return feldtyp_;
+        if (key == "SValue") return sValue_;
         return leer_;
     }
     std::string getNullWert(const IMetaDataValidierung*, const DarstellungsInformation&) const override
@@ -71,8 +67,7 @@ public:
     {
         std::string out = value;
         for (char& ch : out)
-            if (ch == (toDisplay ? '.' : ','))
-                ch = toDisplay ? ',' : '.';
+            if (ch == (toDisplay ? '.' : ',')) ch = toDisplay ? ',' : '.';
         return out;
     }
     int32_t compare(const std::string& a, const std::string& b) const override
@@ -80,6 +75,7 @@ public:
         const RationalNumber x(a), y(b);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
+
 private:
     bool vorzeichen_;
     boost::any feldtyp_, sValue_, leer_;
@@ -128,10 +124,8 @@ public:
     const std::string& getName() const override { return unique_; }
     const boost::any& getWert(const std::string& key) const override
     {
-        if (key == "UniqueName")
-            return uniqueAny_;
-        if (key == "PfadName")
-            return pfadAny_;
+        if (key == "UniqueName") return uniqueAny_;
+        if (key == "PfadName") return pfadAny_;
         throw std::invalid_argument("key " + key);
     }
     const std::string& getSbKzWert(const std::vector<long>&, const std::string&) const override { return leer_; }
@@ -220,10 +214,8 @@ public:
         indexFields_["/AV/WG"] = {metaFelder_.at("WArt").get()};
         // The rows of area ZA are named by ZArt, directly under the area.
         indexFields_["/ZA"] = {metaFelder_.at("ZArt").get()};
-        if (usbIndexFields)
-            usbNames_ = {"S201"};
-        for (char16_t ch = 0x20; ch < 0x7f; ++ch)
-            zeichen_.insert(ch);
+        if (usbIndexFields) usbNames_ = {"S201"};
+        for (char16_t ch = 0x20; ch < 0x7f; ++ch) zeichen_.insert(ch);
         for (char16_t ch : {u'\t', u'\r', u'\n', u'\u00e4', u'\u00f6', u'\u00fc', u'\u00df', u'\u20ac'})
             zeichen_.insert(ch);
     }
@@ -243,27 +235,27 @@ public:
 
     const std::string& getPfadName(const std::string& name) const override
     {
-        if (const auto hit = felder_.find(name); hit != felder_.end())
-            return pfade_[name] = hit->second.pfad;
-        if (containers_.count(name))
-            return *containers_.find(name);
-        if (uniqueByPfad_.count(name))
-            return *containers_.emplace(name).first; // a field's own path
+        if (const auto hit = felder_.find(name); hit != felder_.end()) return pfade_[name] = hit->second.pfad;
+        if (containers_.count(name)) return *containers_.find(name);
+        if (uniqueByPfad_.count(name)) return *containers_.emplace(name).first; // a field's own path
         throw std::invalid_argument("Container " + name + " in Regelmenge nicht definiert");
     }
     const std::string& getUniqueName(const std::string& name) const override
     {
-        if (felder_.count(name))
-            return felder_.find(name)->first;
-        if (const auto hit = uniqueByPfad_.find(name); hit != uniqueByPfad_.end())
-            return hit->second;
-        if (containers_.count(name))
-            return *containers_.find(name);
+        if (felder_.count(name)) return felder_.find(name)->first;
+        if (const auto hit = uniqueByPfad_.find(name); hit != uniqueByPfad_.end()) return hit->second;
+        if (containers_.count(name)) return *containers_.find(name);
         throw std::invalid_argument("Feld " + name + " in Regelmenge nicht definiert");
     }
     bool istFeld(const std::string& name) const override { return felder_.count(name) || uniqueByPfad_.count(name); }
-    bool istContainer(const std::string& pfad) const override { return containers_.count(pfad) && !uniqueByPfad_.count(pfad); }
-    const std::vector<long>& getMaxIndices(const IMetaEntity& e) const override { return zeile(e.getName()).maxIndices; }
+    bool istContainer(const std::string& pfad) const override
+    {
+        return containers_.count(pfad) && !uniqueByPfad_.count(pfad);
+    }
+    const std::vector<long>& getMaxIndices(const IMetaEntity& e) const override
+    {
+        return zeile(e.getName()).maxIndices;
+    }
     const std::vector<long>& getMaxIndicesOfField(const std::string& unique) const override
     {
         return zeile(unique).maxIndices;
@@ -287,8 +279,7 @@ public:
     const IMetaFeld& getMetaFeld(const std::string& name) const override
     {
         const auto hit = metaFelder_.find(getUniqueName(name));
-        if (hit == metaFelder_.end())
-            throw std::invalid_argument("The set of fields does not contain " + name + ".");
+        if (hit == metaFelder_.end()) throw std::invalid_argument("The set of fields does not contain " + name + ".");
         return *hit->second;
     }
     std::set<std::string> getEntityNames(const std::string&) const override { return {}; }
@@ -297,17 +288,14 @@ public:
     {
         std::set<std::string> out;
         for (const auto& [unique, z] : felder_)
-            if (parentPath(z.pfad) == pfad)
-                out.insert(unique);
+            if (parentPath(z.pfad) == pfad) out.insert(unique);
         return out;
     }
     int32_t getMaxUSB(const std::string& name) const override
     {
         const auto hit = felder_.find(name);
-        if (hit != felder_.end())
-            return hit->second.maxUsb;
-        if (const auto p = uniqueByPfad_.find(name); p != uniqueByPfad_.end())
-            return felder_.at(p->second).maxUsb;
+        if (hit != felder_.end()) return hit->second.maxUsb;
+        if (const auto p = uniqueByPfad_.find(name); p != uniqueByPfad_.end()) return felder_.at(p->second).maxUsb;
         return -2;
     }
     const IFormatDefinition* getFormatDefinition(const std::string& unique) const override
@@ -325,8 +313,7 @@ private:
     const FeldZeile& zeile(const std::string& name) const
     {
         const auto hit = felder_.find(getUniqueName(name));
-        if (hit == felder_.end())
-            throw std::invalid_argument("Feld " + name + " in Regelmenge nicht definiert");
+        if (hit == felder_.end()) throw std::invalid_argument("Feld " + name + " in Regelmenge nicht definiert");
         return hit->second;
     }
 

@@ -5,11 +5,11 @@
 
 #include "RuleFixtureMeta.h"
 
+#include "rules/iface/ILogger.h"
 #include "rules/run/CheckCommand.h"
+#include "rules/run/MainValidatorController.h"
 #include "rules/value/DatenImpl.h"
 #include "rules/value/ErgebnisFacade.h"
-#include "rules/iface/ILogger.h"
-#include "rules/run/MainValidatorController.h"
 
 #include <memory>
 #include <string>
@@ -38,8 +38,7 @@ struct Harness {
         : meta(usbIndexFields)
     {
         modus.darstellungsInformation = darstellung;
-        for (const auto& w : werte)
-            daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
+        for (const auto& w : werte) daten.addWert(RtExternalIdentifier(w.name, w.indices, w.lfdNr), w.value);
         command = std::make_unique<CheckCommand>(nullptr, modus, &meta, &logger);
         command->getRegistry().setDaten(&daten);
         command->checkFormal(nullptr, &sink);

@@ -1,10 +1,10 @@
 #include "RuleFixtureMeta.h"
 #include "TestRegelwerk.h"
 
-#include "rules/value/DatenImpl.h"
-#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/run/ValidationCommand.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ struct Befund {
 std::ostream& operator<<(std::ostream& out, const Befund& b)
 {
     out << b.art << " " << b.kategorie << " " << b.regelId << " " << b.feld << "@" << b.lfdNr << "[";
-    for (int32_t i : b.indices)
-        out << i << ",";
+    for (int32_t i : b.indices) out << i << ",";
     return out << "] " << b.text;
 }
 
@@ -53,8 +52,8 @@ struct Lauf {
     {
         std::vector<Befund> out;
         for (const auto& e : sink.getEntries())
-            out.push_back({e.art, e.kategorie, e.regelId, e.feld.getFeldId(), e.feld.getIndices(), e.feld.getLfdNr(),
-                           e.text});
+            out.push_back(
+                {e.art, e.kategorie, e.regelId, e.feld.getFeldId(), e.feld.getIndices(), e.feld.getLfdNr(), e.text});
         return out;
     }
     void validate(uint32_t regelart = 3, uint32_t stopMode = 2)
@@ -91,28 +90,62 @@ TEST(RuleSetTest, RunsEndToEnd)
     fuelle(l);
     l.validate();
     const std::vector<Befund> want{
-        {ErgebnisEintrag::Fehler, "formalePruefung", "zahlHatUngueltigeZeichen", "/EUER/Posten/E111", {1, 1}, -2,
+        {ErgebnisEintrag::Fehler,
+         "formalePruefung",
+         "zahlHatUngueltigeZeichen",
+         "/EUER/Posten/E111",
+         {1, 1},
+         -2,
          l.befunde().empty() ? "" : l.befunde()[0].text},
-        {ErgebnisEintrag::Fehler, "/EUER/Allg/Euer_100001", "100001", "/EUER/Allg/E100", {1, 1}, -2,
+        {ErgebnisEintrag::Fehler,
+         "/EUER/Allg/Euer_100001",
+         "100001",
+         "/EUER/Allg/E100",
+         {1, 1},
+         -2,
          "Der Betrag im Feld $" + l.pfad("/EUER/Allg/E100", {1, 1}, -2) + "$ muss angegeben werden."},
-        {ErgebnisEintrag::Fehler, "/EUER/Posten/Euer_100002", "100002", "/EUER/Posten/E110", {1, 2}, -2,
+        {ErgebnisEintrag::Fehler,
+         "/EUER/Posten/Euer_100002",
+         "100002",
+         "/EUER/Posten/E110",
+         {1, 2},
+         -2,
          "Der Posten 1500,00 in Zeile 2 ist zu hoch."},
-        {ErgebnisEintrag::Fehler, "/EUER/Posten/Euer_100002", "100002", "/EUER/Posten/E110", {1, 3}, -2,
+        {ErgebnisEintrag::Fehler,
+         "/EUER/Posten/Euer_100002",
+         "100002",
+         "/EUER/Posten/E110",
+         {1, 3},
+         -2,
          "Der Posten 2000,00 in Zeile 3 ist zu hoch."},
-        {ErgebnisEintrag::Fehler, "/EUER/Posten/Euer_100003", "100003", "/EUER/Allg/E101", {1, 1}, -2,
+        {ErgebnisEintrag::Fehler,
+         "/EUER/Posten/Euer_100003",
+         "100003",
+         "/EUER/Allg/E101",
+         {1, 1},
+         -2,
          "Die Summe der Posten weicht vom Feld $" + l.pfad("/EUER/Allg/E101", {1, 1}, -2) + "$ ab."},
         // The error arose on line 2; the finding stands at the first binding.
-        {ErgebnisEintrag::Fehler, "/EUER/Posten/Euer_100004", "100004", "/EUER/Posten/E112", {1, 1}, -2,
+        {ErgebnisEintrag::Fehler,
+         "/EUER/Posten/Euer_100004",
+         "100004",
+         "/EUER/Posten/E112",
+         {1, 1},
+         -2,
          "Es trat ein Fehler beim Auswerten der Datenprüfung auf: Fehlerhafte Codeerzeugung: Bei Strings sind nur "
          "die Vergleichsoperatoren '==' und '!=' erlaubt."},
         // Reported under the occurrence the data gave the partner.
-        {ErgebnisEintrag::Fehler, "/SE/Allg/SE_200001", "200001", "/SE/Allg/S200", {1, 1}, 1,
+        {ErgebnisEintrag::Fehler,
+         "/SE/Allg/SE_200001",
+         "200001",
+         "/SE/Allg/S200",
+         {1, 1},
+         1,
          "Partner 1: Feld $" + l.pfad("/SE/Allg/S200", {1, 1}, 1) + "$ fehlt."},
     };
     const auto got = l.befunde();
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(got[i], want[i]) << i;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
 }
 
 TEST(RuleSetTest, ModesAndKinds)

@@ -14,10 +14,7 @@ using verifiertest::FakeDefdaten;
 
 namespace {
 
-SteuernummerVerifier& stnr()
-{
-    return SteuernummerVerifier::getInstance();
-}
+SteuernummerVerifier& stnr() { return SteuernummerVerifier::getInstance(); }
 
 const std::string kFehlertext = "Feld '$<fieldName>$': Sie haben eine ungültige Steuernummer angegeben.";
 
@@ -63,7 +60,8 @@ TEST(SteuernummerVerifier, EveryStateAndMethodAcceptsItsNumberAndRejectsAnotherC
 TEST(SteuernummerVerifier, OuterFormIsCheckedWithAndWithoutDefinitionData)
 {
     FakeDefdaten defdaten;
-    for (const char* wert : {"911301234567", "91130123456711", "9113A12345671", "9113112345671", "", " 9113012345671"}) {
+    for (const char* wert :
+         {"911301234567", "91130123456711", "9113A12345671", "9113112345671", "", " 9113012345671"}) {
         SCOPED_TRACE(wert);
         EXPECT_EQ(stnr().verify(wert, nullptr), 1001);
         EXPECT_EQ(stnr().verify(wert, &defdaten), 1001);

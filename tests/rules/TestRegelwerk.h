@@ -6,9 +6,9 @@
 // becomes a finding at the context's first binding.
 
 #include "rules/index/FieldStateRegistry.h"
+#include "rules/index/RuleIteration.h"
 #include "rules/run/IValidatorIntern.h"
 #include "rules/run/MainValidatorController.h"
-#include "rules/index/RuleIteration.h"
 #include "rules/value/ValidierungsModus.h"
 
 #include <algorithm>
@@ -37,10 +37,10 @@ public:
             run(mvc, "SE_200001", &TestRegelwerk::SE_200001, {0});
             break;
         case 1:
-        case 2:
-            break;
+        case 2: break;
         default:
-            throw std::runtime_error("Regelart " + std::to_string(int32_t(modus.regelart)) + " wird nicht unterstuetzt.");
+            throw std::runtime_error("Regelart " + std::to_string(int32_t(modus.regelart)) +
+                                     " wird nicht unterstuetzt.");
         }
     }
 
@@ -49,8 +49,7 @@ public:
     {
         auto& mvc = static_cast<MainValidatorController&>(c);
         for (const auto& [feld, id] : fieldMap)
-            if (feld == "E110")
-                run(mvc, "Euer_100002", &TestRegelwerk::Euer_100002, id.getIndices());
+            if (feld == "E110") run(mvc, "Euer_100002", &TestRegelwerk::Euer_100002, id.getIndices());
     }
 
 private:
@@ -100,8 +99,7 @@ private:
     {
         c.setCurrentRule("/EUER/Posten/Euer_100002", 0, false);
         RuleIterationContext context({-2, 1, 1}, {-2, 1, lines(c)});
-        if (!context.applyCallerIndex(caller))
-            return;
+        if (!context.applyCallerIndex(caller)) return;
         const Operanden ops{operand("E110", -2, 1, -1, -1)};
         const ZOPRationalNumber grenze("1000");
         TemplateIterator it = context.iterator();
@@ -143,8 +141,7 @@ private:
     {
         c.setCurrentRule("/EUER/Posten/Euer_100004", 0, false);
         RuleIterationContext context({-2, 1, 1}, {-2, 1, lines(c)});
-        if (!context.applyCallerIndex(caller))
-            return;
+        if (!context.applyCallerIndex(caller)) return;
         const Operanden ops{operand("E112", -2, 1, -1, -1)};
         TemplateIterator it = context.iterator();
         try {

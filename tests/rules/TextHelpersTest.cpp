@@ -78,9 +78,18 @@ TEST(RuntimeUtils, ParseInt32)
         bool ok;
         int32_t value;
     } cases[] = {
-        {"-2147483648", true, -2147483648}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
-        {"-2147483649", false, 0}, {"+7", true, 7}, {"007", true, 7}, {"", false, 0}, {"-", false, 0},
-        {"1 ", false, 0}, {"1.000", false, 0}, {"0x1F", false, 0}, {"99999999999999999999", false, 0},
+        {"-2147483648", true, -2147483648},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"+7", true, 7},
+        {"007", true, 7},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1 ", false, 0},
+        {"1.000", false, 0},
+        {"0x1F", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         auto [ok, value] = parseInt32(c.text);
@@ -110,12 +119,19 @@ TEST(RuntimeUtils, Paths)
 
 TEST(RuntimeUtils, Utf8)
 {
-    EXPECT_EQ(utf8Length("Stra\xC3\x9F" "e"), 6u);
-    EXPECT_EQ(utf8Length("a\x80" "b"), 3u);
+    EXPECT_EQ(utf8Length("Stra\xC3\x9F"
+                         "e"),
+              6u);
+    EXPECT_EQ(utf8Length("a\x80"
+                         "b"),
+              3u);
     EXPECT_EQ(utf8Length("x\xF0\x9F\x98\x80"), 5u);
     EXPECT_EQ(utf8Length("\xC3"), 1u);
     EXPECT_EQ(utf8Length(std::string("a\0\xC3\xA4", 4)), 3u);
-    EXPECT_EQ(utf8Substring("Gr\xC3\xB6\xC3\x9F" "e", 2, 2), "\xC3\xB6\xC3\x9F");
+    EXPECT_EQ(utf8Substring("Gr\xC3\xB6\xC3\x9F"
+                            "e",
+                            2, 2),
+              "\xC3\xB6\xC3\x9F");
     EXPECT_EQ(utf8Substring("abc", 1, std::string::npos), "bc");
     EXPECT_EQ(utf8Substring("abc", 5, 2), "");
 
@@ -139,7 +155,11 @@ TEST(RuntimeUtils, Utf8)
 // ends at the end of the text.
 TEST(RuntimeUtils, Utf8SubstringEndsOnInvalidBytes)
 {
-    EXPECT_EQ(utf8Substring("a\x80" "b", 0, std::string::npos), "a\xEF\xBF\xBF" "b");
+    EXPECT_EQ(utf8Substring("a\x80"
+                            "b",
+                            0, std::string::npos),
+              "a\xEF\xBF\xBF"
+              "b");
     EXPECT_EQ(utf8Substring("\xFF\xFE", 1, 1), "\xEF\xBF\xBF");
     EXPECT_EQ(utf8Substring("\xE2\x82", 0, 10), "\xEF\xBF\xBF\xEF\xBF\xBF");
 }

@@ -17,10 +17,7 @@ struct Bits {
     bool inaccessible, larger, smaller, noValue;
 };
 
-Bits bits(const ZOPRationalNumber& n)
-{
-    return {n.isInaccessible(), n.mayBeLarger(), n.mayBeSmaller(), !n.hasValue()};
-}
+Bits bits(const ZOPRationalNumber& n) { return {n.isInaccessible(), n.mayBeLarger(), n.mayBeSmaller(), !n.hasValue()}; }
 
 void expectNumber(const ZOPRationalNumber& n, const char* value, Bits want)
 {
@@ -152,8 +149,10 @@ TEST(ValueTest, DateDifferencesAndParts)
     expectNumber(ZOPRationalNumber(ZOPDate::absent(), at(2019, 1, 1), 5), "0", {false, true, true, false});
     expectNumber(ZOPRationalNumber(ZOPDate::inaccessible(), at(2019, 1, 1), 5), "0", {true, false, false, false});
 
-    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Monate), "7", {false, false, false, false});
-    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Minuten), "5", {false, false, false, false});
+    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Monate), "7",
+                 {false, false, false, false});
+    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Minuten), "5",
+                 {false, false, false, false});
     expectNumber(ZOPRationalNumber(ZOPDate::empty(), ZOPRationalNumber::Monate), "0", {false, false, false, false});
     expectNumber(ZOPRationalNumber(ZOPDate::absent(), ZOPRationalNumber::Monate), "0", {false, true, true, false});
 }

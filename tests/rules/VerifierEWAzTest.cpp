@@ -11,10 +11,7 @@ using verifiertest::FakeDefdaten;
 
 namespace {
 
-EWAzVerifier& ewaz()
-{
-    return EWAzVerifier::getInstance();
-}
+EWAzVerifier& ewaz() { return EWAzVerifier::getInstance(); }
 
 const std::string kKonvertierungsFehler = "Sie haben ein ungültiges Aktenzeichen angegeben.";
 
@@ -191,12 +188,9 @@ TEST(EWAzKonvertierung, TransferToDisplayFormAndBack)
         const char* uebermittlung;
         const char* anzeige;
     } faelle[] = {
-        {"9102412345678901233", "10212345678901233@BY"},
-        {"510151231567899", "1011231567899@NW"},
-        {"2801412345678901236", "0112345678901236@BW"},
-        {"2601412345678901236", "0112345678901236@HE"},
-        {"2313412345678901231", "1312345678901231@NI"},
-        {"2171001123455", "7101123455@SH"},
+        {"9102412345678901233", "10212345678901233@BY"}, {"510151231567899", "1011231567899@NW"},
+        {"2801412345678901236", "0112345678901236@BW"},  {"2601412345678901236", "0112345678901236@HE"},
+        {"2313412345678901231", "1312345678901231@NI"},  {"2171001123455", "7101123455@SH"},
         {"3046412345678901236", "04612345678901236@BB"},
     };
     for (const auto& fall : faelle) {
@@ -208,7 +202,8 @@ TEST(EWAzKonvertierung, TransferToDisplayFormAndBack)
     }
     const KonvertierungsErgebnis ungueltig = ewaz().convertBack("9102412345678901234", &defdaten);
     EXPECT_EQ(ungueltig.wert, "9102412345678901234");
-    EXPECT_EQ(ungueltig.fehler, "Konvertiere nur gültige Aktenzeichen. Sie haben ein ungültiges Aktenzeichen angegeben.");
+    EXPECT_EQ(ungueltig.fehler,
+              "Konvertiere nur gültige Aktenzeichen. Sie haben ein ungültiges Aktenzeichen angegeben.");
 }
 
 TEST(EWAzKonvertierung, PatternNotation)

@@ -1,7 +1,7 @@
 #include "FakeDefdatenSteuernummer.h"
 
-#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/verifier/FeldtypVerifier.h"
+#include "rules/verifier/FeldtypVordefiniertLookup.h"
 #include "rules/verifier/TopLevelDomains.h"
 #include "rules/verifier/UtilFehlerLookup.h"
 
@@ -139,16 +139,14 @@ TEST(DatumVerifier, MonthAndYear)
 
 TEST(DatumVerifier, DayMonthAndYear)
 {
-    pruefe(DatumTTMMJJVerifier::getInstance(), {
-                                                   {"29.02.20", 0},  {"29.02.00", 0},  {"28.02.19", 0},
-                                                   {"29.02.19", 401}, {"30.02.20", 401}, {"30.04.19", 0},
-                                                   {"31.04.19", 401}, {"31.06.19", 401}, {"31.09.19", 401},
-                                                   {"31.11.19", 401}, {"30.11.19", 0},  {"31.01.19", 0},
-                                                   {"31.12.19", 0},  {"32.01.19", 401}, {"39.12.19", 401},
-                                                   {"00.01.19", 401}, {"01.00.19", 401}, {"01.13.19", 401},
-                                                   {"01.19.19", 401}, {"1.1.19", 401},  {"01.01.2019", 401},
-                                                   {"01-01-19", 401},
-                                               });
+    pruefe(DatumTTMMJJVerifier::getInstance(),
+           {
+               {"29.02.20", 0},     {"29.02.00", 0},   {"28.02.19", 0},   {"29.02.19", 401}, {"30.02.20", 401},
+               {"30.04.19", 0},     {"31.04.19", 401}, {"31.06.19", 401}, {"31.09.19", 401}, {"31.11.19", 401},
+               {"30.11.19", 0},     {"31.01.19", 0},   {"31.12.19", 0},   {"32.01.19", 401}, {"39.12.19", 401},
+               {"00.01.19", 401},   {"01.00.19", 401}, {"01.13.19", 401}, {"01.19.19", 401}, {"1.1.19", 401},
+               {"01.01.2019", 401}, {"01-01-19", 401},
+           });
 }
 
 TEST(EMailVerifier, FormAndTopLevelDomain)
@@ -206,24 +204,16 @@ TEST(LaenderkuerzelVerifier, TheHostDecides)
 TEST(IdNrVerifier, LengthDigitsDistributionCheckDigitTestNumber)
 {
     pruefe(IdNrVerifier::getInstance(), {
-                                            {"86095742719", 0},
-                                            {"12345678911", 0},
-                                            {"11234567890", 0},
-                                            {"11213456783", 0},  // three times, not in a row
-                                            {"0860957427", 703},
-                                            {"860957427190", 703},
-                                            {"", 703},
-                                            {"8609574271a", 701},
-                                            {"8609574271 ", 701},
-                                            {"+8609574271", 701},
+                                            {"86095742719", 0},   {"12345678911", 0},    {"11234567890", 0},
+                                            {"11213456783", 0}, // three times, not in a row
+                                            {"0860957427", 703},  {"860957427190", 703}, {"", 703},
+                                            {"8609574271a", 701}, {"8609574271 ", 701},  {"+8609574271", 701},
                                             {"12345678903", 702}, // no digit twice
                                             {"11121314567", 702}, // four times
                                             {"11223456785", 702}, // two digits twice
                                             {"11123456786", 702}, // three in a row
                                             {"02345678911", 702}, // distribution before check digit
-                                            {"86095742718", 704},
-                                            {"01023456787", 705},
-                                            {"00123456785", 705},
+                                            {"86095742718", 704}, {"01023456787", 705},  {"00123456785", 705},
                                             {"01023456788", 704},
                                         });
 }

@@ -17,7 +17,8 @@ struct Base64Case {
 
 #include "generiert/Base64Cases.inc"
 
-std::string errorOf(const std::string& text) {
+std::string errorOf(const std::string& text)
+{
     try {
         base64Decode(text);
     } catch (const std::runtime_error& e) {
@@ -28,7 +29,8 @@ std::string errorOf(const std::string& text) {
 
 } // namespace
 
-TEST(Base64, DecodesWhatCoreutilsEncodes) {
+TEST(Base64, DecodesWhatCoreutilsEncodes)
+{
     for (const Base64Case& c : kBase64Decoded) {
         EXPECT_EQ(base64Decode(c.encoded), c.decoded) << c.encoded;
 
@@ -38,12 +40,12 @@ TEST(Base64, DecodesWhatCoreutilsEncodes) {
     }
 }
 
-TEST(Base64, RefusesWhatCoreutilsRefuses) {
+TEST(Base64, RefusesWhatCoreutilsRefuses)
+{
     for (const char* text : kBase64Refused) {
         EXPECT_THROW(base64Decode(text), std::runtime_error) << text;
         unsigned char buffer[16];
-        EXPECT_THROW(base64DecodeToBuffer(buffer, text, std::char_traits<char>::length(text)),
-                     std::runtime_error)
+        EXPECT_THROW(base64DecodeToBuffer(buffer, text, std::char_traits<char>::length(text)), std::runtime_error)
             << text;
     }
     EXPECT_EQ(errorOf("TWF"), "Invalid source, size is not a multiple of 4");
@@ -51,7 +53,8 @@ TEST(Base64, RefusesWhatCoreutilsRefuses) {
     EXPECT_EQ(errorOf("TW=u"), "Invalid source, misplaced fill character");
 }
 
-TEST(Base64, WhiteSpaceAnywhereIsSkipped) {
+TEST(Base64, WhiteSpaceAnywhereIsSkipped)
+{
     const char* texts[] = {"TW\r\nFu", " T W F u ", "\tTWFu\n", "TW\fFu\v"};
     for (const char* text : texts) {
         EXPECT_EQ(base64Decode(text), "Man") << text;
@@ -60,7 +63,8 @@ TEST(Base64, WhiteSpaceAnywhereIsSkipped) {
     EXPECT_EQ(base64Decode("\r\n\r\n"), "");
 }
 
-TEST(Base64, AppendKeepsEarlierOutput) {
+TEST(Base64, AppendKeepsEarlierOutput)
+{
     std::string out = "x";
     base64DecodeAppend("TWFu", 4, out);
     base64DecodeAppend(nullptr, 4, out);
@@ -69,7 +73,8 @@ TEST(Base64, AppendKeepsEarlierOutput) {
     EXPECT_EQ(out, "xManMan");
 }
 
-TEST(Base64, BufferInterface) {
+TEST(Base64, BufferInterface)
+{
     unsigned char buffer[3];
     EXPECT_THROW(base64DecodeToBuffer(nullptr, "TWFu", 4), std::runtime_error);
     EXPECT_THROW(base64DecodeToBuffer(buffer, nullptr, 4), std::runtime_error);

@@ -10,7 +10,8 @@ using namespace tavik::util;
 namespace {
 
 // The system calendar's day of the year (from 0) of a date.
-int systemDayOfYear(int year, int month, int day) {
+int systemDayOfYear(int year, int month, int day)
+{
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -23,7 +24,8 @@ int systemDayOfYear(int year, int month, int day) {
 
 } // namespace
 
-TEST(Calendar, LeapYearsAndMonthTableAgreeWithSystemCalendar) {
+TEST(Calendar, LeapYearsAndMonthTableAgreeWithSystemCalendar)
+{
     for (int year = 1583; year <= 2500; ++year) {
         bool leap = systemDayOfYear(year, 12, 31) == 365;
         ASSERT_EQ(isLeapYear(year), leap) << year;
@@ -38,7 +40,8 @@ TEST(Calendar, LeapYearsAndMonthTableAgreeWithSystemCalendar) {
     }
 }
 
-TEST(Calendar, EdgesOfTheTable) {
+TEST(Calendar, EdgesOfTheTable)
+{
     for (int64_t year : {0, -4, -400}) {
         EXPECT_FALSE(isLeapYear(year)) << year;
     }
@@ -56,7 +59,8 @@ TEST(Calendar, EdgesOfTheTable) {
     EXPECT_EQ(daysInMonth(13, 2019), 0u);
 }
 
-TEST(Calendar, FileTimeConversion) {
+TEST(Calendar, FileTimeConversion)
+{
     struct Case {
         uint64_t intervals;
         int32_t seconds;
@@ -82,7 +86,8 @@ TEST(Calendar, FileTimeConversion) {
     EXPECT_EQ(fileTimeToTimeval(nullptr, &ft), 0);
 }
 
-TEST(Calendar, ClockReadingsAreConsistent) {
+TEST(Calendar, ClockReadingsAreConsistent)
+{
     EXPECT_LT(currentMillisecond(), 1000u);
 
     std::tm local{};

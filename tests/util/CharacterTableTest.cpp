@@ -19,16 +19,14 @@ using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
 
 // The repertoire and the restricted subset as the table must describe them.
 const Ranges kRepertoire = {
-    {0x0009, 0x000A}, {0x000D, 0x000D}, {0x0020, 0x007E}, {0x00A1, 0x00AC}, {0x00AE, 0x0107},
-    {0x010A, 0x011B}, {0x011E, 0x0123}, {0x0126, 0x0131}, {0x0134, 0x015B}, {0x015E, 0x016B},
-    {0x016E, 0x017E}, {0x018F, 0x018F}, {0x01A0, 0x01A1}, {0x01AF, 0x01B0}, {0x01B7, 0x01B7},
-    {0x01CD, 0x01D4}, {0x01DE, 0x01DF}, {0x01E4, 0x01F0}, {0x01F4, 0x01F5}, {0x01FA, 0x01FF},
-    {0x0218, 0x021B}, {0x021E, 0x021F}, {0x022A, 0x022B}, {0x022E, 0x0233}, {0x0259, 0x0259},
-    {0x0292, 0x0292}, {0x1E02, 0x1E03}, {0x1E0A, 0x1E0B}, {0x1E10, 0x1E11}, {0x1E1E, 0x1E21},
-    {0x1E24, 0x1E27}, {0x1E30, 0x1E31}, {0x1E40, 0x1E41}, {0x1E44, 0x1E45}, {0x1E56, 0x1E57},
-    {0x1E60, 0x1E63}, {0x1E6A, 0x1E6B}, {0x1E80, 0x1E85}, {0x1E8C, 0x1E93}, {0x1E9E, 0x1E9E},
-    {0x1EA0, 0x1EA7}, {0x1EAA, 0x1EAC}, {0x1EAE, 0x1EC1}, {0x1EC4, 0x1ED3}, {0x1ED6, 0x1EDD},
-    {0x1EE4, 0x1EF9}, {0x20AC, 0x20AC},
+    {0x0009, 0x000A}, {0x000D, 0x000D}, {0x0020, 0x007E}, {0x00A1, 0x00AC}, {0x00AE, 0x0107}, {0x010A, 0x011B},
+    {0x011E, 0x0123}, {0x0126, 0x0131}, {0x0134, 0x015B}, {0x015E, 0x016B}, {0x016E, 0x017E}, {0x018F, 0x018F},
+    {0x01A0, 0x01A1}, {0x01AF, 0x01B0}, {0x01B7, 0x01B7}, {0x01CD, 0x01D4}, {0x01DE, 0x01DF}, {0x01E4, 0x01F0},
+    {0x01F4, 0x01F5}, {0x01FA, 0x01FF}, {0x0218, 0x021B}, {0x021E, 0x021F}, {0x022A, 0x022B}, {0x022E, 0x0233},
+    {0x0259, 0x0259}, {0x0292, 0x0292}, {0x1E02, 0x1E03}, {0x1E0A, 0x1E0B}, {0x1E10, 0x1E11}, {0x1E1E, 0x1E21},
+    {0x1E24, 0x1E27}, {0x1E30, 0x1E31}, {0x1E40, 0x1E41}, {0x1E44, 0x1E45}, {0x1E56, 0x1E57}, {0x1E60, 0x1E63},
+    {0x1E6A, 0x1E6B}, {0x1E80, 0x1E85}, {0x1E8C, 0x1E93}, {0x1E9E, 0x1E9E}, {0x1EA0, 0x1EA7}, {0x1EAA, 0x1EAC},
+    {0x1EAE, 0x1EC1}, {0x1EC4, 0x1ED3}, {0x1ED6, 0x1EDD}, {0x1EE4, 0x1EF9}, {0x20AC, 0x20AC},
 };
 const Ranges kRestricted = {
     {0x0020, 0x007E}, {0x00A1, 0x00A3}, {0x00A5, 0x00A5}, {0x00A7, 0x00A7}, {0x00AA, 0x00AC},
@@ -36,7 +34,8 @@ const Ranges kRestricted = {
     {0x0160, 0x0161}, {0x0178, 0x0178}, {0x017D, 0x017E}, {0x20AC, 0x20AC},
 };
 
-std::set<uint32_t> expand(const Ranges& ranges) {
+std::set<uint32_t> expand(const Ranges& ranges)
+{
     std::set<uint32_t> points;
     for (const auto& [lo, hi] : ranges) {
         for (uint32_t cp = lo; cp <= hi; ++cp) {
@@ -46,14 +45,16 @@ std::set<uint32_t> expand(const Ranges& ranges) {
     return points;
 }
 
-bool isHole(const CharacterInfo& r) {
+bool isHole(const CharacterInfo& r)
+{
     return r.codePoint == 0xFFFF && r.category == 20 && r.subcategory == 20 && r.latin9Byte == 0 &&
            r.inLatin9Set == 0 && r.otherCase == 0;
 }
 
 } // namespace
 
-TEST(CharacterTable, LayoutAndTotals) {
+TEST(CharacterTable, LayoutAndTotals)
+{
     const std::set<uint32_t> repertoire = expand(kRepertoire);
     ASSERT_EQ(repertoire.size(), 481u);
 
@@ -86,10 +87,11 @@ TEST(CharacterTable, LayoutAndTotals) {
     EXPECT_TRUE(isHole(characterTable[649]));
 }
 
-TEST(CharacterTable, ClassesBytesAndCasePartners) {
+TEST(CharacterTable, ClassesBytesAndCasePartners)
+{
     const std::set<std::pair<uint32_t, uint32_t>> classes = {
-        {0, 1}, {2, 0}, {2, 3}, {4, 0}, {4, 11}, {4, 12}, {4, 16}, {4, 17}, {4, 18},
-        {4, 19}, {5, 6}, {5, 7}, {8, 0}, {8, 9}, {8, 10}, {8, 13}, {14, 15},
+        {0, 1},  {2, 0}, {2, 3}, {4, 0}, {4, 11}, {4, 12}, {4, 16}, {4, 17},  {4, 18},
+        {4, 19}, {5, 6}, {5, 7}, {8, 0}, {8, 9},  {8, 10}, {8, 13}, {14, 15},
     };
     const std::set<uint32_t> partnerless = {0x00AA, 0x00B5, 0x00BA, 0x00DF, 0x0130,
                                             0x0131, 0x0138, 0x0149, 0x01F0, 0x1EAC};
@@ -139,7 +141,8 @@ TEST(CharacterTable, ClassesBytesAndCasePartners) {
     EXPECT_EQ(lookupCharacter(0x00FF).otherCase, 0x0178u);
 }
 
-TEST(CharacterTable, LookupOutsideTheRepertoire) {
+TEST(CharacterTable, LookupOutsideTheRepertoire)
+{
     for (uint16_t cp : {0x0000, 0x00A0, 0x00AD, 0x0200, 0x2122, 0x1E9F, 0x20AB, 0x20AD, 0xFFFF}) {
         EXPECT_EQ(lookupCharacter(cp).codePoint, 0xFFFFu) << cp;
     }
@@ -147,13 +150,15 @@ TEST(CharacterTable, LookupOutsideTheRepertoire) {
     EXPECT_EQ(&lookupCharacter(0x1EF9), &characterTable[647]);
 }
 
-TEST(CharacterTable, GeneratedFileIsCurrent) {
+TEST(CharacterTable, GeneratedFileIsCurrent)
+{
     const std::string command = std::string("python3 ") + TAVIK_SOURCE_DIR + "/tools/gen_chartable.py --check " +
                                 TAVIK_SOURCE_DIR + "/util/generiert/CharacterTableData.cpp";
     EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/gen_chartable.py";
 }
 
-TEST(CharacterChecks, IsValidCharacterSet) {
+TEST(CharacterChecks, IsValidCharacterSet)
+{
     struct Case {
         std::string text;
         bool latin9Only;
@@ -161,26 +166,16 @@ TEST(CharacterChecks, IsValidCharacterSet) {
         std::size_t position;
     };
     const Case cases[] = {
-        {"", false, true, none},
-        {"D\u0302", false, true, none},
-        {"J\u030C", false, true, none},
-        {"D\u0302\u0302", false, true, none}, // previous stays D
-        {"n\u0302", false, true, none},
-        {"j\u030C", false, false, 1},
-        {"\u0302", false, false, 0},
-        {"A\u0302", false, false, 1},
-        {"D\u0302", true, false, 1},
-        {"€Ÿ", true, true, none},
-        {"a\t", true, false, 1},
-        {"x©", true, false, 1},
-        {"¶", true, false, 0},
-        {"Ş", true, false, 0},
-        {"\u1E9E", true, false, 0},
-        {"\t©¶Ş\u1E9E", false, true, none},
-        {"aä\u2122", false, false, 3},
-        {"aä\u2122", true, false, 3},
-        {"ab\xFF", false, false, 2},
-        {"ab\xEF\xBF\xBF", true, false, 2},
+        {"", false, true, none},        {"D\u0302", false, true, none},
+        {"J\u030C", false, true, none}, {"D\u0302\u0302", false, true, none}, // previous stays D
+        {"n\u0302", false, true, none}, {"j\u030C", false, false, 1},
+        {"\u0302", false, false, 0},    {"A\u0302", false, false, 1},
+        {"D\u0302", true, false, 1},    {"€Ÿ", true, true, none},
+        {"a\t", true, false, 1},        {"x©", true, false, 1},
+        {"¶", true, false, 0},          {"Ş", true, false, 0},
+        {"\u1E9E", true, false, 0},     {"\t©¶Ş\u1E9E", false, true, none},
+        {"aä\u2122", false, false, 3},  {"aä\u2122", true, false, 3},
+        {"ab\xFF", false, false, 2},    {"ab\xEF\xBF\xBF", true, false, 2},
         {"x\u00AD", false, false, 1},
     };
     for (const Case& c : cases) {
@@ -192,22 +187,16 @@ TEST(CharacterChecks, IsValidCharacterSet) {
     }
 }
 
-TEST(CharacterChecks, FindInvalidCharacter) {
+TEST(CharacterChecks, FindInvalidCharacter)
+{
     struct Case {
         std::string text;
         bool allowTabLfCr;
         int64_t result;
     };
     const Case cases[] = {
-        {"", false, -1},
-        {"Grüße €", false, -1},
-        {"a\nb", true, -1},
-        {"a\nb", false, 2},
-        {"\t\r", true, -1},
-        {"a\u2122", false, 4},
-        {"D\u0302", true, 3},
-        {"ab\xFF", true, 3},
-        {"a\x01", true, 2},
+        {"", false, -1},       {"Grüße €", false, -1}, {"a\nb", true, -1},  {"a\nb", false, 2}, {"\t\r", true, -1},
+        {"a\u2122", false, 4}, {"D\u0302", true, 3},   {"ab\xFF", true, 3}, {"a\x01", true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -215,7 +204,8 @@ TEST(CharacterChecks, FindInvalidCharacter) {
     }
 }
 
-TEST(CaseMapping, UpperAndLower) {
+TEST(CaseMapping, UpperAndLower)
+{
     struct Case {
         std::string text;
         std::string upper;
@@ -229,7 +219,12 @@ TEST(CaseMapping, UpperAndLower) {
         {"ẞ", "ẞ", "ß"},
         {"ÿŸ", "ŸŸ", "ÿÿ"},
         {"ǅ1-€µ", "ǅ1-€µ", "ǅ1-€µ"}, // title case and µ have no partner here
-        {"a\xFF" "b", "A\xFF" "B", "a\xFF" "b"},
+        {"a\xFF"
+         "b",
+         "A\xFF"
+         "B",
+         "a\xFF"
+         "b"},
         {"x\xF0\x9F\x98\x80y", "X\xF0\x9F\x98\x80Y", "x\xF0\x9F\x98\x80y"},
     };
     for (const Case& c : cases) {
@@ -245,7 +240,8 @@ TEST(CaseMapping, UpperAndLower) {
     EXPECT_EQ(toLower("Jx\u030C"), "jx\u030C");
 }
 
-TEST(CharacterChecks, PredicatesAndFilters) {
+TEST(CharacterChecks, PredicatesAndFilters)
+{
     EXPECT_TRUE(isDigit('0'));
     EXPECT_FALSE(isDigit(0x0660)); // Arabic-Indic zero
     EXPECT_TRUE(isAsciiLetter('z'));
@@ -254,13 +250,16 @@ TEST(CharacterChecks, PredicatesAndFilters) {
     EXPECT_TRUE(isAsciiLetterOrDigit('Q'));
     EXPECT_FALSE(isAsciiLetterOrDigit('-'));
 
-    EXPECT_EQ(keepDigits("a1ä2\xFF" "3 4"), "1234");
+    EXPECT_EQ(keepDigits("a1ä2\xFF"
+                         "3 4"),
+              "1234");
     EXPECT_EQ(keepLettersAndDigits("Ab-1ä_z"), "Ab1z");
     EXPECT_EQ(keepGermanLettersAndDigits("Müßig-Ö 1é\xFF"), "MüßigÖ1");
     EXPECT_EQ(keepGermanLettersAndDigits(""), "");
 }
 
-TEST(CharacterChecks, DumpCharacterIndex) {
+TEST(CharacterChecks, DumpCharacterIndex)
+{
     std::ostringstream out;
     dumpCharacterIndex(out);
     std::istringstream lines(out.str());

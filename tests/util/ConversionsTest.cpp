@@ -32,14 +32,16 @@ private:
 };
 
 template <typename F>
-void expectRefused(const char* text, F convert) {
+void expectRefused(const char* text, F convert)
+{
     SCOPED_TRACE(std::string("\"") + text + "\"");
     EXPECT_THROW(convert(text), boost::bad_lexical_cast);
 }
 
 } // namespace
 
-TEST(Conversions, NumbersToText) {
+TEST(Conversions, NumbersToText)
+{
     EXPECT_EQ(toString(static_cast<short>(SHRT_MIN)), "-32768");
     EXPECT_EQ(toString(static_cast<unsigned short>(65535)), "65535");
     EXPECT_EQ(toString(INT_MIN), "-2147483648");
@@ -57,7 +59,8 @@ TEST(Conversions, NumbersToText) {
     EXPECT_EQ(toString(3.14159f), "3,142");
 }
 
-TEST(Conversions, TextsIgnoreTheGlobalLocale) {
+TEST(Conversions, TextsIgnoreTheGlobalLocale)
+{
     GermanGlobalLocale german;
     EXPECT_EQ(toString(1234567), "1234567");
     EXPECT_EQ(toString(1234.5), "1234,5");
@@ -75,7 +78,8 @@ TEST(Conversions, TextsIgnoreTheGlobalLocale) {
     EXPECT_DOUBLE_EQ(parseDecimal("12,25"), 12.25);
 }
 
-TEST(Conversions, HexText) {
+TEST(Conversions, HexText)
+{
     EXPECT_EQ(toHexString(static_cast<uint8_t>(10), true), "0A");
     EXPECT_EQ(toHexString(static_cast<uint16_t>(255), false), "00ff");
     EXPECT_EQ(toHexString(static_cast<uint32_t>(0xDEADBEEF), true), "DEADBEEF");
@@ -88,7 +92,8 @@ TEST(Conversions, HexText) {
     EXPECT_EQ(toHexString(~0ul, false), "ffffffffffffffff");
 }
 
-TEST(Conversions, FormatFixed) {
+TEST(Conversions, FormatFixed)
+{
     EXPECT_EQ(formatFixed(1234.5678, 2), "1234,57");
     EXPECT_EQ(formatFixed(2.0, 0), "2");
     EXPECT_EQ(formatFixed(-0.125, 1), "-0,1");
@@ -97,11 +102,13 @@ TEST(Conversions, FormatFixed) {
     EXPECT_EQ(huge.substr(huge.size() - 3), ",00");
 }
 
-TEST(Conversions, StrictIntegerReaders) {
+TEST(Conversions, StrictIntegerReaders)
+{
     EXPECT_EQ(toInt("+0"), 0);
     EXPECT_EQ(toInt("-2147483648"), INT_MIN);
     EXPECT_EQ(toInt("2147483647"), INT_MAX);
-    for (const char* bad : {"", "-", "+", " 1", "1 ", "2147483648", "-2147483649", "1.0", "0x10", "1e3", "+-1", "-+1", "--1", "++1"}) {
+    for (const char* bad :
+         {"", "-", "+", " 1", "1 ", "2147483648", "-2147483649", "1.0", "0x10", "1e3", "+-1", "-+1", "--1", "++1"}) {
         expectRefused(bad, [](const std::string& t) { return toInt(t); });
         expectRefused(bad, [](const std::string& t) { return toLong(t); });
         // The default forms read without the throwing path: same verdicts.
@@ -128,7 +135,8 @@ TEST(Conversions, StrictIntegerReaders) {
     EXPECT_EQ(toInt64("9223372036854775808", 42), 42);
 }
 
-TEST(Conversions, TruthValues) {
+TEST(Conversions, TruthValues)
+{
     for (const char* yes : {"true", "TRUE", "yes", "ja", "Ja", "Ok", "oK", "1"}) {
         SCOPED_TRACE(yes);
         EXPECT_TRUE(toBool(yes));
@@ -148,7 +156,8 @@ TEST(Conversions, TruthValues) {
     EXPECT_FALSE(toBool(" true", false));
 }
 
-TEST(Conversions, DefaultFormsCatchOnlyConversionErrors) {
+TEST(Conversions, DefaultFormsCatchOnlyConversionErrors)
+{
     EXPECT_EQ(toInt("x", 7), 7);
     EXPECT_EQ(toInt("12", 7), 12);
     EXPECT_EQ(toLong("99999999999", -1), -1);
@@ -159,7 +168,8 @@ TEST(Conversions, DefaultFormsCatchOnlyConversionErrors) {
     EXPECT_FLOAT_EQ(toFloat("1.2.3", 1.5f), 1.5f);
 }
 
-TEST(Conversions, FloatingReaders) {
+TEST(Conversions, FloatingReaders)
+{
     struct Case {
         const char* text;
         double value;
@@ -178,7 +188,8 @@ TEST(Conversions, FloatingReaders) {
     expectRefused("1e40", [](const std::string& t) { return toFloat(t); });
 }
 
-TEST(Conversions, LenientDecimalReaders) {
+TEST(Conversions, LenientDecimalReaders)
+{
     EXPECT_DOUBLE_EQ(parseDecimal("12,5"), 12.5);
     EXPECT_DOUBLE_EQ(parseDecimal(" -3 "), -3.0);
     EXPECT_DOUBLE_EQ(parseDecimal(",5"), 0.5);
@@ -196,8 +207,14 @@ TEST(Conversions, LenientDecimalReaders) {
         int64_t value;
     };
     const Case cases[] = {
-        {"-12,9", -12}, {"12,9", 12}, {" + 5 ", 5}, {"abc", 0}, {"", 0}, {",7", 0},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+        {"-12,9", -12},
+        {"12,9", 12},
+        {" + 5 ", 5},
+        {"abc", 0},
+        {"", 0},
+        {",7", 0},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -205,7 +222,8 @@ TEST(Conversions, LenientDecimalReaders) {
     }
 }
 
-TEST(Conversions, CompareIgnoreCase) {
+TEST(Conversions, CompareIgnoreCase)
+{
     EXPECT_EQ(compareIgnoreCase("ABC", "abc"), 0);
     EXPECT_EQ(compareIgnoreCase("ÄRGER", "ärger"), 0);
     EXPECT_LT(compareIgnoreCase("ab", "ABC"), 0);

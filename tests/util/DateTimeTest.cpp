@@ -16,7 +16,8 @@ namespace {
 // Day number of 01.01.1970, so that the system calendar's day count can be compared.
 const int64_t kUnixEpochDay = SimpleDate::dayNumber(1970, 1, 1);
 
-std::tm systemDate(int64_t daysSinceEpoch) {
+std::tm systemDate(int64_t daysSinceEpoch)
+{
     std::time_t t = static_cast<std::time_t>(daysSinceEpoch * 86400);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -27,7 +28,8 @@ std::string hms(const SimpleTime& t) { return t.toString() + "." + t.formatMilli
 
 } // namespace
 
-TEST(SimpleDate, DayNumbersAndWeekdaysAgreeWithSystemCalendar) {
+TEST(SimpleDate, DayNumbersAndWeekdaysAgreeWithSystemCalendar)
+{
     EXPECT_EQ(SimpleDate::dayNumber(1, 1, 1), 1);
     EXPECT_EQ(SimpleDate::dayNumber(2, 1, 1), 366);
     EXPECT_EQ(kUnixEpochDay, 719163);
@@ -53,24 +55,29 @@ TEST(SimpleDate, DayNumbersAndWeekdaysAgreeWithSystemCalendar) {
         check(n);
     }
     check(last);
-    for (int64_t n = SimpleDate::dayNumber(1899, 12, 1); n <= SimpleDate::dayNumber(2100, 3, 1);
-         ++n) {
+    for (int64_t n = SimpleDate::dayNumber(1899, 12, 1); n <= SimpleDate::dayNumber(2100, 3, 1); ++n) {
         check(n);
     }
 }
 
-TEST(SimpleDate, MovingByDays) {
+TEST(SimpleDate, MovingByDays)
+{
     struct Case {
         SimpleDate from;
         int32_t days;
         SimpleDate to;
     };
     const Case cases[] = {
-        {{2019, 1, 31}, 0, {2019, 1, 31}},   {{2019, 12, 31}, 0, {2019, 12, 31}},
-        {{2019, 2, 28}, 1, {2019, 3, 1}},    {{2020, 2, 28}, 1, {2020, 2, 29}},
-        {{2000, 2, 28}, 1, {2000, 2, 29}},   {{1900, 2, 28}, 1, {1900, 3, 1}},
-        {{2019, 12, 31}, 1, {2020, 1, 1}},   {{2020, 3, 1}, -1, {2020, 2, 29}},
-        {{2019, 1, 1}, 365, {2020, 1, 1}},   {{1, 1, 1}, 0, {1, 1, 1}},
+        {{2019, 1, 31}, 0, {2019, 1, 31}},
+        {{2019, 12, 31}, 0, {2019, 12, 31}},
+        {{2019, 2, 28}, 1, {2019, 3, 1}},
+        {{2020, 2, 28}, 1, {2020, 2, 29}},
+        {{2000, 2, 28}, 1, {2000, 2, 29}},
+        {{1900, 2, 28}, 1, {1900, 3, 1}},
+        {{2019, 12, 31}, 1, {2020, 1, 1}},
+        {{2020, 3, 1}, -1, {2020, 2, 29}},
+        {{2019, 1, 1}, 365, {2020, 1, 1}},
+        {{1, 1, 1}, 0, {1, 1, 1}},
         // A day past the month's end counts on.
         {{2019, 1, 32}, 0, {2019, 2, 1}},
     };
@@ -94,7 +101,8 @@ TEST(SimpleDate, MovingByDays) {
     EXPECT_EQ(SimpleDate(2019, 1, 32), SimpleDate(2019, 2, 1));
 }
 
-TEST(SimpleDate, InvalidMonthsAndRangeLimitsRaise) {
+TEST(SimpleDate, InvalidMonthsAndRangeLimitsRaise)
+{
     for (uint32_t month : {0u, 13u, 14u, 4000000000u}) {
         SimpleDate d(2019, month, 1);
         EXPECT_FALSE(d.isValid());
@@ -111,10 +119,10 @@ TEST(SimpleDate, InvalidMonthsAndRangeLimitsRaise) {
     EXPECT_THROW(SimpleDate(9999, 12, 4000000000u).addDays(0), TavikException);
 }
 
-TEST(SimpleDate, FormatAndParse) {
+TEST(SimpleDate, FormatAndParse)
+{
     SimpleDate d(2019, 3, 5);
-    EXPECT_EQ(d.format("%C|%d|%D|%e|%F|%m|%y|%Y|%%|%q"),
-              "20|05|05.03.19|5|05.03.2019|03|19|2019|%%|%q");
+    EXPECT_EQ(d.format("%C|%d|%D|%e|%F|%m|%y|%Y|%%|%q"), "20|05|05.03.19|5|05.03.2019|03|19|2019|%%|%q");
     EXPECT_EQ(SimpleDate(5, 11, 23).format("%Y %e %y"), "0005 23 05");
 
     d.parse("24.12.19");
@@ -127,7 +135,8 @@ TEST(SimpleDate, FormatAndParse) {
     }
 }
 
-TEST(SimpleTime, ArithmeticWrapsAroundMidnight) {
+TEST(SimpleTime, ArithmeticWrapsAroundMidnight)
+{
     EXPECT_EQ(SimpleTime(25, 70, 80, 5).millisecondsOfDay(), 5u);
     EXPECT_EQ(SimpleTime::secondsOfDay(23, 59, 59), 86399u);
 
@@ -150,9 +159,8 @@ TEST(SimpleTime, ArithmeticWrapsAroundMidnight) {
     for (const Case& c : cases) {
         SimpleTime t = c.start;
         const SimpleTime& o = c.operand;
-        int32_t days = c.subtract
-                           ? t.subtract(o.getHour(), o.getMinute(), o.getSecond(), o.getMillisecond())
-                           : t.add(o.getHour(), o.getMinute(), o.getSecond(), o.getMillisecond());
+        int32_t days = c.subtract ? t.subtract(o.getHour(), o.getMinute(), o.getSecond(), o.getMillisecond())
+                                  : t.add(o.getHour(), o.getMinute(), o.getSecond(), o.getMillisecond());
         EXPECT_EQ(hms(t), c.result) << hms(c.start) << (c.subtract ? " - " : " + ") << hms(o);
         EXPECT_EQ(days, c.days) << hms(c.start);
         EXPECT_EQ(hms(c.subtract ? c.start - o : c.start + o), c.result);
@@ -167,19 +175,18 @@ TEST(SimpleTime, ArithmeticWrapsAroundMidnight) {
     EXPECT_LT(SimpleTime(1, 0, 0), SimpleTime(2, 0, 0));
 }
 
-TEST(SimpleTime, FormatAndParse) {
+TEST(SimpleTime, FormatAndParse)
+{
     struct Case {
         uint32_t hour;
         const char* text;
     };
     // The 12-hour dial: noon is pm, midnight am.
-    const Case dial[] = {{0, "12am"}, {1, "01am"}, {11, "11am"}, {12, "12pm"}, {13, "01pm"},
-                         {23, "11pm"}};
+    const Case dial[] = {{0, "12am"}, {1, "01am"}, {11, "11am"}, {12, "12pm"}, {13, "01pm"}, {23, "11pm"}};
     for (const Case& c : dial) {
         EXPECT_EQ(SimpleTime(c.hour, 0, 0).format("%I%p"), c.text) << c.hour;
     }
-    EXPECT_EQ(SimpleTime(7, 8, 9, 7).format("%H|%M|%S|%X|%R|%T|%r"),
-              "07|08|09|007|07:08|07:08:09|07:08:09 am");
+    EXPECT_EQ(SimpleTime(7, 8, 9, 7).format("%H|%M|%S|%X|%R|%T|%r"), "07|08|09|007|07:08|07:08:09|07:08:09 am");
 
     SimpleTime t(1, 2, 3, 4);
     t.parse("T12:05:09");
@@ -192,7 +199,8 @@ TEST(SimpleTime, FormatAndParse) {
     }
 }
 
-TEST(TavikDate, TextForms) {
+TEST(TavikDate, TextForms)
+{
     TavikDate d(2019, 3, 5, 7, 8, 9);
     EXPECT_EQ(d.toString(), "07:08:09 05.03.2019");
     EXPECT_EQ(d.format("%D %T"), "05.03.19 07:08:09");
@@ -206,7 +214,8 @@ TEST(TavikDate, TextForms) {
     EXPECT_THROW(TavikDate("05-03-2019"), boost::bad_lexical_cast);
 }
 
-TEST(TavikDate, ParseCompact) {
+TEST(TavikDate, ParseCompact)
+{
     struct Case {
         const char* text;
         bool read;
@@ -237,7 +246,8 @@ TEST(TavikDate, ParseCompact) {
     }
 }
 
-TEST(TavikDate, ArithmeticAndDifference) {
+TEST(TavikDate, ArithmeticAndDifference)
+{
     TavikDate d(2019, 12, 31, 23, 30, 0);
     d.add(1, 1, 0, 1, 0, 0, 0);
     EXPECT_EQ(d.toString(), "00:30:00 01.01.2020");

@@ -9,7 +9,8 @@ using tavik::digest::MD5;
 
 namespace {
 
-std::string hex(const uint8_t* digest) {
+std::string hex(const uint8_t* digest)
+{
     std::string s;
     char buf[3];
     for (int i = 0; i < 16; ++i) {
@@ -30,15 +31,15 @@ const Vector kRfc1321[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
 } // namespace
 
-TEST(MD5, Rfc1321Suite) {
+TEST(MD5, Rfc1321Suite)
+{
     for (const Vector& v : kRfc1321) {
         std::string m = v.message;
         MD5 whole;
@@ -50,7 +51,8 @@ TEST(MD5, Rfc1321Suite) {
     }
 }
 
-TEST(MD5, PiecesGiveTheSameDigestAsTheWhole) {
+TEST(MD5, PiecesGiveTheSameDigestAsTheWhole)
+{
     // 200 bytes: every split point, so pieces end before, on and after the
     // 64-byte block boundaries and the 56-byte padding limit.
     std::string m;
@@ -58,8 +60,7 @@ TEST(MD5, PiecesGiveTheSameDigestAsTheWhole) {
         m += static_cast<char>(i * 7 + 3);
     }
     MD5 reference;
-    const std::string expected =
-        hex(reference.digest(m.data(), 0, static_cast<uint32_t>(m.size())));
+    const std::string expected = hex(reference.digest(m.data(), 0, static_cast<uint32_t>(m.size())));
     for (uint32_t split = 0; split <= m.size(); ++split) {
         MD5 pieces;
         pieces.update(m.data(), split);

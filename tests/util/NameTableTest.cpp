@@ -12,13 +12,14 @@ using tavik::util::SharedNameTable;
 // Names as the catalogue has them: long common prefixes, numbers that
 // differ in one digit, the empty name; enough of them to grow the table
 // several times.
-TEST(NameTable, FindsEveryKeptNameAndNoOther) {
+TEST(NameTable, FindsEveryKeptNameAndNoOther)
+{
     std::vector<std::string> names = {"", "/", "/EUER", "/EUER/AnlEUER801/6000021", "/EUER/AnlEUER801/6000012"};
     for (int i = 0; i < 1000; ++i) names.push_back("/EUER/AnlEUER801/60" + std::to_string(10000 + i));
     NameTable<int> table(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         table.remember(names[i], static_cast<int>(i));
-        table.remember(names[i], -1);  // a name kept already keeps its answer
+        table.remember(names[i], -1); // a name kept already keeps its answer
     }
     EXPECT_EQ(table.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -31,7 +32,8 @@ TEST(NameTable, FindsEveryKeptNameAndNoOther) {
     }
 }
 
-TEST(NameTable, KeepsNoMoreThanItsBound) {
+TEST(NameTable, KeepsNoMoreThanItsBound)
+{
     NameTable<bool> table(3);
     EXPECT_EQ(table.find("a"), nullptr);
     for (const char* name : {"a", "b", "c", "d"}) table.remember(name, true);
@@ -47,7 +49,8 @@ TEST(NameTable, KeepsNoMoreThanItsBound) {
 
 // Threads that ask and keep the same names at once (growing the table as
 // they go) each find every answer.
-TEST(SharedNameTable, ThreadsShareTheAnswers) {
+TEST(SharedNameTable, ThreadsShareTheAnswers)
+{
     std::vector<std::string> names;
     for (int i = 0; i < 500; ++i) names.push_back("/EUER/AnlEUER801/60" + std::to_string(10000 + i));
     SharedNameTable<int> table(names.size());
@@ -72,7 +75,8 @@ TEST(SharedNameTable, ThreadsShareTheAnswers) {
 // The shared table keeps its own bound and answers as the plain one: the
 // first answer kept stays, past the bound and for overlong names nothing is
 // kept, and growing keeps every earlier answer.
-TEST(SharedNameTable, KeepsNoMoreThanItsBound) {
+TEST(SharedNameTable, KeepsNoMoreThanItsBound)
+{
     SharedNameTable<int> table(100);
     EXPECT_FALSE(table.find("a"));
     for (int i = 0; i < 150; ++i) table.remember("/EUER/" + std::to_string(i), i);

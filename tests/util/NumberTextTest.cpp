@@ -14,7 +14,8 @@ struct TextCase {
 };
 
 template <typename F, std::size_t N>
-void expectAll(const TextCase (&cases)[N], F function) {
+void expectAll(const TextCase (&cases)[N], F function)
+{
     for (const TextCase& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.input + "\"");
         EXPECT_EQ(function(c.input), c.output);
@@ -23,7 +24,8 @@ void expectAll(const TextCase (&cases)[N], F function) {
 
 } // namespace
 
-TEST(NumberText, Signs) {
+TEST(NumberText, Signs)
+{
     const TextCase strip[] = {{" - 5 ", "5"}, {"+7", "7"}, {"--1", "-1"}, {"", ""}, {"-", ""}, {"\t12\n", "12"}};
     expectAll(strip, stripSign);
     const TextCase abs[] = {{"", "0"}, {"-", "0"}, {"+", "0"}, {" -12 ", "12"}, {"0", "0"}};
@@ -32,23 +34,26 @@ TEST(NumberText, Signs) {
     expectAll(signedAbs, signedAbsText);
 }
 
-TEST(NumberText, PrepareNumber) {
+TEST(NumberText, PrepareNumber)
+{
     const TextCase cases[] = {
-        {"-", "-0"}, {",5", "0,5"}, {"- 3", "-3"}, {"abc", "0abc"}, {"", ""},
+        {"-", "-0"}, {",5", "0,5"}, {"- 3", "-3"},     {"abc", "0abc"}, {"", ""},
         {"  ", ""},  {"+12", "12"}, {" -,5 ", "-0,5"}, {"007", "007"},
     };
     expectAll(cases, prepareNumber);
 }
 
-TEST(NumberText, NormalizeNumber) {
+TEST(NumberText, NormalizeNumber)
+{
     const TextCase cases[] = {
-        {"007", "7"}, {"-007", "-7"}, {"00,5", "0,5"}, {"000", "0"}, {"", "0"}, {",5", ",5"},
+        {"007", "7"}, {"-007", "-7"}, {"00,5", "0,5"}, {"000", "0"},   {"", "0"},        {",5", ",5"},
         {"-0", "-0"}, {"+5", "5"},    {" 12 ", "12"},  {"-,5", "-,5"}, {"0,50", "0,50"},
     };
     expectAll(cases, normalizeNumber);
 }
 
-TEST(NumberText, PaddingCountsCodePoints) {
+TEST(NumberText, PaddingCountsCodePoints)
+{
     EXPECT_EQ(padLeft("Müller", 8, '*'), "**Müller");
     EXPECT_EQ(padRight("Müller", 8, '*'), "Müller**");
     EXPECT_EQ(padLeft("abc", 2, '*'), "abc");
@@ -60,26 +65,36 @@ TEST(NumberText, PaddingCountsCodePoints) {
     EXPECT_EQ(zeroPadAbs("-7", 3), "007");
 }
 
-TEST(NumberText, GroupThousands) {
+TEST(NumberText, GroupThousands)
+{
     const TextCase cases[] = {
-        {"1234567,89", "1.234.567,89"}, {"-1234", "-1.234"}, {"-123", "-123"},      {"123456", "123.456"},
-        {"1234,5678", "1.234,5678"},    {"", ""},             {"12", "12"},
-        {"+1000", "+1.000"},            {"ab-1234", "-1.234"}, {",5", ",5"},          {"1000,", "1.000,"},
+        {"1234567,89", "1.234.567,89"},
+        {"-1234", "-1.234"},
+        {"-123", "-123"},
+        {"123456", "123.456"},
+        {"1234,5678", "1.234,5678"},
+        {"", ""},
+        {"12", "12"},
+        {"+1000", "+1.000"},
+        {"ab-1234", "-1.234"},
+        {",5", ",5"},
+        {"1000,", "1.000,"},
     };
     expectAll(cases, groupThousands);
 }
 
-TEST(NumberText, Predicates) {
+TEST(NumberText, Predicates)
+{
     struct Case {
         const char* text;
         bool integer, decimal, amount;
     };
     const Case cases[] = {
-        {"12", true, true, false},      {"+12", true, true, false},  {" -12 ", true, true, false},
-        {"-", false, true, false},      {"", false, false, false},   {"   ", false, false, false},
-        {"12,5", false, true, false},   {"12,50", false, true, true}, {" -0,01 ", false, true, true},
-        {",", false, true, false},      {"1.5", false, false, false}, {"1,2,3", false, false, false},
-        {"1 2", false, false, false},   {"+-1", false, false, false}, {"1,2a", false, false, false},
+        {"12", true, true, false},    {"+12", true, true, false},   {" -12 ", true, true, false},
+        {"-", false, true, false},    {"", false, false, false},    {"   ", false, false, false},
+        {"12,5", false, true, false}, {"12,50", false, true, true}, {" -0,01 ", false, true, true},
+        {",", false, true, false},    {"1.5", false, false, false}, {"1,2,3", false, false, false},
+        {"1 2", false, false, false}, {"+-1", false, false, false}, {"1,2a", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");

@@ -26,10 +26,11 @@ TEST(OpenAddressing, ProbesFromTheHashsPositionRoundPastTheEnd)
     EXPECT_EQ(seen, (std::vector<std::size_t>{6, 7, 0, 1}));
 
     seen.clear();
-    EXPECT_EQ(probeAtMost(5, 7, 4, [&](std::size_t pos) {
-                  seen.push_back(pos);
-                  return false;
-              }),
+    EXPECT_EQ(probeAtMost(5, 7, 4,
+                          [&](std::size_t pos) {
+                              seen.push_back(pos);
+                              return false;
+                          }),
               kNoPosition);
     EXPECT_EQ(seen, (std::vector<std::size_t>{5, 6, 7, 0}));
     EXPECT_EQ(probeAtMost(5, 7, 4, [](std::size_t pos) { return pos == 7; }), 7u);
@@ -41,8 +42,7 @@ TEST(OpenAddressing, PlainNumbersFindsEveryNumberPlacedAmongCollisions)
 {
     std::vector<uint32_t> table(64, 0);
     const auto hashOf = [](uint32_t n) { return uint64_t(n % 3) * 16 + 60; };
-    for (uint32_t n = 0; n < 30; ++n)
-        PlainNumbers::place(table, hashOf(n), n);
+    for (uint32_t n = 0; n < 30; ++n) PlainNumbers::place(table, hashOf(n), n);
     for (uint32_t n = 0; n < 30; ++n)
         EXPECT_EQ(PlainNumbers::find(table, hashOf(n), [&](uint32_t k) { return k == n; }), int64_t(n));
     EXPECT_EQ(PlainNumbers::find(table, hashOf(31), [](uint32_t k) { return k == 31; }), -1);
@@ -55,8 +55,7 @@ TEST(OpenAddressing, TaggedNumbersComparesOnlyEqualTagsAndEmptiesEntryByEntry)
 {
     std::vector<uint64_t> table(128, 0);
     const auto hashOf = [](uint32_t n) { return uint64_t(n % 5) << 32 | (n % 4); };
-    for (uint32_t n = 0; n < 50; ++n)
-        TaggedNumbers::place(table, hashOf(n), n);
+    for (uint32_t n = 0; n < 50; ++n) TaggedNumbers::place(table, hashOf(n), n);
     for (uint32_t n = 0; n < 50; ++n) {
         int compared = 0;
         const uint32_t found = TaggedNumbers::find(table, hashOf(n), [&](uint32_t k) {
@@ -73,7 +72,6 @@ TEST(OpenAddressing, TaggedNumbersComparesOnlyEqualTagsAndEmptiesEntryByEntry)
     std::vector<uint32_t> order(50);
     std::iota(order.begin(), order.end(), 0u);
     std::shuffle(order.begin(), order.end(), std::mt19937(49));
-    for (const uint32_t n : order)
-        TaggedNumbers::erase(table, hashOf(n), n);
+    for (const uint32_t n : order) TaggedNumbers::erase(table, hashOf(n), n);
     EXPECT_EQ(std::count(table.begin(), table.end(), 0u), 128);
 }

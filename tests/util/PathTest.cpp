@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,7 +18,8 @@ using tavik::util::Path;
 
 namespace {
 
-uint32_t codeOf(const std::function<void()>& call) {
+uint32_t codeOf(const std::function<void()>& call)
+{
     try {
         call();
     } catch (const TavikException& e) {
@@ -31,11 +32,13 @@ uint32_t codeOf(const std::function<void()>& call) {
 // everything in it at the end.
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         char name[] = "/tmp/tavik-path-XXXXXX";
         posix_ = mkdtemp(name);
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ignored;
         std::filesystem::permissions(posix_ + "/locked", std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(posix_, ignored);
@@ -50,7 +53,8 @@ void touch(const std::string& posixName) { std::ofstream(posixName) << "x"; }
 
 } // namespace
 
-TEST(Path, SlashesBecomeBackslashesOnInputOnly) {
+TEST(Path, SlashesBecomeBackslashesOnInputOnly)
+{
     Path p("C:/temp/file.txt");
     EXPECT_EQ(p.str(), "C:\\temp\\file.txt");
     EXPECT_TRUE(p == "C:\\temp\\file.txt");
@@ -69,7 +73,8 @@ TEST(Path, SlashesBecomeBackslashesOnInputOnly) {
     EXPECT_EQ(text, "a\\b\\c");
 }
 
-TEST(Path, JoiningAndConcatenating) {
+TEST(Path, JoiningAndConcatenating)
+{
     struct Case {
         const char* left;
         const char* right;
@@ -91,7 +96,8 @@ TEST(Path, JoiningAndConcatenating) {
     EXPECT_EQ(Path("a").appendAsPath('/').appendAsPath("b").str(), "a\\b");
 }
 
-TEST(Path, SplitIntoParentStemAndExtension) {
+TEST(Path, SplitIntoParentStemAndExtension)
+{
     struct Case {
         const char* path;
         const char* parent;
@@ -124,7 +130,8 @@ TEST(Path, SplitIntoParentStemAndExtension) {
     EXPECT_EQ(Path("C:\\temp\\file.txt").filename().str(), "file.txt");
 }
 
-TEST(Path, ParentKeepsRoots) {
+TEST(Path, ParentKeepsRoots)
+{
     struct Case {
         const char* path;
         const char* parent;
@@ -147,45 +154,50 @@ TEST(Path, ParentKeepsRoots) {
     }
 }
 
-TEST(Path, ReplaceExtensionAndTrailingSeparator) {
+TEST(Path, ReplaceExtensionAndTrailingSeparator)
+{
     struct Case {
         const char* path;
         const char* extension;
         const char* result;
     };
     const Case cases[] = {
-        {"a\\b.xml", "pdf", "a\\b.pdf"}, {"a\\b.xml", ".pdf", "a\\b.pdf"},
-        {"a.d\\b", "pdf", "a.d\\b.pdf"}, {"a\\b.xml", "", "a\\b"},
-        {"b", "", "b"},                  {".profile", "txt", ".txt"},
+        {"a\\b.xml", "pdf", "a\\b.pdf"},
+        {"a\\b.xml", ".pdf", "a\\b.pdf"},
+        {"a.d\\b", "pdf", "a.d\\b.pdf"},
+        {"a\\b.xml", "", "a\\b"},
+        {"b", "", "b"},
+        {".profile", "txt", ".txt"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Path(c.path).replaceExtension(c.extension).str(), c.result)
-            << c.path << " " << c.extension;
+        EXPECT_EQ(Path(c.path).replaceExtension(c.extension).str(), c.result) << c.path << " " << c.extension;
     }
 
     const Case trailing[] = {
-        {"C:\\a\\", "", "C:\\a"}, {"C:\\", "", "C:\\"},  {"\\", "", "\\"},
-        {"a", "", "a"},           {"\\\\s\\h\\", "", "\\\\s\\h\\"}, {"a\\\\", "", "a\\"},
+        {"C:\\a\\", "", "C:\\a"},         {"C:\\", "", "C:\\"}, {"\\", "", "\\"}, {"a", "", "a"},
+        {"\\\\s\\h\\", "", "\\\\s\\h\\"}, {"a\\\\", "", "a\\"},
     };
     for (const Case& c : trailing) {
         EXPECT_EQ(Path(c.path).removeTrailingSeparator().str(), c.result) << c.path;
     }
 }
 
-TEST(Path, IsAbsolute) {
+TEST(Path, IsAbsolute)
+{
     struct Case {
         const char* path;
         bool absolute;
     };
-    const Case cases[] = {{"\\dir", false}, {"C:dir", false}, {"ab", false}, {"\\\\", false},
-                          {"C:\\", true},   {"z:\\x", true},  {"\\\\a", true},
-                          {"\\\\?\\C:\\x", true}, {"1:\\x", false}, {"/tmp", false}};
+    const Case cases[] = {{"\\dir", false}, {"C:dir", false}, {"ab", false},   {"\\\\", false},
+                          {"C:\\", true},   {"z:\\x", true},  {"\\\\a", true}, {"\\\\?\\C:\\x", true},
+                          {"1:\\x", false}, {"/tmp", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(Path(c.path).isAbsolute(), c.absolute) << c.path;
     }
 }
 
-TEST(Path, CanonicalAndWideForms) {
+TEST(Path, CanonicalAndWideForms)
+{
     struct Case {
         const char* path;
         const char* canonical;
@@ -218,7 +230,8 @@ TEST(Path, CanonicalAndWideForms) {
     EXPECT_EQ(codeOf([&] { Path::fromWide(lone); }), 610001014u);
 }
 
-TEST(Path, FileTypes) {
+TEST(Path, FileTypes)
+{
     TempDir dir;
     const std::string file = dir.posix() + "/f.txt";
     touch(file);
@@ -258,7 +271,8 @@ TEST(Path, FileTypes) {
     }
 }
 
-TEST(Path, SystemPaths) {
+TEST(Path, SystemPaths)
+{
     char buffer[4096];
     ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
     EXPECT_EQ(Path::currentDirectory(), Path(std::string(buffer)));
@@ -282,7 +296,6 @@ TEST(Path, SystemPaths) {
     // The utilities are linked into the test program itself.
     EXPECT_EQ(Path::modulePath(nullptr), exe);
     EXPECT_EQ(Path::moduleDirectory(nullptr), exe.parent());
-    EXPECT_NE(Path::modulePath(reinterpret_cast<const void*>(&::getpid)).str().find("libc"),
-              std::string::npos);
+    EXPECT_NE(Path::modulePath(reinterpret_cast<const void*>(&::getpid)).str().find("libc"), std::string::npos);
     EXPECT_EQ(Path::modulePath(reinterpret_cast<const void*>(16)).str(), "");
 }

@@ -12,7 +12,8 @@
 using namespace tavik::util;
 using tavik::exception::TavikException;
 
-TEST(RandomId, SymbolsComeFromTheAlphabet) {
+TEST(RandomId, SymbolsComeFromTheAlphabet)
+{
     const std::string alphabet = kRandomIdAlphabet;
     ASSERT_EQ(alphabet.size(), 34u);
     EXPECT_EQ(alphabet.find_first_of("0O"), std::string::npos);
@@ -29,7 +30,8 @@ TEST(RandomId, SymbolsComeFromTheAlphabet) {
     EXPECT_EQ(seen.size(), 34u);
 }
 
-TEST(RandomId, ExclusionsNeverSurvive) {
+TEST(RandomId, ExclusionsNeverSurvive)
+{
     std::mt19937 engine(12345);
     // A small alphabet in effect: only A and B are allowed, never "AA" or "BB".
     std::set<std::string> exclusions = {"AA", "BB", ""};
@@ -50,7 +52,8 @@ TEST(RandomId, ExclusionsNeverSurvive) {
     }
 }
 
-TEST(RandomId, HopelessRequestsRaiseInsteadOfLooping) {
+TEST(RandomId, HopelessRequestsRaiseInsteadOfLooping)
+{
     std::mt19937 engine(1);
     EXPECT_THROW(randomId(engine, 0), TavikException);
 
@@ -69,7 +72,8 @@ TEST(RandomId, HopelessRequestsRaiseInsteadOfLooping) {
     EXPECT_THROW(randomId(engine, 2, everySymbol), TavikException);
 }
 
-TEST(RandomId, RandomIntStaysInTheHalfOpenInterval) {
+TEST(RandomId, RandomIntStaysInTheHalfOpenInterval)
+{
     std::mt19937 engine(99);
     std::set<int32_t> seen;
     for (int i = 0; i < 1000; ++i) {
@@ -87,13 +91,13 @@ TEST(RandomId, RandomIntStaysInTheHalfOpenInterval) {
             randomInt(engine, 6, max);
             ADD_FAILURE() << "no exception for max " << max;
         } catch (const std::range_error& e) {
-            EXPECT_STREQ(e.what(),
-                         "Zufallszahl im ungueltigen Intervall angefordert: min ist nicht kleiner max");
+            EXPECT_STREQ(e.what(), "Zufallszahl im ungueltigen Intervall angefordert: min ist nicht kleiner max");
         }
     }
 }
 
-TEST(RandomId, EachThreadDrawsFromAnEngineOfItsOwn) {
+TEST(RandomId, EachThreadDrawsFromAnEngineOfItsOwn)
+{
     // One engine per thread, kept for the thread's life; threads started in
     // the same instant must still draw differently.
     std::mt19937* eigenes = &threadRandomEngine();

@@ -12,9 +12,9 @@ using HeaderPool = tavik::util::SizeClassPool<16, 512, 4096, 16>;
 
 TEST(SizeClassPool, ClassesOfSixteenBytes)
 {
-    const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 1}, {16, 1}, {17, 2}, {32, 2}, {33, 3}, {511, 32}, {512, 32}};
-    for (const auto& [bytes, c] : cases)
-        EXPECT_EQ(Pool::classOf(bytes), c) << bytes;
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 1},  {1, 1},  {16, 1},   {17, 2},
+                                                         {32, 2}, {33, 3}, {511, 32}, {512, 32}};
+    for (const auto& [bytes, c] : cases) EXPECT_EQ(Pool::classOf(bytes), c) << bytes;
     EXPECT_EQ(Pool::kClasses, 32u);
 }
 
@@ -52,8 +52,7 @@ TEST(SizeClassPool, AnswersNullBeyondItsChunks)
 {
     Pool pool(2);
     std::vector<void*> blocks;
-    while (void* p = pool.allocate(32))
-        blocks.push_back(p);
+    while (void* p = pool.allocate(32)) blocks.push_back(p);
     EXPECT_EQ(pool.chunks(), 2u);
     EXPECT_EQ(blocks.size(), 2 * (4096 / 512));
     pool.deallocate(blocks.back(), 32);
@@ -67,14 +66,12 @@ TEST(SizeClassPool, HeaderHoldsTheClass)
 {
     HeaderPool pool;
     std::vector<std::pair<void*, std::size_t>> blocks;
-    for (std::size_t c : {1u, 2u, 7u, 32u, 1u, 31u})
-        blocks.emplace_back(pool.allocate(c), c);
+    for (std::size_t c : {1u, 2u, 7u, 32u, 1u, 31u}) blocks.emplace_back(pool.allocate(c), c);
     for (const auto& [p, c] : blocks) {
         EXPECT_EQ(HeaderPool::classIn(p), c);
         std::memset(p, 0xff, c * 16);
     }
-    for (const auto& [p, c] : blocks)
-        EXPECT_EQ(HeaderPool::classIn(p), c);
+    for (const auto& [p, c] : blocks) EXPECT_EQ(HeaderPool::classIn(p), c);
     pool.deallocate(blocks[2].first, 7);
     void* again = pool.allocate(7);
     EXPECT_EQ(again, blocks[2].first);
@@ -104,6 +101,5 @@ TEST(SizeClassPool, ReleasedChunksServeTheNextPool)
     std::vector<void*> rest;
     next.release(rest, 8);
     EXPECT_EQ(std::set<void*>(rest.begin(), rest.end()), kept);
-    for (void* chunk : rest)
-        ::operator delete(chunk);
+    for (void* chunk : rest) ::operator delete(chunk);
 }

@@ -50,8 +50,7 @@ TEST(StableBlocks, ReleasedBlocksServeTheNextSequenceInTheirFirstState)
     Blocks next;
     next.adopt(spare);
     EXPECT_TRUE(spare.empty());
-    for (int i = 0; i < 9; ++i)
-        EXPECT_TRUE(next.emplace_back().empty()) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(next.emplace_back().empty()) << i;
     EXPECT_EQ(&next[0], first);
     // An empty sequence releases nothing but what it adopted.
     next.release(spare, 8);
@@ -66,19 +65,16 @@ TEST(StableRuns, RunsStayInPlaceAndClearingKeepsTheFirstBlock)
     std::vector<std::pair<const int32_t*, std::vector<int32_t>>> stored;
     for (int n = 1; n <= 20; ++n) {
         std::vector<int32_t> values;
-        for (int k = 0; k < n; ++k)
-            values.push_back(n * 100 + k);
+        for (int k = 0; k < n; ++k) values.push_back(n * 100 + k);
         stored.emplace_back(runs.store(values.data(), values.size()), values);
     }
     int32_t* zeros = runs.reserve(5);
-    for (const auto& [run, values] : stored)
-        EXPECT_EQ(std::vector<int32_t>(run, run + values.size()), values);
+    for (const auto& [run, values] : stored) EXPECT_EQ(std::vector<int32_t>(run, run + values.size()), values);
     EXPECT_EQ(std::vector<int32_t>(zeros, zeros + 5), std::vector<int32_t>(5, 0));
 
     StableRuns<char, 64> texts;
     const char* firstRun = texts.store("abc", 3);
-    for (int i = 0; i < 100; ++i)
-        texts.store("0123456789", 10);
+    for (int i = 0; i < 100; ++i) texts.store("0123456789", 10);
     texts.clear();
     EXPECT_EQ(texts.store("xyz", 3), firstRun);
     EXPECT_EQ(std::string(firstRun, 3), "xyz");

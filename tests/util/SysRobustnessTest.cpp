@@ -18,7 +18,8 @@ using namespace tavik::util;
 
 namespace {
 
-std::string randomText(std::mt19937& engine, const std::string& alphabet) {
+std::string randomText(std::mt19937& engine, const std::string& alphabet)
+{
     std::uniform_int_distribution<std::size_t> length(0, 24);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string text;
@@ -30,7 +31,8 @@ std::string randomText(std::mt19937& engine, const std::string& alphabet) {
 
 } // namespace
 
-TEST(SysRobustness, ArbitraryInputsFailCleanly) {
+TEST(SysRobustness, ArbitraryInputsFailCleanly)
+{
     std::string bytes;
     for (int c = 0; c < 256; ++c) {
         bytes += static_cast<char>(c);

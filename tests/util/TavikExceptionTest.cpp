@@ -4,7 +4,8 @@
 
 using tavik::exception::TavikException;
 
-TEST(TavikException, ConstructorsSetCodeAndMessage) {
+TEST(TavikException, ConstructorsSetCodeAndMessage)
+{
     EXPECT_EQ(TavikException("kaputt").getCode(), 610001001u);
     EXPECT_EQ(TavikException(std::string("kaputt")).getCode(), 610001001u);
     EXPECT_EQ(TavikException(610001014u, "Pfad").getCode(), 610001014u);
@@ -15,7 +16,8 @@ TEST(TavikException, ConstructorsSetCodeAndMessage) {
     EXPECT_EQ(TavikException(610001053u, none).getMessage(), "");
 }
 
-TEST(TavikException, CopyAndAssignmentCarryCodeAndMessage) {
+TEST(TavikException, CopyAndAssignmentCarryCodeAndMessage)
+{
     TavikException a(610001053u, "Attribute");
     TavikException b(a);
     EXPECT_EQ(b.getCode(), 610001053u);

@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t none = std::string::npos;
 }
 
-TEST(TextFunctions, ReplaceAndErase) {
+TEST(TextFunctions, ReplaceAndErase)
+{
     EXPECT_EQ(replaceAll("ab", "a", "aa"), "aab");
     EXPECT_EQ(replaceAll("aaa", "a", "aa"), "aaaaaa");
     EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
@@ -32,11 +33,15 @@ TEST(TextFunctions, ReplaceAndErase) {
     EXPECT_EQ(text, "abcä");
     EXPECT_EQ(withoutAnyOf("a b\tc", " \t"), "abc");
     EXPECT_EQ(withoutAnyOf("äö", "ö"), "ä"); // removes whole characters only
-    EXPECT_EQ(withoutAnyOf("a\xFF" "b", "b"), "a\xFF");
+    EXPECT_EQ(withoutAnyOf("a\xFF"
+                           "b",
+                           "b"),
+              "a\xFF");
     EXPECT_EQ(withoutAnyOf("abc", "\xC3"), "abc");
 }
 
-TEST(TextFunctions, SearchesAndTests) {
+TEST(TextFunctions, SearchesAndTests)
+{
     EXPECT_EQ(countOccurrences("a/b/c", '/'), 2u);
     EXPECT_TRUE(contains("abc", ""));
     EXPECT_TRUE(contains("abc", "bc"));
@@ -63,7 +68,8 @@ TEST(TextFunctions, SearchesAndTests) {
     EXPECT_FALSE(endsWithOccurrence("abc", ""));
 }
 
-TEST(TextFunctions, AffixesAndSeparators) {
+TEST(TextFunctions, AffixesAndSeparators)
+{
     EXPECT_EQ(ensurePrefix("/a", "/"), "/a");
     EXPECT_EQ(ensurePrefix("a", "/"), "/a");
     EXPECT_EQ(ensureSuffix("a/", "/"), "a/");
@@ -93,7 +99,8 @@ TEST(TextFunctions, AffixesAndSeparators) {
     EXPECT_EQ(second, "b");
 }
 
-TEST(TextFunctions, Joining) {
+TEST(TextFunctions, Joining)
+{
     EXPECT_EQ(joinAlternatives({}), "{ leer! }");
     EXPECT_EQ(joinAlternatives({"a"}), "a");
     EXPECT_EQ(joinAlternatives({"a", "b"}), "a oder b");
@@ -102,7 +109,8 @@ TEST(TextFunctions, Joining) {
     EXPECT_EQ(joinWithSeparator({"b", "a"}, ";"), "a;b;");
 }
 
-TEST(TextFunctions, UrlEscaping) {
+TEST(TextFunctions, UrlEscaping)
+{
     EXPECT_EQ(urlEscape(" "), "%20");
     EXPECT_EQ(urlEscape("%"), "%25");
     EXPECT_EQ(urlEscape("ä"), "%C3%A4");
@@ -125,7 +133,8 @@ TEST(TextFunctions, UrlEscaping) {
     EXPECT_THROW(urlUnescape("%zz"), std::invalid_argument);
 }
 
-TEST(TextFunctions, Format) {
+TEST(TextFunctions, Format)
+{
     EXPECT_EQ(format(16, "%d-%s", 42, "x"), "42-x");
     EXPECT_EQ(format(2, "%s", "longer than the hint"), "longer than the hint");
     EXPECT_EQ(format(0, "%d", 7), "7");
@@ -133,9 +142,12 @@ TEST(TextFunctions, Format) {
     EXPECT_EQ(format(8, "%s", ""), "");
 }
 
-TEST(TextFunctions, ByteOrderMarks) {
-    for (const char* text : {"\xEF\xBB\xBF<a/>", "\xFE\xFF", "\xFF\xFE" "x", "\xF7\x64\x4C", "+/v8", "+/v9",
-                             "+/v+", "+/v/", "\xDD\x73\x66\x73"}) {
+TEST(TextFunctions, ByteOrderMarks)
+{
+    for (const char* text : {"\xEF\xBB\xBF<a/>", "\xFE\xFF",
+                             "\xFF\xFE"
+                             "x",
+                             "\xF7\x64\x4C", "+/v8", "+/v9", "+/v+", "+/v/", "\xDD\x73\x66\x73"}) {
         EXPECT_TRUE(hasByteOrderMark(text)) << text;
     }
     for (const char* text : {"", "<a/>", "\xEF\xBB", "+/v", "+/vx", "\xDD\x73\x66"}) {
@@ -144,7 +156,8 @@ TEST(TextFunctions, ByteOrderMarks) {
     EXPECT_FALSE(hasByteOrderMark(nullptr));
 }
 
-TEST(TextFunctions, DuplicateWideString) {
+TEST(TextFunctions, DuplicateWideString)
+{
     char16_t* copy = duplicateWideString(u"Grüße");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::u16string(copy), u"Grüße");
@@ -156,9 +169,10 @@ TEST(TextFunctions, DuplicateWideString) {
     EXPECT_EQ(duplicateWideString(nullptr), nullptr);
 }
 
-TEST(TextFunctions, ScrambleRoundTrips) {
-    for (const std::string& text : std::initializer_list<std::string>{"a", "tavik.testdatum", "Grüße €", std::string("\0\xFF\x01", 3),
-                                   std::string(300, 'x')}) {
+TEST(TextFunctions, ScrambleRoundTrips)
+{
+    for (const std::string& text : std::initializer_list<std::string>{
+             "a", "tavik.testdatum", "Grüße €", std::string("\0\xFF\x01", 3), std::string(300, 'x')}) {
         const std::string scrambled = scramble(text);
         EXPECT_EQ(scrambled.size(), 2 * text.size());
         EXPECT_EQ(scrambled.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"), std::string::npos);
@@ -167,8 +181,8 @@ TEST(TextFunctions, ScrambleRoundTrips) {
     EXPECT_NE(scramble("ab"), scramble("ba"));
     EXPECT_EQ(scramble(""), "");
     EXPECT_EQ(unscramble(""), "");
-    EXPECT_EQ(unscramble("ABC"), "");  // odd length
-    EXPECT_EQ(unscramble("a!"), "");   // not letters scramble writes
+    EXPECT_EQ(unscramble("ABC"), ""); // odd length
+    EXPECT_EQ(unscramble("a!"), "");  // not letters scramble writes
     std::string tampered = scramble("abc");
     tampered[0] = static_cast<char>(tampered[0] ^ 0x10); // flip a half-range choice
     EXPECT_EQ(unscramble(tampered), "");

@@ -21,10 +21,11 @@ namespace {
 // Bytes that matter to the decoder and to the number texts: ASCII digits,
 // signs and separators, blanks, lead bytes of every length, continuation
 // bytes and bytes that never occur in UTF-8.
-const std::string kAlphabet = std::string("09+-,./: \t\r\naJj%") + "\xC3\xA4\xB6\xE2\x82\xAC\xCC\x8C\xF0\x9F\x80\xFF" +
-                              std::string(1, '\0');
+const std::string kAlphabet =
+    std::string("09+-,./: \t\r\naJj%") + "\xC3\xA4\xB6\xE2\x82\xAC\xCC\x8C\xF0\x9F\x80\xFF" + std::string(1, '\0');
 
-std::vector<std::string> sampleTexts() {
+std::vector<std::string> sampleTexts()
+{
     std::mt19937 random(20190077);
     std::uniform_int_distribution<std::size_t> length(0, 10);
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
@@ -39,15 +40,16 @@ std::vector<std::string> sampleTexts() {
     return texts;
 }
 
-std::size_t countNonBlank(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return c != ' ' && c != '\t' && c != '\r' && c != '\n';
-    }));
+std::size_t countNonBlank(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }));
 }
 
 } // namespace
 
-TEST(TextRobustness, ArbitraryBytes) {
+TEST(TextRobustness, ArbitraryBytes)
+{
     for (const std::string& text : sampleTexts()) {
         SCOPED_TRACE(urlEscape(text));
 

@@ -19,7 +19,8 @@ struct Unit {
     std::size_t cursorAfter;
 };
 
-std::vector<Unit> decodeAll(const std::string& text) {
+std::vector<Unit> decodeAll(const std::string& text)
+{
     std::vector<Unit> units;
     for (std::size_t cursor = 0; cursor < text.size();) {
         const uint16_t cp = decodeNext(cursor, text);
@@ -30,7 +31,8 @@ std::vector<Unit> decodeAll(const std::string& text) {
 
 } // namespace
 
-TEST(Utf8, DecodeNext) {
+TEST(Utf8, DecodeNext)
+{
     struct Case {
         std::string text;
         std::vector<uint16_t> cps;
@@ -39,13 +41,13 @@ TEST(Utf8, DecodeNext) {
     const Case cases[] = {
         {"\xC3\xA4", {0x00E4}, {2}},
         {"a\xE2\x82\xAC", {'a', 0x20AC}, {1, 4}},
-        {"\xC3", {0xFFFF}, {1}},                  // truncated at the end
-        {"\xC3x", {0xFFFF, 'x'}, {1, 2}},         // continuation missing
-        {"\xE2\x82", {0xFFFF, 0xFFFF}, {1, 2}},   // truncated three-byte form
-        {"\x80", {0xFFFF}, {1}},                  // stray continuation byte
+        {"\xC3", {0xFFFF}, {1}},                // truncated at the end
+        {"\xC3x", {0xFFFF, 'x'}, {1, 2}},       // continuation missing
+        {"\xE2\x82", {0xFFFF, 0xFFFF}, {1, 2}}, // truncated three-byte form
+        {"\x80", {0xFFFF}, {1}},                // stray continuation byte
         {kEmoji, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {1, 2, 3, 4}},
-        {"\xEF\xBF\xBF", {0xFFFF}, {3}},          // U+FFFF itself
-        {"\xC0\x80", {0x0000}, {2}},              // overlong forms are not refused
+        {"\xEF\xBF\xBF", {0xFFFF}, {3}}, // U+FFFF itself
+        {"\xC0\x80", {0x0000}, {2}},     // overlong forms are not refused
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -61,13 +63,14 @@ TEST(Utf8, DecodeNext) {
     EXPECT_EQ(cursor, none);
 }
 
-TEST(Utf8, EncodeCodePointRoundTrips) {
+TEST(Utf8, EncodeCodePointRoundTrips)
+{
     const struct {
         uint16_t cp;
         std::string bytes;
     } cases[] = {
-        {0x41, "A"}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0xE4, "\xC3\xA4"}, {0x7FF, "\xDF\xBF"},
-        {0x800, "\xE0\xA0\x80"}, {0x20AC, "\xE2\x82\xAC"}, {0xFFFF, "\xEF\xBF\xBF"},
+        {0x41, "A"},         {0x7F, "\x7F"},          {0x80, "\xC2\x80"},       {0xE4, "\xC3\xA4"},
+        {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"}, {0x20AC, "\xE2\x82\xAC"}, {0xFFFF, "\xEF\xBF\xBF"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -82,7 +85,8 @@ TEST(Utf8, EncodeCodePointRoundTrips) {
     }
 }
 
-TEST(Utf8, CharacterOffsets) {
+TEST(Utf8, CharacterOffsets)
+{
     const std::string text = "aä€"; // offsets 0, 1, 3; length 6
     EXPECT_EQ(nextCharOffset(0, text), 1u);
     EXPECT_EQ(nextCharOffset(1, text), 3u);
@@ -98,7 +102,8 @@ TEST(Utf8, CharacterOffsets) {
     EXPECT_EQ(prevCharOffset(2, std::string("\xE2\x82")), 1u);
 }
 
-TEST(Utf8, IsValidUtf8) {
+TEST(Utf8, IsValidUtf8)
+{
     struct Case {
         std::string text;
         bool valid;
@@ -108,7 +113,9 @@ TEST(Utf8, IsValidUtf8) {
         {"", true, none},
         {"abc", true, 2},
         {"Müller", true, 6},
-        {"a\x80" "b", false, 1},
+        {"a\x80"
+         "b",
+         false, 1},
         {"a\xC3", false, 1}, // ends inside a sequence
         {"\xC3x", false, 1},
         {kEmoji, false, 0},
@@ -122,15 +129,22 @@ TEST(Utf8, IsValidUtf8) {
     }
 }
 
-TEST(Utf8, LengthsAndSlices) {
+TEST(Utf8, LengthsAndSlices)
+{
     EXPECT_EQ(utf8Length("Müller"), 6u);
     EXPECT_EQ(utf8Length(""), 0u);
     EXPECT_EQ(utf8Length("ab" + kEmoji), 6u); // bytes once a unit does not decode
     // ASCII runs of whole and broken eight-byte blocks before, after and
     // without other units.
     const std::pair<std::string, std::size_t> laengen[] = {
-        {"abcdefgh", 8},           {"abcdefg\xC3\xBC", 8}, {"abcdefgh\xC3\xBC", 9},
-        {"\xC3\xBC" "abcdefghij", 11}, {std::string(3000, 'k'), 3000}, {std::string(17, 'k') + kEmoji, 21},
+        {"abcdefgh", 8},
+        {"abcdefg\xC3\xBC", 8},
+        {"abcdefgh\xC3\xBC", 9},
+        {"\xC3\xBC"
+         "abcdefghij",
+         11},
+        {std::string(3000, 'k'), 3000},
+        {std::string(17, 'k') + kEmoji, 21},
         {std::string(16, 'k') + "\xC3", 17},
     };
     for (const auto& [text, laenge] : laengen) EXPECT_EQ(utf8Length(text), laenge) << text;
@@ -146,12 +160,17 @@ TEST(Utf8, LengthsAndSlices) {
 
     // Slices encode again: a unit that does not decode becomes U+FFFF, but a
     // text short enough for utf8Right comes back byte for byte.
-    EXPECT_EQ(utf8Left("a\xFF" "b", 3), "a\xEF\xBF\xBF" "b");
+    EXPECT_EQ(utf8Left("a\xFF"
+                       "b",
+                       3),
+              "a\xEF\xBF\xBF"
+              "b");
     EXPECT_EQ(utf8Right("a\xFF", 2), "a\xFF");
     EXPECT_EQ(utf8Right("xa\xFF", 2), "a\xEF\xBF\xBF");
 }
 
-TEST(Utf8, CutLeftAndRight) {
+TEST(Utf8, CutLeftAndRight)
+{
     std::string text = "1234";
     EXPECT_EQ(cutRight(text, 2), "34");
     EXPECT_EQ(text, "12");
@@ -172,7 +191,8 @@ TEST(Utf8, CutLeftAndRight) {
     EXPECT_EQ(text, "");
 }
 
-TEST(Utf8, CutToken) {
+TEST(Utf8, CutToken)
+{
     std::string text = "a/b/c";
     EXPECT_EQ(cutToken(text, "/"), "a");
     EXPECT_EQ(text, "b/c");
@@ -198,12 +218,15 @@ TEST(Utf8, CutToken) {
     EXPECT_EQ(text, "");
 
     // The rest keeps its bytes, also those that do not decode.
-    text = "a/\xFF" "b";
+    text = "a/\xFF"
+           "b";
     EXPECT_EQ(cutToken(text, "/"), "a");
-    EXPECT_EQ(text, "\xFF" "b");
+    EXPECT_EQ(text, "\xFF"
+                    "b");
 }
 
-TEST(Utf8, CutAfterLast) {
+TEST(Utf8, CutAfterLast)
+{
     struct Case {
         const char* text;
         const char* set;
@@ -211,13 +234,8 @@ TEST(Utf8, CutAfterLast) {
         const char* left;
     };
     const Case cases[] = {
-        {"12:34:56", ":", "56", "12:34"},
-        {":56", ":", "56", ""},
-        {"56", ":", "56", ""},
-        {"12:", ":", "", "12"},
-        {"a.b:c", ":.", "c", "a.b"},
-        {"xäyäz", "ä", "z", "xäy"},
-        {"abc", "", "abc", ""},
+        {"12:34:56", ":", "56", "12:34"}, {":56", ":", "56", ""},     {"56", ":", "56", ""},  {"12:", ":", "", "12"},
+        {"a.b:c", ":.", "c", "a.b"},      {"xäyäz", "ä", "z", "xäy"}, {"abc", "", "abc", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -227,7 +245,8 @@ TEST(Utf8, CutAfterLast) {
     }
 }
 
-TEST(Utf8, Searches) {
+TEST(Utf8, Searches)
+{
     const std::string text = "a,ä;b,"; // offsets a0 ,1 ä2 ;4 b5 ,6
     EXPECT_EQ(findFirstOf(text, ";,"), 1u);
     EXPECT_EQ(findFirstOf(text, ";,", 2), 4u);
@@ -262,14 +281,16 @@ TEST(Utf8, Searches) {
     // A unit that does not decode never matches a member, and counts as a
     // non-member wherever it stands: the search does not give up at it (the
     // trim cases below rely on it).
-    const std::string broken = "a\xFF" " ";
+    const std::string broken = "a\xFF"
+                               " ";
     EXPECT_EQ(findFirstOf(broken, " "), 2u);
     EXPECT_EQ(findFirstNotOf(broken, "a"), 1u);
     EXPECT_EQ(findLastNotOf(broken, " "), 1u);
     EXPECT_EQ(findLastNotOf("ab\xC3", " "), 2u);
 }
 
-TEST(Utf8, Split) {
+TEST(Utf8, Split)
+{
     struct Case {
         const char* text;
         const char* set;
@@ -290,7 +311,8 @@ TEST(Utf8, Split) {
     }
 }
 
-TEST(Utf8, TrimRemovesOnlyTheSetAtBothEnds) {
+TEST(Utf8, TrimRemovesOnlyTheSetAtBothEnds)
+{
     struct Case {
         std::string text;
         std::string trimmed;
@@ -320,7 +342,8 @@ TEST(Utf8, TrimRemovesOnlyTheSetAtBothEnds) {
     EXPECT_EQ(trimmedRight("  a  ", kBlankSet), "  a");
 }
 
-TEST(Utf8, TrimWithCharactersOfSeveralBytes) {
+TEST(Utf8, TrimWithCharactersOfSeveralBytes)
+{
     // ö (C3 B6) shares its first byte with ä (C3 A4); ä must stay whole.
     EXPECT_EQ(trimmedLeft("äx", "ö"), "äx");
     EXPECT_EQ(trimmedLeft("öäx", "ö"), "äx");

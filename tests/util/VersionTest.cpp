@@ -10,7 +10,8 @@ using tavik::util::Version;
 
 namespace {
 
-std::vector<int16_t> partsOf(const Version& v) {
+std::vector<int16_t> partsOf(const Version& v)
+{
     std::vector<int16_t> parts;
     for (std::size_t i = 0; i < v.partCount(); ++i) {
         parts.push_back(v.part(i));
@@ -20,7 +21,8 @@ std::vector<int16_t> partsOf(const Version& v) {
 
 } // namespace
 
-TEST(Version, ParsesRunsOfDigits) {
+TEST(Version, ParsesRunsOfDigits)
+{
     struct Case {
         const char* text;
         std::vector<int16_t> parts;
@@ -50,14 +52,16 @@ TEST(Version, ParsesRunsOfDigits) {
     }
 }
 
-TEST(Version, ReparseReplacesParts) {
+TEST(Version, ReparseReplacesParts)
+{
     Version v("1.2.3.4.5.6");
     EXPECT_FALSE(v.parse("9"));
     EXPECT_EQ(partsOf(v), (std::vector<int16_t>{9, 0, 0, 0}));
     EXPECT_FALSE(Version(static_cast<const char*>(nullptr)).isValid());
 }
 
-TEST(Version, PartPastTheEndThrows) {
+TEST(Version, PartPastTheEndThrows)
+{
     Version v("1.2.3.4.5");
     EXPECT_EQ(v.part(4), 5);
     try {
@@ -68,7 +72,8 @@ TEST(Version, PartPastTheEndThrows) {
     }
 }
 
-TEST(Version, ConstructedVersionsAreNotValidButCompare) {
+TEST(Version, ConstructedVersionsAreNotValidButCompare)
+{
     Version built(1, 2, 3, 4);
     Version parsed("1.2.3.4");
     EXPECT_FALSE(built.isValid());
@@ -86,16 +91,15 @@ TEST(Version, ConstructedVersionsAreNotValidButCompare) {
     EXPECT_EQ(out.str(), "-1, 0, 0, 7");
 }
 
-TEST(Version, ComparesNumbersPartByPart) {
+TEST(Version, ComparesNumbersPartByPart)
+{
     struct Case {
         Version left, right;
         int16_t expected;
     };
     const Case cases[] = {
-        {Version(1, 2, 3, 10), Version(1, 2, 3, 9), 1},
-        {Version(1, 2, 3, 9), Version(1, 2, 3, 10), -1},
-        {Version(2, 0, 0, 0), Version(1, 9, 9, 9), 1},
-        {Version(-1, 0, 0, 0), Version(0, 0, 0, 0), -1},
+        {Version(1, 2, 3, 10), Version(1, 2, 3, 9), 1}, {Version(1, 2, 3, 9), Version(1, 2, 3, 10), -1},
+        {Version(2, 0, 0, 0), Version(1, 9, 9, 9), 1},  {Version(-1, 0, 0, 0), Version(0, 0, 0, 0), -1},
         {Version(5, 5, 5, 5), Version(5, 5, 5, 5), 0},
     };
     for (const Case& c : cases) {
@@ -110,7 +114,8 @@ TEST(Version, ComparesNumbersPartByPart) {
     }
 }
 
-TEST(Version, PluginVersions) {
+TEST(Version, PluginVersions)
+{
     EXPECT_EQ(tavik::util::getPluginVersion(), "39.2.0.0");
     const auto file = tavik::util::getFileVersion();
     const auto product = tavik::util::getProductVersion();

@@ -10,7 +10,8 @@ using tavik::util::xml::XmlStreamWriterException;
 
 namespace {
 
-void smallDocument(XmlStreamWriter& w) {
+void smallDocument(XmlStreamWriter& w)
+{
     w.writeStartDocument();
     w.writeStartElement("a");
     w.writeStartElement("b");
@@ -20,14 +21,16 @@ void smallDocument(XmlStreamWriter& w) {
     w.writeEndElement();
 }
 
-std::string written(bool indent, const std::function<void(XmlStreamWriter&)>& calls) {
+std::string written(bool indent, const std::function<void(XmlStreamWriter&)>& calls)
+{
     std::string out;
     XmlStreamWriter w(out, "UTF-8", indent);
     calls(w);
     return out;
 }
 
-std::string failureOf(const std::function<void(XmlStreamWriter&)>& calls, std::string& out) {
+std::string failureOf(const std::function<void(XmlStreamWriter&)>& calls, std::string& out)
+{
     XmlStreamWriter w(out, "UTF-8", true);
     try {
         calls(w);
@@ -39,15 +42,14 @@ std::string failureOf(const std::function<void(XmlStreamWriter&)>& calls, std::s
 
 } // namespace
 
-TEST(XmlStreamWriter, LayoutWithAndWithoutIndent) {
-    EXPECT_EQ(written(true, smallDocument),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-              "<a>\r\n"
-              "\t<b>x</b>\r\n"
-              "\t<c/>\r\n"
-              "</a>");
-    EXPECT_EQ(written(false, smallDocument),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>x</b><c/></a>");
+TEST(XmlStreamWriter, LayoutWithAndWithoutIndent)
+{
+    EXPECT_EQ(written(true, smallDocument), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                            "<a>\r\n"
+                                            "\t<b>x</b>\r\n"
+                                            "\t<c/>\r\n"
+                                            "</a>");
+    EXPECT_EQ(written(false, smallDocument), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b>x</b><c/></a>");
 
     // Text, comments and CDATA continue the line; an element with only text
     // ends on its own line; nesting indents by one tab per level.
@@ -65,7 +67,8 @@ TEST(XmlStreamWriter, LayoutWithAndWithoutIndent) {
               "<r>\r\n\t<s>\r\n\t\t<t><!--c--></t>\r\n\t</s><![CDATA[d]]>\r\n</r>");
 }
 
-TEST(XmlStreamWriter, ElementForms) {
+TEST(XmlStreamWriter, ElementForms)
+{
     struct Case {
         const char* name;
         std::function<void(XmlStreamWriter&)> calls;
@@ -74,7 +77,11 @@ TEST(XmlStreamWriter, ElementForms) {
     const Case cases[] = {
         {"empty text element", [](XmlStreamWriter& w) { w.writeTextElement("a", ""); }, "<a/>"},
         {"text element", [](XmlStreamWriter& w) { w.writeTextElement("a", "v"); }, "<a>v</a>"},
-        {"start and end", [](XmlStreamWriter& w) { w.writeStartElement("a"); w.writeEndElement(); },
+        {"start and end",
+         [](XmlStreamWriter& w) {
+             w.writeStartElement("a");
+             w.writeEndElement();
+         },
          "<a></a>"},
         {"optional empty", [](XmlStreamWriter& w) { w.writeOptionalTextElement("a", ""); }, ""},
         {"optional", [](XmlStreamWriter& w) { w.writeOptionalTextElement("a", "v"); }, "<a>v</a>"},
@@ -92,15 +99,15 @@ TEST(XmlStreamWriter, ElementForms) {
              w.writeEndDocument();
          },
          "<a><b></b></a>"},
-        {"end document with nothing open", [](XmlStreamWriter& w) {
+        {"end document with nothing open",
+         [](XmlStreamWriter& w) {
              w.writeEmptyElement("a");
              w.writeEndDocument();
          },
          "<a/>"},
-        {"processing instruction with empty data",
-         [](XmlStreamWriter& w) { w.writeProcessingInstruction("p", ""); }, "<?p ?>"},
-        {"dtd", [](XmlStreamWriter& w) { w.writeDTD("r SYSTEM \"r.dtd\""); },
-         "<!DOCTYPE r SYSTEM \"r.dtd\">"},
+        {"processing instruction with empty data", [](XmlStreamWriter& w) { w.writeProcessingInstruction("p", ""); },
+         "<?p ?>"},
+        {"dtd", [](XmlStreamWriter& w) { w.writeDTD("r SYSTEM \"r.dtd\""); }, "<!DOCTYPE r SYSTEM \"r.dtd\">"},
         {"raw is not escaped", [](XmlStreamWriter& w) { w.writeRaw("<&>", 2); }, "<&"},
     };
     for (const Case& c : cases) {
@@ -115,7 +122,8 @@ TEST(XmlStreamWriter, ElementForms) {
     }
 }
 
-TEST(XmlStreamWriter, EscapingAndDefusedSequences) {
+TEST(XmlStreamWriter, EscapingAndDefusedSequences)
+{
     std::string out = written(false, [](XmlStreamWriter& w) {
         w.writeStartElement("a");
         w.writeAttribute("k", "<&>\"'\t\n\r");
@@ -130,22 +138,19 @@ TEST(XmlStreamWriter, EscapingAndDefusedSequences) {
         const char* expected;
     };
     const Case cases[] = {
-        {[](XmlStreamWriter& w) { w.writeComment("a-->b--->c--"); },
-         "<!--a--&gt;b---&gt;c---->"},
+        {[](XmlStreamWriter& w) { w.writeComment("a-->b--->c--"); }, "<!--a--&gt;b---&gt;c---->"},
         {[](XmlStreamWriter& w) { w.writeComment("->"); }, "<!--->-->"},
-        {[](XmlStreamWriter& w) { w.writeProcessingInstruction("p", "x?>y?>"); },
-         "<?p x?&gt;y?&gt;?>"},
-        {[](XmlStreamWriter& w) { w.writeCData("a]]>b"); },
-         "<![CDATA[a]]]]><![CDATA[>b]]>"},
-        {[](XmlStreamWriter& w) { w.writeCData("]]>]]>"); },
-         "<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
+        {[](XmlStreamWriter& w) { w.writeProcessingInstruction("p", "x?>y?>"); }, "<?p x?&gt;y?&gt;?>"},
+        {[](XmlStreamWriter& w) { w.writeCData("a]]>b"); }, "<![CDATA[a]]]]><![CDATA[>b]]>"},
+        {[](XmlStreamWriter& w) { w.writeCData("]]>]]>"); }, "<![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(written(false, c.calls), c.expected);
     }
 }
 
-TEST(XmlStreamWriter, Namespaces) {
+TEST(XmlStreamWriter, Namespaces)
+{
     const std::string ns = "http://example.org/ns";
     const std::string other = "http://example.org/other";
 
@@ -192,7 +197,8 @@ TEST(XmlStreamWriter, Namespaces) {
               "<a><b/></a>");
 }
 
-TEST(XmlStreamWriter, FailuresKeepOutputAndWriterUsable) {
+TEST(XmlStreamWriter, FailuresKeepOutputAndWriterUsable)
+{
     const std::string unknown = "http://example.org/unknown";
     struct Case {
         const char* name;
@@ -202,8 +208,7 @@ TEST(XmlStreamWriter, FailuresKeepOutputAndWriterUsable) {
     };
     const char* noTag = "Kann Attribut nicht schreiben, weil kein aktuelles Element vorhanden ist";
     const char* noNs = "Namensraum nicht gefunden";
-    const char* noElement =
-        "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
+    const char* noElement = "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
     const Case cases[] = {
         {"attribute without tag", [](XmlStreamWriter& w) { w.writeAttribute("k", "v"); }, noTag, ""},
         {"attribute after text",
@@ -213,10 +218,8 @@ TEST(XmlStreamWriter, FailuresKeepOutputAndWriterUsable) {
              w.writeAttribute("k", "v");
          },
          noTag, "<a>x"},
-        {"namespace declaration without tag",
-         [](XmlStreamWriter& w) { w.writeDefaultNamespace("u"); }, noTag, ""},
-        {"unknown namespace writes nothing",
-         [&](XmlStreamWriter& w) { w.writeStartElement(unknown, "a"); }, noNs, ""},
+        {"namespace declaration without tag", [](XmlStreamWriter& w) { w.writeDefaultNamespace("u"); }, noTag, ""},
+        {"unknown namespace writes nothing", [&](XmlStreamWriter& w) { w.writeStartElement(unknown, "a"); }, noNs, ""},
         {"prefix mapped to empty",
          [&](XmlStreamWriter& w) {
              w.setPrefix("", unknown);
@@ -251,7 +254,8 @@ TEST(XmlStreamWriter, FailuresKeepOutputAndWriterUsable) {
     EXPECT_EQ(out, "<p:a></p:a>");
 }
 
-TEST(XmlStreamWriter, AppendsToExistingOutputWithoutLeadingBreak) {
+TEST(XmlStreamWriter, AppendsToExistingOutputWithoutLeadingBreak)
+{
     std::string out = "prefix";
     XmlStreamWriter w(out, "ISO-8859-15", true);
     w.writeStartDocument("1.1");

@@ -17,7 +17,8 @@ protected:
     static void TearDownTestSuite() { xercesc::XMLPlatformUtils::Terminate(); }
 };
 
-std::u16string units(const XMLCh* text) {
+std::u16string units(const XMLCh* text)
+{
     std::u16string s;
     for (; *text != 0; ++text) {
         s += static_cast<char16_t>(*text);
@@ -27,7 +28,8 @@ std::u16string units(const XMLCh* text) {
 
 } // namespace
 
-TEST_F(XmlTranscoding, EncodingSelectors) {
+TEST_F(XmlTranscoding, EncodingSelectors)
+{
     EXPECT_STREQ(encodingName(0), "UTF-8");
     EXPECT_STREQ(encodingName(1), "");
     EXPECT_NE(createTranscoder(0), nullptr);
@@ -35,10 +37,13 @@ TEST_F(XmlTranscoding, EncodingSelectors) {
     EXPECT_EQ(makeTranscoder("no-such-encoding"), nullptr);
 }
 
-TEST_F(XmlTranscoding, RoundTripThroughUtf8) {
+TEST_F(XmlTranscoding, RoundTripThroughUtf8)
+{
     TranscoderHolder utf8 = createTranscoder(kEncodingUtf8);
     ASSERT_TRUE(utf8);
-    const std::string texts[] = {"", "abc", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC",
+    const std::string texts[] = {"", "abc",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE2\x82\xAC",
                                  "\xF0\x9F\x98\x80 beyond the BMP"};
     for (const std::string& text : texts) {
         XmlStringHolder wide = transcodeFromUtf8(text, utf8);
@@ -56,11 +61,11 @@ TEST_F(XmlTranscoding, RoundTripThroughUtf8) {
     // A long text is converted whole, not just the transcoder's first block.
     std::string longText(20000, 'x');
     longText += "\xC3\xBC";
-    EXPECT_EQ(transcodeToUtf8(transcodeFromUtf8(longText, utf8).get(), utf8, kTranscodeRaise),
-              longText);
+    EXPECT_EQ(transcodeToUtf8(transcodeFromUtf8(longText, utf8).get(), utf8, kTranscodeRaise), longText);
 }
 
-TEST_F(XmlTranscoding, EmptyInputNeedsNoTranscoder) {
+TEST_F(XmlTranscoding, EmptyInputNeedsNoTranscoder)
+{
     const XMLCh empty[] = {0};
     const XMLCh text[] = {'a', 0};
     TranscoderHolder none;
@@ -70,13 +75,15 @@ TEST_F(XmlTranscoding, EmptyInputNeedsNoTranscoder) {
     EXPECT_EQ(transcodeToUtf8(text, 0, none, kTranscodeRaise), "");
 }
 
-TEST_F(XmlTranscoding, ResultEndsAtFirstZero) {
+TEST_F(XmlTranscoding, ResultEndsAtFirstZero)
+{
     TranscoderHolder utf8 = createTranscoder(kEncodingUtf8);
     const XMLCh text[] = {'a', 0, 'b', 0};
     EXPECT_EQ(transcodeToUtf8(text, 3, utf8, kTranscodeRaise), "a");
 }
 
-TEST_F(XmlTranscoding, ErrorModesOfFailedConversion) {
+TEST_F(XmlTranscoding, ErrorModesOfFailedConversion)
+{
     // ASCII cannot hold the umlaut, so the library fails on it.
     TranscoderHolder ascii(makeTranscoder("US-ASCII"));
     ASSERT_TRUE(ascii);
@@ -106,7 +113,8 @@ TEST_F(XmlTranscoding, ErrorModesOfFailedConversion) {
 
 // Appending gives exactly what the converter gives, on every path: plain
 // encoding, the library's conversion for surrogates, and its failures.
-TEST_F(XmlTranscoding, AppendGivesWhatTheConverterGives) {
+TEST_F(XmlTranscoding, AppendGivesWhatTheConverterGives)
+{
     const TranscoderHolder holders[] = {createTranscoder(kEncodingUtf8), TranscoderHolder(makeTranscoder("US-ASCII")),
                                         TranscoderHolder()};
     ASSERT_TRUE(holders[0] && holders[1]);

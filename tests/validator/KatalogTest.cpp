@@ -37,20 +37,11 @@ std::vector<const FeldKatalogEintrag*> alleZeilen()
     return zeilen;
 }
 
-const Meta_tavik_77_2019& meta()
-{
-    return *dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance());
-}
+const Meta_tavik_77_2019& meta() { return *dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance()); }
 
-const IMetaDataValidierung& sicht()
-{
-    return *meta().getMetaDataValidierung();
-}
+const IMetaDataValidierung& sicht() { return *meta().getMetaDataValidierung(); }
 
-const IMetaFeld& feld(const std::string& uniqueName)
-{
-    return sicht().getMetaFeld(uniqueName);
-}
+const IMetaFeld& feld(const std::string& uniqueName) { return sicht().getMetaFeld(uniqueName); }
 
 } // namespace
 
@@ -110,16 +101,20 @@ TEST(FeldKatalog, FormatRecordsAndTheirRows)
     EXPECT_EQ(tavik_77_2019::FormatAnzahl, 36u);
     // Every record goes with exactly one format mark.
     for (const auto& [satz, marken] : kennzeichen) EXPECT_EQ(marken.size(), 1u);
-    EXPECT_EQ(proArt, (std::map<uint32_t, std::size_t>{
-                          {FORMAT_ZAHL, 890}, {FORMAT_STRING, 231}, {FORMAT_DATUM, 8}, {FORMAT_JA, 4},
-                          {FORMAT_JA_NEIN, 3}, {FORMAT_VORDEFINIERT, 14}, {FORMAT_ENUMERATION, 5}}));
+    EXPECT_EQ(proArt, (std::map<uint32_t, std::size_t>{{FORMAT_ZAHL, 890},
+                                                       {FORMAT_STRING, 231},
+                                                       {FORMAT_DATUM, 8},
+                                                       {FORMAT_JA, 4},
+                                                       {FORMAT_JA_NEIN, 3},
+                                                       {FORMAT_VORDEFINIERT, 14},
+                                                       {FORMAT_ENUMERATION, 5}}));
 
     // The row counts per record, largest first, as the catalogue gives them.
     std::vector<std::size_t> anzahlen;
     for (const auto& [satz, n] : proSatz) anzahlen.push_back(n);
     std::sort(anzahlen.rbegin(), anzahlen.rend());
     EXPECT_EQ(anzahlen, (std::vector<std::size_t>{481, 390, 208, 7, 6, 5, 5, 5, 4, 4, 4, 4, 3, 3, 2, 2, 2, 2,
-                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+                                                  1,   1,   1,   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(FeldKatalog, MarksOfInsertedFieldsAndPrintedLines)
@@ -164,8 +159,8 @@ TEST(Regelgruppenbaum, RowsAreaOrderAndParents)
         pfade.push_back(pfad);
     }
     EXPECT_EQ(pfade.size(), 79u);
-    EXPECT_EQ(bereiche, (std::vector<std::string>{"/Vorsatzdat", "/ESt1A", "/EUER", "/AVEUER", "/SZ", "/SE",
-                                                  "/AVSE", "/ER", "/LuF"}));
+    EXPECT_EQ(bereiche, (std::vector<std::string>{"/Vorsatzdat", "/ESt1A", "/EUER", "/AVEUER", "/SZ", "/SE", "/AVSE",
+                                                  "/ER", "/LuF"}));
 }
 
 TEST(MetaTavik77, FixedPropertiesWithoutBuilding)
@@ -298,8 +293,8 @@ TEST(MetaTavik77, RowsAndTypedAnswersAgreeWithTheKeys)
 // that arrive together see one build.
 TEST(MetaTavik77, KeyedValuesBuiltOnceForReadersThatArriveTogether)
 {
-    const DatenartDefinition kopf = {"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
-                                     "", "", "", "1", "", false, nullptr};
+    const DatenartDefinition kopf = {"48.0.0", ',',   "77", 2019, 2019, "2019", "tavik", "5.0", "",
+                                     true,     false, "",   "",   "",   "1",    "",      false, nullptr};
     const MetaDatenartVZApp art(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
     constexpr int kLeser = 8;
     std::vector<std::vector<const boost::any*>> gesehen(kLeser);
@@ -326,8 +321,8 @@ TEST(MetaTavik77, KeyedValuesBuiltOnceForReadersThatArriveTogether)
 // ask together, for names without a field and past the kept range.
 TEST(MetaTavik77, FormatsKeptByNumberAnswerAsByName)
 {
-    const DatenartDefinition kopf = {"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
-                                     "", "", "", "1", "", false, nullptr};
+    const DatenartDefinition kopf = {"48.0.0", ',',   "77", 2019, 2019, "2019", "tavik", "5.0", "",
+                                     true,     false, "",   "",   "",   "1",    "",      false, nullptr};
     const MetaDatenartVZApp art(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
     const auto* v = dynamic_cast<const MetaDataValidierungIntern*>(art.getMetaDataValidierung());
     ASSERT_NE(v, nullptr);
@@ -348,7 +343,8 @@ TEST(MetaTavik77, FormatsKeptByNumberAnswerAsByName)
     for (int t = 0; t < kFragende; ++t) {
         fragende.emplace_back([&, t] {
             for (int runde = 0; runde < 2; ++runde) {
-                for (const auto& [nummer, name] : faelle) gesehen[t].push_back(v->getFormatDefinitionNachNummer(nummer, name));
+                for (const auto& [nummer, name] : faelle)
+                    gesehen[t].push_back(v->getFormatDefinitionNachNummer(nummer, name));
             }
         });
     }
@@ -379,8 +375,7 @@ TEST(MetaTavik77, ContainersOfTheTree)
     EXPECT_TRUE(beteiligter->getWert("MaxIndex").empty());
     const IMetaContainer* ausgaben = container("/EUER/AnlEUER801/Gewinnermittlung_Betriebsausgaben");
     EXPECT_EQ(ausgaben->getName(), "Gewinnermittlung_Betriebsausgaben");
-    EXPECT_EQ(boost::any_cast<const std::vector<long>&>(ausgaben->getWert("MaxIndices")),
-              (std::vector<long>{1, 0, 0}));
+    EXPECT_EQ(boost::any_cast<const std::vector<long>&>(ausgaben->getWert("MaxIndices")), (std::vector<long>{1, 0, 0}));
     EXPECT_NE(container("/ER/Minderbetraege/Summenfelder"), nullptr);
 }
 
@@ -390,7 +385,9 @@ std::string alsText(const boost::any& a)
 {
     auto feld = [](const IMetaFeld* f) {
         const auto* eigenes = dynamic_cast<const MetaFeld*>(f);
-        return f == nullptr ? std::string("null") : eigenes == nullptr ? std::string("?") : "#" + std::to_string(eigenes->getZeile());
+        return f == nullptr         ? std::string("null")
+               : eigenes == nullptr ? std::string("?")
+                                    : "#" + std::to_string(eigenes->getZeile());
     };
     auto felder = [&feld](const std::vector<const IMetaFeld*>& liste) {
         std::string text = "[";
@@ -413,12 +410,14 @@ std::string alsText(const boost::any& a)
     }
     if (const auto* x = boost::any_cast<std::vector<const IMetaContainer*>>(&a)) {
         std::string text = "[";
-        for (const IMetaContainer* c : *x) text += "#" + std::to_string(dynamic_cast<const MetaContainer&>(*c).getNummer()) + " ";
+        for (const IMetaContainer* c : *x)
+            text += "#" + std::to_string(dynamic_cast<const MetaContainer&>(*c).getNummer()) + " ";
         return text + "]";
     }
     if (const auto* x = boost::any_cast<MetaFeld::SbKzMap>(&a)) {
         std::string text = "{";
-        for (const auto& [indices, paar] : *x) text += std::to_string(indices.size()) + ":" + paar.first + "/" + paar.second + " ";
+        for (const auto& [indices, paar] : *x)
+            text += std::to_string(indices.size()) + ":" + paar.first + "/" + paar.second + " ";
         return text + "}";
     }
     if (const auto* x = boost::any_cast<std::vector<std::string>>(&a)) return "werte:" + std::to_string(x->size());
@@ -435,8 +434,8 @@ TEST(MetaTavik77, TheGeneratedTablesAnswerAsTheBuiltOnes)
     const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
     ASSERT_TRUE(fest.hatFestenIndex());
     ASSERT_TRUE(fest.hatFesteObjekte());
-    const DatenartDefinition kopf{"48.0.0", ',', "77", 2019, 2019, "2019", "tavik", "5.0", "", true, false,
-                                  "", "", "", "1", "", false, nullptr};
+    const DatenartDefinition kopf{"48.0.0", ',',   "77", 2019, 2019, "2019", "tavik", "5.0", "",
+                                  true,     false, "",   "",   "",   "1",    "",      false, nullptr};
     const MetaDatenartVZApp gebaut(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
     ASSERT_FALSE(gebaut.hatFestenIndex());
     ASSERT_EQ(fest.getFeldAnzahl(), gebaut.getFeldAnzahl());
@@ -525,19 +524,21 @@ TEST(MetaTavik77, TheGeneratedTablesAnswerAsTheBuiltOnes)
 TEST(MetaTavik77, TheObjectsMadeInAdvanceServeOneDataKind)
 {
     const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
-    const DatenartDefinition kopf{"48.0.0", ',', "77", 2018, 2018, "2018", "tavik", "5.0", "", true, false,
-                                  "", "", "", "1", "", false, nullptr};
+    const DatenartDefinition kopf{"48.0.0", ',',   "77", 2018, 2018, "2018", "tavik", "5.0", "",
+                                  true,     false, "",   "",   "",   "1",    "",      false, nullptr};
     using tavik_77_2019::FeldKatalog;
     using tavik_77_2019::FeldKatalogIndex;
     using tavik_77_2019::FeldKatalogObjekte;
     using tavik_77_2019::Regelgruppenbaum;
-    EXPECT_THROW(MetaDatenartVZApp(&kopf, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
-                 std::logic_error);
+    EXPECT_THROW(
+        MetaDatenartVZApp(&kopf, FeldKatalog, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
+        std::logic_error);
     EXPECT_THROW(MetaDatenartVZApp(&kopf, FeldKatalog, Regelgruppenbaum, nullptr, nullptr, &FeldKatalogObjekte),
                  std::invalid_argument);
     const FeldKatalogEintrag* const ersterTeil[] = {FeldKatalog[0], nullptr};
-    EXPECT_THROW(MetaDatenartVZApp(&kopf, ersterTeil, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        MetaDatenartVZApp(&kopf, ersterTeil, Regelgruppenbaum, nullptr, &FeldKatalogIndex, &FeldKatalogObjekte),
+        std::invalid_argument);
     const MetaFeld& f = fest.getFeldNachZeile(0);
     EXPECT_EQ(f.getVZJahr(), 2019u);
     EXPECT_EQ(boost::any_cast<char>(f.getWert("DezimalTrenner")), ',');
@@ -557,7 +558,7 @@ TEST(MetaTavik77, AllowedCharacters)
 
 TEST(FeldKatalog, GeneratedTablesMatchTheirSources)
 {
-    const std::string befehl = "python3 '" TAVIK_SOURCE_DIR "/tools/gen_validator_tables.py' --check '" TAVIK_SOURCE_DIR
-                               "' 2>&1";
+    const std::string befehl =
+        "python3 '" TAVIK_SOURCE_DIR "/tools/gen_validator_tables.py' --check '" TAVIK_SOURCE_DIR "' 2>&1";
     EXPECT_EQ(std::system(befehl.c_str()), 0) << "run tools/gen_validator_tables.py after editing validator/data/";
 }

@@ -158,9 +158,12 @@ TEST(RegelKlasse, NoRuleOfTheHeaderTheGeneralPartAndLuFIsMissing)
     const R_tavik_77_2019 regeln(meta);
     const std::set<std::string> fehlend(regeln.regelSatz().plan().fehlendeRegeln().begin(),
                                         regeln.regelSatz().plan().fehlendeRegeln().end());
-    const std::vector<std::string> gruppen = {"/Vorsatzdat/", "/EUER/Signatur", "/EUER/AnlEUER801/Allgemeine_Angaben",
+    const std::vector<std::string> gruppen = {"/Vorsatzdat/",
+                                              "/EUER/Signatur",
+                                              "/EUER/AnlEUER801/Allgemeine_Angaben",
                                               "/EUER/AnlEUER801/Sachbereich15",
-                                              "/EUER/AnlEUER801/Gewinnermittlung_Betriebseinnahmen", "/LuF/"};
+                                              "/EUER/AnlEUER801/Gewinnermittlung_Betriebseinnahmen",
+                                              "/LuF/"};
     std::size_t gebaut = 0;
     for (std::size_t l = 0; l < RegellistenAnzahl; ++l) {
         for (std::size_t k = 0; k < Regellisten[l].anzahl; ++k) {
@@ -187,7 +190,8 @@ TEST(RegelKlasse, PerFieldListsOfThePartialCheck)
     const R_tavik_77_2019 regeln(meta);
     using L = std::vector<std::string>;
     EXPECT_EQ(namen(regeln, Fehler, 0), L{"Vorsatzdaten_ordNrArt_Pflichtfeld"});
-    EXPECT_EQ(namen(regeln, Fehler, 5), (L{"Vorsatzdaten_ordNrArt_Steuernummer", "Vorsatzdaten_ordNrArt_NeuaufnahmeStNr"}));
+    EXPECT_EQ(namen(regeln, Fehler, 5),
+              (L{"Vorsatzdaten_ordNrArt_Steuernummer", "Vorsatzdaten_ordNrArt_NeuaufnahmeStNr"}));
     EXPECT_EQ(namen(regeln, Fehler, 8), (L{"Vorsatzdaten_Zeitraum_Pflichtfeld", "Vorsatzdaten_Zeitraum_VZ"}));
     EXPECT_EQ(namen(regeln, Fehler, 32), (L{"Euer_600044", "Euer_600010", "Euer_600052"}));
     L rechtsform;

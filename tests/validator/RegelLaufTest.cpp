@@ -3,13 +3,13 @@
 // report), dispatched by the form's lists through the runtime's controller;
 // the order shows in the timing lines and in the findings.
 
-#include "rules/value/DatenImpl.h"
-#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
-#include "rules/run/IValidatorIntern.h"
 #include "rules/index/IterationState.h"
+#include "rules/run/IValidatorIntern.h"
 #include "rules/run/MainValidatorController.h"
 #include "rules/run/ValidationCommand.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/RegelSatz.h"

@@ -2,10 +2,10 @@
 // area tests, index vectors and timing names of the full run, and the
 // checkers of the partial run.
 
+#include "validator/RegelSatz.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/R_tavik_77_2019.h"
-#include "validator/RegelSatz.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ namespace {
 struct Controller {
     std::map<std::string, std::set<int32_t>> bereiche;
     std::set<std::string> unbekannt;
-    std::vector<std::string> ende;    // timing names in call order
-    std::vector<int32_t> endeIndex;   // their index argument
+    std::vector<std::string> ende;  // timing names in call order
+    std::vector<int32_t> endeIndex; // their index argument
     std::vector<std::vector<int32_t>> aufrufIndex;
     std::vector<std::string> beginNamen;
     int beginne = 0;
@@ -214,10 +214,14 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
     };
     // 6000016 holds no value, 6000017 does.
     const std::vector<Fall> faelle = {
-        {Waechter::AllPresent, "6000017 6000016", false}, {Waechter::AllPresent, "6000017", true},
-        {Waechter::AnyPresent, "6000016 6000017", true},  {Waechter::AnyPresent, "6000016", false},
-        {Waechter::PresenceDiffers, "6000016", false},    {Waechter::PresenceDiffers, "6000017 6000016", true},
-        {Waechter::InWerteliste, "6000016", false},       {Waechter::InWerteliste, "6000017", true},
+        {Waechter::AllPresent, "6000017 6000016", false},
+        {Waechter::AllPresent, "6000017", true},
+        {Waechter::AnyPresent, "6000016 6000017", true},
+        {Waechter::AnyPresent, "6000016", false},
+        {Waechter::PresenceDiffers, "6000016", false},
+        {Waechter::PresenceDiffers, "6000017 6000016", true},
+        {Waechter::InWerteliste, "6000016", false},
+        {Waechter::InWerteliste, "6000017", true},
         {Waechter::Keiner, "6000016", true},
     };
     std::vector<Zeile> tabelle = alleRegeln();
@@ -274,9 +278,8 @@ TEST(RegelSatzVoll, AreaGuardsSkipOnlyWhereTheRuleWouldReturnAtOnce)
         bool gerufen;
     };
     const std::vector<Fall> faelle = {
-        {"SE", nullptr, true, false},        {"SE", "SE", true, true},
-        {"SE", nullptr, false, false},       {"SE AVSE", nullptr, true, false},
-        {"SE AVSE", nullptr, false, true},   {"SE AVSE", "AVSE", true, true},
+        {"SE", nullptr, true, false},      {"SE", "SE", true, true},          {"SE", nullptr, false, false},
+        {"SE AVSE", nullptr, true, false}, {"SE AVSE", nullptr, false, true}, {"SE AVSE", "AVSE", true, true},
         {"ER LuF", "SE", true, false},
     };
     for (const Fall& f : faelle) {
@@ -353,7 +356,9 @@ namespace {
 std::vector<Zeile> feldRegeln()
 {
     std::vector<Zeile> t;
-    auto add = [&](const char* name, uint32_t art, const char* feld) { t.push_back({name, art, feld, &Regeln::regel}); };
+    auto add = [&](const char* name, uint32_t art, const char* feld) {
+        t.push_back({name, art, feld, &Regeln::regel});
+    };
     add("Euer_600317", Fehler, "6000601");
     add("Euer_600272", Hinweis, "6000601");
     add("Euer_600250", Fehler, "6000601");
@@ -497,8 +502,8 @@ TEST(TeilValidierung, PartialRunByKindOverTheFieldsInMapOrder)
     Controller alle;
     checkFelder(r, alle, 3, zwei, meta());
     // "6000017" sorts before "6000601"; each field runs its errors, then its hints.
-    EXPECT_EQ(alle.ende, mvk({"Euer_600044", "Euer_600010", "Euer_600052", "Euer_600240", "Euer_600250",
-                              "Euer_600316", "Euer_600317", "Euer_600272"}));
+    EXPECT_EQ(alle.ende, mvk({"Euer_600044", "Euer_600010", "Euer_600052", "Euer_600240", "Euer_600250", "Euer_600316",
+                              "Euer_600317", "Euer_600272"}));
 
     Controller hinweis;
     checkFelder(r, hinweis, 1, zwei, meta());

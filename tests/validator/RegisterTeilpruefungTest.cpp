@@ -2,9 +2,9 @@
 // the field it reports on (a rule of the global pass too), and a per-line rule
 // for the requested line alone.
 
+#include "rules/iface/ILogger.h"
 #include "rules/value/DatenImpl.h"
 #include "rules/value/ErgebnisFacade.h"
-#include "rules/iface/ILogger.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
 
@@ -25,7 +25,7 @@ struct Freigabe {
 };
 
 const std::string kRegister = "/AVEUER/AnlEUERAnlV811/";
-const std::string kKfz = kRegister + "6007311";  // designation of a vehicle
+const std::string kKfz = kRegister + "6007311";   // designation of a vehicle
 const std::string kDatum = kRegister + "6007326"; // its date
 
 struct Wert {
@@ -58,10 +58,7 @@ std::vector<std::string> teilpruefung(const std::vector<Wert>& werte, const std:
     return b;
 }
 
-RtExternalIdentifier wert(const std::string& feld, int32_t zeile)
-{
-    return RtExternalIdentifier(feld, {1, zeile}, -2);
-}
+RtExternalIdentifier wert(const std::string& feld, int32_t zeile) { return RtExternalIdentifier(feld, {1, zeile}, -2); }
 
 } // namespace
 

@@ -2,16 +2,16 @@
 // of missing collaborators, failure logging, the formal check of faulty
 // values with the catalogue's formats, and concurrent runs.
 
-#include "rules/value/DatenImpl.h"
-#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
-#include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaDataValidierung.h"
-#include "validator/Meta_tavik_77_2019.h"
+#include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/run/CheckCommand.h"
 #include "rules/run/ValidatorException.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/ERValidator_tavik_77_2019.h"
+#include "validator/Meta_tavik_77_2019.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +33,7 @@ struct Freigabe {
 };
 using Validator = std::unique_ptr<const ERValidator_tavik_77_2019, Freigabe>;
 
-Validator neuerValidator()
-{
-    return Validator(ErzeugeERValidator_tavik_77_2019());
-}
+Validator neuerValidator() { return Validator(ErzeugeERValidator_tavik_77_2019()); }
 
 // Keeps the error lines; whether it wants them is the test's choice.
 class MerkLogger : public LoggerImpl {
@@ -129,7 +126,8 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
     EXPECT_THROW(v->checkAll(nullptr, {}, &sink, modus, &logger), std::runtime_error);
     ASSERT_EQ(logger.zeilen.size(), 1u);
     EXPECT_EQ(logger.zeilen[0].rfind("Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): ", 0), 0u);
-    EXPECT_GT(logger.zeilen[0].size(), std::string("Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): ").size());
+    EXPECT_GT(logger.zeilen[0].size(),
+              std::string("Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): ").size());
 
     MerkLogger teil;
     EXPECT_THROW(v->check(nullptr, {}, {}, &sink, modus, &teil), std::runtime_error);
@@ -139,7 +137,8 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
     KaputteDaten kaputt;
     MerkLogger unbekannt;
     EXPECT_THROW(v->checkAll(&kaputt, {}, &sink, modus, &unbekannt), int);
-    EXPECT_EQ(unbekannt.zeilen, std::vector<std::string>{"Unbekannte exception in Validator_tavik_77_2019::checkAll()."});
+    EXPECT_EQ(unbekannt.zeilen,
+              std::vector<std::string>{"Unbekannte exception in Validator_tavik_77_2019::checkAll()."});
 
     // An unsupported rule kind fails in the rule class after the formal check.
     for (uint32_t regelart : {4u, static_cast<uint32_t>(-1)}) {
@@ -147,14 +146,16 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
         ValidierungsModus art;
         art.regelart = regelart;
         MerkLogger l;
-        const std::string text = "Regelart " + std::to_string(static_cast<int32_t>(regelart)) + " wird nicht unterstuetzt.";
+        const std::string text =
+            "Regelart " + std::to_string(static_cast<int32_t>(regelart)) + " wird nicht unterstuetzt.";
         try {
             v->checkAll(d.get(), {}, &sink, art, &l);
             ADD_FAILURE() << regelart;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(e.what(), text);
         }
-        EXPECT_EQ(l.zeilen, std::vector<std::string>{"Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): " + text});
+        EXPECT_EQ(l.zeilen,
+                  std::vector<std::string>{"Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): " + text});
     }
 
     MerkLogger still(false);
@@ -170,14 +171,14 @@ TEST(ERValidator, FormalErrorsWithTheCataloguesFormats)
     };
     const std::vector<Fall> faelle = {
         {{"/EUER/AnlEUER801/6000201", 1, "58400,001"}, "zahlFalscheAnzahlNachkommastellen"},
-        {{"/EUER/AnlEUER801/6000201", 1, "-5,00"}, ""},                     // a2 allows a sign
-        {{"/EUER/AnlEUER801/6000701", 1, "-5,00"}, "zahlMitVorzeichen"},    // a1 does not
+        {{"/EUER/AnlEUER801/6000201", 1, "-5,00"}, ""},                               // a2 allows a sign
+        {{"/EUER/AnlEUER801/6000701", 1, "-5,00"}, "zahlMitVorzeichen"},              // a1 does not
         {{"/ER/Mehrbetraege/Geringwertige_WG/6607635", 1, "0,00", 1}, "zahlIstNull"}, // a6
         {{"/EUER/AnlEUER801/6000303", 1, "31.02.2019"}, "datumFormatFalsch"},
-        {{"/EUER/AnlEUER801/6000303", 1, "31.12.1899"}, "datumFalsch"},      // d1: not before 1900
-        {{"/EUER/AnlEUER801/6000302", 1, "01.01."}, ""},                     // d2: day and month
+        {{"/EUER/AnlEUER801/6000303", 1, "31.12.1899"}, "datumFalsch"}, // d1: not before 1900
+        {{"/EUER/AnlEUER801/6000302", 1, "01.01."}, ""},                // d2: day and month
         {{"/EUER/AnlEUER801/6000602", 1, "90"}, ""},
-        {{"/EUER/AnlEUER801/6000602", 1, "99"}, "stringFalschesMuster"},  // with the list's own text
+        {{"/EUER/AnlEUER801/6000602", 1, "99"}, "stringFalschesMuster"}, // with the list's own text
         {{"/EUER/AnlEUER801/6000016", 1, "Tab\there"}, "ZeichenNichtImZeichensatz"},
         {{"/EUER/AnlEUER801/6000016", 1, "Straße 5 €"}, ""},
         {{"/Vorsatzdat/Vorsatzdaten/unterfallart", 1, "78"}, "stringFalschesMuster"},
@@ -216,7 +217,9 @@ TEST(ERValidator, FormalCheckStoresEachIdentifierOnceUnderEitherName)
         std::vector<std::pair<RtExternalIdentifier, std::string>> werte;
     };
     const Fall faelle[] = {
-        {"paths", {{{"/EUER/AnlEUER801/6000201", {1, 1}, -2}, "1,00"}, {{"/EUER/AnlEUER801/6000303", {1, 1}, -2}, "01.02.2019"}}},
+        {"paths",
+         {{{"/EUER/AnlEUER801/6000201", {1, 1}, -2}, "1,00"},
+          {{"/EUER/AnlEUER801/6000303", {1, 1}, -2}, "01.02.2019"}}},
         {"both names",
          {{{"/EUER/AnlEUER801/6000201", {1, 1}, -2}, "1,00"},
           {{betrag, {1, 1}, -2}, "7,00"},
@@ -262,7 +265,8 @@ TEST(ERValidator, EightThreadsGiveTheFindingsOfOne)
         std::vector<Wert> w;
         for (int zeile = 1; zeile <= 20; ++zeile) {
             w.push_back({"/EUER/AnlEUER801/6000202", zeile, "Posten " + std::to_string(zeile)});
-            w.push_back({"/EUER/AnlEUER801/6000203", zeile, zeile % (i + 2) == 0 ? "1,5" : std::to_string(zeile) + ",00"});
+            w.push_back(
+                {"/EUER/AnlEUER801/6000203", zeile, zeile % (i + 2) == 0 ? "1,5" : std::to_string(zeile) + ",00"});
         }
         w.push_back({"/EUER/AnlEUER801/6000303", 1, i % 2 ? "30.02.2019" : "31.12.2019"});
         erklaerungen.push_back(std::move(w));

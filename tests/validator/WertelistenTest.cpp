@@ -64,9 +64,13 @@ TEST(Operandenbauer, StartsEmptyAndIsNotChangedByBuild)
     EXPECT_FALSE(nochmal < t);
 
     // The shape every rule builds: occurrence, running number 1, all lines.
-    const kavronrules_48_0::FieldTemplate zeilen =
-        kavronrules_48_0::SemanticIndexTemplateBuilder().setFeld("6000203").setLineLevel(true).setFirstIndex(-2)
-            .addIndex(1).addIndexRange(1, 99).build();
+    const kavronrules_48_0::FieldTemplate zeilen = kavronrules_48_0::SemanticIndexTemplateBuilder()
+                                                       .setFeld("6000203")
+                                                       .setLineLevel(true)
+                                                       .setFirstIndex(-2)
+                                                       .addIndex(1)
+                                                       .addIndexRange(1, 99)
+                                                       .build();
     EXPECT_TRUE(zeilen.hasLineLevel());
     EXPECT_TRUE(zeilen.isRepeatable());
     EXPECT_EQ(zeilen.getLevels().size(), 2u);
@@ -76,11 +80,11 @@ TEST(Operandenbauer, StartsEmptyAndIsNotChangedByBuild)
 // rule set of the test evaluates them on the field 6000016 (a free text, so
 // that every value passes the formal check and reaches the rules).
 
-#include "rules/value/DatenImpl.h"
-#include "rules/value/ErgebnisFacade.h"
 #include "rules/iface/ILogger.h"
 #include "rules/run/IValidatorIntern.h"
 #include "rules/run/ValidationCommand.h"
+#include "rules/value/DatenImpl.h"
+#include "rules/value/ErgebnisFacade.h"
 #include "rules/value/ValidierungsModus.h"
 #include "validator/Meta_tavik_77_2019.h"
 #include "validator/WertelistenTests_tavik_77_2019.h"
@@ -97,7 +101,10 @@ public:
     std::function<void(RuntimeController&)> pruefe;
     void init(RuntimeController&) override {}
     void runRules(RuntimeController& c, const ValidierungsModus&) override { pruefe(c); }
-    void runPartial(RuntimeController&, const ValidierungsModus&, const std::map<std::string, RtInternalIdentifier>&) override {}
+    void runPartial(RuntimeController&, const ValidierungsModus&,
+                    const std::map<std::string, RtInternalIdentifier>&) override
+    {
+    }
 };
 
 // Runs the checks of the test as the rule set of a run over one value of
@@ -138,11 +145,11 @@ TEST(Wertelisten, TestsAgainstTheRuntimeCompareExactly)
     };
     const auto& d = werteliste::D;
     for (const Fall& f : std::vector<Fall>{{"19", VR_TRUE, VR_FALSE},
-                                          {"11", VR_TRUE, VR_FALSE},
-                                          {"019", VR_FALSE, VR_TRUE},
-                                          {"1 9", VR_FALSE, VR_TRUE},
-                                          {"31", VR_FALSE, VR_TRUE},
-                                          {nullptr, VR_FALSE, VR_FALSE}}) {
+                                           {"11", VR_TRUE, VR_FALSE},
+                                           {"019", VR_FALSE, VR_TRUE},
+                                           {"1 9", VR_FALSE, VR_TRUE},
+                                           {"31", VR_FALSE, VR_TRUE},
+                                           {nullptr, VR_FALSE, VR_FALSE}}) {
         ValidationResult in = 99, nichtIn = 99;
         laufe(f.wert, [&](RuntimeController& c, const IterationState& b, const FieldTemplate& op) {
             EXPECT_EQ(inWerteliste7(c, in, b, op, d[0], d[1], d[2], d[3], d[4], d[5], d[6]), &in);

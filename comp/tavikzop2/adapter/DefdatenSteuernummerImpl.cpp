@@ -47,10 +47,7 @@ DefdatenSteuernummerImpl::getPruefziffernverfahren(int32_t bundesland, int32_t a
     return v;
 }
 
-std::string DefdatenSteuernummerImpl::getText(int32_t nummer) const
-{
-    return hostServices_->getLandeskuerzel(nummer);
-}
+std::string DefdatenSteuernummerImpl::getText(int32_t nummer) const { return hostServices_->getLandeskuerzel(nummer); }
 
 const std::vector<std::pair<std::string, std::string>>& DefdatenSteuernummerImpl::getMuster(int32_t bundesland) const
 {

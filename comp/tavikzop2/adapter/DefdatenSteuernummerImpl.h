@@ -40,16 +40,14 @@ public:
 // next call of the same operation refills.
 class DefdatenSteuernummerImpl : public kavronrules_48_0::IDefdatenSteuernummer {
 public:
-    explicit DefdatenSteuernummerImpl(tavik::plugin2::iface::HostServices* hostServices)
-        : hostServices_(hostServices)
+    explicit DefdatenSteuernummerImpl(tavik::plugin2::iface::HostServices* hostServices) : hostServices_(hostServices)
     {
     }
 
     const kavronrules_48_0::IFormatierung& getFormatierung(int32_t bundesland) const override;
     bool isFinanzamtBekannt(int32_t finanzamtsnummer) const override;
-    const kavronrules_48_0::IPruefziffernverfahrenDefinition& getPruefziffernverfahren(int32_t bundesland,
-                                                                                    int32_t a,
-                                                                                    int32_t b) const override;
+    const kavronrules_48_0::IPruefziffernverfahrenDefinition& getPruefziffernverfahren(int32_t bundesland, int32_t a,
+                                                                                       int32_t b) const override;
     std::string getText(int32_t nummer) const override;
     const std::vector<std::pair<std::string, std::string>>& getMuster(int32_t bundesland) const override;
     bool isLaenderkuerzelBekannt(const std::string& kuerzel) const override;

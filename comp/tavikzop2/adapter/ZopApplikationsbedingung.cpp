@@ -5,8 +5,8 @@
 
 namespace tavik::zop2 {
 
-void ZopApplikationsbedingung::setKontext(tavik::plugin2::iface::ProcessingEnvironment* environment,
-                                          ZOPDaten* daten, const StepContext* context, ZopErgebnisAdapter* ergebnis)
+void ZopApplikationsbedingung::setKontext(tavik::plugin2::iface::ProcessingEnvironment* environment, ZOPDaten* daten,
+                                          const StepContext* context, ZopErgebnisAdapter* ergebnis)
 {
     environment_ = environment;
     daten_ = daten;

@@ -97,10 +97,7 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
     ++anzahlFehler_;
 }
 
-uint32_t ZopErgebnisAdapter::getAnzahlFehler() const
-{
-    return static_cast<uint32_t>(anzahlFehler_);
-}
+uint32_t ZopErgebnisAdapter::getAnzahlFehler() const { return static_cast<uint32_t>(anzahlFehler_); }
 
 void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
                                     const kavronrules_48_0::IIdentifier& id, const std::string&,
@@ -110,8 +107,7 @@ void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::str
 }
 
 void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::string& schluessel,
-                                   const kavronrules_48_0::IIdentifier& id, const std::string&,
-                                   const std::string& text)
+                                   const kavronrules_48_0::IIdentifier& id, const std::string&, const std::string& text)
 {
     addFehler(kategorie, schluessel, id, text);
 }
@@ -146,8 +142,7 @@ ZopBefundNamen::Pfade* ZopBefundNamen::Pfade::fuer(const kavronrules_48_0::IMeta
     return meta_ == &meta && containerGeliefert_ == containerGeliefert ? this : nullptr;
 }
 
-std::optional<ZopBefundNamen::Pfade::Gemerkt> ZopBefundNamen::Pfade::find(const std::string& name,
-                                                                          uint64_t streu) const
+std::optional<ZopBefundNamen::Pfade::Gemerkt> ZopBefundNamen::Pfade::find(const std::string& name, uint64_t streu) const
 {
     return felder_.find(name, streu);
 }
@@ -157,8 +152,7 @@ void ZopBefundNamen::Pfade::remember(const std::string& name, uint64_t streu, Ge
     felder_.remember(name, streu, std::move(gemerkt));
 }
 
-ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert,
-                               Pfade* pfade)
+ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert, Pfade* pfade)
     : meta_(&meta), containerGeliefert_(containerGeliefert),
       pfade_(pfade != nullptr ? pfade->fuer(meta, containerGeliefert) : nullptr), namen_(kMaxBefundNamen)
 {
@@ -288,9 +282,9 @@ Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules
 }
 
 tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::string& kategorie,
-                                                                  const std::string& schluessel,
-                                                                  const kavronrules_48_0::IIdentifier& id,
-                                                                  const std::string& text)
+                                                                   const std::string& schluessel,
+                                                                   const kavronrules_48_0::IIdentifier& id,
+                                                                   const std::string& text)
 {
     static const std::string leer;
     static const std::string null = "0";

@@ -135,12 +135,12 @@ public:
                        ZopBefundNamen* namen = nullptr);
     ~ZopErgebnisAdapter() override;
 
-    void addInfo(const std::string& kategorie, const std::string& schluessel,
-                 const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
+    void addInfo(const std::string& kategorie, const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                 const std::string& text) override;
     void addHinweis(const std::string& kategorie, const std::string& schluessel,
                     const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
-    void addFehler(const std::string& kategorie, const std::string& schluessel,
-                   const kavronrules_48_0::IIdentifier& id, const std::string& text) override;
+    void addFehler(const std::string& kategorie, const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                   const std::string& text) override;
     uint32_t getAnzahlFehler() const override;
 
     // As the two above; the further argument is not used.

@@ -13,10 +13,7 @@ Fortschritt::Fortschritt(tavik::plugin2::iface::HostContext* hostContext)
     }
 }
 
-Fortschritt::~Fortschritt()
-{
-    delete berichter;
-}
+Fortschritt::~Fortschritt() { delete berichter; }
 
 void Fortschritt::melde(uint32_t art, uint32_t aktuell, uint32_t gesamt)
 {
@@ -25,9 +22,6 @@ void Fortschritt::melde(uint32_t art, uint32_t aktuell, uint32_t gesamt)
     }
 }
 
-tavik::plugin2::iface::ProgressReporter* Fortschritt::reporter() const
-{
-    return berichter;
-}
+tavik::plugin2::iface::ProgressReporter* Fortschritt::reporter() const { return berichter; }
 
 } // namespace tavik::zop2

@@ -28,10 +28,10 @@ template <class T>
 inline constexpr bool kTextTeil = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
                                   (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>);
 template <class T>
-inline constexpr bool kZahlTeil = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-                                  !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char> &&
-                                  !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> &&
-                                  !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+inline constexpr bool kZahlTeil =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
+    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> &&
+    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
 
 template <class T>
 void haengeAn(std::string& line, const T& part)
@@ -56,7 +56,7 @@ void writeLog(int level, const Parts&... parts)
     if (getLogService() == nullptr) {
         return;
     }
-    if constexpr (((detail::kTextTeil<Parts> || detail::kZahlTeil<Parts>) && ...)) {
+    if constexpr (((detail::kTextTeil<Parts> || detail::kZahlTeil<Parts>)&&...)) {
         std::string line;
         (detail::haengeAn(line, parts), ...);
         writeLog(level, line);

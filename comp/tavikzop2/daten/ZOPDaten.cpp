@@ -34,15 +34,9 @@ std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier* id) const
     return id == nullptr ? std::string() : getPfad(*id);
 }
 
-kavronrules_48_0::IDatenIterator* ZOPDaten::createIterator() const
-{
-    return new ZOPDatenIterator(werte, 0, false);
-}
+kavronrules_48_0::IDatenIterator* ZOPDaten::createIterator() const { return new ZOPDatenIterator(werte, 0, false); }
 
-void ZOPDaten::addWert(const kavronrules_48_0::IIdentifier& id, std::string value)
-{
-    werte.setzen(id, value);
-}
+void ZOPDaten::addWert(const kavronrules_48_0::IIdentifier& id, std::string value) { werte.setzen(id, value); }
 
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDaten::createPrintDatenIterator() const
 {
@@ -78,25 +72,13 @@ void ZOPDaten::dump() const
     }
 }
 
-const std::vector<std::string>& ZOPDaten::getZusatzInfos() const
-{
-    return zusatzInfos;
-}
+const std::vector<std::string>& ZOPDaten::getZusatzInfos() const { return zusatzInfos; }
 
-void ZOPDaten::addZusatzInfo(const std::string& info)
-{
-    zusatzInfos.push_back(info);
-}
+void ZOPDaten::addZusatzInfo(const std::string& info) { zusatzInfos.push_back(info); }
 
-const std::string& ZOPDaten::getNutzdatenTicket() const
-{
-    return nutzdatenTicket;
-}
+const std::string& ZOPDaten::getNutzdatenTicket() const { return nutzdatenTicket; }
 
-const std::string& ZOPDaten::getPfadPrefix() const
-{
-    return pfadPrefix;
-}
+const std::string& ZOPDaten::getPfadPrefix() const { return pfadPrefix; }
 
 bool ZOPDaten::insertWert(const kavronrules_48_0::IIdentifier& id, std::string_view value)
 {
@@ -108,20 +90,14 @@ bool ZOPDaten::hasWert(const kavronrules_48_0::IIdentifier& id) const
     return werte.finde(id) != FeldwertSpeicher::KEINER;
 }
 
-uint32_t ZOPDaten::nameNummer(const ZOPIdentifier::Name& name)
-{
-    return werte.nameNummer(name);
-}
+uint32_t ZOPDaten::nameNummer(const ZOPIdentifier::Name& name) { return werte.nameNummer(name); }
 
 void ZOPDaten::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
 {
     werte.aufnehmen(erwarteteWerte, erwarteteTextBytes);
 }
 
-void ZOPDaten::ordne() const
-{
-    werte.ordne();
-}
+void ZOPDaten::ordne() const { werte.ordne(); }
 
 const FeldwertSpeicher& ZOPDaten::getFeldwertMap() const
 {
@@ -139,79 +115,34 @@ void ZOPDaten::setFeldwertMap(const FeldwertMap& neueWerte)
     werte = std::move(neu);
 }
 
-ZOPMorlaDaten& ZOPDaten::getMorlaDaten()
-{
-    return morlaDaten;
-}
+ZOPMorlaDaten& ZOPDaten::getMorlaDaten() { return morlaDaten; }
 
-const ZOPMorlaDaten& ZOPDaten::getMorlaDaten() const
-{
-    return morlaDaten;
-}
+const ZOPMorlaDaten& ZOPDaten::getMorlaDaten() const { return morlaDaten; }
 
-void ZOPDaten::setNutzdatenTicket(const std::string& text)
-{
-    nutzdatenTicket = text;
-}
+void ZOPDaten::setNutzdatenTicket(const std::string& text) { nutzdatenTicket = text; }
 
-const std::string& ZOPDaten::getNutzdatenHeaderVersion() const
-{
-    return nutzdatenHeaderVersion;
-}
+const std::string& ZOPDaten::getNutzdatenHeaderVersion() const { return nutzdatenHeaderVersion; }
 
-void ZOPDaten::setNutzdatenHeaderVersion(const std::string& text)
-{
-    nutzdatenHeaderVersion = text;
-}
+void ZOPDaten::setNutzdatenHeaderVersion(const std::string& text) { nutzdatenHeaderVersion = text; }
 
-const std::string& ZOPDaten::getEmpfaengerId() const
-{
-    return empfaengerId;
-}
+const std::string& ZOPDaten::getEmpfaengerId() const { return empfaengerId; }
 
-void ZOPDaten::setEmpfaengerId(const std::string& text)
-{
-    empfaengerId = text;
-}
+void ZOPDaten::setEmpfaengerId(const std::string& text) { empfaengerId = text; }
 
-const std::string& ZOPDaten::getEmpfaenger() const
-{
-    return empfaenger;
-}
+const std::string& ZOPDaten::getEmpfaenger() const { return empfaenger; }
 
-void ZOPDaten::setEmpfaenger(const std::string& text)
-{
-    empfaenger = text;
-}
+void ZOPDaten::setEmpfaenger(const std::string& text) { empfaenger = text; }
 
-const std::string& ZOPDaten::getProduktName() const
-{
-    return produktName;
-}
+const std::string& ZOPDaten::getProduktName() const { return produktName; }
 
-void ZOPDaten::setProduktName(const std::string& text)
-{
-    produktName = text;
-}
+void ZOPDaten::setProduktName(const std::string& text) { produktName = text; }
 
-const std::string& ZOPDaten::getProduktVersion() const
-{
-    return produktVersion;
-}
+const std::string& ZOPDaten::getProduktVersion() const { return produktVersion; }
 
-void ZOPDaten::setProduktVersion(const std::string& text)
-{
-    produktVersion = text;
-}
+void ZOPDaten::setProduktVersion(const std::string& text) { produktVersion = text; }
 
-const std::string& ZOPDaten::getDatenLieferant() const
-{
-    return datenLieferant;
-}
+const std::string& ZOPDaten::getDatenLieferant() const { return datenLieferant; }
 
-void ZOPDaten::setDatenLieferant(const std::string& text)
-{
-    datenLieferant = text;
-}
+void ZOPDaten::setDatenLieferant(const std::string& text) { datenLieferant = text; }
 
 } // namespace tavik::zop2

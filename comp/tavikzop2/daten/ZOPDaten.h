@@ -65,7 +65,8 @@ public:
     const FeldwertSpeicher& getFeldwertMap() const;
     void setFeldwertMap(const FeldwertMap& werte);
     // A print iterator from the first field not ordered before id to the end.
-    tavik::plugin2::iface::IPrintDatenIterator* createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const;
+    tavik::plugin2::iface::IPrintDatenIterator*
+    createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const;
 
     ZOPMorlaDaten& getMorlaDaten();
     const ZOPMorlaDaten& getMorlaDaten() const;

@@ -10,15 +10,9 @@ ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t vo
 
 ZOPDatenIterator::~ZOPDatenIterator() = default;
 
-bool ZOPDatenIterator::hasNext() const
-{
-    return position < werte->size();
-}
+bool ZOPDatenIterator::hasNext() const { return position < werte->size(); }
 
-void ZOPDatenIterator::next()
-{
-    ++position;
-}
+void ZOPDatenIterator::next() { ++position; }
 
 const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
 {
@@ -39,10 +33,7 @@ const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
     return *aktuell;
 }
 
-std::string ZOPDatenIterator::getWert() const
-{
-    return std::string(werte->wert(position));
-}
+std::string ZOPDatenIterator::getWert() const { return std::string(werte->wert(position)); }
 
 bool ZOPDatenIterator::getWertBytes(std::string_view& bytes) const
 {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <utility>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace tavik::zop2 {
 
@@ -45,10 +45,7 @@ FeldwertSpeicher::FeldwertSpeicher(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher& FeldwertSpeicher::operator=(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher::~FeldwertSpeicher() = default;
 
-uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text)
-{
-    return std::hash<std::string_view>{}(text);
-}
+uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 uint32_t FeldwertSpeicher::sucheName(std::string_view text, uint64_t streu) const
 {
@@ -126,9 +123,8 @@ uint32_t FeldwertSpeicher::nameNummer(const kavronrules_48_0::IIdentifier& id)
     // Nearly every identifier that brings a new name is one of ours.
     const auto* eigener = typeid(id) == typeid(ZOPIdentifier) ? static_cast<const ZOPIdentifier*>(&id)
                                                               : dynamic_cast<const ZOPIdentifier*>(&id);
-    return neueNummer(eigener != nullptr ? eigener->getGeteilterName()
-                                         : std::make_shared<const std::string>(id.getName()),
-                      streu);
+    return neueNummer(
+        eigener != nullptr ? eigener->getGeteilterName() : std::make_shared<const std::string>(id.getName()), streu);
 }
 
 void FeldwertSpeicher::ordneNamen() const
@@ -663,10 +659,7 @@ FeldwertSpeicher::const_iterator FeldwertSpeicher::begin() const
     return const_iterator(this, 0);
 }
 
-FeldwertSpeicher::const_iterator FeldwertSpeicher::end() const
-{
-    return const_iterator(this, eintraege_.size());
-}
+FeldwertSpeicher::const_iterator FeldwertSpeicher::end() const { return const_iterator(this, eintraege_.size()); }
 
 bool FeldwertSpeicher::operator==(const FeldwertSpeicher& other) const
 {

@@ -29,20 +29,14 @@ std::string ZOPDatenWrapper::getWert(const kavronrules_48_0::IIdentifier& id) co
     return wrapped_->getWert(id);
 }
 
-kavronrules_48_0::IDatenIterator* ZOPDatenWrapper::createIterator() const
-{
-    return wrapped_->createIterator();
-}
+kavronrules_48_0::IDatenIterator* ZOPDatenWrapper::createIterator() const { return wrapped_->createIterator(); }
 
 void ZOPDatenWrapper::addWert(const kavronrules_48_0::IIdentifier&, std::string)
 {
     throw std::runtime_error(kKeinAddWert);
 }
 
-const std::string& ZOPDatenWrapper::getNutzdatenTicket() const
-{
-    return wrapped_->getNutzdatenTicket();
-}
+const std::string& ZOPDatenWrapper::getNutzdatenTicket() const { return wrapped_->getNutzdatenTicket(); }
 
 // What a copy of the block as a ZOPDaten would give: the view once was one.
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDatenWrapper::createPrintDatenIterator() const
@@ -50,15 +44,9 @@ tavik::plugin2::iface::IPrintDatenIterator* ZOPDatenWrapper::createPrintDatenIte
     return wrapped_->ZOPDaten::createPrintDatenIterator();
 }
 
-void ZOPDatenWrapper::dump() const
-{
-    wrapped_->ZOPDaten::dump();
-}
+void ZOPDatenWrapper::dump() const { wrapped_->ZOPDaten::dump(); }
 
-const std::vector<std::string>& ZOPDatenWrapper::getZusatzInfos() const
-{
-    return wrapped_->ZOPDaten::getZusatzInfos();
-}
+const std::vector<std::string>& ZOPDatenWrapper::getZusatzInfos() const { return wrapped_->ZOPDaten::getZusatzInfos(); }
 
 std::string ZOPDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const
 {
@@ -76,20 +64,14 @@ std::string ZOPErklDatenWrapper::getWert(const kavronrules_48_0::IIdentifier& id
     return wrapped_->getWert(id);
 }
 
-kavronrules_48_0::IDatenIterator* ZOPErklDatenWrapper::createIterator() const
-{
-    return wrapped_->createIterator();
-}
+kavronrules_48_0::IDatenIterator* ZOPErklDatenWrapper::createIterator() const { return wrapped_->createIterator(); }
 
 void ZOPErklDatenWrapper::addWert(const kavronrules_48_0::IIdentifier&, std::string)
 {
     throw std::runtime_error(kKeinAddWert);
 }
 
-const std::string& ZOPErklDatenWrapper::getNutzdatenTicket() const
-{
-    return wrapped_->getNutzdatenTicket();
-}
+const std::string& ZOPErklDatenWrapper::getNutzdatenTicket() const { return wrapped_->getNutzdatenTicket(); }
 
 std::string ZOPErklDatenWrapper::getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const
 {
@@ -101,10 +83,7 @@ tavik::plugin2::iface::IPrintDatenIterator* ZOPErklDatenWrapper::createPrintDate
     return wrapped_->ZOPErklDaten::createPrintDatenIterator();
 }
 
-void ZOPErklDatenWrapper::dump() const
-{
-    wrapped_->ZOPErklDaten::dump();
-}
+void ZOPErklDatenWrapper::dump() const { wrapped_->ZOPErklDaten::dump(); }
 
 const std::vector<std::string>& ZOPErklDatenWrapper::getZusatzInfos() const
 {

@@ -14,10 +14,7 @@ ZOPErklDaten::ZOPErklDaten(const ZOPErklDaten& other) = default;
 
 ZOPErklDaten::~ZOPErklDaten() = default;
 
-std::string ZOPErklDaten::vorsatzPfad(const std::string& name)
-{
-    return "/Vorsatzdat/Vorsatzdaten/" + name;
-}
+std::string ZOPErklDaten::vorsatzPfad(const std::string& name) { return "/Vorsatzdat/Vorsatzdaten/" + name; }
 
 namespace {
 
@@ -41,7 +38,7 @@ enum VorsatzFeld {
 };
 
 const char* const vorsatzNamen[VORSATZFELDER] = {
-    "unterfallart", "ordNrArt", "vorgang", "StNr",   "ID",     "IDEhefrau", "Zeitraum",
+    "unterfallart", "ordNrArt",    "vorgang", "StNr",   "ID",     "IDEhefrau", "Zeitraum",
     "Erstelldatum", "Erstellzeit", "AbsName", "AbsStr", "AbsPlz", "AbsOrt",
 };
 
@@ -87,15 +84,9 @@ std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
                                                            : std::string_view(name).substr(schnitt + 1));
 }
 
-void ZOPErklDaten::addUnbekanntesFeld(const std::string& name)
-{
-    unbekannteFelder.insert(name);
-}
+void ZOPErklDaten::addUnbekanntesFeld(const std::string& name) { unbekannteFelder.insert(name); }
 
-bool ZOPErklDaten::istUnbekannt(const std::string& name) const
-{
-    return unbekannteFelder.count(name) != 0;
-}
+bool ZOPErklDaten::istUnbekannt(const std::string& name) const { return unbekannteFelder.count(name) != 0; }
 
 std::string ZOPErklDaten::feldkennung(const kavronrules_48_0::IIdentifier& id) const
 {
@@ -164,19 +155,14 @@ void ZOPErklDaten::setVersion(const std::string& text) { version = text; }
 void ZOPErklDaten::addPrivateKennnummer(const kavronrules_48_0::IIdentifier& id, const std::string& kennnummer)
 {
     if (!privateKennnummern.try_emplace(ZOPIdentifier(id), kennnummer).second) {
-        throw PrivateKennnummerFehler("Unter " + id.getName() + " ist bereits eine private Kennnummer hinterlegt worden");
+        throw PrivateKennnummerFehler("Unter " + id.getName() +
+                                      " ist bereits eine private Kennnummer hinterlegt worden");
     }
 }
 
-const FeldwertMap& ZOPErklDaten::getPrivateKennnummern() const
-{
-    return privateKennnummern;
-}
+const FeldwertMap& ZOPErklDaten::getPrivateKennnummern() const { return privateKennnummern; }
 
-const std::multimap<ZOPIdentifier, std::string>& ZOPErklDaten::getFelderOhneUsb() const
-{
-    return felderOhneUsb;
-}
+const std::multimap<ZOPIdentifier, std::string>& ZOPErklDaten::getFelderOhneUsb() const { return felderOhneUsb; }
 
 void ZOPErklDaten::addFeldOhneUsb(const kavronrules_48_0::IIdentifier& id, const std::string& usbText)
 {

@@ -101,15 +101,9 @@ void ZOPIdentifier::pruefeIndices(const kavronrules_48_0::IIdentifier& id)
     }
 }
 
-const std::string& ZOPIdentifier::getName() const
-{
-    return *name;
-}
+const std::string& ZOPIdentifier::getName() const { return *name; }
 
-const ZOPIdentifier::Name& ZOPIdentifier::getGeteilterName() const
-{
-    return name;
-}
+const ZOPIdentifier::Name& ZOPIdentifier::getGeteilterName() const { return name; }
 
 void ZOPIdentifier::setze(const Name& neuerName, const int32_t* neueIndices, std::size_t anzahl, int32_t neueUsb)
 {
@@ -120,25 +114,13 @@ void ZOPIdentifier::setze(const Name& neuerName, const int32_t* neueIndices, std
     usb = neueUsb;
 }
 
-const std::vector<int32_t>& ZOPIdentifier::getIndices() const
-{
-    return indices;
-}
+const std::vector<int32_t>& ZOPIdentifier::getIndices() const { return indices; }
 
-int32_t ZOPIdentifier::getLfdNr() const
-{
-    return usb;
-}
+int32_t ZOPIdentifier::getLfdNr() const { return usb; }
 
-kavronrules_48_0::IIdentifier* ZOPIdentifier::clone() const
-{
-    return new ZOPIdentifier(*this);
-}
+kavronrules_48_0::IIdentifier* ZOPIdentifier::clone() const { return new ZOPIdentifier(*this); }
 
-int32_t ZOPIdentifier::getUsb() const
-{
-    return usb;
-}
+int32_t ZOPIdentifier::getUsb() const { return usb; }
 
 const std::string& ZOPIdentifier::getIndexLieferung() const
 {
@@ -146,10 +128,7 @@ const std::string& ZOPIdentifier::getIndexLieferung() const
     return text;
 }
 
-bool ZOPIdentifier::operator<(const kavronrules_48_0::IIdentifier& other) const
-{
-    return istKleiner(*this, other);
-}
+bool ZOPIdentifier::operator<(const kavronrules_48_0::IIdentifier& other) const { return istKleiner(*this, other); }
 
 bool ZOPIdentifier::operator<(const ZOPIdentifier& other) const
 {
@@ -240,10 +219,7 @@ std::string formatPfadMitIndizes(const kavronrules_48_0::IIdentifier& id)
     return ergebnis;
 }
 
-std::string formatFeldText(const kavronrules_48_0::IIdentifier& id)
-{
-    return formatFeldText(id, getFeldkennung(id));
-}
+std::string formatFeldText(const kavronrules_48_0::IIdentifier& id) { return formatFeldText(id, getFeldkennung(id)); }
 
 std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_view feldkennung)
 {

@@ -21,35 +21,20 @@ void ZOPMorlaDaten::setWert(const kavronrules_48_0::IIdentifier& id, const std::
     werte.insert_or_assign(ZOPIdentifier(id), wert);
 }
 
-std::string ZOPMorlaDaten::getText1() const
-{
-    return text1;
-}
+std::string ZOPMorlaDaten::getText1() const { return text1; }
 
-void ZOPMorlaDaten::setText1(const std::string& text)
-{
-    text1 = text;
-}
+void ZOPMorlaDaten::setText1(const std::string& text) { text1 = text; }
 
-std::string ZOPMorlaDaten::getText2() const
-{
-    return text2;
-}
+std::string ZOPMorlaDaten::getText2() const { return text2; }
 
-void ZOPMorlaDaten::setText2(const std::string& text)
-{
-    text2 = text;
-}
+void ZOPMorlaDaten::setText2(const std::string& text) { text2 = text; }
 
 kavronrules_48_0::IMorlaDatenIterator* ZOPMorlaDaten::createIterator() const
 {
     return new ZOPMorlaDatenIterator(werte.begin(), werte.end());
 }
 
-size_t ZOPMorlaDaten::getAnzahl() const
-{
-    return werte.size();
-}
+size_t ZOPMorlaDaten::getAnzahl() const { return werte.size(); }
 
 ZOPMorlaDatenIterator::ZOPMorlaDatenIterator(FeldwertMap::const_iterator von, FeldwertMap::const_iterator ende)
     : position(von), ende(ende)
@@ -58,24 +43,12 @@ ZOPMorlaDatenIterator::ZOPMorlaDatenIterator(FeldwertMap::const_iterator von, Fe
 
 ZOPMorlaDatenIterator::~ZOPMorlaDatenIterator() = default;
 
-bool ZOPMorlaDatenIterator::hasNext() const
-{
-    return position != ende;
-}
+bool ZOPMorlaDatenIterator::hasNext() const { return position != ende; }
 
-void ZOPMorlaDatenIterator::next()
-{
-    ++position;
-}
+void ZOPMorlaDatenIterator::next() { ++position; }
 
-const kavronrules_48_0::IIdentifier& ZOPMorlaDatenIterator::getIdentifier() const
-{
-    return position->first;
-}
+const kavronrules_48_0::IIdentifier& ZOPMorlaDatenIterator::getIdentifier() const { return position->first; }
 
-std::string ZOPMorlaDatenIterator::getWert() const
-{
-    return position->second;
-}
+std::string ZOPMorlaDatenIterator::getWert() const { return position->second; }
 
 } // namespace tavik::zop2

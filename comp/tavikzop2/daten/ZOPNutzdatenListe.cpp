@@ -28,15 +28,9 @@ void ZOPNutzdatenListe::dump() const
     }
 }
 
-void ZOPNutzdatenListe::add(std::unique_ptr<ZOPDaten> block)
-{
-    bloecke.push_back(std::move(block));
-}
+void ZOPNutzdatenListe::add(std::unique_ptr<ZOPDaten> block) { bloecke.push_back(std::move(block)); }
 
-size_t ZOPNutzdatenListe::size() const
-{
-    return bloecke.size();
-}
+size_t ZOPNutzdatenListe::size() const { return bloecke.size(); }
 
 namespace {
 
@@ -51,14 +45,8 @@ auto* blockAn(Bloecke& bloecke, size_t index)
 
 } // namespace
 
-ZOPDaten* ZOPNutzdatenListe::at(size_t index)
-{
-    return blockAn(bloecke, index);
-}
+ZOPDaten* ZOPNutzdatenListe::at(size_t index) { return blockAn(bloecke, index); }
 
-const ZOPDaten* ZOPNutzdatenListe::at(size_t index) const
-{
-    return blockAn(bloecke, index);
-}
+const ZOPDaten* ZOPNutzdatenListe::at(size_t index) const { return blockAn(bloecke, index); }
 
 } // namespace tavik::zop2

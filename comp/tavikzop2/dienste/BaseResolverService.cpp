@@ -53,10 +53,7 @@ std::string BaseResolverService::getSchemaVersion()
     return version_ == nullptr ? std::string("NN") : std::string(version_);
 }
 
-std::string BaseResolverService::getSchemaExtra()
-{
-    return {};
-}
+std::string BaseResolverService::getSchemaExtra() { return {}; }
 
 void BaseResolverService::registerSchema(const std::string& name, const unsigned char* daten, uint64_t compressed,
                                          uint64_t plain)
@@ -64,10 +61,11 @@ void BaseResolverService::registerSchema(const std::string& name, const unsigned
     schemas_.emplace(name, Schema{daten, compressed, plain});
 }
 
-void registerEmbeddedSchemas(BaseResolverService& service, const unsigned char* const* daten,
-                             const char* const* namen, const uint64_t* gepackt, const uint64_t* entpackt)
+void registerEmbeddedSchemas(BaseResolverService& service, const unsigned char* const* daten, const char* const* namen,
+                             const uint64_t* gepackt, const uint64_t* entpackt)
 {
-    for (std::size_t i = 0; daten[i] != nullptr; ++i) service.registerSchema(namen[i], daten[i], gepackt[i], entpackt[i]);
+    for (std::size_t i = 0; daten[i] != nullptr; ++i)
+        service.registerSchema(namen[i], daten[i], gepackt[i], entpackt[i]);
 }
 
 } // namespace tavik::zop2

@@ -22,15 +22,13 @@ public:
     };
 
     BaseResolverService(tavik::plugin2::iface::HostContext* context, const GeneratorEintrag* generatoren,
-                        std::size_t anzahl, const char* schemaName, const char* zweiterSchemaName,
-                        const char* version);
+                        std::size_t anzahl, const char* schemaName, const char* zweiterSchemaName, const char* version);
     BaseResolverService(tavik::plugin2::iface::HostContext* context, const GeneratorEintrag* generatoren,
                         std::size_t anzahl);
 
     bool getSchemaName(std::string& name) override;
     bool getSecondSchemaName(std::string& name) override;
-    bool resolveSchema(std::string name, const unsigned char*& daten, uint64_t& plain,
-                       uint64_t& compressed) override;
+    bool resolveSchema(std::string name, const unsigned char*& daten, uint64_t& plain, uint64_t& compressed) override;
     std::string getSchemaVersion() override;
     std::string getSchemaExtra() override;
 
@@ -53,7 +51,7 @@ private:
 };
 
 // Enters the schemas of four parallel tables; the address table ends with null.
-void registerEmbeddedSchemas(BaseResolverService& service, const unsigned char* const* daten,
-                             const char* const* namen, const uint64_t* gepackt, const uint64_t* entpackt);
+void registerEmbeddedSchemas(BaseResolverService& service, const unsigned char* const* daten, const char* const* namen,
+                             const uint64_t* gepackt, const uint64_t* entpackt);
 
 } // namespace tavik::zop2

@@ -24,8 +24,7 @@ public:
     virtual ProcessingInformation& getInfos() { return infos_; }
 
     // The first pair with exactly this key, or the end of the list.
-    static ProcessingInformation::const_iterator findInfo(const ProcessingInformation& infos,
-                                                          const std::string& key);
+    static ProcessingInformation::const_iterator findInfo(const ProcessingInformation& infos, const std::string& key);
 
     // How many data blocks one request may hold: "allowMultipleData" as an
     // unsigned number, 1 when absent. A value that is no unsigned number

@@ -8,8 +8,7 @@ namespace tavik::zop2 {
 
 // The data processing service of a form, with its copy of the processing
 // information; the form's class implements the operations.
-class KavronDataProcessingService
-    : public BasePluginService<tavik::plugin2::iface::IKavronDataProcessingService> {
+class KavronDataProcessingService : public BasePluginService<tavik::plugin2::iface::IKavronDataProcessingService> {
 public:
     KavronDataProcessingService(tavik::plugin2::iface::HostContext* context, const ProcessingInformation& infos)
         : BasePluginService(context), info_(infos)

@@ -10,10 +10,7 @@ bool ProcessingInfoService::getInfo(const std::string& key, std::string& value)
     return true;
 }
 
-void ProcessingInfoService::setInfo(const std::string& key, const std::string& value)
-{
-    infos_.emplace(key, value);
-}
+void ProcessingInfoService::setInfo(const std::string& key, const std::string& value) { infos_.emplace(key, value); }
 
 void fillProcessingInfoService(ProcessingInfoService& service, const ProcessingInformation& infos)
 {

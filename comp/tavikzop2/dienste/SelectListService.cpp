@@ -78,7 +78,8 @@ void sammleMetaFelder(const IMetaContainer& container, std::vector<const IMetaFe
 {
     const auto& eigene = boost::any_cast<const std::vector<const IMetaFeld*>&>(container.getWert("FelderListe"));
     felder.insert(felder.end(), eigene.begin(), eigene.end());
-    const auto& kinder = boost::any_cast<const std::vector<const IMetaContainer*>&>(container.getWert("ContainerListe"));
+    const auto& kinder =
+        boost::any_cast<const std::vector<const IMetaContainer*>&>(container.getWert("ContainerListe"));
     for (const IMetaContainer* kind : kinder)
         if (kind != nullptr) sammleMetaFelder(*kind, felder);
 }

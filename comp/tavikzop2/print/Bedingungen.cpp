@@ -13,10 +13,7 @@ const std::string kB = "export.tavikprint.betriebsmodus";
 const std::string kT = "export.dokument.typ";
 const std::string kS = "export.steuerfall.istSigniert";
 
-bool istOhneUsbTyp(const std::string& typ)
-{
-    return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU";
-}
+bool istOhneUsbTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
 
 std::string lese(const FormatStateVariables& vars, const std::string& name)
 {
@@ -43,7 +40,8 @@ const DataItemDataField* alsDataItem(const BaseIntrusivePtr<DataField>& field)
 {
     const auto* item = dynamic_cast<const DataItemDataField*>(field.get());
     if (item == nullptr)
-        throw IllegalStateException("DataField scheint nicht vom Typ DataItemDataField zu sein!", kSourceFile, __LINE__);
+        throw IllegalStateException("DataField scheint nicht vom Typ DataItemDataField zu sein!", kSourceFile,
+                                    __LINE__);
     return item;
 }
 

@@ -22,10 +22,7 @@ namespace {
 const std::string kTrim = " \t\r\n";
 const char* const kUnbekanntesFormat = "Steuerfalldaten liegen in einem unbekannten Format vor";
 
-bool istEndeTyp(const std::string& typ)
-{
-    return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU";
-}
+bool istEndeTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
 
 const tavik::zop2::ZOPErklDaten* erklaerung(iface::IPrintDaten* printDaten)
 {
@@ -131,7 +128,8 @@ void ErklVorbereitung::exportSteuernummerOderOrdnungsbegriff(const std::shared_p
     if (art == "S") {
         const std::string prefix = leseText(fix, "prefix.steuernummer");
         std::string druck;
-        if (iface::HostServices* hs = printDaten->getHostServices()) hs->convertToDrucksteuernummer(erkl->getStNr(), druck);
+        if (iface::HostServices* hs = printDaten->getHostServices())
+            hs->convertToDrucksteuernummer(erkl->getStNr(), druck);
         druck = tavik::util::trim(druck, kTrim);
         setzeAlle(prefix + druck, prefix + druck, prefix + druck);
     } else if (art == "O") {
@@ -198,7 +196,8 @@ std::string ErklVorbereitung::exportBerater(std::string& dokumenttyp, const std:
     std::string pfad;
     const bool gefunden = printDaten != nullptr && printDaten->findeFeldPfad(feldId, pfad) &&
                           printDaten->createIterator(pfad, it) && it && it->hasNext();
-    if (gefunden && it->getWert() == "1") exp->setStringVariable("export.mitwirkung.berater", leseText(fix, "mitwirkung.berater"));
+    if (gefunden && it->getWert() == "1")
+        exp->setStringVariable("export.mitwirkung.berater", leseText(fix, "mitwirkung.berater"));
     if (jahr > 2016 && printDaten != nullptr) {
         iface::ProcessingEnvironment* env = printDaten->getProcessingEnvironment();
         iface::TransmissionInfo* t = env != nullptr ? env->getTransmissionInfo() : nullptr;

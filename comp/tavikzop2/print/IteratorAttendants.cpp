@@ -16,7 +16,8 @@ const std::string kAbstand = "layout.pdf.zeilenabstand.erstesFeldImBlock";
 
 } // namespace
 
-bool BasicIteratorAttendant::getVariables(FormatState* state, int scope, BaseIntrusivePtr<FormatStateVariables>& out) const
+bool BasicIteratorAttendant::getVariables(FormatState* state, int scope,
+                                          BaseIntrusivePtr<FormatStateVariables>& out) const
 {
     if (state != nullptr && state->getVariables(out, scope)) return true;
     writeLog(4, "Kann auf den Variablenspeicher mit Gueltigkeitsbereich ", scope, " nicht zugreifen - wird ignoriert!");
@@ -66,8 +67,8 @@ void BasicIteratorAttendant::beginFeld(FormatState* state, FormatTemplateInstanc
     }
     if (!field) return;
     const std::string kennung = field->getFeldkennung();
-    writeLog(1, "Befuellung des Contexts mit Context-ID=", lokal->getContextId(), "mit Werten aus Feld mit Kennung = ",
-             kennung);
+    writeLog(1, "Befuellung des Contexts mit Context-ID=", lokal->getContextId(),
+             "mit Werten aus Feld mit Kennung = ", kennung);
 
     int32_t flag = 0;
     if (lokal->getIntVariable(kFlag, flag) && flag == 1) {

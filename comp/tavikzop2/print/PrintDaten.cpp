@@ -1,10 +1,10 @@
 #include "comp/tavikzop2/print/PrintDaten.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "rules/meta/FormalUngueltigException.h"
 #include "rules/iface/IERValidator.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
+#include "rules/meta/FormalUngueltigException.h"
 
 #include <boost/any.hpp>
 
@@ -38,10 +38,7 @@ bool ganzzahl(const boost::any& wert, int64_t& out)
     return false;
 }
 
-bool istPfadOhneMeldung(const std::string& pfad)
-{
-    return pfad.size() >= 2 && pfad[1] == '_';
-}
+bool istPfadOhneMeldung(const std::string& pfad) { return pfad.size() >= 2 && pfad[1] == '_'; }
 
 } // namespace
 
@@ -73,24 +70,16 @@ const IMetaFeld* PrintDaten::metaFeld(const std::string& pfad) const
         const boost::any a = validator_->getMeta()->getWertParams("MetaFeld", {boost::any(pfad)});
         if (!a.empty()) feld = boost::any_cast<const IMetaFeld*>(a);
     }
-    if (feld == nullptr && !istPfadOhneMeldung(pfad)) writeLog(3, "Meta-Informationen zum Feld " + pfad + " nicht gefunden");
+    if (feld == nullptr && !istPfadOhneMeldung(pfad))
+        writeLog(3, "Meta-Informationen zum Feld " + pfad + " nicht gefunden");
     return feld;
 }
 
-std::string PrintDaten::getMetaPfad(const iface::IPrintIdentifier& id) const
-{
-    return id.getName();
-}
+std::string PrintDaten::getMetaPfad(const iface::IPrintIdentifier& id) const { return id.getName(); }
 
-std::string PrintDaten::getWert(const iface::IPrintIdentifier& id) const
-{
-    return block_->getWert(alsIdentifier(id));
-}
+std::string PrintDaten::getWert(const iface::IPrintIdentifier& id) const { return block_->getWert(alsIdentifier(id)); }
 
-iface::IPrintDatenIterator* PrintDaten::createIterator() const
-{
-    return block_->createPrintDatenIterator();
-}
+iface::IPrintDatenIterator* PrintDaten::createIterator() const { return block_->createPrintDatenIterator(); }
 
 std::string PrintDaten::getFeldPfad(const iface::IPrintIdentifier& id) const
 {
@@ -120,15 +109,9 @@ std::string PrintDaten::sbKz(const iface::IPrintIdentifier& id, bool eintrag) co
     return eintrag ? feld->getSbKzEintrag(indices, indexWert).first : feld->getSbKzWert(indices, indexWert);
 }
 
-std::string PrintDaten::getSbKzWert(const iface::IPrintIdentifier& id) const
-{
-    return sbKz(id, false);
-}
+std::string PrintDaten::getSbKzWert(const iface::IPrintIdentifier& id) const { return sbKz(id, false); }
 
-std::string PrintDaten::getSbKzEintrag(const iface::IPrintIdentifier& id) const
-{
-    return sbKz(id, true);
-}
+std::string PrintDaten::getSbKzEintrag(const iface::IPrintIdentifier& id) const { return sbKz(id, true); }
 
 std::string PrintDaten::getFeldtyp(const iface::IPrintIdentifier& id) const
 {
@@ -168,52 +151,35 @@ bool PrintDaten::istErsteSeiteFeld(const iface::IPrintIdentifier& id) const
     return feld != nullptr && boost::any_cast<bool>(feld->getWert("ErsteSeiteFeld"));
 }
 
-bool PrintDaten::istReferenzFeld(const iface::IPrintIdentifier&) const
-{
-    return false;
-}
+bool PrintDaten::istReferenzFeld(const iface::IPrintIdentifier&) const { return false; }
 
 bool PrintDaten::istA12DV(const std::string&) const
 {
     return validator_ != nullptr && boost::any_cast<bool>(validator_->getMeta()->getWert("A12DV"));
 }
 
-bool PrintDaten::hatMorlaDaten() const
-{
-    return block_->getMorlaDaten().getAnzahl() > 0;
-}
+bool PrintDaten::hatMorlaDaten() const { return block_->getMorlaDaten().getAnzahl() > 0; }
 
-iface::ProcessingEnvironment* PrintDaten::getProcessingEnvironment() const
-{
-    return processingEnvironment_;
-}
+iface::ProcessingEnvironment* PrintDaten::getProcessingEnvironment() const { return processingEnvironment_; }
 
-iface::HostServices* PrintDaten::getHostServices() const
-{
-    return hostServices_;
-}
+iface::HostServices* PrintDaten::getHostServices() const { return hostServices_; }
 
-const iface::INutzdatenblock* PrintDaten::getNutzdatenblock() const
-{
-    return block_;
-}
+const iface::INutzdatenblock* PrintDaten::getNutzdatenblock() const { return block_; }
 
 ZOPIdentifier PrintDaten::pfadIdentifier(const std::string& feldPfad) const
 {
     return ZOPIdentifier(feldPfad, istA12DV(feldPfad));
 }
 
-bool PrintDaten::createIterator(const std::string& feldPfad, std::shared_ptr<iface::IPrintDatenIterator>& iterator) const
+bool PrintDaten::createIterator(const std::string& feldPfad,
+                                std::shared_ptr<iface::IPrintDatenIterator>& iterator) const
 {
     if (!hatFeld(feldPfad)) return false;
     iterator.reset(block_->createPrintDatenIteratorAb(pfadIdentifier(feldPfad)));
     return true;
 }
 
-bool PrintDaten::hatFeld(const std::string& feldPfad) const
-{
-    return block_->hasWert(pfadIdentifier(feldPfad));
-}
+bool PrintDaten::hatFeld(const std::string& feldPfad) const { return block_->hasWert(pfadIdentifier(feldPfad)); }
 
 bool PrintDaten::findeFeldPfad(const std::string& feldNummer, std::string& feldPfad) const
 {
@@ -226,25 +192,13 @@ bool PrintDaten::findeFeldPfad(const std::string& feldNummer, std::string& feldP
     }
 }
 
-uint32_t PrintDaten::getBlockIndex() const
-{
-    return blockIndex_;
-}
+uint32_t PrintDaten::getBlockIndex() const { return blockIndex_; }
 
-uint32_t PrintDaten::getBlockAnzahl() const
-{
-    return blockAnzahl_;
-}
+uint32_t PrintDaten::getBlockAnzahl() const { return blockAnzahl_; }
 
-std::string PrintDaten::getPdfDateiname() const
-{
-    return pdfDateiname_;
-}
+std::string PrintDaten::getPdfDateiname() const { return pdfDateiname_; }
 
-void PrintDaten::setOhneSbKz(bool ohne)
-{
-    ohneSbKz_ = ohne;
-}
+void PrintDaten::setOhneSbKz(bool ohne) { ohneSbKz_ = ohne; }
 
 std::string PrintDaten::getWertZuName(const std::string& feldNummer) const
 {

@@ -36,10 +36,7 @@ std::vector<const IMetaFeld*> felder(const boost::any& wert)
     return {};
 }
 
-uint64_t ebenen(const std::string& pfad)
-{
-    return static_cast<uint64_t>(std::count(pfad.begin(), pfad.end(), '/'));
-}
+uint64_t ebenen(const std::string& pfad) { return static_cast<uint64_t>(std::count(pfad.begin(), pfad.end(), '/')); }
 
 // The identifier of the index field of a field's container occurrence; the
 // standard out-of-range error when the field has fewer indices than the
@@ -74,10 +71,7 @@ std::vector<std::string> praefixe(const std::string& pfad)
     return out;
 }
 
-bool vergleicheText(const std::string& a, const std::string& b)
-{
-    return a < b;
-}
+bool vergleicheText(const std::string& a, const std::string& b) { return a < b; }
 
 bool vergleicheZahl(const std::string& a, const std::string& b)
 {
@@ -131,7 +125,8 @@ void sammleIndexKontext(const ZOPDaten& block, const std::string& containerPfad,
             for (const auto& [id, wert] : block.getFeldwertMap())
                 if (id.getName() == k.indexFeldPfad) werte.push_back(wert);
             std::stable_sort(werte.begin(), werte.end(), typ == "Zahl" ? vergleicheZahl : vergleicheText);
-            for (std::size_t n = 0; n < werte.size(); ++n) k.nummerierung.emplace(werte[n], static_cast<uint32_t>(n + 1));
+            for (std::size_t n = 0; n < werte.size(); ++n)
+                k.nummerierung.emplace(werte[n], static_cast<uint32_t>(n + 1));
         }
         if (aufnehmen) tabelle.emplace(containerPfad, k);
     }

@@ -19,10 +19,7 @@ namespace tavik::zop2::PrintUtils {
 
 namespace {
 
-bool istTrenner(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool istTrenner(char c) { return c == '/' || c == '\\'; }
 
 void ersetzeAlle(std::string& text, const std::string& what, const std::string& with)
 {
@@ -56,8 +53,8 @@ std::string sichererPdfDateiname(const std::string& stamm)
     return name + ".pdf";
 }
 
-std::string getPdfDateiname(tavik::plugin2::iface::HostContext*, const std::string& pdfPfad,
-                            const std::string& ticket, bool alsDokumentname, bool mehrereBloecke)
+std::string getPdfDateiname(tavik::plugin2::iface::HostContext*, const std::string& pdfPfad, const std::string& ticket,
+                            bool alsDokumentname, bool mehrereBloecke)
 {
     if (alsDokumentname) return ticket.empty() ? std::string("Uebertragungsprotokoll") : ticket;
     if (!mehrereBloecke) return pdfPfad;
@@ -95,10 +92,7 @@ bool isAscii(const std::string& text)
     return true;
 }
 
-std::string utf8ToCodepage(const std::string& text)
-{
-    return text;
-}
+std::string utf8ToCodepage(const std::string& text) { return text; }
 
 bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten, uint64_t gepackt,
                         uint64_t entpackt, std::string& vorlage)
@@ -158,9 +152,9 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
     if (daten != nullptr && entpackt <= UINT32_MAX && gepackt <= UINT32_MAX) {
         vorlage.assign(static_cast<std::size_t>(entpackt), '\0');
         uLongf laenge = static_cast<uLongf>(entpackt);
-        ok = ::uncompress(reinterpret_cast<Bytef*>(vorlage.data()), &laenge, daten,
-                                 static_cast<uLong>(gepackt)) == Z_OK &&
-                    laenge == entpackt;
+        ok = ::uncompress(reinterpret_cast<Bytef*>(vorlage.data()), &laenge, daten, static_cast<uLong>(gepackt)) ==
+                 Z_OK &&
+             laenge == entpackt;
     }
     // A template that does not unpack would hand the engine zero bytes.
     if (!ok) writeLog(4, "Die eingebaute Druckvorlage kann nicht entpackt werden");

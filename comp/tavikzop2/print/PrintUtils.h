@@ -51,16 +51,15 @@ inline constexpr const char* kSettingDruckvorlage = tavik::plugin2::iface::kEins
 // the path of a readable file), else the embedded one, unpacked. False,
 // with the reason logged, when the setting names a path that is no
 // readable file or when the embedded template does not unpack.
-bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten,
-                        uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten, uint64_t gepackt,
+                        uint64_t entpackt, std::string& vorlage);
 
 // Prints every data block of the request through the host's print engine:
 // 0, the first code an engine run answered, or 610001001 when the request
 // holds no data blocks of this plug-in or a run threw. When every block
 // printed but a block holds fields whose partner number could not be read
 // (listed on its paper, not in a partner's annex): 610001002.
-uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context,
-                        tavik::plugin2::iface::ProcessingRequest* request,
+uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::ProcessingRequest* request,
                         tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
                         tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
                         const std::string& vorlage, const kavronrules_48_0::IERValidator* validator,

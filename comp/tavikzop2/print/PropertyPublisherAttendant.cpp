@@ -99,17 +99,10 @@ void PropertyPublisherAttendant::beginFeld(FormatState* state, FormatTemplateIns
         }
         if (published == kNichtExportiert) continue;
         switch (p.typ) {
-        case DataItemProperty::TEXT:
-            lokal->setStringVariable(published, p.text);
-            break;
-        case DataItemProperty::INT:
-            lokal->setIntVariable(published, p.signedWert);
-            break;
-        case DataItemProperty::UNSIGNED:
-            lokal->setUnsignedVariable(published, p.unsignedWert);
-            break;
-        default:
-            writeLog(3, "Unerwartete Typinformation, Property nicht exportiert: " + p.name);
+        case DataItemProperty::TEXT: lokal->setStringVariable(published, p.text); break;
+        case DataItemProperty::INT: lokal->setIntVariable(published, p.signedWert); break;
+        case DataItemProperty::UNSIGNED: lokal->setUnsignedVariable(published, p.unsignedWert); break;
+        default: writeLog(3, "Unerwartete Typinformation, Property nicht exportiert: " + p.name);
         }
     }
 }

@@ -75,7 +75,7 @@ uint32_t AnreichernErklOrdnungsbegriff::run(ProcessingEnvironment& environment, 
 const ZOPIdentifier& AnreichernESt1A::feld(std::size_t i)
 {
     static constexpr const char* kNummern[] = {"0100070", "0100071", "0100072", "0100073",
-                                                "0100074", "0100075", "0100076"};
+                                               "0100074", "0100075", "0100076"};
     if (!felder_[i]) felder_[i].emplace(pfadNameVon(kNummern[i], meta_, antworten_), false);
     return *felder_[i];
 }
@@ -85,10 +85,8 @@ uint32_t AnreichernESt1A::run(ProcessingEnvironment&, ZOPErklDaten& erkl, const 
     writeLog(1, "Anreichern der Telenummer und der Rueckuebermittlungsdaten bei einer Erklaerungssteuer");
 
     erkl.addWert(feld(0), erkl.getTeleNummer());
-    if (!erkl.getArtRueckuebermittlung().empty())
-        erkl.addWert(feld(1), erkl.getArtRueckuebermittlung());
-    if (!erkl.getAdresseRueckuebermittlung().empty())
-        erkl.addWert(feld(2), erkl.getAdresseRueckuebermittlung());
+    if (!erkl.getArtRueckuebermittlung().empty()) erkl.addWert(feld(1), erkl.getArtRueckuebermittlung());
+    if (!erkl.getAdresseRueckuebermittlung().empty()) erkl.addWert(feld(2), erkl.getAdresseRueckuebermittlung());
 
     // The key is cut into pieces of 999 bytes for fields of that width; the
     // third piece takes the rest, however long.

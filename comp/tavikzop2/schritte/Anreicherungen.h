@@ -1,9 +1,9 @@
 #pragma once
 
 #include "comp/tavikzop2/daten/IErklOrdnungsbegriff.h"
+#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "comp/tavikzop2/schritte/MetaAntworten.h"
 #include "comp/tavikzop2/schritte/ProcessingSteps.h"
-#include "comp/tavikzop2/daten/ZOPIdentifier.h"
 
 #include <memory>
 #include <optional>

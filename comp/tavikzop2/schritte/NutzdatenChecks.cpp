@@ -1,14 +1,14 @@
 #include "comp/tavikzop2/schritte/NutzdatenChecks.h"
 
-#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/basis/TrimSet.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/ProcessingEnvironment.h"
-#include "host/iface/Transmission.h"
 #include "host/iface/ProcessingResult.h"
+#include "host/iface/Transmission.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/Conversions.h"
 #include "util/TextFunctions.h"
@@ -42,7 +42,7 @@ uint32_t CheckNdhZusatzInfo::run(ProcessingEnvironment&, ZOPDaten& daten, const 
     for (const std::string& info : daten.getZusatzInfos()) {
         if (info.size() >= 2 && info.compare(0, 2, "#!") == 0) {
             writeLog(4, "In einem NutzdatenHeader beginnt der Inhalt eines Zusatz/Info-Elements mit der "
-                       "Zeichenfolge \"#!\".");
+                        "Zeichenfolge \"#!\".");
             return code::kStrukturfehler;
         }
     }
@@ -92,8 +92,7 @@ CheckEingefuegtKennzeichen::Feldart CheckEingefuegtKennzeichen::feldart(const st
     return art;
 }
 
-uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext&,
-                                         ProcessingResult&)
+uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext&, ProcessingResult&)
 {
     std::unique_ptr<kavronrules_48_0::IDatenIterator> it(daten.createIterator());
     FeldwertSpeicher kopie;
@@ -111,7 +110,7 @@ uint32_t CheckEingefuegtKennzeichen::run(ProcessingEnvironment&, ZOPDaten& daten
             art = feldart(name, werte.nameStreuwert(nummer));
         } catch (const std::runtime_error& e) {
             writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" +
-                           tavik::util::displayText(name, tavik::util::kEchoBytes) + "\" : " + e.what());
+                            tavik::util::displayText(name, tavik::util::kEchoBytes) + "\" : " + e.what());
             return code::kKeineDaten;
         }
         if (art == Feldart::Unbekannt) {
@@ -135,8 +134,7 @@ CheckEmpfaenger::CheckEmpfaenger(const DataProcessingInfo& info)
 {
 }
 
-uint32_t CheckEmpfaenger::run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext& context,
-                              ProcessingResult&)
+uint32_t CheckEmpfaenger::run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext& context, ProcessingResult&)
 {
     return check(tavik::util::trim(daten.getEmpfaenger(), kTrimZeichen),
                  tavik::util::trim(daten.getEmpfaengerId(), kTrimZeichen), context.getHostServices());
@@ -195,8 +193,8 @@ uint32_t CheckEmpfaenger::check(const std::string& empfaenger, const std::string
     return code::kOk;
 }
 
-uint32_t CheckErklEmpfaenger::run(ProcessingEnvironment& environment, ZOPErklDaten& erkl,
-                                  const StepContext& context, ProcessingResult& result)
+uint32_t CheckErklEmpfaenger::run(ProcessingEnvironment& environment, ZOPErklDaten& erkl, const StepContext& context,
+                                  ProcessingResult& result)
 {
     const std::string empfaenger = tavik::util::trim(erkl.getEmpfaenger(), kTrimZeichen);
     const std::string art = tavik::util::trim(erkl.getEmpfaengerId(), kTrimZeichen);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 
 #include "comp/tavikzop2/schritte/MetaAntworten.h"
 

@@ -5,8 +5,8 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/FactoryFunc.h"
-#include "host/iface/ProgressReporter.h"
 #include "host/iface/ProcessingRequest.h"
+#include "host/iface/ProgressReporter.h"
 
 #include <cxxabi.h>
 
@@ -47,8 +47,8 @@ uint32_t ProcessingSteps::run(ProcessingRequest& request, const StepContext& con
     return code;
 }
 
-uint32_t NutzdatenProcessingSteps::run(ProcessingEnvironment& environment, ZOPDaten& daten,
-                                       const StepContext& context, ProcessingResult& result)
+uint32_t NutzdatenProcessingSteps::run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
+                                       ProcessingResult& result)
 {
     if (!name_.empty()) writeLog(1, zeilen_.start);
     uint32_t code = runChildren(
@@ -57,18 +57,18 @@ uint32_t NutzdatenProcessingSteps::run(ProcessingEnvironment& environment, ZOPDa
     return code;
 }
 
-uint32_t ErklProcessingSteps::run(ProcessingEnvironment& environment, ZOPErklDaten& erkl,
-                                  const StepContext& context, ProcessingResult& result)
+uint32_t ErklProcessingSteps::run(ProcessingEnvironment& environment, ZOPErklDaten& erkl, const StepContext& context,
+                                  ProcessingResult& result)
 {
     writeLog(1, zeilen_.start);
-    uint32_t code = runChildren(
-        children(), [&](IErklProcessingStep& s) { return s.run(environment, erkl, context, result); });
+    uint32_t code =
+        runChildren(children(), [&](IErklProcessingStep& s) { return s.run(environment, erkl, context, result); });
     writeLog(1, zeilen_.ende);
     return code;
 }
 
-uint32_t ErklProcessingStepAdapter::run(ProcessingEnvironment& environment, ZOPDaten& daten,
-                                        const StepContext& context, ProcessingResult& result)
+uint32_t ErklProcessingStepAdapter::run(ProcessingEnvironment& environment, ZOPDaten& daten, const StepContext& context,
+                                        ProcessingResult& result)
 {
     auto* erkl = dynamic_cast<ZOPErklDaten*>(&daten);
     if (erkl == nullptr) {

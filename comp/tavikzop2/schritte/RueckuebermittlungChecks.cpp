@@ -7,9 +7,9 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/IHersteller.h"
 #include "host/iface/ProcessingEnvironment.h"
+#include "host/iface/ProcessingResult.h"
 #include "host/iface/SchluesselCheck.h"
 #include "host/iface/Transmission.h"
-#include "host/iface/ProcessingResult.h"
 #include "util/Base64.h"
 #include "util/Conversions.h"
 #include "util/TextFunctions.h"
@@ -45,8 +45,8 @@ uint32_t CheckRueckuebermittlung::run(ProcessingEnvironment& environment, ZOPErk
 
     const auto& transmission = *environment.getTransmission();
     const int kennung = tavik::util::toInt(transmission.getKennung(), -1);
-    const bool artPasst = (bescheid == "ja" && art == "INTERNET") || (bescheid != "ja" && art.empty()) ||
-                          (kennung == 200 && art == "PK");
+    const bool artPasst =
+        (bescheid == "ja" && art == "INTERNET") || (bescheid != "ja" && art.empty()) || (kennung == 200 && art == "PK");
     if (!artPasst)
         melde("Falls eine Bescheidabholung gewünscht ist, darf das Element <ArtRueckuebermittlung> nur den Wert "
               "\"INTERNET\" enthalten, andernfalls muss es leer sein",
@@ -108,7 +108,7 @@ uint32_t CheckSchluesselRueckuebermittlung::run(ProcessingEnvironment& environme
     if (auto factory = getFactory<kServiceSchluesselCheck>()) pruefung.reset(factory(context.getHostContext()));
     if (!pruefung) {
         writeLog(3, "Das Element <SchluesselRueckuebermittlung> kann mit der vorliegenden Version des Tavik-Kerns "
-                   "nicht geprueft werden");
+                    "nicht geprueft werden");
         return code::kOk;
     }
     std::string bytes;
@@ -116,8 +116,8 @@ uint32_t CheckSchluesselRueckuebermittlung::run(ProcessingEnvironment& environme
         bytes = tavik::util::base64Decode(schluessel);
     } catch (const std::exception& e) {
         writeLog(4, std::string("Die Daten im Element <SchluesselRueckuebermittlung> liegen nicht in einer "
-                               "gueltigen Base64-Kodierung vor: ") +
-                       e.what());
+                                "gueltigen Base64-Kodierung vor: ") +
+                        e.what());
         return code::kUngueltigerSchluessel;
     }
     const int antwort = pruefung->pruefeSchluessel(bytes);

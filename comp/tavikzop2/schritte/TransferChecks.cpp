@@ -1,10 +1,10 @@
 #include "comp/tavikzop2/schritte/TransferChecks.h"
 
-#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/daten/ZOPDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/dienste/DataProcessingInfo.h"
 #include "comp/tavikzop2/print/PrintUtils.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/IFileSystemObject.h"

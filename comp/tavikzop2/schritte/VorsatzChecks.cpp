@@ -44,14 +44,14 @@ uint32_t CheckSteuerungszeichen::run(ProcessingEnvironment&, ZOPErklDaten& erkl,
 
 CheckVorsatz::CheckVorsatz(const kavronrules_48_0::IMetaDatenartVZApp&) : steps_("Allgemeiner Vorsatz-Check")
 {
-    steps_.add(std::make_unique<CheckNotEmpty<ErklGetter>>("VersionsnummerDatensatz", &ZOPErklDaten::getVersion,
-                                                           10421));
-    steps_.add(std::make_unique<CheckErklContent<ErklGetter>>("VersionsnummerDatensatz",
-                                                              &ZOPErklDaten::getVersion, "2", 10432));
+    steps_.add(
+        std::make_unique<CheckNotEmpty<ErklGetter>>("VersionsnummerDatensatz", &ZOPErklDaten::getVersion, 10421));
+    steps_.add(std::make_unique<CheckErklContent<ErklGetter>>("VersionsnummerDatensatz", &ZOPErklDaten::getVersion, "2",
+                                                              10432));
     // The host knows an empty Copyright by the number 6, not one of 104xx.
     steps_.add(std::make_unique<CheckNotEmpty<ErklGetter>>("Copyright", &ZOPErklDaten::getCopyright, 6));
-    steps_.add(std::make_unique<CheckSize<ErklGetter>>("Copyright", &ZOPErklDaten::getCopyright, kKleinerGleich,
-                                                       50, 10411));
+    steps_.add(
+        std::make_unique<CheckSize<ErklGetter>>("Copyright", &ZOPErklDaten::getCopyright, kKleinerGleich, 50, 10411));
     steps_.add(std::make_unique<CheckSteuerungszeichen>(&ZOPErklDaten::getCopyright, "Copyright", false));
     steps_.add(std::make_unique<CheckRueckuebermittlung>());
     steps_.add(std::make_unique<CheckSchluesselRueckuebermittlung>());

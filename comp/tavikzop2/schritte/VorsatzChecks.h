@@ -1,10 +1,10 @@
 #pragma once
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/basis/TrimSet.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "host/iface/ProcessingResult.h"
 #include "util/Conversions.h"
 #include "util/TextFunctions.h"
@@ -103,7 +103,7 @@ public:
         const uint64_t laenge = tavik::util::utf8Length((erkl.*getter_)());
         if (sizeRelationHolds(relation_, laenge, limit_)) return code::kOk;
         writeLog(4, "Die Laenge von \"" + name_ + "\" ist nicht " + sizeRelationText(relation_) +
-                       tavik::util::toString(limit_));
+                        tavik::util::toString(limit_));
         result.addNutzdatenFehler(erkl.getNutzdatenTicket(), fehlernummer_);
         return code::kFehlerGemeldet;
     }

@@ -1,11 +1,11 @@
 #include "comp/tavikzop2/schritte/ZopValidator.h"
 
 #include "comp/tavikzop2/adapter/DefdatenSteuernummerImpl.h"
+#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
+#include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
-#include "comp/tavikzop2/adapter/ZopLoggerAdapter.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/ProcessingEnvironment.h"
@@ -107,10 +107,7 @@ ZopValidator::ZopValidator(const kavronrules_48_0::IERValidator* validator, bool
     meldeKontextpruefung();
 }
 
-void ZopValidator::meldeKontextpruefung() const
-{
-    writeLog(1, kontextMeldung_);
-}
+void ZopValidator::meldeKontextpruefung() const { writeLog(1, kontextMeldung_); }
 
 void ZopValidator::neuerLauf()
 {
@@ -160,17 +157,17 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
             std::string testdatum;
             if (settings->getString(kTestdatumEinstellung, testdatum) != 0) {
                 writeLog(2, std::string("Die Einstellung ") + kTestdatumEinstellung +
-                               " (Test-Datum) ist dem Tavik-Kern nicht bekannt");
+                                " (Test-Datum) ist dem Tavik-Kern nicht bekannt");
             } else if (!testdatum.empty()) {
                 if (!environment.isTestfall()) {
                     writeLog(4, "Wenn in den Einstellungen ein Test-Datum gesetzt ist, darf kein Echtfall übergeben "
-                               "werden.");
+                                "werden.");
                     return code::kTestdatumImEchtfall;
                 }
                 try {
                     if (testdatum.size() < 8) throw std::out_of_range("Das Test-Datum ist kuerzer als 8 Zeichen");
-                    modus.zeitpunkt = boost::posix_time::from_iso_string(testdatum.substr(0, 8) + "T" +
-                                                                         testdatum.substr(8));
+                    modus.zeitpunkt =
+                        boost::posix_time::from_iso_string(testdatum.substr(0, 8) + "T" + testdatum.substr(8));
                 } catch (const std::exception& e) {
                     writeLog(4, "Fehler beim Auswerten des Test-Datums '" + testdatum + "': " + e.what());
                     return code::kTestdatumUnlesbar;
@@ -208,14 +205,14 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
                     const std::string pfad = daten.getPfad(*id);
                     const std::string text = tavik::util::replaceAll("Der Kontext '%s' ist leer.", "%s", pfad);
                     result.addFehler(daten.getNutzdatenTicket(), pfad, "",
-                                     tavik::util::toString(id->getIndices().front()), "", {}, "", "",
-                                     "formalePruefung", "kontextLeer", text);
+                                     tavik::util::toString(id->getIndices().front()), "", {}, "", "", "formalePruefung",
+                                     "kontextLeer", text);
                     writeLog(2, text);
                     ++leereKontexte;
                 }
             } catch (const std::runtime_error& e) {
-                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name + "\" : " +
-                               e.what());
+                writeLog(4, "Unerwarteter Fehler beim Zugriff auf die Meta-Informationen zu \"" + name +
+                                "\" : " + e.what());
                 return code::kKeineDaten;
             }
         }
@@ -238,7 +235,7 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
         std::unique_ptr<ZOPIdentifier> id = teilpruefungsFeld(eintrag, meta);
         if (!id) {
             writeLog(4, std::string("Die Einstellung ") + kTeilpruefungEinstellung + " nennt kein Feld: '" + eintrag +
-                           "'");
+                            "'");
             return code::kAllgemeinerFehler;
         }
         gewaehlt.felder.insert(id.release());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 #include "comp/tavikzop2/adapter/ZopApplikationsbedingung.h"
 #include "comp/tavikzop2/adapter/ZopErgebnisAdapter.h"
 #include "comp/tavikzop2/schritte/MetaAntworten.h"
+#include "comp/tavikzop2/schritte/ProcessingSteps.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklHandler.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 
 #include <array>
@@ -82,8 +82,8 @@ public:
                         blockBuchstabe(static_cast<uint32_t>(p[j]));
                     }
                     if (nameLaenge <= 6) {
-                        namensraumName = namensraumName && static_cast<uint32_t>(p[j]) ==
-                                                               static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+                        namensraumName = namensraumName &&
+                                         static_cast<uint32_t>(p[j]) == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
                     }
                     ++j;
                 }
@@ -185,8 +185,8 @@ private:
         if (basis != nullptr) {
             stelleAus(basis, stelle);
         }
-        throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + std::to_string(zeile) + " (Spalte " +
-                                                         std::to_string(spalte) + "): " + text);
+        throw ReaderException(READER_STRUKTURFEHLER,
+                              "Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
     }
 
     [[gnu::always_inline]] void einheit(uint32_t c)
@@ -430,8 +430,7 @@ private:
                     return i;
                 }
                 continue;
-            default:
-                return i;
+            default: return i;
             }
         }
     }
@@ -464,8 +463,7 @@ private:
         const __m128i muster16 = _mm_set1_epi8(static_cast<char>(ende));
         while (i + 16 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const auto treffer =
-                static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, muster16), x)));
+            const auto treffer = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, muster16), x)));
             if (treffer != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(treffer));
             }
@@ -545,8 +543,7 @@ private:
 #if defined(__SSE2__)
         // Sixteen bytes at a time.
         while (i + 16 <= n) {
-            const uint32_t ende =
-                namensgrenzen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))).alle();
+            const uint32_t ende = namensgrenzen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))).alle();
             if (ende != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(ende));
             }
@@ -755,9 +752,7 @@ private:
                 endTagEnde();
             }
             return;
-        case TAG:
-            tagZeichen(c);
-            return;
+        case TAG: tagZeichen(c); return;
         case WERT:
             if (c == anfuehrung) {
                 wertEnde();

@@ -1,8 +1,8 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 
 namespace tavik::zop2 {
 
@@ -67,15 +67,9 @@ bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
         return true;
     }
     switch (enterElement(K::Feld, feld, 0, true)) {
-    case 1:
-        attributeFeld(startName, attrs);
-        break;
-    case 2:
-        meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert");
-        break;
-    default:
-        meldeWarnung("Unbekanntes Element " + startText() + " wird ignoriert");
-        break;
+    case 1: attributeFeld(startName, attrs); break;
+    case 2: meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert"); break;
+    default: meldeWarnung("Unbekanntes Element " + startText() + " wird ignoriert"); break;
     }
     return true;
 }
@@ -140,32 +134,18 @@ bool ErklNdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
 bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
 {
     switch (enterElement(K::Vordruck, vordruck, 0, true)) {
-    case 1:
-        attributeVordruck(attrs);
-        return true;
-    case 0:
-        return false;
-    default:
-        break;
+    case 1: attributeVordruck(attrs); return true;
+    case 0: return false;
+    default: break;
     }
     switch (enterElement(K::Feld, feld, 0, true)) {
-    case 1:
-        attributeFeld(startName, attrs);
-        break;
-    case 0:
-        meldeWarnung("Unbekanntes Element " + startText() + " in Vordruck wird ignoriert");
-        break;
+    case 1: attributeFeld(startName, attrs); break;
+    case 0: meldeWarnung("Unbekanntes Element " + startText() + " in Vordruck wird ignoriert"); break;
     default:
         switch (enterElement(K::Kz, kz, 1, true)) {
-        case 1:
-            attributeKz(attrs);
-            break;
-        case 2:
-            meldeWarnung("Unbekanntes Element " + startText() + " in Kennzahl wird ignoriert");
-            break;
-        default:
-            meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert");
-            break;
+        case 1: attributeKz(attrs); break;
+        case 2: meldeWarnung("Unbekanntes Element " + startText() + " in Kennzahl wird ignoriert"); break;
+        default: meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert"); break;
         }
         break;
     }

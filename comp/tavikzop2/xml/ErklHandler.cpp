@@ -1,8 +1,8 @@
 #include "comp/tavikzop2/xml/ErklHandler.h"
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"
@@ -51,15 +51,9 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     feldNamen.reserve(std::min<std::size_t>(512, static_cast<std::size_t>(eingabeLaenge / 80) + 16));
 }
 
-void ErklHandler::setZeilenstellen(Zeilenstellen* stellen)
-{
-    zeilenstellen = stellen;
-}
+void ErklHandler::setZeilenstellen(Zeilenstellen* stellen) { zeilenstellen = stellen; }
 
-void ErklHandler::setWerteKurz(bool kurz)
-{
-    werteKurz = kurz;
-}
+void ErklHandler::setWerteKurz(bool kurz) { werteKurz = kurz; }
 
 uint64_t ErklHandler::marke() const
 {
@@ -90,20 +84,11 @@ void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
     feldKatalog = mitKatalog != nullptr ? &mitKatalog->getFeldKatalog() : nullptr;
 }
 
-uint64_t ErklHandler::getBlockStart() const
-{
-    return blockStart;
-}
+uint64_t ErklHandler::getBlockStart() const { return blockStart; }
 
-uint64_t ErklHandler::getBlockEnde() const
-{
-    return blockEnde;
-}
+uint64_t ErklHandler::getBlockEnde() const { return blockEnde; }
 
-bool ErklHandler::hatNutzdatenblock() const
-{
-    return nutzdatenblock.anzahl > 0;
-}
+bool ErklHandler::hatNutzdatenblock() const { return nutzdatenblock.anzahl > 0; }
 
 int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still)
 {
@@ -137,8 +122,8 @@ void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
     const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
     if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
         meldeFehler(READER_STRUKTURFEHLER, "Eine interne Entität mit " + std::to_string(laenge) +
-                                               " Zeichen könnte das Dokument auf mehr als " +
-                                               std::to_string(grenze) + " Zeichen anwachsen lassen.");
+                                               " Zeichen könnte das Dokument auf mehr als " + std::to_string(grenze) +
+                                               " Zeichen anwachsen lassen.");
     }
 }
 
@@ -258,14 +243,14 @@ void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
 {
     if (++tiefe > READER_MAX_TIEFE) [[unlikely]] {
-        meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) +
-                                               " Ebenen verschachtelt.");
+        meldeFehler(READER_STRUKTURFEHLER,
+                    "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
     for (XMLSize_t i = 0; !werteKurz && nutzdatenblock.drin && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
-            meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
-                                                   std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+            meldeFehler(READER_STRUKTURFEHLER,
+                        "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
     }
     vorigeStartMarke = startMarke;
@@ -357,8 +342,8 @@ void ErklHandler::textEnde()
     if (!nutzdatenHeader.drin && !(nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin)) {
         return;
     }
-    const std::string text = textPuffer.groesse == 0 ? std::string()
-                                                     : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
+    const std::string text =
+        textPuffer.groesse == 0 ? std::string() : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
     if (nutzdatenHeader.drin) {
         if (hersteller.drin) {
             textHersteller(text);
@@ -374,39 +359,29 @@ void ErklHandler::textEnde()
     }
 }
 
-void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
-{
-    locator = loc;
-}
+void ErklHandler::setDocumentLocator(const xercesc::Locator* loc) { locator = loc; }
 
 void ErklHandler::warning(const xercesc::SAXParseException&)
 {
     // The parser's warnings do not concern the declaration.
 }
 
-void ErklHandler::error(const xercesc::SAXParseException& exc)
-{
-    fatalError(exc);
-}
+void ErklHandler::error(const xercesc::SAXParseException& exc) { fatalError(exc); }
 
 void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
 {
     fehlerCode = READER_STRUKTURFEHLER;
-    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) +
-                                                     " (Spalte " + tavik::util::toString(exc.getColumnNumber()) +
+    throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) + " (Spalte " +
+                                                     tavik::util::toString(exc.getColumnNumber()) +
                                                      ") : " + fuerMeldung(toString(exc.getMessage()), 400));
 }
 
 bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
 {
     switch (enterElement(K::NutzdatenHeader, nutzdatenHeader, 1, true)) {
-    case 1:
-        attributeNutzdatenHeader(attrs);
-        return true;
-    case 0:
-        return false;
-    default:
-        break;
+    case 1: attributeNutzdatenHeader(attrs); return true;
+    case 0: return false;
+    default: break;
     }
     if (startKennung == K::NutzdatenTicket) {
         warnUnbekanntesAttribut(startName, attrs);
@@ -416,9 +391,7 @@ bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
         // A signature's user passes silently.
     } else {
         switch (enterElement(K::Hersteller, hersteller, 1, true)) {
-        case 1:
-            warnUnbekanntesAttribut(startName, attrs);
-            break;
+        case 1: warnUnbekanntesAttribut(startName, attrs); break;
         case 2:
             if (startKennung == K::ProduktName || startKennung == K::ProduktVersion) {
                 warnUnbekanntesAttribut(startName, attrs);
@@ -456,37 +429,29 @@ bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
             meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdaten wird ignoriert");
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& attrs)
 {
     switch (enterElement(K::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
-    case 1:
-        attributeJahressteuererklaerung(attrs);
-        return true;
+    case 1: attributeJahressteuererklaerung(attrs); return true;
     case 2:
         if (!startVorsatzElement(attrs) && !startFeldElement(attrs)) {
             meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert)
 {
     switch (enterElement(K::Vorsatz, vorsatz, 1, true)) {
-    case 1:
-        attributeVorsatz(attrs);
-        return true;
-    case 0:
-        return false;
-    default:
-        break;
+    case 1: attributeVorsatz(attrs); return true;
+    case 0: return false;
+    default: break;
     }
     if (istEinerVon(startKennung, {K::StNr, K::ID, K::IDEhefrau, K::Zeitraum, K::Erstelldatum, K::Erstellzeit,
                                    K::AbsName, K::AbsStr, K::AbsPlz, K::AbsOrt, K::Copyright}) ||
@@ -495,9 +460,7 @@ bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool 
         return true;
     }
     switch (enterElement(K::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
-    case 1:
-        attributeRueckuebermittlung(attrs);
-        break;
+    case 1: attributeRueckuebermittlung(attrs); break;
     case 2:
         if (istEinerVon(startKennung,
                         {K::ArtRueckuebermittlung, K::SchluesselRueckuebermittlung, K::AdresseRueckuebermittlung})) {
@@ -506,9 +469,7 @@ bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool 
             meldeWarnung("Unbekanntes Element " + startText() + " in Rückübermittlung wird ignoriert");
         }
         break;
-    default:
-        meldeWarnung("Unbekanntes Element " + startText() + " in Vorsatz wird ignoriert");
-        break;
+    default: meldeWarnung("Unbekanntes Element " + startText() + " in Vorsatz wird ignoriert"); break;
     }
     return true;
 }
@@ -524,8 +485,7 @@ void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::A
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(attrs.getLocalName(i))) + " in " +
-                         fuerMeldung(toString(element)) +
-                         " wird ignoriert");
+                         fuerMeldung(toString(element)) + " wird ignoriert");
         }
     }
 }
@@ -646,10 +606,7 @@ void ErklHandler::textRueckuebermittlung(const std::string& text)
     }
 }
 
-void ErklHandler::textVorsatz(const std::string& text)
-{
-    textVorsatzGemeinsam(text);
-}
+void ErklHandler::textVorsatz(const std::string& text) { textVorsatzGemeinsam(text); }
 
 void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 {
@@ -787,10 +744,9 @@ bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
 
 void ErklHandler::meldeDoppelt()
 {
-    meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) +
-                                           (slotUsb.empty() ? std::string() : "Usb " + fuerMeldung(slotUsb)) +
-                                           " lfdNr " + fuerMeldung(slotLfdNr) + " Index " +
-                                           fuerMeldung(slotIndex) + " doppelt vorhanden");
+    meldeFehler(READER_STRUKTURFEHLER,
+                "Feld " + fuerMeldung(slotNr) + (slotUsb.empty() ? std::string() : "Usb " + fuerMeldung(slotUsb)) +
+                    " lfdNr " + fuerMeldung(slotLfdNr) + " Index " + fuerMeldung(slotIndex) + " doppelt vorhanden");
 }
 
 const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
@@ -812,10 +768,7 @@ std::string ErklHandler::position() const
            tavik::util::toString(locator->getColumnNumber()) + ")";
 }
 
-void ErklHandler::meldeWarnung(const std::string& text)
-{
-    writeLog(3, position() + ": " + text);
-}
+void ErklHandler::meldeWarnung(const std::string& text) { writeLog(3, position() + ": " + text); }
 
 void ErklHandler::meldeFehler(uint32_t code, const std::string& text)
 {
@@ -896,15 +849,11 @@ xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
     return xmlnamen::kennungVon(name, laenge);
 }
 
-std::string ErklHandler::startText()
-{
-    return fuerMeldung(toString(startName));
-}
+std::string ErklHandler::startText() { return fuerMeldung(toString(startName)); }
 
 void ErklHandler::meldeVerschachtelt()
 {
     meldeFehler(READER_STRUKTURFEHLER, "Element " + startText() + " darf nicht verschachtelt werden");
 }
-
 
 } // namespace tavik::zop2

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "util/XmlTranscoding.h"
 
 #include <xercesc/sax/Locator.hpp>
@@ -19,7 +19,7 @@
 namespace kavronrules_48_0 {
 class IMetaDatenartVZApp;
 class MetaDatenartVZApp;
-}
+} // namespace kavronrules_48_0
 
 namespace tavik::plugin2::iface {
 class ProgressReporter;
@@ -136,11 +136,21 @@ protected:
             using K = xmlnamen::Kennung;
             namespace x = xmlnamen::xml;
             switch (name[0]) {
-            case u'F': if (istName(name, x::Feld)) return K::Feld; break;
-            case u'n': if (istName(name, x::nr)) return K::nr; break;
-            case u'l': if (istName(name, x::lfdNr)) return K::lfdNr; break;
-            case u'i': if (istName(name, x::index)) return K::index; break;
-            case u'w': if (istName(name, x::wert)) return K::wert; break;
+            case u'F':
+                if (istName(name, x::Feld)) return K::Feld;
+                break;
+            case u'n':
+                if (istName(name, x::nr)) return K::nr;
+                break;
+            case u'l':
+                if (istName(name, x::lfdNr)) return K::lfdNr;
+                break;
+            case u'i':
+                if (istName(name, x::index)) return K::index;
+                break;
+            case u'w':
+                if (istName(name, x::wert)) return K::wert;
+                break;
             default: break;
             }
         }
@@ -151,9 +161,8 @@ protected:
     template <std::size_t N>
     static bool istName(const XMLCh* name, const XMLCh (&text)[N])
     {
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return ((name[I] == text[I]) && ...);
-        }(std::make_index_sequence<N>{});
+        return [&]<std::size_t... I>(std::index_sequence<I...>) { return ((name[I] == text[I]) && ...); }
+        (std::make_index_sequence<N>{});
     }
     xmlnamen::Kennung kennungSonst(const XMLCh* name);
     // The current element's name as text, for messages.
@@ -210,8 +219,7 @@ protected:
     uint32_t neuerNameDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
                                uint32_t zeile);
     // The place in feldNamen of a catalogue row, named on first sight.
-    uint32_t platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog,
-                           uint32_t zeile);
+    uint32_t platzDerZeile(const std::string& nr, const kavronrules_48_0::MetaDatenartVZApp& katalog, uint32_t zeile);
     // Made on the first text that is not ASCII.
     const tavik::util::TranscoderHolder& utf8Transcoder();
     // A value of the field was stored before.
@@ -223,8 +231,8 @@ protected:
     [[gnu::cold]] [[gnu::noinline]] int32_t langeZahl(const std::string& text, const char* was);
     [[gnu::noinline]] bool usbVon(int32_t& usbNummer);
     [[gnu::cold]] [[gnu::noinline]] void meldeFeldName(const FeldName& feldName);
-    [[gnu::noinline]] void storeFeldBesonders(const FeldName& feldName, int32_t lfdNr, int32_t index,
-                                              int32_t usbNummer, bool usbUnlesbar);
+    [[gnu::noinline]] void storeFeldBesonders(const FeldName& feldName, int32_t lfdNr, int32_t index, int32_t usbNummer,
+                                              bool usbUnlesbar);
     // nameZu for a number the catalogue's rows do not give.
     [[gnu::noinline]] uint32_t platzNachText(const std::string& nr);
     // The text of the element that ends, for the header data.

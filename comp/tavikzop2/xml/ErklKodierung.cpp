@@ -19,10 +19,7 @@ namespace tavik::zop2::vorpruefung {
 
 namespace {
 
-bool leerzeichen(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool leerzeichen(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string grossbuchstaben(std::string text)
 {
@@ -180,8 +177,8 @@ Kodierung erkenneKodierung(const std::string& xml)
             while (umsetzer && antwort == xercesc::XMLTransService::Ok && pos < n &&
                    (kopf.empty() || kopf.back() != '>')) {
                 XMLSize_t gelesen = 0;
-                const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512),
-                                                                  zeichen, 512, gelesen, groessen);
+                const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512), zeichen,
+                                                                  512, gelesen, groessen);
                 if (gelesen == 0) {
                     break;
                 }

@@ -1,9 +1,9 @@
 #include "comp/tavikzop2/xml/ErklSteuerWriter.h"
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "host/iface/ProcessingRequest.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
@@ -75,10 +75,7 @@ std::string indexText(int32_t index)
 
 // The Untersachbereich as it was delivered: the stand-in for a delivered -2
 // goes back to -2, which reading turns into the stand-in again.
-std::string usbText(int32_t usb)
-{
-    return std::to_string(usb == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : usb);
-}
+std::string usbText(int32_t usb) { return std::to_string(usb == ZOPIdentifier::USB_MINUS_ZWEI ? -2 : usb); }
 
 // The first character of the text that XML 1.0 forbids, as four hex digits:
 // a control character other than tab, line feed and carriage return, or
@@ -157,8 +154,8 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
     // A character that XML 1.0 does not allow would make the text unreadable;
     // it can only have come with a value, which is then not written at all.
     if (const auto stelle = unzulaessigesZeichen(ausgabe)) {
-        writeLog(4, "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" +
-                        *stelle);
+        writeLog(4,
+                 "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" + *stelle);
         return WRITER_FEHLER;
     }
     text = std::move(ausgabe);
@@ -396,7 +393,8 @@ ErklSteuerWriter::VordruckEintrag ErklSteuerWriter::getVordruckEintrag(const kav
     return tabelle.try_emplace(bereich, VordruckEintrag{}).first->second;
 }
 
-ErklSteuerWriter::ContainerTabelle ErklSteuerWriter::getContainerEintraege(const kavronrules_48_0::IMetaDatenartVZApp& meta)
+ErklSteuerWriter::ContainerTabelle
+ErklSteuerWriter::getContainerEintraege(const kavronrules_48_0::IMetaDatenartVZApp& meta)
 {
     const auto& liste =
         boost::any_cast<const std::vector<const kavronrules_48_0::IMetaContainer*>&>(meta.getWert("ContainerListe"));
@@ -412,7 +410,8 @@ ErklSteuerWriter::ContainerTabelle ErklSteuerWriter::getContainerEintraege(const
     return tabelle;
 }
 
-ErklSteuerWriter::VordruckEintrag ErklSteuerWriter::getContainerEintrag(const kavronrules_48_0::IMetaContainer& container)
+ErklSteuerWriter::VordruckEintrag
+ErklSteuerWriter::getContainerEintrag(const kavronrules_48_0::IMetaContainer& container)
 {
     const boost::any& name = container.getWert("Name");
     return {name.empty() ? std::string() : boost::any_cast<const std::string&>(name), 0};

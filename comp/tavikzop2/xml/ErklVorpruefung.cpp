@@ -65,14 +65,12 @@ Vorabbefund pruefeVorab(const std::string& xml)
     Vorabbefund befund;
     // Behind a byte order mark of UTF-8 and a declaration of another
     // encoding the parser's own offsets are taken.
-    befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) &&
-                              n < (uint64_t{1} << 32);
+    befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32);
     befund.utf8 = utf8;
     befund.anfang = anfang;
     // A character of the input gives the parser at most two units; with
     // no entity of the document's own, references only shorten.
-    befund.werteKurz = !durchgang.hatDeklaration() &&
-                       2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
+    befund.werteKurz = !durchgang.hatDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     // A name cannot come from elsewhere without declarations.
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
     return befund;

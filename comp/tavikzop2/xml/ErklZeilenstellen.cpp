@@ -5,10 +5,7 @@
 namespace tavik::zop2 {
 
 Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
-    : p(reinterpret_cast<const unsigned char*>(xml.data())),
-      n(xml.size()),
-      utf8(befund.utf8),
-      anfang(befund.anfang),
+    : p(reinterpret_cast<const unsigned char*>(xml.data())), n(xml.size()), utf8(befund.utf8), anfang(befund.anfang),
       stelle(befund.anfang)
 {
 }

@@ -1,14 +1,14 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 
-#include "comp/tavikzop2/xml/ErklEdsHandler.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/basis/TraceScope.h"
+#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/xml/ErklEdsHandler.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
-#include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/xml/XercesPlattform.h"
-#include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/ThreadSpare.h"
 
@@ -41,8 +41,7 @@ struct Parser {
     xercesc::SecurityManager sicherheit;
     std::unique_ptr<xercesc::SAX2XMLReader> sax;
 
-    Parser()
-        : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
+    Parser() : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
     {
         sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
@@ -226,19 +225,10 @@ void ErklaerungssteuerReader::meldeFehler(const std::string& meldung)
     writeLog(4, letzteMeldung);
 }
 
-uint64_t ErklaerungssteuerReader::getBlockStart() const
-{
-    return blockStart;
-}
+uint64_t ErklaerungssteuerReader::getBlockStart() const { return blockStart; }
 
-uint64_t ErklaerungssteuerReader::getBlockEnde() const
-{
-    return blockEnde;
-}
+uint64_t ErklaerungssteuerReader::getBlockEnde() const { return blockEnde; }
 
-const std::string& ErklaerungssteuerReader::getLetzteMeldung() const
-{
-    return letzteMeldung;
-}
+const std::string& ErklaerungssteuerReader::getLetzteMeldung() const { return letzteMeldung; }
 
 } // namespace tavik::zop2

@@ -28,8 +28,10 @@ public:
     ErklaerungssteuerReader& operator=(const ErklaerungssteuerReader&) = delete;
     ~ErklaerungssteuerReader();
 
-    uint32_t readEds(tavik::plugin2::iface::ProcessingRequest* request, const kavronrules_48_0::IMetaDatenartVZApp* meta);
-    uint32_t readNds(tavik::plugin2::iface::ProcessingRequest* request, const kavronrules_48_0::IMetaDatenartVZApp* meta);
+    uint32_t readEds(tavik::plugin2::iface::ProcessingRequest* request,
+                     const kavronrules_48_0::IMetaDatenartVZApp* meta);
+    uint32_t readNds(tavik::plugin2::iface::ProcessingRequest* request,
+                     const kavronrules_48_0::IMetaDatenartVZApp* meta);
 
     // The parse itself: 0 or the reader's result code; fills daten.
     uint32_t readErklXmlDaten(ZOPErklDaten& daten, Dialekt dialekt, const std::string& xml,

@@ -45,19 +45,18 @@ std::string leseText(const SimplyTypedMap* map, const std::string& name)
 }
 
 BaseFixation2::BaseFixation2()
-    : Monatsnamen(std::make_unique<std::map<int, std::string>>(std::map<int, std::string>{
-          {1, "Januar"},
-          {2, "Februar"},
-          {3, "März"},
-          {4, "April"},
-          {5, "Mai"},
-          {6, "Juni"},
-          {7, "Juli"},
-          {8, "August"},
-          {9, "September"},
-          {10, "Oktober"},
-          {11, "November"},
-          {12, "Dezember"}}))
+    : Monatsnamen(std::make_unique<std::map<int, std::string>>(std::map<int, std::string>{{1, "Januar"},
+                                                                                          {2, "Februar"},
+                                                                                          {3, "März"},
+                                                                                          {4, "April"},
+                                                                                          {5, "Mai"},
+                                                                                          {6, "Juni"},
+                                                                                          {7, "Juli"},
+                                                                                          {8, "August"},
+                                                                                          {9, "September"},
+                                                                                          {10, "Oktober"},
+                                                                                          {11, "November"},
+                                                                                          {12, "Dezember"}}))
 {
 }
 
@@ -68,7 +67,8 @@ void BaseFixation2::postEvaluate(FormatState*) {}
 void BaseFixation2::evaluate(FormatState* state, std::list<std::string>, SimplyTypedMap* fix, SimplyTypedMap* exp)
 {
     const auto service = getDataSetService(state);
-    if (!service) throw PrintException("DataSetService nicht vorhanden - BaseFixation wird abgebrochen", kSourceFile, __LINE__);
+    if (!service)
+        throw PrintException("DataSetService nicht vorhanden - BaseFixation wird abgebrochen", kSourceFile, __LINE__);
     iface::IPrintDaten* printDaten = service->getPrintDaten();
     if (printDaten == nullptr)
         throw PrintException("Keine Steuerfalldaten vorhanden. Besteht eine TavikData Anbindung? Klasse nicht "
@@ -76,7 +76,8 @@ void BaseFixation2::evaluate(FormatState* state, std::list<std::string>, SimplyT
                              kSourceFile, __LINE__);
     BaseIntrusivePtr<FormatStateVariables> global;
     if (!getVariables(state, FormatState::GLOBAL, global))
-        throw PrintException("Keine globalen Variablen gefunden - BaseFixation wird abgebrochen", kSourceFile, __LINE__);
+        throw PrintException("Keine globalen Variablen gefunden - BaseFixation wird abgebrochen", kSourceFile,
+                             __LINE__);
 
     exportSigniert(global, printDaten);
     exportTestfall(service, exp);
@@ -295,8 +296,7 @@ void BaseFixation2::exportDruckmodus(int modus, SimplyTypedMap* exp)
         name = "DEBUG";
         hinweis = "*** Debugversion ***";
         break;
-    default:
-        writeLog(4, "Ungueltiger Druckmodus");
+    default: writeLog(4, "Ungueltiger Druckmodus");
     }
     exp->setStringVariable("export.druckmodus", name);
     exp->setStringVariable("export.druckmodus.hinweis", hinweis);
@@ -551,7 +551,8 @@ void BaseFixation2::exportZeitraum(SimplyTypedMap* ziel, const std::string& vari
         else if (code >= 41 && code <= 44)
             text = std::to_string(code - 40) + ". Kalendervierteljahr";
         else
-            writeLog(4, "Quartal/Monat im Veranlagungszeitraum nicht aufloesbar: " + zeitraumCode + " - wird ignoriert");
+            writeLog(4,
+                     "Quartal/Monat im Veranlagungszeitraum nicht aufloesbar: " + zeitraumCode + " - wird ignoriert");
     }
     ziel->setStringVariable(variablenName, text + " " + jahr);
 }

@@ -73,14 +73,10 @@ std::string ZahlFormatter::ersetzeDezimalpunkt(const std::string& wert)
 std::string ZahlFormatter::ergaenzeCent(const std::string& v)
 {
     switch (v.size()) {
-    case 0:
-        return "0,00";
-    case 1:
-        return "0,0" + v;
-    case 2:
-        return "0," + v;
-    default:
-        break;
+    case 0: return "0,00";
+    case 1: return "0,0" + v;
+    case 2: return "0," + v;
+    default: break;
     }
     if (v.find(',') != std::string::npos) return v;
     const std::size_t zeichen = tavik::util::utf8Length(v);
@@ -261,9 +257,9 @@ FormatterRegistry::FormatterRegistry() : default_(new StringFormatter)
     registriere("Ja", BaseIntrusivePtr<Formatter>(new JaFormatter));
     registriere("JaNein", BaseIntrusivePtr<Formatter>(new JaNeinFormatter));
     const BaseIntrusivePtr<Formatter> vordefiniert(new VordefiniertFormatter);
-    for (const char* name : {"EMail", "IDNr", "EinheitswertAktenzeichen", "IBAN", "BIC", "Steuernummer",
-                             "Bundesfinanzamtsnummer", "Länderkürzel", "Laenderkuerzel", "UStIdNr", "DATUM_MMJJ",
-                             "DATUM_TTMMJJ"})
+    for (const char* name :
+         {"EMail", "IDNr", "EinheitswertAktenzeichen", "IBAN", "BIC", "Steuernummer", "Bundesfinanzamtsnummer",
+          "Länderkürzel", "Laenderkuerzel", "UStIdNr", "DATUM_MMJJ", "DATUM_TTMMJJ"})
         registriere(name, vordefiniert);
     registriere("Enumeration", BaseIntrusivePtr<Formatter>(new EnumerationFormatter));
     registriere("NichtAbgeschlosseneEnumeration", default_);
