@@ -323,27 +323,11 @@ TEST(MetaDatenartKopf, CatalogueOfTheFormsSize)
     std::vector<std::vector<FeldKatalogEintrag>> teile(3);
     for (int i = 0; i < 1155; ++i) {
         auto& teil = teile[i < 500 ? 0 : (i < 1000 ? 1 : 2)];
-        teil.push_back({static_cast<uint32_t>(i),
-                        namen[i].c_str(),
-                        pfade[i].c_str(),
-                        i % 2 == 0 ? 1u : 99u,
-                        FORMAT_ZAHL,
-                        &kBetrag,
-                        "%",
-                        "",
-                        "",
-                        false,
-                        "1",
-                        false,
-                        false,
-                        nullptr,
-                        false,
-                        -1,
-                        0,
-                        nullptr,
-                        i < 489 ? 1u : 0u,
-                        i < 489 ? kSbKz6000302 : nullptr,
-                        nullptr});
+        // clang-format off
+        teil.push_back({static_cast<uint32_t>(i), namen[i].c_str(), pfade[i].c_str(), i % 2 == 0 ? 1u : 99u,
+                        FORMAT_ZAHL, &kBetrag, "%", "", "", false, "1", false, false, nullptr, false, -1, 0, nullptr,
+                        i < 489 ? 1u : 0u, i < 489 ? kSbKz6000302 : nullptr, nullptr});
+        // clang-format on
     }
     std::vector<FeldKatalog> katalog;
     for (auto& teil : teile) {
