@@ -65,7 +65,14 @@ Vorabbefund pruefeVorab(const std::string& xml)
     Vorabbefund befund;
     // Behind a byte order mark of UTF-8 and a declaration of another
     // encoding the parser's own offsets are taken.
-    befund.stellenAusZeilen = !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32);
+    // A raw NEL or LINE SEPARATOR may end a line for the parser, so its
+    // line and column cannot be turned into offsets here.
+    const std::string_view bytes(xml);
+    const bool zeilenEndenUnsicher = utf8 ? (bytes.find("\xC2\x85") != std::string_view::npos ||
+                                             bytes.find("\xE2\x80\xA8") != std::string_view::npos)
+                                          : bytes.find('\x85') != std::string_view::npos;
+    befund.stellenAusZeilen =
+        !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
     befund.utf8 = utf8;
     befund.anfang = anfang;
     // A character of the input gives the parser at most two units; with
