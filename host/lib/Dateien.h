@@ -24,12 +24,26 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
 // denied", "No such file or directory", "Is a directory"), or empty when
 // nothing in the way shows before writing. The caller's effective rights
 // decide, so a read-only file stays in the way of anyone but the superuser.
+// For a file that exists, its folder must take the new file that replaces
+// it. One rule for every output of the host: what it lets pass, the writer
+// (AtomareAusgabe) writes.
 std::string schreibhindernis(const std::string& pfad);
+
+// Why no file can be made in the folder: "the folder F does not exist", the
+// system's reason ("Not a directory", "Permission denied"), or empty.
+std::string ordnerhindernis(const std::string& ordner);
 
 // Removes every temporary file of an AtomareAusgabe that exists at this
 // moment. Safe to call from a signal handler: a program that ends on a
 // signal calls it so that no temporary file is left behind.
 void entferneTemporaereDateien() noexcept;
+
+// Adds a file that the caller made to those entferneTemporaereDateien
+// removes, until vergissTemporaereDatei with the answer; -1 when it cannot
+// be kept (every place taken, a path too long), and then it is not removed
+// on a signal.
+int merkeTemporaereDatei(const std::string& pfad) noexcept;
+void vergissTemporaereDatei(int platz) noexcept;
 
 // An output file that replaces its target only once it is complete. The
 // content goes to a new file beside the target (same folder, so the rename
