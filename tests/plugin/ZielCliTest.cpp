@@ -128,33 +128,52 @@ TEST_F(ZielCli, TheDeclarationReadIsNeverItsOwnTarget)
     }
 }
 
-// One rule for the print's write check and its writer. A file that the
-// caller may write but not read is written by print as by write-nds, and
-// keeps its mode; the superuser may read any file, so as root the case
-// runs as user nobody where the system allows it.
-TEST_F(ZielCli, AFileTheCallerMayOnlyWriteIsWritten)
+// One rule for the print's write check and its writer, by the caller's
+// rights. A file that the caller may write but not read is written by print
+// as by write-nds, and keeps its mode; a file the caller may write in a
+// folder that cannot take the new file is refused by both, by print in its
+// write check. The superuser may read and write anything, so as root the
+// cases run as user nobody where the system allows it.
+TEST_F(ZielCli, TheWriteCheckFollowsTheCallersRightsAsTheWriterDoes)
 {
     std::string vorweg;
-    if (::geteuid() == 0) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
         vorweg = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         if (host("--version", vorweg).status != 0) GTEST_SKIP() << "cannot run tavik-host as user nobody";
         std::filesystem::permissions(ordner, std::filesystem::perms::all);
     }
+    const std::string fest = pfad("fest");
+    std::filesystem::create_directories(fest);
+    const std::string imFestenOrdner = datei("fest/a.pdf", "alt");
+    ::chmod(imFestenOrdner.c_str(), 0666);
+    ::chmod(fest.c_str(), 0555);
     for (const char* befehl : {"write-nds", "print"}) {
         SCOPED_TRACE(befehl);
+        const bool druck = std::string(befehl) == "print";
         const std::string ziel = datei(std::string("nurschreiben-") + befehl, "alt");
-        if (::geteuid() == 0) {
+        if (root) {
             ASSERT_EQ(::chown(ziel.c_str(), 65534, 65534), 0);
         }
         ::chmod(ziel.c_str(), 0222);
         const Ausgabe a = host(std::string(befehl) + " " + q(kEinzel) + " -o " + q(ziel), vorweg);
         EXPECT_LT(a.status, 2) << a.text;
-        EXPECT_EQ(lies(ziel).substr(0, 5), std::string(befehl) == "print" ? "%PDF-" : "<Nutz") << a.text;
+        EXPECT_EQ(lies(ziel).substr(0, 5), druck ? "%PDF-" : "<Nutz") << a.text;
         struct stat st {};
         ::stat(ziel.c_str(), &st);
         EXPECT_EQ(st.st_mode & 07777, 0222u);
+
+        const Ausgabe b = host(std::string(befehl) + " " + q(kEinzel) + " -o " + q(imFestenOrdner), vorweg);
+        EXPECT_EQ(b.status, 2);
+        EXPECT_NE(b.text.find("cannot write " + imFestenOrdner + " (Permission denied)\n"), std::string::npos)
+            << b.text;
+        if (druck) {
+            EXPECT_NE(b.text.find("code 610501004\ncheck code 610501004 (0 findings)\n"), std::string::npos) << b.text;
+        }
+        EXPECT_EQ(lies(imFestenOrdner), "alt");
         EXPECT_TRUE(temporaere().empty());
     }
+    ::chmod(fest.c_str(), 0755);
 }
 
 // What the print's writer refuses (a FIFO, a device) the write check
