@@ -21,8 +21,9 @@ public:
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis = {});
 
 // Why no file can be written at the path, in the system's words ("Permission
-// denied", "No such file or directory", "Is a directory"), or empty when
-// nothing in the way shows before writing. The caller's effective rights
+// denied", "Is a directory"), "not a regular file", or for a folder that is
+// missing "the folder F does not exist"; empty when nothing in the way shows
+// before writing. The caller's effective rights
 // decide, so a read-only file stays in the way of anyone but the superuser.
 // For a file that exists, its folder must take the new file that replaces
 // it. One rule for every output of the host: what it lets pass, the writer
@@ -33,8 +34,8 @@ std::string schreibhindernis(const std::string& pfad);
 // system's reason ("Not a directory", "Permission denied"), or empty.
 std::string ordnerhindernis(const std::string& ordner);
 
-// Removes every temporary file of an AtomareAusgabe that exists at this
-// moment. Safe to call from a signal handler: a program that ends on a
+// Removes every temporary file of an AtomareAusgabe, and every file given
+// to merkeTemporaereDatei, that exists at this moment. Safe to call from a signal handler: a program that ends on a
 // signal calls it so that no temporary file is left behind.
 void entferneTemporaereDateien() noexcept;
 
