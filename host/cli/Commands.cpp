@@ -22,6 +22,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -116,6 +117,13 @@ uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& 
 
 // Why the plug-in failed, as its log said first.
 std::string firstError() { return StandInHost::instance().logService().firstError(); }
+
+// The place in the declaration that a failed read names; none after a read
+// that did not fail, whatever another failure's text holds.
+std::optional<Leserstelle> stelleDesLesens(uint32_t gelesen)
+{
+    return gelesen != 0 ? leserstelle(firstError()) : std::nullopt;
+}
 
 // The text of the first element of that local name (any namespace prefix)
 // inside xml[begin, end), trimmed; empty when there is none.
@@ -229,13 +237,14 @@ int runCheck(const Options& o, std::ostream& out)
     auto service = dataProcessingService(plugin);
     const RequestScope scope(request);
     uint32_t code = readDeclaration(*service, request, o.nds);
+    const auto stelle = stelleDesLesens(code);
     if (request.hadInvalidRange()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
     }
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    const Failure failure{exitStatusFor(code), code, firstError()};
+    const Failure failure{exitStatusFor(code), code, firstError(), stelle};
     report(out, o.json, failure, [&](std::ostream& stream) {
         printCheckResult(stream, code, result, request.environment().descriptor, o.json);
     });
@@ -249,13 +258,14 @@ int runWriteNds(const Options& o, std::ostream& out)
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
+    const auto stelle = stelleDesLesens(code);
     if (code == 0) {
         code = service->writeNds(&request);
     }
     if (code != 0 || !request.getResultXml()) {
         const std::string reason = firstError();
         throw CliError{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
-                       code, reason};
+                       code, reason, stelle};
     }
     if (ziel.empty()) {
         out << *request.getResultXml();
@@ -318,9 +328,11 @@ std::string printFailureReason(uint32_t code)
     for (const char* prefix : {"PDF-Datei fuer Ausdruck kann nicht angelegt werden: ",
                                "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: "}) {
         if (reason.rfind(prefix, 0) == 0) {
+            // The check refuses what the print's writer would, by the
+            // writer's rule, which names the obstacle.
             const std::string path = reason.substr(std::strlen(prefix));
             const std::string obstacle = schreibhindernis(path);
-            return "cannot write " + path + " (" + (obstacle.empty() ? reason : obstacle) + ")";
+            return "cannot write " + path + (obstacle.empty() ? std::string() : " (" + obstacle + ")");
         }
     }
     return reason;
@@ -331,6 +343,7 @@ std::string printFailureReason(uint32_t code)
 int runPrint(const Options& o, std::ostream& out)
 {
     Request request(readDeclarationFile(o));
+    pruefeDruckziel(o);
     PdfPrintEngine engine;
     setUpPrint(o, request.environment(), engine, request.getXml());
     const auto services = hostServices();
@@ -338,6 +351,7 @@ int runPrint(const Options& o, std::ostream& out)
     Plugin plugin(pluginPath(o));
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
+    const auto stelle = stelleDesLesens(code);
     uint32_t pruefung = code;
     ErgebnisMitGruenden result;
     if (code == 0) {
@@ -356,7 +370,7 @@ int runPrint(const Options& o, std::ostream& out)
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Failure failure{exitStatusFor(code), code, printFailureReason(code)};
+    const Failure failure{exitStatusFor(code), code, printFailureReason(code), stelle};
     report(out, o.json, failure,
            [&](std::ostream& stream) { printPrintResult(stream, code, pruefung, result, engine, o.json); });
     return failure.exitCode;

@@ -7,13 +7,26 @@
 
 namespace tavik::host::cli {
 
+// The place in the declaration that the reader names in its failure.
+struct Leserstelle {
+    uint64_t zeile = 0;
+    uint64_t spalte = 0;
+};
+
+// The place the reader's failure names, as it begins its message: "Zeile N
+// (Spalte M)", after a prefix such as "XML Reader: ". Only the reader's own
+// failure is given to it, so no other text (a file name, say) is taken for
+// a place. Linear in the length of the message.
+std::optional<Leserstelle> leserstelle(const std::string& meldung);
+
 // A command that failed, as --json reports it: "exitCode", "code" (the
 // plug-in's result code, null without one), "reason", and "line" and
-// "column" where the reason begins with the reader's "Zeile N (Spalte M)".
+// "column" for a failure of the reader that names its place.
 struct Failure {
     int exitCode = 2;
     std::optional<uint32_t> code;
     std::string reason;
+    std::optional<Leserstelle> stelle = {};
 };
 
 // The failure as a JSON object of its own, for a failure with no result of

@@ -4,6 +4,7 @@
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
 #include "host/cli/Plugin.h"
+#include "host/lib/Dateien.h"
 
 #include <sys/stat.h>
 
@@ -173,22 +174,47 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const
     }
 }
 
-std::string ndsZiel(const Options& o)
+namespace {
+
+// A target that is the declaration read (the same file, by device and
+// inode, under whatever name or link) is refused: writing it would replace
+// the declaration.
+void nichtDieErklaerung(const std::string& eingabe, const std::string& ziel)
 {
-    const std::string& eingabe = o.arguments.at(0);
-    if (o.output.back() != '/') {
-        return o.output;
-    }
-    const auto schraegstrich = eingabe.rfind('/');
-    const std::string ziel =
-        o.output + (schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1));
     struct stat quelle {};
     struct stat vorhanden {};
     if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
         quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
         throw CliError{"cannot write " + ziel + " (it is the declaration read; name another file)"};
     }
+}
+
+} // namespace
+
+std::string ndsZiel(const Options& o)
+{
+    const std::string& eingabe = o.arguments.at(0);
+    std::string ziel = o.output;
+    if (o.output.back() == '/') {
+        const auto schraegstrich = eingabe.rfind('/');
+        ziel += schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1);
+    }
+    nichtDieErklaerung(eingabe, ziel);
     return ziel;
+}
+
+void pruefeDruckziel(const Options& o)
+{
+    if (o.output.empty()) {
+        return;
+    }
+    if (o.output.back() != '/') {
+        nichtDieErklaerung(o.arguments.at(0), o.output);
+        return;
+    }
+    if (const std::string hindernis = ordnerhindernis(o.output); !hindernis.empty()) {
+        throw CliError{"cannot write into " + o.output + " (" + hindernis + ")"};
+    }
 }
 
 } // namespace tavik::host::cli

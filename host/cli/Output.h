@@ -52,4 +52,10 @@ void report(std::ostream& out, bool json, const Failure& failure, Printer&& prin
 // declaration that was read is never its own target.
 std::string ndsZiel(const Options& o);
 
+// The target of print -o, before the plug-in is loaded: an OUT that is the
+// declaration read is refused, and so is a folder OUT/ that cannot take a
+// file (one that does not exist, say), whose file only the print names, so
+// that no print work is done for an output that cannot be written.
+void pruefeDruckziel(const Options& o);
+
 } // namespace tavik::host::cli

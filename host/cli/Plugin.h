@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/cli/Failure.h"
 #include "host/lib/Registry.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@ struct CliError {
     // other than the message (--json reports both).
     std::optional<uint32_t> code = {};
     std::string reason = {};
+    // Where the reader's failure names the place in the declaration.
+    std::optional<Leserstelle> stelle = {};
 };
 
 // The loaded plug-in. The library stays loaded until the process ends, as

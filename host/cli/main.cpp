@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     } catch (const CliError& e) {
         std::cerr << "tavik-host: " << e.message << "\n";
         if (options.json) {
-            printFailureJson(std::cout, Failure{2, e.code, e.reason.empty() ? e.message : e.reason});
+            printFailureJson(std::cout, Failure{2, e.code, e.reason.empty() ? e.message : e.reason, e.stelle});
         }
     } catch (const std::exception& e) {
         std::cerr << "tavik-host: " << e.what() << "\n";

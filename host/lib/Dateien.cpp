@@ -72,6 +72,40 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
     return inhalt;
 }
 
+namespace {
+
+// The folder that holds the file at the path.
+std::string ordnerVon(const std::string& pfad)
+{
+    const auto schraegstrich = pfad.rfind('/');
+    return schraegstrich == std::string::npos ? std::string(".")
+           : schraegstrich == 0               ? std::string("/")
+                                              : pfad.substr(0, schraegstrich);
+}
+
+} // namespace
+
+std::string ordnerhindernis(const std::string& ordner)
+{
+    struct stat st {};
+    if (::stat(ordner.c_str(), &st) != 0) {
+        const int grund = errno;
+        if (grund != ENOENT) {
+            return std::strerror(grund);
+        }
+        std::string name = ordner;
+        while (name.size() > 1 && name.back() == '/') name.pop_back();
+        return "the folder " + name + " does not exist";
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return std::strerror(ENOTDIR);
+    }
+    if (::faccessat(AT_FDCWD, ordner.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
 std::string schreibhindernis(const std::string& pfad)
 {
     struct stat st {};
@@ -87,7 +121,14 @@ std::string schreibhindernis(const std::string& pfad)
         if (::faccessat(AT_FDCWD, pfad.c_str(), W_OK, AT_EACCESS) != 0) {
             return std::strerror(errno);
         }
-        return {};
+        // The new content is written beside the file the path leads to and
+        // renamed over it, which takes that file's folder.
+        std::string echt = pfad;
+        if (char* aufgeloest = ::realpath(pfad.c_str(), nullptr)) {
+            echt = aufgeloest;
+            std::free(aufgeloest);
+        }
+        return ordnerhindernis(ordnerVon(echt));
     }
     const int grund = errno;
     struct stat link {};
@@ -97,20 +138,7 @@ std::string schreibhindernis(const std::string& pfad)
     if (grund != ENOENT) {
         return std::strerror(grund);
     }
-    const auto schraegstrich = pfad.rfind('/');
-    const std::string ordner = schraegstrich == std::string::npos ? std::string(".")
-                               : schraegstrich == 0               ? std::string("/")
-                                                                  : pfad.substr(0, schraegstrich);
-    if (::stat(ordner.c_str(), &st) != 0) {
-        return std::strerror(errno);
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return std::strerror(ENOTDIR);
-    }
-    if (::faccessat(AT_FDCWD, ordner.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return std::strerror(errno);
-    }
-    return {};
+    return ordnerhindernis(ordnerVon(pfad));
 }
 
 namespace {
@@ -178,6 +206,10 @@ std::string temporaererName(const std::string& ziel)
 
 } // namespace
 
+int merkeTemporaereDatei(const std::string& pfad) noexcept { return merke(pfad); }
+
+void vergissTemporaereDatei(int platz) noexcept { vergiss(platz); }
+
 void entferneTemporaereDateien() noexcept
 {
     for (auto& datei : offeneDateien) {
@@ -232,7 +264,11 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
         }
     }
     if (fd_ < 0) {
-        throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(errno) + ")");
+        // A folder that is missing is named as such, not as a missing file.
+        const int grund = errno;
+        const std::string hindernis = ordnerhindernis(ordnerVon(echtesZiel_));
+        throw DateiFehler("cannot write " + ziel_ + " (" + (hindernis.empty() ? std::strerror(grund) : hindernis) +
+                          ")");
     }
     // The file that is replaced keeps its mode.
     if (vorhanden) {

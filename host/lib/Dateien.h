@@ -21,15 +21,30 @@ public:
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis = {});
 
 // Why no file can be written at the path, in the system's words ("Permission
-// denied", "No such file or directory", "Is a directory"), or empty when
-// nothing in the way shows before writing. The caller's effective rights
+// denied", "Is a directory"), "not a regular file", or for a folder that is
+// missing "the folder F does not exist"; empty when nothing in the way shows
+// before writing. The caller's effective rights
 // decide, so a read-only file stays in the way of anyone but the superuser.
+// For a file that exists, its folder must take the new file that replaces
+// it. One rule for every output of the host: what it lets pass, the writer
+// (AtomareAusgabe) writes.
 std::string schreibhindernis(const std::string& pfad);
 
-// Removes every temporary file of an AtomareAusgabe that exists at this
-// moment. Safe to call from a signal handler: a program that ends on a
+// Why no file can be made in the folder: "the folder F does not exist", the
+// system's reason ("Not a directory", "Permission denied"), or empty.
+std::string ordnerhindernis(const std::string& ordner);
+
+// Removes every temporary file of an AtomareAusgabe, and every file given
+// to merkeTemporaereDatei, that exists at this moment. Safe to call from a signal handler: a program that ends on a
 // signal calls it so that no temporary file is left behind.
 void entferneTemporaereDateien() noexcept;
+
+// Adds a file that the caller made to those entferneTemporaereDateien
+// removes, until vergissTemporaereDatei with the answer; -1 when it cannot
+// be kept (every place taken, a path too long), and then it is not removed
+// on a signal.
+int merkeTemporaereDatei(const std::string& pfad) noexcept;
+void vergissTemporaereDatei(int platz) noexcept;
 
 // An output file that replaces its target only once it is complete. The
 // content goes to a new file beside the target (same folder, so the rename

@@ -3,6 +3,8 @@
 #include "host/lib/Dateien.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,43 @@
 
 namespace tavik::host {
 
-void FileSystemObject::setPath(const std::string& path) { path_ = path; }
+namespace {
+
+// The signals that end the program and remove its temporary files are held
+// back while one is made or removed, so that none finds it made but not
+// yet known, or removed but still known.
+class SignaleAufgeschoben {
+public:
+    SignaleAufgeschoben()
+    {
+        sigset_t signale;
+        sigemptyset(&signale);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signale, signal);
+        ::pthread_sigmask(SIG_BLOCK, &signale, &bisher_);
+    }
+    ~SignaleAufgeschoben() { ::pthread_sigmask(SIG_SETMASK, &bisher_, nullptr); }
+    SignaleAufgeschoben(const SignaleAufgeschoben&) = delete;
+    SignaleAufgeschoben& operator=(const SignaleAufgeschoben&) = delete;
+
+private:
+    sigset_t bisher_{};
+};
+
+} // namespace
+
+FileSystemObject::~FileSystemObject() { vergissAngelegte(); }
+
+void FileSystemObject::vergissAngelegte() noexcept
+{
+    vergissTemporaereDatei(angelegt_);
+    angelegt_ = -1;
+}
+
+void FileSystemObject::setPath(const std::string& path)
+{
+    vergissAngelegte();
+    path_ = path;
+}
 
 bool FileSystemObject::access(int mode)
 {
@@ -22,7 +60,7 @@ bool FileSystemObject::access(int mode)
     }
     switch (mode) {
     case kExists: return ::access(path_.c_str(), F_OK) == 0;
-    case kWritable: return ::access(path_.c_str(), W_OK) == 0;
+    case kWritable: return ::access(path_.c_str(), F_OK) == 0 && schreibhindernis(path_).empty();
     default: return false;
     }
 }
@@ -32,11 +70,14 @@ bool FileSystemObject::create()
     if (path_.empty()) {
         return false;
     }
+    const SignaleAufgeschoben aufgeschoben;
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         return false;
     }
     ::close(fd);
+    vergissAngelegte();
+    angelegt_ = merkeTemporaereDatei(path_);
     return true;
 }
 
@@ -46,7 +87,12 @@ bool FileSystemObject::remove(int /*flags*/)
     if (path_.empty() || ::lstat(path_.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
         return false;
     }
-    return ::unlink(path_.c_str()) == 0;
+    const SignaleAufgeschoben aufgeschoben;
+    const bool entfernt = ::unlink(path_.c_str()) == 0;
+    if (entfernt) {
+        vergissAngelegte();
+    }
+    return entfernt;
 }
 
 std::string FileSystemObject::getPfad() const { return path_; }

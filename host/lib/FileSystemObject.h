@@ -11,12 +11,19 @@ namespace tavik::host {
 class FileSystemObject : public tavik::plugin2::iface::IFileSystemObject {
 public:
     FileSystemObject() = default;
-    ~FileSystemObject() override = default;
+    ~FileSystemObject() override;
+    FileSystemObject(const FileSystemObject&) = delete;
+    FileSystemObject& operator=(const FileSystemObject&) = delete;
 
     void setPath(const std::string& path) override;
+    // kWritable: an existing file that the host's writer of outputs
+    // (AtomareAusgabe) would write, by the same rule (schreibhindernis).
     bool access(int mode) override;
     // Exclusive: fails when anything, a dangling link included, already
     // stands at the path, so a probe never truncates a file it did not make.
+    // Until it is removed (or the object is set to another path, or goes),
+    // a signal that ends the program removes it, as it removes every
+    // temporary file of the host.
     bool create() override;
     // Removes a file, never a directory.
     bool remove(int flags) override;
@@ -26,7 +33,11 @@ public:
     static constexpr uint64_t kMaxDateiGroesse = 16u << 20;
 
 private:
+    void vergissAngelegte() noexcept;
+
     std::string path_;
+    // Where entferneTemporaereDateien finds the file create made; -1 for none.
+    int angelegt_ = -1;
 };
 
 } // namespace tavik::host

@@ -179,7 +179,8 @@ TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
     EXPECT_EQ(a.status, 2);
     // The chain's write check ends it, and the reason stands with the code.
     EXPECT_NE(a.text.find("code 610501004"), std::string::npos) << a.text;
-    EXPECT_NE(a.text.find("reason cannot write " + o.datei("fehlt/a.pdf") + " (No such file or directory)"),
+    EXPECT_NE(a.text.find("reason cannot write " + o.datei("fehlt/a.pdf") + " (the folder " + o.datei("fehlt") +
+                          " does not exist)"),
               std::string::npos)
         << a.text;
 }

@@ -98,6 +98,124 @@ TEST_F(ZielCli, ATargetTheCallerMayNotWriteIsRefusedAndKept)
     }
 }
 
+// An OUT that is the declaration read, under its own name, another name of
+// the same file or a link to it, is refused by both commands before
+// anything is written; the declaration stays as it was.
+TEST_F(ZielCli, TheDeclarationReadIsNeverItsOwnTarget)
+{
+    const std::string erklaerung = datei("erklaerung.xml", lies(kEinzel));
+    const std::string hart = pfad("hart.xml");
+    const std::string weich = pfad("weich.xml");
+    ASSERT_EQ(::link(erklaerung.c_str(), hart.c_str()), 0);
+    ASSERT_EQ(::symlink(erklaerung.c_str(), weich.c_str()), 0);
+    struct stat vorher {};
+    ::stat(erklaerung.c_str(), &vorher);
+    for (const char* befehl : {"write-nds", "print"}) {
+        for (const std::string& ziel : {erklaerung, ordner.string() + "/./erklaerung.xml", hart, weich}) {
+            SCOPED_TRACE(std::string(befehl) + " -o " + ziel);
+            const Ausgabe a = host(std::string(befehl) + " " + q(erklaerung) + " -o " + q(ziel));
+            EXPECT_EQ(a.status, 2);
+            EXPECT_NE(a.text.find("cannot write " + ziel + " (it is the declaration read; name another file)\n"),
+                      std::string::npos)
+                << a.text;
+            EXPECT_EQ(a.text.find("code "), std::string::npos) << a.text;
+            struct stat nachher {};
+            ::stat(erklaerung.c_str(), &nachher);
+            EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+            EXPECT_EQ(lies(erklaerung), lies(kEinzel));
+            EXPECT_TRUE(temporaere().empty());
+        }
+    }
+}
+
+// One rule for the print's write check and its writer, by the caller's
+// rights. A file that the caller may write but not read is written by print
+// as by write-nds, and keeps its mode; a file the caller may write in a
+// folder that cannot take the new file is refused by both, by print in its
+// write check. The superuser may read and write anything, so as root the
+// cases run as user nobody where the system allows it.
+TEST_F(ZielCli, TheWriteCheckFollowsTheCallersRightsAsTheWriterDoes)
+{
+    std::string vorweg;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        vorweg = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (host("--version", vorweg).status != 0) GTEST_SKIP() << "cannot run tavik-host as user nobody";
+        std::filesystem::permissions(ordner, std::filesystem::perms::all);
+    }
+    const std::string fest = pfad("fest");
+    std::filesystem::create_directories(fest);
+    const std::string imFestenOrdner = datei("fest/a.pdf", "alt");
+    ::chmod(imFestenOrdner.c_str(), 0666);
+    ::chmod(fest.c_str(), 0555);
+    for (const char* befehl : {"write-nds", "print"}) {
+        SCOPED_TRACE(befehl);
+        const bool druck = std::string(befehl) == "print";
+        const std::string ziel = datei(std::string("nurschreiben-") + befehl, "alt");
+        if (root) {
+            ASSERT_EQ(::chown(ziel.c_str(), 65534, 65534), 0);
+        }
+        ::chmod(ziel.c_str(), 0222);
+        const Ausgabe a = host(std::string(befehl) + " " + q(kEinzel) + " -o " + q(ziel), vorweg);
+        EXPECT_LT(a.status, 2) << a.text;
+        EXPECT_EQ(lies(ziel).substr(0, 5), druck ? "%PDF-" : "<Nutz") << a.text;
+        struct stat st {};
+        ::stat(ziel.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, 0222u);
+
+        const Ausgabe b = host(std::string(befehl) + " " + q(kEinzel) + " -o " + q(imFestenOrdner), vorweg);
+        EXPECT_EQ(b.status, 2);
+        EXPECT_NE(b.text.find("cannot write " + imFestenOrdner + " (Permission denied)\n"), std::string::npos)
+            << b.text;
+        if (druck) {
+            EXPECT_NE(b.text.find("code 610501004\ncheck code 610501004 (0 findings)\n"), std::string::npos) << b.text;
+        }
+        EXPECT_EQ(lies(imFestenOrdner), "alt");
+        EXPECT_TRUE(temporaere().empty());
+    }
+    ::chmod(fest.c_str(), 0755);
+}
+
+// What the print's writer refuses (a FIFO, a device) the write check
+// refuses before any print work, with its code and the one reason.
+TEST_F(ZielCli, APrintIntoAFifoOrADeviceEndsInTheWriteCheck)
+{
+    const std::string fifo = pfad("fifo.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& ziel : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(ziel);
+        const Ausgabe a = host("print " + q(kEinzel) + " -o " + q(ziel));
+        EXPECT_EQ(a.status, 2);
+        EXPECT_NE(a.text.find("code 610501004\ncheck code 610501004 (0 findings)\nreason cannot write " + ziel +
+                              " (not a regular file)\n"),
+                  std::string::npos)
+            << a.text;
+        const Ausgabe json = host("--json print " + q(kEinzel) + " -o " + q(ziel));
+        EXPECT_NE(json.text.find("\"reason\":\"cannot write " + ziel + " (not a regular file)\"}"), std::string::npos)
+            << json.text;
+    }
+    EXPECT_TRUE(temporaere().empty());
+}
+
+// SIGINT, SIGTERM and SIGHUP while the write check's probe file exists end
+// the program by that signal and remove the probe. The signal comes as the
+// check removes the probe (strace holds the removal back and sends it).
+TEST_F(ZielCli, ASignalDuringTheWriteCheckLeavesNoProbeFile)
+{
+    if (ausfuehren("strace -qq -o /dev/null true 2>&1").status != 0) GTEST_SKIP() << "strace cannot trace here";
+    const std::string ziel = pfad("probe.pdf");
+    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+        SCOPED_TRACE(signal);
+        const Ausgabe a = ausfuehren(
+            "strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:error=EPERM:signal=" +
+            std::string(signal) + ":when=1 -P " + q(ziel) + " " + q(kProgram) + " --plugin " + q(kPlugin) + " print " +
+            q(kEinzel) + " -o " + q(ziel) + " 2>&1");
+        EXPECT_EQ(a.text.find("code "), std::string::npos) << a.text;
+        EXPECT_FALSE(std::filesystem::exists(ziel)) << a.text;
+        std::filesystem::remove(ziel);
+    }
+}
+
 // A link that leads to no file is refused, and stays a link.
 TEST_F(ZielCli, ALinkToNoFileIsNotReplaced)
 {
@@ -193,25 +311,42 @@ TEST_F(ZielCli, WriteNdsIntoAFolder)
     EXPECT_NE(selbst.text.find("cannot write " + eigen + " (it is the declaration read; name another file)"),
               std::string::npos)
         << selbst.text;
-
-    const Ausgabe fehlt = host("write-nds " + q(kEinzel) + " -o " + q(pfad("fehlt/")));
-    EXPECT_EQ(fehlt.status, 2);
-    EXPECT_NE(fehlt.text.find("cannot write " + pfad("fehlt/") + "euer2019-einzel-eds.xml (No such file or directory)"),
-              std::string::npos)
-        << fehlt.text;
 }
 
-// A print into a folder that does not exist says so with its result, and
-// so does one into a folder given without its "/".
+// An output into a folder that does not exist says so, for either command
+// and either form of OUT; print says it before any work, with the chain's
+// write check for a file, before the check for a folder.
+TEST_F(ZielCli, AMissingFolderIsNamed)
+{
+    const std::string fehlt = pfad("fehlt");
+    const struct {
+        const char* befehl;
+        std::string ziel;
+        std::string meldung;
+    } faelle[] = {
+        {"write-nds", fehlt + "/x.xml", "tavik-host: cannot write " + fehlt + "/x.xml"},
+        {"write-nds", fehlt + "/", "tavik-host: cannot write " + fehlt + "/euer2019-einzel-eds.xml"},
+        {"write-nds", fehlt + "/tiefer/", "tavik-host: cannot write " + fehlt + "/tiefer/euer2019-einzel-eds.xml"},
+        {"print", fehlt + "/x.pdf",
+         "code 610501004\ncheck code 610501004 (0 findings)\nreason cannot write " + fehlt + "/x.pdf"},
+        {"print", fehlt + "/", "tavik-host: cannot write into " + fehlt + "/"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.befehl) + " -o " + fall.ziel);
+        const Ausgabe a = host(std::string(fall.befehl) + " " + q(kEinzel) + " -o " + q(fall.ziel));
+        EXPECT_EQ(a.status, 2);
+        const std::string ordner = fall.ziel.find("tiefer") != std::string::npos ? fehlt + "/tiefer" : fehlt;
+        EXPECT_NE(a.text.find(fall.meldung + " (the folder " + ordner + " does not exist)\n"), std::string::npos)
+            << a.text;
+        EXPECT_EQ(a.text.find("No such file"), std::string::npos) << a.text;
+        EXPECT_EQ(a.text.find("610001001"), std::string::npos) << a.text;
+        EXPECT_FALSE(std::filesystem::exists(fehlt));
+    }
+}
+
+// A print into a folder given without its "/" says why with its result.
 TEST_F(ZielCli, APrintIntoAFolderThatCannotTakeItSaysWhy)
 {
-    const Ausgabe fehlt = ausfuehren(q(kProgram) + " --plugin " + q(kPlugin) + " print " + q(kEinzel) + " -o " +
-                                     q(pfad("fehlt/")) + " 2>/dev/null");
-    EXPECT_EQ(fehlt.status, 2);
-    EXPECT_NE(fehlt.text.find("\nreason "), std::string::npos) << fehlt.text;
-    EXPECT_NE(fehlt.text.find(pfad("fehlt/") + "2019_9198012345670.pdf (No such file or directory)"), std::string::npos)
-        << fehlt.text;
-
     const Ausgabe ordnerOhneStrich = ausfuehren(q(kProgram) + " --plugin " + q(kPlugin) + " --json print " +
                                                 q(kEinzel) + " -o " + q(ordner.string()) + " 2>/dev/null");
     EXPECT_EQ(ordnerOhneStrich.status, 2);

@@ -13,6 +13,7 @@
 #include "host/iface/ProcessingResult.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -29,13 +30,19 @@ ZOPNutzdatenListe* nutzdatenListe(ProcessingRequest& request)
     return dynamic_cast<ZOPNutzdatenListe*>(request.getNutzdaten());
 }
 
-// The existing file can be opened for reading and writing.
+// The existing file is a regular file that can be opened for writing: what
+// the print writes its PDF into. The print only writes, so a file the caller
+// may write but not read passes; a FIFO or a device, which would take the
+// open, is refused before any print work, as the print would refuse it. The
+// open neither blocks (a FIFO without reader) nor truncates.
 bool istBeschreibbar(const std::string& name)
 {
-    int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st {};
+    const bool regulaer = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return true;
+    return regulaer;
 }
 
 } // namespace
