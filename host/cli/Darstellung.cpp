@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavik::host::cli {
@@ -26,25 +27,49 @@ bool istGanzzahl(std::string_view text)
     return true;
 }
 
-// NAME/A.B or NAME/A.B@U; the name may itself hold "/" (a field the
-// catalogue does not know is named by its path as delivered).
-std::optional<Feldbezug> leseFeldbezug(std::string_view inhalt)
+// NAME/A.B; the name may itself hold "/" (a field the catalogue does not
+// know is named by its path as delivered).
+bool leseFeld(std::string_view kopf, Feldbezug& bezug)
 {
-    const auto strich = inhalt.rfind('/');
-    if (strich == std::string_view::npos || strich == 0) return std::nullopt;
-    Feldbezug bezug;
-    bezug.name = inhalt.substr(0, strich);
-    std::string_view indizes = inhalt.substr(strich + 1);
-    if (const auto at = indizes.find('@'); at != std::string_view::npos) {
-        bezug.usb = indizes.substr(at + 1);
-        indizes = indizes.substr(0, at);
-    }
+    const auto strich = kopf.rfind('/');
+    if (strich == std::string_view::npos || strich == 0) return false;
+    const std::string_view indizes = kopf.substr(strich + 1);
     const auto punkt = indizes.find('.');
-    if (punkt == std::string_view::npos) return std::nullopt;
+    if (punkt == std::string_view::npos) return false;
+    bezug.name = kopf.substr(0, strich);
     bezug.lfdNr = indizes.substr(0, punkt);
     bezug.index = indizes.substr(punkt + 1);
-    if (!istGanzzahl(bezug.lfdNr) || !istGanzzahl(bezug.index)) return std::nullopt;
-    return bezug;
+    return istGanzzahl(bezug.lfdNr) && istGanzzahl(bezug.index);
+}
+
+// The reference that the "$" at text[auf] opens, and the position of the
+// "$" that closes it. The plug-in writes NAME/A.B, or NAME/A.B@U with U a
+// whole number or, for a field whose partner number could not be read, the
+// finding's own partner number as delivered; that one may hold "$", so the
+// reference ends where the delivered number does, not at the next "$".
+std::optional<std::pair<Feldbezug, std::size_t>> leseFeldbezug(std::string_view text, std::size_t auf,
+                                                               const Befundfeld& feld)
+{
+    const std::size_t zu = text.find('$', auf + 1);
+    if (zu == std::string_view::npos) return std::nullopt;
+    const std::string_view inhalt = text.substr(auf + 1, zu - auf - 1);
+    Feldbezug bezug;
+    // The "@" after NAME/A.B; the name of a field the catalogue does not
+    // know may hold "@" itself.
+    for (std::size_t at = inhalt.find('@'); at != std::string_view::npos; at = inhalt.find('@', at + 1)) {
+        if (!leseFeld(inhalt.substr(0, at), bezug)) continue;
+        const std::size_t usbAnfang = auf + 1 + at + 1;
+        if (!istGanzzahl(feld.usb) && text.compare(usbAnfang, feld.usb.size(), feld.usb) == 0 &&
+            usbAnfang + feld.usb.size() < text.size() && text[usbAnfang + feld.usb.size()] == '$') {
+            bezug.usb = std::string_view(feld.usb);
+            return std::make_pair(bezug, usbAnfang + feld.usb.size());
+        }
+        bezug.usb = inhalt.substr(at + 1);
+        if (!istGanzzahl(*bezug.usb)) return std::nullopt;
+        return std::make_pair(bezug, zu);
+    }
+    if (!leseFeld(inhalt, bezug)) return std::nullopt;
+    return std::make_pair(bezug, zu);
 }
 
 std::string darstellung(const Feldbezug& bezug, const Befundfeld& feld)
@@ -76,18 +101,19 @@ std::string feldbezuegeDarstellen(const std::string& text, const Befundfeld& fel
     std::size_t pos = 0;
     for (;;) {
         const std::size_t auf = text.find('$', pos);
-        const std::size_t zu = auf == std::string::npos ? auf : text.find('$', auf + 1);
-        if (zu == std::string::npos) break;
-        const auto bezug = leseFeldbezug(std::string_view(text).substr(auf + 1, zu - auf - 1));
+        if (auf == std::string::npos || text.find('$', auf + 1) == std::string::npos) break;
+        const auto bezug = leseFeldbezug(text, auf, feld);
         if (!bezug) {
-            // Not a reference: the first "$" is text, the second may open one.
-            ergebnis.append(text, pos, zu - pos);
-            pos = zu;
+            // Not a reference: this "$" is text, the next may open one.
+            const std::size_t naechstes = text.find('$', auf + 1);
+            ergebnis.append(text, pos, naechstes - pos);
+            pos = naechstes;
             continue;
         }
+        const std::size_t zu = bezug->second;
         const bool inQuotes = auf > pos && text[auf - 1] == '\'' && zu + 1 < text.size() && text[zu + 1] == '\'';
         ergebnis.append(text, pos, auf - pos - (inQuotes ? 1 : 0));
-        ergebnis += darstellung(*bezug, feld);
+        ergebnis += darstellung(bezug->first, feld);
         pos = zu + (inQuotes ? 2 : 1);
     }
     ergebnis.append(text, pos, std::string::npos);

@@ -1,6 +1,7 @@
 #include "host/lib/HostLogService.h"
 
 #include "host/lib/StandInHost.h"
+#include "util/TextFunctions.h"
 
 #include <algorithm>
 
@@ -37,7 +38,10 @@ void HostLogService::log(int level, const std::string& text)
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
-    const bool geschrieben = std::fprintf(out, "[%s] %s\n", levelName(level), text.c_str()) >= 0;
+    // One entry is one line: a name from outside in the text (a file, a
+    // setting) keeps no line end or terminal escape sequence of its own.
+    const bool geschrieben =
+        std::fprintf(out, "[%s] %s\n", levelName(level), tavik::util::displayText(text).c_str()) >= 0;
     if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
         fileFailed_ = true;
     }
