@@ -106,9 +106,9 @@ const Befehlshilfe kBefehle[] = {
               "      marker, the setting host.transmission.kennung the producer;\n"
               "      --authenticated describes the transmission. With --json the print\n"
               "      variables (export variables, print mode and notice, file name).\n"
-              "      exit status by the print's code, as check's by its code: the findings\n"
-              "      of the check before the print do not count (a declaration with errors\n"
-              "      prints and exits 0); 1 for fields that belong to no partner's annex\n"},
+              "      exit status from the print's code by check's rule, not from the check's:\n"
+              "      a declaration with errors prints and exits 0; 1 (610001002) for fields\n"
+              "      that belong to no partner's annex\n"},
     {"info", "  info\n"
              "      versions, types, the registered services with their properties, the\n"
              "      processing information and the schema names\n"},
