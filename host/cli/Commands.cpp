@@ -2,6 +2,7 @@
 
 #include "host/cli/Dialekt.h"
 #include "host/cli/Failure.h"
+#include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
 #include "host/cli/Output.h"
 #include "host/cli/Plugin.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace tavik::host::cli {
@@ -34,6 +36,8 @@ namespace {
 
 constexpr uint32_t kHinweise = 610001003u;
 constexpr uint32_t kFehler = 610001002u;
+// The selection-list service: no list of that field, or none to write.
+constexpr uint32_t kKeineAuswahlliste = 610001008u;
 // Schemas larger than this are refused rather than unpacked.
 constexpr uint64_t kMaxSchemaSize = 256u << 20;
 
@@ -123,6 +127,21 @@ std::string firstError() { return StandInHost::instance().logService().firstErro
 std::optional<Leserstelle> stelleDesLesens(uint32_t gelesen)
 {
     return gelesen != 0 ? leserstelle(firstError()) : std::nullopt;
+}
+
+// Why a check failed. The plug-in names a field list entry that names no
+// field after the setting it reads; the caller who typed --field is told
+// of the option, with the entry.
+std::string checkFailureReason(const Options& o)
+{
+    std::string reason = firstError();
+    const std::string prefix =
+        std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
+    if (!o.fields.empty() && reason.rfind(prefix, 0) == 0 && reason.size() > prefix.size() && reason.back() == '\'') {
+        reason = "--field " + reason.substr(prefix.size(), reason.size() - prefix.size() - 1) +
+                 " names no field of the catalogue";
+    }
+    return reason;
 }
 
 // The text of the first element of that local name (any namespace prefix)
@@ -216,6 +235,30 @@ std::unique_ptr<StandInHostServices> hostServices()
     return std::make_unique<StandInHostServices>();
 }
 
+// Whether the document holds a data block, as the plug-in's answer shows
+// it: its reader hands over the block's range, and an empty one at the
+// start of the document where it found no block. A block that opens the
+// document without a DatenTeil around it (a written-back block) gets the
+// same range; it is told apart by its NutzdatenTicket, which the results
+// of its check name and those of a document without a block cannot. Null
+// when the document was not read.
+std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode, const ResultCollector& result)
+{
+    if (leseCode != 0) return std::nullopt;
+    const auto block = request.getNutzdatenblock();
+    if (!block || !block->empty() || block->data() != request.getXml().data()) return true;
+    for (const auto& f : result.getNutzdatenfehler()) {
+        if (!f.nutzdatenTicket.empty()) return true;
+    }
+    for (const auto& [ticket, tele] : result.getTeleNummern()) {
+        if (!ticket.empty()) return true;
+    }
+    for (const auto& b : result.getBefunde()) {
+        if (!b.eintrag.getNutzdatenTicket().empty()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int exitStatusFor(uint32_t code)
@@ -238,15 +281,17 @@ int runCheck(const Options& o, std::ostream& out)
     const RequestScope scope(request);
     uint32_t code = readDeclaration(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
+    const uint32_t leseCode = code;
     if (request.hadInvalidRange()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
     }
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    const Failure failure{exitStatusFor(code), code, firstError(), stelle};
+    const Failure failure{exitStatusFor(code), code, checkFailureReason(o), stelle};
     report(out, o.json, failure, [&](std::ostream& stream) {
-        printCheckResult(stream, code, result, request.environment().descriptor, o.json);
+        printCheckResult(stream, code, hatNutzdatenblock(request, leseCode, result), result,
+                         request.environment().descriptor, o.json);
     });
     return failure.exitCode;
 }
@@ -268,7 +313,11 @@ int runWriteNds(const Options& o, std::ostream& out)
                        code, reason, stelle};
     }
     if (ziel.empty()) {
-        out << *request.getResultXml();
+        if (o.json) {
+            out << "{\"code\":0,\"file\":null,\"nds\":" << jsonString(*request.getResultXml()) << "}\n";
+        } else {
+            out << *request.getResultXml();
+        }
         return 0;
     }
     try {
@@ -276,6 +325,7 @@ int runWriteNds(const Options& o, std::ostream& out)
     } catch (const DateiFehler& e) {
         throw CliError{e.what()};
     }
+    if (o.json) out << "{\"code\":0,\"file\":" << jsonString(ziel) << ",\"nds\":null}\n";
     return 0;
 }
 
@@ -352,6 +402,7 @@ int runPrint(const Options& o, std::ostream& out)
     auto service = dataProcessingService(plugin);
     uint32_t code = readDeclaration(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
+    const uint32_t leseCode = code;
     uint32_t pruefung = code;
     ErgebnisMitGruenden result;
     if (code == 0) {
@@ -371,57 +422,120 @@ int runPrint(const Options& o, std::ostream& out)
                    : pruefung;
     }
     const Failure failure{exitStatusFor(code), code, printFailureReason(code), stelle};
-    report(out, o.json, failure,
-           [&](std::ostream& stream) { printPrintResult(stream, code, pruefung, result, engine, o.json); });
+    report(out, o.json, failure, [&](std::ostream& stream) {
+        printPrintResult(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine, o.json);
+    });
     return failure.exitCode;
 }
+
+namespace {
+
+// What info reports, in the order it prints it.
+struct Auskunft {
+    std::string produktVersion;
+    std::string dateiVersion;
+    std::string pluginVersion;
+    std::vector<int> typen;
+    std::vector<Registry::Registration> dienste;
+    std::vector<std::pair<std::string, std::string>> verarbeitung;
+    std::string schemaVersion;
+    std::optional<std::string> hauptschema;
+    std::optional<std::string> zweitschema;
+};
+
+void printInfoText(std::ostream& out, const std::string& pfad, const Auskunft& a)
+{
+    out << "plug-in           " << pfad << "\n"
+        << "product version   " << a.produktVersion << "\n"
+        << "file version      " << a.dateiVersion << "\n"
+        << "plug-in version   " << a.pluginVersion << "\n"
+        << "types            ";
+    for (int t : a.typen) {
+        out << " " << t;
+    }
+    out << "\n";
+    for (const auto& r : a.dienste) {
+        out << "service type " << r.typ << "    " << r.exportName << " (" << r.pluginKey << ")\n";
+        for (const auto& [key, value] : r.properties) {
+            out << "    " << key << " = " << value << "\n";
+        }
+    }
+    out << "processing information\n";
+    for (const auto& [key, value] : a.verarbeitung) {
+        out << "    " << key << " = " << value << "\n";
+    }
+    out << "schemas (version " << a.schemaVersion << ")\n";
+    if (a.hauptschema) out << "    main   " << *a.hauptschema << "\n";
+    if (a.zweitschema) out << "    second " << *a.zweitschema << "\n";
+}
+
+void printInfoJson(std::ostream& out, const std::string& pfad, const Auskunft& a)
+{
+    const auto optional = [](const std::optional<std::string>& text) {
+        return text ? jsonString(*text) : std::string("null");
+    };
+    out << "{\"plugin\":" << jsonString(pfad) << ",\"productVersion\":" << jsonString(a.produktVersion)
+        << ",\"fileVersion\":" << jsonString(a.dateiVersion) << ",\"pluginVersion\":" << jsonString(a.pluginVersion)
+        << ",\"types\":[";
+    for (std::size_t i = 0; i < a.typen.size(); ++i) out << (i == 0 ? "" : ",") << a.typen[i];
+    out << "],\"services\":[";
+    for (std::size_t i = 0; i < a.dienste.size(); ++i) {
+        const auto& r = a.dienste[i];
+        out << (i == 0 ? "" : ",") << "{\"type\":" << r.typ << ",\"export\":" << jsonString(r.exportName)
+            << ",\"key\":" << jsonString(r.pluginKey) << ",\"properties\":{";
+        bool first = true;
+        for (const auto& [key, value] : r.properties) {
+            out << (first ? "" : ",") << jsonString(key) << ":" << jsonString(value);
+            first = false;
+        }
+        out << "}}";
+    }
+    out << "],\"processingInformation\":{";
+    for (std::size_t i = 0; i < a.verarbeitung.size(); ++i) {
+        out << (i == 0 ? "" : ",") << jsonString(a.verarbeitung[i].first) << ":"
+            << jsonString(a.verarbeitung[i].second);
+    }
+    out << "},\"schemaVersion\":" << jsonString(a.schemaVersion) << ",\"mainSchema\":" << optional(a.hauptschema)
+        << ",\"secondSchema\":" << optional(a.zweitschema) << "}\n";
+}
+
+} // namespace
 
 int runInfo(const Options& o, std::ostream& out)
 {
     Plugin plugin(pluginPath(o));
     Registry registry;
     plugin.initialize(registry);
-    std::vector<int> types;
-    plugin.entryAs<iface::GetTypesFunc>("tavik_plugin_get_types")(types);
-
-    out << "plug-in           " << plugin.path() << "\n"
-        << "product version   " << registry.getProduktVersion() << "\n"
-        << "file version      " << registry.getDateiVersion() << "\n"
-        << "plug-in version   " << registry.getPluginVersion() << "\n"
-        << "types            ";
-    for (int t : types) {
-        out << " " << t;
-    }
-    out << "\n";
-    for (const auto& r : registry.getRegistrations()) {
-        out << "service type " << r.typ << "    " << r.exportName << " (" << r.pluginKey << ")\n";
-        for (const auto& [key, value] : r.properties) {
-            out << "    " << key << " = " << value << "\n";
-        }
-    }
+    Auskunft a;
+    plugin.entryAs<iface::GetTypesFunc>("tavik_plugin_get_types")(a.typen);
+    a.produktVersion = registry.getProduktVersion();
+    a.dateiVersion = registry.getDateiVersion();
+    a.pluginVersion = registry.getPluginVersion();
+    a.dienste = registry.getRegistrations();
 
     auto info = makeService<iface::IProcessingInfoService, iface::GetProcessingInfoServiceFunc>(
         plugin, registry, iface::kServiceTypeProcessingInfo);
-    out << "processing information\n";
     for (const char* key : {"isBetaVersion", "verfahren", "datenArt", "allowNonAuthenticatedTransmission",
                             "allowAuthenticatedTransmission", "allowPrinting", "allowFirstPagePrinting",
                             "transformNutzdaten", "allowTransportSchluessel", "allowMultipleData", "validReceiver"}) {
         std::string value;
         if (info->getInfo(key, value)) {
-            out << "    " << key << " = " << value << "\n";
+            a.verarbeitung.emplace_back(key, value);
         }
     }
 
     auto resolver = makeService<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
         plugin, registry, iface::kServiceTypeSchemaResolver);
+    a.schemaVersion = resolver->getSchemaVersion();
     std::string name;
-    out << "schemas (version " << resolver->getSchemaVersion() << ")\n";
-    if (resolver->getSchemaName(name)) {
-        out << "    main   " << name << "\n";
-    }
+    if (resolver->getSchemaName(name)) a.hauptschema = name;
     name.clear();
-    if (resolver->getSecondSchemaName(name)) {
-        out << "    second " << name << "\n";
+    if (resolver->getSecondSchemaName(name)) a.zweitschema = name;
+
+    if (o.json) {
+        printInfoJson(out, plugin.path(), a);
+    } else {
+        printInfoText(out, plugin.path(), a);
     }
     return 0;
 }
@@ -455,7 +569,11 @@ int runSchema(const Options& o, std::ostream& out)
     if (z != Z_OK || length != plainSize) {
         throw CliError{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
     }
-    out << plain;
+    if (o.json) {
+        out << "{\"name\":" << jsonString(name) << ",\"schema\":" << jsonString(plain) << "}\n";
+    } else {
+        out << plain;
+    }
     return 0;
 }
 
@@ -470,13 +588,26 @@ int runSelectList(const Options& o, std::ostream& out)
     const std::string feld = o.arguments.empty() ? std::string() : o.arguments[0];
     const uint32_t code = service->getSelectList(feld, document);
     if (code != 0) {
-        throw CliError{feld.empty() ? "no selection list (code " + std::to_string(code) +
-                                          "); selectlist FIELD asks for those of one field, a field id of the "
-                                          "catalogue such as 6000019"
-                                    : "no selection list for " + feld + " (code " + std::to_string(code) + ")",
+        // A form may have no selection list at all: the listing of every
+        // field then fails too, and the message says so rather than
+        // suggesting another field.
+        std::string alle;
+        const bool keine =
+            code == kKeineAuswahlliste && (feld.empty() || service->getSelectList("", alle) == kKeineAuswahlliste);
+        const std::string grund =
+            " (code " + std::to_string(code) + ")" + (keine ? ": the form has no selection lists" : "");
+        throw CliError{feld.empty() ? "no selection list" + grund +
+                                          (keine ? ""
+                                                 : "; selectlist FIELD asks for those of one field, a field id "
+                                                   "of the catalogue")
+                                    : "no selection list for " + feld + grund,
                        code};
     }
-    out << document;
+    if (o.json) {
+        out << "{\"code\":0,\"field\":" << jsonString(feld) << ",\"document\":" << jsonString(document) << "}\n";
+    } else {
+        out << document;
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavik::host::cli {
@@ -26,25 +27,69 @@ bool istGanzzahl(std::string_view text)
     return true;
 }
 
-// NAME/A.B or NAME/A.B@U; the name may itself hold "/" (a field the
-// catalogue does not know is named by its path as delivered).
-std::optional<Feldbezug> leseFeldbezug(std::string_view inhalt)
+// Whether the text is A.B, two whole numbers, and the two.
+bool leseIndizes(std::string_view text, Feldbezug& bezug)
 {
-    const auto strich = inhalt.rfind('/');
-    if (strich == std::string_view::npos || strich == 0) return std::nullopt;
+    std::size_t i = 0;
+    const auto zahl = [&text, &i]() {
+        const std::size_t von = i;
+        if (i < text.size() && text[i] == '-') ++i;
+        const std::size_t ziffern = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > ziffern ? text.substr(von, i - von) : std::string_view();
+    };
+    bezug.lfdNr = zahl();
+    if (bezug.lfdNr.empty() || i >= text.size() || text[i] != '.') return false;
+    ++i;
+    bezug.index = zahl();
+    return !bezug.index.empty() && i == text.size();
+}
+
+// The reference that the "$" at text[auf] opens, and the position of the
+// "$" that closes it. The plug-in writes NAME/A.B, or NAME/A.B@U with U a
+// whole number or, for a field whose partner number could not be read, the
+// finding's own partner number as delivered (usbGeliefert: the finding's
+// is no whole number); that one may hold "$", so the reference ends where
+// the delivered number does, not at the next "$". The name may itself hold
+// "/" and "@" (a field the catalogue does not know is named by its path as
+// delivered).
+std::optional<std::pair<Feldbezug, std::size_t>> leseFeldbezug(std::string_view text, std::size_t auf,
+                                                               const Befundfeld& feld, bool usbGeliefert)
+{
+    const std::size_t zu = text.find('$', auf + 1);
+    if (zu == std::string_view::npos) return std::nullopt;
+    const std::string_view inhalt = text.substr(auf + 1, zu - auf - 1);
     Feldbezug bezug;
-    bezug.name = inhalt.substr(0, strich);
-    std::string_view indizes = inhalt.substr(strich + 1);
-    if (const auto at = indizes.find('@'); at != std::string_view::npos) {
-        bezug.usb = indizes.substr(at + 1);
-        indizes = indizes.substr(0, at);
+    std::size_t strich = std::string_view::npos;
+    // Each "/" is tried with the first "@" after it alone: a later "@"
+    // would hold the earlier one among its indices.
+    bool versucht = false;
+    for (std::size_t at = 0; at < inhalt.size(); ++at) {
+        if (inhalt[at] == '/') {
+            strich = at;
+            versucht = false;
+        }
+        if (inhalt[at] != '@' || strich == std::string_view::npos || strich == 0 || versucht) continue;
+        versucht = true;
+        if (!leseIndizes(inhalt.substr(strich + 1, at - strich - 1), bezug)) continue;
+        bezug.name = inhalt.substr(0, strich);
+        const std::size_t usbAnfang = auf + 1 + at + 1;
+        const std::size_t usbEnde = usbAnfang + feld.usb.size();
+        if (usbGeliefert && usbEnde < text.size() && text[usbEnde] == '$' &&
+            text.compare(usbAnfang, feld.usb.size(), feld.usb) == 0) {
+            bezug.usb = std::string_view(feld.usb);
+            return std::make_pair(bezug, usbEnde);
+        }
+        bezug.usb = inhalt.substr(at + 1);
+        if (!istGanzzahl(*bezug.usb)) return std::nullopt;
+        return std::make_pair(bezug, zu);
     }
-    const auto punkt = indizes.find('.');
-    if (punkt == std::string_view::npos) return std::nullopt;
-    bezug.lfdNr = indizes.substr(0, punkt);
-    bezug.index = indizes.substr(punkt + 1);
-    if (!istGanzzahl(bezug.lfdNr) || !istGanzzahl(bezug.index)) return std::nullopt;
-    return bezug;
+    strich = inhalt.rfind('/');
+    if (strich == std::string_view::npos || strich == 0 || !leseIndizes(inhalt.substr(strich + 1), bezug)) {
+        return std::nullopt;
+    }
+    bezug.name = inhalt.substr(0, strich);
+    return std::make_pair(bezug, zu);
 }
 
 std::string darstellung(const Feldbezug& bezug, const Befundfeld& feld)
@@ -74,20 +119,22 @@ std::string feldbezuegeDarstellen(const std::string& text, const Befundfeld& fel
 {
     std::string ergebnis;
     std::size_t pos = 0;
+    const bool usbGeliefert = !istGanzzahl(feld.usb);
     for (;;) {
         const std::size_t auf = text.find('$', pos);
-        const std::size_t zu = auf == std::string::npos ? auf : text.find('$', auf + 1);
-        if (zu == std::string::npos) break;
-        const auto bezug = leseFeldbezug(std::string_view(text).substr(auf + 1, zu - auf - 1));
+        if (auf == std::string::npos || text.find('$', auf + 1) == std::string::npos) break;
+        const auto bezug = leseFeldbezug(text, auf, feld, usbGeliefert);
         if (!bezug) {
-            // Not a reference: the first "$" is text, the second may open one.
-            ergebnis.append(text, pos, zu - pos);
-            pos = zu;
+            // Not a reference: this "$" is text, the next may open one.
+            const std::size_t naechstes = text.find('$', auf + 1);
+            ergebnis.append(text, pos, naechstes - pos);
+            pos = naechstes;
             continue;
         }
+        const std::size_t zu = bezug->second;
         const bool inQuotes = auf > pos && text[auf - 1] == '\'' && zu + 1 < text.size() && text[zu + 1] == '\'';
         ergebnis.append(text, pos, auf - pos - (inQuotes ? 1 : 0));
-        ergebnis += darstellung(*bezug, feld);
+        ergebnis += darstellung(bezug->first, feld);
         pos = zu + (inQuotes ? 2 : 1);
     }
     ergebnis.append(text, pos, std::string::npos);

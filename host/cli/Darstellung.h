@@ -9,15 +9,21 @@ struct Befundfeld {
     std::string feldkennung;
     // The line on the paper form; empty or "0" when the field has none.
     std::string zeile;
+    // The partner number of the finding as it was delivered; empty when
+    // the finding names none.
+    std::string usb;
 };
 
 // The finding's text as a person reads it. The plug-in names a field in a
 // text as "$" + field + "/" + running number + "." + index, with "@" and the
-// partner number when the field belongs to a partner, + "$". Each such
-// reference becomes the field with what tells it apart: the line on the
-// paper form (known for the finding's own field), the running number when
-// it is not 1, the position (the index) when it is not 1 and the partner
-// ("Bet."). Quotes right around a reference go with it. Any other text
+// partner number when the field belongs to a partner, + "$". The partner
+// number is a whole number, or, for a field whose partner number could not
+// be read, the finding's own partner number as it was delivered (which may
+// hold anything, "$" included). Each such reference becomes the field with
+// what tells it apart: the line on the paper form (known for the finding's
+// own field), the running number when it is not 1, the position (the
+// index) when it is not 1 and the partner ("Bet.", a delivered number in
+// quotes). Quotes right around a reference go with it. Any other text
 // between two "$" stays as it is.
 std::string feldbezuegeDarstellen(const std::string& text, const Befundfeld& feld);
 

@@ -29,7 +29,9 @@ std::string reasonMembers(const Failure& f)
 {
     std::string text = ",\"reason\":" + jsonString(f.reason);
     if (f.stelle) {
-        text += ",\"line\":" + std::to_string(f.stelle->zeile) + ",\"column\":" + std::to_string(f.stelle->spalte);
+        // Strings, as a finding's "line" (the paper form's, such as "4a") is.
+        text += ",\"line\":" + jsonString(std::to_string(f.stelle->zeile)) +
+                ",\"column\":" + jsonString(std::to_string(f.stelle->spalte));
     }
     return text;
 }

@@ -16,8 +16,9 @@ namespace {
 constexpr LieferfehlerBedeutung kBedeutungen[] = {
     {6, "Der Copyright-Vermerk im Vorsatz (Element <Copyright>) fehlt oder ist leer.", true},
     {10010,
-     "Die Steuererklärung wird mit Steuernummer abgegeben (ordNrArt \"S\"), aber der Empfänger im "
-     "NutzdatenHeader ist nicht die Bundesfinanzamtsnummer, mit der die Steuernummer beginnt.",
+     "Die Steuererklärung wird mit Steuernummer an ein Finanzamt abgegeben (ordNrArt \"S\", Empfänger mit id "
+     "\"F\"), aber die Steuernummer fehlt, hat weniger als vier Zeichen oder beginnt nicht mit der "
+     "Bundesfinanzamtsnummer des Empfängers im NutzdatenHeader.",
      false},
     {10150,
      "Die Art der Rückübermittlung (Element <ArtRueckuebermittlung>) passt nicht zur Bescheidabholung: "
@@ -41,7 +42,10 @@ constexpr LieferfehlerBedeutung kBedeutungen[] = {
     {10412, "Das Element <ArtRueckuebermittlung> ist länger als 10 Zeichen.", true},
     {10413, "Das Element <SchluesselRueckuebermittlung> ist länger als 2997 Zeichen.", true},
     {10414, "Das Element <AdresseRueckuebermittlung> ist länger als 290 Zeichen.", true},
-    {10421, "Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.", true},
+    {10421,
+     "Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt, ist leer "
+     "oder besteht nur aus Leerraum.",
+     true},
     {10422,
      "Der Empfänger im NutzdatenHeader fehlt oder ist als Landeskürzel (id \"L\") angegeben; die Erklärung "
      "ist an ein Finanzamt (id \"F\") zu richten.",

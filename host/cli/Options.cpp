@@ -106,15 +106,21 @@ const Befehlshilfe kBefehle[] = {
               "      marker, the setting host.transmission.kennung the producer;\n"
               "      --authenticated describes the transmission. With --json the print\n"
               "      variables (export variables, print mode and notice, file name).\n"
-              "      exit status as for check\n"},
+              "      exit status from the print's code by check's rule, not from the check's:\n"
+              "      a declaration with errors prints and exits 0; 1 (610001002) for fields\n"
+              "      that belong to no partner's annex\n"},
     {"info", "  info\n"
              "      versions, types, the registered services with their properties, the\n"
              "      processing information and the schema names\n"},
     {"schema", "  schema [NAME]\n"
                "      the unpacked schema NAME (the main schema without NAME)\n"},
     {"selectlist", "  selectlist [FIELD]\n"
-                   "      the selection lists of FIELD, a field id of the catalogue (\"6000019\"),\n"
-                   "      or of every field\n"},
+                   "      the selection lists of FIELD, a field id of the catalogue, or of every\n"
+                   "      field. The EÜR 2019 has no selection lists: every call answers\n"
+                   "      610001008 and exits with status 2, for example\n"
+                   "        tavik-host selectlist 6000019\n"
+                   "        tavik-host: no selection list for 6000019 (code 610001008): the form\n"
+                   "        has no selection lists\n"},
 };
 
 const char* const kGlobaleOptionen = "global options:\n"

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
 
 namespace tavik::host::cli {
 
@@ -23,7 +24,7 @@ const std::string* firstValue(const std::map<std::string, std::string>& byTicket
     return byTicket.empty() ? nullptr : &byTicket.begin()->second;
 }
 
-Befundfeld befundfeld(const ResultEintragImpl& e) { return {e.getFeldkennung(), e.getZeilennummer()}; }
+Befundfeld befundfeld(const ResultEintragImpl& e) { return {e.getFeldkennung(), e.getZeilennummer(), e.getUsb()}; }
 
 // The delivery errors as "deliveryErrors": one object per error with its
 // number, ticket, meaning and the reason the log gave (null when none).
@@ -95,9 +96,26 @@ void printTextBefunde(std::ostream& out, const ResultCollector& result)
     }
 }
 
-void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+// "nutzdatenblock": whether the document holds a data block; null when
+// it was not read.
+std::string jsonNutzdatenblock(std::optional<bool> nutzdatenblock)
 {
-    out << "{\"code\":" << code << ",";
+    return std::string("\"nutzdatenblock\":") + (!nutzdatenblock ? "null" : *nutzdatenblock ? "true" : "false");
+}
+
+// A document without a data block is checked as an empty declaration: its
+// findings are those of a declaration without a single value.
+void printTextNutzdatenblock(std::ostream& out, std::optional<bool> nutzdatenblock)
+{
+    if (nutzdatenblock == false) {
+        out << "no Nutzdatenblock: the document holds no data block and was checked as an empty declaration\n";
+    }
+}
+
+void printJson(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock, const ResultCollector& result,
+               const StandInDescriptor& d)
+{
+    out << "{\"code\":" << code << "," << jsonNutzdatenblock(nutzdatenblock) << ",";
     printJsonLieferfehler(out, result);
     out << ",";
     printJsonBefunde(out, result);
@@ -109,9 +127,11 @@ void printJson(std::ostream& out, uint32_t code, const ResultCollector& result, 
     out << "}\n";
 }
 
-void printText(std::ostream& out, uint32_t code, const ResultCollector& result, const StandInDescriptor& d)
+void printText(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock, const ResultCollector& result,
+               const StandInDescriptor& d)
 {
     out << "code " << code << "\n";
+    printTextNutzdatenblock(out, nutzdatenblock);
     printTextLieferfehler(out, result);
     printTextBefunde(out, result);
     for (const auto& [ticket, tele] : result.getTeleNummern()) {
@@ -127,22 +147,23 @@ void printText(std::ostream& out, uint32_t code, const ResultCollector& result, 
 
 } // namespace
 
-void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
-                      const StandInDescriptor& descriptor, bool json)
+void printCheckResult(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock,
+                      const ResultCollector& result, const StandInDescriptor& descriptor, bool json)
 {
     if (json) {
-        printJson(out, code, result, descriptor);
+        printJson(out, code, nutzdatenblock, result, descriptor);
     } else {
-        printText(out, code, result, descriptor);
+        printText(out, code, nutzdatenblock, result, descriptor);
     }
 }
 
-void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
-                      const PdfPrintEngine& engine, bool json)
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::optional<bool> nutzdatenblock,
+                      const ResultCollector& result, const PdfPrintEngine& engine, bool json)
 {
     const auto& ergebnisse = engine.getErgebnisse();
     if (json) {
-        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << ",";
+        out << "{\"code\":" << code << ",\"checkCode\":" << pruefung << "," << jsonNutzdatenblock(nutzdatenblock)
+            << ",";
         printJsonLieferfehler(out, result);
         out << ",";
         printJsonBefunde(out, result);
@@ -163,6 +184,7 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const
     const std::size_t befunde = result.getBefunde().size();
     out << "code " << code << "\n";
     out << "check code " << pruefung << " (" << befunde << (befunde == 1 ? " finding" : " findings") << ")\n";
+    printTextNutzdatenblock(out, nutzdatenblock);
     printTextLieferfehler(out, result);
     printTextBefunde(out, result);
     for (const auto& e : ergebnisse) {

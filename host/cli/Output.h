@@ -8,22 +8,24 @@
 #include "util/TextFunctions.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 namespace tavik::host::cli {
 
-// The result of check as text or as one JSON object: the code, what the
+// The result of check as text or as one JSON object: the code, whether the
+// document holds a data block (unknown when it was not read), what the
 // collector received and the recipient the plug-in set on the descriptor.
-void printCheckResult(std::ostream& out, uint32_t code, const ResultCollector& result,
-                      const StandInDescriptor& descriptor, bool json);
+void printCheckResult(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock,
+                      const ResultCollector& result, const StandInDescriptor& descriptor, bool json);
 
 // The result of print as text or as one JSON object: the code of the print
-// and of the check before it, what the collector received, and the PDF
-// each run of the engine wrote.
-void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, const ResultCollector& result,
-                      const PdfPrintEngine& engine, bool json);
+// and of the check before it, whether the document holds a data block, what
+// the collector received, and the PDF each run of the engine wrote.
+void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::optional<bool> nutzdatenblock,
+                      const ResultCollector& result, const PdfPrintEngine& engine, bool json);
 
 // Writes a command's result as its printer gives it. On a failure (exit
 // status 2) the reason goes with it: a line "reason TEXT" after the text,

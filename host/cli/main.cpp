@@ -9,6 +9,7 @@
 #include "host/lib/StandInHost.h"
 
 #include "util/TavikException.h"
+#include "util/TextFunctions.h"
 
 #include <signal.h>
 
@@ -56,7 +57,8 @@ void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
     const auto& bekannt = tavik::plugin2::iface::kEinstellungsnamen;
     for (const auto& name : settings.names()) {
         if (std::find(bekannt.begin(), bekannt.end(), name) == bekannt.end()) {
-            std::cerr << "tavik-host: warning: no part of the system reads the setting " << name << "\n";
+            std::cerr << "tavik-host: warning: no part of the system reads the setting "
+                      << tavik::util::displayText(name) << "\n";
         }
     }
 }
@@ -111,7 +113,7 @@ int finish(int status, const Options& o)
         return 2;
     }
     if (!o.logFile.empty() && tavik::host::StandInHost::instance().logService().fileFailed()) {
-        std::cerr << "tavik-host: cannot write the log file " << o.logFile << "\n";
+        std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.logFile) << "\n";
         return 2;
     }
     return status;
@@ -121,7 +123,7 @@ int finish(int status, const Options& o)
 // arguments also the failure as one object.
 int usageError(const std::vector<std::string>& args, const UsageError& e)
 {
-    std::cerr << "tavik-host: " << e.message << "\n"
+    std::cerr << "tavik-host: " << tavik::util::displayText(e.message) << "\n"
               << "tavik-host: see tavik-host " << (e.command.empty() ? "" : e.command + " ") << "--help\n";
     if (std::find(args.begin(), args.end(), "--json") != args.end()) {
         printFailureJson(std::cout, Failure{2, std::nullopt, e.message});
@@ -155,12 +157,12 @@ int main(int argc, char** argv)
     try {
         status = run(options);
     } catch (const CliError& e) {
-        std::cerr << "tavik-host: " << e.message << "\n";
+        std::cerr << "tavik-host: " << tavik::util::displayText(e.message) << "\n";
         if (options.json) {
             printFailureJson(std::cout, Failure{2, e.code, e.reason.empty() ? e.message : e.reason, e.stelle});
         }
     } catch (const std::exception& e) {
-        std::cerr << "tavik-host: " << e.what() << "\n";
+        std::cerr << "tavik-host: " << tavik::util::displayText(e.what()) << "\n";
         if (options.json) {
             printFailureJson(std::cout, Failure{2, std::nullopt, e.what()});
         }

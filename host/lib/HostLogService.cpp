@@ -3,6 +3,7 @@
 #include "host/lib/StandInHost.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tavik::host {
 
@@ -21,6 +22,39 @@ const char* HostLogService::levelName(int level)
     return names[std::clamp(level, 0, 4)];
 }
 
+namespace {
+
+// One entry is one line: a name from outside in the text (a file, a
+// setting) keeps no line end or terminal escape sequence of its own. Its
+// control characters are written out as tavik::util::displayText writes
+// them; a backslash stays, so that a line in which the plug-in has written
+// out a name already keeps that form.
+std::string einzeilig(const std::string& text)
+{
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto folgt = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += ziffern[c >> 4];
+            out += ziffern[c & 0xF];
+        } else if (c == 0xC2 && folgt >= 0x80 && folgt <= 0x9F) {
+            // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
+            out += "\\u00";
+            out += ziffern[folgt >> 4];
+            out += ziffern[folgt & 0xF];
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void HostLogService::log(int level, const std::string& text)
 {
     if (level < threshold_.load(std::memory_order_acquire) && captureCount_.load(std::memory_order_acquire) == 0) {
@@ -37,7 +71,7 @@ void HostLogService::log(int level, const std::string& text)
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
-    const bool geschrieben = std::fprintf(out, "[%s] %s\n", levelName(level), text.c_str()) >= 0;
+    const bool geschrieben = std::fprintf(out, "[%s] %s\n", levelName(level), einzeilig(text).c_str()) >= 0;
     if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
         fileFailed_ = true;
     }

@@ -78,7 +78,11 @@ public:
         e->setLfdNr("3");
         e->setZeilennummer("12");
         e->setKontext({{"Zeile", "3"}});
-        e->setUsb("2");
+        // A line "USB:..." of the input gives it that partner number.
+        const std::size_t eigeneUsb = xml.find("\nUSB:");
+        e->setUsb(eigeneUsb == std::string::npos
+                      ? std::string("2")
+                      : xml.substr(eigeneUsb + 5, xml.find('\n', eigeneUsb + 5) - eigeneUsb - 5));
         e->setKategorie("/Regeln/Euer");
         e->setFehlerschluessel("600660");
         // A line "TEXT:..." of the input gives the first finding that text.

@@ -183,7 +183,8 @@ TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
     const Ergebnis r = run({"check", file("d.xml", "610001002\n")});
     EXPECT_EQ(r.out, "code 610001002\n"
                      "delivery error 10421 (NutzdatenTicket T1)\n"
-                     "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\n"
+                     "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt, ist "
+                     "leer oder besteht nur aus Leerraum.\n"
                      "    log: fixture error\n"
                      "delivery error 10432 (NutzdatenTicket T1)\n"
                      "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht "
@@ -208,8 +209,9 @@ TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
-        "{\"code\":610001003,\"deliveryErrors\":[{\"code\":10421,\"ticket\":\"T1\",\"text\":\"Die "
-        "Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.\",\"detail\":"
+        "{\"code\":610001003,\"nutzdatenblock\":true,\"deliveryErrors\":[{\"code\":10421,\"ticket\":\"T1\","
+        "\"text\":\"Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt, ist leer "
+        "oder besteht nur aus Leerraum.\",\"detail\":"
         "\"fixture error\"},{\"code\":10432,\"ticket\":\"T1\",\"text\":\"Die Versionsnummer des "
         "Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.\",\"detail\":null}],"
         "\"findings\":[{\"kind\":\"Fehler\",\"category\":\"/Regeln/Euer\",\"rule\":\"600660\","
@@ -259,10 +261,10 @@ TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
 {
     const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out,
-              "{\"code\":610301006,\"deliveryErrors\":[],\"findings\":[],"
-              "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
-              "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":1,\"column\":1}\n");
+    EXPECT_EQ(r.out, "{\"code\":610301006,\"nutzdatenblock\":null,\"deliveryErrors\":[],\"findings\":[],"
+                     "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
+                     "\"exitCode\":2,\"reason\":\"Zeile 1, Spalte 1: fixture kann nicht lesen\",\"line\":\"1\","
+                     "\"column\":\"1\"}\n");
     EXPECT_NE(r.err.find("[ERROR] Zeile 1, Spalte 1"), std::string::npos);
 
     const Ergebnis missing = run({"check", dir_ + "gibt-es-nicht.xml"});
@@ -527,11 +529,6 @@ TEST_F(CliTest, CommandHelpShowsThatCommandAlone)
         EXPECT_LT(r.out.size(), all.out.size()) << command;
     }
     EXPECT_EQ(run({"check", "--help"}).out.find("write-nds FILE"), std::string::npos);
-    // A selection list without a field that fails says what it expects.
-    const Ergebnis none = run({"--plugin", TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so", "selectlist"}, false);
-    if (none.status != 0) {
-        EXPECT_NE(none.err.find("selectlist FIELD asks for those of one field"), std::string::npos) << none.err;
-    }
 }
 
 // A setting that no part of the system reads is warned about by name; the
@@ -605,29 +602,45 @@ boost::property_tree::ptree parseJson(const std::string& text)
 // A field reference "$FIELD/A.B@U$" of a finding's text reads as the field
 // with its line on the paper form (known for the finding's own field:
 // 6000027, line 12, in the fixture), running number and position where they
-// are not 1, and the partner; JSON keeps the plug-in's text beside it.
+// are not 1, and the partner; JSON keeps the plug-in's text beside it. A
+// partner number that could not be read is the finding's own as delivered
+// (here 2 unless the row names another), shown in quotes: it ends where
+// that number does, whatever "$" it holds.
 TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Feld '$6000027/1.1$': zu gross.", "Feld 6000027 (Zeile 12): zu gross."},
-        {"im Feld $6000027/1.7@2$ fehlt", "im Feld 6000027 (Zeile 12, Pos. 7, Bet. 2) fehlt"},
-        {"$6000028/3.1@-2$ und $Zeitraum/1.1$", "6000028 (lfd. Nr. 3) und Zeitraum"},
-        {"USB '$6300001/1.1@1a$' und '$6300001/1.1@$'", "USB 6300001 (Bet. \"1a\") und 6300001 (Bet. \"\")"},
-        {"Das Feld '$x/6002302/0.0$'", "Das Feld x/6002302 (lfd. Nr. 0, Pos. 0)"},
-        {"Kosten $ 5 und $6000027/1.1$.", "Kosten $ 5 und 6000027 (Zeile 12)."},
-        {"'$6000027/1.2$ halb", "'6000027 (Zeile 12, Pos. 2) halb"},
-        {"$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1", "$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1"},
+    struct Case {
+        std::string usb;
+        std::string roh;
+        std::string gelesen;
     };
-    for (const auto& [roh, gelesen] : cases) {
-        const std::string d = file("d.xml", "0\nTEXT:" + roh + "\n");
+    const Case cases[] = {
+        {"2", "Feld '$6000027/1.1$': zu gross.", "Feld 6000027 (Zeile 12): zu gross."},
+        {"2", "im Feld $6000027/1.7@2$ fehlt", "im Feld 6000027 (Zeile 12, Pos. 7, Bet. 2) fehlt"},
+        {"2", "$6000028/3.1@-2$ und $Zeitraum/1.1$", "6000028 (lfd. Nr. 3) und Zeitraum"},
+        {"1a", "USB '$6300001/1.1@1a$' und", "USB 6300001 (Bet. \"1a\") und"},
+        {"", "USB '$6300001/1.1@$' und", "USB 6300001 (Bet. \"\") und"},
+        {"1$ und $6000016/1.7", "Für das Feld '$6500001/1.1@1$ und $6000016/1.7$' wurde kein USB angegeben.",
+         "Für das Feld 6500001 (Bet. \"1$ und $6000016/1.7\") wurde kein USB angegeben."},
+        {"$", "Feld '$6500001/1.1@$$' und $6000027/1.1$", "Feld 6500001 (Bet. \"$\") und 6000027 (Zeile 12)"},
+        // Only the finding's own partner number is taken as delivered.
+        {"2", "USB '$6300001/1.1@1a$' und $6000027/1.1$", "USB '$6300001/1.1@1a$' und 6000027 (Zeile 12)"},
+        {"1b", "USB '$6300001/1.1@1a$'", "USB '$6300001/1.1@1a$'"},
+        {"2", "Das Feld '$x/6002302/0.0$'", "Das Feld x/6002302 (lfd. Nr. 0, Pos. 0)"},
+        {"2", "Kosten $ 5 und $6000027/1.1$.", "Kosten $ 5 und 6000027 (Zeile 12)."},
+        {"2", "'$6000027/1.2$ halb", "'6000027 (Zeile 12, Pos. 2) halb"},
+        {"2", "$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1",
+         "$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1"},
+    };
+    for (const auto& c : cases) {
+        const std::string d = file("d.xml", "0\nTEXT:" + c.roh + "\nUSB:" + c.usb + "\n");
         const Ergebnis text = run({"check", d});
-        EXPECT_NE(text.out.find("line 12 [Zeile: 3]\n    " + gelesen + "\n"), std::string::npos) << roh << "\n"
-                                                                                                 << text.out;
+        EXPECT_NE(text.out.find(" line 12 [Zeile: 3]\n    " + c.gelesen + "\n"), std::string::npos) << c.roh << "\n"
+                                                                                                    << text.out;
         const Ergebnis json = run({"--json", "check", d});
         ASSERT_NO_THROW({
             const auto befund = parseJson(json.out).get_child("findings").front().second;
-            EXPECT_EQ(befund.get<std::string>("text"), gelesen) << roh;
-            EXPECT_EQ(befund.get<std::string>("rawText"), roh);
+            EXPECT_EQ(befund.get<std::string>("text"), c.gelesen) << c.roh;
+            EXPECT_EQ(befund.get<std::string>("rawText"), c.roh);
         }) << json.out;
     }
 }
@@ -645,11 +658,27 @@ TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
         std::vector<std::string> texte;
         std::vector<std::string> gruende; // empty: none logged
     };
+    // Under a tax number to a tax office: a tax number too short to hold
+    // the office's number, or none at all, is as wrong as another office's.
+    const std::string sample = slurp(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml");
+    const auto stnr = [&](const std::string& name, const std::string& element) {
+        const auto von = sample.find("<StNr>");
+        const auto bis = sample.find("</StNr>") + 7;
+        return file(name, sample.substr(0, von) + element + sample.substr(bis));
+    };
+    const std::string stnr10010 =
+        "Die Steuererklärung wird mit Steuernummer an ein Finanzamt abgegeben (ordNrArt \"S\", Empfänger mit id "
+        "\"F\"), aber die Steuernummer fehlt, hat weniger als vier Zeichen oder beginnt nicht mit der "
+        "Bundesfinanzamtsnummer des Empfängers im NutzdatenHeader.";
     const std::vector<Case> cases = {
+        {stnr("kurz.xml", "<StNr>919</StNr>"), {}, {10010}, {stnr10010}, {""}},
+        {stnr("ohne.xml", ""), {}, {10010}, {stnr10010}, {""}},
+        {stnr("fremd.xml", "<StNr>9201012345670</StNr>"), {}, {10010}, {stnr10010}, {""}},
         {TAVIK_SOURCE_DIR "/tests/plugin/daten/vorsatzfehler-eds.xml",
          {},
          {10421, 10432, 10411, 10150},
-         {"Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt.",
+         {"Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt, ist leer oder "
+          "besteht nur aus Leerraum.",
           "Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht 2.",
           "Der Copyright-Vermerk im Vorsatz (Element <Copyright>) ist länger als 50 Zeichen.",
           "Die Art der Rückübermittlung (Element <ArtRueckuebermittlung>) passt nicht zur Bescheidabholung: mit "
@@ -787,6 +816,240 @@ TEST_F(FormPluginCliTest, TheLinesAfterTheFindingsAreWhatTheReadmeSays)
     }
     std::sort(teleNummern.begin(), teleNummern.end());
     EXPECT_NE(teleNummern.front(), teleNummern.back()) << "four runs, one TeleNummer";
+}
+
+} // namespace
+
+namespace {
+
+// Names from outside reach standard error with their control characters
+// escaped, in tavik-host's own messages as in the warning about a setting,
+// so that each message stays one line and no escape sequence reaches the
+// terminal.
+TEST_F(CliTest, NamesOnStandardErrorHaveTheirControlCharactersEscaped)
+{
+    const std::string d = file("d.xml", "0\n");
+    const std::string name = "a\nb\x1b[31m\x7f";
+    const std::string gezeigt = "a\\x0Ab\\x1B[31m\\x7F";
+    struct Case {
+        std::vector<std::string> args;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {
+        {{"check", dir_ + name + ".xml"}, "tavik-host: cannot read " + dir_ + gezeigt + ".xml (No such file"},
+        {{"check", d, "--set", "x." + name + "=1"},
+         "tavik-host: warning: no part of the system reads the setting x." + gezeigt + "\n"},
+        {{"check", d, "--bogus" + name}, "tavik-host: unknown option --bogus" + gezeigt + "\n"},
+        {{"--log-file", dir_ + "fehlt/" + name, "check", d},
+         "tavik-host: cannot open the log file " + dir_ + "fehlt/" + gezeigt + " ("},
+    };
+    for (const auto& c : cases) {
+        const Ergebnis r = run(c.args);
+        EXPECT_NE(r.err.find(c.seen), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x7f"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\nb"), std::string::npos) << r.err;
+    }
+}
+
+// With --json every command answers one object, info, schema, selectlist
+// and write-nds as well as check and print.
+TEST_F(CliTest, JsonAnswersEveryCommandWithOneObject)
+{
+    const std::string d = file("d.xml", "0\n");
+    const std::string out = dir_ + "nds.xml";
+    made_.push_back(out);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        {{"info"},
+         {"{\"plugin\":\"" + kFixture +
+              "\",\"productVersion\":\"1, 2, 3, 4\",\"fileVersion\":\"5, 6, 7, 8\","
+              "\"pluginVersion\":\"1.2.3.4\",\"types\":[2],\"services\":[",
+          "{\"type\":2,\"export\":\"fixture_dataprocessing\",\"key\":\"FIXTURE\",\"properties\":{\"Datenart\":"
+          "\"99\",\"Extra\":\"nur Typ 2\"}}",
+          "\"processingInformation\":{\"verfahren\":\"Fixture\"},\"schemaVersion\":\"000001\",\"mainSchema\":"
+          "\"fixture.xsd\",\"secondSchema\":null}\n"}},
+        {{"schema"},
+         {"{\"name\":\"fixture.xsd\",\"schema\":\"<?xml version=\\\"1.0\\\"?>\\n<schema "
+          "name=\\\"fixture\\\"/>\\n\"}\n"}},
+        {{"selectlist", "A"},
+         {"{\"code\":0,\"field\":\"A\",\"document\":\"<TavikGetAuswahlListen><Feldkennung>A</Feldkennung>"
+          "</TavikGetAuswahlListen>\\n\"}\n"}},
+        {{"write-nds", d}, {"{\"code\":0,\"file\":null,\"nds\":\"<Nds dialekt=\\\"EDS\\\"/>\\n\"}\n"}},
+        {{"write-nds", d, "-o", out}, {"{\"code\":0,\"file\":\"" + out + "\",\"nds\":null}\n"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ergebnis r = run(args);
+        SCOPED_TRACE(testing::PrintToString(args) + "\n" + r.out + r.err);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+        EXPECT_NO_THROW(parseJson(r.out));
+        for (const auto& part : c.parts) EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(slurp(out), "<Nds dialekt=\"EDS\"/>\n");
+}
+
+// A replaced OUT is a new file: a hard link to the old one keeps what it
+// held.
+TEST_F(CliTest, AReplacedOutputIsANewFile)
+{
+    const std::string out = file("alt.xml", "alt\n");
+    const std::string link = dir_ + "link.xml";
+    ASSERT_EQ(::link(out.c_str(), link.c_str()), 0);
+    made_.push_back(link);
+    ASSERT_EQ(run({"write-nds", file("d.xml", "0\n"), "-o", out}).status, 0);
+    EXPECT_EQ(slurp(out), "<Nds dialekt=\"EDS\"/>\n");
+    EXPECT_EQ(slurp(link), "alt\n");
+}
+
+// A selection list the plug-in lacks is named with the code; only a form
+// whose listing of every field fails too is said to have none.
+TEST_F(CliTest, AMissingSelectionListIsNamed)
+{
+    const Ergebnis r = run({"selectlist", "B"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tavik-host: no selection list for B (code 610001008)\n");
+}
+
+// The form's own plug-in: what the help of selectlist shows is what a call
+// gives, and the message says that the form has no selection lists.
+TEST_F(FormPluginCliTest, SelectListSaysTheFormHasNone)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const Ergebnis feld = run({"selectlist", "6000019"}, false);
+    EXPECT_EQ(feld.status, 2);
+    EXPECT_EQ(feld.err,
+              "tavik-host: no selection list for 6000019 (code 610001008): the form has no selection lists\n");
+    const Ergebnis alle = run({"selectlist"}, false);
+    EXPECT_EQ(alle.status, 2);
+    EXPECT_EQ(alle.err, "tavik-host: no selection list (code 610001008): the form has no selection lists\n");
+
+    // The help's example, its lines joined, is the message of that call.
+    const std::string hilfe = run({"selectlist", "--help"}, false).out;
+    const auto beispiel = hilfe.find("tavik-host selectlist 6000019\n");
+    ASSERT_NE(beispiel, std::string::npos) << hilfe;
+    std::string gezeigt;
+    std::istringstream zeilen(hilfe.substr(hilfe.find('\n', beispiel) + 1));
+    for (std::string z; std::getline(zeilen, z) && !z.empty();) {
+        gezeigt += (gezeigt.empty() ? "" : " ") + z.substr(z.find_first_not_of(' '));
+    }
+    EXPECT_EQ(gezeigt + "\n", feld.err);
+}
+
+// A check of chosen fields whose entry names no field of the catalogue says
+// which --field it was; a field list set as the setting keeps the
+// plug-in's reason.
+TEST_F(FormPluginCliTest, AFieldThatNamesNoFieldNamesTheOption)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"check", sample, "--field", "9999999"}, "--field 9999999 names no field of the catalogue"},
+        {{"check", sample, "--field", "6000103", "--field", "Zeitraumm@-2@1@1"},
+         "--field Zeitraumm@-2@1@1 names no field of the catalogue"},
+        {{"--set", "tavik.pruefung.felder=9999999", "check", sample},
+         "Die Einstellung tavik.pruefung.felder nennt kein Feld: '9999999'"},
+    };
+    for (const auto& c : cases) {
+        const Ergebnis text = run(c.args, false);
+        EXPECT_EQ(text.status, 2);
+        EXPECT_NE(text.out.find("\nreason " + c.reason + "\n"), std::string::npos) << text.out;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--json");
+        ASSERT_NO_THROW(EXPECT_EQ(parseJson(run(args, false).out).get<std::string>("reason"), c.reason));
+    }
+}
+
+// A document that holds no data block is checked as an empty declaration,
+// and the output says that it holds none; a data block that opens the
+// document, as write-nds writes it, is one.
+TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
+    const std::string block = file("block.xml", run({"write-nds", sample}, false).out);
+    const std::string schema = file("schema.xsd", run({"schema"}, false).out);
+    struct Case {
+        std::vector<std::string> args;
+        bool nutzdatenblock;
+    };
+    const std::vector<Case> cases = {
+        {{"check", file("foo.xml", "<foo/>")}, false},
+        {{"check", schema}, false},
+        {{"check", "--nds", file("leer.xml", "<?xml version=\"1.0\"?>\n<Kavron><DatenTeil/></Kavron>\n")}, false},
+        {{"print", file("foo2.xml", "<foo/>"), "-o", dir_ + "foo.pdf"}, false},
+        {{"check", sample}, true},
+        {{"check", "--nds", block}, true},
+    };
+    made_.push_back(dir_ + "foo.pdf");
+    const std::string zeile =
+        "\nno Nutzdatenblock: the document holds no data block and was checked as an empty declaration\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Ergebnis text = run(c.args, false);
+        EXPECT_EQ(text.out.find(zeile) != std::string::npos, !c.nutzdatenblock) << text.out;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--json");
+        const Ergebnis json = run(args, false);
+        EXPECT_NE(json.out.find(std::string("\"nutzdatenblock\":") + (c.nutzdatenblock ? "true" : "false")),
+                  std::string::npos)
+            << json.out;
+        // The check itself stays: an empty declaration's findings.
+        ASSERT_NO_THROW(EXPECT_FALSE(parseJson(json.out).get_child("findings").empty()));
+    }
+}
+
+// The plug-in's log lines on standard error escape the control characters
+// of a name they hold, as tavik-host's own messages do.
+TEST_F(FormPluginCliTest, LogLinesEscapeTheNamesTheyHold)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string pdf = dir_ + "v.pdf";
+    made_.push_back(pdf);
+    const Ergebnis r = run({"--set", "tavik.druckvorlage=/fehlt/a\nb\x1b[31m", "print",
+                            TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml", "-o", pdf},
+                           false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("[ERROR] Die Druckvorlage \"/fehlt/a\\x0Ab\\x1B[31m\" aus den Einstellungen ist nicht "
+                         "lesbar\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+}
+
+// examples/README.md says what the check of each sample answers: the row of
+// every faulty sample names its code, and the table of the samples' checks
+// gives each one's code.
+TEST_F(FormPluginCliTest, TheSamplesReadmeGivesTheCodeOfEveryCheck)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string readme = slurp(TAVIK_SOURCE_DIR "/examples/README.md");
+    const auto code = [this](const std::vector<std::string>& args) {
+        return parseJson(run(args, false).out).get<std::string>("code");
+    };
+    const auto faulty = declarations(TAVIK_SOURCE_DIR "/examples/faulty");
+    ASSERT_FALSE(faulty.empty());
+    for (const auto& path : faulty) {
+        const std::string name = "faulty/" + path.substr(path.rfind('/') + 1);
+        const auto row = readme.find("| `" + name + "` |");
+        ASSERT_NE(row, std::string::npos) << name;
+        const std::string zeile = readme.substr(row, readme.find('\n', row) - row);
+        ASSERT_NO_THROW(EXPECT_NE(zeile.find(code({"--json", "check", path})), std::string::npos) << zeile);
+    }
+    for (const char* name : {"euer2019-einzel-eds.xml", "euer2019-einzel-nds.xml", "euer2019-gesellschaft-eds.xml"}) {
+        std::vector<std::string> args = {"--json", "check", std::string(TAVIK_SOURCE_DIR "/examples/") + name, "--all"};
+        if (std::string(name).find("-nds") != std::string::npos) args.push_back("--nds");
+        ASSERT_NO_THROW(
+            EXPECT_NE(readme.find("| `" + std::string(name) + "` | " + code(args) + " |"), std::string::npos) << name);
+    }
 }
 
 } // namespace
