@@ -126,9 +126,13 @@ void BM_HostPeakOutsideTheBlock(benchmark::State& state, const char* art)
         spitze = std::max(spitze, lauf.spitzeMB);
     }
     std::remove(pfad.c_str());
+    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
     state.counters["peak_MB"] = spitze;
     state.counters["input_MB"] = eingabeMB;
-    state.counters["limit_MB"] = 30.0 + 2.0 * eingabeMB;
+    state.counters["limit_MB"] = grenzeMB;
+    if (spitze > grenzeMB) {
+        state.SkipWithError("the check's peak lies beyond 30 MB plus twice the input");
+    }
 }
 BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, value, "value")
     ->Iterations(3)
