@@ -16,6 +16,7 @@
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
+#include "bench/HostLauf.h"
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
@@ -62,6 +63,11 @@ using tavik::zop2::ErklaerungssteuerReader;
 using Uhr = std::chrono::steady_clock;
 
 using tavik::bench::datei;
+using tavik::bench::HostLauf;
+using tavik::bench::missHost;
+using tavik::bench::programmPfad;
+using tavik::bench::starteHost;
+using tavik::bench::starteProgramm;
 
 // The two kinds of generated declaration: the main form's and the asset
 // register's line fields over running number after running number (most
@@ -419,89 +425,6 @@ void BM_FullCheckThreadsPaired(benchmark::State& state)
     state.counters["x_processes"] = median(gewinnProzesse);
     state.counters["ms_alone"] = median(allein);
     state.counters["ms_eight"] = median(zusammen);
-}
-
-// One run of the stand-in host in a child process, its output dropped.
-struct HostLauf {
-    double sekunden = 0;
-    double spitzeMB = 0;
-    bool ok = false;
-};
-
-// A program beside this one in the build's bin folder.
-std::string programmPfad(const char* name)
-{
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-// The peak of a child is its own only when it starts from a small process:
-// a child forked or spawned from this one counts this process's memory (the
-// generated declarations) in its peak until it execs. So this program runs
-// itself afresh with --miss_host, which starts the host, waits for it and
-// prints its wall time, peak and exit status.
-int missHost(char** argv)
-{
-    const auto start = Uhr::now();
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        const int leer = ::open("/dev/null", O_WRONLY);
-        if (leer >= 0) {
-            ::dup2(leer, 1);
-            ::dup2(leer, 2);
-        }
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
-    if (kind < 0) return 1;
-    int status = 0;
-    struct rusage verbrauch {};
-    if (::wait4(kind, &status, 0, &verbrauch) != kind) return 1;
-    const double sekunden = std::chrono::duration<double>(Uhr::now() - start).count();
-    std::printf("%.9f %ld %d\n", sekunden, static_cast<long>(verbrauch.ru_maxrss),
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128);
-    return 0;
-}
-
-HostLauf starteProgramm(const std::string& programm, const std::vector<std::string>& argumente)
-{
-    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> alle = {selbst, "--miss_host", programm};
-    alle.insert(alle.end(), argumente.begin(), argumente.end());
-    std::vector<char*> argv;
-    for (std::string& a : alle) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    HostLauf lauf;
-    int rohr[2];
-    if (::pipe(rohr) != 0) return lauf;
-    posix_spawn_file_actions_t umleitung;
-    ::posix_spawn_file_actions_init(&umleitung);
-    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
-    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
-    pid_t kind = -1;
-    const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&umleitung);
-    ::close(rohr[1]);
-    std::string antwort;
-    char puffer[256];
-    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
-    ::close(rohr[0]);
-    if (fehler != 0) return lauf;
-    int status = 0;
-    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return lauf;
-    double sekunden = 0;
-    long spitzeKB = 0;
-    int code = 0;
-    if (std::sscanf(antwort.c_str(), "%lf %ld %d", &sekunden, &spitzeKB, &code) != 3) return lauf;
-    lauf.sekunden = sekunden;
-    lauf.spitzeMB = static_cast<double>(spitzeKB) / 1024.0;
-    // A check with findings ends with 1; only a crash or a failed start counts.
-    lauf.ok = code != 127 && code <= 2;
-    return lauf;
-}
-
-HostLauf starteHost(const std::vector<std::string>& argumente)
-{
-    return starteProgramm(programmPfad("tavik-host"), argumente);
 }
 
 // A generated declaration on disk for the child process, removed at exit.

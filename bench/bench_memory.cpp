@@ -2,8 +2,13 @@
 // 10,000 times through the data processing service, as a long-running host
 // would. The figure is the memory at the start and at the end (resident set
 // and heap in use, in counters), which must stay flat; the time is secondary.
+// Then the peak of `tavik-host check` over declarations of 40 MB whose bulk
+// stands outside the data block in what the parser would hold whole (a
+// value, a comment, a processing instruction), beside 30 MB plus twice the
+// input.
 
 #include "bench/Datei.h"
+#include "bench/HostLauf.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
 #include "host/lib/Request.h"
@@ -15,6 +20,8 @@
 
 #include <malloc.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +86,74 @@ BENCHMARK_CAPTURE(BM_RepeatedChecks, gesellschaft, "examples/euer2019-gesellscha
     ->Iterations(10000)
     ->Unit(benchmark::kMicrosecond);
 
+// A declaration of the sample with `umfang` bytes of 'x' in the place that
+// `art` names, written to a file piece by piece (this process stays small:
+// the child's peak counts its parent's until it execs).
+std::string grosseDatei(const std::string& art, std::size_t umfang)
+{
+    std::string xml = datei("examples/euer2019-einzel-eds.xml");
+    const std::size_t kopf = xml.find("<TransferHeader");
+    const std::size_t stelle = art == "value" ? xml.find('>', kopf) : kopf;
+    const std::string vorher = art == "value" ? " a=\"" : art == "comment" ? "<!--" : "<?pi ";
+    const std::string nachher = art == "value" ? "\"" : art == "comment" ? "-->" : "?>";
+    const std::string pfad =
+        (std::filesystem::temp_directory_path() / ("bench_memory_" + std::to_string(::getpid()) + "_" + art + ".xml"))
+            .string();
+    std::ofstream aus(pfad, std::ios::binary);
+    aus << xml.substr(0, stelle) << vorher;
+    const std::string stueck(1 << 20, 'x');
+    for (std::size_t geschrieben = 0; geschrieben < umfang; geschrieben += stueck.size()) {
+        aus.write(stueck.data(), static_cast<std::streamsize>(std::min(stueck.size(), umfang - geschrieben)));
+    }
+    aus << nachher << xml.substr(stelle);
+    return pfad;
+}
+
+// Peak resident memory of `tavik-host check` (the largest of the rounds),
+// beside the limit of 30 MB plus twice the input.
+void BM_HostPeakOutsideTheBlock(benchmark::State& state, const char* art)
+{
+    const std::string pfad = grosseDatei(art, 40u << 20);
+    const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
+    double spitze = 0;
+    for (auto _ : state) {
+        const tavik::bench::HostLauf lauf = tavik::bench::starteHost({"check", pfad});
+        if (!lauf.ok) {
+            state.SkipWithError("tavik-host check failed");
+            break;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        spitze = std::max(spitze, lauf.spitzeMB);
+    }
+    std::remove(pfad.c_str());
+    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
+    state.counters["peak_MB"] = spitze;
+    state.counters["input_MB"] = eingabeMB;
+    state.counters["limit_MB"] = grenzeMB;
+    if (spitze > grenzeMB) {
+        state.SkipWithError("the check's peak lies beyond 30 MB plus twice the input");
+    }
+}
+BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, value, "value")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, comment, "comment")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, pi, "pi")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--miss_host") == 0) {
+        return tavik::bench::missHost(argv + 2);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -184,8 +184,10 @@ TEST(ErklReaderGrenzen, DeclarationIsReadToItsEnd)
     erwarteAbweisung(leseEds(breit11), "XML 1.1", "XML Reader: Zeile 1 (Spalte 1): ");
 }
 
-// Outside the data block texts and values pass, whatever their length, as
-// everything there passes; the bounds on structure hold everywhere.
+// Outside the data block texts pass, whatever their length, as everything
+// there passes; the bounds on structure hold everywhere, and so do the
+// bounds on what the parser holds whole: a value, a comment, a processing
+// instruction, a CDATA section.
 TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
 {
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
@@ -203,7 +205,17 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          imKopf("<TransferHeader><TransportSchluessel>" + std::string(70'000, 'K') +
                 "</TransportSchluessel></TransferHeader>"),
          true},
-        {"a value of 2 MB in the transfer header", imKopf("<TransferHeader a=\"" + mega + "\"/>"), true},
+        {"a value of 1 MiB in the transfer header",
+         imKopf("<TransferHeader a=\"" + std::string(READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
+        {"a comment, an instruction and a section of 1 MiB each in the envelope",
+         [&] {
+             std::string xml =
+                 imKopf("<TransferHeader><![CDATA[" + std::string(READER_MAX_ROH_LAENGE, 's') + "]]></TransferHeader>");
+             return xml.replace(xml.find('\n') + 1, 0,
+                                "<!--" + std::string(READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
+                                    std::string(READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
+         }(),
+         true},
         {"a text of 2 MB after the data block",
          [&] {
              std::string xml = erklaerung(feld);
@@ -246,6 +258,21 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(70'000, 'w') + "\"/>"),
          "Ein Attributwert ist länger als 65536 Zeichen."},
         {"too many attributes in the transfer header", imKopf(vieleAttribute(100)), "mehr als 64 Attribute"},
+        {"a value of 2 MB in the transfer header", imKopf("<TransferHeader a=\"" + mega + "\"/>"),
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a comment of 2 MB in the transfer header", imKopf("<TransferHeader><!--" + mega + "--></TransferHeader>"),
+         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
+        {"an unclosed comment of 2 MB", "<!--" + mega, "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
+        {"an instruction of 2 MB after the envelope", erklaerung(feld) + "<?pi " + mega + "?>",
+         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a section of 2 MB in the envelope", imKopf("<TransferHeader><![CDATA[" + mega + "]]></TransferHeader>"),
+         "Ein CDATA-Abschnitt ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a comment of 2 MB in the data block", erklaerung("<!--" + mega + "-->" + feld),
+         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a comment of 2 MB in the document type", mitDtd("<!--" + mega + "-->", feld),
+         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
+        {"an instruction of 2 MB in the document type", mitDtd("<?pi " + mega + "?>", feld),
+         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
         {"a long name in the transfer header", imKopf("<" + std::string(2000, 'n') + "/>"), "Ein Name ist länger"},
         // An entity may be referred to anywhere, also inside the data block.
         {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld),
@@ -253,7 +280,12 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
     };
     for (const auto& fall : abgewiesen) {
         SCOPED_TRACE(fall.fall);
-        erwarteAbweisung(leseEds(fall.xml), fall.text);
+        const auto gelesen = leseEds(fall.xml);
+        erwarteAbweisung(gelesen, fall.text);
+        // Read in units of 16 bits, the same fault.
+        std::string breit = fall.xml;
+        if (breit.starts_with("<?xml")) breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text);
     }
 }
 
@@ -379,6 +411,12 @@ TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
         {"text after a comment", block + "<a>\n" + x.substr(1) + "<!-- -->ab\xE2\x82\xAC</a>",
          "Zeile 2 (Spalte " + std::to_string(grenze + 9) + ")", "Ein Text"},
         {"value, within a run", block + "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
+        {"value outside the block, within a run", "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
+        // The comment's closing "--" aside: refused at the third unit past.
+        {"comment, at the unit past its bound and closing", "<a><!--\n" + x + "xyz--></a>",
+         "Zeile 2 (Spalte " + std::to_string(grenze + 2) + ")", "Ein Kommentar"},
+        {"comment, at a letter beyond ASCII", "<a><!--\n" + x + "\xC3\xA4\xC3\xA4\xC3\xA4--></a>",
+         "Zeile 2 (Spalte " + std::to_string(grenze + 2) + ")", "Ein Kommentar"},
         {"value, at a letter beyond ASCII", block + "<a b=\"\xC3\xA4" + x + "\xC3\xA4\"/>",
          "Zeile 1 (Spalte " + std::to_string(block.size() + grenze + 7) + ")", "Ein Attributwert"},
         {"name, at the end of its run", "<a\n\xC3\xA4" + std::string(1100, 'n') + "=\"1\"/>", "Zeile 2 (Spalte 1102)",

@@ -47,7 +47,7 @@ public:
                     spalte += j - i;
                     nachCr = false;
                     letzte = static_cast<uint32_t>(p[j - 1]);
-                    if (laenge > grenze) {
+                    if (laenge > (zustand == WERT ? READER_MAX_ROH_LAENGE : textGrenze)) {
                         fehler(zustand == WERT ? langerWert() : langerText());
                     }
                     i = j;
@@ -152,7 +152,7 @@ public:
         nurText = true;
         imBlock = true;
         blockTiefe = SIZE_MAX;
-        grenze = READER_MAX_ROH_LAENGE;
+        textGrenze = READER_MAX_ROH_LAENGE;
     }
 
 private:
@@ -311,7 +311,7 @@ private:
             case TEXT: {
                 const std::size_t j = bisZu(p, i, n, '<');
                 if (j > i) {
-                    zaehle(textLaenge, p, i, j, n, '<', langerText);
+                    zaehle(textLaenge, textGrenze, p, i, j, n, '<', langerText);
                     i = j;
                 }
                 if (i + 1 >= n) {
@@ -343,7 +343,7 @@ private:
             case WERT: {
                 const std::size_t j = bisZu(p, i, n, static_cast<unsigned char>(anfuehrung));
                 if (j > i) {
-                    zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                    zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, i, j, n, anfuehrung, langerWert);
                     i = j;
                 }
                 if (i >= n || p[i] != anfuehrung) {
@@ -358,6 +358,11 @@ private:
             case KOMMENTAR: {
                 // A comment ends at the first "-->".
                 const std::size_t j = bisZu(p, i, n, '>');
+                if (stueckLaenge + (j - i) > stueckGrenze) {
+                    stelle = i + static_cast<std::size_t>(stueckGrenze - stueckLaenge);
+                    fehler(langesStueck());
+                }
+                stueckLaenge += j - i;
                 for (std::size_t k = j - i > 3 ? j - 3 : i; k < j; ++k) {
                     schiebe(letzte, p[k]);
                 }
@@ -369,6 +374,9 @@ private:
                 schiebe(letzte, '>');
                 if ((vorher & 0xFFFF) == (('-' << 8) | '-')) {
                     zustand = TEXT;
+                } else {
+                    stelle = i;
+                    stueckZeichen();
                 }
                 ++i;
                 continue;
@@ -400,7 +408,7 @@ private:
                         i += 2;
                         const std::size_t j = bisZu(p, i, n, zeichen);
                         if (j > i) {
-                            zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                            zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, i, j, n, anfuehrung, langerWert);
                             i = j;
                         }
                         if (i >= n || p[i] != zeichen) {
@@ -496,11 +504,11 @@ private:
     // Beyond the bound the fault stands where `lauf` finds it: at the end of
     // a run of printable ASCII when the character that passes the bound is in
     // one, else at that character.
-    void zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
-                std::string (*meldung)())
+    void zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n,
+                uint32_t ende, std::string (*meldung)())
     {
-        if (laenge + (j - i) > grenze) {
-            std::size_t k = i + static_cast<std::size_t>(grenze - laenge);
+        if (laenge + (j - i) > bis) {
+            std::size_t k = i + static_cast<std::size_t>(bis - laenge);
             const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
             if (druckbar(p[k])) {
                 while (k < n && druckbar(p[k])) {
@@ -684,9 +692,33 @@ private:
 
     void textZeichen()
     {
-        if (++textLaenge > grenze) {
+        if (++textLaenge > textGrenze) {
             fehler(langerText());
         }
+    }
+
+    // A comment, processing instruction or CDATA section, which the parser
+    // holds whole wherever it stands: bounded as a value is, its own
+    // closing marks ("--", "?", "]]" and the "CDATA[" after "<![") aside.
+    enum Stueck : uint8_t { STUECK_KOMMENTAR, STUECK_PI, STUECK_CDATA };
+    void beginneStueck(Stueck art)
+    {
+        stueck = art;
+        stueckLaenge = 0;
+        stueckGrenze = READER_MAX_ROH_LAENGE + (art == STUECK_PI ? 1 : art == STUECK_KOMMENTAR ? 2 : 8);
+    }
+    void stueckZeichen()
+    {
+        if (++stueckLaenge > stueckGrenze) {
+            fehler(langesStueck());
+        }
+    }
+    std::string langesStueck() const
+    {
+        static constexpr const char* ART[] = {"Ein Kommentar ist", "Eine Verarbeitungsanweisung ist",
+                                              "Ein CDATA-Abschnitt ist"};
+        return std::string(ART[stueck]) + " in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) +
+               " Zeichen.";
     }
 
     [[gnu::always_inline]] void zeichen(uint32_t c)
@@ -706,6 +738,7 @@ private:
                 zustand = BANG;
             } else if (c == '?') {
                 zustand = PI;
+                beginneStueck(STUECK_PI);
             } else if (c == '/') {
                 zustand = ENDTAG;
             } else {
@@ -717,6 +750,7 @@ private:
                 zustand = BANG_STRICH;
             } else if (c == '[') {
                 zustand = CDATA;
+                beginneStueck(STUECK_CDATA);
             } else if (c == 'D') {
                 zustand = DOCTYPE;
                 mitDeklaration = true;
@@ -729,10 +763,13 @@ private:
             zustand = c == '-' ? KOMMENTAR : DEKLARATION;
             mitDeklaration = mitDeklaration || c != '-';
             letzte = 0;
+            beginneStueck(STUECK_KOMMENTAR);
             return;
         case KOMMENTAR:
             if (c == '>' && (vorher & 0xFFFF) == (('-' << 8) | '-')) {
                 zustand = TEXT;
+            } else {
+                stueckZeichen();
             }
             return;
         case CDATA:
@@ -740,11 +777,14 @@ private:
                 zustand = TEXT;
             } else {
                 textZeichen();
+                stueckZeichen();
             }
             return;
         case PI:
             if (c == '>' && (vorher & 0xFF) == '?') {
                 zustand = TEXT;
+            } else {
+                stueckZeichen();
             }
             return;
         case ENDTAG:
@@ -758,7 +798,7 @@ private:
                 wertEnde();
                 zustand = TAG;
                 imNamen = false;
-            } else if (++wertLaenge > grenze) {
+            } else if (++wertLaenge > READER_MAX_ROH_LAENGE) {
                 fehler(langerWert());
             }
             return;
@@ -784,8 +824,10 @@ private:
             } else if (c == '-' && vorher == (('<' << 16) | ('!' << 8) | '-')) {
                 zustand = SUB_KOMMENTAR;
                 letzte = 0;
+                beginneStueck(STUECK_KOMMENTAR);
             } else if (c == '?' && (vorher & 0xFF) == '<') {
                 zustand = SUB_PI;
+                beginneStueck(STUECK_PI);
             } else if (c == ']') {
                 zustand = DOCTYPE;
             }
@@ -798,11 +840,15 @@ private:
         case SUB_KOMMENTAR:
             if (c == '>' && (vorher & 0xFFFF) == (('-' << 8) | '-')) {
                 zustand = SUBSET;
+            } else {
+                stueckZeichen();
             }
             return;
         case SUB_PI:
             if (c == '>' && (vorher & 0xFF) == '?') {
                 zustand = SUBSET;
+            } else {
+                stueckZeichen();
             }
             return;
         case DEKLARATION:
@@ -845,7 +891,7 @@ private:
     {
         if (imBlock && offen.size() == blockTiefe) {
             imBlock = false;
-            grenze = UINT64_MAX;
+            textGrenze = UINT64_MAX;
         }
         if (!offen.empty()) {
             inKraft -= offen.back();
@@ -888,7 +934,7 @@ private:
                 if (!imBlock && blockTreffer == BLOCK_NAME) {
                     imBlock = true;
                     blockTiefe = offen.size();
-                    grenze = READER_MAX_ROH_LAENGE;
+                    textGrenze = READER_MAX_ROH_LAENGE;
                 }
             } else {
                 inKraft -= namensraeume;
@@ -940,6 +986,11 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
+    // The comment, instruction or section being read: its kind, its units
+    // so far and their bound.
+    Stueck stueck = STUECK_KOMMENTAR;
+    uint64_t stueckLaenge = 0;
+    uint64_t stueckGrenze = 0;
     uint64_t laengsterWert = 0;
     uint64_t nameLaenge = 0;
     uint32_t anfuehrung = 0;
@@ -951,8 +1002,10 @@ private:
     // The namespace declarations of each open element and their sum.
     std::vector<uint32_t> offen;
     uint64_t inKraft = 0;
-    // Texts and values count only inside the data block, whose element
-    // has the depth blockTiefe in offen: there `grenze` is their bound.
+    // Texts count only inside the data block, whose element has the depth
+    // blockTiefe in offen: there `textGrenze` is their bound. A value is
+    // held whole by the parser wherever it stands, so the same bound holds
+    // for it everywhere.
     // Of the element name being read, blockTreffer letters of its local
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
@@ -960,7 +1013,7 @@ private:
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;
-    uint64_t grenze = UINT64_MAX;
+    uint64_t textGrenze = UINT64_MAX;
 
 public:
     struct Abbruch {};

@@ -8,6 +8,7 @@ namespace tavik::zop2 {
 
 namespace n = xmlnamen;
 using K = xmlnamen::Kennung;
+using grammar::Element;
 
 bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
                                         Pflichtattribute& gesehen)
@@ -45,33 +46,13 @@ void ErklHandler::pruefePflichtattribute(const Pflichtattribute& gesehen, bool m
     }
 }
 
-bool ErklEdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
+void ErklEdsHandler::attributeFeldElement(Element element, const xercesc::Attributes& attrs)
 {
-    return startVorsatzElementMit(attrs, false);
-}
-
-bool ErklEdsHandler::startFeldElement(const xercesc::Attributes& attrs)
-{
-    if (startKennung == K::Feld) [[likely]] {
-        // What the two calls of enterElement below come to for a field.
-        if (feld.drin) [[unlikely]] {
-            meldeVerschachtelt();
-        }
-        feld.drin = true;
-        ++feld.anzahl;
+    if (element == Element::Feld) [[likely]] {
         attributeFeld(startName, attrs);
-        return true;
-    }
-    if (enterElement(K::Usb, usb, 0, true) == 1) {
+    } else {
         attributeUsb(attrs);
-        return true;
     }
-    switch (enterElement(K::Feld, feld, 0, true)) {
-    case 1: attributeFeld(startName, attrs); break;
-    case 2: meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert"); break;
-    default: meldeWarnung("Unbekanntes Element " + startText() + " wird ignoriert"); break;
-    }
-    return true;
 }
 
 void ErklEdsHandler::textVorsatz(const std::string& text)
@@ -103,53 +84,30 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
     }
 }
 
-bool ErklEdsHandler::endFeldElement()
+void ErklEdsHandler::endFeldElement(Element element, bool entered)
 {
-    if (endKennung == K::Usb) {
+    if (element == Element::Usb) {
         slotUsb.clear();
-        usb.drin = false;
-        return true;
+        return;
     }
-    if (endKennung == K::Feld) {
-        // Only a field entered as such is stored; an element of that name
-        // elsewhere (header data, envelope) has no field attributes.
-        if (feld.drin) {
-            storeFeld();
-        }
-        feld.drin = false;
-        slotLfdNr.clear();
-        slotIndex.clear();
-        slotAlias.clear();
-        slotWert.clear();
-        return true;
+    // Only a field entered as such is stored; an element of that name
+    // elsewhere (header data, envelope) has no field attributes.
+    if (entered) {
+        storeFeld();
     }
-    return false;
+    slotLfdNr.clear();
+    slotIndex.clear();
+    slotAlias.clear();
+    slotWert.clear();
 }
 
-bool ErklNdsHandler::startVorsatzElement(const xercesc::Attributes& attrs)
+void ErklNdsHandler::attributeFeldElement(Element element, const xercesc::Attributes& attrs)
 {
-    return startVorsatzElementMit(attrs, true);
-}
-
-bool ErklNdsHandler::startFeldElement(const xercesc::Attributes& attrs)
-{
-    switch (enterElement(K::Vordruck, vordruck, 0, true)) {
-    case 1: attributeVordruck(attrs); return true;
-    case 0: return false;
-    default: break;
+    switch (element) {
+    case Element::Feld: attributeFeld(startName, attrs); break;
+    case Element::Vordruck: attributeVordruck(attrs); break;
+    default: attributeKz(attrs); break;
     }
-    switch (enterElement(K::Feld, feld, 0, true)) {
-    case 1: attributeFeld(startName, attrs); break;
-    case 0: meldeWarnung("Unbekanntes Element " + startText() + " in Vordruck wird ignoriert"); break;
-    default:
-        switch (enterElement(K::Kz, kz, 1, true)) {
-        case 1: attributeKz(attrs); break;
-        case 2: meldeWarnung("Unbekanntes Element " + startText() + " in Kennzahl wird ignoriert"); break;
-        default: meldeWarnung("Unbekanntes Element " + startText() + " in Feld wird ignoriert"); break;
-        }
-        break;
-    }
-    return true;
 }
 
 void ErklNdsHandler::textVorsatz(const std::string& text)
@@ -202,44 +160,35 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
     }
 }
 
-bool ErklNdsHandler::endFeldElement()
+void ErklNdsHandler::endFeldElement(Element element, bool entered)
 {
-    if (endKennung == K::Vordruck) {
-        vordruck.drin = false;
+    if (element == Element::Vordruck) {
         slotLfdNr.clear();
-        return true;
-    }
-    if (endKennung == K::Feld) {
-        if (feld.drin) {
+    } else if (element == Element::Feld) {
+        if (entered) {
             storeFeld();
         }
-        feld.drin = false;
         slotIndex.clear();
         slotAlias.clear();
         slotWert.clear();
         slotUsb.clear();
-        kz.anzahl = 0;
-        return true;
+        // The Kz elements count per field.
+        this->entered(Element::Kz) = 0;
     }
-    if (endKennung == K::Kz) {
-        kz.drin = false;
-        return true;
-    }
-    return false;
 }
 
 std::unique_ptr<ErklHandler> makeErklEdsHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                                                 tavik::plugin2::iface::ProgressReporter* fortschritt,
                                                 xercesc::SAX2XMLReader& parser)
 {
-    return std::make_unique<ErklEdsHandler>(daten, eingabeLaenge, fortschritt, parser);
+    return std::make_unique<ErklEdsHandler>(daten, eingabeLaenge, fortschritt, parser, grammar::Dialect::Eds);
 }
 
 std::unique_ptr<ErklHandler> makeErklNdsHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                                                 tavik::plugin2::iface::ProgressReporter* fortschritt,
                                                 xercesc::SAX2XMLReader& parser)
 {
-    return std::make_unique<ErklNdsHandler>(daten, eingabeLaenge, fortschritt, parser);
+    return std::make_unique<ErklNdsHandler>(daten, eingabeLaenge, fortschritt, parser, grammar::Dialect::Nds);
 }
 
 } // namespace tavik::zop2

@@ -13,11 +13,10 @@ public:
     using ErklHandler::ErklHandler;
 
 protected:
-    bool startVorsatzElement(const xercesc::Attributes& attrs) override;
-    bool startFeldElement(const xercesc::Attributes& attrs) override;
+    void attributeFeldElement(grammar::Element element, const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
     void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
-    bool endFeldElement() override;
+    void endFeldElement(grammar::Element element, bool entered) override;
 };
 
 // The NDS dialect: "Vordruck" elements give the running number of their
@@ -27,17 +26,12 @@ public:
     using ErklHandler::ErklHandler;
 
 protected:
-    bool startVorsatzElement(const xercesc::Attributes& attrs) override;
-    bool startFeldElement(const xercesc::Attributes& attrs) override;
+    void attributeFeldElement(grammar::Element element, const xercesc::Attributes& attrs) override;
     void textVorsatz(const std::string& text) override;
     void attributeFeld(const XMLCh* element, const xercesc::Attributes& attrs) override;
-    bool endFeldElement() override;
+    void endFeldElement(grammar::Element element, bool entered) override;
     virtual void attributeVordruck(const xercesc::Attributes& attrs);
     virtual void attributeKz(const xercesc::Attributes& attrs);
-
-private:
-    ElementZustand vordruck;
-    ElementZustand kz;
 };
 
 std::unique_ptr<ErklHandler> makeErklEdsHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,

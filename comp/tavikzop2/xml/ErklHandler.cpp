@@ -28,18 +28,13 @@ namespace tavik::zop2 {
 namespace n = xmlnamen;
 using K = xmlnamen::Kennung;
 
-namespace {
-
-bool istEinerVon(xmlnamen::Kennung name, std::initializer_list<xmlnamen::Kennung> namen)
-{
-    return std::find(namen.begin(), namen.end(), name) != namen.end();
-}
-
-} // namespace
+using grammar::Action;
+using grammar::Element;
 
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
-                         tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser)
-    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser)
+                         tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser,
+                         grammar::Dialect dialect)
+    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser), dialect(dialect)
 {
     // The values come in delivery order; the reader orders the block after
     // the parse. A field element takes some forty bytes at the least and
@@ -88,28 +83,77 @@ uint64_t ErklHandler::getBlockStart() const { return blockStart; }
 
 uint64_t ErklHandler::getBlockEnde() const { return blockEnde; }
 
-bool ErklHandler::hatNutzdatenblock() const { return nutzdatenblock.anzahl > 0; }
-
-int ErklHandler::enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still)
+bool ErklHandler::hatNutzdatenblock() const
 {
-    if (startKennung == name) {
-        if (zustand.drin) [[unlikely]] {
-            meldeVerschachtelt();
-        }
-        zustand.drin = true;
-        ++zustand.anzahl;
-        if (maximum >= 1 && zustand.anzahl > maximum) [[unlikely]] {
-            meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
-        }
-        return 1;
+    return enteredCount[static_cast<std::size_t>(Element::Nutzdatenblock)] > 0;
+}
+
+void ErklHandler::enter(Element element, const xercesc::Attributes& attrs)
+{
+    if (isOpen(element)) [[unlikely]] {
+        meldeVerschachtelt();
     }
-    if (zustand.drin) {
-        return 2;
+    openElements |= grammar::bit(element);
+    place = grammar::placeOf(dialect, openElements);
+    const int32_t anzahl = ++entered(element);
+    const int32_t maximum = grammar::maximum(element);
+    if (maximum >= 1 && anzahl > maximum) [[unlikely]] {
+        meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
     }
-    if (!still) {
+    switch (element) {
+    case Element::Nutzdatenblock:
+        if (anzahl == 2) {
+            meldeFehler(READER_ZWEITER_NUTZDATENBLOCK,
+                        "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
+        }
+        warnUnbekanntesAttribut(startName, attrs);
+        blockStart = offsetVon(vorigeStartMarke);
+        break;
+    case Element::NutzdatenHeader: attributeNutzdatenHeader(attrs); break;
+    case Element::Nutzdaten:
+        if (anzahl == 2) {
+            meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startText() + " Elemente gefunden");
+        }
+        warnUnbekanntesAttribut(startName, attrs);
+        break;
+    case Element::Hersteller: warnUnbekanntesAttribut(startName, attrs); break;
+    case Element::Jahressteuererklaerung: attributeJahressteuererklaerung(attrs); break;
+    case Element::Vorsatz: attributeVorsatz(attrs); break;
+    case Element::Rueckuebermittlung: attributeRueckuebermittlung(attrs); break;
+    default: attributeFeldElement(element, attrs); break;
+    }
+}
+
+void ErklHandler::startOther(const grammar::Transition& transition, const xercesc::Attributes& attrs)
+{
+    using W = grammar::Warning;
+    switch (transition.action) {
+    case Action::Read: warnUnbekanntesAttribut(startName, attrs); return;
+    case Action::ReadEmpfaenger: attributeEmpfaenger(startName, attrs); return;
+    case Action::Warn: break;
+    default: return;
+    }
+    const auto ignoriert = [&](const char* wo) { meldeWarnung("Unbekanntes Element " + startText() + wo); };
+    switch (transition.warning) {
+    case W::InNutzdatenblock: ignoriert(" in Nutzdatenblock wird ignoriert"); break;
+    case W::InNutzdatenHeader: ignoriert(" Nutzdatenheader wird ignoriert"); break;
+    case W::InHersteller: ignoriert(" in Hersteller wird ignoriert"); break;
+    case W::Rc: meldeWarnung("Element RC soll nicht gesetzt werden - wird ignoriert"); break;
+    case W::Zusatz: meldeWarnung("Element Zusatz wird ignoriert"); break;
+    case W::InNutzdaten:
+        // The declaration is looked for first, and not found.
         meldeWarnung("Unbekanntes Element : " + startText() + " wird ignoriert");
+        ignoriert(" in Nutzdaten wird ignoriert");
+        break;
+    case W::InJahressteuererklaerung: ignoriert(" in Jahressteuer wird ignoriert"); break;
+    case W::Ignoriert: ignoriert(" wird ignoriert"); break;
+    case W::InVorsatz: ignoriert(" in Vorsatz wird ignoriert"); break;
+    case W::InRueckuebermittlung: ignoriert(" in Rückübermittlung wird ignoriert"); break;
+    case W::InVordruck: ignoriert(" in Vordruck wird ignoriert"); break;
+    case W::InFeld: ignoriert(" in Feld wird ignoriert"); break;
+    case W::InKz: ignoriert(" in Kennzahl wird ignoriert"); break;
+    case W::None: break;
     }
-    return 0;
 }
 
 void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
@@ -213,7 +257,7 @@ void ErklHandler::TextPuffer::wachse(std::size_t noetig)
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
     // Texts outside the data block pass unread, whatever their length.
-    if (!nutzdatenblock.drin) {
+    if (!isOpen(Element::Nutzdatenblock)) {
         return;
     }
     textEinheiten += length;
@@ -247,7 +291,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                     "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
-    for (XMLSize_t i = 0; !werteKurz && nutzdatenblock.drin && i < attrs.getLength(); ++i) {
+    for (XMLSize_t i = 0; !werteKurz && isOpen(Element::Nutzdatenblock) && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
             meldeFehler(READER_STRUKTURFEHLER,
                         "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
@@ -261,34 +305,13 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     textPuffer.groesse = 0;
     textEinheiten = 0;
 
-    if (startKennung == K::Feld && nutzdatenblock.drin && !nutzdatenHeader.drin && nutzdaten.drin &&
-        jahressteuererklaerung.drin && !vorsatz.drin) [[likely]] {
-        // A field of the declaration, the start met by far the most: every
-        // enclosing element below would pass it on to the dialect unchanged.
-        if (!startFeldElement(attrs)) [[unlikely]] {
-            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
-        }
+    // Most starts are fields, which enter.
+    const grammar::Transition& uebergang = grammar::transition(dialect, place, startKennung);
+    if (uebergang.action == Action::Enter) [[likely]] {
+        enter(uebergang.element, attrs);
         return;
     }
-
-    switch (enterElement(K::Nutzdatenblock, nutzdatenblock, 2, true)) {
-    case 1:
-        if (nutzdatenblock.anzahl == 2) {
-            meldeFehler(READER_ZWEITER_NUTZDATENBLOCK,
-                        "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
-        }
-        warnUnbekanntesAttribut(startName, attrs);
-        blockStart = offsetVon(vorigeStartMarke);
-        break;
-    case 2:
-        if (!startNutzdatenHeaderElement(attrs) && !startNutzdatenElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdatenblock wird ignoriert");
-        }
-        break;
-    default:
-        // The envelope around the data block passes silently.
-        break;
-    }
+    startOther(uebergang, attrs);
 }
 
 void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
@@ -313,49 +336,33 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 
     if (endKennung == K::DatenTeil) [[unlikely]] {
         blockEnde = offsetVon(vorigeEndMarke);
-    } else {
+    } else if (const Element element = grammar::closedBy(dialect, endKennung); element != Element::None) [[likely]] {
         // Leaving one of these only closes it; its text is not a value.
-        ElementZustand* bereich = nullptr;
-        switch (endKennung) {
-        case K::Nutzdatenblock: bereich = &nutzdatenblock; break;
-        case K::Nutzdaten: bereich = &nutzdaten; break;
-        case K::NutzdatenHeader: bereich = &nutzdatenHeader; break;
-        case K::Hersteller: bereich = &hersteller; break;
-        case K::Jahressteuererklaerung: bereich = &jahressteuererklaerung; break;
-        case K::Vorsatz: bereich = &vorsatz; break;
-        case K::Rueckuebermittlung: bereich = &rueckuebermittlung; break;
-        default: break;
+        const bool warOffen = isOpen(element);
+        openElements &= static_cast<grammar::OpenElements>(~grammar::bit(element));
+        place = grammar::placeOf(dialect, openElements);
+        if (element >= Element::Usb) {
+            endFeldElement(element, warOffen);
         }
-        if (bereich != nullptr) {
-            bereich->drin = false;
-            return;
-        }
-        if (endFeldElement()) [[likely]] {
-            return;
-        }
+        return;
     }
     textEnde();
 }
 
 void ErklHandler::textEnde()
 {
-    if (!nutzdatenHeader.drin && !(nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin)) {
+    using P = grammar::Place;
+    if (place != P::NutzdatenHeader && place != P::Hersteller && place != P::Vorsatz &&
+        place != P::Rueckuebermittlung) {
         return;
     }
     const std::string text =
         textPuffer.groesse == 0 ? std::string() : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
-    if (nutzdatenHeader.drin) {
-        if (hersteller.drin) {
-            textHersteller(text);
-        } else {
-            textNutzdatenHeader(text);
-        }
-    } else if (nutzdaten.drin && jahressteuererklaerung.drin && vorsatz.drin) {
-        if (rueckuebermittlung.drin) {
-            textRueckuebermittlung(text);
-        } else {
-            textVorsatz(text);
-        }
+    switch (place) {
+    case P::NutzdatenHeader: textNutzdatenHeader(text); break;
+    case P::Hersteller: textHersteller(text); break;
+    case P::Vorsatz: textVorsatz(text); break;
+    default: textRueckuebermittlung(text); break;
     }
 }
 
@@ -374,104 +381,6 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
     throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) + " (Spalte " +
                                                      tavik::util::toString(exc.getColumnNumber()) +
                                                      ") : " + fuerMeldung(toString(exc.getMessage()), 400));
-}
-
-bool ErklHandler::startNutzdatenHeaderElement(const xercesc::Attributes& attrs)
-{
-    switch (enterElement(K::NutzdatenHeader, nutzdatenHeader, 1, true)) {
-    case 1: attributeNutzdatenHeader(attrs); return true;
-    case 0: return false;
-    default: break;
-    }
-    if (startKennung == K::NutzdatenTicket) {
-        warnUnbekanntesAttribut(startName, attrs);
-    } else if (startKennung == K::Empfaenger) {
-        attributeEmpfaenger(startName, attrs);
-    } else if (startKennung == K::SigUser) {
-        // A signature's user passes silently.
-    } else {
-        switch (enterElement(K::Hersteller, hersteller, 1, true)) {
-        case 1: warnUnbekanntesAttribut(startName, attrs); break;
-        case 2:
-            if (startKennung == K::ProduktName || startKennung == K::ProduktVersion) {
-                warnUnbekanntesAttribut(startName, attrs);
-            } else {
-                meldeWarnung("Unbekanntes Element " + startText() + " in Hersteller wird ignoriert");
-            }
-            break;
-        default:
-            if (startKennung == K::DatenLieferant) {
-                warnUnbekanntesAttribut(startName, attrs);
-            } else if (startKennung == K::RC) {
-                meldeWarnung("Element RC soll nicht gesetzt werden - wird ignoriert");
-            } else if (startKennung == K::Zusatz) {
-                meldeWarnung("Element Zusatz wird ignoriert");
-            } else {
-                meldeWarnung("Unbekanntes Element " + startText() + " Nutzdatenheader wird ignoriert");
-            }
-            break;
-        }
-    }
-    return true;
-}
-
-bool ErklHandler::startNutzdatenElement(const xercesc::Attributes& attrs)
-{
-    switch (enterElement(K::Nutzdaten, nutzdaten, 2, true)) {
-    case 1:
-        if (nutzdaten.anzahl == 2) {
-            meldeFehler(READER_ZWEITE_NUTZDATEN, "Zu Viele " + startText() + " Elemente gefunden");
-        }
-        warnUnbekanntesAttribut(startName, attrs);
-        return true;
-    case 2:
-        if (!startJahressteuererklaerungElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startText() + " in Nutzdaten wird ignoriert");
-        }
-        return true;
-    default: return false;
-    }
-}
-
-bool ErklHandler::startJahressteuererklaerungElement(const xercesc::Attributes& attrs)
-{
-    switch (enterElement(K::Jahressteuererklaerung, jahressteuererklaerung, 1, false)) {
-    case 1: attributeJahressteuererklaerung(attrs); return true;
-    case 2:
-        if (!startVorsatzElement(attrs) && !startFeldElement(attrs)) {
-            meldeWarnung("Unbekanntes Element " + startText() + " in Jahressteuer wird ignoriert");
-        }
-        return true;
-    default: return false;
-    }
-}
-
-bool ErklHandler::startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert)
-{
-    switch (enterElement(K::Vorsatz, vorsatz, 1, true)) {
-    case 1: attributeVorsatz(attrs); return true;
-    case 0: return false;
-    default: break;
-    }
-    if (istEinerVon(startKennung, {K::StNr, K::ID, K::IDEhefrau, K::Zeitraum, K::Erstelldatum, K::Erstellzeit,
-                                   K::AbsName, K::AbsStr, K::AbsPlz, K::AbsOrt, K::Copyright}) ||
-        (teleNummerIstWert && startKennung == K::TeleNummer)) {
-        warnUnbekanntesAttribut(startName, attrs);
-        return true;
-    }
-    switch (enterElement(K::Rueckuebermittlung, rueckuebermittlung, 1, true)) {
-    case 1: attributeRueckuebermittlung(attrs); break;
-    case 2:
-        if (istEinerVon(startKennung,
-                        {K::ArtRueckuebermittlung, K::SchluesselRueckuebermittlung, K::AdresseRueckuebermittlung})) {
-            warnUnbekanntesAttribut(startName, attrs);
-        } else {
-            meldeWarnung("Unbekanntes Element " + startText() + " in Rückübermittlung wird ignoriert");
-        }
-        break;
-    default: meldeWarnung("Unbekanntes Element " + startText() + " in Vorsatz wird ignoriert"); break;
-    }
-    return true;
 }
 
 bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
@@ -634,7 +543,7 @@ void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 
 void ErklHandler::storeFeld()
 {
-    if (fortschritt != nullptr && (feld.anzahl - 1) % 128 == 0) [[unlikely]] {
+    if (fortschritt != nullptr && (entered(Element::Feld) - 1) % 128 == 0) [[unlikely]] {
         meldeFortschritt();
     }
 

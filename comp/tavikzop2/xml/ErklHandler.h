@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/xml/ErklGrammar.h"
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "util/XmlTranscoding.h"
 
@@ -9,6 +10,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,13 +48,14 @@ inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
 inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 
 // SAX2 content and error handler that turns a declaration document into a
-// ZOPErklDaten: it tracks the structural elements, collects element texts,
-// remembers source offsets for the data block's range and reports warnings
-// and errors with line and column. The dialects add the field values.
+// ZOPErklDaten: it tracks the structural elements by the dialect's grammar
+// (ErklGrammar.h), collects element texts, remembers source offsets for the
+// data block's range and reports warnings and errors with line and column.
+// The dialects add the field values.
 class ErklHandler : public xercesc::DefaultHandler {
 public:
     ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge, tavik::plugin2::iface::ProgressReporter* fortschritt,
-                xercesc::SAX2XMLReader& parser);
+                xercesc::SAX2XMLReader& parser, grammar::Dialect dialect);
     ErklHandler(const ErklHandler&) = delete;
     ErklHandler& operator=(const ErklHandler&) = delete;
     ~ErklHandler() override;
@@ -89,20 +92,20 @@ public:
     void fatalError(const xercesc::SAXParseException& exc) override;
 
 protected:
-    struct ElementZustand {
-        bool drin = false;
-        int32_t anzahl = 0;
-    };
+    bool isOpen(grammar::Element element) const { return (openElements & grammar::bit(element)) != 0; }
+    // How many elements of the kind were entered so far.
+    int32_t& entered(grammar::Element element) { return enteredCount[static_cast<std::size_t>(element)]; }
+    // Opens the element that starts, as `element`: refused when one is open
+    // already or when too many came, then its attributes are read.
+    void enter(grammar::Element element, const xercesc::Attributes& attrs);
+    // A start tag that enters nothing.
+    [[gnu::noinline]] void startOther(const grammar::Transition& transition, const xercesc::Attributes& attrs);
+    // The attributes of one of the dialect's field elements, entered now.
+    virtual void attributeFeldElement(grammar::Element element, const xercesc::Attributes& attrs) = 0;
+    // One of the dialect's field elements ends; `entered` whether it was
+    // open, that is entered as such.
+    virtual void endFeldElement(grammar::Element element, bool entered) = 0;
 
-    // 1: the element `name` starts here; 2: the current element lies inside
-    // an open `name`; 0: neither (warned unless silent).
-    int enterElement(xmlnamen::Kennung name, ElementZustand& zustand, int32_t maximum, bool still);
-
-    virtual bool startNutzdatenHeaderElement(const xercesc::Attributes& attrs);
-    virtual bool startNutzdatenElement(const xercesc::Attributes& attrs);
-    virtual bool startJahressteuererklaerungElement(const xercesc::Attributes& attrs);
-    virtual bool startVorsatzElement(const xercesc::Attributes& attrs) = 0;
-    virtual bool startFeldElement(const xercesc::Attributes& attrs) = 0;
     virtual void warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs);
     virtual void attributeEmpfaenger(const XMLCh* element, const xercesc::Attributes& attrs);
     virtual void textVorsatz(const std::string& text);
@@ -170,15 +173,8 @@ protected:
     // An element met once more inside itself.
     [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void meldeVerschachtelt();
 
-    // The dialect's end-tag cases of its field elements; true when the end
-    // name was one of them.
-    virtual bool endFeldElement() = 0;
-
     // The header-value part of textVorsatz that both dialects share.
     void textVorsatzGemeinsam(const std::string& text);
-    // startVorsatzElement of both dialects; the NDS dialect also accepts
-    // "TeleNummer" as a value element.
-    bool startVorsatzElementMit(const xercesc::Attributes& attrs, bool teleNummerIstWert);
 
     // How often each required field attribute was seen. A local name can occur
     // twice under two namespace prefixes; that counts as not given once.
@@ -271,15 +267,12 @@ protected:
     uint64_t endMarke = 0;
     uint64_t vorigeEndMarke = 0;
 
-    ElementZustand nutzdatenblock;
-    ElementZustand nutzdatenHeader;
-    ElementZustand hersteller;
-    ElementZustand nutzdaten;
-    ElementZustand jahressteuererklaerung;
-    ElementZustand vorsatz;
-    ElementZustand rueckuebermittlung;
-    ElementZustand usb;
-    ElementZustand feld;
+    // The element state: the open elements and the place they make, which
+    // with the start tag's name decides what the start tag does.
+    grammar::Dialect dialect;
+    grammar::OpenElements openElements = 0;
+    grammar::Place place = grammar::Place::Envelope;
+    std::array<int32_t, grammar::kElements> enteredCount{};
 
     // The element's text as it comes: most elements are fields, whose
     // text nobody reads, so it becomes a std::string only for header data.

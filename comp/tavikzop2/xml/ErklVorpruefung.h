@@ -31,8 +31,10 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // sees them and refuses, with 610301006 and the line and column, what the
 // parser would read at a cost far beyond the input's size or report at the
 // wrong place: an element with too many attributes or namespace
-// declarations, an overlong name, an overlong value or text inside the
-// data block (the reader keeps nothing of the others), XML 1.1, and (for
+// declarations, an overlong name, an overlong text inside the data block
+// (the reader keeps nothing of the others), an overlong attribute value,
+// comment, processing instruction or CDATA section anywhere (the parser
+// holds each whole, also where the reader keeps nothing), XML 1.1, and (for
 // UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
 // encoding the parser reads them in: the one its first bytes show, which
 // the declaration may only name more exactly. Everything else it leaves to
