@@ -165,9 +165,9 @@ public:
     explicit SchemaResolver(iface::HostContext* context) : Base(context)
     {
         uLongf size = compressBound(kSchema.size());
-        packed_.resize(size);
-        compress(packed_.data(), &size, reinterpret_cast<const Bytef*>(kSchema.data()), kSchema.size());
-        packed_.resize(size);
+        gepackt_.resize(size);
+        compress(gepackt_.data(), &size, reinterpret_cast<const Bytef*>(kSchema.data()), kSchema.size());
+        gepackt_.resize(size);
     }
     bool getSchemaName(std::string& name) override
     {
@@ -180,15 +180,15 @@ public:
     {
         plainSize = 0;
         if (name == "fixture.xsd") {
-            daten = packed_.data();
+            daten = gepackt_.data();
             plainSize = kSchema.size();
-            compressedSize = packed_.size();
+            compressedSize = gepackt_.size();
             return true;
         }
         if (name == "kaputt.xsd") {
-            daten = packed_.data();
+            daten = gepackt_.data();
             plainSize = kSchema.size() + 5;
-            compressedSize = packed_.size() - 3;
+            compressedSize = gepackt_.size() - 3;
             return true;
         }
         return false;
@@ -197,7 +197,7 @@ public:
     std::string getSchemaExtra() override { return ""; }
 
 private:
-    std::vector<unsigned char> packed_;
+    std::vector<unsigned char> gepackt_;
 };
 
 class SelectList : public Base<iface::ISelectListService> {

@@ -95,7 +95,7 @@ const std::string& MetaDataValidierungIntern::text(const std::string& key) const
 
 const std::string& MetaDataValidierungIntern::getAnwendung() const { return text("Anwendung"); }
 const std::string& MetaDataValidierungIntern::getDatenart() const { return text("Datenart"); }
-bool MetaDataValidierungIntern::isVZbasiert() const { return datenart_->istVZbasiert(); }
+bool MetaDataValidierungIntern::isVZbasiert() const { return datenart_->isVZbasiert(); }
 const std::string& MetaDataValidierungIntern::getVZ() const { return text("VZ"); }
 const std::string& MetaDataValidierungIntern::getAppVersion() const { return text("AppVersion"); }
 const std::string& MetaDataValidierungIntern::getVersion() const { return text("Version"); }
@@ -171,7 +171,7 @@ bool MetaDataValidierungIntern::isExplicitlyMandatory(const std::string& name) c
     // Callers pass names they have just confirmed; an unknown one is not
     // mandatory.
     const MetaFeld* f = feld(name);
-    return f != nullptr && f->istExplizitPflicht();
+    return f != nullptr && f->isExplizitPflicht();
 }
 
 const IMetaFeld& MetaDataValidierungIntern::getMetaFeld(const std::string& name) const

@@ -149,14 +149,14 @@ public:
     // lookup by name.
     uint32_t getZeileDesUniqueNamens(uint32_t zeile) const { return zeileDesUniqueNamens_[zeile]; }
     // Whether the look-ups are a constant index given at construction.
-    bool hatFestenIndex() const { return festerIndex_; }
+    bool hasFestenIndex() const { return festerIndex_; }
     // Whether the fields and containers are objects made in advance.
-    bool hatFesteObjekte() const { return festeFelder_ != nullptr; }
+    bool hasFesteObjekte() const { return festeFelder_ != nullptr; }
 
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
     bool istA12DV() const { return a12dv_; }
     bool hatIndexFelder() const { return hatIndexFelder_; }
-    bool istVZbasiert() const { return vzBasiert_; }
+    bool isVZbasiert() const { return vzBasiert_; }
     // The occurrences of the data area of a container or a field's unique
     // name; -2 when it has none or the name is unknown.
     int32_t getMaxUsb(std::string_view name) const;

@@ -32,7 +32,7 @@ const std::pair<std::string, std::string> kLeeresPaar;
 
 std::string text(const char* t) { return t != nullptr ? t : ""; }
 
-bool istFormatKey(const std::string& key)
+bool isFormatKey(const std::string& key)
 {
     static const std::set<std::string> keys = {"MinLaenge",
                                                "MaxLaenge",
@@ -256,7 +256,7 @@ const boost::any& MetaFeld::getWert(const std::string& key) const
         });
         return z.indexFeld;
     }
-    if (istFormatKey(key)) {
+    if (isFormatKey(key)) {
         // Every catalogue row has a kind the factory knows; a field without
         // a format answers nothing for the format keys.
         const IFormatDefinition* format = getFormatDefinition();

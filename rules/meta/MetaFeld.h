@@ -107,7 +107,7 @@ public:
     int32_t getMaxUsb() const { return maxUsb_; }
     int getValidierungsNummer() const { return static_cast<int>(eintrag_->feldNummer); }
     bool istIndexFeld() const { return eintrag_->indexFeld; }
-    bool istExplizitPflicht() const { return eintrag_->explicitlyMandatory; }
+    bool isExplizitPflicht() const { return eintrag_->explicitlyMandatory; }
     // The line of the printed form, as getWert(KEY_VordruckZeilennummer)
     // gives it; empty for none.
     std::string_view getVordruckZeilennummer() const

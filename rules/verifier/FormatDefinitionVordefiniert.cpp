@@ -19,7 +19,7 @@ FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(const VordefiniertFor
 
 FormatDefinitionVordefiniert::FormatDefinitionVordefiniert(int32_t minLaenge, int32_t maxLaenge, std::string typName)
     : typName_(std::move(typName)), minLaenge_(minLaenge), maxLaenge_(maxLaenge), getter_(findeFeldtypGetter(typName_)),
-      konvertierbar_(isKonvertierbarerFeldtyp(typName_)), istEMail_(typName_ == "EMail")
+      konvertierbar_(isKonvertierbarerFeldtyp(typName_)), isEMail_(typName_ == "EMail")
 {
     feldtyp_ = typName_;
     minLaengeMeta_ = static_cast<int>(minLaenge_);
@@ -71,7 +71,7 @@ int32_t FormatDefinitionVordefiniert::validate(FormatCheckContext& context, cons
         }
         return reportContextFormalError(key, getFehlertextZuFehlerId(key, fehlerId), kopie);
     }
-    if (istEMail_) {
+    if (isEMail_) {
         return pruefeTextLaenge(kopie, minLaenge_, maxLaenge_);
     }
     return 0;

@@ -46,7 +46,7 @@ private:
     // What the type name stands for, read once instead of per value.
     FeldtypGetter getter_;
     bool konvertierbar_;
-    bool istEMail_;
+    bool isEMail_;
 };
 
 // The conversion of a predefined value for storing or display: only the

@@ -265,7 +265,7 @@ TEST(MetaTavik77, RowsAndTypedAnswersAgreeWithTheKeys)
         EXPECT_EQ(f.getMaxZeile(), boost::any_cast<long>(f.getWert("MaxZeile")));
         EXPECT_EQ(f.getValidierungsNummer(), boost::any_cast<int>(f.getWert("Validierung")));
         EXPECT_EQ(f.istIndexFeld(), boost::any_cast<bool>(f.getWert("IndexField")));
-        EXPECT_EQ(f.istExplizitPflicht(), boost::any_cast<bool>(f.getWert("ExplicitlyMandatory")));
+        EXPECT_EQ(f.isExplizitPflicht(), boost::any_cast<bool>(f.getWert("ExplicitlyMandatory")));
         EXPECT_EQ(f.getMaxUsb(), v.getMaxUSB(z.uniqueName));
         EXPECT_EQ(&v.getMetaFeld(z.pfadName), &f);
         const std::string pfad = z.pfadName;
@@ -432,12 +432,12 @@ std::string alsText(const boost::any& a)
 TEST(MetaTavik77, TheGeneratedTablesAnswerAsTheBuiltOnes)
 {
     const MetaDatenartVZApp& fest = meta().getMetaDatenartVZApp();
-    ASSERT_TRUE(fest.hatFestenIndex());
-    ASSERT_TRUE(fest.hatFesteObjekte());
+    ASSERT_TRUE(fest.hasFestenIndex());
+    ASSERT_TRUE(fest.hasFesteObjekte());
     const DatenartDefinition kopf{"48.0.0", ',',   "77", 2019, 2019, "2019", "tavik", "5.0", "",
                                   true,     false, "",   "",   "",   "1",    "",      false, nullptr};
     const MetaDatenartVZApp gebaut(&kopf, tavik_77_2019::FeldKatalog, tavik_77_2019::Regelgruppenbaum, nullptr);
-    ASSERT_FALSE(gebaut.hatFestenIndex());
+    ASSERT_FALSE(gebaut.hasFestenIndex());
     ASSERT_EQ(fest.getFeldAnzahl(), gebaut.getFeldAnzahl());
     std::vector<std::string> namen{"", "/", "/EUER", "EUER", "6000", "/EUER/", "x", "60000170", "600001"};
     for (uint32_t z = 0; z < gebaut.getFeldAnzahl(); ++z) {
@@ -464,7 +464,7 @@ TEST(MetaTavik77, TheGeneratedTablesAnswerAsTheBuiltOnes)
         EXPECT_EQ(a == nullptr ? -1 : int64_t(a->getZeile()), b == nullptr ? -1 : int64_t(b->getZeile())) << nummer;
     }
 
-    ASSERT_FALSE(gebaut.hatFesteObjekte());
+    ASSERT_FALSE(gebaut.hasFesteObjekte());
     ASSERT_EQ(fest.getFormatAnzahl(), gebaut.getFormatAnzahl());
     for (uint32_t n = 0; n < fest.getFormatAnzahl(); ++n) {
         EXPECT_EQ(fest.getFormatEintrag(n).art, gebaut.getFormatEintrag(n).art) << n;

@@ -35,7 +35,7 @@ ZOPNutzdatenListe* nutzdatenListe(ProcessingRequest& request)
 // may write but not read passes; a FIFO or a device, which would take the
 // open, is refused before any print work, as the print would refuse it. The
 // open neither blocks (a FIFO without reader) nor truncates.
-bool istBeschreibbar(const std::string& name)
+bool isBeschreibbar(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -126,7 +126,7 @@ uint32_t CheckPrintWriteAccess::run(ProcessingRequest& request, const StepContex
         }
         datei->setPath(name);
         if (datei->access(IFileSystemObject::kExists)) {
-            if (!datei->access(IFileSystemObject::kWritable) || !istBeschreibbar(name)) {
+            if (!datei->access(IFileSystemObject::kWritable) || !isBeschreibbar(name)) {
                 writeLog(4, "PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + name);
                 return code::kPdfNichtSchreibbar;
             }

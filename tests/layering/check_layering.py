@@ -5,7 +5,7 @@ built on the tree, climbs with "../" or names no layer fails with the file
 and line, as does a source outside the layers; includes that keep to the
 order pass.
 
-usage: pruefe_schichtung.py REPOSITORY
+usage: check_layering.py REPOSITORY
 """
 import os
 import subprocess
@@ -39,7 +39,7 @@ def run_guard(files):
         return done.returncode, done.stdout
 
 
-class Schichtung(unittest.TestCase):
+class LayeringCases(unittest.TestCase):
     def test_order_kept(self):
         # Each layer includes itself and every layer below it.
         files = {}
