@@ -294,7 +294,7 @@ struct Namensgrenzen {
     uint32_t andere;
     uint32_t alle() const { return gleiche | doppelte | einfache | andere; }
 };
-Namensgrenzen namensgrenzen(__m128i x)
+[[gnu::always_inline]] inline Namensgrenzen namensgrenzen(__m128i x)
 {
     const auto maske = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
     const __m128i doppelt = _mm_set1_epi8('"');
@@ -309,7 +309,7 @@ Namensgrenzen namensgrenzen(__m128i x)
 #endif
 
 // The first byte from i that is not in NAMENSBYTES, or n.
-std::size_t namensEnde(const unsigned char* p, std::size_t i, std::size_t n)
+[[gnu::always_inline]] inline std::size_t namensEnde(const unsigned char* p, std::size_t i, std::size_t n)
 {
 #if defined(__SSE2__)
     // Sixteen bytes at a time.
@@ -414,18 +414,20 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
 [[gnu::always_inline]] inline void Durchgang::tritt(uint32_t c)
 {
     constexpr Schritt s = TABELLE[Z][K];
-    zustand = s.nach;
+    if constexpr (s.nach != Z) {
+        zustand = s.nach;
+    }
     tue(s.tue, c);
 }
 
-void Durchgang::textZeichen()
+inline void Durchgang::textZeichen()
 {
     if (++textLaenge > grenze) {
         fehler(langerText());
     }
 }
 
-void Durchgang::nameZeichen(uint32_t c)
+inline void Durchgang::nameZeichen(uint32_t c)
 {
     if (++nameLaenge > READER_MAX_NAME_LAENGE) {
         fehler(langerName());
@@ -464,7 +466,7 @@ template <typename Einheit>
 }
 
 // The first character of a start tag's name, after the '<'.
-void Durchgang::startTag(uint32_t c)
+inline void Durchgang::startTag(uint32_t c)
 {
     attribute = 0;
     namensraeume = 0;
@@ -494,7 +496,7 @@ void Durchgang::startTag(uint32_t c)
 }
 
 // The '>' of a start tag that is not empty: the element is open.
-void Durchgang::tagEnde()
+inline void Durchgang::tagEnde()
 {
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
@@ -505,7 +507,7 @@ void Durchgang::tagEnde()
     textLaenge = 0;
 }
 
-void Durchgang::endTagEnde()
+inline void Durchgang::endTagEnde()
 {
     if (imBlock && offen.size() == blockTiefe) {
         imBlock = false;
@@ -600,7 +602,7 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
 }
 
 // True when the byte begins a character.
-bool Durchgang::utf8Byte(uint32_t b)
+inline bool Durchgang::utf8Byte(uint32_t b)
 {
     if (fortsetzungen > 0) {
         if (b >= unten && b <= oben) {
@@ -686,7 +688,12 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
             if (i + 1 < n && p[i] == '<' && (p[i + 1] < 0x80 || !utf8)) {
                 tritt<TEXT, K_LT>('<');
                 stelle = i + 1;
-                trittIn<LT>(p[i + 1]);
+                // Mostly the first letter of a name.
+                if (klasse(p[i + 1]) == SONST) [[likely]] {
+                    tritt<LT, SONST>(p[i + 1]);
+                } else {
+                    trittIn<LT>(p[i + 1]);
+                }
                 i += 2;
                 continue;
             }
@@ -761,13 +768,15 @@ template <Durchgang::Klasse Q>
 {
     constexpr Zustand WERT = TABELLE[TAG][Q].nach;
     constexpr unsigned char ANFUEHRUNG = STOPP[WERT];
+    // The steps lead from TAG back to TAG: only their actions are taken.
+    static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG);
     nameLauf(p, name, gleich);
     stelle = gleich;
-    tritt<TAG, K_GLEICH>('=');
-    tritt<TAG, Q>(ANFUEHRUNG);
+    tue(TABELLE[TAG][K_GLEICH].tue, '=');
+    tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
     const std::size_t wert = gleich + 2;
     zaehle(wertLaenge, p, wert, wert + werteLaenge, umfang, ANFUEHRUNG, langerWert);
-    tritt<WERT, Q>(ANFUEHRUNG);
+    tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 
 // A blank in a start tag at i and what follows it: the common attribute,
@@ -858,7 +867,8 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
 
 // The end of a run from i: the first byte `ende`, or in UTF-8 the first
 // byte beyond ASCII, or n.
-std::size_t Durchgang::bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const
+[[gnu::always_inline]] inline std::size_t Durchgang::bisZu(const unsigned char* p, std::size_t i, std::size_t n,
+                                                           unsigned char ende) const
 {
     if (!utf8) {
         const void* q = std::memchr(p + i, ende, n - i);
@@ -899,24 +909,31 @@ std::size_t Durchgang::bisZu(const unsigned char* p, std::size_t i, std::size_t 
 }
 
 // Adds the characters p[i, j), one a byte, to a text's or value's length.
-// Beyond the bound the fault stands where `lauf` finds it: at the end of
-// a run of printable ASCII when the character that passes the bound is in
-// one, else at that character.
-void Durchgang::zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n,
-                       uint32_t ende, std::string (*meldung)())
+[[gnu::always_inline]] inline void Durchgang::zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i,
+                                                     std::size_t j, std::size_t n, uint32_t ende,
+                                                     std::string (*meldung)())
 {
     if (laenge + (j - i) > grenze) [[unlikely]] {
-        std::size_t k = i + static_cast<std::size_t>(grenze - laenge);
-        const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
-        if (druckbar(p[k])) {
-            while (k < n && druckbar(p[k])) {
-                ++k;
-            }
-        }
-        stelle = k;
-        fehler(meldung());
+        zuLang(laenge, p, i, n, ende, meldung);
     }
     laenge += j - i;
+}
+
+// Beyond the bound the fault stands where `lauf` finds it: at the end of a
+// run of printable ASCII when the character that passes the bound is in
+// one, else at that character.
+void Durchgang::zuLang(uint64_t laenge, const unsigned char* p, std::size_t i, std::size_t n, uint32_t ende,
+                       std::string (*meldung)())
+{
+    std::size_t k = i + static_cast<std::size_t>(grenze - laenge);
+    const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
+    if (druckbar(p[k])) {
+        while (k < n && druckbar(p[k])) {
+            ++k;
+        }
+    }
+    stelle = k;
+    fehler(meldung());
 }
 
 // The units of the decoded texts: those of the parser and of UCS-4.

@@ -168,6 +168,8 @@ private:
     std::size_t bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const;
     void zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
                 std::string (*meldung)());
+    [[noreturn]] void zuLang(uint64_t laenge, const unsigned char* p, std::size_t i, std::size_t n, uint32_t ende,
+                             std::string (*meldung)());
 
     const bool utf8;
     bool nurText = false;
