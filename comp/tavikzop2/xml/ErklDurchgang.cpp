@@ -375,12 +375,7 @@ void Durchgang::fehler(const std::string& text)
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
     case WERT_BEGINN: wertLaenge = 0; return;
-    case WERT_ENDE:
-        if (imBlock) {
-            laengsterWert = std::max(laengsterWert, wertLaenge);
-        }
-        imNamen = false;
-        return;
+    case WERT_ENDE: imNamen = false; return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
         inKraft -= namensraeume;

@@ -49,8 +49,6 @@ public:
     std::string& fehlerOhnePosition() { return ohnePosition; }
     // Whether a document type or other declaration was begun.
     bool hatDeklaration() const { return mitDeklaration; }
-    // The most characters of an attribute value in the input.
-    uint64_t laengsterWertImText() const { return laengsterWert; }
     // For the text of an entity, which may stand anywhere: as inside the
     // data block throughout.
     void ohnePositionMelden();
@@ -192,7 +190,6 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
-    uint64_t laengsterWert = 0;
     uint64_t nameLaenge = 0;
     uint32_t attribute = 0;
     uint32_t namensraeume = 0;

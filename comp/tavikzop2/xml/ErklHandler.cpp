@@ -48,8 +48,6 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
 
 void ErklHandler::setZeilenstellen(Zeilenstellen* stellen) { zeilenstellen = stellen; }
 
-void ErklHandler::setWerteKurz(bool kurz) { werteKurz = kurz; }
-
 uint64_t ErklHandler::marke() const
 {
     if (zeilenstellen == nullptr) {
@@ -291,7 +289,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                     "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
-    for (XMLSize_t i = 0; !werteKurz && isOpen(Element::Nutzdatenblock) && i < attrs.getLength(); ++i) {
+    for (XMLSize_t i = 0; isOpen(Element::Nutzdatenblock) && i < attrs.getLength(); ++i) {
         if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
             meldeFehler(READER_STRUKTURFEHLER,
                         "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
