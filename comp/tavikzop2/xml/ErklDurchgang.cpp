@@ -441,12 +441,19 @@ template <typename Einheit>
 [[gnu::always_inline]] inline void Durchgang::nameLauf(const Einheit* p, std::size_t i, std::size_t j)
 {
     if (!imNamen) {
+        // An attribute's name begins (an element's begins with START_TAG):
+        // whether it begins as a namespace declaration does.
         imNamen = true;
         elementName = false;
-        nameLaenge = 0;
-        namensraumName = true;
+        nameLaenge = j - i;
+        const std::size_t vorn = std::min<std::size_t>(j - i, 6);
+        bool xmlns = true;
+        for (std::size_t k = 0; k < vorn && xmlns; ++k) {
+            xmlns = static_cast<uint32_t>(p[i + k]) == static_cast<unsigned char>("xmlns:"[k]);
+        }
+        namensraumName = xmlns;
+        return;
     }
-    // Only an attribute's name may declare a namespace.
     if (!elementName && namensraumName && nameLaenge < 6) {
         for (std::size_t k = i; k < j && nameLaenge + (k - i) < 6 && namensraumName; ++k) {
             namensraumName = static_cast<uint32_t>(p[k]) == static_cast<unsigned char>("xmlns:"[nameLaenge + (k - i)]);

@@ -289,6 +289,9 @@ protected:
     TextPuffer textPuffer;
     // characters for a text that is not plain ASCII.
     [[gnu::noinline]] void charactersUmgesetzt(const XMLCh* chars, XMLSize_t length);
+    // The bound on values in the parser's characters, which the handler
+    // alone checks: the look before the parse bounds the undecoded input.
+    void pruefeWertLaengen(const xercesc::Attributes& attrs);
     // The parser's characters in textPuffer.
     uint64_t textEinheiten = 0;
     // The parser's names of the element being started or ended; valid
