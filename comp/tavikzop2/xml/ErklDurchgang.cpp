@@ -74,37 +74,38 @@ constexpr Tabelle TABELLE = [] {
     // to judge.
     zeile(D::LT, D::TAG, D::START_TAG);
     bei(D::LT, D::K_BANG, D::BANG);
-    bei(D::LT, D::K_FRAGE, D::PI_FRAGE); // "<?>" ends where it begins
+    bei(D::LT, D::K_FRAGE, D::PI_FRAGE, D::PI_BEGINN); // "<?>" ends where it begins
     bei(D::LT, D::K_SCHRAEG, D::ENDTAG);
     zeile(D::BANG, D::DEKLARATION, D::DEKLARIERT);
     bei(D::BANG, D::K_STRICH, D::BANG_STRICH);
-    bei(D::BANG, D::K_AUF, D::CDATA);
+    bei(D::BANG, D::K_AUF, D::CDATA, D::CDATA_BEGINN);
     bei(D::BANG, D::K_D, D::DOCTYPE, D::DEKLARIERT);
     zeile(D::BANG_STRICH, D::DEKLARATION, D::DEKLARIERT);
-    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR);
+    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR, D::KOMMENTAR_BEGINN);
 
-    // A comment ends at the first "-->" after its "<!--".
-    zeile(D::KOMMENTAR, D::KOMMENTAR);
-    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH);
-    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR);
-    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE);
-    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR);
-    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE);
+    // A comment ends at the first "-->" after its "<!--"; every character
+    // counts but its last.
+    zeile(D::KOMMENTAR, D::KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
+    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
     bei(D::KOMMENTAR_STRICHE, D::K_GT, D::TEXT);
 
     // A section is text up to its "]]>", the brackets with it.
-    zeile(D::CDATA, D::CDATA, D::TEXT_ZAEHLEN);
-    bei(D::CDATA, D::K_ZU, D::CDATA_KLAMMER, D::TEXT_ZAEHLEN);
-    zeile(D::CDATA_KLAMMER, D::CDATA, D::TEXT_ZAEHLEN);
-    bei(D::CDATA_KLAMMER, D::K_ZU, D::CDATA_KLAMMERN, D::TEXT_ZAEHLEN);
-    zeile(D::CDATA_KLAMMERN, D::CDATA, D::TEXT_ZAEHLEN);
-    bei(D::CDATA_KLAMMERN, D::K_ZU, D::CDATA_KLAMMERN, D::TEXT_ZAEHLEN);
+    zeile(D::CDATA, D::CDATA, D::CDATA_ZAEHLEN);
+    bei(D::CDATA, D::K_ZU, D::CDATA_KLAMMER, D::CDATA_ZAEHLEN);
+    zeile(D::CDATA_KLAMMER, D::CDATA, D::CDATA_ZAEHLEN);
+    bei(D::CDATA_KLAMMER, D::K_ZU, D::CDATA_KLAMMERN, D::CDATA_ZAEHLEN);
+    zeile(D::CDATA_KLAMMERN, D::CDATA, D::CDATA_ZAEHLEN);
+    bei(D::CDATA_KLAMMERN, D::K_ZU, D::CDATA_KLAMMERN, D::CDATA_ZAEHLEN);
     bei(D::CDATA_KLAMMERN, D::K_GT, D::TEXT);
 
-    zeile(D::PI, D::PI);
-    bei(D::PI, D::K_FRAGE, D::PI_FRAGE);
-    zeile(D::PI_FRAGE, D::PI);
-    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE);
+    zeile(D::PI, D::PI, D::STUECK_ZAEHLEN);
+    bei(D::PI, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::PI_FRAGE, D::PI, D::STUECK_ZAEHLEN);
+    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
     bei(D::PI_FRAGE, D::K_GT, D::TEXT);
 
     // Nothing in an end tag counts but its end.
@@ -143,26 +144,26 @@ constexpr Tabelle TABELLE = [] {
     bei(D::SUBSET, D::K_ZU, D::DOCTYPE);
     wie(D::SUB_LT, D::SUBSET);
     bei(D::SUB_LT, D::K_BANG, D::SUB_LT_BANG);
-    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE);
+    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE, D::PI_BEGINN);
     wie(D::SUB_LT_BANG, D::SUBSET);
     bei(D::SUB_LT_BANG, D::K_STRICH, D::SUB_LT_BANG_STRICH);
     wie(D::SUB_LT_BANG_STRICH, D::SUBSET);
-    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR);
+    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR, D::KOMMENTAR_BEGINN);
     zeile(D::SUB_DOPPELT, D::SUB_DOPPELT);
     bei(D::SUB_DOPPELT, D::K_DOPPELT, D::SUBSET);
     zeile(D::SUB_EINFACH, D::SUB_EINFACH);
     bei(D::SUB_EINFACH, D::K_EINFACH, D::SUBSET);
-    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR);
-    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH);
-    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR);
-    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
-    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR);
-    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
+    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
+    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
     bei(D::SUB_KOMMENTAR_STRICHE, D::K_GT, D::SUBSET);
-    zeile(D::SUB_PI, D::SUB_PI);
-    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE);
-    zeile(D::SUB_PI_FRAGE, D::SUB_PI);
-    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE);
+    zeile(D::SUB_PI, D::SUB_PI, D::STUECK_ZAEHLEN);
+    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_PI_FRAGE, D::SUB_PI, D::STUECK_ZAEHLEN);
+    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
     bei(D::SUB_PI_FRAGE, D::K_GT, D::SUBSET);
 
     zeile(D::DEKLARATION, D::DEKLARATION);
@@ -170,13 +171,13 @@ constexpr Tabelle TABELLE = [] {
     return t;
 }();
 
-// The states read in runs: those met most, with the characters that keep
-// them. A section's text has none, so that a fault in it stands at its
-// character.
+// The states that both readers read in runs: those met most, with the
+// characters that keep them; a fault of a bound stands at the end of the
+// run. The reader of bytes also reads a comment in runs, whose faults it
+// places at their character, as the units' reader does one by one.
 constexpr bool mitLauf(D::Zustand z)
 {
-    return z == D::TEXT || z == D::ENDTAG || z == D::KOMMENTAR || z == D::TAG || z == D::WERT_DOPPELT ||
-           z == D::WERT_EINFACH;
+    return z == D::TEXT || z == D::ENDTAG || z == D::TAG || z == D::WERT_DOPPELT || z == D::WERT_EINFACH;
 }
 
 // Whether the ASCII character c keeps the state z with the step that the
@@ -216,7 +217,7 @@ constexpr unsigned char einzigerStopp(D::Zustand z)
 constexpr std::array<unsigned char, D::ZUSTAENDE> STOPP = [] {
     std::array<unsigned char, D::ZUSTAENDE> t{};
     for (int z = 0; z < D::ZUSTAENDE; ++z) {
-        t[z] = mitLauf(static_cast<D::Zustand>(z)) ? einzigerStopp(static_cast<D::Zustand>(z)) : 0;
+        t[z] = einzigerStopp(static_cast<D::Zustand>(z));
     }
     return t;
 }();
@@ -334,7 +335,7 @@ void Durchgang::ohnePositionMelden()
     nurText = true;
     imBlock = true;
     blockTiefe = SIZE_MAX;
-    grenze = READER_MAX_ROH_LAENGE;
+    textGrenze = READER_MAX_ROH_LAENGE;
 }
 
 void Durchgang::fehler(const std::string& text)
@@ -358,7 +359,7 @@ void Durchgang::fehler(const std::string& text)
     case NICHTS: return;
     case TEXT_ZAEHLEN: textZeichen(); return;
     case WERT_ZAEHLEN:
-        if (++wertLaenge > grenze) {
+        if (++wertLaenge > READER_MAX_ROH_LAENGE) {
             fehler(langerWert());
         }
         return;
@@ -383,6 +384,14 @@ void Durchgang::fehler(const std::string& text)
         return;
     case END_TAG_ENDE: endTagEnde(); return;
     case DEKLARIERT: mitDeklaration = true; return;
+    case KOMMENTAR_BEGINN: beginneStueck(STUECK_KOMMENTAR); return;
+    case PI_BEGINN: beginneStueck(STUECK_PI); return;
+    case CDATA_BEGINN: beginneStueck(STUECK_CDATA); return;
+    case STUECK_ZAEHLEN: stueckZeichen(); return;
+    case CDATA_ZAEHLEN:
+        textZeichen();
+        stueckZeichen();
+        return;
     }
 }
 
@@ -417,9 +426,42 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
 
 inline void Durchgang::textZeichen()
 {
-    if (++textLaenge > grenze) {
+    if (++textLaenge > textGrenze) {
         fehler(langerText());
     }
+}
+
+inline void Durchgang::beginneStueck(Stueck art)
+{
+    stueck = art;
+    stueckLaenge = 0;
+    stueckGrenze = READER_MAX_ROH_LAENGE + (art == STUECK_PI ? 1 : art == STUECK_KOMMENTAR ? 2 : 8);
+}
+
+inline void Durchgang::stueckZeichen()
+{
+    if (++stueckLaenge > stueckGrenze) {
+        fehler(langesStueck());
+    }
+}
+
+// The characters p[i, j) of the bytes, each a step STUECK_ZAEHLEN: a fault
+// at the character that passes the bound.
+inline void Durchgang::stueckLauf(std::size_t i, std::size_t j)
+{
+    if (stueckLaenge + (j - i) > stueckGrenze) [[unlikely]] {
+        stelle = i + static_cast<std::size_t>(stueckGrenze - stueckLaenge);
+        fehler(langesStueck());
+    }
+    stueckLaenge += j - i;
+}
+
+std::string Durchgang::langesStueck() const
+{
+    static constexpr const char* ART[] = {"Ein Kommentar ist", "Eine Verarbeitungsanweisung ist",
+                                          "Ein CDATA-Abschnitt ist"};
+    return std::string(ART[stueck]) + " in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) +
+           " Zeichen.";
 }
 
 inline void Durchgang::nameZeichen(uint32_t c)
@@ -504,7 +546,7 @@ inline void Durchgang::tagEnde()
     if (!imBlock && blockTreffer == BLOCK_NAME) {
         imBlock = true;
         blockTiefe = offen.size();
-        grenze = READER_MAX_ROH_LAENGE;
+        textGrenze = READER_MAX_ROH_LAENGE;
     }
     textLaenge = 0;
 }
@@ -513,7 +555,7 @@ inline void Durchgang::endTagEnde()
 {
     if (imBlock && offen.size() == blockTiefe) {
         imBlock = false;
-        grenze = UINT64_MAX;
+        textGrenze = UINT64_MAX;
     }
     if (!offen.empty()) {
         inKraft -= offen.back();
@@ -543,13 +585,13 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
                 switch (TABELLE[zustand][SONST].tue) {
                 case TEXT_ZAEHLEN:
                     textLaenge += j - i;
-                    if (textLaenge > grenze) {
+                    if (textLaenge > textGrenze) {
                         fehler(langerText());
                     }
                     break;
                 case WERT_ZAEHLEN:
                     wertLaenge += j - i;
-                    if (wertLaenge > grenze) {
+                    if (wertLaenge > READER_MAX_ROH_LAENGE) {
                         fehler(langerWert());
                     }
                     break;
@@ -683,7 +725,7 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
         case TEXT: {
             const std::size_t j = bisZu(p, i, n, STOPP[TEXT]);
             if (j > i) {
-                zaehle(textLaenge, p, i, j, n, STOPP[TEXT], langerText);
+                zaehle(textLaenge, textGrenze, p, i, j, n, STOPP[TEXT], langerText);
                 i = j;
             }
             // An element's start or end, the steps met most.
@@ -706,13 +748,19 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
             const unsigned char anfuehrung = STOPP[zustand];
             const std::size_t j = bisZu(p, i, n, anfuehrung);
             if (j > i) {
-                zaehle(wertLaenge, p, i, j, n, anfuehrung, langerWert);
+                zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, i, j, n, anfuehrung, langerWert);
                 i = j;
             }
             break;
         }
-        case ENDTAG:
-        case KOMMENTAR: i = bisZu(p, i, n, STOPP[zustand]); break;
+        case ENDTAG: i = bisZu(p, i, n, STOPP[ENDTAG]); break;
+        case KOMMENTAR: {
+            static_assert(TABELLE[KOMMENTAR][SONST].tue == STUECK_ZAEHLEN);
+            const std::size_t j = bisZu(p, i, n, STOPP[KOMMENTAR]);
+            stueckLauf(i, j);
+            i = j;
+            break;
+        }
         case TAG:
             while (i < n) {
                 unsigned char b = p[i];
@@ -777,7 +825,7 @@ template <Durchgang::Klasse Q>
     tue(TABELLE[TAG][K_GLEICH].tue, '=');
     tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
     const std::size_t wert = gleich + 2;
-    zaehle(wertLaenge, p, wert, wert + werteLaenge, umfang, ANFUEHRUNG, langerWert);
+    zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, wert, wert + werteLaenge, umfang, ANFUEHRUNG, langerWert);
     tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 
@@ -910,13 +958,14 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
     return i;
 }
 
-// Adds the characters p[i, j), one a byte, to a text's or value's length.
-[[gnu::always_inline]] inline void Durchgang::zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i,
-                                                     std::size_t j, std::size_t n, uint32_t ende,
+// Adds the characters p[i, j), one a byte, to a text's or value's length,
+// whose bound is `bis`.
+[[gnu::always_inline]] inline void Durchgang::zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p,
+                                                     std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
                                                      std::string (*meldung)())
 {
-    if (laenge + (j - i) > grenze) [[unlikely]] {
-        zuLang(laenge, p, i, n, ende, meldung);
+    if (laenge + (j - i) > bis) [[unlikely]] {
+        zuLang(laenge, bis, p, i, n, ende, meldung);
     }
     laenge += j - i;
 }
@@ -924,10 +973,10 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
 // Beyond the bound the fault stands where `lauf` finds it: at the end of a
 // run of printable ASCII when the character that passes the bound is in
 // one, else at that character.
-void Durchgang::zuLang(uint64_t laenge, const unsigned char* p, std::size_t i, std::size_t n, uint32_t ende,
-                       std::string (*meldung)())
+void Durchgang::zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
+                       uint32_t ende, std::string (*meldung)())
 {
-    std::size_t k = i + static_cast<std::size_t>(grenze - laenge);
+    std::size_t k = i + static_cast<std::size_t>(bis - laenge);
     const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
     if (druckbar(p[k])) {
         while (k < n && druckbar(p[k])) {

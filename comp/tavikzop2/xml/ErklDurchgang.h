@@ -98,18 +98,23 @@ public:
     // What a step does besides changing the state.
     enum Aktion : uint8_t {
         NICHTS,
-        TEXT_ZAEHLEN, // a character of a text
-        WERT_ZAEHLEN, // a character of an attribute value
-        START_TAG,    // the first character of an element's name
-        NAME_ZEICHEN, // a character of a name in a start tag
-        NAME_ENDE,    // a blank or '/' in a start tag
-        GLEICH,       // the '=' of an attribute
-        WERT_BEGINN,  // the opening quote of a value
-        WERT_ENDE,    // its closing quote
-        TAG_ENDE,     // the '>' of a start tag
-        LEER_ENDE,    // the '>' of an empty-element tag
-        END_TAG_ENDE, // the '>' of an end tag
-        DEKLARIERT,   // a document type or other declaration begins
+        TEXT_ZAEHLEN,     // a character of a text
+        WERT_ZAEHLEN,     // a character of an attribute value
+        START_TAG,        // the first character of an element's name
+        NAME_ZEICHEN,     // a character of a name in a start tag
+        NAME_ENDE,        // a blank or '/' in a start tag
+        GLEICH,           // the '=' of an attribute
+        WERT_BEGINN,      // the opening quote of a value
+        WERT_ENDE,        // its closing quote
+        TAG_ENDE,         // the '>' of a start tag
+        LEER_ENDE,        // the '>' of an empty-element tag
+        END_TAG_ENDE,     // the '>' of an end tag
+        DEKLARIERT,       // a document type or other declaration begins
+        KOMMENTAR_BEGINN, // a comment, instruction or section begins
+        PI_BEGINN,
+        CDATA_BEGINN,
+        STUECK_ZAEHLEN, // a character of a comment or instruction
+        CDATA_ZAEHLEN,  // a character of a section: of its text too
     };
 
     // The classes of characters that the table tells apart; every other
@@ -158,16 +163,24 @@ private:
     void tagEnde();
     void endTagEnde();
     void textZeichen();
+    // A comment, processing instruction or CDATA section, which the parser
+    // holds whole wherever it stands: bounded as a value is, its own
+    // closing marks ("--", "?", "]]" and the "CDATA[" after "<![") aside.
+    enum Stueck : uint8_t { STUECK_KOMMENTAR, STUECK_PI, STUECK_CDATA };
+    void beginneStueck(Stueck art);
+    void stueckZeichen();
+    void stueckLauf(std::size_t i, std::size_t j);
+    std::string langesStueck() const;
 
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze);
     std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n);
     template <Klasse Anfuehrung>
     void attribut(const unsigned char* p, std::size_t name, std::size_t gleich, std::size_t werteLaenge);
     std::size_t bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const;
-    void zaehle(uint64_t& laenge, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
-                std::string (*meldung)());
-    [[noreturn]] void zuLang(uint64_t laenge, const unsigned char* p, std::size_t i, std::size_t n, uint32_t ende,
-                             std::string (*meldung)());
+    void zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n,
+                uint32_t ende, std::string (*meldung)());
+    [[noreturn]] void zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
+                             uint32_t ende, std::string (*meldung)());
 
     const bool utf8;
     bool nurText = false;
@@ -190,6 +203,11 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
+    // The comment, instruction or section being read: its kind, its units
+    // so far and their bound.
+    Stueck stueck = STUECK_KOMMENTAR;
+    uint64_t stueckLaenge = 0;
+    uint64_t stueckGrenze = 0;
     uint64_t nameLaenge = 0;
     uint32_t attribute = 0;
     uint32_t namensraeume = 0;
@@ -199,8 +217,10 @@ private:
     // The namespace declarations of each open element and their sum.
     std::vector<uint32_t> offen;
     uint64_t inKraft = 0;
-    // Texts and values count only inside the data block, whose element
-    // has the depth blockTiefe in offen: there `grenze` is their bound.
+    // Texts count only inside the data block, whose element has the depth
+    // blockTiefe in offen: there `textGrenze` is their bound. A value is
+    // held whole by the parser wherever it stands, so the same bound holds
+    // for it everywhere.
     // Of the element name being read, blockTreffer letters of its local
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
@@ -208,7 +228,7 @@ private:
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;
-    uint64_t grenze = UINT64_MAX;
+    uint64_t textGrenze = UINT64_MAX;
 };
 
 } // namespace tavik::zop2::vorpruefung
