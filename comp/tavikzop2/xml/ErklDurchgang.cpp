@@ -483,17 +483,7 @@ template <typename Einheit>
 [[gnu::always_inline]] inline void Durchgang::nameLauf(const Einheit* p, std::size_t i, std::size_t j)
 {
     if (!imNamen) {
-        // An attribute's name begins (an element's begins with START_TAG):
-        // whether it begins as a namespace declaration does.
-        imNamen = true;
-        elementName = false;
-        nameLaenge = j - i;
-        const std::size_t vorn = std::min<std::size_t>(j - i, 6);
-        bool xmlns = true;
-        for (std::size_t k = 0; k < vorn && xmlns; ++k) {
-            xmlns = static_cast<uint32_t>(p[i + k]) == static_cast<unsigned char>("xmlns:"[k]);
-        }
-        namensraumName = xmlns;
+        nameBeginnt(p, i, j);
         return;
     }
     if (!elementName && namensraumName && nameLaenge < 6) {
@@ -507,6 +497,22 @@ template <typename Einheit>
         }
     }
     nameLaenge += j - i;
+}
+
+// The first characters p[i, j) of an attribute's name (an element's begins
+// with START_TAG): whether it begins as a namespace declaration does.
+template <typename Einheit>
+[[gnu::always_inline]] inline void Durchgang::nameBeginnt(const Einheit* p, std::size_t i, std::size_t j)
+{
+    imNamen = true;
+    elementName = false;
+    nameLaenge = j - i;
+    const std::size_t vorn = std::min<std::size_t>(j - i, 6);
+    bool xmlns = true;
+    for (std::size_t k = 0; k < vorn && xmlns; ++k) {
+        xmlns = static_cast<uint32_t>(p[i + k]) == static_cast<unsigned char>("xmlns:"[k]);
+    }
+    namensraumName = xmlns;
 }
 
 // The first character of a start tag's name, after the '<'.
@@ -819,13 +825,16 @@ template <Durchgang::Klasse Q>
     constexpr Zustand WERT = TABELLE[TAG][Q].nach;
     constexpr unsigned char ANFUEHRUNG = STOPP[WERT];
     // The steps lead from TAG back to TAG: only their actions are taken.
-    static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG);
-    nameLauf(p, name, gleich);
+    // The blank before has ended any name, and a value of at most twelve
+    // bytes stays far within its bound.
+    static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG &&
+                  TABELLE[TAG][K_LEER].tue == NAME_ENDE && TABELLE[WERT][SONST].tue == WERT_ZAEHLEN &&
+                  READER_MAX_ROH_LAENGE > 16);
+    nameBeginnt(p, name, gleich);
     stelle = gleich;
     tue(TABELLE[TAG][K_GLEICH].tue, '=');
     tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
-    const std::size_t wert = gleich + 2;
-    zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, wert, wert + werteLaenge, umfang, ANFUEHRUNG, langerWert);
+    wertLaenge += werteLaenge;
     tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 

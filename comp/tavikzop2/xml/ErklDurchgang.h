@@ -157,6 +157,8 @@ private:
     void tue(Aktion aktion, uint32_t c);
     template <typename Einheit>
     void nameLauf(const Einheit* p, std::size_t i, std::size_t j);
+    template <typename Einheit>
+    void nameBeginnt(const Einheit* p, std::size_t i, std::size_t j);
     void nameZeichen(uint32_t c);
     void startTag(uint32_t c);
     void gleichheitszeichen();
