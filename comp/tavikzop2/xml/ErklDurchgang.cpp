@@ -175,14 +175,14 @@ constexpr Tabelle TABELLE = [] {
 // characters that keep them; a fault of a bound stands at the end of the
 // run. The reader of bytes also reads a comment in runs, whose faults it
 // places at their character, as the units' reader does one by one.
-constexpr bool mitLauf(D::Zustand z)
+constexpr bool hasLauf(D::Zustand z)
 {
     return z == D::TEXT || z == D::ENDTAG || z == D::TAG || z == D::WERT_DOPPELT || z == D::WERT_EINFACH;
 }
 
 // Whether the ASCII character c keeps the state z with the step that the
 // state takes for most characters.
-constexpr bool bleibt(D::Zustand z, uint32_t c)
+constexpr bool isBleibend(D::Zustand z, uint32_t c)
 {
     const D::Schritt s = TABELLE[z][klasseVon(c)];
     const D::Schritt sonst = TABELLE[z][D::SONST];
@@ -194,7 +194,7 @@ constexpr Bleiben BLEIBT = [] {
     Bleiben t{};
     for (int z = 0; z < D::ZUSTAENDE; ++z) {
         for (uint32_t c = 0; c < 128; ++c) {
-            t[z][c] = mitLauf(static_cast<D::Zustand>(z)) && bleibt(static_cast<D::Zustand>(z), c);
+            t[z][c] = hasLauf(static_cast<D::Zustand>(z)) && isBleibend(static_cast<D::Zustand>(z), c);
         }
     }
     return t;
@@ -206,7 +206,7 @@ constexpr unsigned char einzigerStopp(D::Zustand z)
     unsigned char stopp = 0;
     int anzahl = 0;
     for (uint32_t c = 0; c < 128; ++c) {
-        if (!bleibt(z, c)) {
+        if (!isBleibend(z, c)) {
             stopp = static_cast<unsigned char>(c);
             ++anzahl;
         }
@@ -577,7 +577,7 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
-        if (mitLauf(zustand) && fortsetzungen == 0) {
+        if (hasLauf(zustand) && fortsetzungen == 0) {
             // A run of printable ASCII that keeps the state moves only the
             // column; a fault of a bound stands at its end.
             const auto& bleibtIn = BLEIBT[zustand];
