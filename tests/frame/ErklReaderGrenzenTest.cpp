@@ -331,6 +331,61 @@ TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
     }
 }
 
+// Both readers of the look, over the bytes of UTF-8 and over the units of
+// UTF-16, follow one grammar: an element with too many attributes counts
+// only where it is markup, and an element's namespace declarations end
+// with it. Where they refuse, they refuse alike.
+TEST(ErklReaderGrenzen, BothReadersOfTheLookTellMarkupFromWhatTheyPassOver)
+{
+    const std::string viele = vieleAttribute(100);
+    std::string vierzig;
+    for (int i = 0; i < 40; ++i) {
+        // Short enough for the look to read each as a whole.
+        vierzig += " xmlns:p" + std::to_string(i) + "=\"u\"";
+    }
+    std::string inWert;
+    for (int i = 0; i < 100; ++i) {
+        inWert += " a" + std::to_string(i) + "=''";
+    }
+    const struct {
+        const char* fall;
+        std::string xml;
+        const char* abgewiesen; // the refusal's text, or none
+    } faelle[] = {
+        {"a comment that \"<!-->\" begins", erklaerung("<!-->" + viele + "-->"), nullptr},
+        {"a comment up to its first \"-->\"", erklaerung("<!-- - -- --->" + viele), "mehr als 64 Attribute"},
+        {"an instruction", erklaerung("<?pi ?a>" + viele + "?>"), nullptr},
+        {"an instruction up to its \"?>\"", erklaerung("<?pi ?\?>" + viele), "mehr als 64 Attribute"},
+        {"\"<?>\"", erklaerung("<?>" + viele), "mehr als 64 Attribute"},
+        {"a section", erklaerung("<AbsName><![CDATA[ ] ]> ]]" + viele + "]]></AbsName>"), nullptr},
+        {"a section up to its \"]]>\"", erklaerung("<AbsName><![CDATA[]]]]></AbsName>" + viele),
+         "mehr als 64 Attribute"},
+        {"a value in either quotes",
+         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + inWert + "\"/>"), nullptr},
+        {"the subset's comment, instruction and literal",
+         mitDtd("<!-- ]> --><?pi ]> ?><!ENTITY t \"]>\"><!ENTITY u ']>'>", viele), "mehr als 64 Attribute"},
+        {"an empty element's declarations", erklaerung("<e" + vierzig + "/><e" + vierzig + "/>"), nullptr},
+        {"a closed element's declarations", erklaerung("<e" + vierzig + "></e><e" + vierzig + " />"), nullptr},
+        {"an open element's declarations", erklaerung("<e" + vierzig + "><e" + vierzig + "/></e>"),
+         "Namensraum-Deklarationen"},
+        {"a '/' that ends no tag", erklaerung("<e" + vierzig + "/ ><e" + vierzig + "/>"), "Namensraum-Deklarationen"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        std::string breit = fall.xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        const auto bytes = leseEds(fall.xml);
+        const auto einheiten = leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE"));
+        if (fall.abgewiesen == nullptr) {
+            EXPECT_EQ(bytes.meldung.find("als 64"), std::string::npos) << bytes.meldung;
+            EXPECT_EQ(einheiten.meldung.find("als 64"), std::string::npos) << einheiten.meldung;
+        } else {
+            erwarteAbweisung(bytes, fall.abgewiesen);
+            EXPECT_EQ(einheiten.meldung, bytes.meldung);
+        }
+    }
+}
+
 // A value or text far longer than any field of the catalogue allows.
 TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
 {

@@ -48,8 +48,6 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
 
 void ErklHandler::setZeilenstellen(Zeilenstellen* stellen) { zeilenstellen = stellen; }
 
-void ErklHandler::setWerteKurz(bool kurz) { werteKurz = kurz; }
-
 uint64_t ErklHandler::marke() const
 {
     if (zeilenstellen == nullptr) {
@@ -254,6 +252,16 @@ void ErklHandler::TextPuffer::wachse(std::size_t noetig)
     platz = neu;
 }
 
+void ErklHandler::pruefeWertLaengen(const xercesc::Attributes& attrs)
+{
+    for (XMLSize_t i = 0, anzahl = attrs.getLength(); i < anzahl; ++i) {
+        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
+            meldeFehler(READER_STRUKTURFEHLER,
+                        "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+        }
+    }
+}
+
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
     // Texts outside the data block pass unread, whatever their length.
@@ -291,11 +299,8 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                     "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
-    for (XMLSize_t i = 0; !werteKurz && isOpen(Element::Nutzdatenblock) && i < attrs.getLength(); ++i) {
-        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
-            meldeFehler(READER_STRUKTURFEHLER,
-                        "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
-        }
+    if (isOpen(Element::Nutzdatenblock)) {
+        pruefeWertLaengen(attrs);
     }
     vorigeStartMarke = startMarke;
     startMarke = marke();

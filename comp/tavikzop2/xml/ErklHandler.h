@@ -64,9 +64,6 @@ public:
     // The parser keeps no byte offsets: the handler notes line and column
     // and works the offsets it needs out of them.
     void setZeilenstellen(Zeilenstellen* stellen);
-    // The first look found no attribute value in the data block that could
-    // be too long.
-    void setWerteKurz(bool kurz);
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockStart() const;
@@ -260,7 +257,6 @@ protected:
     bool transcoderCreated = false;
     const xercesc::Locator* locator = nullptr;
     Zeilenstellen* zeilenstellen = nullptr;
-    bool werteKurz = false;
     // Places as marke gives them.
     uint64_t startMarke = 0;
     uint64_t vorigeStartMarke = 0;
@@ -293,6 +289,9 @@ protected:
     TextPuffer textPuffer;
     // characters for a text that is not plain ASCII.
     [[gnu::noinline]] void charactersUmgesetzt(const XMLCh* chars, XMLSize_t length);
+    // The bound on values in the parser's characters, which the handler
+    // alone checks: the look before the parse bounds the undecoded input.
+    void pruefeWertLaengen(const xercesc::Attributes& attrs);
     // The parser's characters in textPuffer.
     uint64_t textEinheiten = 0;
     // The parser's names of the element being started or ended; valid

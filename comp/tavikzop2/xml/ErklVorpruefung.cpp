@@ -75,9 +75,6 @@ Vorabbefund pruefeVorab(const std::string& xml)
         !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
     befund.utf8 = utf8;
     befund.anfang = anfang;
-    // A character of the input gives the parser at most two units; with
-    // no entity of the document's own, references only shorten.
-    befund.werteKurz = !durchgang.hatDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     // A name cannot come from elsewhere without declarations.
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
     return befund;

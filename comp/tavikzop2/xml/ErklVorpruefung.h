@@ -19,10 +19,12 @@ inline constexpr uint32_t READER_MAX_NAMENSRAEUME = 64;
 // The longest value of the field catalogue has 999 characters, the longest
 // text of the header data (a certificate) 2997; a value or text far beyond
 // that is refused before anyone copies it. Counted in the parser's
-// characters after entity replacement.
+// characters after entity replacement: the handler checks it, on every
+// value and text of the data block as the parser hands them over.
 inline constexpr uint64_t READER_MAX_WERT_LAENGE = 1u << 16;
 // The same bound on the undecoded input, where a character may take a
-// reference of up to ten characters or four bytes.
+// reference of up to ten characters or four bytes: the look before the
+// parse checks it, so that the parser never holds such a value or text.
 inline constexpr uint64_t READER_MAX_ROH_LAENGE = 16 * READER_MAX_WERT_LAENGE;
 // Element and attribute names of the dialects are short.
 inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
@@ -49,9 +51,6 @@ struct Vorabbefund {
     // The bytes of a byte order mark, in every width, which the parser's
     // offsets leave out and the host's range takes in.
     std::size_t anfang = 0;
-    // No attribute value inside the data block can reach
-    // READER_MAX_WERT_LAENGE of the parser's characters.
-    bool werteKurz = false;
     // With stellenAusZeilen, and no schema location named anywhere: the
     // parser's processing of schema hints has nothing to find. (A list of
     // schema locations that is not made of pairs is a fault the parser
