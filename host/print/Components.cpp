@@ -222,7 +222,7 @@ const std::string& DataSetServiceTavikDataImpl::getDataSetServiceName()
     return name;
 }
 
-const std::vector<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikDataImpl::getEintraege() const
+const std::deque<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikDataImpl::getEintraege() const
 {
     if (!gelesen_ && printDaten_ != nullptr) {
         gelesen_ = true;

@@ -4,6 +4,7 @@
 #include "host/print/Variables.h"
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -299,8 +300,9 @@ public:
     // Untersachbereich).
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
-    // Every field of the block in identifier order, read once.
-    const std::vector<Eintrag>& getEintraege() const;
+    // Every field of the block in identifier order, read once (in a deque:
+    // it grows without a copy of itself, and an entry stays where it is).
+    const std::deque<Eintrag>& getEintraege() const;
     // The engine's data field of one entry; mzi 0 when it stands outside an
     // MZI area.
     BaseIntrusivePtr<DataItemDataField> makeDataField(const Eintrag& eintrag, int32_t mzi) const;
@@ -309,7 +311,7 @@ private:
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    mutable std::vector<Eintrag> eintraege_;
+    mutable std::deque<Eintrag> eintraege_;
     mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
 };
 

@@ -8,7 +8,7 @@ namespace tavik::host::engine {
 void Zeilen::push_back(const PdfZeile& zeile)
 {
     Merkmale m;
-    m.abstandVor = zeile.abstandVor;
+    m.abstandVor = static_cast<float>(zeile.abstandVor);
     m.vordruck = zeile.vordruck;
     m.abschnitt = zeile.abschnitt;
     m.linie = zeile.linie;
@@ -24,7 +24,7 @@ void Zeilen::push_back(const PdfZeile& zeile)
         // than 4 GiB; a longer one is cut.
         const std::size_t laenge = std::min<std::size_t>(zelle.text.size(), std::numeric_limits<uint32_t>::max());
         laengen_.push_back(static_cast<uint32_t>(laenge));
-        texte_.append(zelle.text, 0, laenge);
+        texte_.anhaengen(zelle.text.data(), laenge);
     }
     merkmale_.push_back(m);
 }
@@ -74,7 +74,8 @@ PdfZeile Zeilen::zeile(std::size_t k) const
         zelle.ausrichtung = a.ausrichtung;
         zelle.schrift = a.schrift;
         const uint32_t laenge = laengen_[lage.laengen + c];
-        zelle.text.assign(texte_, text, laenge);
+        zelle.text.reserve(laenge);
+        texte_.kopiere(text, laenge, zelle.text);
         text += laenge;
         z.zellen.push_back(std::move(zelle));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/print/PdfDokument.h"
+#include "host/print/Stapel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +13,16 @@ namespace tavik::host::engine {
 // Rows of the document before they are laid out: the flow of a whole
 // declaration, a page's header or footer, the head of a continued form or
 // section. Rows are kept packed, so that the flow costs little more than
-// its texts: the cells' texts in one buffer, and each row's sequence of
-// cell kinds (position, width, alignment, font) once for all rows that
-// share it, which leaves four bytes a cell. A row is taken out whole to be
-// laid out.
+// its texts: the cells' texts one after the other, and each row's sequence
+// of cell kinds (position, width, alignment, font) once for all rows that
+// share it, which leaves four bytes a cell; all of it in blocks that grow
+// without copying. A row is taken out whole to be laid out.
 class Zeilen {
 public:
     // What the run marks and the page layout reads of a row, besides its
     // cells (see PdfZeile).
     struct Merkmale {
-        double abstandVor = 0;
+        float abstandVor = 0;
         int32_t vordruck = -1;
         int32_t abschnitt = -1;
         bool linie = false;
@@ -58,10 +59,10 @@ private:
     uint32_t artVon(const PdfZelle& zelle);
     uint32_t musterVon(const std::vector<uint32_t>& arten);
 
-    std::vector<Merkmale> merkmale_;
-    std::vector<Lage> lagen_;
-    std::vector<uint32_t> laengen_;
-    std::string texte_;
+    Stapel<Merkmale> merkmale_;
+    Stapel<Lage> lagen_;
+    Stapel<uint32_t> laengen_;
+    Stapel<char, 65536> texte_;
     std::vector<Art> arten_;
     std::vector<std::vector<uint32_t>> muster_;
 };
