@@ -496,12 +496,13 @@ TEST(PrintEngine, TallRowsContinueAndNothingFallsBelowTheFooter)
     }
 }
 
-TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutOnce)
+TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutInLinearTime)
 {
     // A header value of 8,000 characters is cut to two lines with "…"; a
     // value of bidi controls and a long unbroken value are laid out in
-    // time linear in their length: the text handed to the layout stays a
-    // small multiple of the text printed, however long.
+    // time linear in their length (once to plan the pages, once to write
+    // them): the text handed to the layout stays a small multiple of the
+    // text printed, however long.
     std::string bidi;
     for (int k = 0; k < 4000; ++k) bidi += k % 2 != 0 ? "\u202e" : "\u202a";
     for (const std::size_t laenge : {4000u, 16000u}) {
@@ -519,7 +520,7 @@ TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutOnce)
         }
         EXPECT_TRUE(enthaelt(seiten.front(), "…"));
         const std::size_t gedruckt = 2 * laenge + bidi.size();
-        EXPECT_LE(e.gesetzteBytes, 3 * gedruckt + 20000) << laenge;
+        EXPECT_LE(e.gesetzteBytes, 5 * gedruckt + 20000) << laenge;
     }
 }
 
