@@ -8,9 +8,15 @@
 // partners 1 and 2. A second benchmark prints a declaration whose one text
 // value is a long unbroken word, at two lengths side by side ("x_time" for
 // ten times the length), and generated partnerships of 3,000 and 30,000
-// values side by side (ten times the values).
+// values side by side (ten times the values). The memory benchmarks print
+// and check generated partnerships of about 100 to 3,000 pages through
+// tavik-host in child processes: the peak of the print beside the peak of
+// `check --all` of the same file ("x_peak"), and the time per page, which
+// both stay flat from size to size; a declaration of long text values
+// beside them.
 
 #include "bench/GenerierteErklaerung.h"
+#include "bench/HostLauf.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
@@ -30,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -225,6 +232,102 @@ void BM_PrintGrowth(benchmark::State& state)
 }
 BENCHMARK(BM_PrintGrowth)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The generated partnership of that many values, every text value made of
+// that many words (0: as generated), in a file of its own.
+std::string partnerDatei(int64_t werte, int woerter)
+{
+    std::string xml = tavik::bench::generiertePartnerErklaerung(werte);
+    if (woerter > 0) {
+        std::string lang;
+        for (int w = 0; w < woerter; ++w) lang += (w == 0 ? "" : " ") + std::string("Wirtschaftsgut");
+        std::string mit;
+        mit.reserve(xml.size() * 2);
+        const std::string marke = "wert=\"Posten ";
+        std::size_t pos = 0;
+        for (std::size_t a = xml.find(marke); a != std::string::npos; a = xml.find(marke, pos)) {
+            const std::size_t ende = xml.find('"', a + marke.size());
+            mit.append(xml, pos, a + 6 - pos);
+            mit += lang + " " + xml.substr(a + marke.size(), ende - a - marke.size());
+            pos = ende;
+        }
+        mit.append(xml, pos, std::string::npos);
+        xml = std::move(mit);
+    }
+    const std::string pfad =
+        (std::filesystem::temp_directory_path() / ("bench-print-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(werte) + "-" + std::to_string(woerter) + ".xml"))
+            .string();
+    std::ofstream(pfad, std::ios::binary) << xml;
+    return pfad;
+}
+
+// The peak resident memory and wall time of `tavik-host print` beside
+// `tavik-host check --all` of the same declaration, each in a child
+// process of its own, the largest peak of the rounds.
+void BM_PrintMemory(benchmark::State& state, int64_t werte, int woerter)
+{
+    const std::string xml = partnerDatei(werte, woerter);
+    const std::string pdf = xml + ".pdf";
+    double druckSpitze = 0, pruefSpitze = 0;
+    std::vector<double> proSeite;
+    for (auto _ : state) {
+        const tavik::bench::HostLauf pruefung = tavik::bench::starteHost({"check", xml, "--all"});
+        const tavik::bench::HostLauf druck = tavik::bench::starteHost({"print", "-o", pdf, xml});
+        if (!pruefung.ok || !druck.ok) {
+            state.SkipWithError("tavik-host check or print failed");
+            break;
+        }
+        state.SetIterationTime(druck.sekunden);
+        druckSpitze = std::max(druckSpitze, druck.spitzeMB);
+        pruefSpitze = std::max(pruefSpitze, pruefung.spitzeMB);
+        proSeite.push_back(druck.sekunden);
+    }
+    // The pages, from the file's own count.
+    int seiten = 0;
+    {
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string marke = "/Type /Pages";
+        const auto a = text.rfind(marke);
+        const auto c = a == std::string::npos ? a : text.find("/Count ", a);
+        if (c != std::string::npos) seiten = std::atoi(text.c_str() + c + 7);
+    }
+    state.counters["input_MB"] = static_cast<double>(std::filesystem::file_size(xml)) / (1024.0 * 1024.0);
+    std::remove(xml.c_str());
+    std::remove(pdf.c_str());
+    if (seiten <= 0) {
+        if (!proSeite.empty()) state.SkipWithError("no page count in the PDF");
+        return;
+    }
+    state.counters["pages"] = seiten;
+    state.counters["peak_print_MB"] = druckSpitze;
+    state.counters["peak_check_MB"] = pruefSpitze;
+    state.counters["x_peak"] = druckSpitze / pruefSpitze;
+    state.counters["ms_per_page"] = 1000.0 * median(proSeite) / seiten;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--miss_host") == 0) return tavik::bench::missHost(argv + 2);
+    // About 100, 900 and 3,000 pages.
+    for (const int64_t werte : {3000, 30000, 100000}) {
+        benchmark::RegisterBenchmark(("BM_PrintMemory/" + std::to_string(werte)).c_str(),
+                                     [werte](benchmark::State& s) { BM_PrintMemory(s, werte, 0); })
+            ->UseManualTime()
+            ->Iterations(werte >= 100000 ? 1 : 3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // Long text values: each about 600 characters.
+    benchmark::RegisterBenchmark("BM_PrintMemory/long_values_20000",
+                                 [](benchmark::State& s) { BM_PrintMemory(s, 20000, 40); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,7 +28,9 @@ FORMATS = ROOT / "validator/data/formate.txt"
 FRAME = ROOT / "form/druckvorlage/rahmen.xml"
 OUTPUT = ROOT / "form/druckvorlage/generiert/2019_77.xml"
 
-# Printed data areas in print order, with their titles. The header data
+# Printed data areas in print order, with their titles: the single
+# business's annexes (the agricultural one feeds lines of the main form)
+# before the partners' annexes. The header data
 # ("Vorsatzdat"), the income-tax flags ("ESt1A") and the signature mark are
 # not printed as fields.
 # The short name stands in the running header of the area's pages (with
@@ -37,10 +39,10 @@ AREAS = [
     ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung", "Anlage EÜR"),
     ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR", "Anlage AVEÜR"),
     ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen", "Anlage SZ"),
+    ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
     ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben", "Anlage SE"),
     ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE", "Anlage AVSE"),
     ("ER", "Anlage ER – Ergänzungsrechnung", "Anlage ER"),
-    ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
 ]
 SKIPPED_CONTAINERS = {"/EUER/Signatur"}
 # The helper's block prints as one rendition of the fixation's exports

@@ -35,7 +35,8 @@ public:
     const std::string& getGrund(std::size_t i) const;
 
 private:
-    LogCapture protokoll_;
+    // The error lines alone: a print logs a trace line for every field.
+    LogCapture protokoll_{tavik::plugin2::iface::kLogError};
     std::size_t gelesen_ = 0;
     std::vector<std::string> gruende_;
 };

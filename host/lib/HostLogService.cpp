@@ -57,7 +57,7 @@ std::string einzeilig(const std::string& text)
 
 void HostLogService::log(int level, const std::string& text)
 {
-    if (level < threshold_.load(std::memory_order_acquire) && captureCount_.load(std::memory_order_acquire) == 0) {
+    if (level < threshold_.load(std::memory_order_acquire) && level < captureFloor_.load(std::memory_order_acquire)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -65,7 +65,7 @@ void HostLogService::log(int level, const std::string& text)
         if (firstError_.empty()) firstError_ = text;
     }
     for (auto* capture : captures_) {
-        capture->emplace_back(level, text);
+        if (level >= capture->fromLevel_) capture->lines_.emplace_back(level, text);
     }
     if (level < threshold_.load(std::memory_order_relaxed)) {
         return;
@@ -121,12 +121,13 @@ void HostLogService::forgetErrors()
     firstError_.clear();
 }
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(int fromLevel) : fromLevel_(fromLevel)
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
-    service.captures_.push_back(&lines_);
-    service.captureCount_.store(service.captures_.size(), std::memory_order_release);
+    service.captures_.push_back(this);
+    service.captureFloor_.store(std::min(service.captureFloor_.load(std::memory_order_relaxed), fromLevel_),
+                                std::memory_order_release);
 }
 
 LogCapture::~LogCapture()
@@ -134,8 +135,10 @@ LogCapture::~LogCapture()
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
     auto& captures = service.captures_;
-    captures.erase(std::remove(captures.begin(), captures.end(), &lines_), captures.end());
-    service.captureCount_.store(captures.size(), std::memory_order_release);
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+    int lowest = INT_MAX;
+    for (const auto* capture : captures) lowest = std::min(lowest, capture->fromLevel_);
+    service.captureFloor_.store(lowest, std::memory_order_release);
 }
 
 std::vector<std::pair<int, std::string>> LogCapture::lines() const

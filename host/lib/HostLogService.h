@@ -3,7 +3,7 @@
 #include "host/iface/LogService.h"
 
 #include <atomic>
-#include <cstddef>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace tavik::host {
+
+class LogCapture;
 
 // The stand-in host's log (service 8): lines at or above a threshold go to
 // stderr or to a file, each prefixed with its level's name. Lines of any
@@ -46,20 +48,21 @@ private:
     friend class LogCapture;
     mutable std::mutex mutex_;
     // Read without the lock as well: a line below the threshold that no
-    // capture wants is dropped before the lock that every thread shares.
+    // capture wants (below the lowest level of any) is dropped before the
+    // lock that every thread shares.
     std::atomic<int> threshold_;
-    std::atomic<std::size_t> captureCount_{0};
+    std::atomic<int> captureFloor_{INT_MAX};
     std::FILE* file_;
     bool fileFailed_ = false;
     std::string firstError_;
-    std::vector<std::vector<std::pair<int, std::string>>*> captures_;
+    std::vector<LogCapture*> captures_;
 };
 
-// Records every line that reaches the host log while it lives, whatever
-// the threshold.
+// Records every line of the level and above that reaches the host log while
+// it lives, whatever the threshold.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(int fromLevel = 0);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -70,6 +73,8 @@ public:
     bool contains(const std::string& text) const;
 
 private:
+    friend class HostLogService;
+    const int fromLevel_;
     std::vector<std::pair<int, std::string>> lines_;
 };
 

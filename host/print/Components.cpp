@@ -222,17 +222,29 @@ const std::string& DataSetServiceTavikDataImpl::getDataSetServiceName()
     return name;
 }
 
-const std::vector<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikDataImpl::getEintraege() const
+const std::deque<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikDataImpl::getEintraege() const
 {
     if (!gelesen_ && printDaten_ != nullptr) {
         gelesen_ = true;
         // The identifiers belong to the block; the iterator is kept so that
         // an implementation whose identifiers live in the iterator works too.
         std::unique_ptr<iface::IPrintDatenIterator> it(printDaten_->createIterator());
-        for (; it && it->hasNext(); it->next()) eintraege_.push_back({&it->getIdentifier(), it->getWert()});
+        for (; it && it->hasNext(); it->next()) {
+            const std::string wert = it->getWert();
+            eintraege_.push_back({&it->getIdentifier(), werte_.size(), wert.size()});
+            werte_.anhaengen(wert.data(), wert.size());
+        }
         if (it) iteratoren_.push_back(std::move(it));
     }
     return eintraege_;
+}
+
+std::string DataSetServiceTavikDataImpl::wert(const Eintrag& eintrag) const
+{
+    std::string out;
+    out.reserve(eintrag.wertLaenge);
+    werte_.kopiere(eintrag.wertAnfang, eintrag.wertLaenge, out);
+    return out;
 }
 
 BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const Eintrag& eintrag,
@@ -243,7 +255,7 @@ BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(c
     w.feldkennung = id.getName();
     const auto slash = w.feldkennung.rfind('/');
     w.feldnummer = slash == std::string::npos ? w.feldkennung : w.feldkennung.substr(slash + 1);
-    w.wert = eintrag.wert;
+    w.wert = wert(eintrag);
     w.indices = id.getIndices();
     w.usb = id.getUsb();
     w.mzi = mzi;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "host/print/BaseObject.h"
+#include "host/print/Stapel.h"
 #include "host/print/Variables.h"
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -284,10 +286,12 @@ public:
 // iteration stands on, fields by number.
 class DataSetServiceTavikDataImpl : public PrintService {
 public:
-    // A field of the block: its identifier (owned by the block) and value.
+    // A field of the block: its identifier (owned by the block) and where
+    // its value stands among the values read (see wert).
     struct Eintrag {
         const tavik::plugin2::iface::IPrintIdentifier* id;
-        std::string wert;
+        uint64_t wertAnfang;
+        uint64_t wertLaenge;
     };
 
     explicit DataSetServiceTavikDataImpl(tavik::plugin2::iface::IPrintDaten* printDaten);
@@ -299,8 +303,11 @@ public:
     // Untersachbereich).
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
-    // Every field of the block in identifier order, read once.
-    const std::vector<Eintrag>& getEintraege() const;
+    // Every field of the block in identifier order, read once (in a deque:
+    // it grows without a copy of itself, and an entry stays where it is).
+    const std::deque<Eintrag>& getEintraege() const;
+    // The entry's value.
+    std::string wert(const Eintrag& eintrag) const;
     // The engine's data field of one entry; mzi 0 when it stands outside an
     // MZI area.
     BaseIntrusivePtr<DataItemDataField> makeDataField(const Eintrag& eintrag, int32_t mzi) const;
@@ -309,7 +316,9 @@ private:
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    mutable std::vector<Eintrag> eintraege_;
+    mutable std::deque<Eintrag> eintraege_;
+    // The values of the entries one after the other.
+    mutable tavik::host::engine::Stapel<char, 65536> werte_;
     mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
 };
 

@@ -365,22 +365,29 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     state_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&state_);
     setLocal("block.titel", ersetze(attr(b, "titel")));
-    if (const auto fort = b.get_child_optional("fortsetzung")) {
-        Zeilen kopf;
-        inhalt(*fort, kopf, 0);
-        abschnitte_.push_back(std::move(kopf));
-        aktuellerAbschnitt_ = static_cast<int>(abschnitte_.size()) - 1;
-    }
+    // Every block is a section of its own, with or without a head for the
+    // pages it continues on.
+    Zeilen fortsetzung;
+    if (const auto fort = b.get_child_optional("fortsetzung")) inhalt(*fort, fortsetzung, 0);
+    abschnitte_.push_back(std::move(fortsetzung));
+    aktuellerAbschnitt_ = static_cast<int>(abschnitte_.size()) - 1;
     if (const auto kopf = b.get_child_optional("kopf")) inhalt(*kopf, out, 0);
     // Where the last field's rows end, while nothing else has followed
-    // them: a list marked mitVorigem keeps its first line (all its
-    // rows) with that row.
+    // them, and its line on the paper form: the totals of one line stay
+    // together, and a list marked mitVorigem keeps its first line (all its
+    // rows) with them.
     std::size_t nachFeld = std::string::npos;
+    std::string zeileDavor;
     for (const auto& [n, c] : b) {
         const std::size_t vorher = out.size();
         if (n == "feld") {
             for (const auto* e : eintraege(c))
                 if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
+            // A field without a value leaves nothing between its neighbours.
+            if (out.size() == vorher) continue;
+            const std::string zeile = attr(c, "vordruckzeile");
+            if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out[vorher - 1].mitNaechster = true;
+            zeileDavor = zeile;
         } else if (n == "mzi") {
             const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
             if (out.size() > vorher && nachFeld == vorher && attr(c, "mitVorigem") == "ja")
@@ -404,6 +411,8 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
             for (const auto* e : eintraege(f))
                 if (passt(*e, usb, proUsb) && !e->id->getIndices().empty()) zeilen.insert(e->id->getIndices().back());
     for (int32_t z : zeilen) {
+        // The fields of one position stay together.
+        const std::size_t anfang = out.size();
         state_.pushContext(false);
         for (auto& a : attendants_) a->beginMziBereich(&state_, &instanz, z);
         for (const auto& [n, f] : m)
@@ -413,6 +422,7 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
                         feld(f, *e, z, instanz, out);
         for (auto& a : attendants_) a->endMziBereich(&state_, &instanz, z);
         state_.popContext();
+        for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
         if (z == *zeilen.begin()) ersteZeile = out.size();
     }
     return ersteZeile;
@@ -428,7 +438,9 @@ void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& 
     p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(e, mzi));
     service_->setCurrentDataField(df);
     for (auto& a : attendants_) a->beginFeld(&state_, &instanz, df);
+    const std::size_t vorher = out.size();
     vorlage(attr(f, "layout", "spaltenformat_3_links"), out, 1);
+    if (out.size() > vorher) out.back().feldzeile = true;
     for (auto& a : attendants_) a->endFeld(&state_, &instanz, df);
     service_->setCurrentDataField({});
     state_.popContext();
@@ -465,8 +477,19 @@ Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, in
 
 void Lauf::abschnitt(const std::string& name, Zeilen& out)
 {
-    for (const auto& [n, node] : root_)
-        if (n == name) inhalt(node, out, 0);
+    for (const auto& [n, node] : root_) {
+        if (n != name) continue;
+        const std::size_t anfang = out.size();
+        // With a kopftitel the section's rows are an instance of their own,
+        // which names the pages they stand on.
+        if (const auto kopftitel = node.get_optional<std::string>("<xmlattr>.kopftitel")) {
+            aktuellerVordruck_ = static_cast<int>(instanzen_.size());
+            instanzen_.push_back(Instanz{ersetze(*kopftitel), {}});
+        }
+        inhalt(node, out, 0);
+        aktuellerVordruck_ = -1;
+        if (out.size() > anfang && attr(node, "neueSeite") == "ja") out[anfang].neueSeite = true;
+    }
 }
 
 } // namespace tavik::host::engine

@@ -3,6 +3,7 @@
 #include "host/iface/PrintEngine.h"
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Zeilen.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -23,10 +24,6 @@ using boost::property_tree::ptree;
 struct LaufFehler {
     std::string text;
 };
-
-// A row of the document before its values are final: header and footer
-// rows are laid out again per page.
-using Zeilen = std::vector<PdfZeile>;
 
 // One run over one data block.
 class Lauf {

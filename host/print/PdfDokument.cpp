@@ -109,10 +109,9 @@ struct PdfDokument::Impl {
     PangoContext* kontext = nullptr;
     std::map<std::string, PangoFontDescription*> schriften;
     std::map<std::string, double> leereHoehen;
-    std::vector<cairo_surface_t*> aufnahmen;
-    cairo_t* aufnahmeCr = nullptr;
+    // Where rows are drawn: the page's context, none while only measuring.
     cairo_t* ziel = nullptr;
-    int ausgegeben = 0;
+    int seiten = 1;
     bool geschlossen = false;
     std::size_t bytes = 0;
     // The file is written through a stream of our own: cairo's own file
@@ -128,9 +127,6 @@ struct PdfDokument::Impl {
 
     ~Impl()
     {
-        if (aufnahmeCr != nullptr) cairo_destroy(aufnahmeCr);
-        for (auto* a : aufnahmen)
-            if (a != nullptr) cairo_surface_destroy(a);
         for (auto& [name, d] : schriften) pango_font_description_free(d);
         if (kontext != nullptr) g_object_unref(kontext);
         if (fontMap != nullptr) g_object_unref(fontMap);
@@ -182,15 +178,6 @@ struct PdfDokument::Impl {
         cairo_move_to(cr, z.x * kPunktProMm, y * kPunktProMm);
         pango_cairo_show_layout(cr, static_cast<PangoLayout*>(z.layout));
         cairo_restore(cr);
-    }
-
-    void neueAufnahme()
-    {
-        if (aufnahmeCr != nullptr) cairo_destroy(aufnahmeCr);
-        cairo_rectangle_t seite{0, 0, kBreite * kPunktProMm, kHoehe * kPunktProMm};
-        aufnahmen.push_back(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &seite));
-        aufnahmeCr = cairo_create(aufnahmen.back());
-        ziel = aufnahmeCr;
     }
 
     // One paragraph (no line feed) broken into lines of at most breite
@@ -283,7 +270,7 @@ PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : im
     impl_->fontMap = pango_cairo_font_map_new();
     impl_->kontext = pango_font_map_create_context(impl_->fontMap);
     pango_cairo_update_context(impl_->cr, impl_->kontext);
-    impl_->neueAufnahme();
+    impl_->ziel = impl_->cr;
 }
 
 PdfDokument::~PdfDokument()
@@ -408,11 +395,13 @@ double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
         if (zeile.linieGezeichnet_) return 0;
         zeile.linieGezeichnet_ = true;
         const double yy = y + vor;
-        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-        cairo_set_line_width(cr, 0.5);
-        cairo_move_to(cr, 15 * kPunktProMm, (yy + 0.7) * kPunktProMm);
-        cairo_line_to(cr, (kBreite - 15) * kPunktProMm, (yy + 0.7) * kPunktProMm);
-        cairo_stroke(cr);
+        if (cr != nullptr) {
+            cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+            cairo_set_line_width(cr, 0.5);
+            cairo_move_to(cr, 15 * kPunktProMm, (yy + 0.7) * kPunktProMm);
+            cairo_line_to(cr, (kBreite - 15) * kPunktProMm, (yy + 0.7) * kPunktProMm);
+            cairo_stroke(cr);
+        }
         return vor + 1.5;
     }
     const double raum = platz - vor - 0.8;
@@ -421,7 +410,7 @@ double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
         double h = 0;
         while (zelle.naechste < zelle.zeilen.size() && h + zelle.zeilen[zelle.naechste].hoehe <= raum + 1e-6) {
             const auto& z = zelle.zeilen[zelle.naechste];
-            if (z.layout != nullptr) {
+            if (z.layout != nullptr && cr != nullptr) {
                 cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);
                 Impl::zeigeZeile(cr, z, y + vor + h);
             }
@@ -436,6 +425,7 @@ double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
 void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
 {
     cairo_t* cr = impl_->ziel;
+    if (cr == nullptr) return;
     const double yy = y + zeile.abstandVor_;
     if (zeile.linie_) {
         cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
@@ -457,29 +447,16 @@ void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
     }
 }
 
-void PdfDokument::neueSeite() { impl_->neueAufnahme(); }
-
-int PdfDokument::seiten() const { return static_cast<int>(impl_->aufnahmen.size()); }
-
-void PdfDokument::gibSeiteAus(int s)
+void PdfDokument::neueSeite()
 {
-    if (s < 0 || s >= seiten()) return;
-    if (impl_->ausgegeben > 0) cairo_show_page(impl_->cr);
-    ++impl_->ausgegeben;
-    cairo_surface_t*& aufnahme = impl_->aufnahmen[static_cast<std::size_t>(s)];
-    if (s == seiten() - 1 && impl_->aufnahmeCr != nullptr) {
-        cairo_destroy(impl_->aufnahmeCr);
-        impl_->aufnahmeCr = nullptr;
-    }
-    if (aufnahme != nullptr) {
-        cairo_set_source_surface(impl_->cr, aufnahme, 0, 0);
-        cairo_paint(impl_->cr);
-        cairo_set_source_rgb(impl_->cr, 0, 0, 0);
-        cairo_surface_destroy(aufnahme);
-        aufnahme = nullptr;
-    }
-    impl_->ziel = impl_->cr;
+    if (impl_->geschlossen) return;
+    cairo_show_page(impl_->cr);
+    ++impl_->seiten;
 }
+
+int PdfDokument::seiten() const { return impl_->seiten; }
+
+void PdfDokument::nurMessen(bool an) { impl_->ziel = an || impl_->geschlossen ? nullptr : impl_->cr; }
 
 std::size_t PdfDokument::gesetzteBytes() const { return impl_->bytes; }
 
@@ -487,7 +464,7 @@ bool PdfDokument::schliesse(std::string& fehler)
 {
     if (impl_->geschlossen) return true;
     impl_->geschlossen = true;
-    if (impl_->ausgegeben == 0) gibSeiteAus(0);
+    impl_->ziel = nullptr;
     cairo_show_page(impl_->cr);
     cairo_destroy(impl_->cr);
     cairo_surface_finish(impl_->surface);

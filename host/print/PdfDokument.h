@@ -29,6 +29,9 @@ struct PdfZeile {
     bool mitNaechster = false;
     // The first row of a form that starts on a page of its own.
     bool neueSeite = false;
+    // The row of a field's value: a section keeps at least a few of them
+    // on each page it stands on.
+    bool feldzeile = false;
     // The form instance the row belongs to (an index of the run), -1 for
     // rows outside every form.
     int vordruck = -1;
@@ -78,9 +81,10 @@ private:
 };
 
 // A4 pages written through cairo's PDF surface, text laid out by pango in
-// the DejaVu fonts. Rows are laid out once: the flow is drawn page by page
-// into recordings, which go into the file, with their page headers and
-// footers drawn over them, once the number of pages is known.
+// the DejaVu fonts. Pages are written one after the other: what is drawn
+// goes onto the page begun last, and into the file when the next one
+// begins. While only measuring, rows are laid out and drawing them moves
+// through their lines without drawing anything.
 class PdfDokument {
 public:
     static constexpr double kBreite = 210.0;
@@ -105,12 +109,12 @@ public:
     // if need be.
     void zeichneGanz(const GesetzteZeile& zeile, double y);
 
-    // Starts a page of the flow; the first one is there from the start.
+    // Ends the page and begins the next one; the first one is there from
+    // the start.
     void neueSeite();
     int seiten() const;
-    // Puts the flow of page s (0-based, in order) into the file; what is
-    // drawn until the next call lands on that page, over its flow.
-    void gibSeiteAus(int s);
+    // While on, nothing is drawn: zeichne only moves through a row's lines.
+    void nurMessen(bool an);
     // Finishes the file; false and the reason when it could not be written.
     bool schliesse(std::string& fehler);
 

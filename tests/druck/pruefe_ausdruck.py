@@ -10,7 +10,12 @@ start no page without it, yes and yes/no fields print the filed value, the
 helper's block prints once as its rendition, every form starts a page and
 the running header names it, each partner's annex starts a page, the
 largest partner number keeps its row on one line, and the cases of the file
-name, of unreadable partner numbers and of the transmission info hold.
+name, of unreadable partner numbers and of the transmission info hold. A
+section that stands on several pages keeps at least three of its rows on
+each, a line's totals and one position's fields never part at a page's end,
+the forms follow the print order (the agricultural annex among the single
+business's annexes) and the closing block stands on a page of its own under
+a head of the whole declaration.
 
 Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
 """
@@ -26,12 +31,19 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 CATALOGUE = ROOT / "validator/data/feldkatalog.txt"
+TEMPLATE = ROOT / "form/druckvorlage/generiert/2019_77.xml"
 FORMATS = ROOT / "validator/data/formate.txt"
 EXAMPLES = ROOT / "examples"
 NS = "{http://www.kavron.example/kavronxml/schema/v11}"
 
 PRINTED_AREAS = ("EUER", "AVEUER", "SZ", "SE", "AVSE", "ER", "LuF")
 PARTNER_AREAS = ("SE", "AVSE", "ER")
+# The order the forms print in: the single business's annexes (the
+# agricultural one feeds lines of the main form) before the partners'.
+PRINT_ORDER = ("EUER", "AVEUER", "SZ", "LuF", "SE", "AVSE", "ER")
+# The rows of a section that a page holds at least where the section
+# continues on the next page or comes from the page before.
+MIN_ROWS = 3
 # The form each area's pages name in the running header.
 HEADER_NAMES = {
     "EUER": "Anlage EÜR 2019", "AVEUER": "Anlage AVEÜR 2019", "SZ": "Anlage SZ 2019", "SE": "Anlage SE 2019",
@@ -110,8 +122,25 @@ def read_formats():
     return formats
 
 
+def read_template():
+    """Per printed field: its block, its line on the paper form and, for a
+    field of a list, the list it belongs to (its number in the template)."""
+    places = {}
+    lists = 0
+    for block in ET.parse(TEMPLATE).getroot().iter("block"):
+        for child in block:
+            if child.tag == "feld":
+                places[child.get("nr")] = (block.get("name"), child.get("vordruckzeile") or "", None)
+            elif child.tag == "mzi":
+                lists += 1
+                for f in child.iter("feld"):
+                    places[f.get("nr")] = (block.get("name"), f.get("vordruckzeile") or "", lists)
+    return places
+
+
 CAT = read_catalogue()
 FMT = read_formats()
+PLACES = read_template()
 
 
 def printed(nr):
@@ -289,13 +318,86 @@ def check_order(name, printout):
 
 def page_rows(page):
     """(field, partner, line on the form) of the rows of a page, in order."""
+    return [(nr, bet, zeile) for nr, _pos, bet, zeile in page_rows_with_positions(page)]
+
+
+def page_rows_with_positions(page):
+    """(field, position, partner, line on the form) of the rows of a page."""
     out = []
     for line in page.split("\n"):
         m = FIELD_RE.search(line)
         if m and m.group(1) in CAT:
             head = line[:m.start()].split()
-            out.append((m.group(1), m.group(3), head[0] if head else ""))
+            out.append((m.group(1), m.group(2), m.group(3), head[0] if head else ""))
     return out
+
+
+def check_breaks(name, printout):
+    """Where a page ends within a section (one block of one partner), each
+    of its pages holds at least MIN_ROWS of its rows; a line's totals stand
+    on one page, and so do the fields of one position of a list."""
+    rows = [(i, nr, pos, bet) for i, page in enumerate(printout.pages)
+            for nr, pos, bet, _zeile in page_rows_with_positions(page) if nr in PLACES]
+    sections = []
+    for row in rows:
+        key = (PLACES[row[1]][0], row[3])
+        if sections and sections[-1][0] == key:
+            sections[-1][1].append(row)
+        else:
+            sections.append((key, [row]))
+    for (block, bet), section in sections:
+        pieces = {}
+        for row in section:
+            pieces[row[0]] = pieces.get(row[0], 0) + 1
+        if len(pieces) > 1 and min(pieces.values()) < MIN_ROWS:
+            fail("%s: the section %s (Bet. %s) stands on pages %s with %s of its rows" %
+                 (name, block, bet, [p + 1 for p in pieces], list(pieces.values())))
+        for a, b in zip(section, section[1:]):
+            if a[0] == b[0]:
+                continue
+            line_a, list_a = PLACES[a[1]][1:]
+            line_b, list_b = PLACES[b[1]][1:]
+            if list_a is None and list_b is None and line_a == line_b != "":
+                fail("%s: the totals of line %s of %s (Bet. %s) part between pages %d and %d (%s, %s)" %
+                     (name, line_a, block, bet, a[0] + 1, b[0] + 1, a[1], b[1]))
+            if list_a is not None and list_a == list_b and a[2] == b[2]:
+                fail("%s: the fields of Pos. %s of line %s (Bet. %s) part between pages %d and %d (%s, %s)" %
+                     (name, a[2], line_a, bet, a[0] + 1, b[0] + 1, a[1], b[1]))
+
+
+def check_form_order(name, printout):
+    """The forms print in PRINT_ORDER: no row of a form after a row of a
+    form that prints later."""
+    last = None
+    for i, page in enumerate(printout.pages):
+        for nr, _bet, _zeile in page_rows(page):
+            area = CAT[nr]["area"]
+            if last is not None and PRINT_ORDER.index(area) < PRINT_ORDER.index(last):
+                fail("%s: a row of %s (%s) on page %d after rows of %s" % (name, area, nr, i + 1, last))
+            last = area
+
+
+# What the closing block prints, as far as the mode and the declaration
+# have it: its title, the 1030 or 1031 text, the TeleNummer, the signature.
+CLOSING_TITLE = "Abschluss der Erklärung"
+CLOSING_TEXTS = (CLOSING_TITLE, "Die Daten dieser Anlage EÜR wurden", "Die mit der Anlage EÜR übermittelten Daten",
+                 "Telenummer ", "Datum, Unterschrift", "eine Unterschrift ist nicht erforderlich")
+
+
+def check_closing(name, printout):
+    """The closing block stands whole on the last page, which holds no row
+    of a form, under a running header that names the whole declaration."""
+    pages = [" ".join(p.split()) for p in printout.pages if p.strip()]
+    for text in CLOSING_TEXTS:
+        on = [i + 1 for i, p in enumerate(pages) if text in p]
+        if (on or text == CLOSING_TITLE) and on != [len(pages)]:
+            fail("%s: %r stands on pages %s of %d" % (name, text, on, len(pages)))
+    last = [p for p in printout.pages if p.strip()][-1]
+    if page_rows(last):
+        fail("%s: the closing page holds rows of a form: %s" % (name, page_rows(last)[:3]))
+    head = next((l for l in last.split("\n") if l.startswith("Finanzamt ")), "")
+    if "Einnahmenüberschussrechnung 2019" not in head or "Anlage" in head:
+        fail("%s: the closing page's running header does not name the declaration: %r" % (name, head.strip()))
 
 
 def check_annex_pages(name, printout, partners):
@@ -449,9 +551,9 @@ def main():
                     fail("%s: the print tax number 6000027 is missing" % label)
                 if mode != "preview" and "Telenummer " not in p.text:
                     fail("%s: the TeleNummer is missing" % label)
-                # The closing block never stands alone on the last page.
-                if not page_rows(p.pages[-1] if p.pages[-1].strip() else p.pages[-2]):
-                    fail("%s: the last page holds no field row" % label)
+                check_breaks(label, p)
+                check_form_order(label, p)
+                check_closing(label, p)
                 # The TransferHeader's test marker.
                 if "Testfall – keine Steuererklärung" not in p.text:
                     fail("%s: the test marker of the TransferHeader is not on the paper" % label)
@@ -462,6 +564,7 @@ def main():
         if res.returncode != 0 or "Testfall" in Printout(pdf).text:
             fail("--no-test-case: still a test case")
 
+        check_long_names(host, plugin, tmp)
         check_file_names(host, plugin, tmp)
         check_unreadable_partner(host, plugin, tmp)
         check_unreadable_template(host, plugin, tmp)
@@ -472,6 +575,29 @@ def main():
         return 1
     print("every delivered value on its row")
     return 0
+
+
+def check_long_names(host, plugin, tmp):
+    """The partnership sample with ever longer names (on two lines and
+    more): the first page's last block, of five rows, moves whole to the
+    next page as soon as it no longer fits, never leaving one or two of
+    its rows behind or carrying them alone; every value keeps its row."""
+    sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
+    for words in range(12, 20):
+        name = "Praxisgemeinschaft " + " ".join(["Beispiel"] * words) + " GbR"
+        xml = tmp / ("langer-name-%d.xml" % words)
+        text = re.sub(r'(<Feld nr="6000016" lfdNr="1" index="1" wert=")[^"]*"', r'\g<1>%s"' % name, sample)
+        xml.write_text(text, encoding="utf-8")
+        values = delivered(xml)
+        pdf = str(tmp / ("langer-name-%d.pdf" % words))
+        res = print_pdf(host, plugin, xml, pdf)
+        if res.returncode not in (0, 1):
+            fail("long name of %d words: print failed with status %d" % (words, res.returncode))
+            continue
+        label = "long name of %d words" % words
+        p = Printout(pdf)
+        check_values(label, p, values)
+        check_breaks(label, p)
 
 
 def check_file_names(host, plugin, tmp):

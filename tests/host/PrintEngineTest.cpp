@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -496,12 +497,13 @@ TEST(PrintEngine, TallRowsContinueAndNothingFallsBelowTheFooter)
     }
 }
 
-TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutOnce)
+TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutInLinearTime)
 {
     // A header value of 8,000 characters is cut to two lines with "…"; a
     // value of bidi controls and a long unbroken value are laid out in
-    // time linear in their length: the text handed to the layout stays a
-    // small multiple of the text printed, however long.
+    // time linear in their length (once to plan the pages, once to write
+    // them): the text handed to the layout stays a small multiple of the
+    // text printed, however long.
     std::string bidi;
     for (int k = 0; k < 4000; ++k) bidi += k % 2 != 0 ? "\u202e" : "\u202a";
     for (const std::size_t laenge : {4000u, 16000u}) {
@@ -519,7 +521,7 @@ TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutOnce)
         }
         EXPECT_TRUE(enthaelt(seiten.front(), "…"));
         const std::size_t gedruckt = 2 * laenge + bidi.size();
-        EXPECT_LE(e.gesetzteBytes, 3 * gedruckt + 20000) << laenge;
+        EXPECT_LE(e.gesetzteBytes, 5 * gedruckt + 20000) << laenge;
     }
 }
 
@@ -638,6 +640,60 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     bool gefunden = false;
     for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
+}
+
+TEST(PrintEngine, ASectionKeepsThreeRowsOnEachPageAndALinesTotalsStayTogether)
+{
+    // After n filler rows, a section of m rows of one field and a line of
+    // three totals: wherever the page ends, the section either stands on
+    // one page or leaves and takes at least three of its rows, and the
+    // totals never part.
+    std::string vorlage = kSeitenVorlage;
+    const std::string block =
+        R"(<block name="B"><feld nr="1" layout="zeile"/><mzi><feld nr="2" layout="zeile"/></mzi></block>)";
+    vorlage.replace(
+        vorlage.find(block), block.size(),
+        block + R"(<block name="S"><mzi><feld nr="8" layout="zeile"/></mzi></block>)"
+                R"(<block name="T"><feld nr="3" vordruckzeile="7" layout="zeile"/>)"
+                R"(<feld nr="4" vordruckzeile="7" layout="zeile"/><feld nr="6" vordruckzeile="7" layout="zeile"/>)"
+                R"(<feld nr="9" vordruckzeile="8" layout="zeile"/></block>)");
+    for (const int m : {2, 4, 5, 6, 9}) {
+        int geteilt = 0;
+        for (int n = 24; n <= 42; ++n) {
+            Umgebung u;
+            u.daten.felder = hauptfelder("eins", n);
+            for (int k = 1; k <= m; ++k) u.daten.felder.push_back({Id("/A/8", {1, k}), "S" + std::to_string(k)});
+            for (const char* nr : {"3", "4", "6", "9"})
+                u.daten.felder.push_back({Id(std::string("/A/") + nr, {1, 1}), std::string("Summe ") + nr});
+            ASSERT_EQ(u.run(vorlage), 0);
+            const auto seiten = pdfSeiten(u.daten.pdf);
+            std::vector<int> abschnitt;
+            std::set<std::size_t> summen;
+            for (std::size_t s = 0; s < seiten.size(); ++s) {
+                int hier = 0;
+                for (const auto& z : seiten[s]) {
+                    hier += z.find("Feld 8") != std::string::npos ? 1 : 0;
+                    if (z.find("Summe 3") != std::string::npos || z.find("Summe 4") != std::string::npos ||
+                        z.find("Summe 6") != std::string::npos)
+                        summen.insert(s);
+                }
+                if (hier > 0) abschnitt.push_back(hier);
+            }
+            const std::string fall = std::to_string(m) + " rows after " + std::to_string(n);
+            ASSERT_FALSE(abschnitt.empty()) << fall;
+            if (abschnitt.size() > 1) {
+                ++geteilt;
+                EXPECT_GE(*std::min_element(abschnitt.begin(), abschnitt.end()), 3) << fall;
+            }
+            EXPECT_EQ(std::accumulate(abschnitt.begin(), abschnitt.end(), 0), m) << fall;
+            EXPECT_EQ(summen.size(), 1u) << fall << ": the totals of line 7 part";
+        }
+        // The rows after the filler fall on every place of a page's end:
+        // a section long enough for it is split somewhere.
+        if (m >= 6) {
+            EXPECT_GT(geteilt, 0) << m;
+        }
+    }
 }
 
 TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)

@@ -112,7 +112,7 @@ TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
          "",
          {"Mustermann Erika", "Finanzamt Suedufer-Stadt", "Steuernummer 198/123/45670", "58.400,00", "50.350,00",
           "31.12.2019", "01.01.2019", "Angehörige(r) der freien Berufe", "Honorare Agentur Süd", "€",
-          "für das Finanzamt bestimmt", "Seite 1 von 3", "Anlage AVEÜR"}},
+          "für das Finanzamt bestimmt", "Seite 1 von 4", "Anlage AVEÜR", "Abschluss der Erklärung"}},
         {"euer2019-einzel-nds.xml",
          "--nds --preview",
          {"Steuernummer 198/123/45670", "58.400,00", "*** Vorschau ***", "Vorschau – dieser Ausdruck"}},
@@ -156,7 +156,7 @@ TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
     ASSERT_EQ(a.status, 0) << a.text;
     EXPECT_TRUE(std::filesystem::exists(o.datei("2019_9198012345670_Preview.pdf")));
     for (const char* s :
-         {"\"code\":0", "\"pages\":3", "\"export.druckmodus\":\"PREVIEW\"",
+         {"\"code\":0", "\"pages\":4", "\"export.druckmodus\":\"PREVIEW\"",
           "\"export.druckmodus.hinweis\":\"*** Vorschau ***\"",
           "\"tavikprint.output.filename\":\"2019_9198012345670_Preview.pdf\"",
           "\"steuernummer_oder_ordnungsbegriff_seite1\":\"Steuernummer 198/123/45670\"",
