@@ -47,8 +47,18 @@ MIN_ROWS = 3
 # The form each area's pages name in the running header.
 HEADER_NAMES = {
     "EUER": "Anlage EÜR 2019", "AVEUER": "Anlage AVEÜR 2019", "SZ": "Anlage SZ 2019", "SE": "Anlage SE 2019",
-    "AVSE": "Anlage AVSE 2019", "ER": "Anlage ER 2019", "LuF": "Land- und Forstwirtschaft 2019",
+    "AVSE": "Anlage AVSE 2019", "ER": "Anlage ER 2019", "LuF": "Anlage LuF 2019",
 }
+# The coded fields that print the display text of their key (the legal form
+# and whose business it is); every other coded field prints its key. Where
+# a coded field has a Kennzahl, its key stands in the grey column as well.
+DISPLAY_TEXT_FIELDS = {"6000602", "6000604"}
+# The units of the agriculture annex's numbers, printed after each value;
+# its other numbers are amounts in €. Its pages name no unit in the column
+# header.
+LUF_UNITS = {"6700601": "EUR/ha", "6700602": "ha", "6700701": "Liter", "6700801": "Liter", "6700901": "Liter",
+             "6701001": "Liter"}
+AMOUNTS_HEADER = "Wert (Beträge in €)"
 HELPER = "/EUER/Mitwirkung_Steuererklaerung"
 # Values of yes and yes/no fields that are not the format's own: the paper
 # shows them as filed, never a "Ja" or "Nein" that contradicts them.
@@ -100,7 +110,7 @@ def read_catalogue():
             r = line.rstrip("\n").split("\t")
             area = r[1].split("/")[1] if r[1].count("/") >= 1 else ""
             fields[r[2]] = {"path": r[1], "area": area, "repeated": r[3] == "99", "format": r[4],
-                            "mark": r[5], "line": r[6], "transient": r[7] == "1"}
+                            "mark": r[5], "line": r[6], "transient": r[7] == "1", "kz": r[9]}
     return fields
 
 
@@ -165,12 +175,14 @@ def print_form(nr, wert):
     if kind == "zahl":
         if "," in wert:
             whole, cents = wert.split(",", 1)
-            return grouped(whole) + "," + cents
-        return grouped(wert)
+            number = grouped(whole) + "," + cents
+        else:
+            number = grouped(wert)
+        return number + " " + LUF_UNITS.get(nr, "€") if CAT[nr]["area"] == "LuF" else number
     if kind == "datum":
         return wert + "2019" if fmt.get("muster") == "dd.MM." else wert
     if kind == "enumeration":
-        return fmt["werte"].get(wert, wert)
+        return fmt["werte"].get(wert, wert) if nr in DISPLAY_TEXT_FIELDS else wert
     if kind in ("ja", "janein"):
         return wert
     if kind == "vordefiniert" and fmt.get("typ") == "Steuernummer":
@@ -256,11 +268,26 @@ def check_values(name, printout, values):
             continue
         expected = print_form(nr, wert)
         rows = [r[2] for r in printout.rows.get((nr, pos, bet), [])]
-        if not printout.has(nr, pos, bet, expected):
+        if FMT[CAT[nr]["format"]]["kind"] == "enumeration" and CAT[nr]["kz"] != "-":
+            # The key in the grey column, a word of its own beside the value.
+            if not any(wert in r.split() for r in rows):
+                fail("%s: %s filed as %r: the key is not in the Kennzahl column (rows: %r)" %
+                     (name, nr, wert, [r.strip() for r in rows]))
+            # A long display text wraps inside its cell: compared without
+            # white space.
+            if not any("".join(expected.split()) in "".join(without_one(r.split(), wert)) for r in rows):
+                fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
+                     (name, nr, pos, bet, expected, [r.strip() for r in rows]))
+        elif not printout.has(nr, pos, bet, expected):
             fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
                  (name, nr, pos, bet, expected, [r.strip() for r in rows]))
         if FMT[CAT[nr]["format"]]["kind"] in ("ja", "janein") and any(re.search(r"\b(Ja|Nein)\b", r) for r in rows):
             fail("%s: %s filed as %r prints a yes/no word: %r" % (name, nr, wert, [r.strip() for r in rows]))
+
+
+def without_one(words, word):
+    """The words with the first of word taken out."""
+    return words[:words.index(word)] + words[words.index(word) + 1:] if word in words else words
 
 
 def check_helper(name, printout, values):
@@ -283,9 +310,19 @@ def check_pages(name, printout):
     for i, page in enumerate(printout.pages):
         head = next((l for l in page.split("\n") if l.startswith("Finanzamt ")), "")
         rows = page_rows(page)
-        for area in sorted({CAT[nr]["area"] for nr, _bet, _zeile in rows}):
+        areas = sorted({CAT[nr]["area"] for nr, _bet, _zeile in rows})
+        for area in areas:
             if HEADER_NAMES[area] not in head:
                 fail("%s: page %d holds rows of %s under the header %r" % (name, i + 1, area, head.strip()))
+        # The column header names the unit of the amounts, except above the
+        # agriculture annex, whose rows carry their units.
+        columns = " ".join(next((l for l in page.split("\n") if re.search(r"Zeile\s+Kz\s+Feld", l)), "").split())
+        if columns and areas and ((AMOUNTS_HEADER in columns) == ("LuF" in areas)):
+            fail("%s: page %d with rows of %s has the column header %r" % (name, i + 1, areas, columns))
+        if "LuF" in areas and "Anlage LuF – Land- und Forstwirtschaft" not in " ".join(page.split()) and \
+                CAT[rows[0][0]]["area"] == "LuF" and i > 0 and "LuF" not in {CAT[nr]["area"] for nr, _b, _z in
+                                                                           page_rows(printout.pages[i - 1])}:
+            fail("%s: the agriculture annex starts page %d without its title" % (name, i + 1))
         if rows and last is not None:
             nr, zeile = rows[0][0], rows[0][2]
             if CAT[nr]["repeated"] and not CAT[last[0]]["repeated"] and last[2] == zeile != "":
