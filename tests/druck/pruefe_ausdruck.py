@@ -681,7 +681,7 @@ def check_unreadable_partner(host, plugin, tmp):
 
 def check_unreadable_template(host, plugin, tmp):
     """A template setting that names no readable file fails the print with
-    a line naming it, and writes no PDF."""
+    its code and a line naming it, and writes no PDF."""
     folder = tmp / "vorlage-ordner"
     folder.mkdir()
     fifo = tmp / "vorlage-fifo"
@@ -693,6 +693,19 @@ def check_unreadable_template(host, plugin, tmp):
         err = res.stderr.decode("utf-8", "replace")
         if res.returncode == 0 or pdf.exists() or '"%s"' % path not in err:
             fail("template %s: status %d, PDF %s, stderr %r" % (path, res.returncode, pdf.exists(), err[-500:]))
+    # A path longer than any the file system takes (a setting may hold
+    # 16 MiB): the print answers its code and names the path by its start.
+    settings = tmp / "lange-vorlage.txt"
+    key = "tavik.druckvorlage="
+    settings.write_text(key + "v" * (16 * 1024 * 1024 - len(key) - 1) + "\n", encoding="utf-8")
+    pdf = tmp / "vorlage.pdf"
+    res = run([host, "--plugin", plugin, "--settings", str(settings), "print", "-o", str(pdf),
+               str(EXAMPLES / "euer2019-einzel-eds.xml")])
+    out, err = res.stdout.decode("utf-8", "replace"), res.stderr.decode("utf-8", "replace")
+    if res.returncode == 0 or pdf.exists() or "code 610001001" not in out or len(out) + len(err) > 10000 or \
+            not re.search(r'Die Druckvorlage "v{200,}… \(16777196 Bytes\)" aus den Einstellungen ist nicht lesbar', err):
+        fail("template of a 16 MiB path: status %d, PDF %s, stdout %r, stderr %r" %
+             (res.returncode, pdf.exists(), out[:300], err[:300]))
 
 
 if __name__ == "__main__":
