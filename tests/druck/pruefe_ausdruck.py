@@ -602,6 +602,7 @@ def main():
             fail("--no-test-case: still a test case")
 
         check_long_names(host, plugin, tmp)
+        check_key_area(host, plugin, tmp)
         check_file_names(host, plugin, tmp)
         check_unreadable_partner(host, plugin, tmp)
         check_unreadable_template(host, plugin, tmp)
@@ -660,6 +661,25 @@ def check_file_names(host, plugin, tmp):
             fail("the echoed file name is not escaped: %r" % out)
 
 
+def check_key_area(host, plugin, tmp):
+    """With an Ordnungsbegriff the key area has no tax number: no separator
+    stands for it. An authenticated transmission's stamp takes one line."""
+    sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
+    xml = tmp / "ordnungsbegriff.xml"
+    xml.write_text(sample.replace('ordNrArt="S"', 'ordNrArt="O"'), encoding="utf-8")
+    pdf = str(tmp / "ordnungsbegriff.pdf")
+    res = run([host, "--plugin", plugin, "--set", "host.print.uebermittlungszeitpunkt=20200316143000"] + SETTINGS +
+              ["print", "--authenticated", "-o", pdf, str(xml)])
+    if res.returncode not in (0, 1):
+        fail("Ordnungsbegriff: print failed with status %d" % res.returncode)
+        return
+    lines = [" ".join(l.split()) for l in Printout(pdf).pages[0].split("\n")]
+    if "Schlüsselbereich: Unterfallart 77 · Zeitraum 19 · Vorgang 01" not in lines:
+        fail("Ordnungsbegriff: the key area reads %r" % [l for l in lines if "Schlüsselbereich" in l])
+    if "Authentifiziert übermittelt am 16.03.2020" not in lines:
+        fail("the receipt stamp is not on a line of its own: %r" % [l for l in lines if "übermittelt" in l])
+
+
 def check_unreadable_partner(host, plugin, tmp):
     """Fields under a partner number that cannot be read: the paper lists
     them and the print does not answer 0."""
@@ -677,6 +697,11 @@ def check_unreadable_partner(host, plugin, tmp):
     text = " ".join(Printout(pdf).text.split())
     if "Nicht gedruckt: 31 Felder nennen keinen lesbaren Beteiligten" not in text or "6300001 Bet. „1a“" not in text:
         fail("unreadable partner number: the paper does not list what it could not place")
+    # In the form's order, which the catalogue's is.
+    place = {nr: k for k, nr in enumerate(CAT)}
+    listed = [place[nr] for nr in re.findall(r"(\d{7}) Bet\. „1a“", text)]
+    if listed != sorted(listed):
+        fail("unreadable partner number: the list is not in the form's order: %r" % listed)
 
 
 def check_unreadable_template(host, plugin, tmp):
