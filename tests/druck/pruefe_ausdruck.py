@@ -9,13 +9,16 @@ block follow the paper form's lines, a line's items follow its total and
 start no page without it, yes and yes/no fields print the filed value, the
 helper's block prints once as its rendition, every form starts a page and
 the running header names it, each partner's annex starts a page, the
-largest partner number keeps its row on one line, and the cases of the file
-name, of unreadable partner numbers and of the transmission info hold. A
-section that stands on several pages keeps at least three of its rows on
-each, a line's totals and one position's fields never part at a page's end,
-the forms follow the print order (the agricultural annex among the single
-business's annexes) and the closing block stands on a page of its own under
-a head of the whole declaration.
+largest partner number keeps its row on one line, coded fields print their
+keys (two their display texts) with the key in the Kennzahl column, Anlage
+LuF is headed so and its numbers carry their units, the running header
+shares its row by content, and the cases of the file name, of the key area,
+of unreadable partner numbers, of the template setting and of the
+transmission info hold. A section that stands on several pages keeps at
+least three of its rows on each, a line's totals and one position's fields
+never part at a page's end, the forms follow the print order (the
+agricultural annex among the single business's annexes) and the closing
+block stands on a page of its own under a head of the whole declaration.
 
 Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
 """
@@ -603,6 +606,7 @@ def main():
 
         check_long_names(host, plugin, tmp)
         check_key_area(host, plugin, tmp)
+        check_header_name(host, plugin, tmp)
         check_file_names(host, plugin, tmp)
         check_unreadable_partner(host, plugin, tmp)
         check_unreadable_template(host, plugin, tmp)
@@ -678,6 +682,26 @@ def check_key_area(host, plugin, tmp):
         fail("Ordnungsbegriff: the key area reads %r" % [l for l in lines if "Schlüsselbereich" in l])
     if "Authentifiziert übermittelt am 16.03.2020" not in lines:
         fail("the receipt stamp is not on a line of its own: %r" % [l for l in lines if "übermittelt" in l])
+
+
+def check_header_name(host, plugin, tmp):
+    """The running header from page 2 on shares its row by content: a name
+    that fits beside the tax number stands whole, not cut with "…"."""
+    name = "Gemeinschaftspraxis für Physiotherapie und Rehabilitation Dr. Beispiel, Mustermann und Partner GbR"
+    sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
+    xml = tmp / "langer-name.xml"
+    xml.write_text(sample.replace('wert="Praxisgemeinschaft Beispiel GbR"', 'wert="%s"' % name), encoding="utf-8")
+    pdf = str(tmp / "langer-name.pdf")
+    res = print_pdf(host, plugin, xml, pdf)
+    if res.returncode not in (0, 1):
+        fail("long name: print failed with status %d" % res.returncode)
+        return
+    for i, page in enumerate(Printout(pdf).pages[1:]):
+        head = page.split("Zeile ")[0]
+        if not page.strip():
+            continue
+        if "".join(name.split()) not in "".join(head.split()) or "…" in head:
+            fail("long name: the running header of page %d reads %r" % (i + 2, " ".join(head.split())))
 
 
 def check_unreadable_partner(host, plugin, tmp):
