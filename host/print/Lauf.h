@@ -103,12 +103,13 @@ public:
     void abschnitt(const std::string& name, Zeilen& out);
 
     // One instance of a form (per partner where the form is printed per
-    // Untersachbereich): the form's name in the template, its name for the
-    // running header and the rows that head the pages it continues on.
+    // Untersachbereich): its name for the running header, the rows that
+    // head the pages it continues on and the form's name in the template
+    // (empty for a section of its own).
     struct Instanz {
-        std::string name;
         std::string kopftitel;
         Zeilen fortsetzung;
+        std::string name;
     };
     const std::vector<Instanz>& instanzen() const { return instanzen_; }
     // The rows that head the pages a section continues on, by section.
