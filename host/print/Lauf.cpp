@@ -501,7 +501,7 @@ void Lauf::abschnitt(const std::string& name, Zeilen& out)
         // which names the pages they stand on.
         if (const auto kopftitel = node.get_optional<std::string>("<xmlattr>.kopftitel")) {
             aktuellerVordruck_ = static_cast<int>(instanzen_.size());
-            instanzen_.push_back(Instanz{ersetze(*kopftitel), {}});
+            instanzen_.push_back(Instanz{ersetze(*kopftitel), {}, {}});
         }
         inhalt(node, out, 0);
         aktuellerVordruck_ = -1;

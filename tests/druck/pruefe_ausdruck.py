@@ -426,7 +426,8 @@ CLOSING_TEXTS = (CLOSING_TITLE, "Die Daten dieser Anlage EÜR wurden", "Die mit 
 
 def check_closing(name, printout):
     """The closing block stands whole on the last page, which holds no row
-    of a form, under a running header that names the whole declaration."""
+    of a form and so no column header, under a running header that names
+    the whole declaration."""
     pages = [" ".join(p.split()) for p in printout.pages if p.strip()]
     for text in CLOSING_TEXTS:
         on = [i + 1 for i, p in enumerate(pages) if text in p]
@@ -435,6 +436,8 @@ def check_closing(name, printout):
     last = [p for p in printout.pages if p.strip()][-1]
     if page_rows(last):
         fail("%s: the closing page holds rows of a form: %s" % (name, page_rows(last)[:3]))
+    if re.search(r"Zeile\s+Kz\s+Feld", last):
+        fail("%s: the closing page, which holds no rows, has a column header" % name)
     head = next((l for l in last.split("\n") if l.startswith("Finanzamt ")), "")
     if "Einnahmenüberschussrechnung 2019" not in head or "Anlage" in head:
         fail("%s: the closing page's running header does not name the declaration: %r" % (name, head.strip()))
