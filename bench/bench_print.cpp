@@ -13,7 +13,9 @@
 // tavik-host in child processes: the peak of the print beside the peak of
 // `check --all` of the same file ("x_peak"), and the time per page, which
 // both stay flat from size to size; a declaration of long text values
-// beside them.
+// beside them. A last one sets ten values of one letter under 30,000
+// stacked combining marks beside ten values of as many plain letters
+// ("x_plain").
 
 #include "bench/GenerierteErklaerung.h"
 #include "bench/HostLauf.h"
@@ -305,6 +307,43 @@ void BM_PrintMemory(benchmark::State& state, int64_t werte, int woerter)
     state.counters["x_peak"] = druckSpitze / pruefSpitze;
     state.counters["ms_per_page"] = 1000.0 * median(proSeite) / seiten;
 }
+
+// Ten designations of list lines, each the given text.
+std::string zehnBezeichnungen(const std::string& text)
+{
+    std::string felder;
+    for (int index = 1; index <= 10; ++index)
+        felder += "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"" + std::to_string(index) + "\" wert=\"" + text + "\"/>\n";
+    return tavik::testing::erklaerung(felder);
+}
+
+// Ten values of one letter under the given number of stacked combining
+// marks (U+0301) beside ten values of as many plain letters, side by side
+// in each round: "x_plain" is the time of the marks over that of the
+// letters, near 1 when the cost of a value follows its length whatever its
+// characters (the marks take two bytes each).
+void BM_PrintCombiningMarks(benchmark::State& state)
+{
+    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    const auto marken = static_cast<std::size_t>(state.range(0));
+    std::string gestapelt = "a";
+    for (std::size_t k = 0; k < marken; ++k) gestapelt += "\xCC\x81";
+    const std::string schlicht = zehnBezeichnungen(std::string(marken + 1, 'a'));
+    const std::string markiert = zehnBezeichnungen(gestapelt);
+    std::vector<double> zeit;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(drucke(schlicht));
+        const auto b = Uhr::now();
+        benchmark::DoNotOptimize(drucke(markiert));
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> s = b - a, m = c - b;
+        state.SetIterationTime(m.count());
+        zeit.push_back(m.count() / s.count());
+    }
+    state.counters["x_plain"] = median(zeit);
+}
+BENCHMARK(BM_PrintCombiningMarks)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,8 +9,9 @@ per field with its line on the paper form and its layout. Within a block the
 fields follow the paper form's lines; on each line its totals come first and
 the items of its list follow them in one "mzi" area, so every position
 prints its items together right below the total. Areas with partners
-("Usb") print once per partner. Enumerations print their display texts and
-yes/no fields know their "yes" value from the format records.
+("Usb") print once per partner. Two coded fields print the display texts of
+their keys, the others their keys; yes/no fields know their "yes" value from
+the format records; the numbers of the agriculture annex carry their units.
 
 Usage: tools/gen_print_template.py [--check]
   --check compares instead of writing and exits 1 on a difference.
@@ -39,7 +40,7 @@ AREAS = [
     ("EUER", "Anlage EÜR – Einnahmenüberschussrechnung", "Anlage EÜR"),
     ("AVEUER", "Anlage AVEÜR – Anlageverzeichnis zur Anlage EÜR", "Anlage AVEÜR"),
     ("SZ", "Anlage SZ – Ermittlung der nicht abziehbaren Schuldzinsen", "Anlage SZ"),
-    ("LuF", "Land- und Forstwirtschaft", "Land- und Forstwirtschaft"),
+    ("LuF", "Anlage LuF – Land- und Forstwirtschaft", "Anlage LuF"),
     ("SE", "Anlage SE – Sonderbetriebseinnahmen und -ausgaben", "Anlage SE"),
     ("AVSE", "Anlage AVSE – Anlageverzeichnis zur Anlage SE", "Anlage AVSE"),
     ("ER", "Anlage ER – Ergänzungsrechnung", "Anlage ER"),
@@ -68,6 +69,19 @@ BLOCK_TITLES = {
     "/ER/ER_Beteiligter": "Beteiligter",
     "/ER/Gewinn_Verlust": "Gewinn oder Verlust",
 }
+
+# The coded fields that print the display text of their key instead of the
+# key itself (the legal form and whose business it is); every other coded
+# field prints its key.
+DISPLAY_TEXT_FIELDS = {"6000602", "6000604"}
+
+# The unit each number of the agriculture annex stands in: its page's value
+# column names none, for its rows count litres and hectares beside amounts.
+LUF_UNITS = {
+    "6700601": "EUR/ha", "6700602": "ha",
+    "6700701": "Liter", "6700801": "Liter", "6700901": "Liter", "6701001": "Liter",
+}
+LUF_AMOUNT_UNIT = "€"
 
 # Words of container names written with their umlauts.
 WORDS = {
@@ -102,12 +116,17 @@ def read_formats():
     return formats
 
 
-def field_attributes(fmt):
-    """Attributes that the formatters read through the field's variables."""
+def field_attributes(nr, area, fmt):
+    """Attributes that the formatters and layouts read through the field's
+    variables."""
     if fmt["kind"] == "janein" and fmt["ja"] is not None:
         return {"jaWert": fmt["ja"]}
-    if fmt["kind"] == "enumeration" and fmt["texte"]:
+    if fmt["kind"] == "enumeration" and nr in DISPLAY_TEXT_FIELDS:
+        if not fmt["texte"]:
+            raise SystemExit("field %s prints its display text, but its format has none" % nr)
         return {"oberflaechenwertDrucken": "ja"}
+    if fmt["kind"] == "zahl" and area == "LuF":
+        return {"einheit": LUF_UNITS.get(nr, LUF_AMOUNT_UNIT)}
     return {}
 
 
@@ -167,7 +186,9 @@ def block_title(path):
 def layout(kind, has_kennzahl):
     if kind == "zahl":
         return "spaltenformat_5_7" if has_kennzahl else "spaltenformat_3"
-    if kind in ("datum", "ja", "janein"):
+    # The text keyed under the Kennzahl stands in the grey column beside the
+    # value: the raw date, the filed yes value, the key of a coded field.
+    if kind in ("datum", "ja", "janein", "enumeration"):
         return "spaltenformat_5_7_kz_links" if has_kennzahl else "spaltenformat_3_links"
     return "spaltenformat_5_7_links" if has_kennzahl else "spaltenformat_3_links"
 
@@ -178,7 +199,7 @@ def feld(row, formats, indent, rendered=False):
     attrs = {"nr": nr}
     if line not in ("", "0"):
         attrs["vordruckzeile"] = line
-    attrs.update(field_attributes(fmt))
+    attrs.update(field_attributes(nr, row[1].split("/")[1], fmt))
     attrs["layout"] = "ohne_zeile" if rendered else layout(fmt["kind"], kennzahl != "-")
     return indent + "<feld" + "".join(" %s=%s" % (k, quoteattr(v)) for k, v in attrs.items()) + "/>"
 
@@ -187,6 +208,13 @@ def laufdaten():
     formats = read_formats()
     usb_areas = {r[0].strip("/") for r in read_rows(GROUPS) if r[0].count("/") == 1 and r[2] != "-1"}
     rows = read_rows(CATALOGUE)
+    known = {r[2]: r for r in rows}
+    for nr in DISPLAY_TEXT_FIELDS | set(LUF_UNITS):
+        if nr not in known:
+            raise SystemExit("field %s is not in the catalogue" % nr)
+    for nr in LUF_UNITS:
+        if not known[nr][1].startswith("/LuF/") or formats[known[nr][4]]["kind"] != "zahl":
+            raise SystemExit("field %s is no number of the agriculture annex" % nr)
     out = ["  <laufdaten>"]
     for area, title, short in AREAS:
         containers = []

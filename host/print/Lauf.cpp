@@ -221,6 +221,7 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
             PdfZeile z = neueZeile();
             z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
             z.mitNaechster = attr(c, "zusammen") == "ja";
+            z.teilen = attr(c, "teilen") == "ja";
             for (const auto& [sn, s] : c) {
                 if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
                 PdfZelle zelle;
@@ -229,7 +230,7 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
                 const std::string a = attr(s, "ausrichtung", "links");
                 zelle.ausrichtung = a == "rechts" ? PdfZelle::RECHTS : a == "mitte" ? PdfZelle::MITTE : PdfZelle::LINKS;
                 zelle.schrift = attr(s, "schrift", "normal");
-                zelle.text = trimmed(ersetze(s.data()));
+                zelle.text = zellenText(s);
                 z.zellen.push_back(std::move(zelle));
             }
             bool leer = true;
@@ -257,6 +258,21 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
             if (attr(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
         }
     }
+}
+
+std::string Lauf::zellenText(const ptree& spalte)
+{
+    const std::string eigen = trimmed(ersetze(spalte.data()));
+    if (spalte.count("teil") == 0) return eigen;
+    const std::string trenner = attr(spalte, "trenner", " ");
+    std::string teile;
+    for (const auto& [n, t] : spalte) {
+        if (n != "teil" || !gesetzt(attr(t, "wenn"))) continue;
+        const std::string teil = trimmed(ersetze(t.data()));
+        if (!teil.empty()) teile += (teile.empty() ? "" : trenner) + teil;
+    }
+    if (eigen.empty() || teile.empty()) return eigen + teile;
+    return eigen + " " + teile;
 }
 
 PdfZeile Lauf::neueZeile() const
@@ -332,6 +348,7 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
             for (auto& a : attendants_) a->beginUntersachbereich(&state_, &instanz, usb);
         setLocal("vordruck.titel", ersetze(attr(v, "titel")));
         Instanz eigene;
+        eigene.name = attr(v, "name");
         eigene.kopftitel = ersetze(attr(v, "kopftitel", attr(v, "titel")));
         aktuellerVordruck_ = static_cast<int>(instanzen_.size());
         if (const auto fort = v.get_child_optional("fortsetzung")) inhalt(*fort, eigene.fortsetzung, 0);
@@ -458,9 +475,9 @@ Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, in
     state_.pushContext(false);
     setLocal("seite.nummer", std::to_string(seite));
     setLocal("seite.anzahl", std::to_string(anzahl));
-    setLocal("seite.vordruck", vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size())
-                                   ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel
-                                   : std::string());
+    const bool mitVordruck = vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size());
+    setLocal("seite.vordruck", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel : std::string());
+    setLocal("seite.vordruck.name", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].name : std::string());
     for (const auto& [n, node] : root_) {
         if (n != "seite") continue;
         for (const auto& [bn, b] : node) {
@@ -484,7 +501,7 @@ void Lauf::abschnitt(const std::string& name, Zeilen& out)
         // which names the pages they stand on.
         if (const auto kopftitel = node.get_optional<std::string>("<xmlattr>.kopftitel")) {
             aktuellerVordruck_ = static_cast<int>(instanzen_.size());
-            instanzen_.push_back(Instanz{ersetze(*kopftitel), {}});
+            instanzen_.push_back(Instanz{ersetze(*kopftitel), {}, {}});
         }
         inhalt(node, out, 0);
         aktuellerVordruck_ = -1;

@@ -52,6 +52,12 @@ public:
     // inserted.
     std::string ersetze(const std::string& text, int tiefe = 0);
 
+    // A cell's text: its own, followed, where it has parts ("teil"), by
+    // the parts that print, joined by its "trenner": a part whose "wenn"
+    // variable has no text, or whose text is blank, prints nothing, and no
+    // separator stands for it.
+    std::string zellenText(const ptree& spalte);
+
     // A row or cell with "wenn" prints only while that variable has a text.
     bool gesetzt(const std::string& variable);
 
@@ -97,11 +103,13 @@ public:
     void abschnitt(const std::string& name, Zeilen& out);
 
     // One instance of a form (per partner where the form is printed per
-    // Untersachbereich): its name for the running header and the rows
-    // that head the pages it continues on.
+    // Untersachbereich): its name for the running header, the rows that
+    // head the pages it continues on and the form's name in the template
+    // (empty for a section of its own).
     struct Instanz {
         std::string kopftitel;
         Zeilen fortsetzung;
+        std::string name;
     };
     const std::vector<Instanz>& instanzen() const { return instanzen_; }
     // The rows that head the pages a section continues on, by section.

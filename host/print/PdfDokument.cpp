@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -22,6 +23,10 @@ constexpr double kPunktProMm = 72.0 / 25.4;
 constexpr std::size_t kStueck = 1024;
 // A bounded cell never takes more of its text than this.
 constexpr std::size_t kKopfBytes = 1024;
+// What a cell that shares its row's width takes beyond its text's width
+// (mm): the breaking of the text sums the widths of its characters, which
+// may round above the width of the whole.
+constexpr double kBreitenReserve = 0.2;
 constexpr const char* kAuslassung = "…";
 // How far the ink of a line may reach beyond its line box, as a share of
 // the line's height: room for the marks of any letter, not for a cluster
@@ -78,7 +83,7 @@ double GesetzteZeile::hoehe() const
     if (linie_) return linieGezeichnet_ ? 0 : abstandVor_ + 1.5;
     double h = 0;
     for (const auto& zelle : zellen_) {
-        double summe = 0;
+        double summe = zelle.oben();
         for (std::size_t k = zelle.naechste; k < zelle.zeilen.size(); ++k) summe += zelle.zeilen[k].hoehe;
         h = std::max(h, summe);
     }
@@ -90,7 +95,7 @@ double GesetzteZeile::ersteZeile() const
     if (linie_) return hoehe();
     double h = 0;
     for (const auto& zelle : zellen_)
-        if (zelle.naechste < zelle.zeilen.size()) h = std::max(h, zelle.zeilen[zelle.naechste].hoehe);
+        if (zelle.naechste < zelle.zeilen.size()) h = std::max(h, zelle.oben() + zelle.zeilen[zelle.naechste].hoehe);
     return (begonnen_ ? 0 : abstandVor_) + h + 0.8;
 }
 
@@ -108,7 +113,9 @@ struct PdfDokument::Impl {
     PangoFontMap* fontMap = nullptr;
     PangoContext* kontext = nullptr;
     std::map<std::string, PangoFontDescription*> schriften;
-    std::map<std::string, double> leereHoehen;
+    // The height of an empty line in each font and its baseline below its
+    // top, in mm.
+    std::map<std::string, std::pair<double, double>> leereZeilen;
     // Where rows are drawn: the page's context, none while only measuring.
     cairo_t* ziel = nullptr;
     int seiten = 1;
@@ -139,18 +146,78 @@ struct PdfDokument::Impl {
         return d;
     }
 
-    // The height of an empty line in the font, in mm.
-    double leereZeile(const char* beschreibung, PangoFontDescription* desc)
+    const std::pair<double, double>& leereZeile(const char* beschreibung, PangoFontDescription* desc)
     {
-        auto& h = leereHoehen[beschreibung];
-        if (h == 0) {
+        auto& h = leereZeilen[beschreibung];
+        if (h.first == 0) {
             PangoLayout* l = layout("", 0, desc);
             int w = 0, hp = 0;
             pango_layout_get_size(l, &w, &hp);
+            h = {mm(hp), mm(pango_layout_get_baseline(l))};
             g_object_unref(l);
-            h = hp / static_cast<double>(PANGO_SCALE) / kPunktProMm;
         }
         return h;
+    }
+
+    static double mm(int pangoEinheiten) { return pangoEinheiten / static_cast<double>(PANGO_SCALE) / kPunktProMm; }
+
+    // The width the text takes on one line (the widest of its lines), in
+    // mm; a text longer than a bounded cell takes as much as it is given.
+    double breiteVon(const std::string& text, PangoFontDescription* desc)
+    {
+        if (text.size() > kKopfBytes) return std::numeric_limits<double>::infinity();
+        if (text.empty()) return 0;
+        PangoLayout* l = layout(text.data(), text.size(), desc);
+        int w = 0, h = 0;
+        pango_layout_get_size(l, &w, &h);
+        g_object_unref(l);
+        return mm(w) + kBreitenReserve;
+    }
+
+    // The cells of a row that shares its width by content, with their new
+    // positions and widths (see PdfZeile::teilen).
+    std::vector<PdfZelle> teile(const std::vector<PdfZelle>& zellen)
+    {
+        std::vector<PdfZelle> out = zellen;
+        const std::size_t n = out.size();
+        if (n < 2) return out;
+        std::vector<std::size_t> nachX(n);
+        for (std::size_t k = 0; k < n; ++k) nachX[k] = k;
+        std::stable_sort(nachX.begin(), nachX.end(), [&](std::size_t a, std::size_t b) { return out[a].x < out[b].x; });
+        const double anfang = out[nachX.front()].x;
+        double ende = anfang, luecken = 0, vorlage = 0;
+        std::vector<double> luecke(n, 0), bedarf(n, 0);
+        for (std::size_t j = 0; j < n; ++j) {
+            const PdfZelle& z = out[nachX[j]];
+            if (j + 1 < n) luecke[j] = std::max(0.0, out[nachX[j + 1]].x - (z.x + z.breite));
+            luecken += luecke[j];
+            ende = std::max(ende, z.x + z.breite);
+            vorlage += z.breite;
+            bedarf[nachX[j]] = breiteVon(z.text, schrift(schriftFuer(z.schrift).beschreibung));
+        }
+        double rest = std::max(0.0, ende - anfang - luecken);
+        // The least wanting first: each takes what it needs, at most an
+        // even share of what is left.
+        std::vector<std::size_t> nachBedarf = nachX;
+        std::stable_sort(nachBedarf.begin(), nachBedarf.end(),
+                         [&](std::size_t a, std::size_t b) { return bedarf[a] < bedarf[b]; });
+        std::vector<double> breite(n, 0);
+        std::size_t offen = n;
+        for (const std::size_t k : nachBedarf) {
+            breite[k] = std::min(bedarf[k], rest / static_cast<double>(offen--));
+            rest -= breite[k];
+        }
+        // Room left over goes to the cells by their widths in the template,
+        // so that each keeps its alignment in about its place.
+        double x = anfang;
+        for (std::size_t j = 0; j < n; ++j) {
+            PdfZelle& z = out[nachX[j]];
+            const double anteil = vorlage > 0 ? z.breite / vorlage : 1.0 / static_cast<double>(n);
+            z.x = x;
+            z.breite = breite[nachX[j]] + rest * anteil;
+            x += z.breite + luecke[j];
+        }
+        return out;
     }
 
     PangoLayout* layout(const char* text, std::size_t laenge, PangoFontDescription* desc)
@@ -240,13 +307,23 @@ struct PdfDokument::Impl {
             while (b > a + 1 && weiss[b - 1]) --b;
             return b;
         };
+        // A line ends where the next character would overflow its width, and
+        // where it would hold more than a piece's bytes: characters of no
+        // width (stacked combining marks) would otherwise make one line, and
+        // one shaping, of a text of any length, at a cost that grows faster
+        // than the text.
+        auto zuLang = [&](std::size_t anfang, std::size_t i) { return byteVon(i + 1) - byteVon(anfang) > kStueck; };
         std::size_t anfang = 0, letzterBruch = 0;
         for (std::size_t i = 0; i < n; ++i) {
             if (i > anfang && bruch[i]) letzterBruch = i;
-            while (i > anfang && summe[i + 1] - summe[anfang] > breite) {
+            while (i > anfang && (summe[i + 1] - summe[anfang] > breite || zuLang(anfang, i))) {
                 std::size_t schnitt = letzterBruch > anfang ? letzterBruch : i;
-                if (letzterBruch <= anfang)
+                if (letzterBruch <= anfang) {
                     while (schnitt > anfang + 1 && !grenze[schnitt]) --schnitt;
+                    // No boundary in a line too long in bytes: it breaks
+                    // between two characters, as late as it may.
+                    if (!grenze[schnitt] && zuLang(anfang, i)) schnitt = i;
+                }
                 zeilen.emplace_back(byteVon(anfang), byteVon(ohneWeiss(anfang, schnitt)));
                 anfang = schnitt;
                 letzterBruch = 0;
@@ -285,7 +362,11 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
     out->abstandVor_ = zeile.abstandVor;
     out->linie_ = zeile.linie;
     if (zeile.linie) return out;
-    for (const auto& zelle : zeile.zellen) {
+    std::vector<PdfZelle> geteilt;
+    if (zeile.teilen) geteilt = impl_->teile(zeile.zellen);
+    // The baseline of each cell's first line below its top (mm).
+    std::vector<double> grundlinien;
+    for (const auto& zelle : zeile.teilen ? geteilt : zeile.zellen) {
         const Schrift s = schriftFuer(zelle.schrift);
         PangoFontDescription* desc = impl_->schrift(s.beschreibung);
         GesetzteZeile::Zelle gz;
@@ -356,16 +437,21 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
                 rest.resize(zeichenAnfang(rest, soll));
             }
         }
+        double ersteGrundlinie = 0;
         for (auto& st : zeilen) {
+            const bool erste = gz.zeilen.empty();
             if (st.text.empty() && st.layout == nullptr) {
                 // An empty line takes the font's line height; nothing to draw.
-                gz.zeilen.push_back(GesetzteZeile::Zeile{nullptr, impl_->leereZeile(s.beschreibung, desc), zelle.x});
+                const auto& [hoehe, grundlinie] = impl_->leereZeile(s.beschreibung, desc);
+                gz.zeilen.push_back(GesetzteZeile::Zeile{nullptr, hoehe, zelle.x});
+                if (erste) ersteGrundlinie = grundlinie;
                 continue;
             }
             PangoLayout* l = st.layout != nullptr ? st.layout : impl_->layout(st.text.data(), st.text.size(), desc);
             PangoRectangle tinte{}, logisch{};
             pango_layout_get_extents(l, &tinte, &logisch);
             const int w = logisch.width, h = logisch.height;
+            if (erste) ersteGrundlinie = Impl::mm(pango_layout_get_baseline(l));
             GesetzteZeile::Zeile z;
             z.hoehe = h / static_cast<double>(PANGO_SCALE) / kPunktProMm;
             const double rand = kUeberstand * h;
@@ -381,8 +467,12 @@ std::unique_ptr<GesetzteZeile> PdfDokument::setze(const PdfZeile& zeile, int max
             z.layout = l;
             gz.zeilen.push_back(z);
         }
+        grundlinien.push_back(ersteGrundlinie);
         out->zellen_.push_back(std::move(gz));
     }
+    // Each cell's first line moves down onto the lowest baseline of them.
+    const double grundlinie = grundlinien.empty() ? 0 : *std::max_element(grundlinien.begin(), grundlinien.end());
+    for (std::size_t k = 0; k < out->zellen_.size(); ++k) out->zellen_[k].versatz = grundlinie - grundlinien[k];
     return out;
 }
 
@@ -407,7 +497,7 @@ double PdfDokument::zeichne(GesetzteZeile& zeile, double y, double platz)
     const double raum = platz - vor - 0.8;
     double benutzt = 0;
     for (auto& zelle : zeile.zellen_) {
-        double h = 0;
+        double h = zelle.oben();
         while (zelle.naechste < zelle.zeilen.size() && h + zelle.zeilen[zelle.naechste].hoehe <= raum + 1e-6) {
             const auto& z = zelle.zeilen[zelle.naechste];
             if (z.layout != nullptr && cr != nullptr) {
@@ -436,7 +526,7 @@ void PdfDokument::zeichneGanz(const GesetzteZeile& zeile, double y)
         return;
     }
     for (const auto& zelle : zeile.zellen_) {
-        double h = 0;
+        double h = zelle.versatz;
         for (const auto& z : zelle.zeilen) {
             if (z.layout != nullptr) {
                 cairo_set_source_rgb(cr, zelle.r, zelle.g, zelle.b);

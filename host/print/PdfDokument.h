@@ -32,6 +32,12 @@ struct PdfZeile {
     // The row of a field's value: a section keeps at least a few of them
     // on each page it stands on.
     bool feldzeile = false;
+    // The cells share the row's width by their content: each keeps the
+    // width its text takes on one line while the row has room for all,
+    // else the widths are shared out evenly, a cell that needs less than
+    // its share leaving the rest to the others. The gaps between the cells
+    // stay as they are.
+    bool teilen = false;
     // The form instance the row belongs to (an index of the run), -1 for
     // rows outside every form.
     int vordruck = -1;
@@ -72,6 +78,12 @@ private:
         std::vector<Zeile> zeilen;
         std::size_t naechste = 0;
         double r = 0, g = 0, b = 0;
+        // How far the cell's first line stands below the row's top, so that
+        // the first lines of all cells share one baseline (mm).
+        double versatz = 0;
+        // The space above the lines still to draw: the offset while the
+        // first line is not drawn yet.
+        double oben() const { return naechste == 0 ? versatz : 0; }
     };
     std::vector<Zelle> zellen_;
     double abstandVor_ = 0;
@@ -99,8 +111,9 @@ public:
     PdfDokument& operator=(const PdfDokument&) = delete;
 
     // Lays the row out: each cell's text broken into lines of its width,
-    // in time linear in its length. With maxZeilen > 0 a cell keeps that
-    // many lines, the last one cut with "…".
+    // in time linear in its length, the cells' first lines on one baseline.
+    // With maxZeilen > 0 a cell keeps that many lines, the last one cut
+    // with "…".
     std::unique_ptr<GesetzteZeile> setze(const PdfZeile& zeile, int maxZeilen = 0);
     // Draws what is left of the row with its top at y mm, as far as platz
     // mm reach (whole lines only); answers the height it took.

@@ -18,7 +18,7 @@ std::string schluessel(const Zeilen& zeilen)
     std::string k;
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const PdfZeile z = zeilen.zeile(i);
-        k += z.linie ? "L" : "Z";
+        k += z.linie ? "L" : z.teilen ? "T" : "Z";
         k += std::to_string(z.abstandVor);
         for (const auto& c : z.zellen) {
             k += '\x1f' + std::to_string(c.x) + ',' + std::to_string(c.breite) + ',' +

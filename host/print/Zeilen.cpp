@@ -15,6 +15,7 @@ void Zeilen::push_back(const PdfZeile& zeile)
     m.mitNaechster = zeile.mitNaechster;
     m.neueSeite = zeile.neueSeite;
     m.feldzeile = zeile.feldzeile;
+    m.teilen = zeile.teilen;
     std::vector<uint32_t> arten;
     arten.reserve(zeile.zellen.size());
     for (const auto& zelle : zeile.zellen) arten.push_back(artVon(zelle));
@@ -63,6 +64,7 @@ PdfZeile Zeilen::zeile(std::size_t k) const
     z.mitNaechster = m.mitNaechster;
     z.neueSeite = m.neueSeite;
     z.feldzeile = m.feldzeile;
+    z.teilen = m.teilen;
     const std::vector<uint32_t>& arten = muster_[lage.muster];
     z.zellen.reserve(arten.size());
     std::size_t text = lage.text;

@@ -29,6 +29,7 @@ public:
         bool mitNaechster = false;
         bool neueSeite = false;
         bool feldzeile = false;
+        bool teilen = false;
     };
 
     void push_back(const PdfZeile& zeile);

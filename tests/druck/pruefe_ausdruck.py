@@ -9,13 +9,16 @@ block follow the paper form's lines, a line's items follow its total and
 start no page without it, yes and yes/no fields print the filed value, the
 helper's block prints once as its rendition, every form starts a page and
 the running header names it, each partner's annex starts a page, the
-largest partner number keeps its row on one line, and the cases of the file
-name, of unreadable partner numbers and of the transmission info hold. A
-section that stands on several pages keeps at least three of its rows on
-each, a line's totals and one position's fields never part at a page's end,
-the forms follow the print order (the agricultural annex among the single
-business's annexes) and the closing block stands on a page of its own under
-a head of the whole declaration.
+largest partner number keeps its row on one line, coded fields print their
+keys (two their display texts) with the key in the Kennzahl column, Anlage
+LuF is headed so and its numbers carry their units, the running header
+shares its row by content, and the cases of the file name, of the key area,
+of unreadable partner numbers, of the template setting and of the
+transmission info hold. A section that stands on several pages keeps at
+least three of its rows on each, a line's totals and one position's fields
+never part at a page's end, the forms follow the print order (the
+agricultural annex among the single business's annexes) and the closing
+block stands on a page of its own under a head of the whole declaration.
 
 Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
 """
@@ -47,8 +50,18 @@ MIN_ROWS = 3
 # The form each area's pages name in the running header.
 HEADER_NAMES = {
     "EUER": "Anlage EÜR 2019", "AVEUER": "Anlage AVEÜR 2019", "SZ": "Anlage SZ 2019", "SE": "Anlage SE 2019",
-    "AVSE": "Anlage AVSE 2019", "ER": "Anlage ER 2019", "LuF": "Land- und Forstwirtschaft 2019",
+    "AVSE": "Anlage AVSE 2019", "ER": "Anlage ER 2019", "LuF": "Anlage LuF 2019",
 }
+# The coded fields that print the display text of their key (the legal form
+# and whose business it is); every other coded field prints its key. Where
+# a coded field has a Kennzahl, its key stands in the grey column as well.
+DISPLAY_TEXT_FIELDS = {"6000602", "6000604"}
+# The units of the agriculture annex's numbers, printed after each value;
+# its other numbers are amounts in €. Its pages name no unit in the column
+# header.
+LUF_UNITS = {"6700601": "EUR/ha", "6700602": "ha", "6700701": "Liter", "6700801": "Liter", "6700901": "Liter",
+             "6701001": "Liter"}
+AMOUNTS_HEADER = "Wert (Beträge in €)"
 HELPER = "/EUER/Mitwirkung_Steuererklaerung"
 # Values of yes and yes/no fields that are not the format's own: the paper
 # shows them as filed, never a "Ja" or "Nein" that contradicts them.
@@ -100,7 +113,7 @@ def read_catalogue():
             r = line.rstrip("\n").split("\t")
             area = r[1].split("/")[1] if r[1].count("/") >= 1 else ""
             fields[r[2]] = {"path": r[1], "area": area, "repeated": r[3] == "99", "format": r[4],
-                            "mark": r[5], "line": r[6], "transient": r[7] == "1"}
+                            "mark": r[5], "line": r[6], "transient": r[7] == "1", "kz": r[9]}
     return fields
 
 
@@ -165,12 +178,14 @@ def print_form(nr, wert):
     if kind == "zahl":
         if "," in wert:
             whole, cents = wert.split(",", 1)
-            return grouped(whole) + "," + cents
-        return grouped(wert)
+            number = grouped(whole) + "," + cents
+        else:
+            number = grouped(wert)
+        return number + " " + LUF_UNITS.get(nr, "€") if CAT[nr]["area"] == "LuF" else number
     if kind == "datum":
         return wert + "2019" if fmt.get("muster") == "dd.MM." else wert
     if kind == "enumeration":
-        return fmt["werte"].get(wert, wert)
+        return fmt["werte"].get(wert, wert) if nr in DISPLAY_TEXT_FIELDS else wert
     if kind in ("ja", "janein"):
         return wert
     if kind == "vordefiniert" and fmt.get("typ") == "Steuernummer":
@@ -256,11 +271,26 @@ def check_values(name, printout, values):
             continue
         expected = print_form(nr, wert)
         rows = [r[2] for r in printout.rows.get((nr, pos, bet), [])]
-        if not printout.has(nr, pos, bet, expected):
+        if FMT[CAT[nr]["format"]]["kind"] == "enumeration" and CAT[nr]["kz"] != "-":
+            # The key in the grey column, a word of its own beside the value.
+            if not any(wert in r.split() for r in rows):
+                fail("%s: %s filed as %r: the key is not in the Kennzahl column (rows: %r)" %
+                     (name, nr, wert, [r.strip() for r in rows]))
+            # A long display text wraps inside its cell: compared without
+            # white space.
+            if not any("".join(expected.split()) in "".join(without_one(r.split(), wert)) for r in rows):
+                fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
+                     (name, nr, pos, bet, expected, [r.strip() for r in rows]))
+        elif not printout.has(nr, pos, bet, expected):
             fail("%s: %s Pos. %s Bet. %s: %r not on its row (rows: %r)" %
                  (name, nr, pos, bet, expected, [r.strip() for r in rows]))
         if FMT[CAT[nr]["format"]]["kind"] in ("ja", "janein") and any(re.search(r"\b(Ja|Nein)\b", r) for r in rows):
             fail("%s: %s filed as %r prints a yes/no word: %r" % (name, nr, wert, [r.strip() for r in rows]))
+
+
+def without_one(words, word):
+    """The words with the first of word taken out."""
+    return words[:words.index(word)] + words[words.index(word) + 1:] if word in words else words
 
 
 def check_helper(name, printout, values):
@@ -283,9 +313,19 @@ def check_pages(name, printout):
     for i, page in enumerate(printout.pages):
         head = next((l for l in page.split("\n") if l.startswith("Finanzamt ")), "")
         rows = page_rows(page)
-        for area in sorted({CAT[nr]["area"] for nr, _bet, _zeile in rows}):
+        areas = sorted({CAT[nr]["area"] for nr, _bet, _zeile in rows})
+        for area in areas:
             if HEADER_NAMES[area] not in head:
                 fail("%s: page %d holds rows of %s under the header %r" % (name, i + 1, area, head.strip()))
+        # The column header names the unit of the amounts, except above the
+        # agriculture annex, whose rows carry their units.
+        columns = " ".join(next((l for l in page.split("\n") if re.search(r"Zeile\s+Kz\s+Feld", l)), "").split())
+        if columns and areas and ((AMOUNTS_HEADER in columns) == ("LuF" in areas)):
+            fail("%s: page %d with rows of %s has the column header %r" % (name, i + 1, areas, columns))
+        if "LuF" in areas and "Anlage LuF – Land- und Forstwirtschaft" not in " ".join(page.split()) and \
+                CAT[rows[0][0]]["area"] == "LuF" and i > 0 and "LuF" not in {CAT[nr]["area"] for nr, _b, _z in
+                                                                           page_rows(printout.pages[i - 1])}:
+            fail("%s: the agriculture annex starts page %d without its title" % (name, i + 1))
         if rows and last is not None:
             nr, zeile = rows[0][0], rows[0][2]
             if CAT[nr]["repeated"] and not CAT[last[0]]["repeated"] and last[2] == zeile != "":
@@ -386,7 +426,8 @@ CLOSING_TEXTS = (CLOSING_TITLE, "Die Daten dieser Anlage EÜR wurden", "Die mit 
 
 def check_closing(name, printout):
     """The closing block stands whole on the last page, which holds no row
-    of a form, under a running header that names the whole declaration."""
+    of a form and so no column header, under a running header that names
+    the whole declaration."""
     pages = [" ".join(p.split()) for p in printout.pages if p.strip()]
     for text in CLOSING_TEXTS:
         on = [i + 1 for i, p in enumerate(pages) if text in p]
@@ -395,6 +436,8 @@ def check_closing(name, printout):
     last = [p for p in printout.pages if p.strip()][-1]
     if page_rows(last):
         fail("%s: the closing page holds rows of a form: %s" % (name, page_rows(last)[:3]))
+    if re.search(r"Zeile\s+Kz\s+Feld", last):
+        fail("%s: the closing page, which holds no rows, has a column header" % name)
     head = next((l for l in last.split("\n") if l.startswith("Finanzamt ")), "")
     if "Einnahmenüberschussrechnung 2019" not in head or "Anlage" in head:
         fail("%s: the closing page's running header does not name the declaration: %r" % (name, head.strip()))
@@ -565,6 +608,8 @@ def main():
             fail("--no-test-case: still a test case")
 
         check_long_names(host, plugin, tmp)
+        check_key_area(host, plugin, tmp)
+        check_header_name(host, plugin, tmp)
         check_file_names(host, plugin, tmp)
         check_unreadable_partner(host, plugin, tmp)
         check_unreadable_template(host, plugin, tmp)
@@ -623,6 +668,45 @@ def check_file_names(host, plugin, tmp):
             fail("the echoed file name is not escaped: %r" % out)
 
 
+def check_key_area(host, plugin, tmp):
+    """With an Ordnungsbegriff the key area has no tax number: no separator
+    stands for it. An authenticated transmission's stamp takes one line."""
+    sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
+    xml = tmp / "ordnungsbegriff.xml"
+    xml.write_text(sample.replace('ordNrArt="S"', 'ordNrArt="O"'), encoding="utf-8")
+    pdf = str(tmp / "ordnungsbegriff.pdf")
+    res = run([host, "--plugin", plugin, "--set", "host.print.uebermittlungszeitpunkt=20200316143000"] + SETTINGS +
+              ["print", "--authenticated", "-o", pdf, str(xml)])
+    if res.returncode not in (0, 1):
+        fail("Ordnungsbegriff: print failed with status %d" % res.returncode)
+        return
+    lines = [" ".join(l.split()) for l in Printout(pdf).pages[0].split("\n")]
+    if "Schlüsselbereich: Unterfallart 77 · Zeitraum 19 · Vorgang 01" not in lines:
+        fail("Ordnungsbegriff: the key area reads %r" % [l for l in lines if "Schlüsselbereich" in l])
+    if "Authentifiziert übermittelt am 16.03.2020" not in lines:
+        fail("the receipt stamp is not on a line of its own: %r" % [l for l in lines if "übermittelt" in l])
+
+
+def check_header_name(host, plugin, tmp):
+    """The running header from page 2 on shares its row by content: a name
+    that fits beside the tax number stands whole, not cut with "…"."""
+    name = "Gemeinschaftspraxis für Physiotherapie und Rehabilitation Dr. Beispiel, Mustermann und Partner GbR"
+    sample = (EXAMPLES / "euer2019-gesellschaft-eds.xml").read_text(encoding="utf-8")
+    xml = tmp / "langer-name.xml"
+    xml.write_text(sample.replace('wert="Praxisgemeinschaft Beispiel GbR"', 'wert="%s"' % name), encoding="utf-8")
+    pdf = str(tmp / "langer-name.pdf")
+    res = print_pdf(host, plugin, xml, pdf)
+    if res.returncode not in (0, 1):
+        fail("long name: print failed with status %d" % res.returncode)
+        return
+    for i, page in enumerate(Printout(pdf).pages[1:]):
+        head = page.split("Zeile ")[0]
+        if not page.strip():
+            continue
+        if "".join(name.split()) not in "".join(head.split()) or "…" in head:
+            fail("long name: the running header of page %d reads %r" % (i + 2, " ".join(head.split())))
+
+
 def check_unreadable_partner(host, plugin, tmp):
     """Fields under a partner number that cannot be read: the paper lists
     them and the print does not answer 0."""
@@ -640,11 +724,16 @@ def check_unreadable_partner(host, plugin, tmp):
     text = " ".join(Printout(pdf).text.split())
     if "Nicht gedruckt: 31 Felder nennen keinen lesbaren Beteiligten" not in text or "6300001 Bet. „1a“" not in text:
         fail("unreadable partner number: the paper does not list what it could not place")
+    # In the form's order, which the catalogue's is.
+    place = {nr: k for k, nr in enumerate(CAT)}
+    listed = [place[nr] for nr in re.findall(r"(\d{7}) Bet\. „1a“", text)]
+    if listed != sorted(listed):
+        fail("unreadable partner number: the list is not in the form's order: %r" % listed)
 
 
 def check_unreadable_template(host, plugin, tmp):
     """A template setting that names no readable file fails the print with
-    a line naming it, and writes no PDF."""
+    its code and a line naming it, and writes no PDF."""
     folder = tmp / "vorlage-ordner"
     folder.mkdir()
     fifo = tmp / "vorlage-fifo"
@@ -656,6 +745,19 @@ def check_unreadable_template(host, plugin, tmp):
         err = res.stderr.decode("utf-8", "replace")
         if res.returncode == 0 or pdf.exists() or '"%s"' % path not in err:
             fail("template %s: status %d, PDF %s, stderr %r" % (path, res.returncode, pdf.exists(), err[-500:]))
+    # A path longer than any the file system takes (a setting may hold
+    # 16 MiB): the print answers its code and names the path by its start.
+    settings = tmp / "lange-vorlage.txt"
+    key = "tavik.druckvorlage="
+    settings.write_text(key + "v" * (16 * 1024 * 1024 - len(key) - 1) + "\n", encoding="utf-8")
+    pdf = tmp / "vorlage.pdf"
+    res = run([host, "--plugin", plugin, "--settings", str(settings), "print", "-o", str(pdf),
+               str(EXAMPLES / "euer2019-einzel-eds.xml")])
+    out, err = res.stdout.decode("utf-8", "replace"), res.stderr.decode("utf-8", "replace")
+    if res.returncode == 0 or pdf.exists() or "code 610001001" not in out or len(out) + len(err) > 10000 or \
+            not re.search(r'Die Druckvorlage "v{200,}… \(16777196 Bytes\)" aus den Einstellungen ist nicht lesbar', err):
+        fail("template of a 16 MiB path: status %d, PDF %s, stdout %r, stderr %r" %
+             (res.returncode, pdf.exists(), out[:300], err[:300]))
 
 
 if __name__ == "__main__":

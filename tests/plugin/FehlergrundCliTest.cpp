@@ -32,9 +32,11 @@ protected:
     FehlergrundCli() : CliMitOrdner("fehlergrund-cli") {}
 };
 
-// A reason of 100,000 characters (a file argument, a plug-in path, a
-// template path from a settings file) is reported whole; a file name that
-// reads like the reader's place gives no place; the reader's failure does.
+// A reason of 100,000 characters (a file argument, a plug-in path) is
+// reported whole; a template path of as many from a settings file fails the
+// print with the plug-in's line, which names the path by its start and its
+// length; a file name that reads like the reader's place gives no place; the
+// reader's failure does.
 TEST_F(FehlergrundCli, EveryFailureIsOneObjectAndOnlyTheReaderNamesAPlace)
 {
     const std::string lang(100000, 'a');
@@ -48,7 +50,8 @@ TEST_F(FehlergrundCli, EveryFailureIsOneObjectAndOnlyTheReaderNamesAPlace)
         {"--json check " + lang, "cannot read " + lang + " (", std::nullopt},
         {"--json --plugin " + lang + " info", "cannot load the plug-in " + lang, std::nullopt},
         {"--json --settings " + q(einstellungen) + " print " + q(kEinzel) + " -o " + q(pfad("a.pdf")),
-         "\"" + lang + "\"", std::nullopt},
+         "Die Druckvorlage \"" + lang.substr(0, 256) + "… (100000 Bytes)\" aus den Einstellungen ist nicht lesbar",
+         std::nullopt},
         {"--json check " + q(pfad("x: Zeile 3 (Spalte 4).xml")), "Zeile 3 (Spalte 4).xml", std::nullopt},
         {"--json --plugin " + q(pfad("x: Zeile 3 (Spalte 4).so")) + " info", "Zeile 3 (Spalte 4).so", std::nullopt},
         {"--json check " + q(datei("kaputt.xml", "<a>\n  <b>")), "XML Reader: Zeile 2", std::pair{2, 6}},

@@ -51,11 +51,13 @@ TEST(Druckvorlage, HoldsWhatThePrintClassesRelyOn)
     EXPECT_TRUE(enthaelt(v, "<feld nr=\"6000019\" vordruckzeile=\"10\" jaWert=\"1\""));
     EXPECT_TRUE(enthaelt(v, "nr=\"6300005\""));
     EXPECT_TRUE(std::regex_search(v, std::regex("nr=\"6300005\"[^>]*jaWert=\"1\"")));
-    // Every enumeration with display texts prints them, every yes/no field
-    // knows its yes value; yes and yes/no fields print the filed value.
-    for (const char* nr : {"6000602", "6000603", "6000604", "6000502"})
-        EXPECT_TRUE(
-            std::regex_search(v, std::regex(std::string("nr=\"") + nr + "\"[^>]*oberflaechenwertDrucken=\"ja\"")))
+    // The legal form and whose business it is print their display texts,
+    // the other coded fields their keys; yes and yes/no fields print the
+    // filed value.
+    for (const auto& [nr, anzeige] : {std::pair{"6000602", true}, std::pair{"6000604", true},
+                                      std::pair{"6000603", false}, std::pair{"6000502", false}})
+        EXPECT_EQ(std::regex_search(v, std::regex(std::string("nr=\"") + nr + "\"[^>]*oberflaechenwertDrucken=\"ja\"")),
+                  anzeige)
             << nr;
     // What the template must leave unset.
     for (const char* nie :

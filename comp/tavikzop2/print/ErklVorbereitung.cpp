@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
+#include "comp/tavikzop2/print/PrintDaten.h"
 #include "comp/tavikzop2/print/fixations/BaseFixation2.h"
 #include "host/iface/HostServices.h"
 #include "host/iface/IPrintDaten.h"
@@ -9,6 +10,11 @@
 #include "util/NumberText.h"
 #include "util/TavikDate.h"
 #include "util/Utf8.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <vector>
 
 namespace tavik::print2 {
 
@@ -76,10 +82,11 @@ void ErklVorbereitung::evaluate(FormatState* state, std::list<std::string> liste
     exportMitwirkungTelefon(service, fix, exp);
     exp->setStringVariable("export.meta.copyright", erkl->getCopyright());
     exportDateiname(env, *erkl, exp);
-    exportNichtZugeordnet(*erkl, exp);
+    exportNichtZugeordnet(*erkl, printDaten, exp);
 }
 
-void ErklVorbereitung::exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl, SimplyTypedMap* exp)
+void ErklVorbereitung::exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl,
+                                             const iface::IPrintDaten* printDaten, SimplyTypedMap* exp)
 {
     // Fields under a partner number that could not be read belong to no
     // partner's annex: the paper names them instead of leaving them out
@@ -87,9 +94,27 @@ void ErklVorbereitung::exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& er
     constexpr std::size_t kHoechstens = 40;
     const auto& felder = erkl.getFelderOhneUsb();
     if (felder.empty()) return;
+    // In the form's order: by the field's place in the catalogue (a field
+    // it does not know last), then as the fields are kept, by position and
+    // in delivery order.
+    const auto* daten = dynamic_cast<const tavik::zop2::PrintDaten*>(printDaten);
+    using Eintrag = std::pair<int, const std::pair<const tavik::zop2::ZOPIdentifier, std::string>*>;
+    std::vector<Eintrag> reihe;
+    reihe.reserve(felder.size());
+    std::map<std::string, int> plaetze;
+    for (const auto& feld : felder) {
+        auto [it, neu] = plaetze.emplace(feld.first.getName(), INT_MAX);
+        if (neu && daten != nullptr) {
+            const int platz = daten->getKatalogPlatz(feld.first.getName());
+            if (platz >= 0) it->second = platz;
+        }
+        reihe.emplace_back(it->second, &feld);
+    }
+    std::stable_sort(reihe.begin(), reihe.end(), [](const Eintrag& a, const Eintrag& b) { return a.first < b.first; });
     std::string liste;
     std::size_t n = 0;
-    for (const auto& [id, usb] : felder) {
+    for (const auto& [platz, feld] : reihe) {
+        const auto& [id, usb] = *feld;
         if (n++ == kHoechstens) break;
         const auto& indices = id.getIndices();
         liste += (liste.empty() ? "" : ", ") + erkl.feldkennung(id);

@@ -38,9 +38,11 @@ public:
     void exportDateiname(tavik::plugin2::iface::ProcessingEnvironment* env, const tavik::zop2::ZOPErklDaten& erkl,
                          SimplyTypedMap* exportVariablen);
     // "export.nichtZugeordnet": the fields whose partner number could not be
-    // read, which no partner's annex prints; "export.nichtZugeordnet.anzahl"
-    // their number. Both unset when there are none.
-    void exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl, SimplyTypedMap* exportVariablen);
+    // read, which no partner's annex prints, in the form's order;
+    // "export.nichtZugeordnet.anzahl" their number. Both unset when there
+    // are none.
+    void exportNichtZugeordnet(const tavik::zop2::ZOPErklDaten& erkl,
+                               const tavik::plugin2::iface::IPrintDaten* printDaten, SimplyTypedMap* exportVariablen);
     std::string exportBerater(std::string& dokumenttyp, const std::string& feldId, int jahr,
                               const std::shared_ptr<DataSetServiceTavikDataImpl>& service,
                               SimplyTypedMap* fixierungsVariablen, SimplyTypedMap* exportVariablen);

@@ -77,6 +77,17 @@ const IMetaFeld* PrintDaten::metaFeld(const std::string& pfad) const
 
 std::string PrintDaten::getMetaPfad(const iface::IPrintIdentifier& id) const { return id.getName(); }
 
+int PrintDaten::getKatalogPlatz(const std::string& feldPfad) const
+{
+    if (validator_ == nullptr) return -1;
+    const boost::any a = validator_->getMeta()->getWertParams("MetaFeld", {boost::any(feldPfad)});
+    const IMetaFeld* feld = a.empty() ? nullptr : boost::any_cast<const IMetaFeld*>(a);
+    if (feld == nullptr) return -1;
+    const boost::any& nummer = feld->getWert("Validierung");
+    const int* platz = boost::any_cast<int>(&nummer);
+    return platz != nullptr ? *platz : -1;
+}
+
 std::string PrintDaten::getWert(const iface::IPrintIdentifier& id) const { return block_->getWert(alsIdentifier(id)); }
 
 iface::IPrintDatenIterator* PrintDaten::createIterator() const { return block_->createPrintDatenIterator(); }

@@ -100,6 +100,9 @@ public:
     // (both indices 1, no Untersachbereich).
     std::string getWertZuName(const std::string& feldNummer) const override;
     virtual std::string getMetaPfad(const tavik::plugin2::iface::IPrintIdentifier& id) const;
+    // The field's place in the form's field catalogue, which lists the
+    // fields in the form's order; -1 for a path the catalogue does not know.
+    int getKatalogPlatz(const std::string& feldPfad) const;
 
 private:
     // The field's metadata, or null after the log line.

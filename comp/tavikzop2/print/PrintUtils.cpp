@@ -10,10 +10,12 @@
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/Path.h"
+#include "util/TavikException.h"
 
 #include <zlib.h>
 
 #include <memory>
+#include <string>
 
 namespace tavik::zop2::PrintUtils {
 
@@ -25,6 +27,17 @@ void ersetzeAlle(std::string& text, const std::string& what, const std::string& 
 {
     for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
         text.replace(pos, what.size(), with);
+}
+
+// A path as a log line names it: a path of more than kHoechstens bytes
+// (a setting may be megabytes long) by its start, "…" and its length.
+std::string pfadImLog(const std::string& pfad)
+{
+    constexpr std::size_t kHoechstens = 256;
+    if (pfad.size() <= kHoechstens) return pfad;
+    std::size_t ende = kHoechstens;
+    while (ende > 0 && (static_cast<unsigned char>(pfad[ende]) & 0xC0) == 0x80) --ende;
+    return pfad.substr(0, ende) + "… (" + std::to_string(pfad.size()) + " Bytes)";
 }
 
 } // namespace
@@ -118,13 +131,23 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
             // template, never the path text itself.
             const std::string pfad = vorlage;
             bool gelesen = false;
+            std::string grund;
             const auto fsFactory = iface::getFactory<iface::kServiceFileSystem>();
             std::unique_ptr<iface::IFileSystemObject> fs(fsFactory != nullptr ? fsFactory(context) : nullptr);
             if (!fs) {
                 writeLog(4, "Interner Fehler: Die Klasse 'IFileSystemObject' konnte nicht instanziiert werden");
             } else {
                 fs->setPath(pfad);
-                if (tavik::util::Path(fs->getPfad()).getFileType() == tavik::util::Path::kFile) {
+                // A path the file system cannot take (too long to be made
+                // absolute, its attributes unreadable) names no readable
+                // file.
+                int art = tavik::util::Path::kMissing;
+                try {
+                    art = tavik::util::Path(fs->getPfad()).getFileType();
+                } catch (const tavik::exception::TavikException&) {
+                    grund = ": ihr Pfad kann nicht geprueft werden";
+                }
+                if (art == tavik::util::Path::kFile) {
                     writeLog(2, "Die in den Einstellungen uebergebene Druckvorlage enthaelt keine XML-Praeambel. "
                                 "Interpretiere sie als Dateipfad.");
                     std::string inhalt;
@@ -132,13 +155,15 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
                     if (gelesen)
                         vorlage = inhalt;
                     else
-                        writeLog(4, "Die Druckvorlage \"" + fs->getPfad() + "\" konnte nicht gelesen werden");
+                        writeLog(4,
+                                 "Die Druckvorlage \"" + pfadImLog(fs->getPfad()) + "\" konnte nicht gelesen werden");
                 }
             }
             if (!gelesen) {
                 // The template the setting names is the one to print with:
                 // a print with any other would not be the one asked for.
-                writeLog(4, "Die Druckvorlage \"" + pfad + "\" aus den Einstellungen ist nicht lesbar");
+                writeLog(4,
+                         "Die Druckvorlage \"" + pfadImLog(pfad) + "\" aus den Einstellungen ist nicht lesbar" + grund);
                 vorlage.clear();
                 return false;
             }
