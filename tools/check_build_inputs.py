@@ -9,7 +9,7 @@ run under an audit hook that records every file it opens for reading, and
 the source of every module it imports (Python may load one from its cached
 bytecode without opening the source), not from its own list of inputs.
 
-usage: tools/check-build-inputs.py BUILD_DIR
+usage: tools/check_build_inputs.py BUILD_DIR
 """
 import os
 import subprocess
