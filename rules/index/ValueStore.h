@@ -725,7 +725,7 @@ inline const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierun
     return slot.rest->container;
 }
 
-inline uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return textHash(name); }
+inline uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return hashText(name); }
 
 inline uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId, uint64_t h) const
 {
