@@ -102,7 +102,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         const Slots* slots = current_.load(std::memory_order_relaxed);
         if (size_ >= maxNames_ || name.size() > kMaxNameLength || findIn(slots, name, hash) != nullptr) return;
-        if (slots == nullptr || (size_ + 1) * 2 > slots->mask + 1) slots = grow();
+        if (slots == nullptr || overHalfFull(size_ + 1, slots->mask + 1)) slots = grow(size_ + 1);
         entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(value)}));
         place(*slots, entries_.back().get());
         ++size_;
@@ -151,10 +151,10 @@ private:
         slots.slot[i].store(entry, std::memory_order_release);
     }
 
-    const Slots* grow()
+    // A larger copy for count entries, published.
+    const Slots* grow(std::size_t count)
     {
-        const Slots* old = current_.load(std::memory_order_relaxed);
-        auto bigger = std::make_unique<Slots>(old == nullptr ? 64 : 2 * (old->mask + 1));
+        auto bigger = std::make_unique<Slots>(slotsFor(count));
         for (const std::unique_ptr<Entry>& entry : entries_) place(*bigger, entry.get());
         arrays_.push_back(std::move(bigger));
         current_.store(arrays_.back().get(), std::memory_order_release);

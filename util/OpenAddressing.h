@@ -36,6 +36,22 @@ inline std::size_t probeAtMost(uint64_t hash, std::size_t mask, std::size_t coun
     return kNoPosition;
 }
 
+// The rule of an open table's size, for the tables that grow by it: at
+// most half full, so that a probe ends soon; kFirstSlots entries at first,
+// then twice as many each time it would be fuller.
+inline constexpr std::size_t kFirstSlots = 16;
+
+// Whether count entries would fill more than half of slots.
+constexpr bool overHalfFull(std::size_t count, std::size_t slots) { return count * 2 > slots; }
+
+// The entries of a table that holds count.
+constexpr std::size_t slotsFor(std::size_t count)
+{
+    std::size_t slots = kFirstSlots;
+    while (overHalfFull(count, slots)) slots *= 2;
+    return slots;
+}
+
 // Numbers hashed open in entries of 32 bits: the number + 1, 0 for a free
 // entry. A table is anything with operator[] and size(), of a power-of-two
 // size; its owner keeps and sizes it.
@@ -117,14 +133,11 @@ struct TaggedNumbers {
 // that half alone. Plain, an entry takes half the room, and growing asks
 // the owner for the hash of each position it holds (hashOf(position)).
 //
-// The rule of its size is here and nowhere else: at most half full, so that
-// a probe ends soon; kFirstSlots slots at first, then twice as many each
-// time it would be fuller.
+// It grows by the rule of slotsFor.
 template <bool Tagged>
 class PositionIndex {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
-    static constexpr std::size_t kFirstSlots = 16;
 
     // The positions held.
     std::size_t size() const { return size_; }
@@ -156,25 +169,25 @@ public:
     // Adds the position of an element it does not hold yet.
     void add(uint64_t hash, uint32_t position) requires Tagged
     {
-        if ((size_ + 1) * 2 > slots_.size()) grow(size_ + 1, [](uint32_t) { return uint64_t(0); });
+        if (overHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, [](uint32_t) { return uint64_t(0); });
         place(hash, position);
     }
     template <class HashOf>
     void add(uint64_t hash, uint32_t position, HashOf&& hashOf) requires(!Tagged)
     {
-        if ((size_ + 1) * 2 > slots_.size()) grow(size_ + 1, hashOf);
+        if (overHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, hashOf);
         place(hash, position);
     }
 
     // Room for count positions in all without growing.
     void reserve(std::size_t count) requires Tagged
     {
-        if (count * 2 > slots_.size()) grow(count, [](uint32_t) { return uint64_t(0); });
+        if (overHalfFull(count, slots_.size())) grow(count, [](uint32_t) { return uint64_t(0); });
     }
     template <class HashOf>
     void reserve(std::size_t count, HashOf&& hashOf) requires(!Tagged)
     {
-        if (count * 2 > slots_.size()) grow(count, hashOf);
+        if (overHalfFull(count, slots_.size())) grow(count, hashOf);
     }
 
     // Holds no position again; the room stays.
@@ -188,14 +201,6 @@ public:
     {
         std::vector<Entry>().swap(slots_);
         size_ = 0;
-    }
-
-    // The entries of an index that holds count positions.
-    static std::size_t slotsFor(std::size_t count)
-    {
-        std::size_t slots = kFirstSlots;
-        while (slots < 2 * count) slots *= 2;
-        return slots;
     }
 
 private:

@@ -91,8 +91,8 @@ public:
     }
     void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
-        if (2 * (count_ + 1) > table_.size()) {
-            std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
+        if (tavik::util::overHalfFull(count_ + 1, table_.size())) {
+            std::vector<Entry> old(tavik::util::slotsFor(count_ + 1));
             old.swap(table_);
             for (const Entry& e : old)
                 if (e.name) place(e);

@@ -116,6 +116,6 @@ TEST(OpenAddressing, PositionIndexFindsEveryPositionAcrossGrowth)
     tagged.release();
     EXPECT_EQ(tagged.slots(), 0u);
     tagged.reserve(100);
-    EXPECT_EQ(tagged.slots(), tavik::util::PositionIndex<true>::slotsFor(100));
+    EXPECT_EQ(tagged.slots(), tavik::util::slotsFor(100));
     EXPECT_EQ(tagged.slots(), 256u);
 }
