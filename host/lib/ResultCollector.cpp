@@ -230,9 +230,7 @@ struct ResultCollector::Speicher {
 
     static uint64_t kopfHash(const Kopf& kopf)
     {
-        uint64_t h = 0;
-        for (uint32_t teil : kopf) h = (h ^ teil) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
+        return tavik::util::hashText(std::string_view(reinterpret_cast<const char*>(kopf.data()), sizeof(Kopf)));
     }
 
     static bool gleicherKopf(const Kopf& a, const Kopf& b)

@@ -13,13 +13,14 @@ namespace kavronrules_48_0 {
 // the slot table, so that a name new to the registry is hashed once.
 using tavik::util::hashText;
 
-// A hash of the same make for a key held in 16 or in 32 bits.
+// The hash of a key of numbers, the same whether it is held in 16 or in 32
+// bits: each part mixed in with tavik::util::mixBits.
 template <typename Int>
 inline uint64_t hashInts(const Int* key, std::size_t length)
 {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-    for (std::size_t i = 0; i < length; ++i) h = (h ^ (h >> 29) ^ uint32_t(int32_t(key[i]))) * 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 31);
+    uint64_t h = length;
+    for (std::size_t i = 0; i < length; ++i) h = tavik::util::mixBits(h ^ uint32_t(int32_t(key[i])));
+    return h;
 }
 
 } // namespace kavronrules_48_0
