@@ -102,7 +102,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         const Slots* slots = current_.load(std::memory_order_relaxed);
         if (size_ >= maxNames_ || name.size() > kMaxNameLength || findIn(slots, name, hash) != nullptr) return;
-        if (slots == nullptr || overHalfFull(size_ + 1, slots->mask + 1)) slots = grow(size_ + 1);
+        if (slots == nullptr || isOverHalfFull(size_ + 1, slots->mask + 1)) slots = grow(size_ + 1);
         entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(value)}));
         place(*slots, entries_.back().get());
         ++size_;

@@ -42,13 +42,13 @@ inline std::size_t probeAtMost(uint64_t hash, std::size_t mask, std::size_t coun
 inline constexpr std::size_t kFirstSlots = 16;
 
 // Whether count entries would fill more than half of slots.
-constexpr bool overHalfFull(std::size_t count, std::size_t slots) { return count * 2 > slots; }
+constexpr bool isOverHalfFull(std::size_t count, std::size_t slots) { return count * 2 > slots; }
 
 // The entries of a table that holds count.
 constexpr std::size_t slotsFor(std::size_t count)
 {
     std::size_t slots = kFirstSlots;
-    while (overHalfFull(count, slots)) slots *= 2;
+    while (isOverHalfFull(count, slots)) slots *= 2;
     return slots;
 }
 
@@ -169,25 +169,25 @@ public:
     // Adds the position of an element it does not hold yet.
     void add(uint64_t hash, uint32_t position) requires Tagged
     {
-        if (overHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, [](uint32_t) { return uint64_t(0); });
+        if (isOverHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, [](uint32_t) { return uint64_t(0); });
         place(hash, position);
     }
     template <class HashOf>
     void add(uint64_t hash, uint32_t position, HashOf&& hashOf) requires(!Tagged)
     {
-        if (overHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, hashOf);
+        if (isOverHalfFull(size_ + 1, slots_.size())) grow(size_ + 1, hashOf);
         place(hash, position);
     }
 
     // Room for count positions in all without growing.
     void reserve(std::size_t count) requires Tagged
     {
-        if (overHalfFull(count, slots_.size())) grow(count, [](uint32_t) { return uint64_t(0); });
+        if (isOverHalfFull(count, slots_.size())) grow(count, [](uint32_t) { return uint64_t(0); });
     }
     template <class HashOf>
     void reserve(std::size_t count, HashOf&& hashOf) requires(!Tagged)
     {
-        if (overHalfFull(count, slots_.size())) grow(count, hashOf);
+        if (isOverHalfFull(count, slots_.size())) grow(count, hashOf);
     }
 
     // Holds no position again; the room stays.

@@ -91,7 +91,7 @@ public:
     }
     void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
-        if (tavik::util::overHalfFull(count_ + 1, table_.size())) {
+        if (tavik::util::isOverHalfFull(count_ + 1, table_.size())) {
             std::vector<Entry> old(tavik::util::slotsFor(count_ + 1));
             old.swap(table_);
             for (const Entry& e : old)

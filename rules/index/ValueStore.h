@@ -251,7 +251,7 @@ public:
         texts_.makeRoom(1, arrays_);
         texts_.push_back(texts);
         if (!sorted_) {
-            if (tavik::util::overHalfFull(size(), table_.size()))
+            if (tavik::util::isOverHalfFull(size(), table_.size()))
                 rehash(tavik::util::slotsFor(size()));
             else
                 place(uint32_t(size() - 1));
