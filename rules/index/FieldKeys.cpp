@@ -3,6 +3,7 @@
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/index/RegistryHashes.h"
 
+#include "util/Hash.h"
 #include "util/OpenAddressing.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ using tavik::util::probe;
 // none for a fixed one.
 struct KeyTable {
     std::mutex mutex;
-    std::unordered_map<std::string, uint32_t> numbers;
+    std::unordered_map<std::string, uint32_t, tavik::util::TextHash> numbers;
     std::deque<const std::string*> names;
     // How many numbers names holds, readable without the lock.
     std::atomic<std::size_t> given{0};
