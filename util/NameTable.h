@@ -1,11 +1,11 @@
 #pragma once
 
+#include "util/Hash.h"
 #include "util/OpenAddressing.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,77 +16,56 @@
 namespace tavik::util {
 
 // Answers kept by name, for lookups that are asked again and again over the
-// same few hundred names. The names lie one after the other in one text
-// and the slots in one array, so that a lookup touches two places in
-// memory rather than a chain of nodes. Holds at most a given number of
-// names; further ones are not kept. Not for concurrent use.
+// same few hundred names. The names lie one after the other in one text,
+// the answers in one array and their positions in one open index, so that
+// a lookup touches three places in memory rather than a chain of nodes.
+// Holds at most a given number of names; further ones are not kept. Not for
+// concurrent use.
 template <class T>
 class NameTable {
 public:
     explicit NameTable(std::size_t maxNames) : maxNames_(maxNames) {}
 
-    const T* find(std::string_view name) const { return find(name, std::hash<std::string_view>()(name)); }
+    const T* find(std::string_view name) const { return find(name, hashText(name)); }
     // The same for a caller that has the name's hash at hand already, as
-    // std::hash<std::string_view> gives it.
+    // hashText gives it.
     const T* find(std::string_view name, uint64_t hash) const
     {
-        if (slots_.empty()) return nullptr;
-        const Slot& slot = slots_[probe(hash, mask_, [&](std::size_t i) {
-            const Slot& at = slots_[i];
-            return !at.value || (at.hash == hash && at.length == name.size() &&
-                                 std::string_view(texts_.data() + at.begin, at.length) == name);
-        })];
-        return slot.value ? &*slot.value : nullptr;
+        const uint32_t position = index_.find(hash, [&](uint32_t at) {
+            const Entry& entry = entries_[at];
+            return std::string_view(texts_.data() + entry.begin, entry.length) == name;
+        });
+        return position == index_.kNone ? nullptr : &entries_[position].value;
     }
 
     // Keeps the answer unless the name is kept already or the table is full.
-    void remember(std::string_view name, T value)
-    {
-        remember(name, std::hash<std::string_view>()(name), std::move(value));
-    }
+    void remember(std::string_view name, T value) { remember(name, hashText(name), std::move(value)); }
     // The same with the name's hash, as for find.
     void remember(std::string_view name, uint64_t hash, T value)
     {
-        if (size_ >= maxNames_ || name.size() > kMaxNameLength || texts_.size() + name.size() > UINT32_MAX ||
+        if (entries_.size() >= maxNames_ || name.size() > kMaxNameLength || texts_.size() + name.size() > UINT32_MAX ||
             find(name, hash) != nullptr)
             return;
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        Slot slot{hash, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(name.size()), std::move(value)};
+        entries_.push_back(
+            Entry{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(name.size()), std::move(value)});
         texts_.append(name);
-        place(std::move(slot));
-        ++size_;
+        index_.add(hash, static_cast<uint32_t>(entries_.size() - 1));
     }
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return entries_.size(); }
 
 private:
     static constexpr std::size_t kMaxNameLength = 4096;
 
-    struct Slot {
-        uint64_t hash = 0;
+    struct Entry {
         uint32_t begin = 0;
         uint32_t length = 0;
-        std::optional<T> value;
+        T value;
     };
 
-    void place(Slot slot)
-    {
-        slots_[probe(slot.hash, mask_, [&](std::size_t i) { return !slots_[i].value; })] = std::move(slot);
-    }
-
-    void grow()
-    {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-        mask_ = slots_.size() - 1;
-        for (Slot& slot : old)
-            if (slot.value) place(std::move(slot));
-    }
-
     std::size_t maxNames_;
-    std::size_t size_ = 0;
-    std::size_t mask_ = 0;
-    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+    PositionIndex<true> index_;
     std::string texts_;
 };
 
@@ -108,7 +87,7 @@ public:
 
     std::optional<T> find(std::string_view name) const { return find(name, hashOf(name)); }
     // The same for a caller that has the name's hash at hand already, as
-    // std::hash<std::string_view> gives it.
+    // hashText gives it.
     std::optional<T> find(std::string_view name, uint64_t hash) const
     {
         const Entry* entry = findIn(current_.load(std::memory_order_acquire), name, hash);
@@ -123,7 +102,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         const Slots* slots = current_.load(std::memory_order_relaxed);
         if (size_ >= maxNames_ || name.size() > kMaxNameLength || findIn(slots, name, hash) != nullptr) return;
-        if (slots == nullptr || (size_ + 1) * 2 > slots->mask + 1) slots = grow();
+        if (slots == nullptr || isOverHalfFull(size_ + 1, slots->mask + 1)) slots = grow(size_ + 1);
         entries_.push_back(std::make_unique<Entry>(Entry{hash, std::string(name), std::move(value)}));
         place(*slots, entries_.back().get());
         ++size_;
@@ -150,7 +129,7 @@ private:
         std::unique_ptr<std::atomic<const Entry*>[]> slot;
     };
 
-    static uint64_t hashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+    static uint64_t hashOf(std::string_view name) { return hashText(name); }
 
     static const Entry* findIn(const Slots* slots, std::string_view name, uint64_t hash)
     {
@@ -172,10 +151,10 @@ private:
         slots.slot[i].store(entry, std::memory_order_release);
     }
 
-    const Slots* grow()
+    // A larger copy for count entries, published.
+    const Slots* grow(std::size_t count)
     {
-        const Slots* old = current_.load(std::memory_order_relaxed);
-        auto bigger = std::make_unique<Slots>(old == nullptr ? 64 : 2 * (old->mask + 1));
+        auto bigger = std::make_unique<Slots>(slotsFor(count));
         for (const std::unique_ptr<Entry>& entry : entries_) place(*bigger, entry.get());
         arrays_.push_back(std::move(bigger));
         current_.store(arrays_.back().get(), std::memory_order_release);

@@ -1,6 +1,7 @@
 #include "validator/RegelPlan.h"
 
 #include "rules/iface/IMetaDataValidierung.h"
+#include "util/Hash.h"
 #include "validator/Tabellen_tavik_77_2019.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ RegelPlan::RegelPlan(const std::vector<RegelBeschreibung>& tabelle, const kavron
         throw std::logic_error("Die Regeltabelle hat mehr Zeilen, als ein Regelplan zaehlt");
     }
     // The names are the table's own texts, which outlive the plan's making.
-    std::unordered_map<std::string_view, std::size_t> nachName;
+    std::unordered_map<std::string_view, std::size_t, tavik::util::TextHash> nachName;
     nachName.reserve(tabelle.size());
     for (std::size_t i = 0; i < tabelle.size(); ++i) {
         if (!nachName.emplace(tabelle[i].name, i).second) {

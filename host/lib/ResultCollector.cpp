@@ -1,5 +1,6 @@
 #include "host/lib/ResultCollector.h"
 
+#include "util/Hash.h"
 #include "util/OpenAddressing.h"
 #include "util/StableBlocks.h"
 
@@ -19,38 +20,6 @@ namespace {
 using tavik::plugin2::iface::Kontext;
 
 constexpr uint32_t kKeiner = std::numeric_limits<uint32_t>::max();
-
-// The hash of a text. Most parts of a finding are a few bytes (numbers,
-// field marks): those are mixed from two overlapping words in place, the
-// others hashed as usual.
-uint64_t textHash(std::string_view text)
-{
-    const std::size_t n = text.size();
-    if (n > 16) return std::hash<std::string_view>()(text);
-    const char* p = text.data();
-    uint64_t a = 0;
-    uint64_t b = 0;
-    if (n >= 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-        uint32_t x;
-        uint32_t y;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + n - 4, 4);
-        a = x;
-        b = y;
-    } else if (n > 0) {
-        a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
-            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-            static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
-    uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-    h ^= (b + n) * 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    h *= 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
-}
 
 using detail::gleicherText;
 
@@ -73,56 +42,34 @@ private:
 };
 
 // Texts kept once each, numbered in the order they first came. Found by
-// their hash in one open array, so that a new text costs no node of its
-// own and the first findings of a run no rehashing; the texts lie in the
+// their hash in one open index, so that a new text costs no node of its
+// own; the texts lie in the
 // blocks of an Ablage, so that a new text costs no allocation of its own
 // either, nor growing a copy of the texts before it.
 class Texte {
 public:
     uint32_t id(std::string_view text)
     {
-        // Half the hash is kept: it places and tells apart well enough, and
-        // a slot takes eight bytes.
-        const auto hash = static_cast<uint32_t>(textHash(text));
-        if ((stellen_.size() + 1) * 2 > slots_.size()) wachse();
-        Slot& slot = slots_[tavik::util::probe(hash, maske_, [&](std::size_t i) {
-            const Slot& at = slots_[i];
-            return at.id == kKeiner || (at.hash == hash && gleicherText((*this)[at.id], text));
-        })];
-        if (slot.id == kKeiner) {
-            const auto n = static_cast<uint32_t>(stellen_.size());
-            stellen_.push_back(bytes_.lege(text));
-            slot = Slot{hash, n};
+        const uint64_t hash = tavik::util::hashText(text);
+        const uint32_t gefunden = ids_.find(hash, [&](uint32_t id) { return gleicherText(stellen_[id], text); });
+        if (gefunden != ids_.kNone) return gefunden;
+        if (stellen_.empty()) {
+            // Room for the texts of a few dozen findings from the start.
+            stellen_.reserve(32);
+            ids_.reserve(32);
         }
-        return slot.id;
+        const auto n = static_cast<uint32_t>(stellen_.size());
+        stellen_.push_back(bytes_.lege(text));
+        ids_.add(hash, n);
+        return n;
     }
     std::string_view operator[](uint32_t i) const { return stellen_[i]; }
 
 private:
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t id = kKeiner;
-    };
-    void wachse()
-    {
-        if (slots_.empty()) {
-            // Room for the texts of a few dozen findings from the start.
-            stellen_.reserve(32);
-        }
-        std::vector<Slot> alt = std::move(slots_);
-        slots_.assign(alt.empty() ? 64 : alt.size() * 2, Slot{});
-        maske_ = slots_.size() - 1;
-        for (const Slot& slot : alt) {
-            if (slot.id == kKeiner) continue;
-            slots_[tavik::util::probe(slot.hash, maske_, [&](std::size_t i) { return slots_[i].id == kKeiner; })] =
-                slot;
-        }
-    }
-
     Ablage bytes_;
     std::vector<std::string_view> stellen_;
-    std::vector<Slot> slots_;
-    std::size_t maske_ = 0;
+    // The texts' numbers, each with half its hash.
+    tavik::util::PositionIndex<true> ids_;
 };
 
 // One part of the entries: consecutive findings mostly agree in it, so the
@@ -260,13 +207,8 @@ struct ResultCollector::Speicher {
     std::map<Kontext, uint32_t> kontextIds{{Kontext(), 0}};
     uint32_t letzterKontext = 0;
     std::vector<Kopf> koepfe;
-    // The heads' numbers by hash, in one open array as the texts', each
-    // with half its hash.
-    struct KopfSlot {
-        uint32_t hash = 0;
-        uint32_t id = kKeiner;
-    };
-    std::vector<KopfSlot> kopfSlots;
+    // The heads' numbers by hash, each with half its hash.
+    tavik::util::PositionIndex<true> kopfIds;
     uint32_t letzterKopf = kKeiner;
     // The first text of each key, at the key's text id; kKeiner for a text
     // that is no key, or none yet.
@@ -288,9 +230,7 @@ struct ResultCollector::Speicher {
 
     static uint64_t kopfHash(const Kopf& kopf)
     {
-        uint64_t h = 0;
-        for (uint32_t teil : kopf) h = (h ^ teil) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
+        return tavik::util::hashText(std::string_view(reinterpret_cast<const char*>(kopf.data()), sizeof(Kopf)));
     }
 
     static bool gleicherKopf(const Kopf& a, const Kopf& b)
@@ -312,30 +252,12 @@ struct ResultCollector::Speicher {
 
     [[gnu::noinline]] uint32_t sucheKopf(const Kopf& kopf)
     {
-        if ((koepfe.size() + 1) * 2 > kopfSlots.size()) wachseKoepfe();
-        const auto hash = static_cast<uint32_t>(kopfHash(kopf));
-        KopfSlot& slot = kopfSlots[tavik::util::probe(hash, kopfSlots.size() - 1, [&](std::size_t i) {
-            const KopfSlot& at = kopfSlots[i];
-            return at.id == kKeiner || (at.hash == hash && gleicherKopf(koepfe[at.id], kopf));
-        })];
-        if (slot.id == kKeiner) {
-            slot = KopfSlot{hash, static_cast<uint32_t>(koepfe.size())};
-            koepfe.push_back(kopf);
-        }
-        return letzterKopf = slot.id;
-    }
-
-    // The slots twice as many, each head placed by the hash its slot keeps.
-    void wachseKoepfe()
-    {
-        std::vector<KopfSlot> alt = std::move(kopfSlots);
-        kopfSlots.assign(alt.empty() ? 64 : alt.size() * 2, KopfSlot{});
-        const std::size_t maske = kopfSlots.size() - 1;
-        for (const KopfSlot& slot : alt) {
-            if (slot.id == kKeiner) continue;
-            kopfSlots[tavik::util::probe(slot.hash, maske, [&](std::size_t i) { return kopfSlots[i].id == kKeiner; })] =
-                slot;
-        }
+        const uint64_t hash = kopfHash(kopf);
+        const uint32_t gefunden = kopfIds.find(hash, [&](uint32_t id) { return gleicherKopf(koepfe[id], kopf); });
+        if (gefunden != kopfIds.kNone) return letzterKopf = gefunden;
+        kopfIds.add(hash, static_cast<uint32_t>(koepfe.size()));
+        koepfe.push_back(kopf);
+        return letzterKopf = static_cast<uint32_t>(koepfe.size() - 1);
     }
 
     // The key's first text: this one, if it is the first (then neu).

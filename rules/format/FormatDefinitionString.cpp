@@ -62,16 +62,6 @@ int32_t vergleicheOhneGrossKlein(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-std::size_t Fnv1aHash::operator()(const std::string& text) const noexcept
-{
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
-}
-
 FormatDefinitionString::FormatDefinitionString(Art art) : art_(art) {}
 
 FormatDefinitionString::FormatDefinitionString(const StringFormatDaten& d) : FormatDefinitionString(Art::TEXT)

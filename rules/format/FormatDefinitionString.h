@@ -4,6 +4,7 @@
 #include "rules/format/ITableCache.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/value/PatternShape.h"
+#include "util/Hash.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace kavronrules_48_0 {
-
-// 64-bit FNV-1a over the bytes of a text.
-struct Fnv1aHash {
-    std::size_t operator()(const std::string& text) const noexcept;
-};
 
 // -1, 0 or 1 by bytes upper-cased in the global locale.
 int32_t vergleicheOhneGrossKlein(const std::string& a, const std::string& b);
@@ -108,7 +104,7 @@ private:
     std::string schluesselSpalte_;
     std::string anzeigeSpalte_;
     std::map<std::vector<std::string>, std::vector<std::map<std::string, std::string>>> zeilenGruppen_;
-    std::unordered_set<std::string, Fnv1aHash> wertMenge_;
+    std::unordered_set<std::string, tavik::util::TextHash> wertMenge_;
 
     boost::any leer_;
     boost::any feldtypMeta_;

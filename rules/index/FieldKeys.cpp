@@ -3,6 +3,7 @@
 #include "rules/index/FieldStateRegistry.h"
 #include "rules/index/RegistryHashes.h"
 
+#include "util/Hash.h"
 #include "util/OpenAddressing.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace kavronrules_48_0 {
 namespace {
 
 using tavik::util::probe;
-using tavik::util::TaggedNumbers;
 
 // Every field id ever asked for, numbered in order of first asking after
 // the fixed ones. Lives as long as the library: the form fixes its keys
@@ -29,18 +29,17 @@ using tavik::util::TaggedNumbers;
 // none for a fixed one.
 struct KeyTable {
     std::mutex mutex;
-    std::unordered_map<std::string, uint32_t> numbers;
+    std::unordered_map<std::string, uint32_t, tavik::util::TextHash> numbers;
     std::deque<const std::string*> names;
     // How many numbers names holds, readable without the lock.
     std::atomic<std::size_t> given{0};
     // Set once, under the lock, before any number is given out.
     std::atomic<const FieldStateRegistry::FixedKeys*> fixed{nullptr};
-    // The fixed names by textHash, hashed open, made before fixed is set
-    // and never changed after: the upper half of the hash above the key
-    // + 1, 0 for a free entry. A first question for a fixed name then
+    // The fixed keys by their names' hashText, made before fixed is set
+    // and never changed after. A first question for a fixed name then
     // hashes once and compares one name instead of searching the sorted
     // table, which compared a dozen.
-    std::vector<uint64_t> fixedByHash;
+    tavik::util::PositionIndex<true> fixedByHash;
 };
 
 KeyTable& keyTable()
@@ -58,27 +57,25 @@ bool sameName(const std::string& feldId, const char* name)
     return name[feldId.size()] == '\0';
 }
 
-// The entries of fixedByHash for the fixed names.
-std::vector<uint64_t> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
+// fixedByHash for the fixed names.
+tavik::util::PositionIndex<true> hashFixed(const FieldStateRegistry::FixedKeys& fixed)
 {
-    std::size_t capacity = 16;
-    while (capacity < 2 * fixed.count) capacity *= 2;
-    std::vector<uint64_t> entries(capacity, 0);
-    for (std::size_t k = 0; k < fixed.count; ++k) TaggedNumbers::place(entries, textHash(fixed.names[k]), uint32_t(k));
-    return entries;
+    tavik::util::PositionIndex<true> index;
+    index.reserve(fixed.count);
+    for (std::size_t k = 0; k < fixed.count; ++k) index.add(hashText(fixed.names[k]), uint32_t(k));
+    return index;
 }
 
 // The fixed key of a name with the hash h, or -1.
 int64_t fixedKeyOf(const KeyTable& table, const FieldStateRegistry::FixedKeys& fixed, const std::string& feldId,
                    uint64_t h)
 {
-    return int64_t(TaggedNumbers::find(table.fixedByHash, h,
-                                       [&](uint32_t k) { return sameName(feldId, fixed.names[k]); })) -
-           1;
+    const uint32_t k = table.fixedByHash.find(h, [&](uint32_t k) { return sameName(feldId, fixed.names[k]); });
+    return k == table.fixedByHash.kNone ? -1 : int64_t(k);
 }
 
 // A thread's copy of the numbers it has seen, fixed ones included, hashed
-// open by textHash; the names are the key table's own or the fixed table's,
+// open by hashText; the names are the key table's own or the fixed table's,
 // which never move or end. A short name, as most field ids are, is kept in
 // the entry too, so that a lookup compares it without reading either.
 class SeenKeys {
@@ -95,8 +92,8 @@ public:
     }
     void add(const char* name, std::size_t length, uint64_t h, uint32_t key)
     {
-        if (2 * (count_ + 1) > table_.size()) {
-            std::vector<Entry> old(std::max<std::size_t>(256, 2 * table_.size()));
+        if (tavik::util::isOverHalfFull(count_ + 1, table_.size())) {
+            std::vector<Entry> old(tavik::util::slotsFor(count_ + 1));
             old.swap(table_);
             for (const Entry& e : old)
                 if (e.name) place(e);
@@ -176,7 +173,7 @@ std::size_t keysSoFar(std::size_t limit)
 
 FieldStateRegistry::FieldKey FieldStateRegistry::keyOf(const std::string& feldId)
 {
-    return keyOfHashed(feldId, textHash(feldId));
+    return keyOfHashed(feldId, hashText(feldId));
 }
 
 std::string FieldStateRegistry::nameOfKey(FieldKey key)

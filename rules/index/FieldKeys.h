@@ -9,7 +9,7 @@
 
 namespace kavronrules_48_0 {
 
-// The key of the field id whose textHash is h.
+// The key of the field id whose hashText is h.
 uint32_t keyOfHashed(const std::string& feldId, uint64_t h);
 // About how many keys there are so far (the fixed ones and those given out),
 // at most limit.

@@ -12,11 +12,11 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-using tavik::util::PlainNumbers;
+using tavik::util::PositionIndex;
 
-// Keys of one length packed in a pool, hashed open: entry = key number + 1,
-// 0 an empty entry. Holds about a quarter of the bytes a node-based set of
-// vectors does and probes without building a key object.
+// Keys of one length packed in a pool, their numbers in an open index.
+// Holds about a quarter of the bytes a node-based set of vectors does and
+// probes without building a key object.
 class PackedKeySet {
 public:
     // length >= 1
@@ -28,44 +28,34 @@ public:
     void clear()
     {
         pool_.clear();
-        std::fill(table_.begin(), table_.end(), 0u);
+        table_.clear();
     }
     // The entries of room held, pool and table together.
-    std::size_t room() const { return pool_.capacity() + table_.size(); }
+    std::size_t room() const { return pool_.capacity() + table_.slots(); }
 
-    bool contains(const int32_t* key) const { return find(key) >= 0; }
+    bool contains(const int32_t* key) const { return find(key) != table_.kNone; }
 
     // Whether the key was new.
     bool insert(const int32_t* key)
     {
-        if (find(key) >= 0) return false;
+        const uint64_t hash = hashInts(key, length_);
+        if (find(key, hash) != table_.kNone) return false;
+        const auto number = uint32_t(size());
         pool_.insert(pool_.end(), key, key + length_);
-        const std::size_t count = pool_.size() / length_;
-        if (count * 2 > table_.size())
-            rehash(std::max<std::size_t>(16, table_.size() * 2));
-        else
-            place(uint32_t(count - 1));
+        table_.add(hash, number, [this](uint32_t k) { return hashInts(at(k), length_); });
         return true;
     }
 
 private:
-    int64_t find(const int32_t* key) const
+    uint32_t find(const int32_t* key) const { return find(key, hashInts(key, length_)); }
+    uint32_t find(const int32_t* key, uint64_t hash) const
     {
-        if (table_.empty()) return -1;
-        return PlainNumbers::find(table_, hashInts(key, length_),
-                                  [&](uint32_t number) { return std::equal(key, key + length_, at(number)); });
-    }
-    void place(uint32_t number) { PlainNumbers::place(table_, hashInts(at(number), length_), number); }
-    void rehash(std::size_t capacity)
-    {
-        table_.assign(capacity, 0);
-        const std::size_t count = pool_.size() / length_;
-        for (uint32_t k = 0; k < count; ++k) place(k);
+        return table_.find(hash, [&](uint32_t number) { return std::equal(key, key + length_, at(number)); });
     }
 
     std::size_t length_;
     std::vector<int32_t> pool_;
-    std::vector<uint32_t> table_;
+    PositionIndex<false> table_;
 };
 
 } // namespace

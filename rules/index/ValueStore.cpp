@@ -2,6 +2,7 @@
 
 #include "rules/index/FieldKeys.h"
 
+#include "util/Hash.h"
 #include "util/ThreadSpare.h"
 
 namespace kavronrules_48_0 {
@@ -138,7 +139,7 @@ FieldSlot& FieldStateRegistry::Store::slotOf(const std::string& feldId)
 
 namespace {
 
-uint64_t pairHash(uint32_t a, uint32_t b) { return (uint64_t(a) << 32 | b) * 0x9e3779b97f4a7c15ull >> 17; }
+uint64_t pairHash(uint32_t a, uint32_t b) { return tavik::util::mixBits(uint64_t(a) << 32 | b); }
 
 } // namespace
 

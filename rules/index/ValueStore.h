@@ -251,8 +251,8 @@ public:
         texts_.makeRoom(1, arrays_);
         texts_.push_back(texts);
         if (!sorted_) {
-            if (size() * 2 > table_.size())
-                rehash(table_.size() * 2);
+            if (tavik::util::isOverHalfFull(size(), table_.size()))
+                rehash(tavik::util::slotsFor(size()));
             else
                 place(uint32_t(size() - 1));
         }
@@ -301,15 +301,13 @@ private:
     void place(uint32_t value) { PlainNumbers::place(table_, storedHash(value), value); }
     void rehash(std::size_t capacity)
     {
-        table_.assign(std::max<std::size_t>(16, capacity), 0u, arrays_);
+        table_.assign(capacity, 0u, arrays_);
         for (uint32_t k = 0; k < size(); ++k) place(k);
     }
     void turnHashed()
     {
         sorted_ = false;
-        std::size_t capacity = 16;
-        while (capacity < 2 * (size() + 1)) capacity *= 2;
-        rehash(capacity);
+        rehash(tavik::util::slotsFor(size() + 1));
     }
 
     // What a lookup of ascending keys reads lies first, together: behind
@@ -518,7 +516,10 @@ struct FieldStateRegistry::Store {
     // blocks keep every slot in place, so slotByKey may point at them.
     StableBlocks<FieldSlot, 32> slots;
     // Entries: the name hash's upper half above the slot number + 1, so
-    // that a probe touches a slot only where the hashes agree.
+    // that a probe touches a slot only where the hashes agree. At most a
+    // quarter full, sparser than tables that grow by util's slotsFor, since
+    // a probe that misses, the usual one, runs up to an empty entry; and
+    // emptied entry by entry for the next store of the thread.
     std::vector<uint64_t> slotTable;
     std::vector<FieldSlot*> slotByKey;
     // By key, beside slotByKey: what the slot holds (kHoldsValues,
@@ -725,7 +726,7 @@ inline const std::string& containerOf(FieldSlot& slot, const IMetaDataValidierun
     return slot.rest->container;
 }
 
-inline uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return textHash(name); }
+inline uint64_t FieldStateRegistry::Store::nameHash(std::string_view name) { return hashText(name); }
 
 inline uint32_t FieldStateRegistry::Store::slotEntry(const std::string& feldId, uint64_t h) const
 {

@@ -94,10 +94,7 @@ uint64_t FeldNamensIndex::namensHash(std::string_view name)
 
 void FeldNamensIndex::baue(const std::vector<std::string_view>& namen)
 {
-    std::size_t groesse = 16;
-    while (groesse < 2 * namen.size()) {
-        groesse *= 2;
-    }
+    const std::size_t groesse = tavik::util::slotsFor(namen.size());
     plaetze_.assign(groesse, Platz{0, kFrei});
     maske_ = groesse - 1;
     texte_.clear();

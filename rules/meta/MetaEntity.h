@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/iface/IMetaEntity.h"
+#include "util/Hash.h"
 
 #include <boost/any.hpp>
 
@@ -58,7 +59,7 @@ public:
     // The accepted keys of one list and each key's place among the values.
     struct Schluesselliste {
         std::set<std::string> menge;
-        std::unordered_map<std::string_view, std::size_t> platz;
+        std::unordered_map<std::string_view, std::size_t, tavik::util::TextHash> platz;
     };
 
 private:

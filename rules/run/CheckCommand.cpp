@@ -11,6 +11,7 @@
 #include "rules/run/FieldInfoCache.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
+#include "util/Hash.h"
 #include "util/TextFunctions.h"
 
 #include <algorithm>
@@ -163,7 +164,8 @@ void FeldWerteIteratorWrapper::next()
 
 std::size_t RepetitionNotUniqueErrorCache::VectorHash::operator()(const std::vector<int32_t>& v) const
 {
-    return std::size_t(fnv1a(v.data(), v.size() * sizeof(int32_t)));
+    return std::size_t(
+        tavik::util::hashText(std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(int32_t))));
 }
 
 void RepetitionNotUniqueErrorCache::add(const std::vector<int32_t>& a, const std::vector<int32_t>& b)

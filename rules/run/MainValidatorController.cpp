@@ -12,6 +12,7 @@
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 #include "rules/value/ValidierungsModus.h"
+#include "util/Hash.h"
 
 #include <boost/lexical_cast.hpp>
 
@@ -46,7 +47,7 @@ constexpr std::size_t kVorlagenGemerkt = 512;
 // no template raises as parseFieldTemplate does, and is not kept.
 const FieldTemplate& vorlageAus(const std::string& text, std::optional<FieldTemplate>& frei)
 {
-    thread_local std::unordered_map<std::string, FieldTemplate> gemerkt;
+    thread_local std::unordered_map<std::string, FieldTemplate, tavik::util::TextHash> gemerkt;
     const auto hit = gemerkt.find(text);
     if (hit != gemerkt.end()) return hit->second;
     FieldTemplate t = parseFieldTemplate(text);

@@ -5,6 +5,7 @@
 #include "rules/value/Pattern.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
+#include "util/Hash.h"
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/lexical_cast.hpp>
@@ -135,7 +136,7 @@ struct MusterTeile {
 
 MusterTeile& musterTeile(const std::string& muster)
 {
-    thread_local std::unordered_map<std::string, MusterTeile> bekannt;
+    thread_local std::unordered_map<std::string, MusterTeile, tavik::util::TextHash> bekannt;
     auto it = bekannt.find(muster);
     if (it == bekannt.end()) {
         MusterTeile neu{getTrennzeichen(muster), getTeilreihenfolge(muster), {}, 0, nullptr};

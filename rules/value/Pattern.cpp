@@ -2,6 +2,7 @@
 
 #include "rules/iface/ILogger.h"
 
+#include "util/Hash.h"
 #include "util/ThreadSpare.h"
 
 #include <mutex>
@@ -232,13 +233,13 @@ const Pattern& PatternCache::getPattern(const std::string& text)
     // Each thread remembers what it has looked up, so the lock is taken once
     // per thread and pattern, not once per match. The entries point into the
     // shared cache, whose patterns are never removed or moved.
-    thread_local std::unordered_map<std::string, const Pattern*> gesehen;
+    thread_local std::unordered_map<std::string, const Pattern*, tavik::util::TextHash> gesehen;
     const auto bekannt = gesehen.find(text);
     if (bekannt != gesehen.end()) {
         return *bekannt->second;
     }
     static std::mutex sperre;
-    static std::unordered_map<std::string, Pattern> cache;
+    static std::unordered_map<std::string, Pattern, tavik::util::TextHash> cache;
     std::lock_guard<std::mutex> lock(sperre);
     auto it = cache.find(text);
     if (it == cache.end()) {

@@ -1,5 +1,7 @@
 #include "rules/value/PatternShape.h"
 
+#include "util/Hash.h"
+
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -349,14 +351,14 @@ bool PatternShape::passt(std::string_view wert) const
 
 const PatternShape* PatternShape::ausCache(const std::string& text)
 {
-    thread_local std::unordered_map<std::string, const PatternShape*> gesehen;
+    thread_local std::unordered_map<std::string, const PatternShape*, tavik::util::TextHash> gesehen;
     const auto bekannt = gesehen.find(text);
     if (bekannt != gesehen.end()) {
         return bekannt->second;
     }
     static std::mutex sperre;
     // Node-based, so the shapes handed out never move.
-    static std::unordered_map<std::string, std::optional<PatternShape>> cache;
+    static std::unordered_map<std::string, std::optional<PatternShape>, tavik::util::TextHash> cache;
     std::lock_guard<std::mutex> lock(sperre);
     auto it = cache.find(text);
     if (it == cache.end()) {

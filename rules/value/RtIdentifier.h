@@ -137,6 +137,8 @@ private:
 };
 
 // 64-bit FNV-1a over bytes, and the seed combination the identifier hash uses.
+// The identifier's hash is fixed as these make it, since registries may keep
+// it; a table that needs only some hash takes tavik::util::hashText.
 uint64_t fnv1a(const void* daten, std::size_t laenge);
 void hashCombine(uint64_t& seed, uint64_t h);
 

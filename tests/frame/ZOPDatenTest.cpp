@@ -4,6 +4,7 @@
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 
 #include "tests/frame/MetaFake.h"
+#include "util/Hash.h"
 
 #include <gtest/gtest.h>
 
@@ -441,7 +442,7 @@ TEST(ZOPDaten, WalkByNameNumberShowsTheRunsOfTheIdentifiers)
         while (position < werte.size()) {
             const uint32_t nummer = werte.nameNummerAn(position);
             const std::size_t ende = werte.namensEnde(position);
-            EXPECT_EQ(werte.nameStreuwert(nummer), std::hash<std::string_view>()(werte.nameText(nummer)));
+            EXPECT_EQ(werte.nameStreuwert(nummer), tavik::util::hashText(werte.nameText(nummer)));
             for (std::size_t p = position; p < ende; ++p)
                 EXPECT_EQ(werte.identifier(p).getName(), werte.nameText(nummer));
             ergebnis.emplace_back(werte.nameText(nummer), ende - position);

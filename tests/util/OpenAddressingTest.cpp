@@ -75,3 +75,47 @@ TEST(OpenAddressing, TaggedNumbersComparesOnlyEqualTagsAndEmptiesEntryByEntry)
     for (const uint32_t n : order) TaggedNumbers::erase(table, hashOf(n), n);
     EXPECT_EQ(std::count(table.begin(), table.end(), 0u), 128);
 }
+
+// Both kinds of index find every position added among hashes that collide
+// (few distinct hashes, and for the tagged one hashes whose lower halves
+// agree), across the growths from the first size on, compare only where
+// the tags agree, and stay at most half full.
+TEST(OpenAddressing, PositionIndexFindsEveryPositionAcrossGrowth)
+{
+    const auto hashOf = [](uint32_t n) { return uint64_t(n % 7) << 32 | (n % 5) * 16; };
+    tavik::util::PositionIndex<true> tagged;
+    tavik::util::PositionIndex<false> plain;
+    EXPECT_EQ(tagged.find(1, [](uint32_t) { return true; }), tagged.kNone);
+    EXPECT_EQ(plain.find(1, [](uint32_t) { return true; }), plain.kNone);
+    std::vector<std::size_t> sizes;
+    for (uint32_t n = 0; n < 300; ++n) {
+        tagged.add(hashOf(n), n);
+        plain.add(hashOf(n), n, hashOf);
+        if (sizes.empty() || sizes.back() != plain.slots()) sizes.push_back(plain.slots());
+        ASSERT_LE(2 * tagged.size(), tagged.slots());
+        ASSERT_EQ(tagged.slots(), plain.slots());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{16, 32, 64, 128, 256, 512, 1024}));
+    for (uint32_t n = 0; n < 300; ++n) {
+        EXPECT_EQ(tagged.find(hashOf(n),
+                              [&](uint32_t k) {
+                                  EXPECT_EQ(uint32_t(hashOf(k)), uint32_t(hashOf(n)));
+                                  return k == n;
+                              }),
+                  n);
+        EXPECT_EQ(plain.find(hashOf(n), [&](uint32_t k) { return k == n; }), n);
+    }
+    EXPECT_EQ(tagged.find(hashOf(300), [](uint32_t k) { return k == 300; }), tagged.kNone);
+
+    // Cleared, it holds nothing and keeps its room; released, it gives it back.
+    plain.clear();
+    EXPECT_EQ(plain.find(hashOf(3), [](uint32_t) { return true; }), plain.kNone);
+    EXPECT_EQ(plain.slots(), 1024u);
+    plain.add(hashOf(3), 0, hashOf);
+    EXPECT_EQ(plain.find(hashOf(3), [](uint32_t k) { return k == 0; }), 0u);
+    tagged.release();
+    EXPECT_EQ(tagged.slots(), 0u);
+    tagged.reserve(100);
+    EXPECT_EQ(tagged.slots(), tavik::util::slotsFor(100));
+    EXPECT_EQ(tagged.slots(), 256u);
+}

@@ -6,6 +6,7 @@
 #include "host/iface/ProcessingResult.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
+#include "util/Hash.h"
 
 #include <algorithm>
 #include <charconv>
@@ -161,7 +162,7 @@ ZopBefundNamen::ZopBefundNamen(const kavronrules_48_0::IMetaDatenartVZApp& meta,
 const ZopBefundNamen::Info& ZopBefundNamen::info(const std::string& name,
                                                  std::vector<std::unique_ptr<const Info>>& ungemerkt)
 {
-    const uint64_t streu = std::hash<std::string_view>()(name);
+    const uint64_t streu = tavik::util::hashText(name);
     if (const uint32_t* nummer = namen_.find(name, streu)) {
         Info& info = infos_[*nummer];
         if (info.lauf != lauf_) liesZeile(name, info);

@@ -73,7 +73,7 @@ public:
         };
         // Null when bound to other metadata or another view.
         Pfade* fuer(const kavronrules_48_0::IMetaDatenartVZApp& meta, bool containerGeliefert);
-        // streu: the name's hash as std::hash<std::string_view> gives it.
+        // streu: the name's hash as tavik::util::hashText gives it.
         std::optional<Gemerkt> find(const std::string& name, uint64_t streu) const;
         void remember(const std::string& name, uint64_t streu, Gemerkt gemerkt);
 

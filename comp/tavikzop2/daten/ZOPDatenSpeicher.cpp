@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/daten/ZOPDatenSpeicher.h"
 
-#include "util/OpenAddressing.h"
+#include "util/Hash.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,16 +19,6 @@ const ZOPIdentifier::Name& leererName()
     return name;
 }
 
-uint64_t mische(uint64_t h)
-{
-    h ^= h >> 31;
-    h *= 0x7fb5d329728ea185ull;
-    h ^= h >> 27;
-    h *= 0x81dadef4bc2dd44dull;
-    h ^= h >> 33;
-    return h;
-}
-
 } // namespace
 
 FeldwertSpeicher::FeldwertSpeicher() = default;
@@ -45,42 +35,12 @@ FeldwertSpeicher::FeldwertSpeicher(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher& FeldwertSpeicher::operator=(FeldwertSpeicher&& other) noexcept = default;
 FeldwertSpeicher::~FeldwertSpeicher() = default;
 
-uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text) { return std::hash<std::string_view>{}(text); }
+uint64_t FeldwertSpeicher::namensStreuwert(std::string_view text) { return tavik::util::hashText(text); }
 
 uint32_t FeldwertSpeicher::sucheName(std::string_view text, uint64_t streu) const
 {
-    if (namenPlaetze_.empty()) {
-        return KEIN_NAME;
-    }
-    const auto oben = static_cast<uint32_t>(streu >> 32);
-    const NamensPlatz& p = namenPlaetze_[tavik::util::probe(streu, namenPlaetze_.size() - 1, [&](std::size_t platz) {
-        const NamensPlatz& q = namenPlaetze_[platz];
-        return q.nummer == 0 || (q.streu == oben && *namen_[q.nummer - 1] == text);
-    })];
-    return p.nummer == 0 ? KEIN_NAME : p.nummer - 1;
-}
-
-void FeldwertSpeicher::tragNamenEin(uint32_t nummer, uint64_t streu)
-{
-    const std::size_t platz = tavik::util::probe(streu, namenPlaetze_.size() - 1,
-                                                 [&](std::size_t p) { return namenPlaetze_[p].nummer == 0; });
-    namenPlaetze_[platz] = {nummer + 1, static_cast<uint32_t>(streu >> 32)};
-}
-
-void FeldwertSpeicher::namenPlaetzeFuer(std::size_t anzahl)
-{
-    // At most half full, so that a probe ends soon.
-    if (anzahl * 2 <= namenPlaetze_.size()) {
-        return;
-    }
-    std::size_t groesse = 32;
-    while (groesse < anzahl * 2) {
-        groesse *= 2;
-    }
-    namenPlaetze_.assign(groesse, NamensPlatz{0, 0});
-    for (uint32_t nummer = 0; nummer < namen_.size(); ++nummer) {
-        tragNamenEin(nummer, streuwerte_[nummer]);
-    }
+    static_assert(KEIN_NAME == tavik::util::PositionIndex<true>::kNone);
+    return namenPlaetze_.find(streu, [&](uint32_t nummer) { return *namen_[nummer] == text; });
 }
 
 uint32_t FeldwertSpeicher::nameNummer(const ZOPIdentifier::Name& name)
@@ -98,12 +58,9 @@ uint32_t FeldwertSpeicher::neueNummer(const ZOPIdentifier::Name& name, uint64_t 
         throw std::length_error("zu viele Feldnamen");
     }
     const auto nummer = static_cast<uint32_t>(namen_.size());
-    if ((namen_.size() + 1) * 2 > namenPlaetze_.size()) [[unlikely]] {
-        namenPlaetzeFuer(namen_.size() + 1);
-    }
     namen_.push_back(name);
     streuwerte_.push_back(streu);
-    tragNamenEin(nummer, streu);
+    namenPlaetze_.add(streu, nummer);
     // Appended values need no order until ordne, which orders all names at
     // once; an ordered store takes a new name into the order it has.
     if (geordnet_) [[unlikely]] {
@@ -215,9 +172,9 @@ bool FeldwertSpeicher::gleich(const Eintrag& e, const Schluessel& k) const
 
 uint64_t FeldwertSpeicher::streuwert(const Schluessel& k)
 {
-    uint64_t h = mische((uint64_t{k.name} << 32) ^ static_cast<uint32_t>(k.usb));
+    uint64_t h = tavik::util::mixBits((uint64_t{k.name} << 32) ^ static_cast<uint32_t>(k.usb));
     for (std::size_t s = 0; s < k.anzahl; ++s) {
-        h = mische(h ^ static_cast<uint32_t>(k.indices[s]) ^ (uint64_t{s} << 40));
+        h = tavik::util::mixBits(h ^ static_cast<uint32_t>(k.indices[s]) ^ (uint64_t{s} << 40));
     }
     return h;
 }
@@ -237,7 +194,7 @@ bool FeldwertSpeicher::schluesselFuer(const kavronrules_48_0::IIdentifier& id, S
 std::size_t FeldwertSpeicher::findeSchluessel(const Schluessel& k) const
 {
     if (!geordnet_) {
-        if (tabelle_.empty()) {
+        if (tabelle_.slots() == 0) {
             // The values of each name came rising: only the last can match,
             // unless an earlier one is asked for.
             if (k.name >= laeufe_.size() || laeufe_[k.name].letzte == 0) {
@@ -250,9 +207,9 @@ std::size_t FeldwertSpeicher::findeSchluessel(const Schluessel& k) const
             }
             baueTabelle();
         }
-        const int64_t gefunden = tavik::util::PlainNumbers::find(
-            tabelle_, streuwert(k), [&](uint32_t position) { return gleich(eintraege_[position], k); });
-        return gefunden < 0 ? KEINER : std::size_t(gefunden);
+        const uint32_t gefunden =
+            tabelle_.find(streuwert(k), [&](uint32_t position) { return gleich(eintraege_[position], k); });
+        return gefunden == tabelle_.kNone ? KEINER : std::size_t(gefunden);
     }
     const std::size_t position = untereGrenze(k);
     return position < eintraege_.size() && vergleiche(eintraege_[position], k) == 0 ? position : KEINER;
@@ -349,30 +306,19 @@ void FeldwertSpeicher::mehrIndicesFuer(Eintrag& e, const Schluessel& k)
 
 void FeldwertSpeicher::tabelleEintragen(std::size_t position) const
 {
-    tavik::util::PlainNumbers::place(tabelle_, streuwert(schluesselVon(eintraege_[position])),
-                                     static_cast<uint32_t>(position));
-}
-
-void FeldwertSpeicher::tabelleWachsen() const
-{
-    // At most half full, so that a probe ends soon.
-    if (!tabelle_.empty() && (eintraege_.size() + 1) * 2 <= tabelle_.size()) {
-        return;
-    }
-    std::size_t groesse = 64;
-    while (groesse < (eintraege_.size() + 1) * 2) {
-        groesse *= 2;
-    }
-    tabelle_.assign(groesse, 0);
-    for (std::size_t position = 0; position < eintraege_.size(); ++position) {
-        tabelleEintragen(position);
-    }
+    const auto streuwertVon = [this](uint32_t p) { return streuwert(schluesselVon(eintraege_[p])); };
+    tabelle_.add(streuwertVon(static_cast<uint32_t>(position)), static_cast<uint32_t>(position), streuwertVon);
 }
 
 void FeldwertSpeicher::baueTabelle() const
 {
-    tabelle_.clear();
-    tabelleWachsen();
+    tabelle_.release();
+    // Room for the value to come too; the index is empty, so growing it
+    // has no position to place again.
+    tabelle_.reserve(eintraege_.size() + 1, [](uint32_t) { return uint64_t(0); });
+    for (std::size_t position = 0; position < eintraege_.size(); ++position) {
+        tabelleEintragen(position);
+    }
 }
 
 void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarteteTextBytes)
@@ -384,7 +330,7 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
         throw std::length_error("zu viele Feldwerte");
     }
     geordnet_ = false;
-    tabelle_.clear();
+    tabelle_.release();
     // The values held so far are ordered, so each name's came rising.
     laeufe_.assign(namen_.size(), Lauf{});
     for (std::size_t position = 0; position < eintraege_.size(); ++position) {
@@ -395,7 +341,7 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     // A declaration names up to a few hundred fields, a small one far
     // fewer than it has values (and the header values).
     const std::size_t erwarteteNamen = std::min<std::size_t>(512, erwarteteWerte / 2 + 16);
-    namenPlaetzeFuer(erwarteteNamen);
+    namenPlaetze_.reserve(erwarteteNamen);
     namen_.reserve(erwarteteNamen);
     streuwerte_.reserve(erwarteteNamen);
     laeufe_.reserve(erwarteteNamen);
@@ -412,7 +358,7 @@ void FeldwertSpeicher::ordne() const
     if (!stehtGeordnet()) {
         ordneNachNamen();
     }
-    std::vector<uint32_t>().swap(tabelle_);
+    tabelle_.release();
     std::vector<Lauf>().swap(laeufe_);
     geordnet_ = true;
 }
@@ -499,7 +445,7 @@ bool FeldwertSpeicher::einfuegen(uint32_t name, int32_t usb, const int32_t* indi
             }
             faellt = vergleich > 0;
         }
-        if (faellt || !tabelle_.empty()) [[unlikely]] {
+        if (faellt || tabelle_.slots() != 0) [[unlikely]] {
             return einfuegenMitTabelle(k, wert, faellt);
         }
         if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) [[unlikely]] {
@@ -522,20 +468,17 @@ void FeldwertSpeicher::laeufeFuer(uint32_t name)
 bool FeldwertSpeicher::einfuegenMitTabelle(const Schluessel& k, std::string_view wert, bool faellt)
 {
     // A value below the last of its name may repeat any earlier one.
-    if (faellt && tabelle_.empty()) {
+    if (faellt && tabelle_.slots() == 0) {
         baueTabelle();
     }
-    if (!tabelle_.empty()) {
-        if (findeSchluessel(k) != KEINER) {
-            return false;
-        }
-        tabelleWachsen();
+    if (tabelle_.slots() != 0 && findeSchluessel(k) != KEINER) {
+        return false;
     }
     if (eintraege_.size() + 1 >= std::numeric_limits<uint32_t>::max()) {
         throw std::length_error("zu viele Feldwerte");
     }
     eintraege_.push_back(neuerEintrag(k, wert));
-    if (!tabelle_.empty()) {
+    if (tabelle_.slots() != 0) {
         tabelleEintragen(eintraege_.size() - 1);
     }
     Lauf& lauf = laeufe_[k.name];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
+#include "util/OpenAddressing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,8 +79,8 @@ public:
         }
         return position;
     }
-    // The text of a name number, and its hash as std::hash<std::string_view>
-    // gives it, kept since the name came.
+    // The text of a name number, and its hash as tavik::util::hashText gives
+    // it, kept since the name came.
     const std::string& nameText(uint32_t nummer) const { return *namen_[nummer]; }
     uint64_t nameStreuwert(uint32_t nummer) const { return streuwerte_[nummer]; }
     // The identifier at a position (of the ordered store); the second form
@@ -147,8 +148,6 @@ private:
     static uint64_t namensStreuwert(std::string_view text);
     // The number of the text, KEIN_NAME when the store holds no such name.
     uint32_t sucheName(std::string_view text, uint64_t streu) const;
-    void tragNamenEin(uint32_t nummer, uint64_t streu);
-    [[gnu::noinline]] void namenPlaetzeFuer(std::size_t anzahl);
     // Numbers a name the store does not hold yet.
     uint32_t neueNummer(const ZOPIdentifier::Name& name, uint64_t streu);
     static uint32_t anzahlVon(const Eintrag& e);
@@ -182,7 +181,6 @@ private:
     // The bytes of the record's text with its length.
     std::size_t belegt(const Eintrag& e) const;
     void tabelleEintragen(std::size_t position) const;
-    void tabelleWachsen() const;
     // The table over every value appended so far, from now on kept up to date.
     void baueTabelle() const;
     // Puts a name among the ordered ones without ordering all again.
@@ -196,14 +194,9 @@ private:
     std::vector<ZOPIdentifier::Name> namen_;
     // namensStreuwert of each name, by number.
     std::vector<uint64_t> streuwerte_;
-    // Open addressing over the texts of namen_: per slot the number + 1 (0
-    // for a free slot) and the high half of the text's hash, so that a probe
-    // mostly does not reach the text.
-    struct NamensPlatz {
-        uint32_t nummer;
-        uint32_t streu;
-    };
-    std::vector<NamensPlatz> namenPlaetze_;
+    // The numbers of namen_ by their texts' hashes, with half of each hash,
+    // so that a probe mostly does not reach the text.
+    tavik::util::PositionIndex<true> namenPlaetze_;
     // The byte order of the names: rang_[nummer]; brought up to date by
     // ordne once names came while appending.
     mutable std::vector<uint32_t> rang_;
@@ -215,9 +208,10 @@ private:
     // Laid out anew in identifier order when the store is ordered.
     mutable std::string texte_;
     mutable std::vector<Eintrag> eintraege_;
-    // Open addressing over the packed keys while appending: position + 1, 0
-    // for a free slot; empty once ordered.
-    mutable std::vector<uint32_t> tabelle_;
+    // The positions of eintraege_ by their keys while appending, where a
+    // value may repeat an earlier one; none (no slots) before that and
+    // once ordered.
+    mutable tavik::util::PositionIndex<false> tabelle_;
     // Per name while appending: the position + 1 of its last value (0 for
     // none) and whether its values came rising.
     struct Lauf {

@@ -3,6 +3,7 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklGrammar.h"
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "util/Hash.h"
 #include "util/XmlTranscoding.h"
 
 #include <xercesc/sax/Locator.hpp>
@@ -322,7 +323,7 @@ protected:
     // The thread's table and its round, once this handler holds it.
     std::vector<uint64_t>* eigeneZeilen = nullptr;
     uint64_t eigeneRunde = 0;
-    std::unordered_map<std::string, uint32_t> nachText;
+    std::unordered_map<std::string, uint32_t, tavik::util::TextHash> nachText;
     // The place of the name of the last value: the values of one field
     // mostly come one after another, or in the order they came before.
     uint32_t letzterName = KEIN_NAME;

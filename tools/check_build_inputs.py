@@ -5,10 +5,11 @@ newer than the output for a moment, and Ninja, asked for a dry run, must want
 to make the output again. The files are given their times back afterwards.
 
 Which files the rule generator reads is taken from the generator itself,
-run under an audit hook that records every file it opens for reading, not
-from its own list of inputs.
+run under an audit hook that records every file it opens for reading, and
+the source of every module it imports (Python may load one from its cached
+bytecode without opening the source), not from its own list of inputs.
 
-usage: tools/check-build-inputs.py BUILD_DIR
+usage: tools/check_build_inputs.py BUILD_DIR
 """
 import os
 import subprocess
@@ -26,13 +27,17 @@ def hook(event, args):
 sys.addaudithook(hook)
 script = sys.argv[1]
 sys.argv = sys.argv[1:]
+# As when the script is run itself: its folder first on the module path.
+sys.path.insert(0, os.path.dirname(os.path.abspath(script)))
 try:
     runpy.run_path(script, run_name='__main__')
 except SystemExit as e:
     if e.code not in (0, None):
         raise
 gelesen.add(os.path.abspath(script))
-for p in sorted(gelesen):
+gelesen.update(os.path.abspath(m.__file__) for m in list(sys.modules.values())
+               if getattr(m, '__file__', None) and m.__file__.endswith('.py'))
+for p in sorted(q for q in gelesen if '__pycache__' not in q.split(os.sep)):
     print(p)
 '''
 
