@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace tavik::host::cli {
+
+enum class Dialekt { Unbekannt, EDS, NDS };
+
+// The test marker and the producer of the declaration's TransferHeader, as
+// the host that received it knows them.
+struct Transferkopf {
+    std::string testmerker;
+    std::string hersteller;
+};
+
+// What the host needs of a declaration before the plug-in reads it.
+struct FirstLook {
+    // The dialect that the declaration's own structure shows: a "Vordruck"
+    // element is NDS; an "Usb" element or a "Feld" with the attribute
+    // "lfdNr" is EDS. The first such element decides.
+    Dialekt dialekt = Dialekt::Unbekannt;
+    // The texts of the first TransferHeader's "Testmerker" and
+    // "HerstellerID", trimmed; empty where there is none.
+    Transferkopf kopf;
+};
+
+// Reads the declaration with the XML parser, as far as it takes to know the
+// dialect and the TransferHeader, and no further. What the parser reports
+// before it meets a fault of the document counts, the rest stays unknown:
+// the plug-in's reader gives its own answer about the fault. So does a
+// document that the parser would have to hold in large pieces, or nest
+// deeper than a declaration does, before it shows these.
+FirstLook firstLook(const std::string& xml);
+
+} // namespace tavik::host::cli
