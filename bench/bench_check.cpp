@@ -2,7 +2,9 @@
 // Every round parses the same bytes bare (empty SAX handler) and then runs
 // the measured work, so each round yields its own ratio; the median of
 // those ratios is the counter "x_parse", steady even on a loaded machine.
-// Measured: reading; reading plus the formal check; the full check with
+// Measured: the command line's first look at the declaration (dialect and
+// TransferHeader, which tavik-host reads before the plug-in); reading;
+// reading plus the formal check; the full check with
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
 // to 100,000 values and the samples; with --mit_million also 1,000,000
@@ -22,6 +24,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
+#include "host/cli/FirstLook.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
@@ -109,6 +112,14 @@ std::size_t nurLesen(const std::string& xml)
         return static_cast<std::size_t>(-1);
     }
     return daten.getFeldwertMap().size();
+}
+
+// The command line's look at the declaration before the plug-in reads it
+// (dialect, TransferHeader): it stops once it knows them, so its share of a
+// whole run is the first few elements, whatever the size.
+std::size_t ersterBlick(const std::string& xml)
+{
+    return static_cast<std::size_t>(tavik::host::cli::firstLook(xml).dialekt);
 }
 
 // Reading plus the formal check alone (the rules do not run): the
@@ -515,7 +526,8 @@ struct Stufe {
     Arbeit arbeit;
     Vorbereitung vorbereiten;
 };
-const Stufe kStufen[] = {{"Read", nurLesen, nullptr},
+const Stufe kStufen[] = {{"HostLook", ersterBlick, nullptr},
+                         {"Read", nurLesen, nullptr},
                          {"ReadFormal", lesenUndFormal, nullptr},
                          {"FullCheck", vollePruefung, anfrageVorbereiten}};
 

@@ -129,10 +129,19 @@ private:
     Wache& wache_;
 };
 
+// The header's values are short; a longer one is kept up to this many
+// bytes, which decide the test case as the whole would.
+constexpr std::size_t kMaxWert = 1u << 20;
+
+bool leerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// Appends the text in UTF-8, without white space at the start of the value,
+// up to kMaxWert bytes.
 void appendUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 {
-    for (XMLSize_t i = 0; i < laenge; ++i) {
+    for (XMLSize_t i = 0; i < laenge && aus.size() + 4 <= kMaxWert; ++i) {
         char32_t c = text[i];
+        if (aus.empty() && leerzeichen(text[i])) continue;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         }
@@ -154,12 +163,8 @@ void appendUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
     }
 }
 
-std::string getrimmt(const std::string& text)
-{
-    const auto erstes = text.find_first_not_of(" \t\r\n");
-    if (erstes == std::string::npos) return {};
-    return text.substr(erstes, text.find_last_not_of(" \t\r\n") - erstes + 1);
-}
+// Without white space at the end.
+void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
 
 class Leser final : public xercesc::DefaultHandler {
 public:
@@ -208,8 +213,7 @@ public:
     {
         wache_.meldung();
         if (text_ != nullptr && tiefe_ == textTiefe_) {
-            *text_ = getrimmt(roh_);
-            roh_.clear();
+            trimmeEnde(*text_);
             text_ = nullptr;
         }
         if (tiefe_ == kopfTiefe_) {
@@ -222,7 +226,16 @@ public:
     {
         wache_.meldung();
         if (text_ != nullptr && tiefe_ == textTiefe_) {
-            appendUtf8(roh_, text, laenge);
+            appendUtf8(*text_, text, laenge);
+        }
+    }
+
+    // A value that the parse left open does not count.
+    void verwirfOffenenWert()
+    {
+        if (text_ != nullptr) {
+            text_->clear();
+            text_ = nullptr;
         }
     }
 
@@ -241,11 +254,9 @@ private:
     bool kopfGesehen_ = false;
     bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
-    // The value being read (a text of the header) and its element's depth;
-    // it counts once its element ends.
+    // The value being read (a text of the header) and its element's depth.
     std::string* text_ = nullptr;
     int textTiefe_ = 0;
-    std::string roh_;
 };
 
 } // namespace
@@ -268,8 +279,7 @@ FirstLook firstLook(const std::string& xml)
         sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
         sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
         sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
-        XMLSize_t stueck = kTextStueck;
-        sax->setProperty(xercesc::XMLUni::fgXercesLowWaterMark, &stueck);
+        sax->setInputBufferSize(kTextStueck);
         sax->setContentHandler(&leser);
         sax->setErrorHandler(&leser);
 
@@ -290,6 +300,7 @@ FirstLook firstLook(const std::string& xml)
     } catch (const xercesc::XMLException&) {
         // An encoding the parser does not know, a broken character.
     }
+    leser.verwirfOffenenWert();
     return leser.blick;
 }
 

@@ -20,7 +20,9 @@ struct FirstLook {
     // "lfdNr" is EDS. The first such element decides.
     Dialekt dialekt = Dialekt::Unbekannt;
     // The texts of the first TransferHeader's "Testmerker" and
-    // "HerstellerID", trimmed; empty where there is none.
+    // "HerstellerID", trimmed; empty where there is none. A value is kept up
+    // to its first MiB (a real one has a few characters), which decides the
+    // test case as the whole value would.
     Transferkopf kopf;
 };
 
