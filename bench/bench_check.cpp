@@ -13,7 +13,9 @@
 // throughput of one shared validator on 1 and 8 threads, apart and in
 // paired rounds. Last, the
 // stand-in host as a person runs it, as a child process: the peak memory of
-// `tavik-host check` beside the limit 30 MB + 2 x the input, and the start,
+// `tavik-host check` beside the limit 30 MB + 2 x the input (also over a
+// declaration that gives eight million warnings), the whole `check` of the
+// larger sizes against a bare parse of the same bytes, and the start,
 // `check` of the single-owner sample against `--version`.
 
 #include "bench/Datei.h"
@@ -483,6 +485,53 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
     state.counters["limit_MB"] = 30.0 + 2.0 * eingabeMB;
 }
 
+// The single-owner header with this many unknown elements "<u/>" (four
+// bytes each) in the data: the reader warns about each, so the run logs as
+// many lines. On disk for the child process, removed at exit.
+const std::string& dateiMitWarnungen(int64_t anzahl)
+{
+    static const struct Datei {
+        std::string pfad;
+        explicit Datei(int64_t n)
+            : pfad((std::filesystem::temp_directory_path() /
+                    ("bench_check_" + std::to_string(::getpid()) + "_warnungen_" + std::to_string(n) + ".xml"))
+                       .string())
+        {
+            std::string fremde;
+            fremde.reserve(static_cast<std::size_t>(n) * 4);
+            for (int64_t i = 0; i < n; ++i) fremde += "<u/>";
+            std::ofstream(pfad, std::ios::binary)
+                << tavik::testing::erklaerung(fremde, "<Zeitraum>2019</Zeitraum>", "2");
+        }
+        ~Datei() { std::remove(pfad.c_str()); }
+    } datei(anzahl);
+    return datei.pfad;
+}
+
+// The whole process against the bare parse: rounds of a bare parse of the
+// declaration's bytes here and `tavik-host check FILE` in a child (its
+// start, the plug-in's load, the first look, reading, the check and the
+// output); "x_parse" is the median of the rounds' ratios of wall time.
+void hostZeit(benchmark::State& state, int64_t anzahl, Art art)
+{
+    const std::string& xml = erklaerungMit(anzahl, art);
+    const std::string& pfad = dateiMit(anzahl, art);
+    std::vector<double> quotienten;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        tavik::bench::leererSaxParseEinmal(xml);
+        const std::chrono::duration<double> parse = Uhr::now() - a;
+        const HostLauf lauf = starteHost({"check", pfad});
+        if (!lauf.ok) {
+            state.SkipWithError("tavik-host check failed");
+            return;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        quotienten.push_back(lauf.sekunden / parse.count());
+    }
+    state.counters["x_parse"] = median(quotienten);
+}
+
 // The start: rounds of `tavik-host --version` and `tavik-host check` of the
 // single-owner sample; "x_version" is the median of the rounds' ratios of
 // wall time. Beside them, the floor under the check: `host_xerces_start`,
@@ -623,6 +672,26 @@ int main(int argc, char** argv)
                                          [n, art](benchmark::State& s) { hostSpeicher(s, dateiMit(n, art)); })
                 ->UseManualTime()
                 ->Iterations(n >= 1000000 ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    // Eight million warnings in a declaration of 32 MB: the log goes out line
+    // by line, the run keeps only what it prints.
+    benchmark::RegisterBenchmark("HostCheckMemory/warnungen_8000000",
+                                 [](benchmark::State& s) { hostSpeicher(s, dateiMitWarnungen(8000000)); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+        for (const int64_t n : groessen) {
+            if (n < 100000) {
+                continue;
+            }
+            const std::string name =
+                std::string("HostCheckTime") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) { hostZeit(s, n, art); })
+                ->UseManualTime()
+                ->Iterations(n >= 1000000 ? 3 : 7)
                 ->Unit(benchmark::kMillisecond);
         }
     }

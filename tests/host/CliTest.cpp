@@ -3,6 +3,10 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <dirent.h>
 
@@ -13,10 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -582,6 +588,47 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
     }
 }
 
+// What a whole parse of the document into a tree shows: the text of the
+// first TransferHeader's child element Testmerker, trimmed, and whether any
+// field ("Feld") stands in it.
+struct Baum {
+    std::string testmerker;
+    bool felder = false;
+};
+
+Baum ganzGelesen(const std::string& xml)
+{
+    static const struct Parser {
+        Parser() { xercesc::XMLPlatformUtils::Initialize(); }
+        ~Parser() { xercesc::XMLPlatformUtils::Terminate(); }
+    } parser;
+    xercesc::XercesDOMParser leser;
+    leser.setDoNamespaces(true);
+    leser.setLoadExternalDTD(false);
+    const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), u"d");
+    leser.parse(quelle);
+    Baum baum;
+    const xercesc::DOMDocument* dokument = leser.getDocument();
+    if (dokument == nullptr) return baum;
+    baum.felder = dokument->getElementsByTagNameNS(u"*", u"Feld")->getLength() > 0;
+    const xercesc::DOMNode* kopf = dokument->getElementsByTagNameNS(u"*", u"TransferHeader")->item(0);
+    for (auto* k = kopf != nullptr ? kopf->getFirstChild() : nullptr; k != nullptr; k = k->getNextSibling()) {
+        if (k->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+            std::u16string_view(k->getLocalName()) == u"Testmerker") {
+            std::string text;
+            for (const XMLCh* c = k->getTextContent(); *c != 0; ++c) text += static_cast<char>(*c);
+            const auto erstes = text.find_first_not_of(" \t\r\n");
+            if (erstes != std::string::npos) {
+                baum.testmerker = text.substr(erstes, text.find_last_not_of(" \t\r\n") + 1 - erstes);
+            }
+            break;
+        }
+    }
+    return baum;
+}
+
+bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
+
 // The test marker and the dialect are what the XML parser reads, as the
 // plug-in reads the document: markup as the parser sees it, in any
 // encoding it reads; a document that breaks off before an element shows
@@ -603,13 +650,12 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         return bytes;
     };
     struct Case {
-        const char* name;
+        std::string name;
         std::string xml;
         const char* dialekt; // "EDS", "NDS" or "" for none
         const char* testfall;
     };
-    const std::string src = TAVIK_SOURCE_DIR "/examples/";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"white space in the tags", kavron("", "<Testmerker >700000004</Testmerker >", eds), "EDS", "1"},
         {"a comment naming the header first", kavron("<!-- TransferHeader -->", merker, eds), "EDS", "1"},
         {"the marker in a CDATA section", kavron("", "<Testmerker><![CDATA[700000004]]></Testmerker>", nds), "NDS",
@@ -628,10 +674,26 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         {"an element of the other dialect first", kavron("", merker, "<Usb nr=\"1\"/>" + nds), "EDS", "1"},
         {"a document that breaks off before its data",
          "<!--0-->\n<Kavron><TransferHeader>" + merker + "</TransferHeader><DatenTeil><Vordruck", "", "1"},
-        {"the single-owner sample", slurp(src + "euer2019-einzel-eds.xml"), "EDS", "1"},
-        {"the partnership sample", slurp(src + "euer2019-gesellschaft-eds.xml"), "EDS", "1"},
-        {"the NDS sample", slurp(src + "euer2019-einzel-nds.xml"), "NDS", "1"},
     };
+    // The samples and golden declarations: of the dialect their names give
+    // (the plug-in reads each in it) where they hold a field, else of none; a
+    // test case where a whole parse finds a marker in their TransferHeader.
+    const std::size_t eingaben = cases.size();
+    for (const char* ordner : {"/examples", "/tests/golden"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(TAVIK_SOURCE_DIR + std::string(ordner))) {
+            const std::string pfad = e.path().string();
+            if (e.path().extension() != ".xml" || pfad.find("/faulty/") != std::string::npos) continue;
+            const std::string xml = slurp(pfad);
+            const bool nds = pfad.ends_with(".nds.xml") || pfad.ends_with("-nds.xml");
+            const Baum baum = ganzGelesen(xml);
+            cases.push_back({pfad, xml,
+                             !baum.felder ? ""
+                             : nds        ? "NDS"
+                                          : "EDS",
+                             istTestfall(baum.testmerker) ? "1" : "0"});
+        }
+    }
+    ASSERT_GT(cases.size(), eingaben + 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string d = file("d.xml", c.xml);
