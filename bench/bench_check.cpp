@@ -574,11 +574,15 @@ struct Stufe {
     const char* name;
     Arbeit arbeit;
     Vorbereitung vorbereiten;
+    // Rounds over a generated declaration, 0 for as many as the library
+    // chooses. The first look stops after the first elements, so the library
+    // would ask for thousands of rounds, each with a whole bare parse.
+    int64_t runden;
 };
-const Stufe kStufen[] = {{"HostLook", ersterBlick, nullptr},
-                         {"Read", nurLesen, nullptr},
-                         {"ReadFormal", lesenUndFormal, nullptr},
-                         {"FullCheck", vollePruefung, anfrageVorbereiten}};
+const Stufe kStufen[] = {{"HostLook", ersterBlick, nullptr, 25},
+                         {"Read", nurLesen, nullptr, 0},
+                         {"ReadFormal", lesenUndFormal, nullptr, 0},
+                         {"FullCheck", vollePruefung, anfrageVorbereiten, 0}};
 
 const char* const kBeispiele[][2] = {
     {"einzel", "examples/euer2019-einzel-eds.xml"},
@@ -622,12 +626,16 @@ int main(int argc, char** argv)
                 const Stufe st = stufe;
                 const std::string name =
                     std::string(stufe.name) + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [n, art, st](benchmark::State& s) {
-                                                 gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
-                                             })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
+                auto* b =
+                    benchmark::RegisterBenchmark(name.c_str(),
+                                                 [n, art, st](benchmark::State& s) {
+                                                     gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
+                                                 })
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
+                if (st.runden > 0) {
+                    b->Iterations(st.runden);
+                }
             }
         }
     }
