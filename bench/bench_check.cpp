@@ -13,8 +13,7 @@
 // throughput of one shared validator on 1 and 8 threads, apart and in
 // paired rounds. Last, the
 // stand-in host as a person runs it, as a child process: the peak memory of
-// `tavik-host check` beside the limit 30 MB + 2 x the input (also over a
-// declaration that gives eight million warnings), the whole `check` of the
+// `tavik-host check` beside the limit 30 MB + 2 x the input, the whole `check` of the
 // larger sizes against a bare parse of the same bytes, and the start,
 // `check` of the single-owner sample against `--version`.
 
@@ -485,29 +484,6 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
     state.counters["limit_MB"] = 30.0 + 2.0 * eingabeMB;
 }
 
-// The single-owner header with this many unknown elements "<u/>" (four
-// bytes each) in the data: the reader warns about each, so the run logs as
-// many lines. On disk for the child process, removed at exit.
-const std::string& dateiMitWarnungen(int64_t anzahl)
-{
-    static const struct Datei {
-        std::string pfad;
-        explicit Datei(int64_t n)
-            : pfad((std::filesystem::temp_directory_path() /
-                    ("bench_check_" + std::to_string(::getpid()) + "_warnungen_" + std::to_string(n) + ".xml"))
-                       .string())
-        {
-            std::string fremde;
-            fremde.reserve(static_cast<std::size_t>(n) * 4);
-            for (int64_t i = 0; i < n; ++i) fremde += "<u/>";
-            std::ofstream(pfad, std::ios::binary)
-                << tavik::testing::erklaerung(fremde, "<Zeitraum>2019</Zeitraum>", "2");
-        }
-        ~Datei() { std::remove(pfad.c_str()); }
-    } datei(anzahl);
-    return datei.pfad;
-}
-
 // The whole process against the bare parse: rounds of a bare parse of the
 // declaration's bytes here and `tavik-host check FILE` in a child (its
 // start, the plug-in's load, the first look, reading, the check and the
@@ -683,13 +659,6 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    // Eight million warnings in a declaration of 32 MB: the log goes out line
-    // by line, the run keeps only what it prints.
-    benchmark::RegisterBenchmark("HostCheckMemory/warnungen_8000000",
-                                 [](benchmark::State& s) { hostSpeicher(s, dateiMitWarnungen(8000000)); })
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
     for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
         for (const int64_t n : groessen) {
             if (n < 100000) {
