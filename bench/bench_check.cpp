@@ -25,7 +25,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
-#include "host/cli/FirstLook.h"
+#include "host/cli/ErsterBlick.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
@@ -118,9 +118,9 @@ std::size_t nurLesen(const std::string& xml)
 // The command line's look at the declaration before the plug-in reads it
 // (dialect, TransferHeader): it stops once it knows them, so its share of a
 // whole run is the first few elements, whatever the size.
-std::size_t ersterBlick(const std::string& xml)
+std::size_t hostBlick(const std::string& xml)
 {
-    return static_cast<std::size_t>(tavik::host::cli::firstLook(xml).dialekt);
+    return static_cast<std::size_t>(tavik::host::cli::ersterBlick(xml).dialekt);
 }
 
 // Reading plus the formal check alone (the rules do not run): the
@@ -555,7 +555,7 @@ struct Stufe {
     // would ask for thousands of rounds, each with a whole bare parse.
     int64_t runden;
 };
-const Stufe kStufen[] = {{"HostLook", ersterBlick, nullptr, 25},
+const Stufe kStufen[] = {{"HostLook", hostBlick, nullptr, 25},
                          {"Read", nurLesen, nullptr, 0},
                          {"ReadFormal", lesenUndFormal, nullptr, 0},
                          {"FullCheck", vollePruefung, anfrageVorbereiten, 0}};

@@ -4,9 +4,9 @@
 # target fuzz_NAME (the hostile inputs found so far), and, for the whole
 # check, from the golden declarations of tests/golden/.
 #   FUZZ_SECONDS  seconds per target (default 60)
-#   FUZZ_LOOK_SECONDS  seconds for fuzz_look, which reads only the start of
+#   FUZZ_BLICK_SECONDS  seconds for fuzz_blick, which reads only the start of
 #                 a document (default 20, at most FUZZ_SECONDS)
-#   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check fuzz_look")
+#   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check fuzz_blick")
 #   FUZZ_WORKERS  parallel workers per target (default 1; libFuzzer -fork)
 # Exits nonzero when a target finds a crash, a leak, undefined behaviour or
 # a broken invariant.
@@ -14,8 +14,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-look_seconds="${FUZZ_LOOK_SECONDS:-$((seconds < 20 ? seconds : 20))}"
-targets="${FUZZ_TARGETS:-fuzz_reader fuzz_check fuzz_look}"
+blick_seconds="${FUZZ_BLICK_SECONDS:-$((seconds < 20 ? seconds : 20))}"
+targets="${FUZZ_TARGETS:-fuzz_reader fuzz_check fuzz_blick}"
 workers="${FUZZ_WORKERS:-1}"
 
 "$root/tools/setup-deps.sh"
@@ -45,8 +45,8 @@ for target in $targets; do
     fork=(-fork="$workers" -ignore_crashes=0)
   fi
   run_seconds="$seconds"
-  if [ "$target" = fuzz_look ]; then
-    run_seconds="$look_seconds"
+  if [ "$target" = fuzz_blick ]; then
+    run_seconds="$blick_seconds"
   fi
   echo "== $target for ${run_seconds} s"
   (cd "$dir" &&

@@ -1,7 +1,7 @@
 #include "host/cli/Commands.h"
 
+#include "host/cli/ErsterBlick.h"
 #include "host/cli/Failure.h"
-#include "host/cli/FirstLook.h"
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
 #include "host/cli/Output.h"
@@ -77,11 +77,11 @@ std::string readFile(const std::string& path)
 // dialect it would give findings of missing data, or an empty print. The
 // look that finds the dialect also gives the TransferHeader, where kopf
 // asks for it.
-std::string readDeclarationFile(const Options& o, Transferkopf* kopf = nullptr)
+std::string readDeclarationFile(const Options& o, TransferHeaderWerte* kopf = nullptr)
 {
     const std::string& path = o.arguments.at(0);
     std::string xml = readFile(path);
-    FirstLook blick = firstLook(xml);
+    ErsterBlick blick = ersterBlick(xml);
     if (blick.dialekt == Dialekt::NDS && !o.nds) {
         throw CliError{path + " is an NDS declaration: read it with --nds"};
     }
@@ -89,7 +89,7 @@ std::string readDeclarationFile(const Options& o, Transferkopf* kopf = nullptr)
         throw CliError{path + " is an EDS declaration: read it without --nds"};
     }
     if (kopf != nullptr) {
-        *kopf = std::move(blick.kopf);
+        *kopf = std::move(blick.transferHeader);
     }
     return xml;
 }
@@ -152,7 +152,7 @@ std::string checkFailureReason(const Options& o)
 // The test marker of the transmission, one rule for every command: the
 // declaration's own unless --test-case (700000000) or --no-test-case (none)
 // says otherwise.
-std::string testmerker(const Options& o, const Transferkopf& kopf)
+std::string testmerker(const Options& o, const TransferHeaderWerte& kopf)
 {
     return o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
 }
@@ -161,7 +161,7 @@ std::string testmerker(const Options& o, const Transferkopf& kopf)
 // print reads it.
 bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
-void setUpEnvironment(const Options& o, Request& request, const Transferkopf& kopf)
+void setUpEnvironment(const Options& o, Request& request, const TransferHeaderWerte& kopf)
 {
     StandInEnvironment& env = request.environment();
     env.hinweisPruefung = o.hints || o.all;
@@ -233,7 +233,7 @@ int exitStatusFor(uint32_t code)
 
 int runCheck(const Options& o, std::ostream& out)
 {
-    Transferkopf kopf;
+    TransferHeaderWerte kopf;
     Request request(readDeclarationFile(o, &kopf));
     setUpEnvironment(o, request, kopf);
     const auto services = hostServices();
@@ -297,7 +297,7 @@ namespace {
 // What the stand-in tells a print: the delivery as its TransferHeader and
 // the options describe it, and the host settings "host.print.*" for the
 // rest.
-void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const Transferkopf& kopf)
+void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const TransferHeaderWerte& kopf)
 {
     Settings& settings = StandInHost::instance().settings();
     auto setting = [&settings](const char* name, const std::string& fallback) {
@@ -354,7 +354,7 @@ std::string printFailureReason(uint32_t code)
 
 int runPrint(const Options& o, std::ostream& out)
 {
-    Transferkopf kopf;
+    TransferHeaderWerte kopf;
     Request request(readDeclarationFile(o, &kopf));
     pruefeDruckziel(o);
     PdfPrintEngine engine;

@@ -627,7 +627,7 @@ Baum ganzGelesen(const std::string& xml)
     return baum;
 }
 
-bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
+bool isTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
 // The test marker and the dialect are what the XML parser reads, as the
 // plug-in reads the document: markup as the parser sees it, in any
@@ -690,7 +690,7 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
                              !baum.felder ? ""
                              : nds        ? "NDS"
                                           : "EDS",
-                             istTestfall(baum.testmerker) ? "1" : "0"});
+                             isTestfall(baum.testmerker) ? "1" : "0"});
         }
     }
     ASSERT_GT(cases.size(), eingaben + 100);

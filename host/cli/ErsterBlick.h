@@ -8,13 +8,13 @@ enum class Dialekt { Unbekannt, EDS, NDS };
 
 // The test marker and the producer of the declaration's TransferHeader, as
 // the host that received it knows them.
-struct Transferkopf {
+struct TransferHeaderWerte {
     std::string testmerker;
     std::string hersteller;
 };
 
 // What the host needs of a declaration before the plug-in reads it.
-struct FirstLook {
+struct ErsterBlick {
     // The dialect that the declaration's own structure shows: a "Vordruck"
     // element is NDS; an "Usb" element or a "Feld" with the attribute
     // "lfdNr" is EDS. The first such element decides.
@@ -23,7 +23,7 @@ struct FirstLook {
     // "HerstellerID", trimmed; empty where there is none. A value is kept up
     // to its first MiB (a real one has a few characters), which decides the
     // test case as the whole value would.
-    Transferkopf kopf;
+    TransferHeaderWerte transferHeader;
 };
 
 // Reads the declaration with the XML parser, as far as it takes to know the
@@ -32,6 +32,6 @@ struct FirstLook {
 // the plug-in's reader gives its own answer about the fault. So does a
 // document that the parser would have to hold in large pieces, or nest
 // deeper than a declaration does, before it shows these.
-FirstLook firstLook(const std::string& xml);
+ErsterBlick ersterBlick(const std::string& xml);
 
 } // namespace tavik::host::cli

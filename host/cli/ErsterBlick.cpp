@@ -1,4 +1,4 @@
-#include "host/cli/FirstLook.h"
+#include "host/cli/ErsterBlick.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -133,15 +133,15 @@ private:
 // bytes, which decide the test case as the whole would.
 constexpr std::size_t kMaxWert = 1u << 20;
 
-bool leerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isLeerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // Appends the text in UTF-8, without white space at the start of the value,
 // up to kMaxWert bytes.
-void appendUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
+void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 {
     for (XMLSize_t i = 0; i < laenge && aus.size() + 4 <= kMaxWert; ++i) {
         char32_t c = text[i];
-        if (aus.empty() && leerzeichen(text[i])) continue;
+        if (aus.empty() && isLeerzeichen(text[i])) continue;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         }
@@ -170,12 +170,12 @@ class Leser final : public xercesc::DefaultHandler {
 public:
     explicit Leser(Wache& wache) : wache_(wache) {}
 
-    FirstLook blick;
+    ErsterBlick blick;
 
     // Whether the look knows all it looks for: the dialect, outside any
     // TransferHeader (the envelope's header comes before its data).
-    bool fertig() const { return blick.dialekt != Dialekt::Unbekannt && kopfTiefe_ == 0; }
-    bool zuTief() const { return tiefe_ > kMaxTiefe; }
+    bool isFertig() const { return blick.dialekt != Dialekt::Unbekannt && transferHeaderTiefe_ == 0; }
+    bool isZuTief() const { return tiefe_ > kMaxTiefe; }
 
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
@@ -186,22 +186,22 @@ public:
         if (blick.dialekt == Dialekt::Unbekannt) {
             if (name == u"Vordruck") {
                 blick.dialekt = Dialekt::NDS;
-            } else if (name == u"Usb" || (name == u"Feld" && hatLfdNr(attribute))) {
+            } else if (name == u"Usb" || (name == u"Feld" && hasLfdNr(attribute))) {
                 blick.dialekt = Dialekt::EDS;
             }
         }
-        if (kopfTiefe_ == 0) {
-            if (!kopfGesehen_ && name == u"TransferHeader") {
-                kopfGesehen_ = true;
-                kopfTiefe_ = tiefe_;
+        if (transferHeaderTiefe_ == 0) {
+            if (!transferHeaderGesehen_ && name == u"TransferHeader") {
+                transferHeaderGesehen_ = true;
+                transferHeaderTiefe_ = tiefe_;
             }
-        } else if (tiefe_ == kopfTiefe_ + 1 && text_ == nullptr) {
+        } else if (tiefe_ == transferHeaderTiefe_ + 1 && text_ == nullptr) {
             if (name == u"Testmerker" && !merkerGesehen_) {
                 merkerGesehen_ = true;
-                text_ = &blick.kopf.testmerker;
+                text_ = &blick.transferHeader.testmerker;
             } else if (name == u"HerstellerID" && !herstellerGesehen_) {
                 herstellerGesehen_ = true;
-                text_ = &blick.kopf.hersteller;
+                text_ = &blick.transferHeader.hersteller;
             }
             if (text_ != nullptr) {
                 textTiefe_ = tiefe_;
@@ -216,8 +216,8 @@ public:
             trimmeEnde(*text_);
             text_ = nullptr;
         }
-        if (tiefe_ == kopfTiefe_) {
-            kopfTiefe_ = 0;
+        if (tiefe_ == transferHeaderTiefe_) {
+            transferHeaderTiefe_ = 0;
         }
         --tiefe_;
     }
@@ -226,7 +226,7 @@ public:
     {
         wache_.meldung();
         if (text_ != nullptr && tiefe_ == textTiefe_) {
-            appendUtf8(*text_, text, laenge);
+            addUtf8(*text_, text, laenge);
         }
     }
 
@@ -240,7 +240,7 @@ public:
     }
 
 private:
-    static bool hatLfdNr(const xercesc::Attributes& attribute)
+    static bool hasLfdNr(const xercesc::Attributes& attribute)
     {
         for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
             if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") return true;
@@ -250,8 +250,8 @@ private:
 
     Wache& wache_;
     int tiefe_ = 0;
-    int kopfTiefe_ = 0;
-    bool kopfGesehen_ = false;
+    int transferHeaderTiefe_ = 0;
+    bool transferHeaderGesehen_ = false;
     bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
     // The value being read (a text of the header) and its element's depth.
@@ -261,7 +261,7 @@ private:
 
 } // namespace
 
-FirstLook firstLook(const std::string& xml)
+ErsterBlick ersterBlick(const std::string& xml)
 {
     plattformSicherstellen();
     Wache wache;
@@ -286,7 +286,7 @@ FirstLook firstLook(const std::string& xml)
         const Quelle quelle(xml, wache);
         xercesc::XMLPScanToken token;
         bool weiter = sax->parseFirst(quelle, token);
-        while (weiter && !leser.fertig() && !leser.zuTief()) {
+        while (weiter && !leser.isFertig() && !leser.isZuTief()) {
             wache.meldung();
             weiter = sax->parseNext(token);
         }

@@ -7,7 +7,7 @@
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/xml/XercesPlattform.h"
-#include "host/cli/FirstLook.h"
+#include "host/cli/ErsterBlick.h"
 #include "validator/Meta_tavik_77_2019.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -92,12 +92,12 @@ public:
                 if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") dialekt = Dialekt::EDS;
             }
         }
-        if (vorher && kopf_ == 0 && !kopfGesehen_ && name == u"TransferHeader") {
-            kopfGesehen_ = true;
-            kopf_ = tiefe_;
-        } else if (kopf_ != 0 && tiefe_ == kopf_ + 1) {
-            if (name == u"Testmerker" && !merker_) {
-                merker_ = true;
+        if (vorher && transferHeaderTiefe_ == 0 && !transferHeaderGesehen_ && name == u"TransferHeader") {
+            transferHeaderGesehen_ = true;
+            transferHeaderTiefe_ = tiefe_;
+        } else if (transferHeaderTiefe_ != 0 && tiefe_ == transferHeaderTiefe_ + 1) {
+            if (name == u"Testmerker" && !merkerGesehen_) {
+                merkerGesehen_ = true;
                 ziel_ = &testmerker;
                 zielTiefe_ = tiefe_;
             } else if (name == u"HerstellerID" && !herstellerGesehen_) {
@@ -113,7 +113,7 @@ public:
             *ziel_ = getrimmt(*ziel_);
             ziel_ = nullptr;
         }
-        if (tiefe_ == kopf_) kopf_ = 0;
+        if (tiefe_ == transferHeaderTiefe_) transferHeaderTiefe_ = 0;
         --tiefe_;
     }
     void characters(const XMLCh* const text, const XMLSize_t laenge) override
@@ -123,16 +123,16 @@ public:
 
 private:
     int tiefe_ = 0;
-    int kopf_ = 0;
-    bool kopfGesehen_ = false;
-    bool merker_ = false;
+    int transferHeaderTiefe_ = 0;
+    bool transferHeaderGesehen_ = false;
+    bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
     std::string* ziel_ = nullptr;
     int zielTiefe_ = 0;
 };
 
 // Whether the whole parse reads the document to its end without a fault.
-bool ganzGelesen(const std::string& xml, Ganz& ganz)
+bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
     xercesc::SecurityManager sicherheit;
     sicherheit.setEntityExpansionLimit(100);
@@ -154,7 +154,7 @@ bool ganzGelesen(const std::string& xml, Ganz& ganz)
     return false;
 }
 
-bool liestEs(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
+bool isLesbar(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
 {
     tavik::zop2::ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
@@ -166,19 +166,20 @@ bool liestEs(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string xml(reinterpret_cast<const char*>(data), size);
-    const tavik::host::cli::FirstLook blick = tavik::host::cli::firstLook(xml);
-    if (!liestEs(xml, ErklaerungssteuerReader::Dialekt::EDS) && !liestEs(xml, ErklaerungssteuerReader::Dialekt::NDS)) {
+    const tavik::host::cli::ErsterBlick blick = tavik::host::cli::ersterBlick(xml);
+    if (!isLesbar(xml, ErklaerungssteuerReader::Dialekt::EDS) &&
+        !isLesbar(xml, ErklaerungssteuerReader::Dialekt::NDS)) {
         return 0;
     }
     tavik::zop2::XercesPlattform::sicherstellen();
     Ganz ganz;
-    pruefe(ganzGelesen(xml, ganz));
+    pruefe(isGanzGelesen(xml, ganz));
     if (ganz.tiefsteVorher > 1024) {
         // The look gives up on a document nested this deep.
         return 0;
     }
     pruefe(blick.dialekt == ganz.dialekt);
-    pruefe(blick.kopf.testmerker == ganz.testmerker);
-    pruefe(blick.kopf.hersteller == ganz.hersteller);
+    pruefe(blick.transferHeader.testmerker == ganz.testmerker);
+    pruefe(blick.transferHeader.hersteller == ganz.hersteller);
     return 0;
 }

@@ -2,7 +2,7 @@
 // pieces grow large: texts it streams pass at any length, items it holds
 // whole end the look once they pass its bound, and so does a nesting
 // deeper than any declaration's; what the look gave up on stays unknown.
-#include "host/cli/FirstLook.h"
+#include "host/cli/ErsterBlick.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using tavik::host::cli::Dialekt;
-using tavik::host::cli::firstLook;
+using tavik::host::cli::ersterBlick;
 
 std::string kavron(const std::string& vorKopf, const std::string& imKopf)
 {
@@ -21,7 +21,7 @@ std::string kavron(const std::string& vorKopf, const std::string& imKopf)
            "<DatenTeil><Nutzdatenblock><Nutzdaten><Usb nr=\"1\"/></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
 }
 
-TEST(FirstLook, LargePiecesOfTheEnvelope)
+TEST(ErsterBlick, LargePiecesOfTheEnvelope)
 {
     const std::string mib(1u << 20, 'x');
     struct Case {
@@ -58,14 +58,15 @@ TEST(FirstLook, LargePiecesOfTheEnvelope)
          false},
     };
     // A value longer than any real one is kept up to its first MiB.
-    const auto lang = firstLook("<TransferHeader><Testmerker> 7" + mib + mib + mib + " </Testmerker></TransferHeader>");
-    EXPECT_EQ(lang.kopf.testmerker, "7" + mib.substr(0, (1u << 20) - 4));
+    const auto lang =
+        ersterBlick("<TransferHeader><Testmerker> 7" + mib + mib + mib + " </Testmerker></TransferHeader>");
+    EXPECT_EQ(lang.transferHeader.testmerker, "7" + mib.substr(0, (1u << 20) - 4));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto blick = firstLook(c.xml);
+        const auto blick = ersterBlick(c.xml);
         EXPECT_EQ(blick.dialekt, c.gelesen ? Dialekt::EDS : Dialekt::Unbekannt);
-        EXPECT_EQ(blick.kopf.testmerker, c.gelesen ? "700000004" : "");
-        EXPECT_EQ(blick.kopf.hersteller, c.gelesen ? "74931" : "");
+        EXPECT_EQ(blick.transferHeader.testmerker, c.gelesen ? "700000004" : "");
+        EXPECT_EQ(blick.transferHeader.hersteller, c.gelesen ? "74931" : "");
     }
 }
 
