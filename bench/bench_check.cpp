@@ -2,7 +2,9 @@
 // Every round parses the same bytes bare (empty SAX handler) and then runs
 // the measured work, so each round yields its own ratio; the median of
 // those ratios is the counter "x_parse", steady even on a loaded machine.
-// Measured: reading; reading plus the formal check; the full check with
+// Measured: the command line's first look at the declaration (dialect and
+// TransferHeader, which tavik-host reads before the plug-in); reading;
+// reading plus the formal check; the full check with
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
 // to 100,000 values and the samples; with --mit_million also 1,000,000
@@ -11,7 +13,8 @@
 // throughput of one shared validator on 1 and 8 threads, apart and in
 // paired rounds. Last, the
 // stand-in host as a person runs it, as a child process: the peak memory of
-// `tavik-host check` beside the limit 30 MB + 2 x the input, and the start,
+// `tavik-host check` beside the limit 30 MB + 2 x the input, the whole `check` of the
+// larger sizes against a bare parse of the same bytes, and the start,
 // `check` of the single-owner sample against `--version`.
 
 #include "bench/Datei.h"
@@ -22,6 +25,7 @@
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
+#include "host/cli/ErsterBlick.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHost.h"
@@ -109,6 +113,14 @@ std::size_t nurLesen(const std::string& xml)
         return static_cast<std::size_t>(-1);
     }
     return daten.getFeldwertMap().size();
+}
+
+// The command line's look at the declaration before the plug-in reads it
+// (dialect, TransferHeader): it stops once it knows them, so its share of a
+// whole run is the first few elements, whatever the size.
+std::size_t hostBlick(const std::string& xml)
+{
+    return static_cast<std::size_t>(tavik::host::cli::ersterBlick(xml).dialekt);
 }
 
 // Reading plus the formal check alone (the rules do not run): the
@@ -472,6 +484,30 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
     state.counters["limit_MB"] = 30.0 + 2.0 * eingabeMB;
 }
 
+// The whole process against the bare parse: rounds of a bare parse of the
+// declaration's bytes here and `tavik-host check FILE` in a child (its
+// start, the plug-in's load, the first look, reading, the check and the
+// output); "x_parse" is the median of the rounds' ratios of wall time.
+void hostZeit(benchmark::State& state, int64_t anzahl, Art art)
+{
+    const std::string& xml = erklaerungMit(anzahl, art);
+    const std::string& pfad = dateiMit(anzahl, art);
+    std::vector<double> quotienten;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        tavik::bench::leererSaxParseEinmal(xml);
+        const std::chrono::duration<double> parse = Uhr::now() - a;
+        const HostLauf lauf = starteHost({"check", pfad});
+        if (!lauf.ok) {
+            state.SkipWithError("tavik-host check failed");
+            return;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        quotienten.push_back(lauf.sekunden / parse.count());
+    }
+    state.counters["x_parse"] = median(quotienten);
+}
+
 // The start: rounds of `tavik-host --version` and `tavik-host check` of the
 // single-owner sample; "x_version" is the median of the rounds' ratios of
 // wall time. Beside them, the floor under the check: `host_xerces_start`,
@@ -514,10 +550,15 @@ struct Stufe {
     const char* name;
     Arbeit arbeit;
     Vorbereitung vorbereiten;
+    // Rounds over a generated declaration, 0 for as many as the library
+    // chooses. The first look stops after the first elements, so the library
+    // would ask for thousands of rounds, each with a whole bare parse.
+    int64_t runden;
 };
-const Stufe kStufen[] = {{"Read", nurLesen, nullptr},
-                         {"ReadFormal", lesenUndFormal, nullptr},
-                         {"FullCheck", vollePruefung, anfrageVorbereiten}};
+const Stufe kStufen[] = {{"HostLook", hostBlick, nullptr, 25},
+                         {"Read", nurLesen, nullptr, 0},
+                         {"ReadFormal", lesenUndFormal, nullptr, 0},
+                         {"FullCheck", vollePruefung, anfrageVorbereiten, 0}};
 
 const char* const kBeispiele[][2] = {
     {"einzel", "examples/euer2019-einzel-eds.xml"},
@@ -561,12 +602,16 @@ int main(int argc, char** argv)
                 const Stufe st = stufe;
                 const std::string name =
                     std::string(stufe.name) + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [n, art, st](benchmark::State& s) {
-                                                 gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
-                                             })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
+                auto* b =
+                    benchmark::RegisterBenchmark(name.c_str(),
+                                                 [n, art, st](benchmark::State& s) {
+                                                     gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
+                                                 })
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
+                if (st.runden > 0) {
+                    b->Iterations(st.runden);
+                }
             }
         }
     }
@@ -611,6 +656,19 @@ int main(int argc, char** argv)
                                          [n, art](benchmark::State& s) { hostSpeicher(s, dateiMit(n, art)); })
                 ->UseManualTime()
                 ->Iterations(n >= 1000000 ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+        for (const int64_t n : groessen) {
+            if (n < 100000) {
+                continue;
+            }
+            const std::string name =
+                std::string("HostCheckTime") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), [n, art](benchmark::State& s) { hostZeit(s, n, art); })
+                ->UseManualTime()
+                ->Iterations(n >= 1000000 ? 3 : 7)
                 ->Unit(benchmark::kMillisecond);
         }
     }

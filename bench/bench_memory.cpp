@@ -4,8 +4,8 @@
 // and heap in use, in counters), which must stay flat; the time is secondary.
 // Then the peak of `tavik-host check` over declarations of 40 MB whose bulk
 // stands outside the data block in what the parser would hold whole (a
-// value, a comment, a processing instruction), beside 30 MB plus twice the
-// input.
+// value, a comment, a processing instruction), and over one that gives
+// eight million warnings, beside 30 MB plus twice the input.
 
 #include "bench/Datei.h"
 #include "bench/HostLauf.h"
@@ -143,6 +143,57 @@ BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, comment, "comment")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, pi, "pi")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sample with `anzahl` unknown elements "<u/>" (four bytes each) at the
+// start of its declaration, written to a file piece by piece: the reader
+// warns about each, so the run logs as many lines.
+std::string dateiMitWarnungen(std::size_t anzahl)
+{
+    const std::string xml = datei("examples/euer2019-einzel-eds.xml");
+    const std::string anker = "<Jahressteuererklaerung version=\"2\">";
+    const std::size_t stelle = xml.find(anker) + anker.size();
+    const std::string pfad =
+        (std::filesystem::temp_directory_path() / ("bench_memory_" + std::to_string(::getpid()) + "_warnungen.xml"))
+            .string();
+    std::ofstream aus(pfad, std::ios::binary);
+    aus << xml.substr(0, stelle);
+    std::string stueck;
+    for (int i = 0; i < (1 << 16); ++i) stueck += "<u/>";
+    const std::size_t jeStueck = stueck.size() / 4;
+    for (std::size_t geschrieben = 0; geschrieben < anzahl; geschrieben += jeStueck) {
+        aus.write(stueck.data(), static_cast<std::streamsize>(4 * std::min(jeStueck, anzahl - geschrieben)));
+    }
+    aus << xml.substr(stelle);
+    return pfad;
+}
+
+// Peak resident memory of `tavik-host check` over a declaration of 32 MB
+// that gives eight million warnings, beside 30 MB plus twice the input: the
+// log goes out line by line, the run keeps only the lines it prints.
+void BM_HostPeakWithMillionsOfWarnings(benchmark::State& state)
+{
+    const std::string pfad = dateiMitWarnungen(8'000'000);
+    const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
+    double spitze = 0;
+    for (auto _ : state) {
+        const tavik::bench::HostLauf lauf = tavik::bench::starteHost({"check", pfad});
+        if (!lauf.ok) {
+            state.SkipWithError("tavik-host check failed");
+            break;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        spitze = std::max(spitze, lauf.spitzeMB);
+    }
+    std::remove(pfad.c_str());
+    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
+    state.counters["peak_MB"] = spitze;
+    state.counters["input_MB"] = eingabeMB;
+    state.counters["limit_MB"] = grenzeMB;
+    if (spitze > grenzeMB) {
+        state.SkipWithError("the check's peak lies beyond 30 MB plus twice the input");
+    }
+}
+BENCHMARK(BM_HostPeakWithMillionsOfWarnings)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 # target fuzz_NAME (the hostile inputs found so far), and, for the whole
 # check, from the golden declarations of tests/golden/.
 #   FUZZ_SECONDS  seconds per target (default 60)
-#   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check")
+#   FUZZ_BLICK_SECONDS  seconds for fuzz_blick, which reads only the start of
+#                 a document (default 20, at most FUZZ_SECONDS)
+#   FUZZ_TARGETS  the targets to run (default "fuzz_reader fuzz_check fuzz_blick")
 #   FUZZ_WORKERS  parallel workers per target (default 1; libFuzzer -fork)
 # Exits nonzero when a target finds a crash, a leak, undefined behaviour or
 # a broken invariant.
@@ -12,7 +14,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-60}"
-targets="${FUZZ_TARGETS:-fuzz_reader fuzz_check}"
+blick_seconds="${FUZZ_BLICK_SECONDS:-$((seconds < 20 ? seconds : 20))}"
+targets="${FUZZ_TARGETS:-fuzz_reader fuzz_check fuzz_blick}"
 workers="${FUZZ_WORKERS:-1}"
 
 "$root/tools/setup-deps.sh"
@@ -41,10 +44,14 @@ for target in $targets; do
   if [ "$workers" -gt 1 ]; then
     fork=(-fork="$workers" -ignore_crashes=0)
   fi
-  echo "== $target for ${seconds} s"
+  run_seconds="$seconds"
+  if [ "$target" = fuzz_blick ]; then
+    run_seconds="$blick_seconds"
+  fi
+  echo "== $target for ${run_seconds} s"
   (cd "$dir" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$dir/bin/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+      "$dir/bin/$target" -max_total_time="$run_seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
         -close_fd_mask=3 "${fork[@]}" "$corpus")
 done

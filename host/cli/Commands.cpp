@@ -1,6 +1,6 @@
 #include "host/cli/Commands.h"
 
-#include "host/cli/Dialekt.h"
+#include "host/cli/ErsterBlick.h"
 #include "host/cli/Failure.h"
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
@@ -74,17 +74,22 @@ std::string readFile(const std::string& path)
 
 // The declaration of the command's file, refused when its own structure
 // shows the other dialect than the one asked for: read in the wrong
-// dialect it would give findings of missing data, or an empty print.
-std::string readDeclarationFile(const Options& o)
+// dialect it would give findings of missing data, or an empty print. The
+// look that finds the dialect also gives the TransferHeader, where kopf
+// asks for it.
+std::string readDeclarationFile(const Options& o, TransferHeaderWerte* kopf = nullptr)
 {
     const std::string& path = o.arguments.at(0);
     std::string xml = readFile(path);
-    const Dialekt dialekt = erkenneDialekt(xml);
-    if (dialekt == Dialekt::NDS && !o.nds) {
+    ErsterBlick blick = ersterBlick(xml);
+    if (blick.dialekt == Dialekt::NDS && !o.nds) {
         throw CliError{path + " is an NDS declaration: read it with --nds"};
     }
-    if (dialekt == Dialekt::EDS && o.nds) {
+    if (blick.dialekt == Dialekt::EDS && o.nds) {
         throw CliError{path + " is an EDS declaration: read it without --nds"};
+    }
+    if (kopf != nullptr) {
+        *kopf = std::move(blick.transferHeader);
     }
     return xml;
 }
@@ -144,53 +149,10 @@ std::string checkFailureReason(const Options& o)
     return reason;
 }
 
-// The text of the first element of that local name (any namespace prefix)
-// inside xml[begin, end), trimmed; empty when there is none.
-std::string elementText(const std::string& xml, std::size_t begin, std::size_t end, const std::string& name)
-{
-    for (std::size_t pos = xml.find(name + ">", begin); pos != std::string::npos && pos < end;
-         pos = xml.find(name + ">", pos + 1)) {
-        // A namespace prefix is short; a longer run is text, not a tag.
-        constexpr std::size_t kMaxPrefix = 64;
-        std::size_t tag = pos;
-        while (tag > begin && pos - tag <= kMaxPrefix && xml[tag - 1] != '<' && xml[tag - 1] != '>' &&
-               xml[tag - 1] != '/')
-            --tag;
-        if (tag == begin || xml[tag - 1] != '<') continue;
-        if (tag != pos && xml[pos - 1] != ':') continue;
-        const std::size_t text = pos + name.size() + 1;
-        const std::size_t stop = std::min(xml.find('<', text), end);
-        std::string value = xml.substr(text, stop - text);
-        const auto first = value.find_first_not_of(" \t\r\n");
-        const auto last = value.find_last_not_of(" \t\r\n");
-        return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-    }
-    return {};
-}
-
-// The test marker and the producer of the declaration's TransferHeader, as
-// the host that received it knows them.
-struct Transferkopf {
-    std::string testmerker;
-    std::string hersteller;
-};
-
-Transferkopf transferkopf(const std::string& xml)
-{
-    Transferkopf kopf;
-    const std::size_t begin = xml.find("TransferHeader");
-    if (begin == std::string::npos) return kopf;
-    std::size_t end = xml.find("TransferHeader>", begin + 1);
-    if (end == std::string::npos) end = xml.size();
-    kopf.testmerker = elementText(xml, begin, end, "Testmerker");
-    kopf.hersteller = elementText(xml, begin, end, "HerstellerID");
-    return kopf;
-}
-
 // The test marker of the transmission, one rule for every command: the
 // declaration's own unless --test-case (700000000) or --no-test-case (none)
 // says otherwise.
-std::string testmerker(const Options& o, const Transferkopf& kopf)
+std::string testmerker(const Options& o, const TransferHeaderWerte& kopf)
 {
     return o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
 }
@@ -199,13 +161,13 @@ std::string testmerker(const Options& o, const Transferkopf& kopf)
 // print reads it.
 bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
-void setUpEnvironment(const Options& o, Request& request)
+void setUpEnvironment(const Options& o, Request& request, const TransferHeaderWerte& kopf)
 {
     StandInEnvironment& env = request.environment();
     env.hinweisPruefung = o.hints || o.all;
     env.uebermittlung = o.transmission || o.all;
     env.teilpruefungErsteSeite = o.firstPage;
-    env.testfall = istTestfall(testmerker(o, transferkopf(request.getXml())));
+    env.testfall = istTestfall(testmerker(o, kopf));
     env.transmission.authenticated = o.authenticated;
     Settings& settings = StandInHost::instance().settings();
     // The partial check of chosen field occurrences reaches the validator
@@ -271,8 +233,9 @@ int exitStatusFor(uint32_t code)
 
 int runCheck(const Options& o, std::ostream& out)
 {
-    Request request(readDeclarationFile(o));
-    setUpEnvironment(o, request);
+    TransferHeaderWerte kopf;
+    Request request(readDeclarationFile(o, &kopf));
+    setUpEnvironment(o, request, kopf);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
 
@@ -334,7 +297,7 @@ namespace {
 // What the stand-in tells a print: the delivery as its TransferHeader and
 // the options describe it, and the host settings "host.print.*" for the
 // rest.
-void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const std::string& xml)
+void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const TransferHeaderWerte& kopf)
 {
     Settings& settings = StandInHost::instance().settings();
     auto setting = [&settings](const char* name, const std::string& fallback) {
@@ -349,7 +312,6 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
     auto& t = env.transmissionInfo;
     t.authentifiziert = o.authenticated;
     t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
-    const Transferkopf kopf = transferkopf(xml);
     t.testmerker = testmerker(o, kopf);
     env.testfall = istTestfall(t.testmerker);
     t.hersteller = setting(iface::kEinstellungKennung, kopf.hersteller);
@@ -392,10 +354,11 @@ std::string printFailureReason(uint32_t code)
 
 int runPrint(const Options& o, std::ostream& out)
 {
-    Request request(readDeclarationFile(o));
+    TransferHeaderWerte kopf;
+    Request request(readDeclarationFile(o, &kopf));
     pruefeDruckziel(o);
     PdfPrintEngine engine;
-    setUpPrint(o, request.environment(), engine, request.getXml());
+    setUpPrint(o, request.environment(), engine, kopf);
     const auto services = hostServices();
 
     Plugin plugin(pluginPath(o));

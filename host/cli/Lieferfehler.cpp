@@ -81,18 +81,9 @@ void ErgebnisMitGruenden::addNutzdatenFehler(const std::string& nutzdatenTicket,
     // The check logs its reason right before it records the error, so the
     // reason is the last error line since the delivery error before; a line
     // is never given to two of them.
-    const auto zeilen = protokoll_.lines();
-    std::string grund;
+    std::string zeile = letzterFehler_.entnimmLetzte();
     const LieferfehlerBedeutung* bedeutung = lieferfehlerBedeutung(fehlernummer);
-    if (bedeutung != nullptr && bedeutung->mitProtokollzeile) {
-        for (std::size_t i = zeilen.size(); i > gelesen_; --i) {
-            if (zeilen[i - 1].first >= tavik::plugin2::iface::kLogError) {
-                grund = zeilen[i - 1].second;
-                break;
-            }
-        }
-    }
-    gelesen_ = zeilen.size();
+    std::string grund = bedeutung != nullptr && bedeutung->mitProtokollzeile ? std::move(zeile) : std::string();
     gruende_.push_back(std::move(grund));
     ResultCollector::addNutzdatenFehler(nutzdatenTicket, fehlernummer);
 }

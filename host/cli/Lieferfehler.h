@@ -35,9 +35,9 @@ public:
     const std::string& getGrund(std::size_t i) const;
 
 private:
-    // The error lines alone: a print logs a trace line for every field.
-    LogCapture protokoll_{tavik::plugin2::iface::kLogError};
-    std::size_t gelesen_ = 0;
+    // The last error line alone: a print logs a trace line for every field,
+    // a check a warning for every unknown element.
+    LogCapture letzterFehler_{tavik::plugin2::iface::kLogError, LogCapture::Umfang::Letzte};
     std::vector<std::string> gruende_;
 };
 

@@ -65,7 +65,9 @@ void HostLogService::log(int level, const std::string& text)
         if (firstError_.empty()) firstError_ = text;
     }
     for (auto* capture : captures_) {
-        if (level >= capture->fromLevel_) capture->lines_.emplace_back(level, text);
+        if (level < capture->fromLevel_) continue;
+        if (capture->umfang_ == LogCapture::Umfang::Letzte) capture->lines_.clear();
+        capture->lines_.emplace_back(level, text);
     }
     if (level < threshold_.load(std::memory_order_relaxed)) {
         return;
@@ -121,7 +123,7 @@ void HostLogService::forgetErrors()
     firstError_.clear();
 }
 
-LogCapture::LogCapture(int fromLevel) : fromLevel_(fromLevel)
+LogCapture::LogCapture(int fromLevel, Umfang umfang) : fromLevel_(fromLevel), umfang_(umfang)
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
@@ -161,6 +163,15 @@ bool LogCapture::contains(const std::string& text) const
 {
     const auto all = texts();
     return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+std::string LogCapture::entnimmLetzte()
+{
+    HostLogService& service = StandInHost::instance().logService();
+    std::lock_guard<std::mutex> lock(service.mutex_);
+    std::string text = lines_.empty() ? std::string() : std::move(lines_.back().second);
+    lines_.clear();
+    return text;
 }
 
 } // namespace tavik::host

@@ -58,11 +58,13 @@ private:
     std::vector<LogCapture*> captures_;
 };
 
-// Records every line of the level and above that reaches the host log while
-// it lives, whatever the threshold.
+// Records the lines of the level and above that reach the host log while it
+// lives, whatever the threshold: all of them, or only the last one.
 class LogCapture {
 public:
-    explicit LogCapture(int fromLevel = 0);
+    enum class Umfang { Alle, Letzte };
+
+    explicit LogCapture(int fromLevel = 0, Umfang umfang = Umfang::Alle);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -71,10 +73,14 @@ public:
     // The texts alone, in order.
     std::vector<std::string> texts() const;
     bool contains(const std::string& text) const;
+    // The text of the last line recorded, empty when none; the capture then
+    // holds no line until the next.
+    std::string entnimmLetzte();
 
 private:
     friend class HostLogService;
     const int fromLevel_;
+    const Umfang umfang_;
     std::vector<std::pair<int, std::string>> lines_;
 };
 

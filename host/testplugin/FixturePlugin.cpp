@@ -1,7 +1,9 @@
 // A small plug-in for the tests of the command-line host. It answers from
 // the declaration file it is given, so that a test can steer every path of
 // tavik-host without the form plug-in: the first line of the file is the
-// code that process answers, and the words READ-FAIL, NO-BLOCK and
+// code that process answers (alone or as a comment, "<!--2-->", so that an
+// XML document can name it too; a file that begins with other markup
+// answers 0), and the words READ-FAIL, NO-BLOCK and
 // BAD-RANGE change what reading does. It is built only with the tests and
 // is never installed.
 #include "host/iface/FactoryFunc.h"
@@ -27,6 +29,17 @@ void log(int level, const std::string& text)
             service->log(level, text);
         }
     }
+}
+
+uint32_t antwort(const std::string& xml)
+{
+    std::string zeile = xml.substr(0, xml.find('\n'));
+    if (zeile.rfind("<!--", 0) == 0) {
+        zeile.erase(0, 4);
+    } else if (zeile.empty() || zeile[0] < '0' || zeile[0] > '9') {
+        return 0;
+    }
+    return static_cast<uint32_t>(std::stoul(zeile));
 }
 
 class Liste : public iface::INutzdaten {
@@ -109,7 +122,7 @@ public:
         result->setOrdnungsbegriff("9198MLLR19A1B", "T1");
         env->getDescriptor()->setEmpfaenger("SU");
         env->getDescriptor()->setEmpfaengerId("L");
-        return static_cast<uint32_t>(std::stoul(xml.substr(0, xml.find('\n'))));
+        return antwort(xml);
     }
 
     uint32_t print(iface::ProcessingRequest*, iface::HostServices*, iface::PrintEngine*) override { return 610001001u; }

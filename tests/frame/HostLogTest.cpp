@@ -58,6 +58,27 @@ TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
                                                          "Es wurden 1500 von -20000 Feldern!", "c1u"}));
 }
 
+TEST(HostLog, ACaptureFromALevelOnKeepsItsLinesOrTheLastAloneBesideAWholeOne)
+{
+    LogCapture alle;
+    LogCapture fehler(4);
+    LogCapture letzte(4, LogCapture::Umfang::Letzte);
+    EXPECT_EQ(letzte.entnimmLetzte(), "");
+    tavik::zop2::writeLog(4, "erster Fehler");
+    tavik::zop2::writeLog(3, "Warnung");
+    tavik::zop2::writeLog(4, "zweiter Fehler");
+    tavik::zop2::writeLog(0, "Detail");
+    EXPECT_EQ(letzte.lines(), (Lines{{4, "zweiter Fehler"}}));
+    EXPECT_EQ(letzte.entnimmLetzte(), "zweiter Fehler");
+    // A line is taken once: the next delivery error does not get it again.
+    tavik::zop2::writeLog(3, "Warnung");
+    EXPECT_EQ(letzte.entnimmLetzte(), "");
+    tavik::zop2::writeLog(4, "dritter Fehler");
+    EXPECT_EQ(letzte.entnimmLetzte(), "dritter Fehler");
+    EXPECT_EQ(fehler.texts(), (std::vector<std::string>{"erster Fehler", "zweiter Fehler", "dritter Fehler"}));
+    EXPECT_EQ(alle.lines().size(), 6u);
+}
+
 TEST(HostLog, WithoutALogServiceLinesAreDropped)
 {
     // The factory is looked up once per process; make sure that happened

@@ -3,6 +3,10 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <dirent.h>
 
@@ -13,10 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -427,10 +433,10 @@ namespace {
 TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
     const std::string nds =
-        file("n.xml", "0\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
+        file("n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
     // A comment does not count, a quoted ">" does not end a tag.
-    const std::string eds =
-        file("e.xml", "0\n<!-- <Vordruck> --><Nutzdaten>\n<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\">\n"
+                                          "<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Case {
@@ -478,7 +484,7 @@ TEST_F(CliTest, JsonReportsEveryFailure)
         {{"--json", "check", "a.xml", "--bogus"}, "null", "unknown option --bogus"},
         {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "write-nds", missing}, "null", "cannot read FILE (No such file or directory)"},
-        {{"--json", "print", file("n.xml", "0\n<Vordruck/>\n")}, "null", "read it with --nds"},
+        {{"--json", "print", file("n.xml", "<!--0-->\n<Vordruck/>\n")}, "null", "read it with --nds"},
         {{"--json", "check", file("r.xml", "0\nREAD-FAIL\n")},
          "610301006",
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
@@ -556,7 +562,8 @@ TEST_F(CliTest, SettingsNoPartReadsAreWarnedAbout)
 TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
 {
     const auto kopf = [this](const char* merker) {
-        return file("t.xml", std::string("0\n<TransferHeader>") + merker + "</TransferHeader><DatenTeil/>\n");
+        return file("t.xml", std::string("<!--0-->\n<Kavron xmlns:k=\"urn:k\"><TransferHeader>") + merker +
+                                 "</TransferHeader><DatenTeil/></Kavron>\n");
     };
     struct Case {
         const char* header;
@@ -578,6 +585,127 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         const Ergebnis r = run(args);
         EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.header << " " << (c.option ? c.option : "") << "\n"
                                                          << r.out;
+    }
+}
+
+// What a whole parse of the document into a tree shows: the text of the
+// first TransferHeader's child element Testmerker, trimmed, and whether any
+// field ("Feld") stands in it.
+struct Baum {
+    std::string testmerker;
+    bool felder = false;
+};
+
+Baum ganzGelesen(const std::string& xml)
+{
+    static const struct Parser {
+        Parser() { xercesc::XMLPlatformUtils::Initialize(); }
+        ~Parser() { xercesc::XMLPlatformUtils::Terminate(); }
+    } parser;
+    xercesc::XercesDOMParser leser;
+    leser.setDoNamespaces(true);
+    leser.setLoadExternalDTD(false);
+    const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), u"d");
+    leser.parse(quelle);
+    Baum baum;
+    const xercesc::DOMDocument* dokument = leser.getDocument();
+    if (dokument == nullptr) return baum;
+    baum.felder = dokument->getElementsByTagNameNS(u"*", u"Feld")->getLength() > 0;
+    const xercesc::DOMNode* kopf = dokument->getElementsByTagNameNS(u"*", u"TransferHeader")->item(0);
+    for (auto* k = kopf != nullptr ? kopf->getFirstChild() : nullptr; k != nullptr; k = k->getNextSibling()) {
+        if (k->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+            std::u16string_view(k->getLocalName()) == u"Testmerker") {
+            std::string text;
+            for (const XMLCh* c = k->getTextContent(); *c != 0; ++c) text += static_cast<char>(*c);
+            const auto erstes = text.find_first_not_of(" \t\r\n");
+            if (erstes != std::string::npos) {
+                baum.testmerker = text.substr(erstes, text.find_last_not_of(" \t\r\n") + 1 - erstes);
+            }
+            break;
+        }
+    }
+    return baum;
+}
+
+bool isTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
+
+// The test marker and the dialect are what the XML parser reads, as the
+// plug-in reads the document: markup as the parser sees it, in any
+// encoding it reads; a document that breaks off before an element shows
+// the dialect is read as asked.
+TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
+{
+    const auto kavron = [](const std::string& prolog, const std::string& kopf, const std::string& daten) {
+        return "<!--0-->\n" + prolog + "<Kavron xmlns:k=\"urn:k\"><TransferHeader>" + kopf +
+               "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + daten +
+               "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>\n";
+    };
+    const std::string merker = "<Testmerker>700000004</Testmerker>";
+    const std::string eds = "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>";
+    const std::string nds = "<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\" wert=\"1\"/></Vordruck>";
+    // UTF-16 (little-endian, with its byte order mark) of an ASCII text.
+    const auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xff\xfe";
+        for (char c : text) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    struct Case {
+        std::string name;
+        std::string xml;
+        const char* dialekt; // "EDS", "NDS" or "" for none
+        const char* testfall;
+    };
+    std::vector<Case> cases = {
+        {"white space in the tags", kavron("", "<Testmerker >700000004</Testmerker >", eds), "EDS", "1"},
+        {"a comment naming the header first", kavron("<!-- TransferHeader -->", merker, eds), "EDS", "1"},
+        {"the marker in a CDATA section", kavron("", "<Testmerker><![CDATA[700000004]]></Testmerker>", nds), "NDS",
+         "1"},
+        {"a character reference", kavron("", "<Testmerker>&#55;00000004</Testmerker>", eds), "EDS", "1"},
+        {"a zero as a character reference", kavron("", "<Testmerker>&#48;</Testmerker>", eds), "EDS", "0"},
+        {"a prefixed marker", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "1"},
+        {"a commented-out marker", kavron("", "<!--" + merker + "-->", eds), "EDS", "0"},
+        {"a marker outside the header", kavron("", "", "<Testmerker>700000004</Testmerker>" + eds), "EDS", "0"},
+        {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kavron("", merker, nds).substr(9)), "NDS",
+         "1"},
+        {"a processing instruction holding ]> in the internal subset",
+         kavron("<!DOCTYPE Kavron [ <?note keep ]> <Vordruck> here ?> ]>", merker, eds), "EDS", "1"},
+        {"markup in comments and CDATA sections", kavron("", merker, "<!-- <Vordruck> --><![CDATA[<Vordruck>]]>" + eds),
+         "EDS", "1"},
+        {"an element of the other dialect first", kavron("", merker, "<Usb nr=\"1\"/>" + nds), "EDS", "1"},
+        {"a document that breaks off before its data",
+         "<!--0-->\n<Kavron><TransferHeader>" + merker + "</TransferHeader><DatenTeil><Vordruck", "", "1"},
+    };
+    // The samples and golden declarations: of the dialect their names give
+    // (the plug-in reads each in it) where they hold a field, else of none; a
+    // test case where a whole parse finds a marker in their TransferHeader.
+    const std::size_t eingaben = cases.size();
+    for (const char* ordner : {"/examples", "/tests/golden"}) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(TAVIK_SOURCE_DIR + std::string(ordner))) {
+            const std::string pfad = e.path().string();
+            if (e.path().extension() != ".xml" || pfad.find("/faulty/") != std::string::npos) continue;
+            const std::string xml = slurp(pfad);
+            const bool nds = pfad.ends_with(".nds.xml") || pfad.ends_with("-nds.xml");
+            const Baum baum = ganzGelesen(xml);
+            cases.push_back({pfad, xml,
+                             !baum.felder ? ""
+                             : nds        ? "NDS"
+                                          : "EDS",
+                             isTestfall(baum.testmerker) ? "1" : "0"});
+        }
+    }
+    ASSERT_GT(cases.size(), eingaben + 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string d = file("d.xml", c.xml);
+        const Ergebnis alsEds = run({"check", d});
+        const Ergebnis alsNds = run({"check", d, "--nds"});
+        const bool edsAbgelehnt = alsEds.err.find("is an NDS declaration") != std::string::npos;
+        const bool ndsAbgelehnt = alsNds.err.find("is an EDS declaration") != std::string::npos;
+        EXPECT_FALSE(edsAbgelehnt && ndsAbgelehnt);
+        EXPECT_EQ(edsAbgelehnt ? "NDS" : ndsAbgelehnt ? "EDS" : "", std::string(c.dialekt));
+        const Ergebnis& gelesen = edsAbgelehnt ? alsNds : alsEds;
+        EXPECT_NE(gelesen.out.find(std::string("testfall=") + c.testfall), std::string::npos)
+            << gelesen.out << gelesen.err;
     }
 }
 

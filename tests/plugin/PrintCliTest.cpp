@@ -170,6 +170,37 @@ TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
         EXPECT_NE(a.text.find(s), std::string::npos) << s << "\n" << a.text;
 }
 
+// The print takes the test marker as the XML parser reads it: a character
+// reference reaches the paper resolved, and a commented-out marker is none.
+TEST(PrintCli, TheTestMarkerReachesThePrintAsTheParserReadsIt)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    const std::string beispiel = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
+    const std::string merker = "<Testmerker>700000004</Testmerker>";
+    const auto stelle = beispiel.find(merker);
+    ASSERT_NE(stelle, std::string::npos);
+    const struct {
+        const char* merker;
+        const char* testmerker;
+        const char* testfall;
+    } cases[] = {
+        {"<Testmerker>&#55;00000004</Testmerker>", "700000004", "ja"},
+        {"<!--<Testmerker>700000004</Testmerker>-->", "", "nein"},
+    };
+    for (const auto& c : cases) {
+        Ordner o;
+        const std::string datei = o.datei("d.xml");
+        std::ofstream(datei, std::ios::binary) << std::string(beispiel).replace(stelle, merker.size(), c.merker);
+        const Ausgabe a = ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print --preview -o '" +
+                                     o.datei("aus.pdf") + "' '" + datei + "'");
+        ASSERT_EQ(a.status, 0) << a.text;
+        for (const std::string& v : {"\"datensatz.testmerker\":\"" + std::string(c.testmerker) + "\"",
+                                     "\"export.steuerfall.istTestfall\":\"" + std::string(c.testfall) + "\""}) {
+            EXPECT_NE(a.text.find(v), std::string::npos) << c.merker << ": " << v << "\n" << a.text;
+        }
+    }
+}
+
 TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
