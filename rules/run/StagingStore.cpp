@@ -1,4 +1,4 @@
-#include "rules/run/CheckedStore.h"
+#include "rules/run/StagingStore.h"
 
 #include "rules/iface/IDaten.h"
 #include "rules/iface/IMetaDataValidierung.h"
