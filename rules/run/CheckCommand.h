@@ -23,6 +23,9 @@ class IErgebnis;
 class IFormatDefinition;
 class IMetaDataValidierung;
 class IValidatorIntern;
+class FieldInfoCache;
+class StagingStore;
+struct FieldInfo;
 
 // The walk over the delivered values, with trace lines; owns the iterator.
 class FeldWerteIteratorWrapper {
@@ -103,29 +106,22 @@ public:
     IValidatorIntern* getValidator() const { return validator_; }
 
 private:
-    using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
-    // What the metadata says of one delivered name, looked up once per run
-    // instead of once per value.
-    struct FieldInfo;
-    // The values that passed, in arrival order, until they go to the
-    // registry in identifier order.
-    struct Checked;
-    struct FieldInfoCache;
     // The buffers that put the texts of formal findings together, kept from
     // finding to finding.
     struct FindingTexts;
+    // Where a delivered value's text lies (readValueText).
+    struct ValueText;
 
-    FieldInfo& fieldInfo(const std::string& name);
-    FieldInfo* infoByRow(const std::string& name);
-    FieldInfo& infoByName(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info);
-    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked);
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, StagingStore& staged);
+    // The text of the value the iterator stands on, where it lies or in
+    // copy, its line ends mended; none where the value is too long.
+    ValueText readValueText(IDatenIterator& iterator, const FeldWerteIteratorWrapper& values, std::string& copy) const;
     int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
-    void store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
+    void store(StagingStore& staged, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
-    void registerChecked(Checked& checked, const Groups& groups);
     // identifier() gives the internal identifier of (lfdNr, indices), built
     // only where it is needed.
     template <class Identifier>
@@ -139,7 +135,6 @@ private:
     // The text of placeholdersIn's last text with the path filled in.
     const std::string& textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
                                     const std::string& pfad);
-    static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;
     ValidierungsModus modus_;
