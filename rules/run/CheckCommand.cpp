@@ -450,12 +450,12 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             continue;
         }
         const std::string& value = *text.text;
-        const int32_t result = checkValue(sink, id, value, info);
-        if (result == 1) {
+        const ValueVerdict verdict = checkValue(sink, id, value, info);
+        if (verdict == ValueVerdict::Refused) {
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (result == 2) ++acceptedErrorCount_;
+        if (verdict == ValueVerdict::AcceptedWithError) ++acceptedErrorCount_;
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId) info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
         if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, text.inPlace, text.bytes,
@@ -577,11 +577,11 @@ void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FieldI
     }
 }
 
-int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info)
+ValueVerdict CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info)
 {
     if (value.empty()) {
         reportFormalError(sink, &id, errorKeys::feldLeer, formalerFehlertext(IFormaleFehlerConstants::FELD_LEER));
-        return 1;
+        return ValueVerdict::Refused;
     }
     const IFormatDefinition& format = *info.format;
     // An enumeration may arrive in its display form, which the character
@@ -596,21 +596,27 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     if (!displayForm && !legalChars_.test(value)) {
         reportFormalError(sink, &id, errorKeys::ZeichenNichtImZeichensatz,
                           formalerFehlertext(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
-        return 1;
+        return ValueVerdict::Refused;
     }
     if (isBlankOrTab(value.front())) {
         reportFormalError(sink, &id, errorKeys::fuehrendesBlank,
                           formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
-        return 1;
+        return ValueVerdict::Refused;
     }
     if (isBlankOrTab(value.back())) {
         reportFormalError(sink, &id, errorKeys::nachfolgendesBlank,
                           formalerFehlertext(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
-        return 1;
+        return ValueVerdict::Refused;
     }
     FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_, &logger_,
                                registry_.getDaten());
-    return format.validate(context, meta_);
+    // The format answers 1 for a value it refuses, 2 for one it reported
+    // and accepts.
+    switch (format.validate(context, meta_)) {
+    case 1: return ValueVerdict::Refused;
+    case 2: return ValueVerdict::AcceptedWithError;
+    default: return ValueVerdict::Passed;
+    }
 }
 
 void CheckCommand::store(StagingStore& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,

@@ -72,6 +72,10 @@ private:
     bool filled_ = false;
 };
 
+// What the check of one value found: it passes; it is refused, and not
+// stored; or its format reported an error and accepted it all the same.
+enum class ValueVerdict : uint8_t { Passed, Refused, AcceptedWithError };
+
 // The formal check of every delivered value and the state of one run: the
 // values that pass are converted by their format and stored in the
 // registry, every violation becomes a formal error in the result sink.
@@ -119,7 +123,7 @@ private:
     // The text of the value the iterator stands on, where it lies or in
     // copy, its line ends mended; none where the value is too long.
     ValueText readValueText(IDatenIterator& iterator, const FeldWerteIteratorWrapper& values, std::string& copy) const;
-    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
+    ValueVerdict checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
     void store(StagingStore& staged, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
     // identifier() gives the internal identifier of (lfdNr, indices), built
