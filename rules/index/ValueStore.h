@@ -12,12 +12,12 @@
 #include "rules/value/RuntimeUtils.h"
 
 #include "util/OpenAddressing.h"
-#include "util/SizeClassPool.h"
+#include "util/ResourceArray.h"
+#include "util/SmallArrays.h"
 #include "util/StableBlocks.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory_resource>
 #include <optional>
 #include <stdexcept>
@@ -30,144 +30,10 @@ namespace kavronrules_48_0 {
 using tavik::util::kNoPosition;
 using tavik::util::PlainNumbers;
 using tavik::util::probeAtMost;
+using tavik::util::ResourceArray;
+using tavik::util::SmallArrays;
 using tavik::util::StableBlocks;
 using tavik::util::TaggedNumbers;
-
-// Small arrays from shared chunks, larger ones from the heap: most fields
-// hold a handful of values, and their arrays then cost neither an
-// allocation each nor a free when the run ends. A small array given back
-// is kept for the next one of its size class, so the chunks hold little
-// more than the live arrays. One per registry, used by one thread.
-class SmallArrays final : public std::pmr::memory_resource {
-public:
-    SmallArrays() = default;
-    SmallArrays(const SmallArrays&) = delete;
-    SmallArrays& operator=(const SmallArrays&) = delete;
-    // From now on small arrays given back are not kept for reuse: the
-    // chunks go as a whole when the resource ends.
-    void ending() { ending_ = true; }
-    // Chunks to cut before allocating new ones; taken before any array is.
-    void adopt(std::vector<void*>& spare) { pool_.adopt(spare); }
-    // Once ending: at most keep chunks into spare, which is empty; the
-    // rest go, and every array with them.
-    void release(std::vector<void*>& spare, std::size_t keep) { pool_.release(spare, keep); }
-
-private:
-    static constexpr std::size_t kGrain = 16;
-    static constexpr std::size_t kSmall = 512;
-    using Pool = tavik::util::SizeClassPool<kGrain, kSmall, 32768>;
-
-    static bool small(std::size_t bytes, std::size_t alignment)
-    {
-        return bytes != 0 && bytes <= kSmall && alignment <= kGrain;
-    }
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override
-    {
-        if (!small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-        return pool_.allocate(Pool::classOf(bytes));
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
-    {
-        if (!small(bytes, alignment)) {
-            std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
-            return;
-        }
-        if (ending_) return;
-        pool_.deallocate(p, Pool::classOf(bytes));
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-    Pool pool_;
-    bool ending_ = false;
-};
-
-// A growable array of plain values whose room comes from a memory resource
-// its owner passes in: a pointer and two counts, half the bytes of a pmr
-// vector, as the owner keeps the resource once for all its arrays. It
-// frees nothing by itself: the owner releases it.
-template <typename T>
-class ResourceArray {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    ResourceArray() = default;
-    ResourceArray(ResourceArray&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-          room_(std::exchange(other.room_, 0))
-    {
-    }
-    ResourceArray(const ResourceArray&) = delete;
-    ResourceArray& operator=(const ResourceArray&) = delete;
-    ResourceArray& operator=(ResourceArray&&) = delete;
-
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const T* data() const { return data_; }
-    const T& operator[](std::size_t i) const { return data_[i]; }
-    T& operator[](std::size_t i) { return data_[i]; }
-
-    // Room for count more elements, growing by half rather than doubling:
-    // the value arrays are the registry's bulk, and a doubled block stands
-    // half empty on average.
-    void makeRoom(std::size_t count, std::pmr::memory_resource* arrays)
-    {
-        if (size_ + count > room_) grow(std::max<std::size_t>(size_ + count, room_ + room_ / 2 + 8), arrays);
-    }
-    // After makeRoom.
-    void push_back(T value) { data_[size_++] = value; }
-    template <typename From>
-    void append(const From* first, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i) data_[size_ + i] = T(first[i]);
-        size_ += uint32_t(count);
-    }
-    // count elements converted from first on, in room of exactly that many
-    // where the room held is too small.
-    template <typename From>
-    void assign(const From* first, std::size_t count, std::pmr::memory_resource* arrays)
-    {
-        size_ = 0;
-        if (count > room_) {
-            release(arrays);
-            grow(count, arrays);
-        }
-        append(first, count);
-    }
-    // count copies of value, the same way.
-    void assign(std::size_t count, T value, std::pmr::memory_resource* arrays)
-    {
-        size_ = 0;
-        if (count > room_) {
-            release(arrays);
-            grow(count, arrays);
-        }
-        std::fill(data_, data_ + count, value);
-        size_ = uint32_t(count);
-    }
-    void release(std::pmr::memory_resource* arrays)
-    {
-        if (data_) arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
-        data_ = nullptr;
-        size_ = 0;
-        room_ = 0;
-    }
-
-private:
-    void grow(std::size_t room, std::pmr::memory_resource* arrays)
-    {
-        if (room > std::numeric_limits<uint32_t>::max())
-            throw std::length_error("ResourceArray: more elements than a group holds");
-        T* fresh = static_cast<T*>(arrays->allocate(room * sizeof(T), alignof(T)));
-        if (size_ != 0) std::memcpy(fresh, data_, std::size_t(size_) * sizeof(T));
-        if (data_) arrays->deallocate(data_, std::size_t(room_) * sizeof(T), alignof(T));
-        data_ = fresh;
-        room_ = uint32_t(room);
-    }
-
-    T* data_ = nullptr;
-    uint32_t size_ = 0;
-    uint32_t room_ = 0;
-};
 
 // The plain values of one field whose keys (lfdNr, then the indices) have
 // one length, in arrival order, each with the code of its delivered and

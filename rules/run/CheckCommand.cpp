@@ -7,12 +7,12 @@
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/meta/MetaDataValidierungIntern.h"
-#include "rules/run/CheckedStore.h"
-#include "rules/run/FieldInfoCache.h"
+#include "rules/run/StagingStore.h"
 #include "rules/value/RuntimeUtils.h"
 #include "rules/value/StringHelpers.h"
 #include "util/Hash.h"
 #include "util/TextFunctions.h"
+#include "util/ThreadSpare.h"
 
 #include <algorithm>
 #ifdef __GLIBC__
@@ -115,6 +115,18 @@ const std::string& replaceInto(std::string& out, const std::string& text, const 
 // The category of every formal error, made once.
 const std::string kKategorieFormal = KATEGORIE_FORMALE_PRUEFUNG;
 
+// The staging store a thread keeps from one check for its next; null once
+// the thread's copy ended, for a check that ends after it.
+using SpareStore = tavik::util::ThreadSpare<std::unique_ptr<StagingStore>, CheckCommand>;
+
+// The runtime's own metadata, where meta is its view (not a kind derived
+// from it, which need not answer exactly as its rows do); else null.
+const MetaDataValidierungIntern* ownView(IMetaDataValidierung* meta)
+{
+    return typeid(*meta) == typeid(MetaDataValidierungIntern) ? static_cast<const MetaDataValidierungIntern*>(meta)
+                                                              : nullptr;
+}
+
 } // namespace
 
 // ----------------------------------------------- FeldWerteIteratorWrapper
@@ -214,16 +226,11 @@ CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus&
       meta_(meta), registry_(*meta, modus_, darstellung_), legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
-      infoCache_(std::make_unique<FieldInfoCache>()), findingTexts_(std::make_unique<FindingTexts>()),
-      withoutUsbIndexFields_(meta->getUsbIndexFieldNames().empty())
+      infoCache_(std::make_unique<FieldInfoCache>(*meta, ownView(meta) ? &ownView(meta)->getMetaDatenart() : nullptr)),
+      findingTexts_(std::make_unique<FindingTexts>()), withoutUsbIndexFields_(meta->getUsbIndexFieldNames().empty())
 {
-    // Only the runtime's own view, not a kind derived from it, answers
-    // exactly as its rows do.
-    if (typeid(*meta) == typeid(MetaDataValidierungIntern)) {
-        const auto* own = static_cast<const MetaDataValidierungIntern*>(meta);
-        infoCache_->datenart = &own->getMetaDatenart();
+    if (const MetaDataValidierungIntern* own = ownView(meta))
         legalChars_ = LegalCharTester(&own->getErlaubteZeichen(), &own->getErlaubteZeichenBits());
-    }
 }
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, IMetaDataValidierung* meta, ILogger* logger, IDaten* daten)
@@ -328,9 +335,37 @@ void CheckCommand::reportFormalErrorUntraced(IErgebnis* sink, const IIdentifier*
     sink->addFehler(kKategorieFormal, errorKey, *identifier, textWithPath(text, placeholders, pathOf(*identifier)));
 }
 
-bool CheckCommand::isRelevant(const Groups& groups, const RtInternalIdentifier& id)
+struct CheckCommand::ValueText {
+    // The text checked and stored; null where the value is too long.
+    const std::string* text = nullptr;
+    // text is the data's own string, unchanged while the data lives.
+    bool inPlace = false;
+    // The same bytes as text where the data holds them in place, else null.
+    const char* bytes = nullptr;
+};
+
+CheckCommand::ValueText CheckCommand::readValueText(IDatenIterator& iterator, const FeldWerteIteratorWrapper& values,
+                                                    std::string& copy) const
 {
-    return matchesAnyPattern(groups, id);
+    // The text is read where the data holds it; a copy is made only where
+    // the data has none to show or line ends are to be mended. Bytes the
+    // data holds in place are copied for the checks but kept by reference:
+    // the data lives unchanged until the run is over.
+    const std::string* inPlace = iterator.getWertInPlace();
+    std::string_view bytes;
+    bool bytesStay = !inPlace && iterator.getWertBytes(bytes);
+    if (bytesStay)
+        copy.assign(bytes);
+    else if (!inPlace)
+        copy = values.currentValue();
+    const std::string& delivered = inPlace ? *inPlace : copy;
+    if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) return ValueText();
+    if (delivered.find('\r') != std::string::npos) {
+        copy = replaceAll(delivered, "\r\n", "\n");
+        inPlace = nullptr;
+        bytesStay = false;
+    }
+    return ValueText{inPlace ? inPlace : &copy, inPlace != nullptr, bytesStay ? bytes.data() : nullptr};
 }
 
 void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, IErgebnis* sink)
@@ -351,7 +386,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         }
         set = &widened;
     }
-    Groups groups;
+    IdentifierPatterns groups;
     if (set)
         for (const auto& r : *set) groups[r.getFeldId()].insert(r);
 
@@ -359,17 +394,18 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
     if (!daten) throw std::runtime_error("Fuer die formale Pruefung wurden keine Daten gesetzt.");
     // The thread's store of its last check, emptied: a check of a small
     // declaration then allocates no room of its own for the values.
-    std::unique_ptr<Checked>* spare = Spare<std::unique_ptr<Checked>>::get();
-    std::unique_ptr<Checked> staged = spare && *spare ? std::move(*spare) : std::make_unique<Checked>();
-    Checked& checked = *staged;
-    checked.run = ++infoCache_->runs;
+    std::unique_ptr<StagingStore>* spare = SpareStore::get();
+    std::unique_ptr<StagingStore> staged = spare && *spare ? std::move(*spare) : std::make_unique<StagingStore>();
+    StagingStore& checked = *staged;
+    const uint32_t run = infoCache_->nextRun();
+    checked.startRun(run);
     IDatenIterator* iterator = daten->createIterator();
     FeldWerteIteratorWrapper values(logger_.getLogger(), iterator);
     const bool traced = logger_.isRuleTraced();
     for (; values.hasNext(); values.next()) {
         const IIdentifier& id = values.current();
         const std::string& name = id.getName();
-        FieldInfo& info = fieldInfo(name);
+        FieldInfo& info = infoCache_->lookup(name);
         if (info.art != FieldInfo::Art::Feld) {
             if (info.art == FieldInfo::Art::Container)
                 checkContainer(sink, id, info, checked);
@@ -393,7 +429,7 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             if (!internal) internal.emplace(*info.uniqueName, id.getIndices(), id.getLfdNr());
             return *internal;
         };
-        if (!groups.empty() && !isRelevant(groups, intern())) continue;
+        if (!groups.empty() && !matchesAnyPattern(groups, intern())) continue;
         if (!info.formatLookedUp) {
             info.format = meta_->getFormatDefinition(*info.uniqueName);
             info.ungeprueft = formatIsUngeprueft(info.format);
@@ -406,51 +442,31 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
             store(checked, &info, std::move(*internal), "X", "X");
             continue;
         }
-        // The text is read where the data holds it; a copy is made only
-        // where the data has none to show or line ends are to be mended.
-        // Bytes the data holds in place are copied for the checks but kept
-        // by reference: the data lives unchanged until the run is over.
-        const std::string* inPlace = iterator->getWertInPlace();
-        std::string_view bytes;
-        bool bytesStay = !inPlace && iterator->getWertBytes(bytes);
-        // The copy's room is the store's, kept from value to value and from
-        // check to check.
-        std::string& copy = checked.copy;
-        if (bytesStay)
-            copy.assign(bytes);
-        else if (!inPlace)
-            copy = values.currentValue();
-        const std::string& delivered = inPlace ? *inPlace : copy;
-        if (delivered.size() >= kMaxValueLength && utf8Length(delivered) >= kMaxValueLength) {
+        const ValueText text = readValueText(*iterator, values, checked.copyRoom());
+        if (!text.text) {
             reportFormalError(sink, &id, errorKeys::wertZuLang,
                               formalerFehlertext(IFormaleFehlerConstants::WERT_ZU_LANG));
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (delivered.find('\r') != std::string::npos) {
-            copy = replaceAll(delivered, "\r\n", "\n");
-            inPlace = nullptr;
-            bytesStay = false;
-        }
-        const std::string& value = inPlace ? *inPlace : copy;
-        const int32_t result = checkValue(sink, id, value, info);
-        if (result == 1) {
+        const std::string& value = *text.text;
+        const ValueVerdict verdict = checkValue(sink, id, value, info);
+        if (verdict == ValueVerdict::Refused) {
             registry_.markFormallyInvalid(id);
             continue;
         }
-        if (result == 2) ++acceptedErrorCount_;
+        if (verdict == ValueVerdict::AcceptedWithError) ++acceptedErrorCount_;
         const std::string converted = format->convert(value, darstellung_, false, defdaten_);
         if (!info.maxUsbOfId) info.maxUsbOfId = meta_->getMaxUSB(*info.uniqueName);
-        if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, inPlace != nullptr,
-                        bytesStay ? bytes.data() : nullptr, true) &&
-            *info.maxUsbOfId != kKeinVorkommen &&
-            !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), checked.run))
-            registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, checked.run);
+        if (checked.add(info, id.getLfdNr(), id.getIndices(), intern, value, converted, text.inPlace, text.bytes,
+                        true) &&
+            *info.maxUsbOfId != kKeinVorkommen && !usbRegistered(withoutUsbIndexFields_, info, id.getLfdNr(), run))
+            registerUsb(info, id.getLfdNr(), id.getIndices(), intern, converted, run);
     }
 
-    registerChecked(checked, groups);
+    checked.handOver(registry_, *meta_, groups, StagingStore::Conversion{darstellung_, defdaten_});
     registry_.valuesStored();
-    const bool many = checked.count >= kManyValues;
+    const bool many = checked.size() >= kManyValues;
     if (many) {
         staged.reset();
         releaseFreeMemory();
@@ -549,23 +565,23 @@ bool CheckCommand::checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& i
     return true;
 }
 
-void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked)
+void CheckCommand::checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, StagingStore& staged)
 {
     const std::vector<long>& maxIndices = *info.maxIndices;
     if (!checkIndexCount(sink, id, maxIndices) || !checkBounds(sink, id, maxIndices)) return;
     std::string value = registry_.getDaten()->getWert(id);
     if (!value.empty()) {
         std::string converted = value;
-        store(checked, &info, RtInternalIdentifier(id.getName(), id.getIndices(), id.getLfdNr()), std::move(value),
+        store(staged, &info, RtInternalIdentifier(id.getName(), id.getIndices(), id.getLfdNr()), std::move(value),
               std::move(converted));
     }
 }
 
-int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info)
+ValueVerdict CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info)
 {
     if (value.empty()) {
         reportFormalError(sink, &id, errorKeys::feldLeer, formalerFehlertext(IFormaleFehlerConstants::FELD_LEER));
-        return 1;
+        return ValueVerdict::Refused;
     }
     const IFormatDefinition& format = *info.format;
     // An enumeration may arrive in its display form, which the character
@@ -580,24 +596,30 @@ int32_t CheckCommand::checkValue(IErgebnis* sink, const IIdentifier& id, const s
     if (!displayForm && !legalChars_.test(value)) {
         reportFormalError(sink, &id, errorKeys::ZeichenNichtImZeichensatz,
                           formalerFehlertext(IFormaleFehlerConstants::ZEICHEN_NICHT_IM_ZEICHENSATZ));
-        return 1;
+        return ValueVerdict::Refused;
     }
     if (isBlankOrTab(value.front())) {
         reportFormalError(sink, &id, errorKeys::fuehrendesBlank,
                           formalerFehlertext(IFormaleFehlerConstants::FUEHRENDES_BLANK));
-        return 1;
+        return ValueVerdict::Refused;
     }
     if (isBlankOrTab(value.back())) {
         reportFormalError(sink, &id, errorKeys::nachfolgendesBlank,
                           formalerFehlertext(IFormaleFehlerConstants::NACHFOLGENDES_BLANK));
-        return 1;
+        return ValueVerdict::Refused;
     }
     FormatCheckContext context(value, &id, sink, !reportFormalErrors_, &darstellung_, defdaten_, &logger_,
                                registry_.getDaten());
-    return format.validate(context, meta_);
+    // The format answers 1 for a value it refuses, 2 for one it reported
+    // and accepts.
+    switch (format.validate(context, meta_)) {
+    case 1: return ValueVerdict::Refused;
+    case 2: return ValueVerdict::AcceptedWithError;
+    default: return ValueVerdict::Passed;
+    }
 }
 
-void CheckCommand::store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
+void CheckCommand::store(StagingStore& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                          std::string converted)
 {
     if (!info->maxUsbOfId) info->maxUsbOfId = meta_->getMaxUSB(internal.getFeldId());
@@ -609,7 +631,7 @@ void CheckCommand::store(Checked& checked, FieldInfo* info, RtInternalIdentifier
     if (usb)
         registerUsb(
             *info, internal.getLfdNr(), internal.getIndices(),
-            [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.run);
+            [&internal]() -> const RtInternalIdentifier& { return internal; }, converted, checked.currentRun());
 }
 
 template <class Identifier>

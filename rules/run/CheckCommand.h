@@ -23,6 +23,9 @@ class IErgebnis;
 class IFormatDefinition;
 class IMetaDataValidierung;
 class IValidatorIntern;
+class FieldInfoCache;
+class StagingStore;
+struct FieldInfo;
 
 // The walk over the delivered values, with trace lines; owns the iterator.
 class FeldWerteIteratorWrapper {
@@ -69,6 +72,10 @@ private:
     bool filled_ = false;
 };
 
+// What the check of one value found: it passes; it is refused, and not
+// stored; or its format reported an error and accepted it all the same.
+enum class ValueVerdict : uint8_t { Passed, Refused, AcceptedWithError };
+
 // The formal check of every delivered value and the state of one run: the
 // values that pass are converted by their format and stored in the
 // registry, every violation becomes a formal error in the result sink.
@@ -103,29 +110,22 @@ public:
     IValidatorIntern* getValidator() const { return validator_; }
 
 private:
-    using Groups = std::map<std::string, std::set<RtInternalIdentifier>>;
-    // What the metadata says of one delivered name, looked up once per run
-    // instead of once per value.
-    struct FieldInfo;
-    // The values that passed, in arrival order, until they go to the
-    // registry in identifier order.
-    struct Checked;
-    struct FieldInfoCache;
     // The buffers that put the texts of formal findings together, kept from
     // finding to finding.
     struct FindingTexts;
+    // Where a delivered value's text lies (readValueText).
+    struct ValueText;
 
-    FieldInfo& fieldInfo(const std::string& name);
-    FieldInfo* infoByRow(const std::string& name);
-    FieldInfo& infoByName(const std::string& name);
     bool checkIndexCount(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkBounds(IErgebnis* sink, const IIdentifier& id, const std::vector<long>& maxIndices);
     bool checkUsb(IErgebnis* sink, const IIdentifier& id, FieldInfo& info);
-    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, Checked& checked);
-    int32_t checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
-    void store(Checked& checked, FieldInfo* info, RtInternalIdentifier internal, std::string value,
+    void checkContainer(IErgebnis* sink, const IIdentifier& id, FieldInfo& info, StagingStore& staged);
+    // The text of the value the iterator stands on, where it lies or in
+    // copy, its line ends mended; none where the value is too long.
+    ValueText readValueText(IDatenIterator& iterator, const FeldWerteIteratorWrapper& values, std::string& copy) const;
+    ValueVerdict checkValue(IErgebnis* sink, const IIdentifier& id, const std::string& value, FieldInfo& info);
+    void store(StagingStore& staged, FieldInfo* info, RtInternalIdentifier internal, std::string value,
                std::string converted);
-    void registerChecked(Checked& checked, const Groups& groups);
     // identifier() gives the internal identifier of (lfdNr, indices), built
     // only where it is needed.
     template <class Identifier>
@@ -139,7 +139,6 @@ private:
     // The text of placeholdersIn's last text with the path filled in.
     const std::string& textWithPath(const std::string& text, const std::vector<std::size_t>& placeholders,
                                     const std::string& pfad);
-    static bool isRelevant(const Groups& groups, const RtInternalIdentifier& id);
 
     ValidationLogger logger_;
     ValidierungsModus modus_;

@@ -2,22 +2,74 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 
+#include "util/OpenAddressing.h"
+#include "util/ThreadSpare.h"
+
+#include <algorithm>
+
 namespace kavronrules_48_0 {
 
-CheckCommand::FieldInfo& CheckCommand::fieldInfo(const std::string& name)
+namespace {
+
+// Room a thread keeps from one cache for its next; null once the thread's
+// copy ended, for a cache that ends after it.
+template <class T>
+using Spare = tavik::util::ThreadSpare<T, FieldInfoCache>;
+
+} // namespace
+
+FieldInfoCache::FieldInfoCache(IMetaDataValidierung& meta, const MetaDatenartVZApp* datenart)
+    : meta_(&meta), datenart_(datenart)
 {
-    FieldInfoCache& cache = *infoCache_;
-    if (cache.last && cache.lastName == name) return *cache.last;
-    FieldInfo* info = cache.datenart ? infoByRow(name) : nullptr;
-    if (!info) info = &infoByName(name);
-    cache.last = info;
-    return *info;
+    if (SpareRowTable* spare = Spare<SpareRowTable>::get()) byRow_.swap(spare->entries);
 }
 
-CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
+FieldInfoCache::~FieldInfoCache()
 {
-    FieldInfoCache& cache = *infoCache_;
-    const MetaDatenartVZApp& datenart = *cache.datenart;
+    SpareRowTable* spare = Spare<SpareRowTable>::get();
+    if (!spare || !spare->entries.empty() || byRow_.size() > kKeptRows) return;
+    std::fill(byRow_.begin(), byRow_.end(), std::pair<uint32_t, uint32_t>(0, 0));
+    spare->entries.swap(byRow_);
+}
+
+FieldInfoCache::InfoBlocks::InfoBlocks()
+{
+    if (BlockList* spare = Spare<BlockList>::get()) adopt(*spare);
+}
+
+FieldInfoCache::InfoBlocks::~InfoBlocks()
+{
+    BlockList* spare = Spare<BlockList>::get();
+    if (spare && spare->empty()) release(*spare, kKeptBlocks);
+}
+
+uint32_t& FieldInfoCache::placeOf(uint32_t row)
+{
+    if (2 * (rowsUsed_ + 1) > byRow_.size()) {
+        RowTable old(std::max<std::size_t>(128, 2 * byRow_.size()));
+        old.swap(byRow_);
+        for (const auto& entry : old)
+            if (entry.first != 0) *entryOf(entry.first - 1) = entry;
+    }
+    std::pair<uint32_t, uint32_t>* e = entryOf(row);
+    if (e->first == 0) {
+        e->first = row + 1;
+        ++rowsUsed_;
+    }
+    return e->second;
+}
+
+std::pair<uint32_t, uint32_t>* FieldInfoCache::entryOf(uint32_t row)
+{
+    const uint32_t h = row * 2654435761u;
+    return &byRow_[tavik::util::probe(h ^ (h >> 15), byRow_.size() - 1, [&](std::size_t pos) {
+        return byRow_[pos].first == 0 || byRow_[pos].first == row + 1;
+    })];
+}
+
+FieldInfo* FieldInfoCache::byRow(const std::string& name)
+{
+    const MetaDatenartVZApp& datenart = *datenart_;
     const uint32_t row = datenart.getZeile(name);
     if (row == MetaDatenartVZApp::KEINE_ZEILE) return nullptr;
     // Where a unique name is given twice its later row answers for it, as
@@ -25,21 +77,21 @@ CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
     // for each of its rows.
     const uint32_t ownRow = datenart.getZeileDesUniqueNamens(row);
     const MetaFeld* uniqueRow = &datenart.getFeldNachZeile(ownRow);
-    uint32_t& place = cache.placeOf(ownRow);
+    uint32_t& place = placeOf(ownRow);
     const bool byPath = !name.empty() && name[0] == '/';
     // The row found for the name holds it as its path or unique name, byte
     // for byte.
-    cache.lastNameCopy.assign(name);
-    cache.lastName = cache.lastNameCopy;
+    lastNameCopy_.assign(name);
+    lastName_ = lastNameCopy_;
     if (place != 0) {
-        FieldInfo& info = cache.blocks[place - 1];
+        FieldInfo& info = blocks_[place - 1];
         // A row is named by its path or its unique name; both in one run
         // make the row shared.
         if (info.firstRow != row || info.firstByPath != byPath) info.shared = true;
         return &info;
     }
-    FieldInfo& info = cache.blocks.emplace_back();
-    place = uint32_t(cache.blocks.size());
+    FieldInfo& info = blocks_.emplace_back();
+    place = uint32_t(blocks_.size());
     info.art = FieldInfo::Art::Feld;
     info.uniqueName = &uniqueRow->getUniqueNameText();
     info.row = uniqueRow;
@@ -57,11 +109,10 @@ CheckCommand::FieldInfo* CheckCommand::infoByRow(const std::string& name)
     return &info;
 }
 
-CheckCommand::FieldInfo& CheckCommand::infoByName(const std::string& name)
+FieldInfo& FieldInfoCache::byName(const std::string& name)
 {
-    FieldInfoCache& cache = *infoCache_;
-    auto [it, fresh] = cache.byName.try_emplace(name);
-    cache.lastName = it->first;
+    auto [it, fresh] = byName_.try_emplace(name);
+    lastName_ = it->first;
     FieldInfo& info = it->second.info;
     if (fresh) {
         std::string& ownName = it->second.ownName;
@@ -77,7 +128,7 @@ CheckCommand::FieldInfo& CheckCommand::infoByName(const std::string& name)
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
         if (info.art != FieldInfo::Art::Sonstiges) {
-            auto [earlier, alone] = cache.byId.try_emplace(ownName, &info);
+            auto [earlier, alone] = byId_.try_emplace(ownName, &info);
             if (!alone) {
                 info.shared = true;
                 earlier->second->shared = true;

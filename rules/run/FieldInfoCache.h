@@ -1,19 +1,15 @@
 #pragma once
 
-// What the formal check keeps of each delivered name for a run; internal
-// to rules/run, shared by the check and its staging store.
+// What the formal check keeps of each delivered name: FieldInfo, and the
+// cache that finds it by name. Internal to rules/run.
 
 #include "rules/format/FormatDefinitionString.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
-#include "rules/run/CheckCommand.h"
 
-#include "util/OpenAddressing.h"
 #include "util/StableBlocks.h"
-#include "util/ThreadSpare.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +20,7 @@
 
 namespace kavronrules_48_0 {
 
-// Room a thread keeps from one check for its next; null once the thread's
-// copy ended, for a check that ends after it.
-template <class T>
-using Spare = tavik::util::ThreadSpare<T, CheckCommand>;
+class IMetaDataValidierung;
 
 // Whether the values of the format's fields are stored unchecked; the text
 // format's class is final, so its type is compared instead of cast to.
@@ -37,12 +30,15 @@ inline bool formatIsUngeprueft(const IFormatDefinition* format)
            static_cast<const FormatDefinitionString*>(format)->isUngeprueft();
 }
 
-struct alignas(64) CheckCommand::FieldInfo {
+// What the metadata says of one delivered name, looked up once per run
+// instead of once per value, and what the check notes of the name as it
+// stores its values.
+struct alignas(64) FieldInfo {
     // What every value of the name reads, and storing its values reads
     // again, lies in the first cache line; the rest after it.
     // A field's unique name, a container's name: the stored identifier's id.
     // It points into the metadata, or to the name's own copy where the
-    // metadata gave one (FieldInfoCache::byName).
+    // metadata gave one (FieldInfoCache's names).
     const std::string* uniqueName = nullptr;
     // The row of the runtime's own metadata that answers for uniqueName,
     // where the name was found there.
@@ -74,11 +70,44 @@ struct alignas(64) CheckCommand::FieldInfo {
     uint32_t firstRow = 0;
 };
 
-struct CheckCommand::FieldInfoCache {
-    // The runtime's own metadata answers a field's name with its catalogue
-    // row: its fields are found by row, without a key text per name.
-    const MetaDatenartVZApp* datenart = nullptr;
-    // By the row a unique name stands for: the place in blocks plus one.
+// The FieldInfo of every name a check meets, kept from run to run of one
+// check command: the runtime's own metadata answers a field's name with its
+// catalogue row, so its fields are found by row, without a key text per
+// name; other names, and every name of another metadata, by their text.
+class FieldInfoCache {
+public:
+    // datenart: the runtime's own metadata where meta is its view, else null.
+    FieldInfoCache(IMetaDataValidierung& meta, const MetaDatenartVZApp* datenart);
+    FieldInfoCache(const FieldInfoCache&) = delete;
+    FieldInfoCache& operator=(const FieldInfoCache&) = delete;
+    ~FieldInfoCache();
+
+    // The name's FieldInfo, made when the name is met first. It stays where
+    // it is as long as the cache lives.
+    FieldInfo& lookup(const std::string& name)
+    {
+        if (last_ && lastName_ == name) return *last_;
+        FieldInfo* info = datenart_ ? byRow(name) : nullptr;
+        if (!info) info = &byName(name);
+        last_ = info;
+        return *info;
+    }
+    // The number of the run that begins: FieldInfo::run and usbRun compare
+    // with it.
+    uint32_t nextRun() { return ++runs_; }
+
+private:
+    FieldInfo* byRow(const std::string& name);
+    FieldInfo& byName(const std::string& name);
+    // The place noted for the row, 0 for a row met first, which the caller
+    // then notes there.
+    uint32_t& placeOf(uint32_t row);
+    // The row's entry, or the free one where it belongs.
+    std::pair<uint32_t, uint32_t>* entryOf(uint32_t row);
+
+    IMetaDataValidierung* meta_;
+    const MetaDatenartVZApp* datenart_;
+    // By the row a unique name stands for: the place in blocks_ plus one.
     // A run meets few of the catalogue's rows, so the rows met are hashed
     // open (row + 1, place + 1) instead of a table of every row.
     // The table comes from the thread's last check, emptied, and goes back
@@ -88,22 +117,8 @@ struct CheckCommand::FieldInfoCache {
         RowTable entries;
     };
     static constexpr std::size_t kKeptRows = 4096;
-    RowTable byRow;
-    uint32_t rowsUsed = 0;
-
-    FieldInfoCache()
-    {
-        if (SpareRowTable* spare = Spare<SpareRowTable>::get()) byRow.swap(spare->entries);
-    }
-    FieldInfoCache(const FieldInfoCache&) = delete;
-    FieldInfoCache& operator=(const FieldInfoCache&) = delete;
-    ~FieldInfoCache()
-    {
-        SpareRowTable* spare = Spare<SpareRowTable>::get();
-        if (!spare || !spare->entries.empty() || byRow.size() > kKeptRows) return;
-        std::fill(byRow.begin(), byRow.end(), std::pair<uint32_t, uint32_t>(0, 0));
-        spare->entries.swap(byRow);
-    }
+    RowTable byRow_;
+    uint32_t rowsUsed_ = 0;
     // In blocks that never move (FieldInfo pointers are kept) and that
     // hold more than the two or three a deque's block would.
     // The blocks come from the thread's last run and go back to it,
@@ -112,60 +127,27 @@ struct CheckCommand::FieldInfoCache {
         static constexpr std::size_t kKeptBlocks = 8;
         using BlockList = std::vector<Block>;
 
-        InfoBlocks()
-        {
-            if (BlockList* spare = Spare<BlockList>::get()) adopt(*spare);
-        }
+        InfoBlocks();
         InfoBlocks(const InfoBlocks&) = delete;
         InfoBlocks& operator=(const InfoBlocks&) = delete;
-        ~InfoBlocks()
-        {
-            BlockList* spare = Spare<BlockList>::get();
-            if (spare && spare->empty()) release(*spare, kKeptBlocks);
-        }
-    } blocks;
-
-    // The place noted for the row, 0 for a row met first, which the caller
-    // then notes there.
-    uint32_t& placeOf(uint32_t row)
-    {
-        if (2 * (rowsUsed + 1) > byRow.size()) {
-            std::vector<std::pair<uint32_t, uint32_t>> old(std::max<std::size_t>(128, 2 * byRow.size()));
-            old.swap(byRow);
-            for (const auto& entry : old)
-                if (entry.first != 0) *entryOf(entry.first - 1) = entry;
-        }
-        std::pair<uint32_t, uint32_t>* e = entryOf(row);
-        if (e->first == 0) {
-            e->first = row + 1;
-            ++rowsUsed;
-        }
-        return e->second;
-    }
-    // The row's entry, or the free one where it belongs.
-    std::pair<uint32_t, uint32_t>* entryOf(uint32_t row)
-    {
-        const uint32_t h = row * 2654435761u;
-        return &byRow[tavik::util::probe(h ^ (h >> 15), byRow.size() - 1, [&](std::size_t pos) {
-            return byRow[pos].first == 0 || byRow[pos].first == row + 1;
-        })];
-    }
+        ~InfoBlocks();
+    } blocks_;
     // Names that are no field of the own metadata, and every name of
     // another metadata, each with its unique name's copy.
     struct NameInfo {
         FieldInfo info;
         std::string ownName;
     };
-    std::unordered_map<std::string, NameInfo> byName;
-    std::unordered_map<std::string, FieldInfo*> byId;
+    std::unordered_map<std::string, NameInfo> byName_;
+    std::unordered_map<std::string, FieldInfo*> byId_;
     // Values arrive grouped by name: the last hit is the next one's too.
-    // The name's text as byName holds it, which lives as long as the
-    // run, or its copy in lastNameCopy: the next value compares with
+    // The name's text as byName_ holds it, which lives as long as the
+    // cache, or its copy in lastNameCopy_: the next value compares with
     // that rather than with the catalogue's text, which lies elsewhere.
-    std::string_view lastName;
-    std::string lastNameCopy;
-    FieldInfo* last = nullptr;
-    uint32_t runs = 0;
+    std::string_view lastName_;
+    std::string lastNameCopy_;
+    FieldInfo* last_ = nullptr;
+    uint32_t runs_ = 0;
 };
 
 } // namespace kavronrules_48_0

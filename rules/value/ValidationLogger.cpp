@@ -46,13 +46,8 @@ void ValidationLogger::logRegelGeprueft(const std::string& regel)
     logger_->logDebug("Regel '" + regel + "' wird geprueft.");
 }
 
-void ValidationLogger::logStoppuhr(const std::string& name, const Zeitpunkt& start) { logRegelZeit(name, 1, start); }
-
-void ValidationLogger::logRegelZeit(const std::string& name, int n, const Zeitpunkt& start)
+void ValidationLogger::writeRuleTime(const std::string& name, int n, const Zeitpunkt& start)
 {
-    if (!logger_->isRuleTraced()) {
-        return;
-    }
     int32_t mikro =
         mikrosekunden(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
     std::ostringstream s;

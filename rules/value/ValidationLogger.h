@@ -15,7 +15,10 @@ class RtExternalIdentifier;
 // queries through to the caller's ILogger and adds rule traces and timing
 // lines, which are written only while rule tracing is on. The ILogger is
 // not owned and outlives this object.
-class ValidationLogger {
+// Final: the controller calls the hooks around every rule through a
+// pointer, and each then asks the ILogger in line, with no call of its own
+// before that one.
+class ValidationLogger final {
 public:
     using Zeitpunkt = std::chrono::steady_clock::time_point;
 
@@ -52,9 +55,14 @@ public:
         return std::chrono::steady_clock::now();
     }
     // "<name>: <microseconds> microsec" through logDebug.
-    virtual void logStoppuhr(const std::string& name, const Zeitpunkt& start);
-    // As logStoppuhr, with "(n)" after the name when n is not 1.
-    virtual void logRegelZeit(const std::string& name, int n, const Zeitpunkt& start);
+    virtual void logStoppuhr(const std::string& name, const Zeitpunkt& start) { logRegelZeit(name, 1, start); }
+    // As logStoppuhr, with "(n)" after the name when n is not 1. In line
+    // up to the question, as every rule of a run ends with it.
+    virtual void logRegelZeit(const std::string& name, int n, const Zeitpunkt& start)
+    {
+        if (logger_->isRuleTraced()) [[unlikely]]
+            writeRuleTime(name, n, start);
+    }
 
     ILogger* getLogger() const { return logger_; }
 
@@ -62,6 +70,9 @@ public:
     static int32_t mikrosekunden(std::chrono::nanoseconds dauer) { return int32_t(int64_t(dauer.count() / 1000)); }
 
 private:
+    // The timing line of logRegelZeit, made once the logger wants it.
+    void writeRuleTime(const std::string& name, int n, const Zeitpunkt& start);
+
     ILogger* logger_;
 };
 

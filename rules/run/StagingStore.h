@@ -3,7 +3,10 @@
 // The formal check's staging store: the values that passed, kept until
 // they go to the registry in identifier order. Internal to rules/run.
 
+#include "rules/index/FieldStateRegistry.h"
 #include "rules/run/FieldInfoCache.h"
+#include "rules/value/DarstellungsInformation.h"
+#include "rules/value/RtIdentifier.h"
 
 #include "util/StableBlocks.h"
 
@@ -23,6 +26,10 @@
 
 namespace kavronrules_48_0 {
 
+class IDefdatenSteuernummer;
+class IMetaDataValidierung;
+class UsbIndexRegistry;
+
 template <class T, std::size_t kBlock>
 using Runs = tavik::util::StableRuns<T, kBlock>;
 
@@ -33,7 +40,116 @@ using Runs = tavik::util::StableRuns<T, kBlock>;
 // their indices beside them; the identifier is built again when it goes to
 // the registry. While every list ascends, the registry is fed by merging
 // the lists, and each piece is freed once it is passed.
-struct CheckCommand::Checked {
+class StagingStore {
+public:
+    StagingStore() = default;
+    StagingStore(const StagingStore&) = delete;
+    StagingStore& operator=(const StagingStore&) = delete;
+
+    // What making a conversion again needs: the values whose converted text
+    // is their format's conversion keep only the delivered text.
+    struct Conversion {
+        const DarstellungsInformationIntern& darstellung;
+        IDefdatenSteuernummer* defdaten;
+    };
+
+    // The run whose values come next: a FieldInfo whose run differs has no
+    // list in this store yet.
+    void startRun(uint32_t number) { run = number; }
+    uint32_t currentRun() const { return run; }
+    // The values stored.
+    std::size_t size() const { return count; }
+    // Room for a delivered text copied for the checks, kept from value to
+    // value and from check to check.
+    std::string& copyRoom() { return copy; }
+
+    // Whether the identifier was not stored before; then it is stored.
+    // A delivered text that stays in place while the data lives is not
+    // copied.
+    bool add(FieldInfo& info, const RtInternalIdentifier& id, const std::string& value, const std::string& converted,
+             bool textStays = false)
+    {
+        return add(
+            info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, value,
+            converted, textStays);
+    }
+    // As above for the identifier of the field's name, lfdNr and indices,
+    // which identifier() gives where the set of every identifier needs it.
+    template <class Identifier>
+    bool add(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
+             const std::string& value, const std::string& converted, bool textStays, const char* textBytes = nullptr,
+             bool byFormat = false)
+    {
+        List& list = listOf(info, indices.size());
+        if (!all && !ascends(list, lfdNr, indices)) {
+            all.emplace();
+            forEach([this](const Ref& b) { all->insert(b.identifier()); });
+        }
+        if (all && !all->insert(identifier()).second) return false;
+        // textBytes: the same text as value, where the data holds it.
+        const void* w;
+        uint32_t length;
+        // byFormat: converted is the conversion of value by the field's
+        // format.
+        const bool differs = converted != value;
+        if (differs && !byFormat) {
+            w = storePair(value, converted);
+            length = kPair;
+        } else {
+            w = textStays   ? static_cast<const void*>(&value)
+                : textBytes ? static_cast<const void*>(textBytes)
+                            : texts.store(value.data(), value.size());
+            length = textStays ? kInString : uint32_t(value.size());
+            if (differs) length |= kReconvert;
+        }
+        // Every identifier of one list has as many indices; a list that
+        // meets another count is left to the general order below.
+        if (indices.size() != list.levels) {
+            info.shared = true;
+            List& own = lists.emplace_back(info, indices.size());
+            own.append({w, length, lfdNr}, indices.data(), firstEntries, firstIndices, pages);
+        } else {
+            list.append({w, length, lfdNr}, indices.data(), firstEntries, firstIndices, pages);
+        }
+        ++count;
+        return true;
+    }
+
+    // Empty again for the next check of the thread, which then takes the
+    // room of this one instead of allocating its own. Room beyond what a
+    // usual declaration takes is given back.
+    void clear()
+    {
+        const auto bounded = [](auto& v, std::size_t atMost) {
+            v.clear();
+            if (v.capacity() > atMost) std::remove_reference_t<decltype(v)>().swap(v);
+        };
+        bounded(lists, kKeptLists);
+        pages.clear();
+        texts.clear();
+        firstEntries.clear();
+        firstIndices.clear();
+        all.reset();
+        run = 0;
+        count = 0;
+        bounded(ranks, kKeptLists);
+        bounded(ordered, kKeptLists);
+        bounded(heap, kKeptLists);
+        bounded(sequence, kKeptLists);
+        if (copy.capacity() > kKeptText) std::string().swap(copy);
+    }
+    static constexpr std::size_t kKeptText = 4096;
+    static constexpr std::size_t kKeptLists = 1024;
+
+    // Every value stored goes to the registry in identifier order (with
+    // the containers on the path of a value that none delivered, for a
+    // data kind that delivers containers), the index fields' defaults
+    // after them. relevant: the groups of a partial run, empty for all.
+    // conversion: what a conversion made again needs.
+    void handOver(FieldStateRegistry& registry, IMetaDataValidierung& meta, const IdentifierPatterns& relevant,
+                  const Conversion& conversion);
+
+private:
     struct Entry {
         // The delivered text where the data hold it as a string (kind
         // kInString); both texts in texts, each after its length, where the
@@ -315,32 +431,6 @@ struct CheckCommand::Checked {
     std::vector<Head> heap;
     std::vector<Head> sequence;
 
-    // Empty again for the next check of the thread, which then takes the
-    // room of this one instead of allocating its own. Room beyond what a
-    // usual declaration takes is given back.
-    void clear()
-    {
-        const auto bounded = [](auto& v, std::size_t atMost) {
-            v.clear();
-            if (v.capacity() > atMost) std::remove_reference_t<decltype(v)>().swap(v);
-        };
-        bounded(lists, kKeptLists);
-        pages.clear();
-        texts.clear();
-        firstEntries.clear();
-        firstIndices.clear();
-        all.reset();
-        run = 0;
-        count = 0;
-        bounded(ranks, kKeptLists);
-        bounded(ordered, kKeptLists);
-        bounded(heap, kKeptLists);
-        bounded(sequence, kKeptLists);
-        if (copy.capacity() > kKeptText) std::string().swap(copy);
-    }
-    static constexpr std::size_t kKeptText = 4096;
-    static constexpr std::size_t kKeptLists = 1024;
-
     template <class F>
     void forEach(F&& f) const
     {
@@ -375,58 +465,6 @@ struct CheckCommand::Checked {
         const int32_t* indices = s.indices + std::size_t(s.count - 1) * list.levels;
         if (lfdNr != lastEntry.lfdNr) return lfdNr > lastEntry.lfdNr;
         return std::lexicographical_compare(indices, indices + list.levels, idIndices.begin(), idIndices.end());
-    }
-
-    // Whether the identifier was not stored before; then it is stored.
-    // A delivered text that stays in place while the data lives is not
-    // copied.
-    bool add(FieldInfo& info, const RtInternalIdentifier& id, const std::string& value, const std::string& converted,
-             bool textStays = false)
-    {
-        return add(
-            info, id.getLfdNr(), id.getIndices(), [&id]() -> const RtInternalIdentifier& { return id; }, value,
-            converted, textStays);
-    }
-    // As above for the identifier of the field's name, lfdNr and indices,
-    // which identifier() gives where the set of every identifier needs it.
-    template <class Identifier>
-    bool add(FieldInfo& info, int32_t lfdNr, const std::vector<int32_t>& indices, Identifier&& identifier,
-             const std::string& value, const std::string& converted, bool textStays, const char* textBytes = nullptr,
-             bool byFormat = false)
-    {
-        List& list = listOf(info, indices.size());
-        if (!all && !ascends(list, lfdNr, indices)) {
-            all.emplace();
-            forEach([this](const Ref& b) { all->insert(b.identifier()); });
-        }
-        if (all && !all->insert(identifier()).second) return false;
-        // textBytes: the same text as value, where the data holds it.
-        const void* w;
-        uint32_t length;
-        // byFormat: converted is the conversion of value by the field's
-        // format.
-        const bool differs = converted != value;
-        if (differs && !byFormat) {
-            w = storePair(value, converted);
-            length = kPair;
-        } else {
-            w = textStays   ? static_cast<const void*>(&value)
-                : textBytes ? static_cast<const void*>(textBytes)
-                            : texts.store(value.data(), value.size());
-            length = textStays ? kInString : uint32_t(value.size());
-            if (differs) length |= kReconvert;
-        }
-        // Every identifier of one list has as many indices; a list that
-        // meets another count is left to the general order below.
-        if (indices.size() != list.levels) {
-            info.shared = true;
-            List& own = lists.emplace_back(info, indices.size());
-            own.append({w, length, lfdNr}, indices.data(), firstEntries, firstIndices, pages);
-        } else {
-            list.append({w, length, lfdNr}, indices.data(), firstEntries, firstIndices, pages);
-        }
-        ++count;
-        return true;
     }
 
     static constexpr std::size_t kFirstLists = 64;
@@ -477,6 +515,30 @@ struct CheckCommand::Checked {
         const std::string_view value = partOf(static_cast<const char*>(e.value));
         return partOf(value.data() + value.size());
     }
+
+    // The hand-over's steps (StagingStore.cpp).
+    // Where the values go, and the room a conversion made again is made in.
+    struct Destination;
+    // One value into the registry, its occurrence made internal.
+    void enter(Destination& to, const Ref& value);
+    // Every list ascends and no two share a field id: the lists are merged
+    // in identifier order.
+    void handOverMerged(Destination& to);
+    // The lists in the merge's order, in ordered.
+    void rankLists();
+    // The lists ordered[start, end) of one length of field id and one count
+    // of indices, with few values in all: sorted at once.
+    void handOverSorted(Destination& to, std::size_t start, std::size_t end, std::size_t valueCount);
+    // The same with many values: merged through a heap, each piece freed
+    // once passed.
+    void handOverHeap(Destination& to, std::size_t start, std::size_t end);
+    // Any other store: every value sorted, with the containers its path
+    // needs.
+    void handOverInOrder(Destination& to, IMetaDataValidierung& meta, const IdentifierPatterns& relevant);
+    // The containers on the path of a sorted value that no value of the
+    // sequence is, registered as occurrences where their area has them.
+    std::set<RtInternalIdentifier> missingContainers(const std::vector<Ref>& sorted, IMetaDataValidierung& meta,
+                                                     const IdentifierPatterns& relevant, UsbIndexRegistry& usb);
 };
 
 } // namespace kavronrules_48_0
