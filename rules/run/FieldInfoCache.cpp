@@ -2,6 +2,7 @@
 
 #include "rules/iface/IMetaDataValidierung.h"
 
+#include "util/Hash.h"
 #include "util/OpenAddressing.h"
 #include "util/ThreadSpare.h"
 
@@ -45,8 +46,8 @@ FieldInfoCache::InfoBlocks::~InfoBlocks()
 
 uint32_t& FieldInfoCache::placeOf(uint32_t row)
 {
-    if (2 * (rowsUsed_ + 1) > byRow_.size()) {
-        RowTable old(std::max<std::size_t>(128, 2 * byRow_.size()));
+    if (tavik::util::isOverHalfFull(rowsUsed_ + 1, byRow_.size())) {
+        RowTable old(tavik::util::slotsFor(rowsUsed_ + 1));
         old.swap(byRow_);
         for (const auto& entry : old)
             if (entry.first != 0) *entryOf(entry.first - 1) = entry;
@@ -61,8 +62,7 @@ uint32_t& FieldInfoCache::placeOf(uint32_t row)
 
 std::pair<uint32_t, uint32_t>* FieldInfoCache::entryOf(uint32_t row)
 {
-    const uint32_t h = row * 2654435761u;
-    return &byRow_[tavik::util::probe(h ^ (h >> 15), byRow_.size() - 1, [&](std::size_t pos) {
+    return &byRow_[tavik::util::probe(tavik::util::mixBits(row), byRow_.size() - 1, [&](std::size_t pos) {
         return byRow_[pos].first == 0 || byRow_[pos].first == row + 1;
     })];
 }

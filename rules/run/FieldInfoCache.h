@@ -8,6 +8,7 @@
 #include "rules/meta/MetaDatenartVZApp.h"
 #include "rules/meta/MetaFeld.h"
 
+#include "util/Hash.h"
 #include "util/StableBlocks.h"
 
 #include <optional>
@@ -138,8 +139,8 @@ private:
         FieldInfo info;
         std::string ownName;
     };
-    std::unordered_map<std::string, NameInfo> byName_;
-    std::unordered_map<std::string, FieldInfo*> byId_;
+    std::unordered_map<std::string, NameInfo, tavik::util::TextHash> byName_;
+    std::unordered_map<std::string, FieldInfo*, tavik::util::TextHash> byId_;
     // Values arrive grouped by name: the last hit is the next one's too.
     // The name's text as byName_ holds it, which lives as long as the
     // cache, or its copy in lastNameCopy_: the next value compares with

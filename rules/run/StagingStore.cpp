@@ -5,6 +5,8 @@
 #include "rules/iface/IMetaDataValidierung.h"
 #include "rules/value/RuntimeUtils.h"
 
+#include "util/Hash.h"
+
 #include <unordered_map>
 
 namespace kavronrules_48_0 {
@@ -200,7 +202,7 @@ std::set<RtInternalIdentifier> StagingStore::missingContainers(const std::vector
                                                                UsbIndexRegistry& usb)
 {
     std::set<RtInternalIdentifier> parents;
-    std::unordered_map<std::string, bool> usbOf;
+    std::unordered_map<std::string, bool, tavik::util::TextHash> usbOf;
     const auto isStored = [&](const RtInternalIdentifier& id) {
         const auto hit =
             std::lower_bound(sorted.begin(), sorted.end(), id,
