@@ -83,7 +83,7 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
             const IFormatDefinition* format = formatOf(t);
             const int32_t combinations = int32_t(t.getLevels().back().hi) - lines.lo + 1;
             if (lines.hi < t.getLevels().back().hi) combiner.addMissing(format);
-            FieldTemplate::Aufloesung plain = lines.first;
+            FieldTemplate::Resolution plain = lines.first;
             int64_t walked = 0;
             for (int64_t line = lines.lo; line <= lines.hi; ++line, ++walked) {
                 plain.indices[plain.count - 1] = int32_t(line);

@@ -35,10 +35,10 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
     const IndexList& indices = binding.getIndices();
     const std::vector<IndexRange>& levels = t.getLevels();
-    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty()) return false;
+    if (t.getFirstLevel().lo == kCurrentLevel && indices.empty()) return false;
     for (std::size_t i = 1; i <= levels.size(); ++i) {
         int32_t lower = levels[i - 1].lo;
-        if (lower == kLevelAktuell) {
+        if (lower == kCurrentLevel) {
             if (i >= indices.size()) return false;
             lower = indices[i];
         }
@@ -146,7 +146,7 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         LineRun lines;
         if (lineRun(t, b, mode != Full, lines) &&
             (mode != Clamped || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
-            FieldTemplate::Aufloesung plain = lines.first;
+            FieldTemplate::Resolution plain = lines.first;
             for (int64_t line = lines.lo; line <= lines.hi; ++line) {
                 plain.indices[plain.count - 1] = int32_t(line);
                 const ResolvedOperand occurrence(t, plain);
