@@ -100,9 +100,9 @@ const std::string& RuntimeController::findValue(const RtInternalIdentifier& id) 
     return registry_->findValue(id);
 }
 
-const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
+const IFormatDefinition* RuntimeController::formatOf(const std::string& fieldId) const
 {
-    return meta_->getFormatDefinition(feldId);
+    return meta_->getFormatDefinition(fieldId);
 }
 
 const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) const

@@ -453,7 +453,7 @@ private:
     bool lineRun(const FieldTemplate& t, const IterationState& b, bool clamp, LineRun& out) const;
     bool clampPlain(BoundFieldTemplate& bound) const;
     bool clampPrecise(BoundFieldTemplate& bound) const;
-    const IFormatDefinition* formatOf(const std::string& feldId) const;
+    const IFormatDefinition* formatOf(const std::string& fieldId) const;
     // The same for an operand's field, kept per field key for the run.
     const IFormatDefinition* formatOf(const FieldTemplate& t) const;
     const std::string& findValue(const ResolvedOperand& o) const;
