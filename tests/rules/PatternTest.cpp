@@ -65,9 +65,9 @@ TEST(Pattern, GroupsAndRanges)
     EXPECT_EQ(m.group(1), "01");
     EXPECT_EQ(m.group(3), "02");
     EXPECT_EQ(m.group(4), "");
-    EXPECT_EQ(m.groupRange(2), OffsetRange(2, 3));
-    EXPECT_EQ(m.groupRange(9), OffsetRange(0, 0));
-    EXPECT_EQ(m.getEnde(), OffsetRange(5, 0));
+    EXPECT_EQ(m.groupRange(2), Versatzbereich(2, 3));
+    EXPECT_EQ(m.groupRange(9), Versatzbereich(0, 0));
+    EXPECT_EQ(m.getEnde(), Versatzbereich(5, 0));
     // matches resets the search position, so it may be asked again.
     EXPECT_TRUE(m.matches());
     EXPECT_FALSE(m.find());
