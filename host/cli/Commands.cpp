@@ -120,7 +120,7 @@ std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const
 // last error names the reason of any failure from here on.
 uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& request, bool nds)
 {
-    StandInHost::instance().logService().forgetErrors();
+    StandInHost::instance().logService().vergissFehler();
     return nds ? service.readNds(&request) : service.readEds(&request);
 }
 
@@ -245,7 +245,7 @@ int runCheck(const Options& o, std::ostream& out)
     uint32_t code = readDeclaration(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
-    if (request.hadInvalidRange()) {
+    if (request.hatteUngueltigenBereich()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
     }
     if (code == 0) {
@@ -399,7 +399,7 @@ struct Auskunft {
     std::string dateiVersion;
     std::string pluginVersion;
     std::vector<int> typen;
-    std::vector<Registry::Registration> dienste;
+    std::vector<Registry::Eintragung> dienste;
     std::vector<std::pair<std::string, std::string>> verarbeitung;
     std::string schemaVersion;
     std::optional<std::string> hauptschema;

@@ -57,7 +57,7 @@ void Plugin::initialize(Registry& registry) const
 
 void* Plugin::serviceGetter(const Registry& registry, int typ) const
 {
-    const Registry::Registration* r = registry.find(typ);
+    const Registry::Eintragung* r = registry.find(typ);
     if (r == nullptr) {
         throw CliError{"the plug-in " + path_ + " registered no service of type " + std::to_string(typ)};
     }

@@ -67,10 +67,10 @@ int run(const Options& o)
 {
     auto& host = tavik::host::StandInHost::instance();
     for (const auto& file : o.settingsFiles) {
-        host.settings().loadFile(file);
+        host.settings().ladeDatei(file);
     }
     for (const auto& option : o.settings) {
-        host.settings().applyOption(option);
+        host.settings().wendeOptionAn(option);
     }
     warneVorUnbekanntenEinstellungen(host.settings());
     host.logService().setThreshold(o.logLevel);
@@ -112,7 +112,7 @@ int finish(int status, const Options& o)
         std::cerr << "tavik-host: cannot write standard output\n";
         return 2;
     }
-    if (!o.logFile.empty() && tavik::host::StandInHost::instance().logService().fileFailed()) {
+    if (!o.logFile.empty() && tavik::host::StandInHost::instance().logService().dateiFehlgeschlagen()) {
         std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.logFile) << "\n";
         return 2;
     }

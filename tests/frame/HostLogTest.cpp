@@ -15,13 +15,13 @@
 
 namespace {
 
-using tavik::host::LogCapture;
+using tavik::host::Protokollmitschnitt;
 using tavik::host::StandInHost;
 using Lines = std::vector<std::pair<int, std::string>>;
 
 TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
 {
-    LogCapture capture;
+    Protokollmitschnitt capture;
     {
         tavik::zop2::TraceScope scope(2, "tavik::zop2::SelectListService::getSelectList");
         tavik::zop2::writeLog(1, "mitten");
@@ -47,7 +47,7 @@ struct Tausenderpunkt : std::numpunct<char> {
 
 TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
 {
-    LogCapture capture;
+    Protokollmitschnitt capture;
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Tausenderpunkt));
     tavik::zop2::writeLog(2, "Beginne PDF-Erstellung von ", 1500, " Nutzdatenbloecken, ", 2.5);
     // Lines of texts and integers alone are put together without a stream.
@@ -60,9 +60,9 @@ TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
 
 TEST(HostLog, ACaptureFromALevelOnKeepsItsLinesOrTheLastAloneBesideAWholeOne)
 {
-    LogCapture alle;
-    LogCapture fehler(4);
-    LogCapture letzte(4, LogCapture::Umfang::Letzte);
+    Protokollmitschnitt alle;
+    Protokollmitschnitt fehler(4);
+    Protokollmitschnitt letzte(4, Protokollmitschnitt::Umfang::Letzte);
     EXPECT_EQ(letzte.entnimmLetzte(), "");
     tavik::zop2::writeLog(4, "erster Fehler");
     tavik::zop2::writeLog(3, "Warnung");
@@ -84,15 +84,15 @@ TEST(HostLog, WithoutALogServiceLinesAreDropped)
     // The factory is looked up once per process; make sure that happened
     // while the service was there, so the test sees the factory answer null.
     ASSERT_NE(tavik::zop2::getLogService(), nullptr);
-    LogCapture capture;
-    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, false);
+    Protokollmitschnitt capture;
+    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, false);
     EXPECT_EQ(tavik::zop2::getLogService(), nullptr);
     tavik::zop2::writeLog(4, "verloren");
     tavik::zop2::writeLog(4, "verloren ", 1);
     {
         tavik::zop2::TraceScope scope(2, "op");
     }
-    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, true);
+    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, true);
     tavik::zop2::writeLog(4, "da");
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"da"}));
 }

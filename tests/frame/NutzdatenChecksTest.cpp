@@ -104,7 +104,7 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
         lauf.erkl.addWert(ZOPIdentifier("/EUER/A/Bfa", false), "2");
         lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
         lauf.erkl.addWert(ZOPIdentifier("9999999", false), "4");
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(step), code::kEingefuegtesFeld);
         int markiert = 0, unbekannt = 0;
         for (const auto& [level, text] : log.lines()) {

@@ -125,7 +125,7 @@ TEST(SelectListService, OneFieldUnderTheKeyAsAsked)
     AuswahlMeta m;
     SelectListService service(&m.meta, nullptr);
     std::string xml;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(service.getSelectList("100", xml), code::kOk);
     EXPECT_NE(xml.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
     EXPECT_NE(xml.find("TavikGetAuswahlListen xmlns=\"http://www.tavik.example/TavikXML/1.0/TavikGetAuswahlListen\""),
@@ -147,7 +147,7 @@ TEST(SelectListService, FieldsWithoutListsAndUnknownFields)
     AuswahlMeta m;
     SelectListService service(&m.meta, nullptr);
     std::string xml;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(service.getSelectList("300", xml), code::kKeineAuswahllisten);
     EXPECT_EQ(xml, "");
     EXPECT_TRUE(log.contains("Keine Auswahllisten-Daten fuer die angegebene Datenart-Version vorhanden."));

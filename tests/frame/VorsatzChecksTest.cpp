@@ -84,7 +84,7 @@ TEST(CheckVorsatz, LogLinesNameTheValueAndTheAllowedValues)
     Lauf lauf;
     lauf.erkl.setVersion("");
     lauf.erkl.setCopyright(std::string(51, 'a'));
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     lauf.vorsatz();
     EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist leer"));
     EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist nicht 2"));

@@ -387,7 +387,7 @@ TEST(PrintObjects, LocalScopesReadThroughAndWriteLocally)
 TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
 {
     Umgebung u;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     ASSERT_EQ(u.run(), 0);
     EXPECT_EQ(u.ereignisse, (std::vector<std::string>{"block", "feld eins", "mzi 1", "feld zwei-a", "mzi 2",
                                                       "feld zwei-b", "feld drei"}));
@@ -422,7 +422,7 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
     };
     for (const auto& c : cases) {
         Umgebung u;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(u.run(c.vorlage), PdfPrintEngine::kDruckFehler) << c.zeile;
         bool gefunden = false;
         for (const auto& t : log.texts()) gefunden = gefunden || t.find(c.zeile) != std::string::npos;
@@ -633,7 +633,7 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
 {
     Umgebung u;
     u.daten.pdf = "/kein-ordner-" + std::to_string(::getpid()) + "/\x1b[31mrot\n\\.pdf";
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(u.run(), PdfPrintEngine::kDruckFehler);
     const std::string erwartet = "Das PDF /kein-ordner-" + std::to_string(::getpid()) +
                                  "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";

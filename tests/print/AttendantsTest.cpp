@@ -52,7 +52,7 @@ TEST(PropertyPublisher, MappingPublishesFixedNamesAndHidesThree)
 {
     Zustand z;
     auto& l = z.lokal();
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     publisher("MAPPING").beginFeld(&z.state, nullptr, druck::feld(betrag()));
     std::string w;
     EXPECT_TRUE(l.getStringVariable("feld.wert", w));
@@ -110,7 +110,7 @@ TEST(IteratorAttendant, FieldVariablesOfTheLayouts)
     ohne.sachbereich.clear();
     ohne.morla = true;
     auto g = druck::feld(ohne);
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     a.beginFeld(&z.state, nullptr, g);
     EXPECT_EQ(z.text("haru.platzDavor"), "");
     EXPECT_EQ(z.text("feld.sbkey"), "99");

@@ -91,7 +91,7 @@ TEST(Formatter, NumbersAmountsAndAreas)
 
 TEST(Formatter, UnknownFeldformatFallsBackToTextWithOneLine)
 {
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(formatiere("Text", werte("a.b")).text, "a.b");
     EXPECT_TRUE(log.contains("Unbekanntes Feldformat: Text. Es wird das Feldformat 'String' verwendet."));
     const auto zeilen = log.texts().size();
@@ -249,13 +249,13 @@ TEST(Formatter, PredefinedTypes)
     EXPECT_EQ(vordefiniert("EMail", "a@xn--mller-kva.example", nullptr).text, "a@müller.example");
     EXPECT_EQ(vordefiniert("IBAN", "DE02120300000000202051", nullptr).kennzahl, "DE02120300000000202051");
     {
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "12345", nullptr).text, "12345");
         EXPECT_TRUE(log.contains("VordefiniertFormatter: convertToBescheidEWAz fehlgeschlagen bei Feld "
                                  "/EUER/AnlEUER801/6000201"));
     }
     EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "2166123456789", &daten).text, "2166/123456789");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     DataItemDataField::Werte w = werte("x");
     const auto e = formatiere("IDNr", w);
     EXPECT_EQ(e.text, "x");

@@ -96,7 +96,7 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
     {
         Einstellung e("vorher <?xml version=\"1.0\"?><tavikprint/>");
         std::string text;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_TRUE(vorlage(text));
         EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
         EXPECT_TRUE(log.contains("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
@@ -127,7 +127,7 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
          {(ordner / "fehlt.xml").string(), ordner.string(), fifo, std::string("/dev/zero"), gross}) {
         Einstellung e(pfad);
         std::string text;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_FALSE(vorlage(text)) << pfad;
         EXPECT_TRUE(text.empty()) << pfad;
         bool gemeldet = false;
@@ -143,7 +143,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
     {
         tavik::host::Request request;
         Engine engine;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 610001001u);
         EXPECT_TRUE(log.contains("Keine Nutzdaten vorhanden"));
         EXPECT_TRUE(engine.namen.empty());
@@ -152,7 +152,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
         tavik::host::Request request;
         bloecke(request, {});
         Engine engine;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 0u);
         EXPECT_TRUE(log.contains("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
         EXPECT_TRUE(log.contains("Beende PDF-Erstellung: Keine Fehler"));
@@ -162,7 +162,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
     request.environment().pdfDateiname = "/out/beleg.pdf";
     Engine engine;
     engine.codes = {0, 42, 0};
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(drucke(request, engine), 42u);
     EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
     EXPECT_TRUE(engine.mehrere);
