@@ -63,7 +63,7 @@ void HostLogService::log(int level, const std::string& text)
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (level >= 4) {
-        if (firstError_.empty()) firstError_ = text;
+        if (ersterFehler_.empty()) ersterFehler_ = text;
     }
     for (auto* capture : mitschnitte_) {
         if (level < capture->abStufe_) continue;
@@ -112,16 +112,16 @@ bool HostLogService::dateiFehlgeschlagen() const
     return dateiFehlgeschlagen_;
 }
 
-std::string HostLogService::firstError() const
+std::string HostLogService::ersterFehler() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return firstError_;
+    return ersterFehler_;
 }
 
 void HostLogService::vergissFehler()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    firstError_.clear();
+    ersterFehler_.clear();
 }
 
 Protokollmitschnitt::Protokollmitschnitt(int fromLevel, Umfang umfang) : abStufe_(fromLevel), umfang_(umfang)

@@ -36,7 +36,7 @@ public:
     // vergissFehler, whatever the threshold: the reason a host shows for a
     // failed operation (later lines tend to repeat the failure in general
     // words).
-    std::string firstError() const;
+    std::string ersterFehler() const;
     void vergissFehler();
 
     // The name written before a line of the level: "DETAIL", "TRACE",
@@ -54,7 +54,7 @@ private:
     std::atomic<int> mitschnittUntergrenze_{INT_MAX};
     std::FILE* file_;
     bool dateiFehlgeschlagen_ = false;
-    std::string firstError_;
+    std::string ersterFehler_;
     std::vector<Protokollmitschnitt*> mitschnitte_;
 };
 
