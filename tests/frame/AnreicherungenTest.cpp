@@ -98,7 +98,7 @@ TEST(AnreichernDrucksteuernummer, OnlyForADeliveredTaxNumber)
 
 TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutErrors)
 {
-    struct Case {
+    struct Fall {
         const char* ordNrArt;
         bool uebermittlung;
         bool fehlerVorher;

@@ -17,7 +17,7 @@ namespace {
 
 using tavik::host::Protokollmitschnitt;
 using tavik::host::StandInHost;
-using Lines = std::vector<std::pair<int, std::string>>;
+using Zeilen = std::vector<std::pair<int, std::string>>;
 
 TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
 {
@@ -31,11 +31,11 @@ TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
         throw std::runtime_error("x");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(capture.lines(), (Lines{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                      {1, "mitten"},
-                                      {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                      {0, "{{ Einstieg >>op<<"},
-                                      {0, "}} Ausstieg >>op<<"}}));
+    EXPECT_EQ(capture.lines(), (Zeilen{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                       {1, "mitten"},
+                                       {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                       {0, "{{ Einstieg >>op<<"},
+                                       {0, "}} Ausstieg >>op<<"}}));
 }
 
 // A German-style global locale must not leak into log lines.
@@ -68,7 +68,7 @@ TEST(HostLog, ACaptureFromALevelOnKeepsItsLinesOrTheLastAloneBesideAWholeOne)
     tavik::zop2::writeLog(3, "Warnung");
     tavik::zop2::writeLog(4, "zweiter Fehler");
     tavik::zop2::writeLog(0, "Detail");
-    EXPECT_EQ(letzte.lines(), (Lines{{4, "zweiter Fehler"}}));
+    EXPECT_EQ(letzte.lines(), (Zeilen{{4, "zweiter Fehler"}}));
     EXPECT_EQ(letzte.entnimmLetzte(), "zweiter Fehler");
     // A line is taken once: the next delivery error does not get it again.
     tavik::zop2::writeLog(3, "Warnung");

@@ -20,7 +20,7 @@ using Lauf = fake::StepLauf;
 
 TEST(CheckAuthentification, FieldMustBeThereExactlyWhenAuthenticated)
 {
-    struct Case {
+    struct Fall {
         bool authentifiziert;
         const char* wert; // null: no value delivered
         uint32_t code;
@@ -46,7 +46,7 @@ TEST(CheckAuthentification, FieldMustBeThereExactlyWhenAuthenticated)
 
 TEST(CheckNdhZusatzInfo, OnlyATextBeginningWithHashBangStops)
 {
-    struct Case {
+    struct Fall {
         std::vector<std::string> infos;
         uint32_t code;
     } cases[] = {
@@ -136,7 +136,7 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
 
 TEST(CheckErklEmpfaenger, RecipientAgainstTaxNumberThenTheRecipientKind)
 {
-    struct Case {
+    struct Fall {
         const char* ordNrArt;
         const char* art;
         const char* empfaenger;
@@ -169,7 +169,7 @@ TEST(CheckErklEmpfaenger, RecipientAgainstTaxNumberThenTheRecipientKind)
 
 TEST(CheckEmpfaenger, EachValidReceiverKind)
 {
-    struct Case {
+    struct Fall {
         const char* gueltig;
         const char* art;
         const char* empfaenger;

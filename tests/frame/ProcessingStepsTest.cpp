@@ -67,7 +67,7 @@ uint32_t runBlock(INutzdatenProcessingStep& step, ZOPDaten& daten)
 
 TEST(ProcessingSteps, MergesTheCodesAndStopsAtTheFirstFailure)
 {
-    struct Case {
+    struct Fall {
         std::vector<uint32_t> codes;
         uint32_t ergebnis;
         int laeufe;

@@ -27,7 +27,7 @@ private:
 
 using tavik::testing::entpacke;
 
-BaseResolverService* resolver()
+BaseResolverService* aufloeser()
 {
     auto* service = new BaseResolverService(nullptr, nullptr, 0, "kavron11_eds_000002_extern.xsd", nullptr, "000002");
     registerEmbeddedSchemas(*service, tavik::euer::kSchemaDaten, tavik::euer::kSchemaNamen, tavik::euer::kSchemaGepackt,
@@ -69,7 +69,7 @@ TEST(ProcessingInfoService, FirstValueOfAKeyStays)
 
 TEST(BaseResolverService, HandsOutThePackedSchemasByExactName)
 {
-    std::unique_ptr<BaseResolverService> service(resolver());
+    std::unique_ptr<BaseResolverService> service(aufloeser());
     std::string name;
     EXPECT_TRUE(service->getSchemaName(name));
     EXPECT_EQ(name, "kavron11_eds_000002_extern.xsd");

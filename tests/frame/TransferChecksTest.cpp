@@ -60,7 +60,7 @@ private:
 
 TEST(CheckMaxNumSammeldaten, LimitAndErrorNumber)
 {
-    struct Case {
+    struct Fall {
         const char* erlaubt; // null: no "allowMultipleData"
         int32_t fehlernummer;
         std::size_t bloecke;

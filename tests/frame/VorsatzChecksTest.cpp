@@ -43,7 +43,7 @@ struct Lauf : fake::StepLauf {
 
 TEST(CheckVorsatz, DeliveryErrorsOfTheHeaderValues)
 {
-    struct Case {
+    struct Fall {
         const char* name;
         void (*setze)(ZOPErklDaten&);
         std::vector<int32_t> fehler;
@@ -116,7 +116,7 @@ TEST(CheckSize, RelationsAndTheirRefusal)
 
 TEST(CheckRueckuebermittlung, ConsistencyOfTheReturnTransmissionData)
 {
-    struct Case {
+    struct Fall {
         const char* name;
         const char* version;
         const char* bescheid;

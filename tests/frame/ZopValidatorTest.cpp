@@ -110,7 +110,7 @@ struct Lauf {
 
 TEST(ZopValidator, RuleKindsFollowTheHostsRequest)
 {
-    struct Case {
+    struct Fall {
         bool hinweise, uebermittlung;
         uint32_t regelart;
     } cases[] = {{false, false, 0}, {false, true, 0}, {true, true, 3}, {true, false, 1}};
@@ -129,7 +129,7 @@ TEST(ZopValidator, RuleKindsFollowTheHostsRequest)
 
 TEST(ZopValidator, CodeFromTheFindings)
 {
-    struct Case {
+    struct Fall {
         int fehler, hinweise;
         uint32_t code;
         const char* zeile;
@@ -220,7 +220,7 @@ TEST(ZopValidator, EmptyContextsAreErrorsAndTheAdapterSeesTheView)
 
 TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
 {
-    struct Case {
+    struct Fall {
         boost::any version;
         bool an;
     } cases[] = {{std::string("1.3"), false},

@@ -46,12 +46,12 @@ TEST(Settings, UnknownSettingLeavesTheValueUntouched)
 
 TEST(Settings, TruthValues)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         uint32_t answer;
         bool value;
     };
-    const Case cases[] = {
+    const Fall cases[] = {
         {"true", 0, true},
         {"TRUE", 0, true},
         {"1", 0, true},

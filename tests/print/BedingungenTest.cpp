@@ -24,7 +24,7 @@ bool pruefe(Zustand& z)
 TEST(Bedingungen, WatermarksByOperatingModeDocumentTypePrintModeAndSignature)
 {
     using O = std::optional<std::string>;
-    struct Case {
+    struct Fall {
         O betriebsmodus, typ;
         std::optional<int> modus;
         O signiert;
@@ -107,7 +107,7 @@ TEST(Bedingungen, UntersachbereichIsHiddenForDocumentTypesWithoutIt)
 
 TEST(Bedingungen, MziTestsAndTheirLogLines)
 {
-    struct Case {
+    struct Fall {
         int mzi;
         bool erwartet;
         const char* zeile; // expected trace line, or null for none

@@ -100,7 +100,7 @@ TEST(BaseFixation, TestMarkersBecomeTheTestCaseFlag)
 
 TEST(BaseFixation, OperatingModeFromTheHostVariable)
 {
-    struct Case {
+    struct Fall {
         const char* modus; // null: not set
         const char* text;
         const char* zeile;
@@ -131,7 +131,7 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
 
 TEST(BaseFixation, PrintModesAndTheirHints)
 {
-    struct Case {
+    struct Fall {
         int modus;
         const char* name;
         const char* hinweis;
@@ -200,7 +200,7 @@ TEST(BaseFixation, MissingServiceOrGlobalsEndTheFixation)
 
 TEST(BaseFixation, NamesOfTheTaxPayers)
 {
-    struct Case {
+    struct Fall {
         const char *n1, *v1, *n2, *v2, *optional;
         const char* erwartet; // null: no variable
     } cases[] = {
@@ -231,7 +231,7 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
 
 TEST(BaseFixation, BlockTextsSplitIntoSentencesForDocumentTypesThatAskForIt)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         std::vector<std::string> saetze;
     } cases[] = {

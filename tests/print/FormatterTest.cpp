@@ -53,7 +53,7 @@ DataItemDataField::Werte werte(const std::string& wert, const std::string& forma
 
 TEST(Formatter, NumbersAmountsAndAreas)
 {
-    struct Case {
+    struct Fall {
         const char* feldformat;
         const char* wert;
         const char* format;
@@ -109,7 +109,7 @@ TEST(Formatter, YesAndYesNoTexts)
     ja.global->setStringVariable("k_true_drucktext", "Ja (${wert})");
     EXPECT_EQ(formatiere("Ja", werte("1"), &ja).text, "Ja (1)");
 
-    struct Case {
+    struct Fall {
         const char* jaWert; // null: no local variable
         bool texte;
         const char* wert;
@@ -141,7 +141,7 @@ TEST(Formatter, YesAndYesNoTexts)
 
 TEST(Formatter, DatesByPattern)
 {
-    struct Case {
+    struct Fall {
         const char* muster;
         const char* wert;
         const char* text;
@@ -167,7 +167,7 @@ TEST(Formatter, DatesByPattern)
 
 TEST(Formatter, DateRangesInTheAssessmentYear)
 {
-    struct Case {
+    struct Fall {
         const char* kennung;
         const char* wert;
         const char* kennzahl;
