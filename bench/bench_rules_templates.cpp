@@ -14,7 +14,7 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-FieldTemplate ruleOperand()
+FieldTemplate regelOperand()
 {
     return SemanticIndexTemplateBuilder()
         .setFeld("6000603")
@@ -28,14 +28,14 @@ FieldTemplate ruleOperand()
 void BM_BuildOperand(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ruleOperand());
+        benchmark::DoNotOptimize(regelOperand());
     }
 }
 BENCHMARK(BM_BuildOperand);
 
 void BM_ResolveOperand(benchmark::State& state)
 {
-    FieldTemplate t = ruleOperand();
+    FieldTemplate t = regelOperand();
     IterationState binding({-2, 1, 7}, "");
     for (auto _ : state) {
         benchmark::DoNotOptimize(t.resolve(binding));

@@ -14,10 +14,10 @@ using namespace tavik::util;
 
 namespace {
 
-const std::string kValue = "  Müllerstraße 12, 80331 München  ";
-const std::string kPath = "/EUER/Betriebseinnahmen/Umsatzsteuerpflichtige_Betriebseinnahmen/Betrag";
+const std::string kWert = "  Müllerstraße 12, 80331 München  ";
+const std::string kPfad = "/EUER/Betriebseinnahmen/Umsatzsteuerpflichtige_Betriebseinnahmen/Betrag";
 
-std::string longText(std::size_t repeats)
+std::string langerText(std::size_t repeats)
 {
     std::string text;
     for (std::size_t i = 0; i < repeats; ++i) {
@@ -29,14 +29,14 @@ std::string longText(std::size_t repeats)
 void BM_Trim(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(trim(kValue, kBlankSet));
+        benchmark::DoNotOptimize(trim(kWert, kBlankSet));
     }
 }
 BENCHMARK(BM_Trim);
 
 void BM_Utf8Length(benchmark::State& state)
 {
-    const std::string text = longText(static_cast<std::size_t>(state.range(0)));
+    const std::string text = langerText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(utf8Length(text));
     }
@@ -46,7 +46,7 @@ BENCHMARK(BM_Utf8Length)->Arg(1)->Arg(64);
 
 void BM_IsValidCharacterSet(benchmark::State& state)
 {
-    const std::string text = longText(static_cast<std::size_t>(state.range(0)));
+    const std::string text = langerText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(isValidCharacterSet(text, state.range(1) != 0));
     }
@@ -56,7 +56,7 @@ BENCHMARK(BM_IsValidCharacterSet)->Args({64, 0})->Args({64, 1});
 
 void BM_FindInvalidCharacter(benchmark::State& state)
 {
-    const std::string text = longText(64);
+    const std::string text = langerText(64);
     for (auto _ : state) {
         benchmark::DoNotOptimize(findInvalidCharacter(text, true));
     }
@@ -66,7 +66,7 @@ BENCHMARK(BM_FindInvalidCharacter);
 
 void BM_ToUpper(benchmark::State& state)
 {
-    const std::string text = longText(8);
+    const std::string text = langerText(8);
     for (auto _ : state) {
         benchmark::DoNotOptimize(toUpper(text));
     }
@@ -76,7 +76,7 @@ BENCHMARK(BM_ToUpper);
 void BM_CutTokenPath(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::string rest = kPath;
+        std::string rest = kPfad;
         while (!rest.empty()) {
             benchmark::DoNotOptimize(cutToken(rest, "/"));
         }
@@ -87,7 +87,7 @@ BENCHMARK(BM_CutTokenPath);
 void BM_Split(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(split(kPath, "/"));
+        benchmark::DoNotOptimize(split(kPfad, "/"));
     }
 }
 BENCHMARK(BM_Split);
@@ -119,7 +119,7 @@ BENCHMARK(BM_GroupThousands);
 
 void BM_ReplaceAll(benchmark::State& state)
 {
-    const std::string text = longText(16);
+    const std::string text = langerText(16);
     for (auto _ : state) {
         benchmark::DoNotOptimize(replaceAll(text, "ö", "oe"));
     }
@@ -128,7 +128,7 @@ BENCHMARK(BM_ReplaceAll);
 
 void BM_UrlEscape(benchmark::State& state)
 {
-    const std::string text = longText(8);
+    const std::string text = langerText(8);
     for (auto _ : state) {
         benchmark::DoNotOptimize(urlUnescape(urlEscape(text)));
     }

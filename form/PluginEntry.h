@@ -17,7 +17,7 @@ class PluginRegistry;
 
 namespace tavik::euer {
 
-using PluginProperties = std::map<std::string, std::string>;
+using PluginEigenschaften = std::map<std::string, std::string>;
 
 inline constexpr const char* kPluginKey = "EUER_2019";
 inline constexpr const char* kProduktVersion = "39, 2, 2, 0";
@@ -42,13 +42,13 @@ const tavik::zop2::ProcessingInformation& getProcessingInformation();
 
 // Adds key = value when the answer holds a non-empty text and the key is
 // not yet in the map.
-void addPluginProperty(const boost::any& answer, const std::string& key, PluginProperties& properties);
+void addPluginEigenschaft(const boost::any& answer, const std::string& key, PluginEigenschaften& properties);
 
 // The properties registered with every service, read from the validator's
 // fixed data-kind properties.
-PluginProperties buildPluginProperties(const kavronrules_48_0::IERValidator& validator);
+PluginEigenschaften bauePluginEigenschaften(const kavronrules_48_0::IERValidator& validator);
 
-std::string makeTemplateInfo(const std::string& datei, const std::string& version);
+std::string erzeugeVorlagenInfo(const std::string& datei, const std::string& version);
 
 std::string getPluginVersion();
 

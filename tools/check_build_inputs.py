@@ -18,7 +18,7 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 
 # Records the files a script opens for reading; run as its own process.
-AUFZEICHNER = r'''
+RECORDER = r'''
 import os, runpy, sys
 gelesen = set()
 def hook(event, args):
@@ -42,8 +42,8 @@ for p in sorted(q for q in gelesen if '__pycache__' not in q.split(os.sep)):
 '''
 
 
-def gelesene_dateien(script, *args):
-    aus = subprocess.run([sys.executable, '-c', AUFZEICHNER, script] + list(args), check=True,
+def files_read(script, *args):
+    aus = subprocess.run([sys.executable, '-c', RECORDER, script] + list(args), check=True,
                          stdout=subprocess.PIPE, text=True).stdout
     return [p for p in aus.splitlines() if p.startswith(ROOT + os.sep) and os.path.isfile(p)]
 
@@ -54,7 +54,7 @@ def main(argv):
     build = os.path.abspath(argv[0])
     generator = os.path.join(ROOT, 'tools', 'gen_regeln.py')
     faelle = [
-        ('generated/validator/regeln/erzeugt.stamp', gelesene_dateien(generator, '--root', ROOT, '--check')),
+        ('generated/validator/regeln/erzeugt.stamp', files_read(generator, '--root', ROOT, '--check')),
         ('generated/form/EmbeddedSchemas.cpp',
          [os.path.join(ROOT, 'form', 'schemas', n) for n in ('kavron11_eds_000002_extern.xsd', 'eds_000002_11.xsd')]),
         ('generated/form/EmbeddedDruckvorlage.cpp', [os.path.join(ROOT, 'form', 'druckvorlage', 'generiert', '2019_77.xml')]),

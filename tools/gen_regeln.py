@@ -35,17 +35,17 @@ usage: tools/gen_regeln.py [--root DIR] [--sources DIR] [--check] [OUT]
 import os
 import sys
 
-from regeln.check import Formdaten, Quellen
-from regeln.generate import (KOPF, Erzeuger, anzahl_teile, cstr, plan_inc, schreibe, teil_name,
+from regeln.pruefen import Formdaten, Quellen
+from regeln.erzeugen import (KOPF, Erzeuger, anzahl_teile, cstr, plan_inc, schreibe, teil_name,
                              teil_namen, teile, zeilen_spalten)
-from regeln.read import GELESEN, QuellFehler
-import regeln.check
-import regeln.generate
-import regeln.read
+from regeln.lesen import GELESEN, QuellFehler
+import regeln.pruefen
+import regeln.erzeugen
+import regeln.lesen
 
 # The generator's own files are inputs of what it generates too.
-GELESEN.update(os.path.abspath(f) for f in (__file__, regeln.__file__, regeln.read.__file__, regeln.check.__file__,
-                                            regeln.generate.__file__))
+GELESEN.update(os.path.abspath(f) for f in (__file__, regeln.__file__, regeln.lesen.__file__, regeln.pruefen.__file__,
+                                            regeln.erzeugen.__file__))
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -7,7 +7,7 @@ namespace tavik::host::cli {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t utf8Sequence(const std::string& text, std::size_t i)
+std::size_t utf8Folge(const std::string& text, std::size_t i)
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
@@ -40,7 +40,7 @@ std::size_t utf8Sequence(const std::string& text, std::size_t i)
 
 } // namespace
 
-std::string jsonString(const std::string& text)
+std::string jsonText(const std::string& text)
 {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
@@ -49,7 +49,7 @@ std::string jsonString(const std::string& text)
         if (u >= 0x80) {
             // A byte that starts no well-formed sequence becomes U+FFFD, so
             // that the output stays valid JSON whatever the plug-in wrote.
-            const std::size_t n = utf8Sequence(text, i);
+            const std::size_t n = utf8Folge(text, i);
             if (n == 0) {
                 out += "\\ufffd";
                 ++i;

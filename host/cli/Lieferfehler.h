@@ -37,7 +37,7 @@ public:
 private:
     // The last error line alone: a print logs a trace line for every field,
     // a check a warning for every unknown element.
-    LogCapture letzterFehler_{tavik::plugin2::iface::kLogError, LogCapture::Umfang::Letzte};
+    Protokollmitschnitt letzterFehler_{tavik::plugin2::iface::kLogError, Protokollmitschnitt::Umfang::Letzte};
     std::vector<std::string> gruende_;
 };
 

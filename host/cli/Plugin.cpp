@@ -14,15 +14,15 @@ namespace tavik::host::cli {
 // Lazy binding: the plug-in is linked to bind its own symbols at load, so a
 // missing one still fails here with its name; what stays lazy are the calls
 // of the libraries it brings in, most of which a check never makes.
-Plugin::Plugin(const std::string& path) : path_(path), handle_(::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
+Plugin::Plugin(const std::string& path) : pfad_(path), handle_(::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
 {
     if (handle_ == nullptr) {
         const char* why = ::dlerror();
-        throw CliError{"cannot load the plug-in " + path + ": " + (why != nullptr ? why : "unknown reason")};
+        throw CliFehler{"cannot load the plug-in " + path + ": " + (why != nullptr ? why : "unknown reason")};
     }
 }
 
-std::string Plugin::defaultPath()
+std::string Plugin::standardPfad()
 {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -37,31 +37,31 @@ std::string Plugin::defaultPath()
     return path.empty() ? dir + "/../lib/libtavikeuer2019.so" : path.string();
 }
 
-void* Plugin::entry(const std::string& name) const
+void* Plugin::einsprung(const std::string& name) const
 {
     ::dlerror();
     void* symbol = ::dlsym(handle_, name.c_str());
     if (symbol == nullptr) {
-        throw CliError{"the plug-in " + path_ + " has no entry point " + name};
+        throw CliFehler{"the plug-in " + pfad_ + " has no entry point " + name};
     }
     return symbol;
 }
 
 void Plugin::initialize(Registry& registry) const
 {
-    const auto init = entryAs<tavik::plugin2::iface::InitializeFunc>("tavik_plugin2_initialize");
+    const auto init = einsprungAls<tavik::plugin2::iface::InitializeFunc>("tavik_plugin2_initialize");
     if (!init(registry)) {
-        throw CliError{"tavik_plugin2_initialize of " + path_ + " answered false"};
+        throw CliFehler{"tavik_plugin2_initialize of " + pfad_ + " answered false"};
     }
 }
 
-void* Plugin::serviceGetter(const Registry& registry, int typ) const
+void* Plugin::dienstAbfrage(const Registry& registry, int typ) const
 {
-    const Registry::Registration* r = registry.find(typ);
+    const Registry::Eintragung* r = registry.find(typ);
     if (r == nullptr) {
-        throw CliError{"the plug-in " + path_ + " registered no service of type " + std::to_string(typ)};
+        throw CliFehler{"the plug-in " + pfad_ + " registered no service of type " + std::to_string(typ)};
     }
-    return entry(r->exportName);
+    return einsprung(r->exportName);
 }
 
 } // namespace tavik::host::cli

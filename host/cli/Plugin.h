@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/cli/Failure.h"
+#include "host/cli/Fehlschlag.h"
 #include "host/lib/Registry.h"
 
 #include <cstdint>
@@ -10,12 +10,12 @@
 namespace tavik::host::cli {
 
 // A failure that ends the program with exit status 2 and the message.
-struct CliError {
-    std::string message;
+struct CliFehler {
+    std::string meldung;
     // The plug-in's result code of the failure, and its reason where it is
     // other than the message (--json reports both).
     std::optional<uint32_t> code = {};
-    std::string reason = {};
+    std::string grund = {};
     // Where the reader's failure names the place in the declaration.
     std::optional<Leserstelle> stelle = {};
 };
@@ -25,32 +25,32 @@ struct CliError {
 // while the program unwinds.
 class Plugin {
 public:
-    // dlopen of the path; throws CliError when it cannot be loaded.
+    // dlopen of the path; throws CliFehler when it cannot be loaded.
     explicit Plugin(const std::string& path);
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
     // lib/libtavikeuer2019.so beside the directory of the running program.
-    static std::string defaultPath();
+    static std::string standardPfad();
 
-    const std::string& path() const { return path_; }
-    // The exported function of that name; throws CliError naming the entry
+    const std::string& pfad() const { return pfad_; }
+    // The exported function of that name; throws CliFehler naming the entry
     // point when the plug-in lacks it.
-    void* entry(const std::string& name) const;
+    void* einsprung(const std::string& name) const;
     template <class F>
-    F entryAs(const std::string& name) const
+    F einsprungAls(const std::string& name) const
     {
-        return reinterpret_cast<F>(entry(name));
+        return reinterpret_cast<F>(einsprung(name));
     }
 
     // Calls tavik_plugin2_initialize with the registry.
     void initialize(Registry& registry) const;
     // The getter of the service type the plug-in registered; throws
-    // CliError when it registered none or lacks the export it named.
-    void* serviceGetter(const Registry& registry, int typ) const;
+    // CliFehler when it registered none or lacks the export it named.
+    void* dienstAbfrage(const Registry& registry, int typ) const;
 
 private:
-    std::string path_;
+    std::string pfad_;
     void* handle_;
 };
 

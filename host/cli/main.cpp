@@ -1,8 +1,8 @@
 // tavik-host: the command-line host. It loads the plug-in with dlopen and
 // calls only its exported entry points, as the host library does.
-#include "host/cli/Commands.h"
-#include "host/cli/Failure.h"
-#include "host/cli/Options.h"
+#include "host/cli/Befehle.h"
+#include "host/cli/Fehlschlag.h"
+#include "host/cli/Optionen.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/lib/Dateien.h"
@@ -63,57 +63,57 @@ void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
     }
 }
 
-int run(const Options& o)
+int run(const Optionen& o)
 {
     auto& host = tavik::host::StandInHost::instance();
-    for (const auto& file : o.settingsFiles) {
-        host.settings().loadFile(file);
+    for (const auto& file : o.einstellungsdateien) {
+        host.settings().ladeDatei(file);
     }
-    for (const auto& option : o.settings) {
-        host.settings().applyOption(option);
+    for (const auto& option : o.einstellungen) {
+        host.settings().wendeOptionAn(option);
     }
     warneVorUnbekanntenEinstellungen(host.settings());
-    host.logService().setThreshold(o.logLevel);
-    if (!o.logFile.empty() && !host.logService().setFile(o.logFile)) {
+    host.logService().setThreshold(o.protokollstufe);
+    if (!o.protokolldatei.empty() && !host.logService().setFile(o.protokolldatei)) {
         const int grund = errno;
-        throw CliError{"cannot open the log file " + o.logFile + " (" + std::strerror(grund) + ")"};
+        throw CliFehler{"cannot open the log file " + o.protokolldatei + " (" + std::strerror(grund) + ")"};
     }
 
-    if (o.command == "check") {
+    if (o.befehl == "check") {
         return runCheck(o, std::cout);
     }
-    if (o.command == "write-nds") {
+    if (o.befehl == "write-nds") {
         return runWriteNds(o, std::cout);
     }
-    if (o.command == "print") {
+    if (o.befehl == "print") {
         return runPrint(o, std::cout);
     }
-    if (o.command == "info") {
+    if (o.befehl == "info") {
         return runInfo(o, std::cout);
     }
-    if (o.command == "schema") {
+    if (o.befehl == "schema") {
         return runSchema(o, std::cout);
     }
-    return runSelectList(o, std::cout);
+    return runAuswahlliste(o, std::cout);
 }
 
 // Whatever the command wrote must have reached standard output: a full
 // disk or a closed pipe shows itself only when the buffer is flushed.
-bool outputComplete()
+bool ausgabeVollstaendig()
 {
     std::cout.flush();
     return static_cast<bool>(std::cout) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
 
 // The exit status once the command is done: 2 when an output failed.
-int finish(int status, const Options& o)
+int abschliessen(int status, const Optionen& o)
 {
-    if (!outputComplete()) {
+    if (!ausgabeVollstaendig()) {
         std::cerr << "tavik-host: cannot write standard output\n";
         return 2;
     }
-    if (!o.logFile.empty() && tavik::host::StandInHost::instance().logService().fileFailed()) {
-        std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.logFile) << "\n";
+    if (!o.protokolldatei.empty() && tavik::host::StandInHost::instance().logService().dateiFehlgeschlagen()) {
+        std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.protokolldatei) << "\n";
         return 2;
     }
     return status;
@@ -121,14 +121,14 @@ int finish(int status, const Options& o)
 
 // A usage error: its line and where the usage stands; with --json among the
 // arguments also the failure as one object.
-int usageError(const std::vector<std::string>& args, const UsageError& e)
+int meldeAufruffehler(const std::vector<std::string>& args, const Aufruffehler& e)
 {
-    std::cerr << "tavik-host: " << tavik::util::displayText(e.message) << "\n"
-              << "tavik-host: see tavik-host " << (e.command.empty() ? "" : e.command + " ") << "--help\n";
+    std::cerr << "tavik-host: " << tavik::util::displayText(e.meldung) << "\n"
+              << "tavik-host: see tavik-host " << (e.befehl.empty() ? "" : e.befehl + " ") << "--help\n";
     if (std::find(args.begin(), args.end(), "--json") != args.end()) {
-        printFailureJson(std::cout, Failure{2, std::nullopt, e.message});
-        Options o;
-        return finish(2, o);
+        printFehlschlagJson(std::cout, Fehlschlag{2, std::nullopt, e.meldung});
+        Optionen o;
+        return abschliessen(2, o);
     }
     return 2;
 }
@@ -139,33 +139,33 @@ int main(int argc, char** argv)
 {
     entferneTemporaereBeiSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    Options options;
+    Optionen options;
     try {
-        options = parseOptions(args);
-    } catch (const UsageError& e) {
-        return usageError(args, e);
+        options = readOptionen(args);
+    } catch (const Aufruffehler& e) {
+        return meldeAufruffehler(args, e);
     }
-    if (options.help) {
-        std::cout << usageText(options.command);
-        return finish(0, options);
+    if (options.hilfe) {
+        std::cout << aufrufText(options.befehl);
+        return abschliessen(0, options);
     }
     if (options.version) {
         std::cout << "tavik-host " << TAVIK_VERSION << "\n";
-        return finish(0, options);
+        return abschliessen(0, options);
     }
     int status = 2;
     try {
         status = run(options);
-    } catch (const CliError& e) {
-        std::cerr << "tavik-host: " << tavik::util::displayText(e.message) << "\n";
+    } catch (const CliFehler& e) {
+        std::cerr << "tavik-host: " << tavik::util::displayText(e.meldung) << "\n";
         if (options.json) {
-            printFailureJson(std::cout, Failure{2, e.code, e.reason.empty() ? e.message : e.reason, e.stelle});
+            printFehlschlagJson(std::cout, Fehlschlag{2, e.code, e.grund.empty() ? e.meldung : e.grund, e.stelle});
         }
     } catch (const std::exception& e) {
         std::cerr << "tavik-host: " << tavik::util::displayText(e.what()) << "\n";
         if (options.json) {
-            printFailureJson(std::cout, Failure{2, std::nullopt, e.what()});
+            printFehlschlagJson(std::cout, Fehlschlag{2, std::nullopt, e.what()});
         }
     }
-    return finish(status, options);
+    return abschliessen(status, options);
 }

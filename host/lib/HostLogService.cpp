@@ -16,7 +16,7 @@ HostLogService::~HostLogService()
     }
 }
 
-const char* HostLogService::levelName(int level)
+const char* HostLogService::stufenName(int level)
 {
     static const char* const names[] = {"DETAIL", "TRACE", "NOTICE", "WARNING", "ERROR"};
     return names[std::clamp(level, 0, 4)];
@@ -57,25 +57,26 @@ std::string einzeilig(const std::string& text)
 
 void HostLogService::log(int level, const std::string& text)
 {
-    if (level < threshold_.load(std::memory_order_acquire) && level < captureFloor_.load(std::memory_order_acquire)) {
+    if (level < threshold_.load(std::memory_order_acquire) &&
+        level < mitschnittUntergrenze_.load(std::memory_order_acquire)) {
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (level >= 4) {
-        if (firstError_.empty()) firstError_ = text;
+        if (ersterFehler_.empty()) ersterFehler_ = text;
     }
-    for (auto* capture : captures_) {
-        if (level < capture->fromLevel_) continue;
-        if (capture->umfang_ == LogCapture::Umfang::Letzte) capture->lines_.clear();
+    for (auto* capture : mitschnitte_) {
+        if (level < capture->abStufe_) continue;
+        if (capture->umfang_ == Protokollmitschnitt::Umfang::Letzte) capture->lines_.clear();
         capture->lines_.emplace_back(level, text);
     }
     if (level < threshold_.load(std::memory_order_relaxed)) {
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
-    const bool geschrieben = std::fprintf(out, "[%s] %s\n", levelName(level), einzeilig(text).c_str()) >= 0;
+    const bool geschrieben = std::fprintf(out, "[%s] %s\n", stufenName(level), einzeilig(text).c_str()) >= 0;
     if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
-        fileFailed_ = true;
+        dateiFehlgeschlagen_ = true;
     }
 }
 
@@ -101,56 +102,56 @@ bool HostLogService::setFile(const std::string& path)
         std::fclose(file_);
     }
     file_ = opened;
-    fileFailed_ = false;
+    dateiFehlgeschlagen_ = false;
     return true;
 }
 
-bool HostLogService::fileFailed() const
+bool HostLogService::dateiFehlgeschlagen() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return fileFailed_;
+    return dateiFehlgeschlagen_;
 }
 
-std::string HostLogService::firstError() const
+std::string HostLogService::ersterFehler() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return firstError_;
+    return ersterFehler_;
 }
 
-void HostLogService::forgetErrors()
+void HostLogService::vergissFehler()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    firstError_.clear();
+    ersterFehler_.clear();
 }
 
-LogCapture::LogCapture(int fromLevel, Umfang umfang) : fromLevel_(fromLevel), umfang_(umfang)
+Protokollmitschnitt::Protokollmitschnitt(int fromLevel, Umfang umfang) : abStufe_(fromLevel), umfang_(umfang)
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
-    service.captures_.push_back(this);
-    service.captureFloor_.store(std::min(service.captureFloor_.load(std::memory_order_relaxed), fromLevel_),
-                                std::memory_order_release);
+    service.mitschnitte_.push_back(this);
+    service.mitschnittUntergrenze_.store(
+        std::min(service.mitschnittUntergrenze_.load(std::memory_order_relaxed), abStufe_), std::memory_order_release);
 }
 
-LogCapture::~LogCapture()
+Protokollmitschnitt::~Protokollmitschnitt()
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
-    auto& captures = service.captures_;
+    auto& captures = service.mitschnitte_;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
     int lowest = INT_MAX;
-    for (const auto* capture : captures) lowest = std::min(lowest, capture->fromLevel_);
-    service.captureFloor_.store(lowest, std::memory_order_release);
+    for (const auto* capture : captures) lowest = std::min(lowest, capture->abStufe_);
+    service.mitschnittUntergrenze_.store(lowest, std::memory_order_release);
 }
 
-std::vector<std::pair<int, std::string>> LogCapture::lines() const
+std::vector<std::pair<int, std::string>> Protokollmitschnitt::lines() const
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);
     return lines_;
 }
 
-std::vector<std::string> LogCapture::texts() const
+std::vector<std::string> Protokollmitschnitt::texts() const
 {
     std::vector<std::string> result;
     for (const auto& line : lines()) {
@@ -159,13 +160,13 @@ std::vector<std::string> LogCapture::texts() const
     return result;
 }
 
-bool LogCapture::contains(const std::string& text) const
+bool Protokollmitschnitt::contains(const std::string& text) const
 {
     const auto all = texts();
     return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-std::string LogCapture::entnimmLetzte()
+std::string Protokollmitschnitt::entnimmLetzte()
 {
     HostLogService& service = StandInHost::instance().logService();
     std::lock_guard<std::mutex> lock(service.mutex_);

@@ -12,11 +12,11 @@
 
 namespace tavik::host {
 
-class LogCapture;
+class Protokollmitschnitt;
 
 // The stand-in host's log (service 8): lines at or above a threshold go to
 // stderr or to a file, each prefixed with its level's name. Lines of any
-// level can also be captured for inspection (LogCapture).
+// level can also be captured for inspection (Protokollmitschnitt).
 class HostLogService : public tavik::plugin2::iface::LogService {
 public:
     HostLogService();
@@ -31,43 +31,43 @@ public:
     // when it cannot be opened. An empty path returns to stderr.
     bool setFile(const std::string& path);
     // Whether a line failed to reach the file set last (a full disk, say).
-    bool fileFailed() const;
+    bool dateiFehlgeschlagen() const;
     // The text of the first error line (level 4 and up) since the last
-    // forgetErrors, whatever the threshold: the reason a host shows for a
+    // vergissFehler, whatever the threshold: the reason a host shows for a
     // failed operation (later lines tend to repeat the failure in general
     // words).
-    std::string firstError() const;
-    void forgetErrors();
+    std::string ersterFehler() const;
+    void vergissFehler();
 
     // The name written before a line of the level: "DETAIL", "TRACE",
     // "NOTICE", "WARNING", "ERROR"; levels outside 0 to 4 count as the
     // nearest of them.
-    static const char* levelName(int level);
+    static const char* stufenName(int level);
 
 private:
-    friend class LogCapture;
+    friend class Protokollmitschnitt;
     mutable std::mutex mutex_;
     // Read without the lock as well: a line below the threshold that no
     // capture wants (below the lowest level of any) is dropped before the
     // lock that every thread shares.
     std::atomic<int> threshold_;
-    std::atomic<int> captureFloor_{INT_MAX};
+    std::atomic<int> mitschnittUntergrenze_{INT_MAX};
     std::FILE* file_;
-    bool fileFailed_ = false;
-    std::string firstError_;
-    std::vector<LogCapture*> captures_;
+    bool dateiFehlgeschlagen_ = false;
+    std::string ersterFehler_;
+    std::vector<Protokollmitschnitt*> mitschnitte_;
 };
 
 // Records the lines of the level and above that reach the host log while it
 // lives, whatever the threshold: all of them, or only the last one.
-class LogCapture {
+class Protokollmitschnitt {
 public:
     enum class Umfang { Alle, Letzte };
 
-    explicit LogCapture(int fromLevel = 0, Umfang umfang = Umfang::Alle);
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    explicit Protokollmitschnitt(int fromLevel = 0, Umfang umfang = Umfang::Alle);
+    ~Protokollmitschnitt();
+    Protokollmitschnitt(const Protokollmitschnitt&) = delete;
+    Protokollmitschnitt& operator=(const Protokollmitschnitt&) = delete;
 
     std::vector<std::pair<int, std::string>> lines() const;
     // The texts alone, in order.
@@ -79,7 +79,7 @@ public:
 
 private:
     friend class HostLogService;
-    const int fromLevel_;
+    const int abStufe_;
     const Umfang umfang_;
     std::vector<std::pair<int, std::string>> lines_;
 };

@@ -5,7 +5,7 @@
 
 namespace tavik::host {
 
-ProgressReporterImpl::ProgressReporterImpl(Sink sink) : sink_(std::move(sink)) {}
+ProgressReporterImpl::ProgressReporterImpl(Senke sink) : sink_(std::move(sink)) {}
 
 void ProgressReporterImpl::report(int kind, uint32_t current, uint32_t total)
 {
@@ -14,7 +14,7 @@ void ProgressReporterImpl::report(int kind, uint32_t current, uint32_t total)
     }
 }
 
-ProgressReporterImpl::Sink ProgressReporterImpl::stderrSink(std::FILE* ziel, std::chrono::steady_clock::duration ruhe)
+ProgressReporterImpl::Senke ProgressReporterImpl::stderrSenke(std::FILE* ziel, std::chrono::steady_clock::duration ruhe)
 {
     struct State {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();

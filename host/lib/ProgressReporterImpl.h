@@ -14,9 +14,9 @@ namespace tavik::host {
 // operation has run for longer than a second, so short runs stay quiet.
 class ProgressReporterImpl : public tavik::plugin2::iface::ProgressReporter {
 public:
-    using Sink = std::function<void(int kind, uint32_t current, uint32_t total)>;
+    using Senke = std::function<void(int kind, uint32_t current, uint32_t total)>;
 
-    explicit ProgressReporterImpl(Sink sink);
+    explicit ProgressReporterImpl(Senke sink);
     ~ProgressReporterImpl() override = default;
 
     void report(int kind, uint32_t current, uint32_t total) override;
@@ -25,11 +25,11 @@ public:
     // stderr (or ziel) for a report that comes after the reporter's first
     // second (or ruhe) and reaches a new whole percent, and the closing
     // report of such a run.
-    static Sink stderrSink(std::FILE* ziel = stderr,
-                           std::chrono::steady_clock::duration ruhe = std::chrono::seconds(1));
+    static Senke stderrSenke(std::FILE* ziel = stderr,
+                             std::chrono::steady_clock::duration ruhe = std::chrono::seconds(1));
 
 private:
-    Sink sink_;
+    Senke sink_;
 };
 
 } // namespace tavik::host

@@ -18,7 +18,7 @@ bool Registry::registerService(int typ, const std::string& exportName, const std
     return true;
 }
 
-const Registry::Registration* Registry::find(int typ) const
+const Registry::Eintragung* Registry::find(int typ) const
 {
     for (const auto& r : registrations_) {
         if (r.typ == typ) {

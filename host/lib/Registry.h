@@ -10,7 +10,7 @@ namespace tavik::host {
 // The stand-in's plug-in registry: it keeps what a plug-in tells it.
 class Registry : public tavik::plugin2::iface::PluginRegistry {
 public:
-    struct Registration {
+    struct Eintragung {
         int typ = 0;
         std::string exportName;
         std::string pluginKey;
@@ -29,15 +29,15 @@ public:
     const std::string& getDateiVersion() const { return dateiVersion_; }
     const std::string& getPluginVersion() const { return pluginVersion_; }
     // In the order of registration.
-    const std::vector<Registration>& getRegistrations() const { return registrations_; }
+    const std::vector<Eintragung>& getRegistrations() const { return registrations_; }
     // The export registered for a type, or null.
-    const Registration* find(int typ) const;
+    const Eintragung* find(int typ) const;
 
 private:
     std::string produktVersion_;
     std::string dateiVersion_;
     std::string pluginVersion_;
-    std::vector<Registration> registrations_;
+    std::vector<Eintragung> registrations_;
 };
 
 } // namespace tavik::host

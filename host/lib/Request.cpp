@@ -24,11 +24,11 @@ void Request::setNutzdatenblock(const char* beginn, std::size_t laenge)
     if (beginn == nullptr || before(beginn, first) || before(end, beginn) ||
         laenge > static_cast<std::size_t>(end - beginn)) {
         block_.reset();
-        invalidRange_ = true;
+        ungueltigerBereich_ = true;
         return;
     }
     block_ = std::make_pair(static_cast<std::size_t>(beginn - first), laenge);
-    invalidRange_ = false;
+    ungueltigerBereich_ = false;
 }
 
 std::optional<std::string_view> Request::getNutzdatenblock() const

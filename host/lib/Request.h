@@ -110,7 +110,7 @@ public:
     // valid range.
     std::optional<std::string_view> getNutzdatenblock() const;
     // Whether the plug-in handed over a range outside the XML.
-    bool hadInvalidRange() const { return invalidRange_; }
+    bool hatteUngueltigenBereich() const { return ungueltigerBereich_; }
     const std::optional<std::string>& getResultXml() const { return resultXml_; }
     // The data blocks, to be passed on to a later request on the delivery.
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> takeNutzdaten() { return std::move(nutzdaten_); }
@@ -127,7 +127,7 @@ private:
     StandInEnvironment environment_;
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> nutzdaten_;
     std::optional<std::pair<std::size_t, std::size_t>> block_;
-    bool invalidRange_ = false;
+    bool ungueltigerBereich_ = false;
     std::optional<std::string> resultXml_;
     std::map<std::string, std::string> settings_;
 };

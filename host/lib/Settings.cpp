@@ -28,7 +28,7 @@ std::string trimBlanks(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::pair<std::string, std::string> splitOption(const std::string& option)
+std::pair<std::string, std::string> teileOption(const std::string& option)
 {
     const auto eq = option.find('=');
     if (eq == std::string::npos) {
@@ -236,13 +236,13 @@ std::vector<std::string> Settings::names() const
     return result;
 }
 
-void Settings::applyOption(const std::string& option)
+void Settings::wendeOptionAn(const std::string& option)
 {
-    auto [key, value] = splitOption(option);
+    auto [key, value] = teileOption(option);
     set(key, value);
 }
 
-void Settings::loadText(const std::string& text)
+void Settings::ladeText(const std::string& text)
 {
     std::vector<std::pair<std::string, std::string>> parsed;
     std::istringstream in(text);
@@ -255,7 +255,7 @@ void Settings::loadText(const std::string& text)
             continue;
         }
         try {
-            parsed.push_back(splitOption(content));
+            parsed.push_back(teileOption(content));
         } catch (const tavik::exception::TavikException& e) {
             throw tavik::exception::TavikException("Zeile " + std::to_string(number) + ": " + e.getMessage());
         }
@@ -267,7 +267,7 @@ void Settings::loadText(const std::string& text)
     changed();
 }
 
-void Settings::loadFile(const std::string& path)
+void Settings::ladeDatei(const std::string& path)
 {
     std::string content;
     try {
@@ -276,7 +276,7 @@ void Settings::loadFile(const std::string& path)
         throw tavik::exception::TavikException(std::string("Einstellungsdatei: ") + e.what());
     }
     try {
-        loadText(content);
+        ladeText(content);
     } catch (const tavik::exception::TavikException& e) {
         throw tavik::exception::TavikException(path + ", " + e.getMessage());
     }

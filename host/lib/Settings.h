@@ -43,16 +43,16 @@ public:
     // One "KEY=VALUE" option. Blanks around key and value are dropped; the
     // value may itself hold "=". Throws TavikException for a text without
     // "=" or with an empty key.
-    void applyOption(const std::string& option);
+    void wendeOptionAn(const std::string& option);
     // Every line of the text: blank lines and lines beginning with "#" or
     // ";" are skipped, the others are options. A faulty line throws
     // TavikException naming its line number; nothing of the text is applied
     // then.
-    void loadText(const std::string& text);
-    // loadText of a file's contents; throws TavikException naming the file
+    void ladeText(const std::string& text);
+    // ladeText of a file's contents; throws TavikException naming the file
     // when it cannot be read, is no regular file or holds more than
     // kMaxDateiGroesse bytes.
-    void loadFile(const std::string& path);
+    void ladeDatei(const std::string& path);
     static constexpr uint64_t kMaxDateiGroesse = 16u << 20;
 
 private:

@@ -44,7 +44,7 @@ StandInHost& StandInHost::instance()
     return *host;
 }
 
-int settingNumberOr(const std::string& text, const std::string& name, int fallback)
+int einstellungAlsZahlOder(const std::string& text, const std::string& name, int fallback)
 {
     return settingNumber(StandInHost::instance().logService(), name, text).value_or(fallback);
 }
@@ -57,17 +57,17 @@ constexpr uint64_t bit(int id) { return uint64_t{1} << static_cast<unsigned>(id)
 
 } // namespace
 
-void StandInHost::setServiceOffered(int id, bool offered)
+void StandInHost::setDienstAngeboten(int id, bool offered)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (offered) {
-        notOffered_.erase(id);
+        nichtAngeboten_.erase(id);
     } else {
-        notOffered_.insert(id);
+        nichtAngeboten_.insert(id);
     }
     if (imMasken(id)) {
-        const uint64_t maske = notOfferedMask_.load(std::memory_order_relaxed);
-        notOfferedMask_.store(offered ? maske & ~bit(id) : maske | bit(id), std::memory_order_release);
+        const uint64_t maske = nichtAngebotenMaske_.load(std::memory_order_relaxed);
+        nichtAngebotenMaske_.store(offered ? maske & ~bit(id) : maske | bit(id), std::memory_order_release);
     }
 }
 
@@ -130,15 +130,15 @@ std::optional<bool> StandInHost::abgeschaltetLaut(int id)
     return (gelesen.maske & bit(id)) != 0;
 }
 
-bool StandInHost::isServiceOffered(int id)
+bool StandInHost::isDienstAngeboten(int id)
 {
     if (imMasken(id)) {
-        if ((notOfferedMask_.load(std::memory_order_acquire) & bit(id)) != 0) {
+        if ((nichtAngebotenMaske_.load(std::memory_order_acquire) & bit(id)) != 0) {
             return false;
         }
     } else {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (notOffered_.count(id) != 0) {
+        if (nichtAngeboten_.count(id) != 0) {
             return false;
         }
     }
@@ -148,41 +148,41 @@ bool StandInHost::isServiceOffered(int id)
     return !abgeschaltetLautText(id);
 }
 
-void StandInHost::setProgressSink(ProgressReporterImpl::Sink sink)
+void StandInHost::setFortschrittSenke(ProgressReporterImpl::Senke sink)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    progressSink_ = std::move(sink);
+    fortschrittSenke_ = std::move(sink);
 }
 
-ProgressReporterImpl::Sink StandInHost::progressSink()
+ProgressReporterImpl::Senke StandInHost::fortschrittSenke()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return progressSink_ ? progressSink_ : ProgressReporterImpl::stderrSink();
+    return fortschrittSenke_ ? fortschrittSenke_ : ProgressReporterImpl::stderrSenke();
 }
 
-void StandInHost::recordKeyCheck(const std::string& schluessel)
+void StandInHost::merkeSchluesselCheck(const std::string& schluessel)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (checkedKeys_.size() == kMaxCheckedKeys) {
-        checkedKeys_.pop_front();
+    if (gepruefteSchluessel_.size() == kMaxGepruefteSchluessel) {
+        gepruefteSchluessel_.pop_front();
     }
-    checkedKeys_.push_back(schluessel);
+    gepruefteSchluessel_.push_back(schluessel);
 }
 
-std::vector<std::string> StandInHost::checkedKeys()
+std::vector<std::string> StandInHost::gepruefteSchluessel()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {checkedKeys_.begin(), checkedKeys_.end()};
+    return {gepruefteSchluessel_.begin(), gepruefteSchluessel_.end()};
 }
 
 void StandInHost::reset()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        notOffered_.clear();
-        notOfferedMask_.store(0, std::memory_order_release);
-        progressSink_ = nullptr;
-        checkedKeys_.clear();
+        nichtAngeboten_.clear();
+        nichtAngebotenMaske_.store(0, std::memory_order_release);
+        fortschrittSenke_ = nullptr;
+        gepruefteSchluessel_.clear();
     }
     settings_.clear();
     log_.setThreshold(tavik::plugin2::iface::kLogWarning);
@@ -232,7 +232,7 @@ private:
 SettingsService* makeSettings(HostContext*)
 {
     StandInHost& host = StandInHost::instance();
-    if (!host.isServiceOffered(kServiceSettings)) return nullptr;
+    if (!host.isDienstAngeboten(kServiceSettings)) return nullptr;
     static RequestSettings anfrageEinstellungen;
     if (const tavik::host::Request* anfrage = tavik::host::RequestScope::current();
         anfrage != nullptr && !anfrage->getSettings().empty()) {
@@ -243,25 +243,26 @@ SettingsService* makeSettings(HostContext*)
 
 IFileSystemObject* makeFileSystemObject(HostContext*)
 {
-    return StandInHost::instance().isServiceOffered(kServiceFileSystem) ? new tavik::host::FileSystemObject() : nullptr;
+    return StandInHost::instance().isDienstAngeboten(kServiceFileSystem) ? new tavik::host::FileSystemObject()
+                                                                         : nullptr;
 }
 
 ProgressReporter* makeProgressReporter(HostContext*)
 {
     StandInHost& host = StandInHost::instance();
-    return host.isServiceOffered(kServiceProgress) ? new tavik::host::ProgressReporterImpl(host.progressSink())
-                                                   : nullptr;
+    return host.isDienstAngeboten(kServiceProgress) ? new tavik::host::ProgressReporterImpl(host.fortschrittSenke())
+                                                    : nullptr;
 }
 
 SchluesselCheck* makeSchluesselCheck(HostContext*)
 {
     StandInHost& host = StandInHost::instance();
-    if (!host.isServiceOffered(kServiceSchluesselCheck)) {
+    if (!host.isDienstAngeboten(kServiceSchluesselCheck)) {
         return nullptr;
     }
     int antwort = 0;
     if (const auto text = host.settings().find(tavik::host::kSettingSchluesselCheckAntwort)) {
-        antwort = tavik::host::settingNumberOr(*text, tavik::host::kSettingSchluesselCheckAntwort, 0);
+        antwort = tavik::host::einstellungAlsZahlOder(*text, tavik::host::kSettingSchluesselCheckAntwort, 0);
     }
     return new tavik::host::SchluesselCheckImpl(antwort);
 }
@@ -269,7 +270,7 @@ SchluesselCheck* makeSchluesselCheck(HostContext*)
 IHersteller* makeHersteller(HostContext*)
 {
     StandInHost& host = StandInHost::instance();
-    if (!host.isServiceOffered(kServiceHersteller)) {
+    if (!host.isDienstAngeboten(kServiceHersteller)) {
         return nullptr;
     }
     bool antwort = true;
@@ -280,7 +281,7 @@ IHersteller* makeHersteller(HostContext*)
 LogService* makeLogService()
 {
     StandInHost& host = StandInHost::instance();
-    return host.isServiceOffered(kServiceLog) ? &host.logService() : nullptr;
+    return host.isDienstAngeboten(kServiceLog) ? &host.logService() : nullptr;
 }
 
 template <class F>
@@ -293,7 +294,7 @@ FactoryFunc untyped(F factory)
 
 FactoryFunc getFactoryFuncById(int id)
 {
-    if (!StandInHost::instance().isServiceOffered(id)) {
+    if (!StandInHost::instance().isDienstAngeboten(id)) {
         return nullptr;
     }
     switch (id) {

@@ -26,7 +26,7 @@ inline constexpr const char* kSettingMaxInputSize = tavik::plugin2::iface::kEins
 
 // A setting's text as a whole number, or the fallback (with a warning in
 // the host log) when it is none.
-int settingNumberOr(const std::string& text, const std::string& name, int fallback);
+int einstellungAlsZahlOder(const std::string& text, const std::string& name, int fallback);
 
 // The process-wide state of the stand-in host library: its settings, its
 // log, which services it offers and where progress goes. The plug-in and
@@ -40,19 +40,19 @@ public:
 
     // A service that is not offered has no factory; a factory fetched
     // earlier answers null from then on.
-    void setServiceOffered(int id, bool offered);
-    bool isServiceOffered(int id);
+    void setDienstAngeboten(int id, bool offered);
+    bool isDienstAngeboten(int id);
 
-    void setProgressSink(ProgressReporterImpl::Sink sink);
+    void setFortschrittSenke(ProgressReporterImpl::Senke sink);
     // A new sink for one reporter; the stderr sink unless one was set.
-    ProgressReporterImpl::Sink progressSink();
+    ProgressReporterImpl::Senke fortschrittSenke();
 
     // The decoded keys the key check was asked about, oldest first: the
-    // last kMaxCheckedKeys of them, so a long-running host holds a bounded
+    // last kMaxGepruefteSchluessel of them, so a long-running host holds a bounded
     // record however many declarations it checks.
-    static constexpr std::size_t kMaxCheckedKeys = 16;
-    void recordKeyCheck(const std::string& schluessel);
-    std::vector<std::string> checkedKeys();
+    static constexpr std::size_t kMaxGepruefteSchluessel = 16;
+    void merkeSchluesselCheck(const std::string& schluessel);
+    std::vector<std::string> gepruefteSchluessel();
 
     // Everything back as after loading: offered services, settings, sinks,
     // threshold 3 to stderr.
@@ -71,12 +71,12 @@ private:
     std::mutex mutex_;
     Settings settings_;
     HostLogService log_;
-    std::set<int> notOffered_;
-    // notOffered_ for the numbers 0 to 63, read without the lock: every
+    std::set<int> nichtAngeboten_;
+    // nichtAngeboten_ for the numbers 0 to 63, read without the lock: every
     // factory call asks, and the plug-in calls factories at each log line.
-    std::atomic<uint64_t> notOfferedMask_{0};
-    ProgressReporterImpl::Sink progressSink_;
-    std::deque<std::string> checkedKeys_;
+    std::atomic<uint64_t> nichtAngebotenMaske_{0};
+    ProgressReporterImpl::Senke fortschrittSenke_;
+    std::deque<std::string> gepruefteSchluessel_;
 };
 
 } // namespace tavik::host

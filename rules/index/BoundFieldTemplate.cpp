@@ -23,7 +23,7 @@ std::vector<IndexRange> resolveOpenLevels(const std::vector<IndexRange>& levels,
 {
     std::vector<IndexRange> out = levels;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i].lo != kLevelAktuell) continue;
+        if (out[i].lo != kCurrentLevel) continue;
         if (i >= indices.size())
             throw std::invalid_argument(
                 "given iteration state is insufficient to resolve all iterations in given layer spec");
@@ -60,7 +60,7 @@ bool isAccessibleInRun(const FieldStateRegistry& registry, const RtInternalIdent
 // ------------------------------------------------------ BoundFieldTemplate
 
 BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage, const IterationState& binding)
-    : feldId_(vorlage.getFeldId()), lineLevel_(vorlage.hasLineLevel()),
+    : fieldId_(vorlage.getFeldId()), lineLevel_(vorlage.hasLineLevel()),
       semantic_(vorlage.getSemanticTemplate() ? *vorlage.getSemanticTemplate() : SemanticIndexTemplate()),
       projection_(vorlage.getProjection()), binding_(binding), useOuterBinding_(vorlage.useOuterBinding())
 {
@@ -70,12 +70,12 @@ BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage, const Itera
     const IterationState& b = effectiveBinding();
     const IndexList& indices = b.getIndices();
     const std::vector<IndexRange>& levels = vorlage.getLevels();
-    RuleIterationContext::Grenzen lower;
-    RuleIterationContext::Grenzen upper;
+    RuleIterationContext::Bounds lower;
+    RuleIterationContext::Bounds upper;
     lower.reserve(levels.size() + 1);
     upper.reserve(levels.size() + 1);
     const auto fuegeAn = [&](IndexRange level, std::size_t i) {
-        if (level.lo == kLevelAktuell) {
+        if (level.lo == kCurrentLevel) {
             if (i >= indices.size())
                 throw std::invalid_argument(
                     "given iteration state is insufficient to resolve all iterations in given layer spec");
@@ -99,7 +99,7 @@ BoundFieldTemplate::BoundFieldTemplate(const FieldTemplate& vorlage)
 }
 
 BoundFieldTemplate::BoundFieldTemplate(const RtInternalIdentifier& id, const IterationState& binding)
-    : feldId_(id.getFeldId()), lineLevel_(id.getFeldId().empty() || id.getFeldId()[0] != '/'), semantic_(id.getSpec()),
+    : fieldId_(id.getFeldId()), lineLevel_(id.getFeldId().empty() || id.getFeldId()[0] != '/'), semantic_(id.getSpec()),
       projection_(id.getProjection()), binding_(binding)
 {
     const std::vector<int32_t> full = id.getFullIndices();
@@ -111,7 +111,7 @@ BoundFieldTemplate::BoundFieldTemplate(const RtInternalIdentifier& id, const Ite
 }
 
 BoundFieldTemplate::BoundFieldTemplate(const BoundFieldTemplate& other)
-    : feldId_(other.feldId_), context_(std::make_unique<RuleIterationContext>(*other.context_)),
+    : fieldId_(other.fieldId_), context_(std::make_unique<RuleIterationContext>(*other.context_)),
       lineLevel_(other.lineLevel_), semantic_(other.semantic_), projection_(other.projection_),
       binding_(other.binding_), useOuterBinding_(other.useOuterBinding_)
 {
@@ -127,7 +127,7 @@ BoundFieldTemplate& BoundFieldTemplate::operator=(BoundFieldTemplate other)
 
 void BoundFieldTemplate::swap(BoundFieldTemplate& other) noexcept
 {
-    feldId_.swap(other.feldId_);
+    fieldId_.swap(other.fieldId_);
     context_.swap(other.context_);
     std::swap(lineLevel_, other.lineLevel_);
     semantic_.swap(other.semantic_);
@@ -156,7 +156,7 @@ RtInternalIdentifier BoundFieldTemplate::firstIdentifier() const
     const SemanticIndexSpec spec = semantic_.resolveSpec(effectiveBinding());
     TemplateIterator it(*context_);
     const IterationState s = it.next();
-    return identifierAt(feldId_, s, projection_, spec);
+    return identifierAt(fieldId_, s, projection_, spec);
 }
 
 bool BoundFieldTemplate::isLevelRange(std::size_t i) const
@@ -199,7 +199,7 @@ bool BoundFieldTemplate::useOccurrenceIndex(FieldStateRegistry& registry)
 
 bool BoundFieldTemplate::isSelfRestricted(const FieldStateRegistry& registry, bool strict) const
 {
-    const std::set<RtInternalIdentifier>* patterns = registry.relevantPatternsOf(feldId_);
+    const std::set<RtInternalIdentifier>* patterns = registry.relevantPatternsOf(fieldId_);
     if (!patterns) return true;
     const std::size_t levels = context_->getLevelCount();
     std::vector<std::vector<int32_t>> kept;
@@ -244,18 +244,18 @@ void BoundFieldTemplateIterator::rebind(const BoundFieldTemplate& bound)
 RtInternalIdentifier BoundFieldTemplateIterator::next()
 {
     const IterationState& s = iterator_.step();
-    return identifierAt(bound_->feldId_, s, bound_->projection_, spec_);
+    return identifierAt(bound_->fieldId_, s, bound_->projection_, spec_);
 }
 
-bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id)
+bool BoundFieldTemplateIterator::nextPlain(FieldTemplate::Resolution& out, std::optional<RtInternalIdentifier>& id)
 {
     const IterationState& s = iterator_.step();
     const IndexList& v = s.getIndices();
     bool plain = spec_.isPlain() && bound_->projection_.empty() && !v.empty() &&
-                 v.size() - 1 <= FieldTemplate::Aufloesung::kMaxLevels;
+                 v.size() - 1 <= FieldTemplate::Resolution::kMaxLevels;
     for (std::size_t i = 0; plain && i < v.size(); ++i) plain = v[i] > kIndexSemantisch;
     if (!plain) {
-        id.emplace(identifierAt(bound_->feldId_, s, bound_->projection_, spec_));
+        id.emplace(identifierAt(bound_->fieldId_, s, bound_->projection_, spec_));
         return false;
     }
     out.lfdNr = v[0];

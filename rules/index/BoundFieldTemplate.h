@@ -57,7 +57,7 @@ public:
     BoundFieldTemplateIterator iterator() const;
     RtInternalIdentifier firstIdentifier() const;
 
-    const std::string& getFeldId() const { return feldId_; }
+    const std::string& getFeldId() const { return fieldId_; }
     bool hasLineLevel() const { return lineLevel_; }
     std::size_t getLevelCount() const { return context_->getLevelCount(); }
     int32_t getCombinationCount() const { return context_->getCombinationCount(); }
@@ -81,7 +81,7 @@ private:
     void pointContext();
     bool isSelfRestricted(const FieldStateRegistry& registry, bool strict) const;
 
-    std::string feldId_;
+    std::string fieldId_;
     std::unique_ptr<RuleIterationContext> context_;
     bool lineLevel_ = false;
     SemanticIndexTemplate semantic_;
@@ -98,7 +98,7 @@ public:
     // The next occurrence's indices where its identifier is a plain one (no
     // projection, a plain spec, no index standing for a semantic level);
     // otherwise false and the identifier next() would give, in id.
-    bool nextPlain(FieldTemplate::Aufloesung& out, std::optional<RtInternalIdentifier>& id);
+    bool nextPlain(FieldTemplate::Resolution& out, std::optional<RtInternalIdentifier>& id);
     void rebind(const BoundFieldTemplate& bound);
 
 private:

@@ -35,7 +35,7 @@ const std::string& emptyText()
 
 FieldStateRegistry::FieldStateRegistry(const IMetaDataValidierung& meta, const ValidierungsModus& modus,
                                        const DarstellungsInformationIntern& darstellung)
-    : store_(std::make_unique<Store>()), meta_(meta), modus_(modus), darstellung_(darstellung), usb_(meta),
+    : store_(std::make_unique<Store>()), meta_(meta), mode_(modus), darstellung_(darstellung), usb_(meta),
       indexRecords_(meta)
 {
     if (typeid(meta) == typeid(MetaDataValidierungIntern))
@@ -135,7 +135,7 @@ void FieldStateRegistry::addStored(uint32_t slotNumber, int32_t lfdNr, std::span
 
     std::size_t levels = indices.size();
     if (slot.unique && !indices.empty()) {
-        maxZeile_ = std::max(maxZeile_, indices.back());
+        maxLine_ = std::max(maxLine_, indices.back());
         levels = indices.size() - 1;
     }
     if (levelMaxima_.size() < levels) levelMaxima_.resize(levels, 1);
@@ -239,7 +239,7 @@ void FieldStateRegistry::addIndexFieldDefaults()
         if (!format) continue;
         const auto* sValue = boost::any_cast<std::string>(&format->getProperty("SValue"));
         if (!sValue) continue;
-        addField(id, format->convert(*sValue, darstellung_, true, modus_.steuernummerDaten), *sValue);
+        addField(id, format->convert(*sValue, darstellung_, true, mode_.steuernummerDaten), *sValue);
     }
 }
 
@@ -509,8 +509,8 @@ int32_t FieldStateRegistry::getUsbCount() const
 
 IApplikationsBed* FieldStateRegistry::findApplikationsbedingung(const std::string& name) const
 {
-    const auto hit = bedingungen_.find(name);
-    return hit != bedingungen_.end() ? hit->second : nullptr;
+    const auto hit = conditions_.find(name);
+    return hit != conditions_.end() ? hit->second : nullptr;
 }
 
 RtInternalIdentifier FieldStateRegistry::indexFieldIdentifierOf(const RtInternalIdentifier& id) const
@@ -527,7 +527,7 @@ RtInternalIdentifier FieldStateRegistry::indexFieldIdentifierOf(const RtInternal
         throw std::runtime_error("Fehlerhafte Codeerzeugung: Container " + container + " hat kein Indexfeld");
     std::vector<int32_t> result(indices.begin(), indices.begin() + std::ptrdiff_t(std::min(p + 2, indices.size())));
     result.back() = 1;
-    return RtInternalIdentifier(metaFeldText(*fields[0], "UniqueName"), std::move(result), kKeinVorkommen, "",
+    return RtInternalIdentifier(metaFieldText(*fields[0], "UniqueName"), std::move(result), kKeinVorkommen, "",
                                 id.getSpec());
 }
 

@@ -47,10 +47,10 @@ public:
     virtual ~FieldStateRegistry();
 
     // ---- filling
-    void setDaten(IDaten* daten) { daten_ = daten; }
+    void setDaten(IDaten* daten) { data_ = daten; }
     void setApplikationsbedingungen(const std::map<std::string, IApplikationsBed*>& bedingungen)
     {
-        bedingungen_ = bedingungen;
+        conditions_ = bedingungen;
     }
     void setPartialFields(const std::set<IIdentifier*>& requested) { requested_ = requested; }
     void addField(const RtInternalIdentifier& id, const std::string& delivered, const std::string& converted);
@@ -136,7 +136,7 @@ public:
     // The largest occurrence stored in the area, 0 when none.
     int32_t getMaxOccurrencesOfArea(const std::string& area) const;
 
-    int32_t getMaxZeile() const { return maxZeile_; }
+    int32_t getMaxZeile() const { return maxLine_; }
     int32_t getMaxIndex(int32_t level) const;
     int32_t getMaxIndexOfLevel(int32_t level) const;
     const AreaOccurrences* findArea(const std::string& name) const;
@@ -148,7 +148,7 @@ public:
     IApplikationsBed* findApplikationsbedingung(const std::string& name) const;
     const std::set<IIdentifier*>& getRequestedIdentifiers() const { return requested_; }
     const std::set<RtExternalIdentifier>& getRejectedIdentifiers() const { return rejected_; }
-    IDaten* getDaten() const { return daten_; }
+    IDaten* getDaten() const { return data_; }
     OccurrenceIndex& getOccurrenceIndex() { return occurrences_; }
     bool hasRestrictedOccurrences() const { return restrictedOccurrences_; }
     bool isIndexRowRejected(const RtInternalIdentifier& id) const { return indexRecords_.isIndexRowRejected(id); }
@@ -234,7 +234,7 @@ public:
     UsbIndexRegistry& getUsbIndexRegistry() { return usb_; }
     const UsbIndexRegistry& getUsbIndexRegistry() const { return usb_; }
     const IMetaDataValidierung& getMeta() const { return meta_; }
-    const ValidierungsModus& getModus() const { return modus_; }
+    const ValidierungsModus& getModus() const { return mode_; }
     const DarstellungsInformationIntern& getDarstellung() const { return darstellung_; }
 
 private:
@@ -266,13 +266,13 @@ private:
     std::unique_ptr<Store> store_;
     std::set<RtExternalIdentifier> rejected_;
     std::map<std::string, RtExternalIdentifier> nonFields_;
-    int32_t maxZeile_ = 0;
+    int32_t maxLine_ = 0;
     std::map<std::string, AreaOccurrences> areas_;
-    IDaten* daten_ = nullptr;
-    std::map<std::string, IApplikationsBed*> bedingungen_;
+    IDaten* data_ = nullptr;
+    std::map<std::string, IApplikationsBed*> conditions_;
     std::set<IIdentifier*> requested_;
     const IMetaDataValidierung& meta_;
-    const ValidierungsModus& modus_;
+    const ValidierungsModus& mode_;
     const DarstellungsInformationIntern& darstellung_;
     std::set<RtInternalIdentifier> relevantSet_;
     UsbIndexRegistry usb_;

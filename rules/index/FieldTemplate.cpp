@@ -15,7 +15,7 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-bool hatBereich(const IndexRange& r) { return r.lo != r.hi; }
+bool hasArea(const IndexRange& r) { return r.lo != r.hi; }
 
 int32_t lies(const std::string& teil)
 {
@@ -29,7 +29,7 @@ int32_t lies(const std::string& teil)
 IndexRange parseLevel(const std::string& teil)
 {
     if (teil == "e") {
-        return {kLevelAktuell, kLevelAktuell};
+        return {kCurrentLevel, kCurrentLevel};
     }
     if (teil == "-2" || teil == "-4" || teil == "-6") {
         int32_t v = lies(teil);
@@ -39,12 +39,12 @@ IndexRange parseLevel(const std::string& teil)
     return {lies(grenzen.front()), lies(grenzen.back())};
 }
 
-int32_t zuIndex(const std::string& feldId, int32_t lo, const IterationState& b, std::size_t position)
+int32_t toIndex(const std::string& feldId, int32_t lo, const IterationState& b, std::size_t position)
 {
     if (lo == kIndexNachName) {
         return kIndexSemantisch;
     }
-    if (lo != kLevelAktuell) {
+    if (lo != kCurrentLevel) {
         return lo;
     }
     if (position >= b.getIndices().size()) {
@@ -66,8 +66,8 @@ FieldTemplate::FieldTemplate()
 FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vector<IndexRange> levels,
                              std::unique_ptr<SemanticIndexTemplate> semantic, std::string projection,
                              const IIterationFilter* filter, int32_t levelKind, bool useOuterBinding)
-    : useOuterBinding_(useOuterBinding), repeatable_(hatBereich(firstLevel)), levelKind_(int8_t(levelKind)),
-      filter_(filter), firstLevel_(firstLevel), levels_(std::move(levels)), feldId_(std::move(feldId)),
+    : useOuterBinding_(useOuterBinding), repeatable_(hasArea(firstLevel)), levelKind_(int8_t(levelKind)),
+      filter_(filter), firstLevel_(firstLevel), levels_(std::move(levels)), fieldId_(std::move(feldId)),
       semantic_(std::move(semantic)), projection_(std::move(projection))
 {
     // A plain semantic template carries nothing but its kind.
@@ -77,32 +77,32 @@ FieldTemplate::FieldTemplate(std::string feldId, IndexRange firstLevel, std::vec
     }
     bool named = firstLevel_.lo == kIndexNachName;
     for (const IndexRange& r : levels_) {
-        repeatable_ = repeatable_ || hatBereich(r);
+        repeatable_ = repeatable_ || hasArea(r);
         named = named || r.lo == kIndexNachName;
     }
-    if (!feldId_.empty()) {
-        key_ = FieldStateRegistry::keyOf(feldId_);
-        keyedPlain_ = !semantic_ && projection_.empty() && !named && levels_.size() <= Aufloesung::kMaxLevels;
+    if (!fieldId_.empty()) {
+        key_ = FieldStateRegistry::keyOf(fieldId_);
+        keyedPlain_ = !semantic_ && projection_.empty() && !named && levels_.size() <= Resolution::kMaxLevels;
     }
-    setzePlain();
+    setPlain();
 }
 
 // What resolvePlain reads of the levels, taken once: the indices the levels
 // give themselves and the places the binding fills. A level with a range
 // or a semantic index (below -2) rules the plain resolution out.
-void FieldTemplate::setzePlain()
+void FieldTemplate::setPlain()
 {
-    merkmale_ = uint8_t((filter_ ? kMitFilter : 0) | (feldId_.empty() ? kOhneFeld : 0));
-    konstantPlain_ = false;
-    plainNie_ = true;
-    belegt_ = 0;
-    plain_ = Aufloesung();
+    traits_ = uint8_t((filter_ ? kWithFilter : 0) | (fieldId_.empty() ? kWithoutField : 0));
+    constantPlain_ = false;
+    neverPlain_ = true;
+    boundPlaces_ = 0;
+    plain_ = Resolution();
     if (!keyedPlain_) return;
-    Aufloesung a;
+    Resolution a;
     a.count = levels_.size();
     uint16_t belegt = 0;
     const auto level = [&](int32_t lo, std::size_t position, int32_t& v) {
-        if (lo == kLevelAktuell) {
+        if (lo == kCurrentLevel) {
             belegt = uint16_t(belegt | (1u << position));
             return true;
         }
@@ -110,22 +110,22 @@ void FieldTemplate::setzePlain()
         return v > kIndexSemantisch;
     };
     for (std::size_t i = 0; i < levels_.size(); ++i) {
-        if (hatBereich(levels_[i]) || !level(levels_[i].lo, i + 1, a.indices[i])) return;
+        if (hasArea(levels_[i]) || !level(levels_[i].lo, i + 1, a.indices[i])) return;
     }
     if (!level(firstLevel_.lo, 0, a.lfdNr)) return;
     plain_ = a;
-    belegt_ = belegt;
-    plainNie_ = false;
-    konstantPlain_ = belegt == 0 && !useOuterBinding_;
-    if (!filter_ && !repeatable_) merkmale_ = uint8_t(merkmale_ | kEinfachPlain);
+    boundPlaces_ = belegt;
+    neverPlain_ = false;
+    constantPlain_ = belegt == 0 && !useOuterBinding_;
+    if (!filter_ && !repeatable_) traits_ = uint8_t(traits_ | kSimplePlain);
 }
 
 FieldTemplate::FieldTemplate(const FieldTemplate& other)
-    : plain_(other.plain_), key_(other.key_), belegt_(other.belegt_), keyedPlain_(other.keyedPlain_),
-      konstantPlain_(other.konstantPlain_), plainNie_(other.plainNie_), useOuterBinding_(other.useOuterBinding_),
+    : plain_(other.plain_), key_(other.key_), boundPlaces_(other.boundPlaces_), keyedPlain_(other.keyedPlain_),
+      constantPlain_(other.constantPlain_), neverPlain_(other.neverPlain_), useOuterBinding_(other.useOuterBinding_),
       repeatable_(other.repeatable_), plainSemantic_(other.plainSemantic_), levelKind_(other.levelKind_),
-      merkmale_(other.merkmale_), filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_),
-      feldId_(other.feldId_),
+      traits_(other.traits_), filter_(other.filter_), firstLevel_(other.firstLevel_), levels_(other.levels_),
+      fieldId_(other.fieldId_),
       semantic_(other.semantic_ ? std::make_unique<SemanticIndexTemplate>(*other.semantic_) : nullptr),
       projection_(other.projection_)
 {
@@ -153,7 +153,7 @@ FieldTemplate::~FieldTemplate() = default;
 
 void FieldTemplate::swap(FieldTemplate& other) noexcept
 {
-    feldId_.swap(other.feldId_);
+    fieldId_.swap(other.fieldId_);
     std::swap(firstLevel_, other.firstLevel_);
     levels_.swap(other.levels_);
     semantic_.swap(other.semantic_);
@@ -165,11 +165,11 @@ void FieldTemplate::swap(FieldTemplate& other) noexcept
     std::swap(useOuterBinding_, other.useOuterBinding_);
     std::swap(key_, other.key_);
     std::swap(keyedPlain_, other.keyedPlain_);
-    std::swap(konstantPlain_, other.konstantPlain_);
-    std::swap(plainNie_, other.plainNie_);
-    std::swap(belegt_, other.belegt_);
+    std::swap(constantPlain_, other.constantPlain_);
+    std::swap(neverPlain_, other.neverPlain_);
+    std::swap(boundPlaces_, other.boundPlaces_);
     std::swap(plain_, other.plain_);
-    std::swap(merkmale_, other.merkmale_);
+    std::swap(traits_, other.traits_);
 }
 
 const IndexRange& FieldTemplate::getLevel(std::size_t i) const
@@ -195,42 +195,42 @@ RtInternalIdentifier FieldTemplate::resolve(const IterationState& binding) const
     if (useOuterBinding_) {
         b = binding.getOuter();
         if (b == nullptr) {
-            throw std::runtime_error("Fehlerhafte Codeerzeugung: keine aeussere Belegung fuer das Feld " + feldId_);
+            throw std::runtime_error("Fehlerhafte Codeerzeugung: keine aeussere Belegung fuer das Feld " + fieldId_);
         }
     }
     std::vector<int32_t> werte;
     werte.reserve(levels_.size());
     bool semantisch = false;
     for (std::size_t i = 0; i < levels_.size(); ++i) {
-        if (hatBereich(levels_[i])) {
+        if (hasArea(levels_[i])) {
             throw std::invalid_argument("Internal error: the method must not be called for repeatable templates!");
         }
-        int32_t v = zuIndex(feldId_, levels_[i].lo, *b, i + 1);
+        int32_t v = toIndex(fieldId_, levels_[i].lo, *b, i + 1);
         semantisch = semantisch || v == kIndexSemantisch;
         werte.push_back(v);
     }
-    int32_t erster = zuIndex(feldId_, firstLevel_.lo, *b, 0);
+    int32_t erster = toIndex(fieldId_, firstLevel_.lo, *b, 0);
     SemanticIndexSpec spec = semantic_ ? semantic_->resolveSpec(*b) : SemanticIndexSpec();
     if (semantisch && spec.isPlain()) {
         spec = SemanticIndexSpec(b->getName());
     }
-    return RtInternalIdentifier(feldId_, std::move(werte), erster, projection_, spec);
+    return RtInternalIdentifier(fieldId_, std::move(werte), erster, projection_, spec);
 }
 
-bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out) const
+bool FieldTemplate::resolvePlain(const IterationState& binding, Resolution& out) const
 {
-    if (konstantPlain_) {
+    if (constantPlain_) {
         out = plain_;
         return true;
     }
-    if (plainNie_) return false;
+    if (neverPlain_) return false;
     const IterationState* b = useOuterBinding_ ? binding.getOuter() : &binding;
     if (b == nullptr) return false;
     const IndexList& belegung = b->getIndices();
     out = plain_;
     // Indices below -2 stand for semantic levels, which only the identifier
     // path reads.
-    for (uint32_t bits = belegt_; bits != 0; bits &= bits - 1) {
+    for (uint32_t bits = boundPlaces_; bits != 0; bits &= bits - 1) {
         const std::size_t position = std::size_t(std::countr_zero(bits));
         if (position >= belegung.size()) return false;
         const int32_t v = belegung[position];
@@ -242,7 +242,7 @@ bool FieldTemplate::resolvePlain(const IterationState& binding, Aufloesung& out)
 
 RtInternalIdentifier FieldTemplate::toIdentifier(const IterationState& binding) const
 {
-    return identifierAt(feldId_, binding, std::string(), SemanticIndexSpec());
+    return identifierAt(fieldId_, binding, std::string(), SemanticIndexSpec());
 }
 
 FieldTemplate FieldTemplate::fromIdentifier(const RtInternalIdentifier& identifier)
@@ -260,8 +260,8 @@ FieldTemplate FieldTemplate::fromIdentifier(const RtInternalIdentifier& identifi
 
 bool FieldTemplate::operator<(const FieldTemplate& o) const
 {
-    if (feldId_ != o.feldId_) {
-        return feldId_ < o.feldId_;
+    if (fieldId_ != o.fieldId_) {
+        return fieldId_ < o.fieldId_;
     }
     if (firstLevel_ != o.firstLevel_) {
         return firstLevel_ < o.firstLevel_;
@@ -372,7 +372,7 @@ SemanticIndexTemplateBuilder::SemanticIndexTemplateBuilder()
 
 SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setFeld(const std::string& feldId)
 {
-    feldId_ = feldId;
+    fieldId_ = feldId;
     return *this;
 }
 
@@ -438,7 +438,7 @@ SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::setUseOuterBinding(b
 SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::replaceOpenLevels(int32_t v)
 {
     for (IndexRange& r : levels_) {
-        if (r.lo == kLevelAktuell) {
+        if (r.lo == kCurrentLevel) {
             r = {v, v};
         }
     }
@@ -447,7 +447,7 @@ SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::replaceOpenLevels(in
 
 SemanticIndexTemplateBuilder& SemanticIndexTemplateBuilder::loadFrom(const FieldTemplate& vorlage)
 {
-    feldId_ = vorlage.getFeldId();
+    fieldId_ = vorlage.getFeldId();
     firstLevel_ = vorlage.getFirstLevel();
     levels_ = vorlage.getLevels();
     projection_ = vorlage.getProjection();
@@ -460,7 +460,7 @@ FieldTemplate SemanticIndexTemplateBuilder::build() const
 {
     const bool plain = semantic_.getKind() == SemanticIndexSpec::Plain;
     FieldTemplate built(
-        feldId_, firstLevel_, levels_,
+        fieldId_, firstLevel_, levels_,
         plain ? std::unique_ptr<SemanticIndexTemplate>() : std::make_unique<SemanticIndexTemplate>(semantic_),
         projection_, filter_, lineLevel_ ? FieldTemplate::LineLevel : FieldTemplate::NoLineLevel, useOuterBinding_);
     built.plainSemantic_ = plain;

@@ -26,7 +26,7 @@ struct IndexRange {
     bool operator!=(const IndexRange& o) const { return !(*this == o); }
 };
 
-inline constexpr int32_t kLevelAktuell = -1;
+inline constexpr int32_t kCurrentLevel = -1;
 
 // Decides for a complete binding whether an iteration produces it. No
 // generated rule sets one.
@@ -55,7 +55,7 @@ public:
 
     void swap(FieldTemplate& other) noexcept;
 
-    const std::string& getFeldId() const { return feldId_; }
+    const std::string& getFeldId() const { return fieldId_; }
     const IndexRange& getFirstLevel() const { return firstLevel_; }
     const std::vector<IndexRange>& getLevels() const { return levels_; }
     // Raises std::out_of_range "invalid vector subscript" past the end.
@@ -89,7 +89,7 @@ public:
     // binding, when resolve would give one without raising: no projection,
     // no semantic spec, no level by name, no range in a further level. Where
     // it answers false the caller resolves, and resolve raises where it must.
-    struct Aufloesung {
+    struct Resolution {
         static constexpr std::size_t kMaxLevels = 8;
         int32_t lfdNr = 0;
         std::size_t count = 0;
@@ -97,7 +97,7 @@ public:
         const int32_t* begin() const { return indices.data(); }
         const int32_t* end() const { return indices.data() + count; }
     };
-    bool resolvePlain(const IterationState& binding, Aufloesung& out) const;
+    bool resolvePlain(const IterationState& binding, Resolution& out) const;
     // Whether every identifier the template gives is a plain one of its
     // field, by key: no projection, no semantic spec, no level by name.
     bool isKeyedPlain() const { return keyedPlain_; }
@@ -107,10 +107,10 @@ public:
     // semantic spec, one value in every level and resolvable plainly under
     // a binding that fills the places of boundPlaces() (bit 0 the first
     // level, bit i + 1 level i) with indices above -4.
-    bool hasFilter() const { return (merkmale_ & kMitFilter) != 0; }
-    bool hasFeldId() const { return (merkmale_ & kOhneFeld) == 0; }
-    bool isSimplePlain() const { return (merkmale_ & kEinfachPlain) != 0; }
-    uint16_t boundPlaces() const { return belegt_; }
+    bool hasFilter() const { return (traits_ & kWithFilter) != 0; }
+    bool hasFeldId() const { return (traits_ & kWithoutField) == 0; }
+    bool isSimplePlain() const { return (traits_ & kSimplePlain) != 0; }
+    uint16_t boundPlaces() const { return boundPlaces_; }
     static FieldTemplate fromIdentifier(const RtInternalIdentifier& identifier);
 
     bool operator<(const FieldTemplate& other) const;
@@ -124,31 +124,31 @@ private:
 
     // First, in one cache line: what resolvePlain and the walks read of
     // every operand. plain_ holds the indices resolvePlain gives, those
-    // the binding fills (the bits of belegt_: bit 0 the first level, bit
+    // the binding fills (the bits of boundPlaces_: bit 0 the first level, bit
     // i + 1 level i) aside.
-    Aufloesung plain_;
+    Resolution plain_;
     uint32_t key_ = 0;
-    uint16_t belegt_ = 0;
+    uint16_t boundPlaces_ = 0;
     // Whether resolving can only give plain identifiers (see resolvePlain).
     bool keyedPlain_ = false;
     // Whether no level follows the binding, so that resolvePlain gives
     // plain_ under every binding.
-    bool konstantPlain_ = false;
+    bool constantPlain_ = false;
     // Whether a level rules out a plain resolution under any binding.
-    bool plainNie_ = true;
+    bool neverPlain_ = true;
     bool useOuterBinding_;
     bool repeatable_;
     bool plainSemantic_ = false;
     int8_t levelKind_;
-    enum : uint8_t { kMitFilter = 1, kOhneFeld = 2, kEinfachPlain = 4 };
-    uint8_t merkmale_ = kOhneFeld;
+    enum : uint8_t { kWithFilter = 1, kWithoutField = 2, kSimplePlain = 4 };
+    uint8_t traits_ = kWithoutField;
     const IIterationFilter* filter_;
     IndexRange firstLevel_;
     std::vector<IndexRange> levels_;
-    std::string feldId_;
+    std::string fieldId_;
     std::unique_ptr<SemanticIndexTemplate> semantic_;
     std::string projection_;
-    void setzePlain();
+    void setPlain();
 };
 
 // Gives the value of a level addressed by a name: the stored value of
@@ -209,7 +209,7 @@ public:
     FieldTemplate build() const;
 
 private:
-    std::string feldId_;
+    std::string fieldId_;
     IndexRange firstLevel_;
     std::vector<IndexRange> levels_;
     SemanticIndexTemplate semantic_;

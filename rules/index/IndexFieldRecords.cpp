@@ -27,7 +27,7 @@ bool indexAt(const std::vector<int32_t>& indices, std::ptrdiff_t pos, int32_t& o
 
 } // namespace
 
-std::string metaFeldText(const IMetaFeld& feld, const std::string& key)
+std::string metaFieldText(const IMetaFeld& feld, const std::string& key)
 {
     const boost::any& wert = feld.getWert(key);
     if (const auto* text = boost::any_cast<std::string>(&wert)) return *text;
@@ -97,7 +97,7 @@ const std::set<std::string>& IndexFieldRecords::indexFieldPathsOf(const std::str
     if (cached != indexFieldPaths_.end()) return cached->second;
     std::set<std::string> paths = indexFieldPathsOf(parentPath(containerPath));
     for (const IMetaFeld* feld : meta_.getIndexFields(containerPath))
-        if (feld) paths.insert(metaFeldText(*feld, "PfadName"));
+        if (feld) paths.insert(metaFieldText(*feld, "PfadName"));
     return indexFieldPaths_[containerPath] = std::move(paths);
 }
 
@@ -108,7 +108,7 @@ int32_t IndexFieldRecords::findRowByValue(const std::string& containerPath, cons
     if (!rows) return kIndexNichtGefunden;
     const auto& fields = meta_.getIndexFields(containerPath);
     const std::string key =
-        fields.size() == 1 && fields[0] ? normaliseIndexValue(metaFeldText(*fields[0], "UniqueName"), value) : value;
+        fields.size() == 1 && fields[0] ? normaliseIndexValue(metaFieldText(*fields[0], "UniqueName"), value) : value;
     const auto hit = rows->find(key);
     return hit != rows->end() ? hit->second : kIndexNichtGefunden;
 }

@@ -58,6 +58,6 @@ private:
 };
 
 // The PfadName or UniqueName text of a field's metadata.
-std::string metaFeldText(const class IMetaFeld& feld, const std::string& key);
+std::string metaFieldText(const class IMetaFeld& feld, const std::string& key);
 
 } // namespace kavronrules_48_0

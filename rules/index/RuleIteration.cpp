@@ -10,34 +10,34 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-constexpr int64_t kGrosserRaum = 100;
+constexpr int64_t kLargeRoom = 100;
 
-int32_t firstNamedLevel(const RuleIterationContext::Grenzen& lower)
+int32_t firstNamedLevel(const RuleIterationContext::Bounds& lower)
 {
     const auto hit = std::find(lower.begin(), lower.end(), kIndexNachName);
     return hit == lower.end() ? -1 : int32_t(hit - lower.begin());
 }
 
-void pruefeLaengen(const RuleIterationContext::Grenzen& lower, const RuleIterationContext::Grenzen& upper)
+void checkLengths(const RuleIterationContext::Bounds& lower, const RuleIterationContext::Bounds& upper)
 {
     if (upper.size() != lower.size())
         throw std::invalid_argument("Fehlerhafte Codeerzeugung: Unter- und Obergrenzen haben verschiedene Laengen");
 }
 
-IndexList alsIndizes(const RuleIterationContext::Grenzen& indices) { return IndexList(indices.begin(), indices.end()); }
+IndexList asIndices(const RuleIterationContext::Bounds& indices) { return IndexList(indices.begin(), indices.end()); }
 
 } // namespace
 
 RuleIterationContext::RuleIterationContext(std::initializer_list<int32_t> lower, std::initializer_list<int32_t> upper)
     : lower_(lower), upper_(upper), semanticPos_(firstNamedLevel(lower_))
 {
-    pruefeLaengen(lower_, upper_);
+    checkLengths(lower_, upper_);
 }
 
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper)
     : lower_(lower.begin(), lower.end()), upper_(upper.begin(), upper.end()), semanticPos_(firstNamedLevel(lower_))
 {
-    pruefeLaengen(lower_, upper_);
+    checkLengths(lower_, upper_);
 }
 
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper,
@@ -61,7 +61,7 @@ RuleIterationContext::RuleIterationContext(std::span<const int32_t> lower, std::
     : lower_(lower.begin(), lower.end()), upper_(upper.begin(), upper.end()), semanticPos_(firstNamedLevel(lower_)),
       filter_(filter), outer_(outer)
 {
-    pruefeLaengen(lower_, upper_);
+    checkLengths(lower_, upper_);
 }
 
 RuleIterationContext::RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper,
@@ -98,7 +98,7 @@ IterationState RuleIterationContext::firstOrDefaultState() const
 {
     TemplateIterator it(*this);
     if (it.hasNext()) return it.next();
-    IndexList indices = alsIndizes(lower_);
+    IndexList indices = asIndices(lower_);
     if (semanticPos_ >= 0) indices[std::size_t(semanticPos_)] = 1;
     return IterationState(std::move(indices), "");
 }
@@ -124,7 +124,7 @@ bool RuleIterationContext::useOccurrenceIndexIfLarge(OccurrenceIndex* index)
         const int64_t width = int64_t(upper_[i]) - lower_[i] + 1;
         if (width <= 0) continue;
         product *= width;
-        if (product > kGrosserRaum) {
+        if (product > kLargeRoom) {
             occurrenceIndex_ = index;
             return true;
         }
@@ -163,7 +163,7 @@ TemplateIterator::TemplateIterator(const RuleIterationContext& context) : contex
 IterationState TemplateIterator::next()
 {
     if (!hasNext_) throw std::runtime_error("NoSuchElement");
-    IterationState result(alsIndizes(current_), name_.empty() ? std::string() : name_);
+    IterationState result(asIndices(current_), name_.empty() ? std::string() : name_);
     hasNext_ = advance(0, false);
     return result;
 }
@@ -223,7 +223,7 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
     const std::size_t count = c.lower_.size();
     if (level == count) {
         if (!c.filter_) return true;
-        return c.filter_->accepts(IterationState(alsIndizes(current_), name_, c.outer_));
+        return c.filter_->accepts(IterationState(asIndices(current_), name_, c.outer_));
     }
     if (!fresh && level + 1 < count && advance(level + 1, false)) return true;
 
@@ -236,7 +236,7 @@ bool TemplateIterator::advance(std::size_t level, bool fresh)
                 values_.push_back(c.fixedName_);
             } else if (c.valueSource_) {
                 const auto found =
-                    c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(alsIndizes(current_), ""));
+                    c.valueSource_->valuesOfIndexFields(c.valueFields_, IterationState(asIndices(current_), ""));
                 values_.assign(found.begin(), found.end());
             }
         }

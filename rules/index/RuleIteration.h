@@ -25,7 +25,7 @@ class RuleIterationContext {
 public:
     // Rules have three levels, operands a few more: that many bounds live in
     // the object itself, since every rule call builds a context.
-    using Grenzen = boost::container::small_vector<int32_t, 4>;
+    using Bounds = boost::container::small_vector<int32_t, 4>;
 
     RuleIterationContext(std::initializer_list<int32_t> lower, std::initializer_list<int32_t> upper);
     RuleIterationContext(std::vector<int32_t> lower, std::vector<int32_t> upper);
@@ -70,8 +70,8 @@ public:
 private:
     friend class TemplateIterator;
 
-    Grenzen lower_;
-    Grenzen upper_;
+    Bounds lower_;
+    Bounds upper_;
     int32_t prefixLevel_ = -1;
     int32_t semanticPos_ = -1;
     std::vector<std::string> valueFields_;
@@ -107,7 +107,7 @@ private:
     const RuleIterationContext* context_;
     bool hasNext_ = false;
     std::vector<std::string> values_;
-    RuleIterationContext::Grenzen current_;
+    RuleIterationContext::Bounds current_;
     std::string name_;
     IterationState state_;
 };

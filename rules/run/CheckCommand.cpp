@@ -221,9 +221,9 @@ struct CheckCommand::FindingTexts {
 
 CheckCommand::CheckCommand(IValidatorIntern* validator, const ValidierungsModus& modus, IMetaDataValidierung* meta,
                            ILogger* logger)
-    : logger_(logger), modus_(modus),
-      darstellung_(meta->getDezimaltrenner(), modus_.darstellungsInformation, meta->getVZJahr()), validator_(validator),
-      meta_(meta), registry_(*meta, modus_, darstellung_), legalChars_(&meta->getErlaubteZeichen()),
+    : logger_(logger), mode_(modus),
+      darstellung_(meta->getDezimaltrenner(), mode_.darstellungsInformation, meta->getVZJahr()), validator_(validator),
+      meta_(meta), registry_(*meta, mode_, darstellung_), legalChars_(&meta->getErlaubteZeichen()),
       // Hint and info runs check as strictly but keep formal errors to themselves.
       reportFormalErrors_(modus.regelart == 0 || modus.regelart == 3), defdaten_(modus.steuernummerDaten),
       infoCache_(std::make_unique<FieldInfoCache>(*meta, ownView(meta) ? &ownView(meta)->getMetaDatenart() : nullptr)),
@@ -406,8 +406,8 @@ void CheckCommand::checkFormal(const std::set<RtInternalIdentifier>* relevant, I
         const IIdentifier& id = values.current();
         const std::string& name = id.getName();
         FieldInfo& info = infoCache_->lookup(name);
-        if (info.art != FieldInfo::Art::Feld) {
-            if (info.art == FieldInfo::Art::Container)
+        if (info.kind != FieldInfo::Kind::Field) {
+            if (info.kind == FieldInfo::Kind::Container)
                 checkContainer(sink, id, info, checked);
             else
                 registry_.noteNonFieldIdentifier(id);
@@ -645,7 +645,7 @@ void CheckCommand::registerUsb(FieldInfo& info, int32_t lfdNr, const std::vector
     }
     // A catalogue row brings the path: the identifier is not built for it.
     if (info.row)
-        registry_.getUsbIndexRegistry().registerUsbIndexValue(*info.uniqueName, *info.pfadName, lfdNr, indices,
+        registry_.getUsbIndexRegistry().registerUsbIndexValue(*info.uniqueName, *info.pathName, lfdNr, indices,
                                                               converted);
     else
         registry_.getUsbIndexRegistry().registerUsbIndexValue(identifier(), converted);

@@ -104,7 +104,7 @@ public:
     uint32_t getAcceptedErrorCount() const { return acceptedErrorCount_; }
     int32_t getHighestMaxUsb() const { return highestMaxUsb_; }
     ValidationLogger& getLogger() { return logger_; }
-    const ValidierungsModus& getModus() const { return modus_; }
+    const ValidierungsModus& getModus() const { return mode_; }
     const DarstellungsInformationIntern& getDarstellung() const { return darstellung_; }
     IMetaDataValidierung* getMeta() const { return meta_; }
     IValidatorIntern* getValidator() const { return validator_; }
@@ -141,7 +141,7 @@ private:
                                     const std::string& pfad);
 
     ValidationLogger logger_;
-    ValidierungsModus modus_;
+    ValidierungsModus mode_;
     DarstellungsInformationIntern darstellung_;
     IValidatorIntern* validator_;
     IMetaDataValidierung* meta_;

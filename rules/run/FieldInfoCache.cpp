@@ -92,14 +92,14 @@ FieldInfo* FieldInfoCache::byRow(const std::string& name)
     }
     FieldInfo& info = blocks_.emplace_back();
     place = uint32_t(blocks_.size());
-    info.art = FieldInfo::Art::Feld;
+    info.kind = FieldInfo::Kind::Field;
     info.uniqueName = &uniqueRow->getUniqueNameText();
     info.row = uniqueRow;
-    info.indexFeld = uniqueRow->istIndexFeld();
+    info.indexField = uniqueRow->istIndexFeld();
     info.maxIndices = &uniqueRow->getMaxIndices();
     info.maxUsb = uniqueRow->getMaxUsb();
     info.maxUsbOfId = uniqueRow->getMaxUsb();
-    info.pfadName = &uniqueRow->getPfadNameText();
+    info.pathName = &uniqueRow->getPfadNameText();
     // The format the unique name's lookup would give, from the row itself.
     info.format = uniqueRow->getFormatDefinition();
     info.ungeprueft = formatIsUngeprueft(info.format);
@@ -117,17 +117,17 @@ FieldInfo& FieldInfoCache::byName(const std::string& name)
     if (fresh) {
         std::string& ownName = it->second.ownName;
         if (meta_->istFeld(name)) {
-            info.art = FieldInfo::Art::Feld;
+            info.kind = FieldInfo::Kind::Field;
             ownName = meta_->getUniqueName(name);
             info.uniqueName = &ownName;
             info.maxIndices = &meta_->getMaxIndicesOfField(ownName);
         } else if (meta_->istContainer(name) && !meta_->isNotA12DV()) {
-            info.art = FieldInfo::Art::Container;
+            info.kind = FieldInfo::Kind::Container;
             ownName = name;
             info.uniqueName = &ownName;
             info.maxIndices = &meta_->getMaxIndicesOfContainer(name);
         }
-        if (info.art != FieldInfo::Art::Sonstiges) {
+        if (info.kind != FieldInfo::Kind::Other) {
             auto [earlier, alone] = byId_.try_emplace(ownName, &info);
             if (!alone) {
                 info.shared = true;

@@ -44,17 +44,17 @@ struct alignas(64) FieldInfo {
     // The row of the runtime's own metadata that answers for uniqueName,
     // where the name was found there.
     const MetaFeld* row = nullptr;
-    const std::string* pfadName = nullptr;
+    const std::string* pathName = nullptr;
     const IFormatDefinition* format = nullptr;
     const std::vector<long>* maxIndices = nullptr;
     std::optional<int32_t> maxUsbOfId;
     // The list of the run numbered run that holds this name's values.
     uint32_t run = 0;
     uint32_t list = 0;
-    enum class Art : uint8_t { Feld, Container, Sonstiges };
-    Art art = Art::Sonstiges;
+    enum class Kind : uint8_t { Field, Container, Other };
+    Kind kind = Kind::Other;
     // row->istIndexFeld(), read with the row.
-    bool indexFeld = false;
+    bool indexField = false;
     bool formatLookedUp = false;
     bool ungeprueft = false;
     std::optional<bool> enumeration;

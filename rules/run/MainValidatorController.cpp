@@ -23,9 +23,9 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-const char* const kPersonen[] = {"", "steuerpflichtige Person/Ehemann/Person A", "Ehefrau/Person B"};
+const char* const kPersons[] = {"", "steuerpflichtige Person/Ehemann/Person A", "Ehefrau/Person B"};
 
-const Pattern& indexArithmetik()
+const Pattern& indexArithmetic()
 {
     static const Pattern pattern("#\\d+[+-]\\d+");
     return pattern;
@@ -38,20 +38,20 @@ bool matchesWhole(const Pattern& pattern, const std::string& text)
 }
 
 // At most this many field templates of placeholders are kept per thread.
-constexpr std::size_t kVorlagenGemerkt = 512;
+constexpr std::size_t kTemplatesKept = 512;
 
 // The field template of a placeholder's text, parsed once per thread: the
 // messages of the rules name the same few fields run after run. As the
-// texts of errors may name anything, only the first kVorlagenGemerkt are
+// texts of errors may name anything, only the first kTemplatesKept are
 // kept; the template of any other text is parsed into frei. A text that is
 // no template raises as parseFieldTemplate does, and is not kept.
-const FieldTemplate& vorlageAus(const std::string& text, std::optional<FieldTemplate>& frei)
+const FieldTemplate& templateOf(const std::string& text, std::optional<FieldTemplate>& frei)
 {
     thread_local std::unordered_map<std::string, FieldTemplate, tavik::util::TextHash> gemerkt;
     const auto hit = gemerkt.find(text);
     if (hit != gemerkt.end()) return hit->second;
     FieldTemplate t = parseFieldTemplate(text);
-    if (gemerkt.size() >= kVorlagenGemerkt) return frei.emplace(std::move(t));
+    if (gemerkt.size() >= kTemplatesKept) return frei.emplace(std::move(t));
     return gemerkt.emplace(text, std::move(t)).first->second;
 }
 
@@ -116,10 +116,10 @@ void MainValidatorController::report(const FieldTemplate& field, const Iteration
     reportIdentifier(field.toIdentifier(binding), binding, ruleNo, message);
 }
 
-void MainValidatorController::report(const std::string& feldId, const IterationState& binding,
+void MainValidatorController::report(const std::string& fieldId, const IterationState& binding,
                                      const std::string& ruleNo, const std::string& message)
 {
-    reportIdentifier(identifierAt(feldId, binding, std::string(), SemanticIndexSpec()), binding, ruleNo, message);
+    reportIdentifier(identifierAt(fieldId, binding, std::string(), SemanticIndexSpec()), binding, ruleNo, message);
 }
 
 void MainValidatorController::reportException(const FieldTemplate& field, const IterationState& binding,
@@ -129,10 +129,10 @@ void MainValidatorController::reportException(const FieldTemplate& field, const 
            std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
 }
 
-void MainValidatorController::reportException(const std::string& feldId, const IterationState& binding,
+void MainValidatorController::reportException(const std::string& fieldId, const IterationState& binding,
                                               const std::string& ruleNo, const std::exception& error)
 {
-    report(feldId, binding, ruleNo,
+    report(fieldId, binding, ruleNo,
            std::string("Es trat ein Fehler beim Auswerten der Datenprüfung auf: ") + error.what());
 }
 
@@ -229,12 +229,12 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
     const auto& indices = binding.getIndices();
     if (token == "#LfdNr.AnlageNBez") {
         const int32_t person = indices.size() > 1 ? indices[1] : 0;
-        return person == 1 || person == 2 ? kPersonen[person] : std::string();
+        return person == 1 || person == 2 ? kPersons[person] : std::string();
     }
     if (token == "#Usb")
         return getFieldStateRegistry().getUsbIndexRegistry().usbValueText(indices.empty() ? 0 : indices[0]);
     // Only a token that starts with '#' can be index arithmetic.
-    if (token[0] == '#' && matchesWhole(indexArithmetik(), token)) {
+    if (token[0] == '#' && matchesWhole(indexArithmetic(), token)) {
         const std::size_t op = token.find_first_of("+-");
         const int32_t m = boost::lexical_cast<int32_t>(token.substr(op + 1));
         const int64_t last = indices.empty() ? 0 : indices.back();
@@ -252,7 +252,7 @@ std::string MainValidatorController::expandPlaceholder(const std::string& origin
                                                                      : std::string();
             if (x.find('@') == std::string::npos) return unchanged;
             std::optional<FieldTemplate> frei;
-            const FieldTemplate& t = vorlageAus(x, frei);
+            const FieldTemplate& t = templateOf(x, frei);
             const RtInternalIdentifier resolved = getFieldStateRegistry().resolveSemanticIndex(
                 t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier() : t.resolve(binding));
             const int32_t last = resolved.getIndices().empty() ? 0 : resolved.getIndices().back();
@@ -276,7 +276,7 @@ std::string MainValidatorController::fieldReference(const std::string& token, co
     feldText = wert ? token.substr(0, token.size() - 5) : token;
     if (feldText.find('@') == std::string::npos) throw std::invalid_argument("kein Feldverweis");
     std::optional<FieldTemplate> frei;
-    const FieldTemplate& t = vorlageAus(feldText, frei);
+    const FieldTemplate& t = templateOf(feldText, frei);
     const RtInternalIdentifier id =
         t.isRepeatable() ? BoundFieldTemplate(t, binding).firstIdentifier() : t.resolve(binding);
     FieldStateRegistry& registry = getFieldStateRegistry();

@@ -30,11 +30,11 @@ public:
     void report(const FieldTemplate& field, const IterationState& binding, const std::string& ruleNo,
                 const std::string& message);
     // The reported field given by its id: all indices come from the binding.
-    void report(const std::string& feldId, const IterationState& binding, const std::string& ruleNo,
+    void report(const std::string& fieldId, const IterationState& binding, const std::string& ruleNo,
                 const std::string& message);
     void reportException(const FieldTemplate& field, const IterationState& binding, const std::string& ruleNo,
                          const std::exception& error);
-    void reportException(const std::string& feldId, const IterationState& binding, const std::string& ruleNo,
+    void reportException(const std::string& fieldId, const IterationState& binding, const std::string& ruleNo,
                          const std::exception& error);
     ValidationResult& applikationsbedingung(ValidationResult& out, const std::string& name,
                                             const RtInternalIdentifier& id);

@@ -100,9 +100,9 @@ const std::string& RuntimeController::findValue(const RtInternalIdentifier& id) 
     return registry_->findValue(id);
 }
 
-const IFormatDefinition* RuntimeController::formatOf(const std::string& feldId) const
+const IFormatDefinition* RuntimeController::formatOf(const std::string& fieldId) const
 {
-    return meta_->getFormatDefinition(feldId);
+    return meta_->getFormatDefinition(fieldId);
 }
 
 const IFormatDefinition* RuntimeController::formatOf(const FieldTemplate& t) const
@@ -148,12 +148,12 @@ bool RuntimeController::lineRun(const FieldTemplate& t, const IterationState& b,
         return false;
     const std::vector<IndexRange>& levels = t.getLevels();
     const std::size_t n = levels.size();
-    if (n == 0 || n > FieldTemplate::Aufloesung::kMaxLevels) return false;
+    if (n == 0 || n > FieldTemplate::Resolution::kMaxLevels) return false;
     // A level of the binding is its index there (a binding too short raises
     // in the general path); every other level must be one value.
     const IndexList& indices = b.getIndices();
     const auto einWert = [&](const IndexRange& level, std::size_t position, int32_t& v) {
-        if (level.lo == kLevelAktuell) {
+        if (level.lo == kCurrentLevel) {
             if (position >= indices.size()) return false;
             v = indices[position];
         } else {

@@ -49,7 +49,7 @@ public:
         }
     }
     // An occurrence of the template given by its plain indices.
-    ResolvedOperand(const FieldTemplate& t, const FieldTemplate::Aufloesung& plain) : template_(&t), plain_(plain) {}
+    ResolvedOperand(const FieldTemplate& t, const FieldTemplate::Resolution& plain) : template_(&t), plain_(plain) {}
     // The next occurrence of a bound operand built from the template.
     ResolvedOperand(const FieldTemplate& t, BoundFieldTemplateIterator& it) : template_(&t)
     {
@@ -82,7 +82,7 @@ public:
 
 private:
     const FieldTemplate* template_ = nullptr;
-    FieldTemplate::Aufloesung plain_;
+    FieldTemplate::Resolution plain_;
     mutable std::optional<RtInternalIdentifier> built_;
     mutable const RtInternalIdentifier* id_ = nullptr;
 };
@@ -446,14 +446,14 @@ private:
     // walking it would give, clamped as asked (clampPlain and clampPrecise
     // lower hi to the data's highest line alike), in a run over all fields.
     struct LineRun {
-        FieldTemplate::Aufloesung first;
+        FieldTemplate::Resolution first;
         int32_t lo = 0;
         int32_t hi = 0;
     };
     bool lineRun(const FieldTemplate& t, const IterationState& b, bool clamp, LineRun& out) const;
     bool clampPlain(BoundFieldTemplate& bound) const;
     bool clampPrecise(BoundFieldTemplate& bound) const;
-    const IFormatDefinition* formatOf(const std::string& feldId) const;
+    const IFormatDefinition* formatOf(const std::string& fieldId) const;
     // The same for an operand's field, kept per field key for the run.
     const IFormatDefinition* formatOf(const FieldTemplate& t) const;
     const std::string& findValue(const ResolvedOperand& o) const;

@@ -79,11 +79,11 @@ auto RuntimeController::aggregate(const IterationState& b, const Operanden& ops,
         // bound operand below, clamped to the data's lines, a missing value
         // for the lines cut off, and one for those never walked.
         LineRun lines;
-        if (lineRun(t, b, true, lines) && (!completeness || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
+        if (lineRun(t, b, true, lines) && (!completeness || int64_t(lines.hi) - lines.lo + 1 <= kNoOccurrenceIndex)) {
             const IFormatDefinition* format = formatOf(t);
             const int32_t combinations = int32_t(t.getLevels().back().hi) - lines.lo + 1;
             if (lines.hi < t.getLevels().back().hi) combiner.addMissing(format);
-            FieldTemplate::Aufloesung plain = lines.first;
+            FieldTemplate::Resolution plain = lines.first;
             int64_t walked = 0;
             for (int64_t line = lines.lo; line <= lines.hi; ++line, ++walked) {
                 plain.indices[plain.count - 1] = int32_t(line);
@@ -194,7 +194,7 @@ namespace {
 
 // The values in ascending order, equal ones kept in the order given; the
 // invalid number has no place in that order and makes the fold invalid.
-bool aufsteigend(const ZahlenFolge& werte, ZahlenFolge& sortiert)
+bool sortedAscending(const ZahlenFolge& werte, ZahlenFolge& sortiert)
 {
     for (const auto& w : werte)
         if (w.isInvalid()) return false;
@@ -211,7 +211,7 @@ ZOPRationalNumber RuntimeController::max(const ZahlenFolge& werte)
 {
     if (werte.empty()) return ZOPRationalNumber::zero();
     ZahlenFolge sortiert;
-    if (!aufsteigend(werte, sortiert)) return ZOPRationalNumber::invalid();
+    if (!sortedAscending(werte, sortiert)) return ZOPRationalNumber::invalid();
     ZOPRationalNumber acc = sortiert.front();
     for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it) acc = ZOPRationalNumber::max(acc, *it);
     return acc;
@@ -221,7 +221,7 @@ ZOPRationalNumber RuntimeController::min(const ZahlenFolge& werte)
 {
     if (werte.empty()) return ZOPRationalNumber::zero();
     ZahlenFolge sortiert;
-    if (!aufsteigend(werte, sortiert)) return ZOPRationalNumber::invalid();
+    if (!sortedAscending(werte, sortiert)) return ZOPRationalNumber::invalid();
     ZOPRationalNumber acc = sortiert.front();
     for (auto it = std::next(sortiert.begin()); it != sortiert.end(); ++it) acc = ZOPRationalNumber::min(acc, *it);
     return acc;

@@ -21,7 +21,7 @@ enum Walk { Full = 0, Clamped = 1, Precise = 2 };
 // takes an occurrence index for a space of more than that many
 // combinations, which passes over lines the data do not hold: a line walk
 // that long takes the general path.
-constexpr int64_t kOhneVorkommensindex = 100;
+constexpr int64_t kNoOccurrenceIndex = 100;
 
 // Whether every identifier an operand yields under the binding has a plain
 // spec (no semantic template, no level iterated by name, which becomes a
@@ -35,10 +35,10 @@ inline bool yieldsPlainIdentifiers(const FieldTemplate& t, const IterationState&
     const IterationState& binding = t.useOuterBinding() && !b.isEmpty() && b.getOuter() ? *b.getOuter() : b;
     const IndexList& indices = binding.getIndices();
     const std::vector<IndexRange>& levels = t.getLevels();
-    if (t.getFirstLevel().lo == kLevelAktuell && indices.empty()) return false;
+    if (t.getFirstLevel().lo == kCurrentLevel && indices.empty()) return false;
     for (std::size_t i = 1; i <= levels.size(); ++i) {
         int32_t lower = levels[i - 1].lo;
-        if (lower == kLevelAktuell) {
+        if (lower == kCurrentLevel) {
             if (i >= indices.size()) return false;
             lower = indices[i];
         }
@@ -145,8 +145,8 @@ void RuntimeController::walkOccurrences(const IterationState& b, const Operanden
         if (skip(t, b)) continue;
         LineRun lines;
         if (lineRun(t, b, mode != Full, lines) &&
-            (mode != Clamped || int64_t(lines.hi) - lines.lo + 1 <= kOhneVorkommensindex)) {
-            FieldTemplate::Aufloesung plain = lines.first;
+            (mode != Clamped || int64_t(lines.hi) - lines.lo + 1 <= kNoOccurrenceIndex)) {
+            FieldTemplate::Resolution plain = lines.first;
             for (int64_t line = lines.lo; line <= lines.hi; ++line) {
                 plain.indices[plain.count - 1] = int32_t(line);
                 const ResolvedOperand occurrence(t, plain);

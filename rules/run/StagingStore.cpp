@@ -44,7 +44,7 @@ inline void StagingStore::enter(Destination& to, const Ref& b)
             l.rememberedLfdNr = r;
             l.rememberedFirst = first;
             l.rememberedInternal =
-                l.row ? to.usb.toInternalOccurrence(*l.pfadName, r, std::span<const int32_t>(b.indices, l.levels))
+                l.row ? to.usb.toInternalOccurrence(*l.pathName, r, std::span<const int32_t>(b.indices, l.levels))
                       : to.usb.toInternalOccurrence(b.identifier());
         }
         r = l.rememberedInternal;
@@ -62,8 +62,8 @@ inline void StagingStore::enter(Destination& to, const Ref& b)
     }
     if (!l.target)
         l.target = l.row ? to.registry.plainTarget(
-                               l.feldId(), FieldStateRegistry::RowFacts{l.row, l.pfadName, l.maxUsbOfId, l.indexFeld})
-                         : to.registry.plainTarget(l.feldId());
+                               l.fieldId(), FieldStateRegistry::RowFacts{l.row, l.pathName, l.maxUsbOfId, l.indexField})
+                         : to.registry.plainTarget(l.fieldId());
     to.registry.addPlainField(l.target, r, std::span<const int32_t>(b.indices, l.levels), w, k);
 }
 
@@ -79,7 +79,7 @@ void StagingStore::handOverMerged(Destination& to)
     constexpr std::size_t kSortedUpTo = 512;
     for (std::size_t start = 0; start < ordered.size();) {
         std::size_t end = start + 1;
-        while (end < ordered.size() && ordered[end]->feldId().size() == ordered[start]->feldId().size() &&
+        while (end < ordered.size() && ordered[end]->fieldId().size() == ordered[start]->fieldId().size() &&
                ordered[end]->levels == ordered[start]->levels)
             ++end;
         std::size_t valueCount = 0;
@@ -100,7 +100,7 @@ void StagingStore::rankLists()
     ranks.reserve(lists.size());
     for (List& l : lists) {
         if (l.count == 0) continue;
-        const std::string& id = l.feldId();
+        const std::string& id = l.fieldId();
         uint64_t prefix = 0;
         for (std::size_t k = 0; k < 8; ++k) prefix = prefix << 8 | (k < id.size() ? uint8_t(id[k]) : 0u);
         ranks.push_back(Rank{uint64_t(id.size()) << 32 | l.levels, prefix, &l});
@@ -108,7 +108,7 @@ void StagingStore::rankLists()
     std::sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
         if (a.length != b.length) return a.length < b.length;
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return a.list->feldId() < b.list->feldId();
+        return a.list->fieldId() < b.list->fieldId();
     });
     ordered.clear();
     ordered.reserve(ranks.size());
@@ -216,8 +216,8 @@ std::set<RtInternalIdentifier> StagingStore::missingContainers(const std::vector
         const RtInternalIdentifier id = e.identifier();
         if (!relevant.empty() && !matchesAnyPattern(relevant, id)) continue;
         FieldInfo& info = *e.list->info;
-        if (!info.pfadName) info.pfadName = &meta.getPfadName(e.list->feldId());
-        auto parent = parentIdentifier(id, *info.pfadName);
+        if (!info.pathName) info.pathName = &meta.getPfadName(e.list->fieldId());
+        auto parent = parentIdentifier(id, *info.pathName);
         if (parent && lastParent && *parent == *lastParent) continue;
         if (parent) lastParent = *parent;
         while (parent && !isStored(*parent)) {

@@ -264,17 +264,17 @@ private:
     // Its pieces lie in the second.
     struct alignas(64) List {
         FieldInfo* info = nullptr;
-        // info->uniqueName, row, pfadName, maxUsbOfId and indexFeld.
-        const std::string* feldIdText = nullptr;
+        // info->uniqueName, row, pathName, maxUsbOfId and indexField.
+        const std::string* fieldIdText = nullptr;
         const MetaFeld* row = nullptr;
-        const std::string* pfadName = nullptr;
+        const std::string* pathName = nullptr;
         int32_t maxUsbOfId = 0;
         uint32_t levels = 0;
         // Where the registry keeps the field id's values, taken with the
         // list's first value.
         mutable FieldStateRegistry::PlainTarget target = {};
         uint32_t count = 0;
-        bool indexFeld = false;
+        bool indexField = false;
         // The internal occurrence last found for a delivered one and first
         // index: once found it stays, so the next value of that occurrence
         // takes it from here.
@@ -287,12 +287,12 @@ private:
         std::unique_ptr<std::vector<Piece>> more;
 
         List(FieldInfo& field, std::size_t levelCount)
-            : info(&field), feldIdText(field.uniqueName), row(field.row), pfadName(field.pfadName),
-              maxUsbOfId(field.maxUsbOfId.value()), levels(uint32_t(levelCount)), indexFeld(field.indexFeld)
+            : info(&field), fieldIdText(field.uniqueName), row(field.row), pathName(field.pathName),
+              maxUsbOfId(field.maxUsbOfId.value()), levels(uint32_t(levelCount)), indexField(field.indexField)
         {
         }
 
-        const std::string& feldId() const { return *feldIdText; }
+        const std::string& fieldId() const { return *fieldIdText; }
         std::size_t pieceCount() const { return first.room == 0 ? 0 : 1 + (more ? more->size() : 0); }
         Piece& piece(std::size_t k) { return k == 0 ? first : (*more)[k - 1]; }
         const Piece& piece(std::size_t k) const { return k == 0 ? first : (*more)[k - 1]; }
@@ -351,7 +351,7 @@ private:
 
         RtInternalIdentifier identifier() const
         {
-            return RtInternalIdentifier(list->feldId(), std::vector<int32_t>(indices, indices + list->levels),
+            return RtInternalIdentifier(list->fieldId(), std::vector<int32_t>(indices, indices + list->levels),
                                         entry->lfdNr);
         }
     };
@@ -372,12 +372,12 @@ private:
     }
     static int compare(const Ref& e, const RtInternalIdentifier& id)
     {
-        return compare(e.list->feldId(), e.list->levels, e.entry->lfdNr, e.indices, id.getFeldId(),
+        return compare(e.list->fieldId(), e.list->levels, e.entry->lfdNr, e.indices, id.getFeldId(),
                        id.getIndices().size(), id.getLfdNr(), id.getIndices().data());
     }
     static bool less(const Ref& a, const Ref& b)
     {
-        return compare(a.list->feldId(), a.list->levels, a.entry->lfdNr, a.indices, b.list->feldId(), b.list->levels,
+        return compare(a.list->fieldId(), a.list->levels, a.entry->lfdNr, a.indices, b.list->fieldId(), b.list->levels,
                        b.entry->lfdNr, b.indices) < 0;
     }
 

@@ -11,19 +11,19 @@ class KavronRulesException : public std::runtime_error {
 public:
     KavronRulesException(std::string anwendung, std::string appVersion, std::string datenart,
                          const std::string& message)
-        : std::runtime_error(message), anwendung_(std::move(anwendung)), appVersion_(std::move(appVersion)),
+        : std::runtime_error(message), application_(std::move(anwendung)), appVersion_(std::move(appVersion)),
           datenart_(std::move(datenart))
     {
     }
 
     virtual std::string toString() const { return what(); }
 
-    const std::string& getAnwendung() const { return anwendung_; }
+    const std::string& getAnwendung() const { return application_; }
     const std::string& getAppVersion() const { return appVersion_; }
     const std::string& getDatenart() const { return datenart_; }
 
 private:
-    std::string anwendung_;
+    std::string application_;
     std::string appVersion_;
     std::string datenart_;
 };

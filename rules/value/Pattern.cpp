@@ -163,7 +163,7 @@ PatternMatcher::PatternMatcher(const Pattern& pattern, const std::string& subjec
     if (matchData_ == nullptr) {
         throw std::bad_alloc();
     }
-    gruppen_.assign(paare_, OffsetRange(PCRE2_UNSET, PCRE2_UNSET));
+    gruppen_.assign(paare_, Versatzbereich(PCRE2_UNSET, PCRE2_UNSET));
 }
 
 PatternMatcher::~PatternMatcher()
@@ -188,10 +188,10 @@ bool PatternMatcher::find()
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData_);
     for (std::size_t i = 0; i < gruppen_.size(); ++i) {
-        gruppen_[i] = OffsetRange(ovector[2 * i], ovector[2 * i + 1]);
+        gruppen_[i] = Versatzbereich(ovector[2 * i], ovector[2 * i + 1]);
     }
-    vorlauf_ = OffsetRange(position_, ovector[0]);
-    ende_ = OffsetRange(ovector[1], 0);
+    vorlauf_ = Versatzbereich(position_, ovector[0]);
+    ende_ = Versatzbereich(ovector[1], 0);
     position_ = ovector[1];
     return true;
 }
@@ -205,17 +205,17 @@ bool PatternMatcher::matches()
     return gruppen_[0].first == 0 && gruppen_[0].second == subject_.size();
 }
 
-OffsetRange PatternMatcher::groupRange(uint32_t i) const
+Versatzbereich PatternMatcher::groupRange(uint32_t i) const
 {
     if (i >= gruppen_.size()) {
-        return OffsetRange(0, 0);
+        return Versatzbereich(0, 0);
     }
     return gruppen_[i];
 }
 
 std::string PatternMatcher::group(uint32_t i) const
 {
-    OffsetRange r = groupRange(i);
+    Versatzbereich r = groupRange(i);
     if (r.first == PCRE2_UNSET) {
         return std::string();
     }

@@ -35,7 +35,7 @@ private:
     pcre2_code* code_ = nullptr;
 };
 
-using OffsetRange = std::pair<uint64_t, uint64_t>;
+using Versatzbereich = std::pair<uint64_t, uint64_t>;
 
 // Runs one pattern over one subject; both must outlive the matcher. A match
 // that hits the runtime's backtracking limit counts as no match and is
@@ -49,14 +49,14 @@ public:
 
     bool find();
     bool matches();
-    OffsetRange groupRange(uint32_t i) const;
+    Versatzbereich groupRange(uint32_t i) const;
     std::string group(uint32_t i) const;
     uint32_t groupCount() const;
 
     // Ranges of the last match: from the previous search position to the
     // match's start, and (match end, 0).
-    const OffsetRange& getVorlauf() const { return vorlauf_; }
-    const OffsetRange& getEnde() const { return ende_; }
+    const Versatzbereich& getVorlauf() const { return vorlauf_; }
+    const Versatzbereich& getEnde() const { return ende_; }
 
     // The match limit every matcher uses: a pattern that needs more steps
     // on a subject is abandoned.
@@ -71,11 +71,11 @@ private:
     pcre2_match_data* matchData_;
     uint32_t paare_ = 0;
     std::size_t position_ = 0;
-    OffsetRange vorlauf_{0, 0};
-    OffsetRange ende_{0, 0};
+    Versatzbereich vorlauf_{0, 0};
+    Versatzbereich ende_{0, 0};
     // The groups of the last successful match; PCRE2 may change its own
     // vector even when a match fails.
-    std::vector<OffsetRange> gruppen_;
+    std::vector<Versatzbereich> gruppen_;
 };
 
 // The process-wide cache of compiled patterns of the rule tests. Entries

@@ -85,7 +85,7 @@ ZOPRationalNumber::ZOPRationalNumber(const ZOPString& field, const IFormatDefini
 
 namespace {
 
-struct Flags {
+struct Merker {
     bool inaccessible;
     bool larger;
     bool smaller;
@@ -95,7 +95,7 @@ struct Flags {
 // The bounds of a product follow from the signs of the held numbers: a
 // factor that may be larger pushes the product up when the other factor is
 // positive and down when it is negative.
-void productBounds(const RationalNumber& a, const Flags& fa, const RationalNumber& b, const Flags& fb, bool& larger,
+void productBounds(const RationalNumber& a, const Merker& fa, const RationalNumber& b, const Merker& fb, bool& larger,
                    bool& smaller)
 {
     const bool aPos = a > 0, aNeg = a<0, bPos = b> 0, bNeg = b < 0;
@@ -137,8 +137,8 @@ ZOPRationalNumber ZOPRationalNumber::divide(const ZOPRationalNumber& b) const
     // The reciprocal turns the divisor's bounds around: a divisor that may be
     // larger gives a quotient factor that may be smaller.
     const RationalNumber r = b.number_.reciprocal();
-    const Flags fr{b.inaccessible_, b.mayBeSmaller_ || (b.number_ < 0 && b.mayBeLarger_),
-                   b.mayBeLarger_ || (b.number_ > 0 && b.mayBeSmaller_), b.noValue_};
+    const Merker fr{b.inaccessible_, b.mayBeSmaller_ || (b.number_ < 0 && b.mayBeLarger_),
+                    b.mayBeLarger_ || (b.number_ > 0 && b.mayBeSmaller_), b.noValue_};
     bool larger = false, smaller = false;
     productBounds(number_, {inaccessible_, mayBeLarger_, mayBeSmaller_, noValue_}, r, fr, larger, smaller);
     return ZOPRationalNumber(number_ / b.number_, inaccessible_ || b.inaccessible_, larger, smaller,

@@ -1,7 +1,7 @@
 // Tax identification number and business identification number.
 
 #include "rules/verifier/EinfacheVerifier.h"
-#include "rules/verifier/UstIdNrValidatoren.h"
+#include "rules/verifier/LaenderValidatoren.h"
 
 #include "rules/value/PatternShape.h"
 

@@ -1,6 +1,6 @@
 #include "rules/verifier/UstIdNrValidatorRegistry.h"
 
-#include "rules/verifier/UstIdNrValidatoren.h"
+#include "rules/verifier/LaenderValidatoren.h"
 
 #include <memory>
 

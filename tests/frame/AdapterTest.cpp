@@ -16,7 +16,7 @@ using namespace tavik::zop2;
 TEST(ZopLoggerAdapter, PrefixesEveryLineAndChoosesTheLevel)
 {
     ZopLoggerAdapter logger(nullptr);
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     logger.logWarning("abc");
     logger.logDebug("d");
     logger.logInfo("i");
@@ -53,7 +53,7 @@ TEST(ZopLoggerAdapter, DebugFollowsTheHostsLoggingOption)
         EXPECT_FALSE(logger.isDebugEnabled());
     }
     host.settings().set(ZopLoggerAdapter::kLogOption, "true");
-    host.setServiceOffered(tavik::plugin2::iface::kServiceSettings, false);
+    host.setDienstAngeboten(tavik::plugin2::iface::kServiceSettings, false);
     ZopLoggerAdapter ohneEinstellungen(nullptr);
     EXPECT_FALSE(ohneEinstellungen.isDebugEnabled());
     host.reset();
@@ -110,7 +110,7 @@ TEST(ApplikationsbedingungRegistry, LaterRegistrationWinsAndBothLiveAndGetTheirC
 
 TEST(CheckBescheid, OnlyExactlyJaHolds)
 {
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     for (const auto& [text, erwartet] :
          std::vector<std::pair<std::string, bool>>{{"ja", true}, {"nein", false}, {"Ja", false}, {"", false}}) {
         ZOPErklDaten erkl;

@@ -79,7 +79,7 @@ TEST(AnreichernDrucksteuernummer, OnlyForADeliveredTaxNumber)
     AnreichernDrucksteuernummer step(stnr, druck);
 
     Lauf ohne;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     ohne.run(step);
     EXPECT_FALSE(ohne.erkl.hasWert(druck));
     EXPECT_TRUE(log.texts().empty());
@@ -98,7 +98,7 @@ TEST(AnreichernDrucksteuernummer, OnlyForADeliveredTaxNumber)
 
 TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutErrors)
 {
-    struct Case {
+    struct Fall {
         const char* ordNrArt;
         bool uebermittlung;
         bool fehlerVorher;
@@ -147,7 +147,7 @@ TEST(EUEROrdnungsmerkmal, JoinsRecipientKindOfBusinessPeriodAndTeleNummer)
     fehlt.erkl.setEmpfaenger("9198");
     fehlt.erkl.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000017", false), "Müller GmbH");
     fehlt.erkl.setZeitraum("19");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(builder.erzeugeOrdnungsbegriff(*fehlt.request.getEnvironment(), fehlt.erkl, fehlt.context), "");
     const std::vector<std::string> erwartet{"Ordnungsmerkmal: Zeitraum ist nicht 4 Zeichen lang",
                                             "Ordnungsmerkmal: Telenummer wurde nicht generiert"};

@@ -102,7 +102,7 @@ TEST(EUERChain, ValidDeclarationRunsEveryStepAndIsEnriched)
     Lauf lauf;
     ZOPErklDaten& erkl = lauf.request.addErkl("T1");
     gueltig(erkl);
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(lauf.process(), code::kOk);
     EXPECT_TRUE(lauf.result.nutzdatenFehler.empty());
 
@@ -200,7 +200,7 @@ TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
         fake::Services services;
         ZOPErklDaten& erkl = request.addErkl("T1");
         gueltig(erkl);
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         const uint32_t code = service.process(&request, &services, &result);
         return Antwort{code, log.lines(), result.fehler.size(),
                        erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false)),

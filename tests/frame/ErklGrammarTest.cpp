@@ -106,7 +106,7 @@ SchemaModel& schemas()
     return model;
 }
 
-K kennung(const std::string& name)
+K idOf(const std::string& name)
 {
     const std::u16string units(name.begin(), name.end());
     return xmlnamen::kennungVon(units.data(), units.size());
@@ -138,13 +138,13 @@ void walk(const std::string& name, OpenElements open, const std::string& path)
 {
     SCOPED_TRACE(path);
     const Place place = placeOf(Dialect::Eds, open);
-    const Transition& t = transition(Dialect::Eds, place, kennung(name));
+    const Transition& t = transition(Dialect::Eds, place, idOf(name));
     OpenElements inside = open;
     if (place != Place::Envelope || t.action == Action::Enter) {
         if (kIgnoredByName.contains(name)) {
             EXPECT_EQ(t.action, Action::Warn);
             EXPECT_EQ(t.warning, kIgnoredByName.at(name));
-        } else if (const Element tracked = closedBy(Dialect::Eds, kennung(name)); tracked != Element::None) {
+        } else if (const Element tracked = closedBy(Dialect::Eds, idOf(name)); tracked != Element::None) {
             EXPECT_EQ(t.action, Action::Enter);
             EXPECT_EQ(t.element, tracked);
             EXPECT_EQ(open & bit(tracked), 0) << "entered twice";

@@ -234,7 +234,7 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
         SCOPED_TRACE(fall.fall);
         const auto gelesen = leseEds(fall.xml);
         ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
-        const std::string bereich = fall.xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart);
+        const std::string bereich = fall.xml.substr(gelesen.blockAnfang, gelesen.blockEnde - gelesen.blockAnfang);
         if (fall.mitBlock) {
             EXPECT_EQ(gelesen.daten->getNutzdatenTicket(), "T1");
             EXPECT_EQ(bereich.rfind("<Nutzdatenblock>", 0), 0u);

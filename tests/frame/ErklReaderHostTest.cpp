@@ -29,7 +29,7 @@ protected:
 // The warnings (level 3) a document gives, each without its position.
 std::vector<std::string> warnungen(const std::string& xml, Dialekt dialekt)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     const auto gelesen = tavik::testing::lese(xml, dialekt);
     EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     std::vector<std::string> texte;
@@ -136,7 +136,7 @@ TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
 {
     tavik::testing::MetaDatenartFake meta(tavik::testing::beispielFelder());
     meta.hinzufuegen({"", "C", false, "6000098"});
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     const auto gelesen = tavik::testing::lese(erklaerung("<Feld nr=\"6000098\" lfdNr=\"1\" index=\"1\" wert=\"a\"/>"
                                                          "<Feld nr=\"6999999\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"),
                                               Dialekt::EDS, &meta);
@@ -179,7 +179,7 @@ TEST_F(TestWarnungen, EchoedTextsAreCutAndEscaped)
 
 TEST_F(TestWarnungen, WarningsCarryThePosition)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     tavik::testing::leseEds("<Nutzdatenblock>\n  <Quatsch/></Nutzdatenblock>");
     EXPECT_TRUE(
         mitschnitt.contains("Zeile 2 (Spalte 13): Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"))
@@ -191,7 +191,7 @@ using ErklReaderFortschritt = StandInHostTest;
 TEST_F(ErklReaderFortschritt, ReportsAtStartEvery128FieldsAndAtTheEnd)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
-    tavik::host::StandInHost::instance().setProgressSink(
+    tavik::host::StandInHost::instance().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
     std::string felder;
     for (int i = 1; i <= 300; ++i) {
@@ -243,7 +243,7 @@ using ErklReaderAnfrage = StandInHostTest;
 
 TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     Anfrage anfrage(erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>"));
     ErklaerungssteuerReader reader(nullptr);
     ASSERT_EQ(reader.readEds(&anfrage, &tavik::testing::beispielMeta()), 0u);
@@ -273,7 +273,7 @@ TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
 
 TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     Anfrage anfrage("<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>");
     ErklaerungssteuerReader reader(nullptr);
     EXPECT_EQ(reader.readNds(&anfrage, &tavik::testing::beispielMeta()), 610301110u);
@@ -289,7 +289,7 @@ TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
 
 TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     Anfrage ohne("");
     EXPECT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &ohne, tavik::testing::beispielMeta(), {}), 610001001u);
     EXPECT_TRUE(mitschnitt.contains("Nutzdatenliste entspricht nicht dem richtigen Typ"));
@@ -316,7 +316,7 @@ TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
 TEST_F(ErklReaderAnfrage, WriterReportsProgressPerVordruck)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
-    tavik::host::StandInHost::instance().setProgressSink(
+    tavik::host::StandInHost::instance().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
     ZOPErklDaten block;
     std::string text;
@@ -334,7 +334,7 @@ using ZOPDatenDump = StandInHostTest;
 
 TEST_F(ZOPDatenDump, OneLinePerItemAtItsLevel)
 {
-    tavik::host::LogCapture mitschnitt;
+    tavik::host::Protokollmitschnitt mitschnitt;
     auto block = std::make_unique<ZOPErklDaten>();
     block->addWert(ZOPIdentifier("/A/B", {1, 2}), "geheim");
     block->addWert(ZOPIdentifier("/A/C", std::vector<int32_t>{3}, INT32_MIN), "x");

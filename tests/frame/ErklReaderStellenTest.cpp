@@ -131,7 +131,7 @@ TEST(ErklReaderStellen, BlockRangeUnderLineEndsAndCharacters)
                                 block + "\n<!-- > -->\n</DatenTeil></Kavron>";
         const auto gelesen = tavik::testing::leseEds(xml);
         ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
-        EXPECT_EQ(xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart), block);
+        EXPECT_EQ(xml.substr(gelesen.blockAnfang, gelesen.blockEnde - gelesen.blockAnfang), block);
     }
 }
 
@@ -177,8 +177,8 @@ TEST(ErklReaderStellen, BlockRangeIsTheDataBlockInTheInputsOwnBytes)
         const auto gelesen = tavik::testing::leseEds(xml);
         ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
         EXPECT_EQ(gelesen.daten->getNutzdatenTicket(), fall.ticket);
-        ASSERT_LE(gelesen.blockStart, gelesen.blockEnde);
-        EXPECT_EQ(xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart),
+        ASSERT_LE(gelesen.blockAnfang, gelesen.blockEnde);
+        EXPECT_EQ(xml.substr(gelesen.blockAnfang, gelesen.blockEnde - gelesen.blockAnfang),
                   tavik::testing::inKodierung(block, fall.kodierung));
     }
     // Latin-1 whose high bytes happen to form UTF-8, named past byte 512.
@@ -187,7 +187,7 @@ TEST(ErklReaderStellen, BlockRangeIsTheDataBlockInTheInputsOwnBytes)
         "ISO-8859-1");
     const auto gelesen = tavik::testing::leseEds(utf8Artig);
     ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
-    EXPECT_EQ(utf8Artig.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart),
+    EXPECT_EQ(utf8Artig.substr(gelesen.blockAnfang, gelesen.blockEnde - gelesen.blockAnfang),
               tavik::testing::inKodierung(block, "ISO-8859-1"));
 }
 

@@ -376,7 +376,7 @@ TEST(ErklReader, BlockRangeLiesInsideTheInput)
     const std::string xml = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>");
     const auto gelesen = leseEds(xml);
     ASSERT_EQ(gelesen.code, 0u) << gelesen.meldung;
-    const std::string block = xml.substr(gelesen.blockStart, gelesen.blockEnde - gelesen.blockStart);
+    const std::string block = xml.substr(gelesen.blockAnfang, gelesen.blockEnde - gelesen.blockAnfang);
     EXPECT_EQ(block.rfind("<Nutzdatenblock>", 0), 0u) << block;
     EXPECT_EQ(block.substr(block.size() - 17), "</Nutzdatenblock>");
 
@@ -388,8 +388,8 @@ TEST(ErklReader, BlockRangeLiesInsideTheInput)
         SCOPED_TRACE(ohne);
         const auto leer = leseEds(ohne);
         ASSERT_EQ(leer.code, 0u) << leer.meldung;
-        EXPECT_EQ(leer.blockStart, leer.blockEnde);
-        EXPECT_LE(leer.blockStart, ohne.size());
+        EXPECT_EQ(leer.blockAnfang, leer.blockEnde);
+        EXPECT_LE(leer.blockAnfang, ohne.size());
     }
 }
 
@@ -427,7 +427,7 @@ TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
     const auto lies = [&](const std::string& xml) {
         const auto gelesen = leseEds(xml);
         std::string befund = std::to_string(gelesen.code) + " " + gelesen.meldung + " [" +
-                             std::to_string(gelesen.blockStart) + "," + std::to_string(gelesen.blockEnde) + "] " +
+                             std::to_string(gelesen.blockAnfang) + "," + std::to_string(gelesen.blockEnde) + "] " +
                              gelesen.daten->getAbsName();
         for (const auto& [id, wert] : gelesen.daten->getFeldwertMap()) {
             befund += " " + id.getName() + "=" + wert;

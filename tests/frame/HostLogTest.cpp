@@ -15,13 +15,13 @@
 
 namespace {
 
-using tavik::host::LogCapture;
+using tavik::host::Protokollmitschnitt;
 using tavik::host::StandInHost;
-using Lines = std::vector<std::pair<int, std::string>>;
+using Zeilen = std::vector<std::pair<int, std::string>>;
 
 TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
 {
-    LogCapture capture;
+    Protokollmitschnitt capture;
     {
         tavik::zop2::TraceScope scope(2, "tavik::zop2::SelectListService::getSelectList");
         tavik::zop2::writeLog(1, "mitten");
@@ -31,11 +31,11 @@ TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
         throw std::runtime_error("x");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(capture.lines(), (Lines{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                      {1, "mitten"},
-                                      {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                      {0, "{{ Einstieg >>op<<"},
-                                      {0, "}} Ausstieg >>op<<"}}));
+    EXPECT_EQ(capture.lines(), (Zeilen{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                       {1, "mitten"},
+                                       {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                       {0, "{{ Einstieg >>op<<"},
+                                       {0, "}} Ausstieg >>op<<"}}));
 }
 
 // A German-style global locale must not leak into log lines.
@@ -47,7 +47,7 @@ struct Tausenderpunkt : std::numpunct<char> {
 
 TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
 {
-    LogCapture capture;
+    Protokollmitschnitt capture;
     const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new Tausenderpunkt));
     tavik::zop2::writeLog(2, "Beginne PDF-Erstellung von ", 1500, " Nutzdatenbloecken, ", 2.5);
     // Lines of texts and integers alone are put together without a stream.
@@ -60,15 +60,15 @@ TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
 
 TEST(HostLog, ACaptureFromALevelOnKeepsItsLinesOrTheLastAloneBesideAWholeOne)
 {
-    LogCapture alle;
-    LogCapture fehler(4);
-    LogCapture letzte(4, LogCapture::Umfang::Letzte);
+    Protokollmitschnitt alle;
+    Protokollmitschnitt fehler(4);
+    Protokollmitschnitt letzte(4, Protokollmitschnitt::Umfang::Letzte);
     EXPECT_EQ(letzte.entnimmLetzte(), "");
     tavik::zop2::writeLog(4, "erster Fehler");
     tavik::zop2::writeLog(3, "Warnung");
     tavik::zop2::writeLog(4, "zweiter Fehler");
     tavik::zop2::writeLog(0, "Detail");
-    EXPECT_EQ(letzte.lines(), (Lines{{4, "zweiter Fehler"}}));
+    EXPECT_EQ(letzte.lines(), (Zeilen{{4, "zweiter Fehler"}}));
     EXPECT_EQ(letzte.entnimmLetzte(), "zweiter Fehler");
     // A line is taken once: the next delivery error does not get it again.
     tavik::zop2::writeLog(3, "Warnung");
@@ -84,15 +84,15 @@ TEST(HostLog, WithoutALogServiceLinesAreDropped)
     // The factory is looked up once per process; make sure that happened
     // while the service was there, so the test sees the factory answer null.
     ASSERT_NE(tavik::zop2::getLogService(), nullptr);
-    LogCapture capture;
-    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, false);
+    Protokollmitschnitt capture;
+    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, false);
     EXPECT_EQ(tavik::zop2::getLogService(), nullptr);
     tavik::zop2::writeLog(4, "verloren");
     tavik::zop2::writeLog(4, "verloren ", 1);
     {
         tavik::zop2::TraceScope scope(2, "op");
     }
-    StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceLog, true);
+    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, true);
     tavik::zop2::writeLog(4, "da");
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"da"}));
 }

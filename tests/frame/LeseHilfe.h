@@ -89,7 +89,7 @@ struct Gelesen {
     uint32_t code = 0;
     std::unique_ptr<zop2::ZOPErklDaten> daten = std::make_unique<zop2::ZOPErklDaten>();
     std::string meldung;
-    uint64_t blockStart = 0;
+    uint64_t blockAnfang = 0;
     uint64_t blockEnde = 0;
 };
 
@@ -100,7 +100,7 @@ inline Gelesen lese(const std::string& xml, zop2::ErklaerungssteuerReader::Diale
     zop2::ErklaerungssteuerReader reader(nullptr);
     ergebnis.code = reader.readErklXmlDaten(*ergebnis.daten, dialekt, xml, meta);
     ergebnis.meldung = reader.getLetzteMeldung();
-    ergebnis.blockStart = reader.getBlockStart();
+    ergebnis.blockAnfang = reader.getBlockAnfang();
     ergebnis.blockEnde = reader.getBlockEnde();
     return ergebnis;
 }

@@ -20,7 +20,7 @@ using Lauf = fake::StepLauf;
 
 TEST(CheckAuthentification, FieldMustBeThereExactlyWhenAuthenticated)
 {
-    struct Case {
+    struct Fall {
         bool authentifiziert;
         const char* wert; // null: no value delivered
         uint32_t code;
@@ -46,7 +46,7 @@ TEST(CheckAuthentification, FieldMustBeThereExactlyWhenAuthenticated)
 
 TEST(CheckNdhZusatzInfo, OnlyATextBeginningWithHashBangStops)
 {
-    struct Case {
+    struct Fall {
         std::vector<std::string> infos;
         uint32_t code;
     } cases[] = {
@@ -104,7 +104,7 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
         lauf.erkl.addWert(ZOPIdentifier("/EUER/A/Bfa", false), "2");
         lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "3");
         lauf.erkl.addWert(ZOPIdentifier("9999999", false), "4");
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(step), code::kEingefuegtesFeld);
         int markiert = 0, unbekannt = 0;
         for (const auto& [level, text] : log.lines()) {
@@ -136,7 +136,7 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
 
 TEST(CheckErklEmpfaenger, RecipientAgainstTaxNumberThenTheRecipientKind)
 {
-    struct Case {
+    struct Fall {
         const char* ordNrArt;
         const char* art;
         const char* empfaenger;
@@ -169,7 +169,7 @@ TEST(CheckErklEmpfaenger, RecipientAgainstTaxNumberThenTheRecipientKind)
 
 TEST(CheckEmpfaenger, EachValidReceiverKind)
 {
-    struct Case {
+    struct Fall {
         const char* gueltig;
         const char* art;
         const char* empfaenger;

@@ -6,7 +6,7 @@
 
 TEST(NormalisiereName, KeepsConsonantsAfterRemovingFillerWords)
 {
-    struct Case {
+    struct Fall {
         const char* name;
         const char* expected;
     } cases[] = {

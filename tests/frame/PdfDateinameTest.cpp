@@ -8,7 +8,7 @@ using tavik::zop2::PrintUtils::getPdfDateiname;
 
 TEST(PdfDateiname, OneFilePerTicketWhenThereAreSeveralBlocks)
 {
-    struct Case {
+    struct Fall {
         const char* pfad;
         const char* ticket;
         bool mehrere;
@@ -46,7 +46,7 @@ TEST(PdfDateiname, TicketThatIsNoPlainFileNameGivesNoName)
 TEST(PdfDateiname, ExportedNameIsBuiltFromASafeSetOfCharacters)
 {
     using tavik::zop2::PrintUtils::sichererPdfDateiname;
-    struct Case {
+    struct Fall {
         std::string stamm;
         std::string expected;
     } cases[] = {

@@ -67,7 +67,7 @@ uint32_t runBlock(INutzdatenProcessingStep& step, ZOPDaten& daten)
 
 TEST(ProcessingSteps, MergesTheCodesAndStopsAtTheFirstFailure)
 {
-    struct Case {
+    struct Fall {
         std::vector<uint32_t> codes;
         uint32_t ergebnis;
         int laeufe;
@@ -83,7 +83,7 @@ TEST(ProcessingSteps, MergesTheCodesAndStopsAtTheFirstFailure)
         for (uint32_t code : c.codes) steps.add(std::make_unique<FestRequest>(code, laeufe));
         fake::Request request;
         fake::Result result;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(steps.run(request, StepContext(nullptr, nullptr), result), c.ergebnis);
         EXPECT_EQ(laeufe, c.laeufe);
         const auto texte = log.texts();
@@ -99,7 +99,7 @@ TEST(NutzdatenProcessingSteps, WithoutNameWritesNoLogLines)
     NutzdatenProcessingSteps steps("");
     steps.add(std::make_unique<Fest>(0u, lauf));
     ZOPErklDaten erkl;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(runBlock(steps, erkl), 0u);
     EXPECT_EQ(lauf.size(), 1u);
     EXPECT_TRUE(log.texts().empty());
@@ -111,7 +111,7 @@ TEST(ErklProcessingStepAdapter, PlainBlockIsInconsistent)
     ZOPErklDaten erkl;
     EXPECT_EQ(runBlock(adapter, erkl), 610001003u);
     ZOPDaten block("");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(runBlock(adapter, block), code::kInkonsistenterZustand);
     EXPECT_TRUE(log.contains("Inkonsistenter Zustand: Es liegen keine Erklaerungssteuerdaten zur Validierung vor"));
 }
@@ -121,7 +121,7 @@ TEST(LoopNutzdaten, ReportsProgressAndStopsAtTheFailingBlock)
     auto& host = tavik::host::StandInHost::instance();
     host.reset();
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
-    host.setProgressSink([&](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
+    host.setFortschrittSenke([&](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
 
     // The second block fails: the third is never processed.
     class Zweiter : public INutzdatenProcessingStep {
@@ -155,7 +155,7 @@ TEST(LoopNutzdaten, ReportsProgressAndStopsAtTheFailingBlock)
     EXPECT_EQ(berichte, (std::vector<B>{B{30, 0, 0}}));
 
     fake::Request fremd;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(loop.run(fremd, StepContext(nullptr, nullptr), result), code::kInkonsistenterZustand);
     EXPECT_TRUE(log.contains("Inkonsistenter Zustand: Nutzdaten liegen nicht im erwarteten Format vor"));
     host.reset();

@@ -20,7 +20,7 @@
 
 namespace {
 
-tavik::euer::EUERDataProcessingService& service()
+tavik::euer::EUERDataProcessingService& dienst()
 {
     static tavik::euer::EUERDataProcessingService s(tavik::euer::getValidator(), nullptr, 0, 0,
                                                     tavik::euer::getProcessingInformation(), nullptr);
@@ -40,10 +40,10 @@ std::vector<std::string> befunde(const std::string& xml, Art art, bool waechter)
     tavik::host::Request request(xml);
     request.environment().hinweisPruefung = art.hinweise;
     request.environment().uebermittlung = art.uebermittlung;
-    std::vector<std::string> aus{"read " + std::to_string(service().readEds(&request))};
+    std::vector<std::string> aus{"read " + std::to_string(dienst().readEds(&request))};
     tavik::host::StandInHostServices dienste;
     tavik::host::ResultCollector ergebnis;
-    aus.push_back("process " + std::to_string(service().process(&request, &dienste, &ergebnis)));
+    aus.push_back("process " + std::to_string(dienst().process(&request, &dienste, &ergebnis)));
     tavik_77_2019::setzeWaechterAktiv(true);
     for (const auto& f : ergebnis.getNutzdatenfehler())
         aus.push_back(f.nutzdatenTicket + " " + std::to_string(f.nummer));

@@ -7,7 +7,7 @@ using namespace tavik::zop2;
 
 TEST(ResultCodes, MergeKeepsTheHighestRankingCodeAndTheFirstFailure)
 {
-    struct Case {
+    struct Fall {
         uint32_t running, step, expected;
     } cases[] = {
         {0u, 0u, 0u},

@@ -40,10 +40,10 @@ TEST(CheckSchluesselRueckuebermittlung, NoKeyOrNoNoticeNeedsNoCheck)
     Lauf lauf;
     EXPECT_EQ(lauf.run("nein", "QUJDRA=="), code::kOk);
     EXPECT_EQ(lauf.run("ja", "  "), code::kOk);
-    EXPECT_TRUE(StandInHost::instance().checkedKeys().empty());
+    EXPECT_TRUE(StandInHost::instance().gepruefteSchluessel().empty());
     // " nein" is not "nein": the key is checked.
     EXPECT_EQ(lauf.run(" nein", "QUJDRA=="), code::kOk);
-    EXPECT_EQ(StandInHost::instance().checkedKeys(), std::vector<std::string>{"ABCD"});
+    EXPECT_EQ(StandInHost::instance().gepruefteSchluessel(), std::vector<std::string>{"ABCD"});
 }
 
 TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
@@ -51,14 +51,14 @@ TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
     {
         Lauf lauf;
         StandInHost::instance().settings().set(tavik::host::kSettingSchluesselCheckAntwort, "610001048");
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", " QUJDRA== "), 610001048u);
         EXPECT_TRUE(log.contains(
             "Das Element <SchluesselRueckuebermittlung> enthaelt keinen gueltigen oeffentlichen Schluessel"));
     }
     {
         Lauf lauf;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", "QUJDRA="), code::kUngueltigerSchluessel);
         bool gefunden = false;
         for (const auto& t : log.texts())
@@ -69,7 +69,7 @@ TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
     }
     {
         Lauf lauf;
-        StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceSchluesselCheck, false);
+        StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceSchluesselCheck, false);
         EXPECT_EQ(lauf.run("ja", "QUJDRA=="), code::kOk);
     }
 }
@@ -79,7 +79,7 @@ TEST(CheckSchluesselRueckuebermittlung, ShortKeyGoesToIHersteller)
     {
         Lauf lauf;
         EXPECT_EQ(lauf.run("ja", "ABCDE"), code::kOk);
-        EXPECT_TRUE(StandInHost::instance().checkedKeys().empty());
+        EXPECT_TRUE(StandInHost::instance().gepruefteSchluessel().empty());
     }
     {
         Lauf lauf;
@@ -89,8 +89,8 @@ TEST(CheckSchluesselRueckuebermittlung, ShortKeyGoesToIHersteller)
     {
         // Without the service the short key cannot be vouched for.
         Lauf lauf;
-        StandInHost::instance().setServiceOffered(tavik::plugin2::iface::kServiceHersteller, false);
-        tavik::host::LogCapture log;
+        StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceHersteller, false);
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", "ABCDE"), code::kUngueltigerSchluessel);
         EXPECT_TRUE(log.contains("Das Interface 'IHersteller' wird vom vorliegenden Tavik-Kern nicht angeboten"));
     }

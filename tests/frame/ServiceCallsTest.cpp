@@ -55,7 +55,7 @@ std::vector<std::string> rufe(tavik::euer::EUERDataProcessingService& service, c
     std::vector<std::string> aus;
     {
         const tavik::host::RequestScope scope(request);
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         tavik::host::StandInHostServices dienste;
         tavik::host::ResultCollector ergebnis;
         const uint32_t gelesen = a.nds ? service.readNds(&request) : service.readEds(&request);

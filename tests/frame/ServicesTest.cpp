@@ -27,7 +27,7 @@ private:
 
 using tavik::testing::entpacke;
 
-BaseResolverService* resolver()
+BaseResolverService* aufloeser()
 {
     auto* service = new BaseResolverService(nullptr, nullptr, 0, "kavron11_eds_000002_extern.xsd", nullptr, "000002");
     registerEmbeddedSchemas(*service, tavik::euer::kSchemaDaten, tavik::euer::kSchemaNamen, tavik::euer::kSchemaGepackt,
@@ -69,7 +69,7 @@ TEST(ProcessingInfoService, FirstValueOfAKeyStays)
 
 TEST(BaseResolverService, HandsOutThePackedSchemasByExactName)
 {
-    std::unique_ptr<BaseResolverService> service(resolver());
+    std::unique_ptr<BaseResolverService> service(aufloeser());
     std::string name;
     EXPECT_TRUE(service->getSchemaName(name));
     EXPECT_EQ(name, "kavron11_eds_000002_extern.xsd");
@@ -125,7 +125,7 @@ TEST(SelectListService, OneFieldUnderTheKeyAsAsked)
     AuswahlMeta m;
     SelectListService service(&m.meta, nullptr);
     std::string xml;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(service.getSelectList("100", xml), code::kOk);
     EXPECT_NE(xml.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
     EXPECT_NE(xml.find("TavikGetAuswahlListen xmlns=\"http://www.tavik.example/TavikXML/1.0/TavikGetAuswahlListen\""),
@@ -147,7 +147,7 @@ TEST(SelectListService, FieldsWithoutListsAndUnknownFields)
     AuswahlMeta m;
     SelectListService service(&m.meta, nullptr);
     std::string xml;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(service.getSelectList("300", xml), code::kKeineAuswahllisten);
     EXPECT_EQ(xml, "");
     EXPECT_TRUE(log.contains("Keine Auswahllisten-Daten fuer die angegebene Datenart-Version vorhanden."));

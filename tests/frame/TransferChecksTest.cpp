@@ -60,7 +60,7 @@ private:
 
 TEST(CheckMaxNumSammeldaten, LimitAndErrorNumber)
 {
-    struct Case {
+    struct Fall {
         const char* erlaubt; // null: no "allowMultipleData"
         int32_t fehlernummer;
         std::size_t bloecke;
@@ -97,7 +97,7 @@ TEST(CheckNutzdatenTickets, ExactTicketsMustDiffer)
     auto verschieden = mitBloecken({"T1", "T1 ", "t1"});
     EXPECT_EQ(run(step, verschieden, result), code::kOk);
     auto doppelt = mitBloecken({"T1", "T2", "T1"});
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, doppelt, result), code::kTicketMehrfach);
     EXPECT_TRUE(log.contains("Nutzdatenticket T1 kommt mehrfach vor"));
     auto leer = mitBloecken({});
@@ -161,7 +161,7 @@ TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
     fake::Request request = mitBloecken({"T1"});
     request.environment.druck = true;
     request.environment.pdf = datei;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
     EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + datei));
 }
@@ -176,7 +176,7 @@ TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
     fake::Request request = mitBloecken({"T1"});
     request.environment.druck = true;
     request.environment.pdf = dir / "verzeichnis.pdf";
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
     EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + (dir / "verzeichnis.pdf")));
     EXPECT_TRUE(fs::is_directory(dir / "verzeichnis.pdf"));
@@ -190,7 +190,7 @@ TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
     fake::Request request = mitBloecken({"T1", "../../T2"});
     request.environment.druck = true;
     request.environment.pdf = dir / "%t.pdf";
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kKeineDaten);
     EXPECT_TRUE(log.contains("Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"));
     EXPECT_EQ(dir.anzahl(), 0u);
@@ -200,7 +200,7 @@ TEST(CheckPrintWriteAccess, MissingFileSystemService)
 {
     auto& host = tavik::host::StandInHost::instance();
     host.reset();
-    host.setServiceOffered(tavik::plugin2::iface::kServiceFileSystem, false);
+    host.setDienstAngeboten(tavik::plugin2::iface::kServiceFileSystem, false);
     CheckPrintWriteAccess step;
     fake::Result result;
     fake::Request request = mitBloecken({"T1"});

@@ -43,7 +43,7 @@ struct Lauf : fake::StepLauf {
 
 TEST(CheckVorsatz, DeliveryErrorsOfTheHeaderValues)
 {
-    struct Case {
+    struct Fall {
         const char* name;
         void (*setze)(ZOPErklDaten&);
         std::vector<int32_t> fehler;
@@ -84,7 +84,7 @@ TEST(CheckVorsatz, LogLinesNameTheValueAndTheAllowedValues)
     Lauf lauf;
     lauf.erkl.setVersion("");
     lauf.erkl.setCopyright(std::string(51, 'a'));
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     lauf.vorsatz();
     EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist leer"));
     EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist nicht 2"));
@@ -116,7 +116,7 @@ TEST(CheckSize, RelationsAndTheirRefusal)
 
 TEST(CheckRueckuebermittlung, ConsistencyOfTheReturnTransmissionData)
 {
-    struct Case {
+    struct Fall {
         const char* name;
         const char* version;
         const char* bescheid;

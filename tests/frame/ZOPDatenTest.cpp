@@ -14,13 +14,13 @@
 namespace tavik::zop2 {
 namespace {
 
-using Ids = std::vector<std::tuple<std::string, int32_t, std::vector<int32_t>>>;
+using Kennungen = std::vector<std::tuple<std::string, int32_t, std::vector<int32_t>>>;
 
 template <typename Iterator>
-Ids durchlaufe(Iterator* roh)
+Kennungen durchlaufe(Iterator* roh)
 {
     const std::unique_ptr<Iterator> it(roh);
-    Ids ids;
+    Kennungen ids;
     for (; it->hasNext(); it->next()) {
         const auto& id = it->getIdentifier();
         ids.emplace_back(id.getName(), id.getLfdNr(), id.getIndices());
@@ -63,7 +63,8 @@ TEST(ZOPDaten, IteratesInIdentifierOrderAndFromAGivenField)
     block.addWert(ZOPIdentifier("/B", {1, 1}), "b");
     block.addWert(ZOPIdentifier("/A", {1, 1}, 3), "a3");
     block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
-    EXPECT_EQ(durchlaufe(block.createIterator()), (Ids{{"/A", -2, {1, 1}}, {"/A", 3, {1, 1}}, {"/B", -2, {1, 1}}}));
+    EXPECT_EQ(durchlaufe(block.createIterator()),
+              (Kennungen{{"/A", -2, {1, 1}}, {"/A", 3, {1, 1}}, {"/B", -2, {1, 1}}}));
 
     const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(
         block.createPrintDatenIteratorAb(ZOPIdentifier("/A", {1, 1}, 0)));
@@ -95,7 +96,7 @@ TEST(ZOPDaten, CopiesAreIndependentAndTheMapCanBeReplaced)
     FeldwertMap neu;
     neu.emplace(ZOPIdentifier("/C", {2, 1}), "c");
     block.setFeldwertMap(std::move(neu));
-    EXPECT_EQ(durchlaufe(block.createIterator()), (Ids{{"/C", -2, {2, 1}}}));
+    EXPECT_EQ(durchlaufe(block.createIterator()), (Kennungen{{"/C", -2, {2, 1}}}));
 }
 
 // The block keeps its values as compact records; a map of ZOPIdentifier is
@@ -166,7 +167,7 @@ TEST(ZOPDaten, CompactStoreAnswersLikeAMapOfIdentifiers)
         block.reset();
         kopie.ordne();
 
-        Ids erwartet;
+        Kennungen erwartet;
         for (const auto& [id, wert] : referenz) erwartet.emplace_back(id.getName(), id.getLfdNr(), id.getIndices());
         EXPECT_EQ(durchlaufe(kopie.createIterator()), erwartet);
         // Ordering moves the texts too: every value still reads as given last.
@@ -257,7 +258,7 @@ TEST(ZOPMorlaDaten, SecondFieldMap)
     morla.setText2("zwei");
     EXPECT_EQ(morla.getWert(&id), "2");
     EXPECT_EQ(morla.getText2(), "zwei");
-    EXPECT_EQ(durchlaufe(morla.createIterator()), (Ids{{"/A", -2, {1, 1}}}));
+    EXPECT_EQ(durchlaufe(morla.createIterator()), (Kennungen{{"/A", -2, {1, 1}}}));
 }
 
 TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
@@ -277,9 +278,9 @@ TEST(ZOPErklDaten, HeaderValuesArePseudoFields)
     erkl.addUnbekanntesFeld("/Z/9");
     EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/Z/9", {2, 3}, 4)), "/Z/9/2.3@4");
     EXPECT_EQ(erkl.getPfad(ZOPIdentifier("/EUER/X", {1, 12}, 3)), "X/1.12@3");
-    EXPECT_EQ(durchlaufe(erkl.createIterator()), (Ids{{"/EUER/X", -2, {1, 1}},
-                                                      {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
-                                                      {"/Vorsatzdat/Vorsatzdaten/StNr", -2, {1, 1}}}));
+    EXPECT_EQ(durchlaufe(erkl.createIterator()), (Kennungen{{"/EUER/X", -2, {1, 1}},
+                                                            {"/Vorsatzdat/Vorsatzdaten/AbsName", -2, {1, 1}},
+                                                            {"/Vorsatzdat/Vorsatzdaten/StNr", -2, {1, 1}}}));
 
     erkl.setStNr("2");
     EXPECT_EQ(erkl.getStNr(), "2");
@@ -450,7 +451,7 @@ TEST(ZOPDaten, WalkByNameNumberShowsTheRunsOfTheIdentifiers)
         }
         return ergebnis;
     };
-    const auto ausIds = [](const Ids& ids) {
+    const auto ausIds = [](const Kennungen& ids) {
         Laeufe ergebnis;
         for (const auto& [name, usb, indices] : ids) {
             if (ergebnis.empty() || ergebnis.back().first != name) ergebnis.emplace_back(name, 0);

@@ -110,7 +110,7 @@ struct Lauf {
 
 TEST(ZopValidator, RuleKindsFollowTheHostsRequest)
 {
-    struct Case {
+    struct Fall {
         bool hinweise, uebermittlung;
         uint32_t regelart;
     } cases[] = {{false, false, 0}, {false, true, 0}, {true, true, 3}, {true, false, 1}};
@@ -129,7 +129,7 @@ TEST(ZopValidator, RuleKindsFollowTheHostsRequest)
 
 TEST(ZopValidator, CodeFromTheFindings)
 {
-    struct Case {
+    struct Fall {
         int fehler, hinweise;
         uint32_t code;
         const char* zeile;
@@ -142,7 +142,7 @@ TEST(ZopValidator, CodeFromTheFindings)
         Lauf lauf;
         lauf.validator.fehler = c.fehler;
         lauf.validator.hinweise = c.hinweise;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(), c.code);
         EXPECT_TRUE(log.contains(c.zeile)) << c.zeile;
         EXPECT_EQ(lauf.result.fehler.size(), static_cast<std::size_t>(c.fehler));
@@ -163,7 +163,7 @@ TEST(ZopValidator, TestDateReplacesTodayOnlyInATestCase)
         Lauf lauf;
         lauf.request.environment.testfall = true;
         lauf.testdatum("2019123");
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(), code::kTestdatumUnlesbar);
         EXPECT_EQ(lauf.validator.aufruf, "");
         bool gefunden = false;
@@ -199,7 +199,7 @@ TEST(ZopValidator, EmptyContextsAreErrorsAndTheAdapterSeesTheView)
     lauf.erkl.addWert(ZOPIdentifier("/EUER", false), "");
     lauf.erkl.addWert(ZOPIdentifier("/SZ", false), "");
     lauf.erkl.addWert(ZOPIdentifier("/EUER/A/6000016", false), "Name");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(lauf.run(true), code::kFehlerGemeldet);
     ASSERT_EQ(lauf.result.fehler.size(), 2u);
     const auto& e = lauf.result.fehler[0];
@@ -220,7 +220,7 @@ TEST(ZopValidator, EmptyContextsAreErrorsAndTheAdapterSeesTheView)
 
 TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
 {
-    struct Case {
+    struct Fall {
         boost::any version;
         bool an;
     } cases[] = {{std::string("1.3"), false},
@@ -232,7 +232,7 @@ TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
         testmeta::Meta meta;
         meta.set("eXMLSchemaSpecificationVersion", c.version);
         AufzeichnenderValidator validator(meta);
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         ZopValidator step(&validator);
         EXPECT_EQ(step.getPruefeLeereKontexte(), c.an);
         if (c.version.type() != typeid(std::string)) {
@@ -259,7 +259,7 @@ TEST(ZopValidator, PartialRunAsksForTheFirstPageFieldsBelowESt1A)
 
     Lauf ohne;
     ohne.request.environment.ersteSeite = true;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(ohne.run(), code::kOk);
     EXPECT_TRUE(ohne.validator.felder.empty());
     EXPECT_TRUE(log.contains("Unerwarteter Fehler: MetaContainer für Kontext /ESt1A ist NULL."));
@@ -269,7 +269,7 @@ TEST(ZopValidator, ValidatorExceptionIsACodeOtherExceptionsPass)
 {
     Lauf lauf;
     lauf.validator.wirf = [] { throw kavronrules_48_0::ValidatorException("tavik", "2019", "77", "fehlt"); };
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(lauf.run(), code::kKeineDaten);
     EXPECT_TRUE(log.contains("Aufruf des Validators scheiterte: fehlt"));
 

@@ -179,7 +179,7 @@ void pruefeBereich(const std::string& xml, const tavik::host::Request& anfrage)
     }
 }
 
-bool transient(const kavronrules_48_0::IIdentifier& id)
+bool fluechtig(const kavronrules_48_0::IIdentifier& id)
 {
     const boost::any antwort = tavik_77_2019::Meta_tavik_77_2019::getInstance()->getWertParams(
         "MetaFeld", {boost::any(tavik::zop2::getFeldkennung(id))});
@@ -203,7 +203,7 @@ Werte werte(tavik::host::Request& anfrage)
             // The header's creation date and time are written in their normal
             // form; transient fields (enrichments for the host) are not written.
             if (id.getName() == tavik::zop2::ZOPErklDaten::vorsatzPfad("Erstelldatum") ||
-                id.getName() == tavik::zop2::ZOPErklDaten::vorsatzPfad("Erstellzeit") || transient(id)) {
+                id.getName() == tavik::zop2::ZOPErklDaten::vorsatzPfad("Erstellzeit") || fluechtig(id)) {
                 continue;
             }
             ergebnis[{i, id.getName(), id.getLfdNr(), id.getIndices()}] = daten.getWert(id);

@@ -34,7 +34,7 @@ void lese(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt,
         pruefe(code == 610301006 || code == 610301109 || code == 610301110);
         return;
     }
-    pruefe(reader.getBlockStart() <= reader.getBlockEnde() && reader.getBlockEnde() <= xml.size());
+    pruefe(reader.getBlockAnfang() <= reader.getBlockEnde() && reader.getBlockEnde() <= xml.size());
 
     std::string nds;
     if (tavik::zop2::ErklSteuerWriter::schreibeNutzdatenblock(nullptr, daten, meta, {{"Vorsatzdat", ""}}, nds) != 0) {

@@ -36,7 +36,7 @@ struct Ergebnis {
     std::string err;
 };
 
-std::string slurp(const std::string& path)
+std::string liesGanz(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -44,7 +44,7 @@ std::string slurp(const std::string& path)
     return s.str();
 }
 
-std::string quote(const std::string& a)
+std::string inAnfuehrung(const std::string& a)
 {
     std::string q = "'";
     for (char c : a) {
@@ -73,18 +73,19 @@ protected:
 
     Ergebnis run(const std::vector<std::string>& args, bool fixture = true)
     {
-        std::string cmd = quote(kProgram);
+        std::string cmd = inAnfuehrung(kProgram);
         if (fixture) {
-            cmd += " --plugin " + quote(kFixture);
+            cmd += " --plugin " + inAnfuehrung(kFixture);
         }
         for (const auto& a : args) {
-            cmd += " " + quote(a);
+            cmd += " " + inAnfuehrung(a);
         }
         const std::string out = dir_ + "out", err = dir_ + "err";
         made_.push_back(out);
         made_.push_back(err);
-        const int raw = std::system((cmd + " >" + quote(out) + " 2>" + quote(err) + " </dev/null").c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+        const int raw =
+            std::system((cmd + " >" + inAnfuehrung(out) + " 2>" + inAnfuehrung(err) + " </dev/null").c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, liesGanz(out), liesGanz(err)};
     }
 
     void TearDown() override
@@ -237,11 +238,11 @@ TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
 TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
 {
     const std::string d = file("d.xml", "0\n");
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         const char* seen;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"check", d, "--hints"}, "hinweis=1 uebermittlung=0 erste-seite=0 testfall=0 authentifiziert=0 kennung="},
         {{"check", d, "--all"}, "hinweis=1 uebermittlung=1 erste-seite=0"},
         {{"check", d, "--transmission", "--first-page", "--test-case", "--authenticated"},
@@ -291,7 +292,7 @@ TEST_F(CliTest, LogLinesShowFromTheChosenLevelUp)
     made_.push_back(log);
     const Ergebnis toFile = run({"check", d, "--log-file", log});
     EXPECT_EQ(toFile.err, "");
-    EXPECT_EQ(slurp(log), "[ERROR] fixture error\n");
+    EXPECT_EQ(liesGanz(log), "[ERROR] fixture error\n");
 }
 
 TEST_F(CliTest, WriteNdsSchemaSelectListAndInfo)
@@ -300,7 +301,7 @@ TEST_F(CliTest, WriteNdsSchemaSelectListAndInfo)
     const std::string out = dir_ + "nds.xml";
     made_.push_back(out);
     EXPECT_EQ(run({"write-nds", d, "--nds", "-o", out}).status, 0);
-    EXPECT_EQ(slurp(out), "<Nds dialekt=\"NDS\"/>\n");
+    EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"NDS\"/>\n");
     EXPECT_EQ(run({"write-nds", d}).out, "<Nds dialekt=\"EDS\"/>\n");
     EXPECT_EQ(run({"write-nds", file("n.xml", "0\nNO-BLOCK\n")}).status, 2);
 
@@ -372,9 +373,9 @@ TEST_F(CliTest, FormPluginThroughItsExports)
 
 namespace {
 
-int statusFor(unsigned long code) { return code == 0 || code == 610001003ul ? 0 : code == 610001002ul ? 1 : 2; }
+int statusFuer(unsigned long code) { return code == 0 || code == 610001003ul ? 0 : code == 610001002ul ? 1 : 2; }
 
-std::vector<std::string> declarations(const std::string& dir)
+std::vector<std::string> erklaerungen(const std::string& dir)
 {
     std::vector<std::string> files;
     if (DIR* d = ::opendir(dir.c_str())) {
@@ -396,8 +397,8 @@ TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
     if (run({"info"}, false).err.find("has no entry point") != std::string::npos) {
         GTEST_SKIP() << "the form plug-in exports no entry points yet";
     }
-    auto files = declarations(TAVIK_SOURCE_DIR "/examples");
-    const auto faulty = declarations(TAVIK_SOURCE_DIR "/examples/faulty");
+    auto files = erklaerungen(TAVIK_SOURCE_DIR "/examples");
+    const auto faulty = erklaerungen(TAVIK_SOURCE_DIR "/examples/faulty");
     files.insert(files.end(), faulty.begin(), faulty.end());
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
@@ -416,7 +417,7 @@ TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
         std::istringstream in(r.out);
         ASSERT_NO_THROW(boost::property_tree::read_json(in, json)) << path << "\n" << r.out;
         const auto code = json.get<unsigned long>("code");
-        EXPECT_EQ(r.status, statusFor(code)) << path;
+        EXPECT_EQ(r.status, statusFuer(code)) << path;
         EXPECT_TRUE(json.get_child_optional("deliveryErrors")) << path;
         EXPECT_TRUE(json.get_child_optional("findings")) << path;
         EXPECT_TRUE(json.get_child_optional("ordnungsbegriff")) << path;
@@ -439,12 +440,12 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
                                           "<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
-    struct Case {
+    struct Fall {
         std::string file;
         const char* option;
         const char* message;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {nds, nullptr, " is an NDS declaration: read it with --nds"},
         {eds, "--nds", " is an EDS declaration: read it without --nds"},
     };
@@ -472,14 +473,14 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 // and column for a reader error.
 TEST_F(CliTest, JsonReportsEveryFailure)
 {
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         const char* code;
         const char* reason;
         bool fixture = true;
     };
     const std::string missing = dir_ + "fehlt.xml";
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"--json", "check"}, "null", "check needs a file"},
         {{"--json", "check", "a.xml", "--bogus"}, "null", "unknown option --bogus"},
         {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
@@ -565,12 +566,12 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         return file("t.xml", std::string("<!--0-->\n<Kavron xmlns:k=\"urn:k\"><TransferHeader>") + merker +
                                  "</TransferHeader><DatenTeil/></Kavron>\n");
     };
-    struct Case {
+    struct Fall {
         const char* header;
         const char* option;
         const char* seen;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {"<Testmerker>700000004</Testmerker>", nullptr, "testfall=1"},
         {"<k:Testmerker> 700000004 </k:Testmerker>", nullptr, "testfall=1"},
         {"<Testmerker>700000004</Testmerker>", "--no-test-case", "testfall=0"},
@@ -649,13 +650,13 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         for (char c : text) bytes += std::string{c, '\0'};
         return bytes;
     };
-    struct Case {
+    struct Fall {
         std::string name;
         std::string xml;
         const char* dialekt; // "EDS", "NDS" or "" for none
         const char* testfall;
     };
-    std::vector<Case> cases = {
+    std::vector<Fall> cases = {
         {"white space in the tags", kavron("", "<Testmerker >700000004</Testmerker >", eds), "EDS", "1"},
         {"a comment naming the header first", kavron("<!-- TransferHeader -->", merker, eds), "EDS", "1"},
         {"the marker in a CDATA section", kavron("", "<Testmerker><![CDATA[700000004]]></Testmerker>", nds), "NDS",
@@ -683,7 +684,7 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         for (const auto& e : std::filesystem::recursive_directory_iterator(TAVIK_SOURCE_DIR + std::string(ordner))) {
             const std::string pfad = e.path().string();
             if (e.path().extension() != ".xml" || pfad.find("/faulty/") != std::string::npos) continue;
-            const std::string xml = slurp(pfad);
+            const std::string xml = liesGanz(pfad);
             const bool nds = pfad.ends_with(".nds.xml") || pfad.ends_with("-nds.xml");
             const Baum baum = ganzGelesen(xml);
             cases.push_back({pfad, xml,
@@ -719,7 +720,7 @@ protected:
     bool formPluginMissing() { return run({"info"}, false).err.find("has no entry point") != std::string::npos; }
 };
 
-boost::property_tree::ptree parseJson(const std::string& text)
+boost::property_tree::ptree leseJson(const std::string& text)
 {
     boost::property_tree::ptree json;
     std::istringstream in(text);
@@ -736,12 +737,12 @@ boost::property_tree::ptree parseJson(const std::string& text)
 // that number does, whatever "$" it holds.
 TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
 {
-    struct Case {
+    struct Fall {
         std::string usb;
         std::string roh;
         std::string gelesen;
     };
-    const Case cases[] = {
+    const Fall cases[] = {
         {"2", "Feld '$6000027/1.1$': zu gross.", "Feld 6000027 (Zeile 12): zu gross."},
         {"2", "im Feld $6000027/1.7@2$ fehlt", "im Feld 6000027 (Zeile 12, Pos. 7, Bet. 2) fehlt"},
         {"2", "$6000028/3.1@-2$ und $Zeitraum/1.1$", "6000028 (lfd. Nr. 3) und Zeitraum"},
@@ -766,7 +767,7 @@ TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
                                                                                                     << text.out;
         const Ergebnis json = run({"--json", "check", d});
         ASSERT_NO_THROW({
-            const auto befund = parseJson(json.out).get_child("findings").front().second;
+            const auto befund = leseJson(json.out).get_child("findings").front().second;
             EXPECT_EQ(befund.get<std::string>("text"), c.gelesen) << c.roh;
             EXPECT_EQ(befund.get<std::string>("rawText"), c.roh);
         }) << json.out;
@@ -779,7 +780,7 @@ TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
 TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    struct Case {
+    struct Fall {
         std::string datei;
         std::vector<std::string> optionen;
         std::vector<int> codes;
@@ -788,7 +789,7 @@ TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
     };
     // Under a tax number to a tax office: a tax number too short to hold
     // the office's number, or none at all, is as wrong as another office's.
-    const std::string sample = slurp(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml");
+    const std::string sample = liesGanz(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml");
     const auto stnr = [&](const std::string& name, const std::string& element) {
         const auto von = sample.find("<StNr>");
         const auto bis = sample.find("</StNr>") + 7;
@@ -798,7 +799,7 @@ TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
         "Die Steuererklärung wird mit Steuernummer an ein Finanzamt abgegeben (ordNrArt \"S\", Empfänger mit id "
         "\"F\"), aber die Steuernummer fehlt, hat weniger als vier Zeichen oder beginnt nicht mit der "
         "Bundesfinanzamtsnummer des Empfängers im NutzdatenHeader.";
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {stnr("kurz.xml", "<StNr>919</StNr>"), {}, {10010}, {stnr10010}, {""}},
         {stnr("ohne.xml", ""), {}, {10010}, {stnr10010}, {""}},
         {stnr("fremd.xml", "<StNr>9201012345670</StNr>"), {}, {10010}, {stnr10010}, {""}},
@@ -836,7 +837,7 @@ TEST_F(FormPluginCliTest, DeliveryErrorsOfTheFormSayWhatTheyMean)
         args.insert(args.begin(), "--json");
         const Ergebnis json = run(args, false);
         ASSERT_NO_THROW({
-            const auto fehler = parseJson(json.out).get_child("deliveryErrors");
+            const auto fehler = leseJson(json.out).get_child("deliveryErrors");
             ASSERT_EQ(fehler.size(), c.codes.size()) << json.out;
             std::size_t i = 0;
             for (const auto& [unused, f] : fehler) {
@@ -874,7 +875,7 @@ TEST_F(FormPluginCliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
 
     const Ergebnis json = run({"--json", "print", sample, "--authenticated", "-o", pdf}, false);
     ASSERT_NO_THROW({
-        const auto ergebnis = parseJson(json.out);
+        const auto ergebnis = leseJson(json.out);
         EXPECT_EQ(ergebnis.get<unsigned long>("checkCode"), 610001002ul);
         const auto fehler = ergebnis.get_child("deliveryErrors");
         ASSERT_EQ(fehler.size(), 1u);
@@ -909,7 +910,7 @@ TEST_F(FormPluginCliTest, WriteNdsWritesTheDataBlockAlone)
         }
         return liste;
     };
-    const std::string sample = slurp(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-nds.xml");
+    const std::string sample = liesGanz(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-nds.xml");
     const auto von = sample.find("<Nutzdatenblock>");
     const auto bis = sample.find("</Nutzdatenblock>");
     ASSERT_NE(bis, std::string::npos);
@@ -959,11 +960,11 @@ TEST_F(CliTest, NamesOnStandardErrorHaveTheirControlCharactersEscaped)
     const std::string d = file("d.xml", "0\n");
     const std::string name = "a\nb\x1b[31m\x7f";
     const std::string gezeigt = "a\\x0Ab\\x1B[31m\\x7F";
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         std::string seen;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"check", dir_ + name + ".xml"}, "tavik-host: cannot read " + dir_ + gezeigt + ".xml (No such file"},
         {{"check", d, "--set", "x." + name + "=1"},
          "tavik-host: warning: no part of the system reads the setting x." + gezeigt + "\n"},
@@ -986,11 +987,11 @@ TEST_F(CliTest, JsonAnswersEveryCommandWithOneObject)
     const std::string d = file("d.xml", "0\n");
     const std::string out = dir_ + "nds.xml";
     made_.push_back(out);
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         std::vector<std::string> parts;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"info"},
          {"{\"plugin\":\"" + kFixture +
               "\",\"productVersion\":\"1, 2, 3, 4\",\"fileVersion\":\"5, 6, 7, 8\","
@@ -1015,10 +1016,10 @@ TEST_F(CliTest, JsonAnswersEveryCommandWithOneObject)
         SCOPED_TRACE(testing::PrintToString(args) + "\n" + r.out + r.err);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
-        EXPECT_NO_THROW(parseJson(r.out));
+        EXPECT_NO_THROW(leseJson(r.out));
         for (const auto& part : c.parts) EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
-    EXPECT_EQ(slurp(out), "<Nds dialekt=\"EDS\"/>\n");
+    EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"EDS\"/>\n");
 }
 
 // A replaced OUT is a new file: a hard link to the old one keeps what it
@@ -1030,8 +1031,8 @@ TEST_F(CliTest, AReplacedOutputIsANewFile)
     ASSERT_EQ(::link(out.c_str(), link.c_str()), 0);
     made_.push_back(link);
     ASSERT_EQ(run({"write-nds", file("d.xml", "0\n"), "-o", out}).status, 0);
-    EXPECT_EQ(slurp(out), "<Nds dialekt=\"EDS\"/>\n");
-    EXPECT_EQ(slurp(link), "alt\n");
+    EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"EDS\"/>\n");
+    EXPECT_EQ(liesGanz(link), "alt\n");
 }
 
 // A selection list the plug-in lacks is named with the code; only a form
@@ -1075,11 +1076,11 @@ TEST_F(FormPluginCliTest, AFieldThatNamesNoFieldNamesTheOption)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         std::string reason;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"check", sample, "--field", "9999999"}, "--field 9999999 names no field of the catalogue"},
         {{"check", sample, "--field", "6000103", "--field", "Zeitraumm@-2@1@1"},
          "--field Zeitraumm@-2@1@1 names no field of the catalogue"},
@@ -1092,7 +1093,7 @@ TEST_F(FormPluginCliTest, AFieldThatNamesNoFieldNamesTheOption)
         EXPECT_NE(text.out.find("\nreason " + c.reason + "\n"), std::string::npos) << text.out;
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--json");
-        ASSERT_NO_THROW(EXPECT_EQ(parseJson(run(args, false).out).get<std::string>("reason"), c.reason));
+        ASSERT_NO_THROW(EXPECT_EQ(leseJson(run(args, false).out).get<std::string>("reason"), c.reason));
     }
 }
 
@@ -1105,11 +1106,11 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
     const std::string block = file("block.xml", run({"write-nds", sample}, false).out);
     const std::string schema = file("schema.xsd", run({"schema"}, false).out);
-    struct Case {
+    struct Fall {
         std::vector<std::string> args;
         bool nutzdatenblock;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {{"check", file("foo.xml", "<foo/>")}, false},
         {{"check", schema}, false},
         {{"check", "--nds", file("leer.xml", "<?xml version=\"1.0\"?>\n<Kavron><DatenTeil/></Kavron>\n")}, false},
@@ -1131,7 +1132,7 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
                   std::string::npos)
             << json.out;
         // The check itself stays: an empty declaration's findings.
-        ASSERT_NO_THROW(EXPECT_FALSE(parseJson(json.out).get_child("findings").empty()));
+        ASSERT_NO_THROW(EXPECT_FALSE(leseJson(json.out).get_child("findings").empty()));
     }
 }
 
@@ -1159,11 +1160,11 @@ TEST_F(FormPluginCliTest, LogLinesEscapeTheNamesTheyHold)
 TEST_F(FormPluginCliTest, TheSamplesReadmeGivesTheCodeOfEveryCheck)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
-    const std::string readme = slurp(TAVIK_SOURCE_DIR "/examples/README.md");
+    const std::string readme = liesGanz(TAVIK_SOURCE_DIR "/examples/README.md");
     const auto code = [this](const std::vector<std::string>& args) {
-        return parseJson(run(args, false).out).get<std::string>("code");
+        return leseJson(run(args, false).out).get<std::string>("code");
     };
-    const auto faulty = declarations(TAVIK_SOURCE_DIR "/examples/faulty");
+    const auto faulty = erklaerungen(TAVIK_SOURCE_DIR "/examples/faulty");
     ASSERT_FALSE(faulty.empty());
     for (const auto& path : faulty) {
         const std::string name = "faulty/" + path.substr(path.rfind('/') + 1);

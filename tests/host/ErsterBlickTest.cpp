@@ -24,12 +24,12 @@ std::string kavron(const std::string& vorKopf, const std::string& imKopf)
 TEST(ErsterBlick, LargePiecesOfTheEnvelope)
 {
     const std::string mib(1u << 20, 'x');
-    struct Case {
+    struct Fall {
         const char* name;
         std::string xml;
         bool gelesen;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {"a 70 KB attribute value", kavron("", "<TransportSchluessel a=\"" + mib.substr(0, 70000) + "\"/>"), true},
         {"a 1 MiB comment", kavron("<!--" + mib + "-->", ""), true},
         {"a text of 8 MiB", kavron("", "<Info>" + mib + mib + mib + mib + mib + mib + mib + mib + "</Info>"), true},

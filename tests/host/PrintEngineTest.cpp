@@ -24,9 +24,11 @@ using tavik::host::PdfPrintEngine;
 
 namespace {
 
-class Id : public iface::IPrintIdentifier {
+class Kennung : public iface::IPrintIdentifier {
 public:
-    Id(std::string n, std::vector<int32_t> i, int32_t u = -2) : name(std::move(n)), indices(std::move(i)), usb(u) {}
+    Kennung(std::string n, std::vector<int32_t> i, int32_t u = -2) : name(std::move(n)), indices(std::move(i)), usb(u)
+    {
+    }
     const std::string& getName() const override { return name; }
     const std::vector<int32_t>& getIndices() const override { return indices; }
     int32_t getUsb() const override { return usb; }
@@ -40,12 +42,12 @@ public:
 // A block of a few fields; field numbers are the paths' last part.
 class Daten : public iface::IPrintDaten {
 public:
-    std::vector<std::pair<Id, std::string>> felder;
+    std::vector<std::pair<Kennung, std::string>> felder;
     std::string pdf;
 
-    class It : public iface::IPrintDatenIterator {
+    class Iter : public iface::IPrintDatenIterator {
     public:
-        explicit It(const Daten& d) : d_(d) {}
+        explicit Iter(const Daten& d) : d_(d) {}
         bool hasNext() const override { return pos_ < d_.felder.size(); }
         void next() override { ++pos_; }
         const iface::IPrintIdentifier& getIdentifier() const override { return d_.felder[pos_].first; }
@@ -57,7 +59,7 @@ public:
     };
 
     std::string getWert(const iface::IPrintIdentifier&) const override { return {}; }
-    iface::IPrintDatenIterator* createIterator() const override { return new It(*this); }
+    iface::IPrintDatenIterator* createIterator() const override { return new Iter(*this); }
     std::string getFeldPfad(const iface::IPrintIdentifier& id) const override { return id.getName(); }
     std::string getSbKzWert(const iface::IPrintIdentifier&) const override { return "119"; }
     std::string getFeldtyp(const iface::IPrintIdentifier&) const override { return "String"; }
@@ -117,7 +119,7 @@ public:
     }
 };
 
-class Fix : public p2::FormatFixationExternalClass {
+class Fixierung : public p2::FormatFixationExternalClass {
 public:
     void evaluate(p2::FormatState* state, std::list<std::string>, p2::SimplyTypedMap* fix,
                   p2::SimplyTypedMap* exp) override
@@ -132,7 +134,7 @@ public:
 };
 
 template <class T>
-struct Alloc : p2::ObjectAllocatorBase {
+struct Allokator : p2::ObjectAllocatorBase {
     p2::BaseObject* create() override { return new T; }
 };
 
@@ -184,12 +186,12 @@ const char* kVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
 struct Umgebung {
     explicit Umgebung(const std::string& name = "druck")
     {
-        factory.registerAllocator("Zeuge", new Alloc<Zeuge>);
-        factory.registerAllocator("Fix", new Alloc<Fix>);
-        daten.felder = {{Id("/A/1", {1, 1}), "eins"},
-                        {Id("/A/2", {1, 1}), "zwei-a"},
-                        {Id("/A/2", {1, 2}), "zwei-b"},
-                        {Id("/A/3", {1, 1}), "drei"}};
+        factory.registerAllocator("Zeuge", new Allokator<Zeuge>);
+        factory.registerAllocator("Fix", new Allokator<Fixierung>);
+        daten.felder = {{Kennung("/A/1", {1, 1}), "eins"},
+                        {Kennung("/A/2", {1, 1}), "zwei-a"},
+                        {Kennung("/A/2", {1, 2}), "zwei-b"},
+                        {Kennung("/A/3", {1, 1}), "drei"}};
         daten.pdf =
             (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf")).string();
         gEreignisse = &ereignisse;
@@ -300,10 +302,10 @@ const char* kSeitenVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Field 1 once with its value, field 2 in n lines of an MZI area.
-std::vector<std::pair<Id, std::string>> hauptfelder(const std::string& wert, int n)
+std::vector<std::pair<Kennung, std::string>> hauptfelder(const std::string& wert, int n)
 {
-    std::vector<std::pair<Id, std::string>> f{{Id("/A/1", {1, 1}), wert}};
-    for (int k = 1; k <= n; ++k) f.push_back({Id("/A/2", {1, k}), "Pos " + std::to_string(k)});
+    std::vector<std::pair<Kennung, std::string>> f{{Kennung("/A/1", {1, 1}), wert}};
+    for (int k = 1; k <= n; ++k) f.push_back({Kennung("/A/2", {1, k}), "Pos " + std::to_string(k)});
     return f;
 }
 
@@ -331,7 +333,7 @@ TEST(PrintObjects, CountedReferencesDeleteAtZero)
 TEST(PrintObjects, FactoryMakesFreshObjectsByName)
 {
     p2::ObjectFactory f;
-    f.registerAllocator("Zeuge", new Alloc<Zeuge>);
+    f.registerAllocator("Zeuge", new Allokator<Zeuge>);
     const auto a = f.create("Zeuge"), b = f.create("Zeuge");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get());
@@ -387,7 +389,7 @@ TEST(PrintObjects, LocalScopesReadThroughAndWriteLocally)
 TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
 {
     Umgebung u;
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     ASSERT_EQ(u.run(), 0);
     EXPECT_EQ(u.ereignisse, (std::vector<std::string>{"block", "feld eins", "mzi 1", "feld zwei-a", "mzi 2",
                                                       "feld zwei-b", "feld drei"}));
@@ -409,7 +411,7 @@ TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
 
 TEST(PrintEngine, FailuresEndTheRunWithACode)
 {
-    struct Case {
+    struct Fall {
         std::string vorlage;
         const char* zeile;
     } cases[] = {
@@ -422,7 +424,7 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
     };
     for (const auto& c : cases) {
         Umgebung u;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(u.run(c.vorlage), PdfPrintEngine::kDruckFehler) << c.zeile;
         bool gefunden = false;
         for (const auto& t : log.texts()) gefunden = gefunden || t.find(c.zeile) != std::string::npos;
@@ -433,7 +435,7 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
 
 TEST(PrintEngine, ExportedFileNamesStayInsideTheOutputFolder)
 {
-    struct Case {
+    struct Fall {
         const char* pfad;
         const char* name;
         const char* ziel;
@@ -455,7 +457,7 @@ TEST(PrintEngine, ValuesPrintExactlyAsFiled)
     Umgebung u;
     u.daten.felder.clear();
     for (std::size_t k = 0; k < werte.size(); ++k)
-        u.daten.felder.push_back({Id("/A/2", {1, static_cast<int32_t>(k + 1)}), werte[k]});
+        u.daten.felder.push_back({Kennung("/A/2", {1, static_cast<int32_t>(k + 1)}), werte[k]});
     ASSERT_EQ(u.run(), 0);
     const std::string text = pdfText(u.daten.pdf);
     for (const auto& w : werte) EXPECT_NE(text.find("<" + w + ">"), std::string::npos) << w << "\n" << text;
@@ -510,7 +512,7 @@ TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutInLinearTime)
         Umgebung u;
         u.daten.felder = hauptfelder(std::string(laenge, 'y'), 40);
         u.daten.felder[1].second = std::string(laenge, 'k');
-        u.daten.felder.push_back({Id("/A/2", {1, 41}), bidi});
+        u.daten.felder.push_back({Kennung("/A/2", {1, 41}), bidi});
         ASSERT_EQ(u.run(kSeitenVorlage), 0);
         const auto& e = u.engine.getErgebnisse().front();
         const auto seiten = pdfSeiten(u.daten.pdf);
@@ -546,7 +548,8 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
     u.daten.felder = hauptfelder("eins", 3);
     for (int32_t usb : {1, 2})
         for (int k = 1; k <= 90; ++k)
-            u.daten.felder.push_back({Id("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
+            u.daten.felder.push_back(
+                {Kennung("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
     ASSERT_EQ(u.run(kSeitenVorlage), 0);
     const auto seiten = pdfSeiten(u.daten.pdf);
     ASSERT_GE(seiten.size(), 5u);
@@ -633,7 +636,7 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
 {
     Umgebung u;
     u.daten.pdf = "/kein-ordner-" + std::to_string(::getpid()) + "/\x1b[31mrot\n\\.pdf";
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(u.run(), PdfPrintEngine::kDruckFehler);
     const std::string erwartet = "Das PDF /kein-ordner-" + std::to_string(::getpid()) +
                                  "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";
@@ -662,9 +665,9 @@ TEST(PrintEngine, ASectionKeepsThreeRowsOnEachPageAndALinesTotalsStayTogether)
         for (int n = 24; n <= 42; ++n) {
             Umgebung u;
             u.daten.felder = hauptfelder("eins", n);
-            for (int k = 1; k <= m; ++k) u.daten.felder.push_back({Id("/A/8", {1, k}), "S" + std::to_string(k)});
+            for (int k = 1; k <= m; ++k) u.daten.felder.push_back({Kennung("/A/8", {1, k}), "S" + std::to_string(k)});
             for (const char* nr : {"3", "4", "6", "9"})
-                u.daten.felder.push_back({Id(std::string("/A/") + nr, {1, 1}), std::string("Summe ") + nr});
+                u.daten.felder.push_back({Kennung(std::string("/A/") + nr, {1, 1}), std::string("Summe ") + nr});
             ASSERT_EQ(u.run(vorlage), 0);
             const auto seiten = pdfSeiten(u.daten.pdf);
             std::vector<int> abschnitt;
@@ -709,10 +712,10 @@ TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
     for (int n = 30; n <= 75; ++n) {
         Umgebung u;
         u.daten.felder = hauptfelder("eins", n);
-        u.daten.felder.push_back({Id("/A/3", {1, 1}), "Summe"});
+        u.daten.felder.push_back({Kennung("/A/3", {1, 1}), "Summe"});
         for (int k = 1; k <= 2; ++k) {
-            u.daten.felder.push_back({Id("/A/4", {1, k}), "Posten " + std::to_string(k)});
-            u.daten.felder.push_back({Id("/A/6", {1, k}), "Betrag " + std::to_string(k)});
+            u.daten.felder.push_back({Kennung("/A/4", {1, k}), "Posten " + std::to_string(k)});
+            u.daten.felder.push_back({Kennung("/A/6", {1, k}), "Betrag " + std::to_string(k)});
         }
         ASSERT_EQ(u.run(vorlage), 0);
         const auto seiten = pdfSeiten(u.daten.pdf);

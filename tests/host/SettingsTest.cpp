@@ -18,7 +18,7 @@ using tavik::host::Settings;
 TEST(Settings, ReadsKeyValueTextWithCommentsAndBlanks)
 {
     Settings s;
-    s.loadText("# comment\n"
+    s.ladeText("# comment\n"
                "\n"
                "  tavik.betriebsmodus = client \r\n"
                "; another comment\n"
@@ -46,12 +46,12 @@ TEST(Settings, UnknownSettingLeavesTheValueUntouched)
 
 TEST(Settings, TruthValues)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         uint32_t answer;
         bool value;
     };
-    const Case cases[] = {
+    const Fall cases[] = {
         {"true", 0, true},
         {"TRUE", 0, true},
         {"1", 0, true},
@@ -88,12 +88,12 @@ TEST(Settings, TruthValueFollowsEveryChange)
     EXPECT_FALSE(v);
     EXPECT_EQ(b.getBool("x", v), 0u);
     EXPECT_TRUE(v);
-    a.loadText("x=1\n");
+    a.ladeText("x=1\n");
     EXPECT_EQ(a.getBool("x", v), 0u);
     EXPECT_TRUE(v);
     a.erase("x");
     EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
-    a.applyOption("x=kaputt");
+    a.wendeOptionAn("x=kaputt");
     EXPECT_EQ(a.getBool("x", v), Settings::kKeinWahrheitswert);
     a.clear();
     EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
@@ -159,14 +159,14 @@ TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
 {
     Settings s;
     try {
-        s.loadText("a=1\nohne gleichheitszeichen\n");
+        s.ladeText("a=1\nohne gleichheitszeichen\n");
         FAIL() << "no exception";
     } catch (const TavikException& e) {
         EXPECT_NE(std::string(e.what()).find("Zeile 2"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(s.find("a").has_value());
-    EXPECT_THROW(s.applyOption("=wert"), TavikException);
-    EXPECT_THROW(s.applyOption("kein"), TavikException);
+    EXPECT_THROW(s.wendeOptionAn("=wert"), TavikException);
+    EXPECT_THROW(s.wendeOptionAn("kein"), TavikException);
 }
 
 TEST(Settings, OptionsOverrideTheFile)
@@ -177,12 +177,12 @@ TEST(Settings, OptionsOverrideTheFile)
         f << "a=datei\nb=datei\n";
     }
     Settings s;
-    s.loadFile(path);
-    s.applyOption("b = option");
+    s.ladeDatei(path);
+    s.wendeOptionAn("b = option");
     EXPECT_EQ(s.find("a").value_or(""), "datei");
     EXPECT_EQ(s.find("b").value_or(""), "option");
     std::remove(path.c_str());
-    EXPECT_THROW(s.loadFile(path), TavikException);
+    EXPECT_THROW(s.ladeDatei(path), TavikException);
 }
 
 } // namespace

@@ -60,11 +60,11 @@ TEST(Steuerdaten, FaultyRecordsNameTheirLine)
     const std::string land = "land;21;NA;Nordaue\n";
     const std::string ok = land + "format;21;3;2;0;4;;/;/;\nverfahren;21;11er-Verfahren;1 2 3 4 5 6 7 8 9 1 2 3;\n";
     EXPECT_NO_THROW(Steuerdaten::parse(ok));
-    struct Case {
+    struct Fall {
         std::string text;
         std::string expected;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Fall> cases = {
         {"wer;1\n", "Zeile 1"},
         {land + "land;21;XX;doppelt\n", "Zeile 2"},
         {"finanzamt;2101;ohne Land\n", "Zeile 1"},
@@ -131,12 +131,12 @@ TEST(StandInHostServices, RecordsOutliveTheServicesOverTheirOwnData)
 TEST(StandInHostServices, PrintFormFollowsTheStatesLayout)
 {
     StandInHostServices s;
-    struct Case {
+    struct Fall {
         const char* stnr;
         int answer;
         const char* druck;
     };
-    const Case cases[] = {
+    const Fall cases[] = {
         {"9198012345670", 0, "198/123/45670"},  {"2166040123458", 0, "66/401/23458"},
         {"3105011223340", 0, "0105 112 23340"}, {"4107022334456", 0, "107-2233-4456"},
         {"7707012345670", 1, "vorher"},         {"919801234567", 1, "vorher"},

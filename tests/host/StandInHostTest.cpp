@@ -20,7 +20,7 @@
 namespace {
 
 namespace iface = tavik::plugin2::iface;
-using tavik::host::LogCapture;
+using tavik::host::Protokollmitschnitt;
 using tavik::host::StandInHost;
 
 class StandInHostTest : public testing::Test {
@@ -85,14 +85,14 @@ TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull
 {
     const auto logFactory = iface::getFactory<iface::kServiceLog>();
     ASSERT_NE(logFactory, nullptr);
-    StandInHost::instance().setServiceOffered(iface::kServiceLog, false);
+    StandInHost::instance().setDienstAngeboten(iface::kServiceLog, false);
     EXPECT_EQ(iface::getFactoryFuncById(iface::kServiceLog), nullptr);
     EXPECT_EQ(logFactory(), nullptr);
-    StandInHost::instance().setServiceOffered(iface::kServiceLog, true);
+    StandInHost::instance().setDienstAngeboten(iface::kServiceLog, true);
     EXPECT_NE(logFactory(), nullptr);
 
     StandInHost::instance().settings().set(tavik::host::kSettingDiensteAus, "6, 7 ,x");
-    LogCapture capture;
+    Protokollmitschnitt capture;
     EXPECT_EQ(iface::getFactoryFuncById(6), nullptr);
     EXPECT_EQ(iface::getFactoryFuncById(7), nullptr);
     EXPECT_NE(iface::getFactoryFuncById(8), nullptr);
@@ -117,7 +117,7 @@ TEST_F(StandInHostTest, ServicesSwitchedOffBySettingFollowEveryChange)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
         settings.set(tavik::host::kSettingDiensteAus, f.text);
-        LogCapture capture;
+        Protokollmitschnitt capture;
         for (int runde = 0; runde < 2; ++runde) {
             for (int id : {1, 3, 4, 6, 7, 8}) {
                 const bool aus = std::find(f.aus.begin(), f.aus.end(), id) != f.aus.end();
@@ -146,7 +146,7 @@ TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
     EXPECT_EQ(check->pruefeSchluessel(std::string("\0\1", 2)), 610001048);
     std::unique_ptr<iface::IHersteller> hersteller(iface::getFactory<iface::kServiceHersteller>()(nullptr));
     EXPECT_FALSE(hersteller->pruefe(4));
-    EXPECT_EQ(StandInHost::instance().checkedKeys(), (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
+    EXPECT_EQ(StandInHost::instance().gepruefteSchluessel(), (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
 
     // A mistyped answer falls back to a valid key rather than throwing into
     // the plug-in.
@@ -162,16 +162,16 @@ TEST_F(StandInHostTest, KeyCheckRecordStaysBounded)
     for (int i = 0; i < 1000; ++i) {
         check->pruefeSchluessel("k" + std::to_string(i));
     }
-    const std::vector<std::string> keys = StandInHost::instance().checkedKeys();
-    ASSERT_EQ(keys.size(), StandInHost::kMaxCheckedKeys);
-    EXPECT_EQ(keys.front(), "k" + std::to_string(1000 - StandInHost::kMaxCheckedKeys));
+    const std::vector<std::string> keys = StandInHost::instance().gepruefteSchluessel();
+    ASSERT_EQ(keys.size(), StandInHost::kMaxGepruefteSchluessel);
+    EXPECT_EQ(keys.front(), "k" + std::to_string(1000 - StandInHost::kMaxGepruefteSchluessel));
     EXPECT_EQ(keys.back(), "k999");
 }
 
 TEST_F(StandInHostTest, ProgressGoesToTheSink)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> reports;
-    StandInHost::instance().setProgressSink(
+    StandInHost::instance().setFortschrittSenke(
         [&reports](int kind, uint32_t current, uint32_t total) { reports.emplace_back(kind, current, total); });
     std::unique_ptr<iface::ProgressReporter> reporter(iface::getFactory<iface::kServiceProgress>()(nullptr));
     reporter->report(30, 0, 3);
@@ -185,7 +185,7 @@ TEST_F(StandInHostTest, ProgressOnStderrShowsWholePercentsOfLongRuns)
 {
     const auto zeilen = [](std::chrono::steady_clock::duration ruhe) {
         std::FILE* ziel = std::tmpfile();
-        const auto sink = tavik::host::ProgressReporterImpl::stderrSink(ziel, ruhe);
+        const auto sink = tavik::host::ProgressReporterImpl::stderrSenke(ziel, ruhe);
         for (uint32_t current = 0; current < 1000000; current += 128) sink(10, current, 1000000);
         sink(10, 1000000, 1000000);
         std::rewind(ziel);
@@ -210,7 +210,7 @@ TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
     std::remove(path.c_str());
     ASSERT_TRUE(log.setFile(path));
     log.setThreshold(2);
-    LogCapture capture;
+    Protokollmitschnitt capture;
     for (int level = 0; level <= 4; ++level) {
         log.log(level, "zeile " + std::to_string(level));
     }

@@ -28,7 +28,7 @@ TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
     if (::access(tavik::testing::kProgram.c_str(), X_OK) != 0 || ::access(tavik::testing::kPlugin.c_str(), R_OK) != 0) {
         GTEST_SKIP() << "tavik-host or the plug-in is not built";
     }
-    struct Case {
+    struct Fall {
         const char* datei;
         const char* optionen;
         int status;

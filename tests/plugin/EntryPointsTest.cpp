@@ -1,6 +1,6 @@
 // The plug-in as the host meets it: loaded with dlopen and reached only
 // through its exports.
-#include "PluginLoader.h"
+#include "PluginLader.h"
 
 #include "host/iface/PluginEntry.h"
 #include "tests/frame/Entpacke.h"
@@ -49,7 +49,7 @@ using tavik::testing::entpacke;
 
 TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
 {
-    PluginLoader plugin;
+    PluginLader plugin;
     ASSERT_TRUE(plugin.loaded()) << dlerror();
     auto initialize = plugin.symbol<InitializeFunc>("tavik_plugin2_initialize");
     ASSERT_NE(initialize, nullptr);
@@ -86,7 +86,7 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
 
 TEST(PluginEntryPoints, GetTypesAppendsTwo)
 {
-    PluginLoader plugin;
+    PluginLader plugin;
     ASSERT_TRUE(plugin.loaded());
     auto getTypes = plugin.symbol<GetTypesFunc>("tavik_plugin_get_types");
     ASSERT_NE(getTypes, nullptr);
@@ -97,7 +97,7 @@ TEST(PluginEntryPoints, GetTypesAppendsTwo)
 
 TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
 {
-    PluginLoader plugin;
+    PluginLader plugin;
     auto get = plugin.symbol<GetProcessingInfoServiceFunc>("tavik_plugin_get_processinginformation_service_euer");
     ASSERT_NE(get, nullptr);
     auto* kontext = new TestKontext;
@@ -124,7 +124,7 @@ TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
 
 TEST(PluginEntryPoints, FormHasNoOpenEnumerationsSoNoSelectionLists)
 {
-    PluginLoader plugin;
+    PluginLader plugin;
     auto get = plugin.symbol<GetSelectListServiceFunc>("tavik_plugin_get_selectlistservice_euer");
     ASSERT_NE(get, nullptr);
     std::unique_ptr<ISelectListService> service(get(new TestKontext));
@@ -136,7 +136,7 @@ TEST(PluginEntryPoints, FormHasNoOpenEnumerationsSoNoSelectionLists)
 
 TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
 {
-    PluginLoader plugin;
+    PluginLader plugin;
     auto get = plugin.symbol<GetSchemaResolverServiceFunc>("tavik_plugin_get_schema_resolver_service_euer");
     ASSERT_NE(get, nullptr);
     std::unique_ptr<ISchemaResolverService> service(get(new TestKontext));

@@ -13,7 +13,7 @@ namespace {
 
 // The names between "global:" and "local:" of the version script, comments
 // left out.
-std::set<std::string> scriptExports()
+std::set<std::string> skriptExporte()
 {
     std::ifstream in(TAVIK_SOURCE_DIR "/form/tavikeuer2019.map");
     std::stringstream text;
@@ -38,7 +38,7 @@ std::set<std::string> scriptExports()
 }
 
 // The lines a command prints about the plug-in.
-std::vector<std::string> linesAboutPlugin(const std::string& command)
+std::vector<std::string> zeilenUeberPlugin(const std::string& command)
 {
     std::vector<std::string> lines;
     FILE* pipe = popen((command + " " TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so").c_str(), "r");
@@ -49,10 +49,10 @@ std::vector<std::string> linesAboutPlugin(const std::string& command)
     return lines;
 }
 
-std::set<std::string> definedDynamicSymbols()
+std::set<std::string> definierteDynamischeSymbole()
 {
     std::set<std::string> names;
-    for (const auto& line : linesAboutPlugin("nm -D --defined-only")) {
+    for (const auto& line : zeilenUeberPlugin("nm -D --defined-only")) {
         std::istringstream fields(line);
         std::string address, type, name;
         if (fields >> address >> type >> name) names.insert(name);
@@ -64,7 +64,7 @@ std::set<std::string> definedDynamicSymbols()
 
 TEST(PluginExports, DynamicSymbolsAreExactlyTheScriptsEntryPoints)
 {
-    EXPECT_EQ(definedDynamicSymbols(), scriptExports());
+    EXPECT_EQ(definierteDynamischeSymbole(), skriptExporte());
 }
 
 // The XML parser is linked in: neither its shared library nor the URL
@@ -73,7 +73,7 @@ TEST(PluginExports, DynamicSymbolsAreExactlyTheScriptsEntryPoints)
 TEST(PluginExports, TheParserIsInsideAndBringsNoNetworkLibraries)
 {
     std::vector<std::string> needed;
-    for (const auto& line : linesAboutPlugin("objdump -p")) {
+    for (const auto& line : zeilenUeberPlugin("objdump -p")) {
         if (line.find("NEEDED") != std::string::npos) needed.push_back(line);
     }
     ASSERT_FALSE(needed.empty());

@@ -1,7 +1,7 @@
 // The plug-in's exports driven from eight threads at once, each thread with a
 // service of its own, over the samples: every thread gets exactly the result
 // a single thread gets. .ci/run runs this under ThreadSanitizer too.
-#include "tests/plugin/PluginLoader.h"
+#include "tests/plugin/PluginLader.h"
 
 #include "host/iface/IKavronDataProcessingService.h"
 #include "host/iface/PluginRegistry.h"
@@ -88,7 +88,7 @@ protected:
         ASSERT_NE(neuerDienst, nullptr);
     }
 
-    PluginLoader plugin;
+    PluginLader plugin;
     tavik::host::Registry registry;
     ServiceFunc neuerDienst = nullptr;
 };

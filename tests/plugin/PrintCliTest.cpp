@@ -103,7 +103,7 @@ bool gebaut() { return ::access(kProgram.c_str(), X_OK) == 0 && ::access(kPlugin
 TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
-    struct Case {
+    struct Fall {
         const char* datei;
         const char* optionen;
         std::vector<std::string> enthalten;

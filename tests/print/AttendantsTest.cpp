@@ -29,7 +29,7 @@ DataItemDataField::Werte betrag()
     return w;
 }
 
-PropertyPublisherAttendant publisher(const char* modus)
+PropertyPublisherAttendant herausgeber(const char* modus)
 {
     PropertyPublisherAttendant p;
     BaseIntrusivePtr<SimplyTypedMap> vars(new SimplyTypedMap);
@@ -45,15 +45,15 @@ TEST(PropertyPublisher, ExportModeFromTheComponentVariable)
 {
     for (const auto& [modus, erwartet] :
          {std::pair<const char*, int>{"MAPPING", 2}, {"mapping", 2}, {"DURCHREICHEN", 1}, {"anders", 1}, {nullptr, 1}})
-        EXPECT_EQ(publisher(modus).getExportModus(), erwartet) << (modus != nullptr ? modus : "-");
+        EXPECT_EQ(herausgeber(modus).getExportModus(), erwartet) << (modus != nullptr ? modus : "-");
 }
 
 TEST(PropertyPublisher, MappingPublishesFixedNamesAndHidesThree)
 {
     Zustand z;
     auto& l = z.lokal();
-    tavik::host::LogCapture log;
-    publisher("MAPPING").beginFeld(&z.state, nullptr, druck::feld(betrag()));
+    tavik::host::Protokollmitschnitt log;
+    herausgeber("MAPPING").beginFeld(&z.state, nullptr, druck::feld(betrag()));
     std::string w;
     EXPECT_TRUE(l.getStringVariable("feld.wert", w));
     EXPECT_EQ(w, "58400,00");
@@ -65,7 +65,7 @@ TEST(PropertyPublisher, MappingPublishesFixedNamesAndHidesThree)
     EXPECT_FALSE(l.hasVariable("wird.nicht.exportiert"));
     EXPECT_TRUE(log.texts().empty());
 
-    const auto p = publisher("MAPPING");
+    const auto p = herausgeber("MAPPING");
     std::string name;
     EXPECT_TRUE(p.mapPropertyName(DataItemSetTavikData2::getPropertyIndex(), name));
     EXPECT_EQ(name, "feld.index.");
@@ -76,7 +76,7 @@ TEST(PropertyPublisher, PassThroughPublishesEveryPropertyUnderItsOwnName)
 {
     Zustand z;
     auto& l = z.lokal();
-    publisher(nullptr).beginFeld(&z.state, nullptr, druck::feld(betrag()));
+    herausgeber(nullptr).beginFeld(&z.state, nullptr, druck::feld(betrag()));
     for (const std::string& name :
          {DataItemSetTavikData2::getPropertyWert(), DataItemSetTavikData2::getPropertyFeldformat(),
           DataItemSetTavikData2::getPropertyReferenzId(), DataItemSetTavikData2::getPropertyErste_seite_feld()})
@@ -110,7 +110,7 @@ TEST(IteratorAttendant, FieldVariablesOfTheLayouts)
     ohne.sachbereich.clear();
     ohne.morla = true;
     auto g = druck::feld(ohne);
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     a.beginFeld(&z.state, nullptr, g);
     EXPECT_EQ(z.text("haru.platzDavor"), "");
     EXPECT_EQ(z.text("feld.sbkey"), "99");
@@ -165,7 +165,7 @@ TEST(IteratorAttendant, ReligionKeysByAssessmentYear)
 {
     Zustand z;
     BasicIteratorAttendant a;
-    struct Case {
+    struct Fall {
         const char* wert;
         int jahr;
         const char* text;

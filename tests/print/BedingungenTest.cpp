@@ -24,7 +24,7 @@ bool pruefe(Zustand& z)
 TEST(Bedingungen, WatermarksByOperatingModeDocumentTypePrintModeAndSignature)
 {
     using O = std::optional<std::string>;
-    struct Case {
+    struct Fall {
         O betriebsmodus, typ;
         std::optional<int> modus;
         O signiert;
@@ -61,7 +61,7 @@ TEST(Bedingungen, MissingOperatingModeIsLoggedAndCountsAsForTheTaxOffice)
     Zustand z;
     z.setze("export.tavikprint.betriebsmodus", std::string("unbekannt"));
     z.setzeDruckmodus(1);
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_TRUE(pruefe<Bedingung_fuerFABestimmt>(z));
     EXPECT_TRUE(log.contains("Es liegt keine Information ueber den Betriebsmodus vor - wird ignoriert bzw. es wird "
                              "davon ausgegangen, dass fuer FA bestimmt ist"));
@@ -107,7 +107,7 @@ TEST(Bedingungen, UntersachbereichIsHiddenForDocumentTypesWithoutIt)
 
 TEST(Bedingungen, MziTestsAndTheirLogLines)
 {
-    struct Case {
+    struct Fall {
         int mzi;
         bool erwartet;
         const char* zeile; // expected trace line, or null for none
@@ -117,7 +117,7 @@ TEST(Bedingungen, MziTestsAndTheirLogLines)
         DataItemDataField::Werte w;
         w.mzi = c.mzi;
         z.setzeFeld(druck::feld(w));
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(pruefe<Bedingung_hatMZI_1>(z), c.erwartet) << c.mzi;
         EXPECT_EQ(log.contains("Mzi ist 1") || log.contains("kein Mzi"), c.zeile != nullptr) << c.mzi;
         if (c.zeile != nullptr) {
@@ -154,7 +154,7 @@ TEST(Bedingungen, ChainStopsAtTheFirstFalsePart)
     w.mzi = 3;
     w.usb = 1;
     z.setzeFeld(druck::feld(w));
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_FALSE(pruefe<Bedingung_hatUSB_hatMZI_1_istSachbereichswechsel>(z));
     EXPECT_FALSE(log.contains("hat USB"));
     EXPECT_FALSE(log.contains("Kein vorangangener Sachbereich"));

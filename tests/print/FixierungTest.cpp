@@ -100,7 +100,7 @@ TEST(BaseFixation, TestMarkersBecomeTheTestCaseFlag)
 
 TEST(BaseFixation, OperatingModeFromTheHostVariable)
 {
-    struct Case {
+    struct Fall {
         const char* modus; // null: not set
         const char* text;
         const char* zeile;
@@ -115,7 +115,7 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
     for (const auto& c : cases) {
         Lauf l;
         if (c.modus != nullptr) l.zustand().global->setStringVariable("tavik.betriebsmodus", c.modus);
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         BaseFixation2().exportOperatingMode(&l.zustand().state, l.zustand().global);
         EXPECT_EQ(l.zustand().text("export.tavikprint.betriebsmodus"), c.text);
         if (c.zeile != nullptr) {
@@ -131,7 +131,7 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
 
 TEST(BaseFixation, PrintModesAndTheirHints)
 {
-    struct Case {
+    struct Fall {
         int modus;
         const char* name;
         const char* hinweis;
@@ -200,7 +200,7 @@ TEST(BaseFixation, MissingServiceOrGlobalsEndTheFixation)
 
 TEST(BaseFixation, NamesOfTheTaxPayers)
 {
-    struct Case {
+    struct Fall {
         const char *n1, *v1, *n2, *v2, *optional;
         const char* erwartet; // null: no variable
     } cases[] = {
@@ -217,7 +217,7 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
         if (c.v1 != nullptr) l.feld("6000011", c.v1);
         if (c.n2 != nullptr) l.feld("6300001", c.n2);
         if (c.v2 != nullptr) l.feld("6500001", c.v2);
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         BaseFixation2().exportSteuernamen(l.zustand().service, &l.fix, &l.exp);
         EXPECT_EQ(l.exp.hasVariable("export.steuernamen"), c.erwartet != nullptr);
         if (c.erwartet != nullptr) {
@@ -231,7 +231,7 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
 
 TEST(BaseFixation, BlockTextsSplitIntoSentencesForDocumentTypesThatAskForIt)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         std::vector<std::string> saetze;
     } cases[] = {
@@ -271,7 +271,7 @@ TEST(BaseFixation, TaxOfficeNamePeriodAndFileName)
     BaseFixation2().exportFinanzamtname(&l.daten(), &l.exp);
     EXPECT_EQ(l.ex("export.meta.finanzamtname"), "Suedufer-Stadt");
     l.erkl.setEmpfaengerId("B");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     BaseFixation2().exportFinanzamtname(&l.daten(), &l.exp);
     EXPECT_EQ(l.ex("export.meta.finanzamtname"), "9198");
     EXPECT_TRUE(log.contains("Kann Namen fuer Finanzamt mit Nr=9198 nicht ermitteln - vermerke Nummer"));
@@ -297,7 +297,7 @@ TEST(Vorbereitung, ExportsTheDeclarationsHeaderValues)
     l.feld("6000028", "Berater");
     l.feld("6000033", "0301234567");
     l.erkl.setTeleNummer("TN1");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     l.vorbereitung();
     EXPECT_EQ(l.zustand().text("tavik.print.PluginName"), "tavikeuer2019");
     EXPECT_EQ(l.ex("export.meta.programmversion"), "gedruckt mit Tavik-Print /tavikeuer2019 39.2.2");

@@ -29,7 +29,7 @@ Ergebnis formatiere(const std::string& feldformat, DataItemDataField::Werte w, Z
     Zustand eigener;
     Zustand& zustand = z != nullptr ? *z : eigener;
     const auto f = druck::feld(std::move(w));
-    FieldContext c;
+    FeldKontext c;
     c.dataField = f.get();
     c.formatState = &zustand.state;
     c.veranlagungszeitraum = "2019";
@@ -53,7 +53,7 @@ DataItemDataField::Werte werte(const std::string& wert, const std::string& forma
 
 TEST(Formatter, NumbersAmountsAndAreas)
 {
-    struct Case {
+    struct Fall {
         const char* feldformat;
         const char* wert;
         const char* format;
@@ -82,7 +82,7 @@ TEST(Formatter, NumbersAmountsAndAreas)
     }
     // A year stays as it is, and the Kennzahl text as the caller passed it.
     const auto f = druck::feld(werte("2019", "JJJJ"));
-    FieldContext c;
+    FeldKontext c;
     c.dataField = f.get();
     std::string kz = "vorher";
     EXPECT_EQ(FormatterRegistry::getInstance().getFormatter("Zahl")->format(c, &kz), "2019");
@@ -91,7 +91,7 @@ TEST(Formatter, NumbersAmountsAndAreas)
 
 TEST(Formatter, UnknownFeldformatFallsBackToTextWithOneLine)
 {
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(formatiere("Text", werte("a.b")).text, "a.b");
     EXPECT_TRUE(log.contains("Unbekanntes Feldformat: Text. Es wird das Feldformat 'String' verwendet."));
     const auto zeilen = log.texts().size();
@@ -109,7 +109,7 @@ TEST(Formatter, YesAndYesNoTexts)
     ja.global->setStringVariable("k_true_drucktext", "Ja (${wert})");
     EXPECT_EQ(formatiere("Ja", werte("1"), &ja).text, "Ja (1)");
 
-    struct Case {
+    struct Fall {
         const char* jaWert; // null: no local variable
         bool texte;
         const char* wert;
@@ -141,7 +141,7 @@ TEST(Formatter, YesAndYesNoTexts)
 
 TEST(Formatter, DatesByPattern)
 {
-    struct Case {
+    struct Fall {
         const char* muster;
         const char* wert;
         const char* text;
@@ -167,7 +167,7 @@ TEST(Formatter, DatesByPattern)
 
 TEST(Formatter, DateRangesInTheAssessmentYear)
 {
-    struct Case {
+    struct Fall {
         const char* kennung;
         const char* wert;
         const char* kennzahl;
@@ -249,13 +249,13 @@ TEST(Formatter, PredefinedTypes)
     EXPECT_EQ(vordefiniert("EMail", "a@xn--mller-kva.example", nullptr).text, "a@müller.example");
     EXPECT_EQ(vordefiniert("IBAN", "DE02120300000000202051", nullptr).kennzahl, "DE02120300000000202051");
     {
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "12345", nullptr).text, "12345");
         EXPECT_TRUE(log.contains("VordefiniertFormatter: convertToBescheidEWAz fehlgeschlagen bei Feld "
                                  "/EUER/AnlEUER801/6000201"));
     }
     EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "2166123456789", &daten).text, "2166/123456789");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     DataItemDataField::Werte w = werte("x");
     const auto e = formatiere("IDNr", w);
     EXPECT_EQ(e.text, "x");

@@ -38,7 +38,7 @@ TEST(PrintDaten, DisplayTextOfEnumerationKeys)
     Block b;
     const PrintDaten d = b.daten();
     EXPECT_EQ(d.getAnzeigetext(kRechtsform, "14"), "Angehörige(r) der freien Berufe");
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(d.getAnzeigetext(kRechtsform, "17"), "17");
     EXPECT_TRUE(log.contains("Schluesselwert '17' ist fuer " + kRechtsform + " nicht definiert"));
     EXPECT_EQ(d.getAnzeigetext(kBetrag, "5"), "5");
@@ -59,7 +59,7 @@ TEST(PrintDaten, MetadataOfFieldsAndOfUnknownPaths)
     EXPECT_EQ(d.getSbKzWert(betrag), "");
     EXPECT_EQ(d.getSbKzEintrag(betrag), "");
 
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(d.getNachkommastellen(ZOPIdentifier("/X/unbekannt", {1, 1})), 0u);
     EXPECT_TRUE(log.contains("Meta-Informationen zum Feld /X/unbekannt nicht gefunden"));
     const auto zeilen = log.texts().size();

@@ -41,7 +41,7 @@ bool vorlage(std::string& text)
 }
 
 // Counts its runs and answers the codes it is given, one per run.
-struct Engine : iface::PrintEngine {
+struct ZaehlendePrintEngine : iface::PrintEngine {
     int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory*, const iface::KeyValueList&,
             const std::string&, bool mehrere, void*, bool) override
     {
@@ -54,7 +54,7 @@ struct Engine : iface::PrintEngine {
     bool mehrere = false;
 };
 
-uint32_t drucke(tavik::host::Request& request, Engine& engine)
+uint32_t drucke(tavik::host::Request& request, ZaehlendePrintEngine& engine)
 {
     tavik::host::StandInContext context;
     return printNutzdaten(&context, &request, &engine, nullptr, nullptr, {}, "<tavikprint/>",
@@ -96,7 +96,7 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
     {
         Einstellung e("vorher <?xml version=\"1.0\"?><tavikprint/>");
         std::string text;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_TRUE(vorlage(text));
         EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
         EXPECT_TRUE(log.contains("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
@@ -127,7 +127,7 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
          {(ordner / "fehlt.xml").string(), ordner.string(), fifo, std::string("/dev/zero"), gross}) {
         Einstellung e(pfad);
         std::string text;
-        tavik::host::LogCapture log;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_FALSE(vorlage(text)) << pfad;
         EXPECT_TRUE(text.empty()) << pfad;
         bool gemeldet = false;
@@ -142,8 +142,8 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
 {
     {
         tavik::host::Request request;
-        Engine engine;
-        tavik::host::LogCapture log;
+        ZaehlendePrintEngine engine;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 610001001u);
         EXPECT_TRUE(log.contains("Keine Nutzdaten vorhanden"));
         EXPECT_TRUE(engine.namen.empty());
@@ -151,8 +151,8 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
     {
         tavik::host::Request request;
         bloecke(request, {});
-        Engine engine;
-        tavik::host::LogCapture log;
+        ZaehlendePrintEngine engine;
+        tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 0u);
         EXPECT_TRUE(log.contains("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
         EXPECT_TRUE(log.contains("Beende PDF-Erstellung: Keine Fehler"));
@@ -160,9 +160,9 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
     tavik::host::Request request;
     bloecke(request, {"T1", "T2", "T3"});
     request.environment().pdfDateiname = "/out/beleg.pdf";
-    Engine engine;
+    ZaehlendePrintEngine engine;
     engine.codes = {0, 42, 0};
-    tavik::host::LogCapture log;
+    tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(drucke(request, engine), 42u);
     EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
     EXPECT_TRUE(engine.mehrere);
@@ -174,7 +174,7 @@ TEST(PrintRun, TicketThatCannotNameAFileStopsThePrint)
     tavik::host::Request request;
     bloecke(request, {"T1", "../x"});
     request.environment().pdfDateiname = "/out/%t.pdf";
-    Engine engine;
+    ZaehlendePrintEngine engine;
     engine.codes = {0, 0};
     EXPECT_EQ(drucke(request, engine), 610001032u);
     EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/T1.pdf"}));
@@ -197,7 +197,7 @@ TEST(PrintRun, FileNamesKeepTheirText)
 namespace {
 
 // Looks at the factory the print operation hands over.
-struct FactoryEngine : iface::PrintEngine {
+struct FabrikPrintEngine : iface::PrintEngine {
     int run(iface::ProcessingRequest*, iface::IPrintDaten*, tavik::print2::ObjectFactory* f, const iface::KeyValueList&,
             const std::string& vorlage, bool, void*, bool) override
     {
@@ -231,7 +231,7 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
         tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
         tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(),
         new tavik::host::StandInContext);
-    FactoryEngine engine;
+    FabrikPrintEngine engine;
     EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
     EXPECT_EQ(engine.laeufe, 1);
     EXPECT_TRUE(engine.vorlageGross);

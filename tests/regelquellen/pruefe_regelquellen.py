@@ -19,7 +19,7 @@ import unittest
 ROOT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..')
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
 import gen_regeln  # noqa: E402
-from regeln import check, generate, read  # noqa: E402
+from regeln import erzeugen, lesen, pruefen  # noqa: E402
 
 
 class AlleQuellen(unittest.TestCase):
@@ -38,7 +38,7 @@ class AlleQuellen(unittest.TestCase):
     def test_art_liste_und_pfad(self):
         for r, e, code in self.ergebnisse:
             liste, gruppe = self.form.regeln[r.name]
-            self.assertEqual(e.art, 1 if liste in check.Formdaten.HINWEIS_LISTEN else 0, r.name)
+            self.assertEqual(e.art, 1 if liste in pruefen.Formdaten.HINWEIS_LISTEN else 0, r.name)
             self.assertEqual(e.pfad, gruppe + '/' + r.name)
             keep = e.pfad.startswith(('/SE/', '/AVSE/', '/ER/'))
             self.assertIn('setCurrentRule(c, "%s", %d, %s);' % (e.pfad, e.art, 'true' if keep else 'false'), code)
@@ -83,7 +83,7 @@ class AlleQuellen(unittest.TestCase):
                 continue
             if not m or usb:
                 self.assertIsNone(e.waechter, r.name)
-                self.assertEqual(generate.waechter_spalten(e.waechter), '')
+                self.assertEqual(erzeugen.waechter_spalten(e.waechter), '')
                 continue
             ops = re.search(r'Operanden %s = liste\(\{([^}]*)\}\);' % m.group(2), code).group(1)
             felder = []
@@ -92,8 +92,8 @@ class AlleQuellen(unittest.TestCase):
                                       % v, code).groups()
                 if (m.group(1) != 'allPresent' or lo == hi) and f not in felder:
                     felder.append(f)
-            self.assertEqual(e.waechter, (check.WAECHTER[m.group(1)], felder), r.name)
-            self.assertEqual(generate.waechter_spalten(e.waechter),
+            self.assertEqual(e.waechter, (pruefen.WAECHTER[m.group(1)], felder), r.name)
+            self.assertEqual(erzeugen.waechter_spalten(e.waechter),
                              ', Waechter::%s, "%s"' % (e.waechter[0], ' '.join(felder)))
             bewacht += 1
         self.assertGreater(bewacht, 0)
@@ -111,12 +111,12 @@ class AlleQuellen(unittest.TestCase):
         for r, e, code in self.ergebnisse:
             m = vorweg.search(code)
             if e.waechter is not None or not m:
-                self.assertIsNone(generate.bereichs_waechter(e), r.name)
-                self.assertEqual(generate.zeilen_spalten(e), generate.waechter_spalten(e.waechter), r.name)
+                self.assertIsNone(erzeugen.bereichs_waechter(e), r.name)
+                self.assertEqual(erzeugen.zeilen_spalten(e), erzeugen.waechter_spalten(e.waechter), r.name)
                 continue
             bereiche = re.findall(r'"([^"]+)"', m.group(2) if m.group(2) is not None else m.group(3))
             self.assertEqual(m.group(1) is not None, len(bereiche) >= 2, r.name)
-            self.assertEqual(generate.zeilen_spalten(e), ', Waechter::Keiner, "", "%s"' % ' '.join(bereiche), r.name)
+            self.assertEqual(erzeugen.zeilen_spalten(e), ', Waechter::Keiner, "", "%s"' % ' '.join(bereiche), r.name)
             bewacht += 1
         self.assertGreater(bewacht, 0)
 
@@ -191,7 +191,7 @@ class FehlerhafteQuellen(unittest.TestCase):
                 for name, inhalt in familien.items():
                     with open(os.path.join(d, 'familien', name), 'w', encoding='utf-8') as f:
                         f.write(inhalt)
-            with self.assertRaises(read.QuellFehler) as fehler:
+            with self.assertRaises(lesen.QuellFehler) as fehler:
                 gen_regeln.erzeuge_alle(ROOT, d)
         self.assertIn(erwartet, fehler.exception.text)
         if zeile is not None:

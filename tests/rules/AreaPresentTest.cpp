@@ -1,4 +1,4 @@
-#include "RuleRunHarness.h"
+#include "RegellaufHilfe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ const char* name(ValidationResult r)
 
 // Area ZA has rows 2 ("Miete") and 4 ("Pacht", with an amount); E102 names
 // a row the way a rule takes the name from another field.
-Harness& bereich()
+Regellauf& bereich()
 {
-    static Harness h({{"/ZA/ZArt", {2, 1}, -2, "Miete"},
-                      {"/ZA/ZArt", {4, 1}, -2, "Pacht"},
-                      {"/ZA/ZBetrag", {4, 1}, -2, "1,00"},
-                      {"/EUER/Allg/E102", {1, 1}, -2, "Pacht"},
-                      {"/EUER/Allg/E103", {1, 1}, -2, "Zins"}});
+    static Regellauf h({{"/ZA/ZArt", {2, 1}, -2, "Miete"},
+                        {"/ZA/ZArt", {4, 1}, -2, "Pacht"},
+                        {"/ZA/ZBetrag", {4, 1}, -2, "1,00"},
+                        {"/EUER/Allg/E102", {1, 1}, -2, "Pacht"},
+                        {"/EUER/Allg/E103", {1, 1}, -2, "Zins"}});
     return h;
 }
 
@@ -38,7 +38,7 @@ FieldTemplate benannt(const SemanticIndexTemplate& semantic)
 
 TEST(AreaPresentTest, NamedRowsOfAnArea)
 {
-    Harness& h = bereich();
+    Regellauf& h = bereich();
     ASSERT_TRUE(h.sink.getEntries().empty()) << h.sink.getEntries()[0].text;
     EXPECT_EQ(h.registry().lookupAggregate("ZA", "Pacht"), 4);
     EXPECT_EQ(h.registry().lookupAggregate("ZA", "Zins"), kIndexNichtGefunden);
@@ -84,7 +84,7 @@ TEST(AreaPresentTest, NamedRowsOfAnArea)
 
 TEST(AreaPresentTest, AbsenceOfANamedRow)
 {
-    Harness& h = bereich();
+    Regellauf& h = bereich();
     ValidationResult r = 99;
     // The name resolves to row 4, which is present: not absent.
     EXPECT_EQ(name(h.controller->areaAbsent(r, "ZA", -6, -2, IterationState({-2, 1, 1}, "Pacht"), FieldTemplate())),

@@ -12,7 +12,7 @@ using boost::posix_time::time_from_string;
 
 namespace {
 
-DarstellungsInformation settings(std::initializer_list<std::pair<const char*, const char*>> werte)
+DarstellungsInformation einstellungen(std::initializer_list<std::pair<const char*, const char*>> werte)
 {
     DarstellungsInformation info;
     for (const auto& w : werte) {
@@ -55,34 +55,34 @@ TEST(DarstellungsInformation, InconsistentSettingsAreRefused)
     const std::string alleOderKeiner =
         "Wenn fuer einen der Schluessel 'DatumTrenner', 'DatumBereichTrenner' oder 'DatumReihenfolge' ein Wert "
         "spezifiziert wird, muss fuer die anderen Schluessel auch ein Wert spezifiziert werden.";
-    struct Case {
+    struct Fall {
         DarstellungsInformation info;
         std::string fehler;
     } cases[] = {
-        {settings({{"DatumTrenner", "."}}), alleOderKeiner},
-        {settings({{"DatumTrenner", "-"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}}),
+        {einstellungen({{"DatumTrenner", "."}}), alleOderKeiner},
+        {einstellungen({{"DatumTrenner", "-"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}}),
          "DatumTrenner und DatumBereichTrenner muessen verschieden sein."},
-        {settings({{"DatumTrenner", "ab"}}), "Datumstrenner darf nur ein Zeichen umfassen ('ab')"},
-        {settings({{"DatumTrenner", " "}}), "Datumstrenner darf nicht das Leerzeichen sein"},
-        {settings({{"DatumBereichTrenner", "--"}}), "DatumsBereichtrenner darf nur ein Zeichen umfassen"},
-        {settings({{"DatumReihenfolge", "TTT"}}), "Ungueltige Reihenfolge 'TTT' fuer Datumsbestandteile."},
-        {settings({{"DatumNullenOptional", "x"}}), "Schluessel 'DatumNullenOptional' hat unzulaessigen Wert 'x'"},
-        {settings({{"DatumNullenOptional", "j"}}),
+        {einstellungen({{"DatumTrenner", "ab"}}), "Datumstrenner darf nur ein Zeichen umfassen ('ab')"},
+        {einstellungen({{"DatumTrenner", " "}}), "Datumstrenner darf nicht das Leerzeichen sein"},
+        {einstellungen({{"DatumBereichTrenner", "--"}}), "DatumsBereichtrenner darf nur ein Zeichen umfassen"},
+        {einstellungen({{"DatumReihenfolge", "TTT"}}), "Ungueltige Reihenfolge 'TTT' fuer Datumsbestandteile."},
+        {einstellungen({{"DatumNullenOptional", "x"}}), "Schluessel 'DatumNullenOptional' hat unzulaessigen Wert 'x'"},
+        {einstellungen({{"DatumNullenOptional", "j"}}),
          "DatumNullenOptional gewaehlt, aber keinen DatumTrenner spezifiziert."},
-        {settings({{"DatumTrenner", ""},
-                   {"DatumBereichTrenner", "-"},
-                   {"DatumReihenfolge", "TMJ"},
-                   {"DatumNullenOptional", "j"}}),
+        {einstellungen({{"DatumTrenner", ""},
+                        {"DatumBereichTrenner", "-"},
+                        {"DatumReihenfolge", "TMJ"},
+                        {"DatumNullenOptional", "j"}}),
          "DatumNullenOptional gewaehlt, aber keinen DatumTrenner spezifiziert."},
-        {settings({{"DezimalTrenner", ";"}}), "Ungueltiger Dezimaltrenner ';' in Darstellungsinformation."},
-        {settings({{"DatumTrenner", "/"},
-                   {"DatumBereichTrenner", "-"},
-                   {"DatumReihenfolge", "MTJ"},
-                   {"DatumNullenOptional", "n"},
-                   {"DezimalTrenner", "."}}),
+        {einstellungen({{"DezimalTrenner", ";"}}), "Ungueltiger Dezimaltrenner ';' in Darstellungsinformation."},
+        {einstellungen({{"DatumTrenner", "/"},
+                        {"DatumBereichTrenner", "-"},
+                        {"DatumReihenfolge", "MTJ"},
+                        {"DatumNullenOptional", "n"},
+                        {"DezimalTrenner", "."}}),
          ""},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         EXPECT_EQ(fehlerVon(c.info), c.fehler);
     }
 }
@@ -98,10 +98,10 @@ TEST(DarstellungsInformation, PlainValues)
     EXPECT_EQ(DarstellungsInformationIntern::getDezimalTrennerMuster(1), ",");
 
     DarstellungsInformationIntern gesetzt(',',
-                                          settings({{"DezimalTrenner", "."},
-                                                    {"WertWahr", "ja"},
-                                                    {"KonvertiereEnumerationen", "j"},
-                                                    {"KonvertiereSteuernummer", "J"}}),
+                                          einstellungen({{"DezimalTrenner", "."},
+                                                         {"WertWahr", "ja"},
+                                                         {"KonvertiereEnumerationen", "j"},
+                                                         {"KonvertiereSteuernummer", "J"}}),
                                           2019);
     EXPECT_EQ(gesetzt.getDezimalTrenner(), '.');
     EXPECT_EQ(gesetzt.getStandardDezimalTrenner(), ',');
@@ -124,7 +124,7 @@ TEST(DarstellungsInformation, WithoutSettingsDatesStayInTransferForm)
 TEST(DarstellungsInformation, ConvertsDatesBothWays)
 {
     DarstellungsInformationIntern us(
-        ',', settings({{"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"}}), 2019);
+        ',', einstellungen({{"DatumTrenner", "/"}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "MTJ"}}), 2019);
     EXPECT_EQ(us.getDatumFormat("dd.MM.yyyy"), "MM/dd/yyyy");
     EXPECT_EQ(us.konvertiereDatumZuDarstellung("01.02.2019", "dd.MM.yyyy", false), "02/01/2019");
     EXPECT_EQ(us.konvertiereDatumZuTransfer("02/01/2019", "dd.MM.yyyy", false), "01.02.2019");
@@ -135,17 +135,17 @@ TEST(DarstellungsInformation, ConvertsDatesBothWays)
     EXPECT_EQ(us.konvertiereBereichZuTransfer("02/01/2019-12/31/2019", "dd.MM.yyyy", "/", 0), "01.02.2019/31.12.2019");
     EXPECT_EQ(us.getDatumBereichMinLaenge("dd.MM.yyyy", "/"), 21u);
 
-    DatumsDarstellung iso(2019, settings({{"DatumTrenner", "/"},
-                                          {"DatumBereichTrenner", "-"},
-                                          {"DatumReihenfolge", "MTJ"},
-                                          {"DatumNullenOptional", "j"}}));
+    DatumsDarstellung iso(2019, einstellungen({{"DatumTrenner", "/"},
+                                               {"DatumBereichTrenner", "-"},
+                                               {"DatumReihenfolge", "MTJ"},
+                                               {"DatumNullenOptional", "j"}}));
     EXPECT_EQ(iso.getDatumFormat("dd.MM.yyyy"), "M/d/yyyy");
 
     DarstellungsInformationIntern kurz(',',
-                                       settings({{"DatumTrenner", "."},
-                                                 {"DatumBereichTrenner", "-"},
-                                                 {"DatumReihenfolge", "TMJ"},
-                                                 {"DatumNullenOptional", "j"}}),
+                                       einstellungen({{"DatumTrenner", "."},
+                                                      {"DatumBereichTrenner", "-"},
+                                                      {"DatumReihenfolge", "TMJ"},
+                                                      {"DatumNullenOptional", "j"}}),
                                        2019);
     EXPECT_EQ(kurz.getDatumFormat("dd.MM.yyyy"), "d.M.yyyy");
     EXPECT_EQ(kurz.konvertiereDatumZuTransfer("1.2.2019", "dd.MM.yyyy", false), "01.02.2019");
@@ -158,7 +158,7 @@ TEST(DarstellungsInformation, ConvertsDatesBothWays)
     EXPECT_TRUE(kurz.isSchlussTrennerZulaessig("d.M"));
     EXPECT_EQ(kurz.getDatumMaxLaenge("dd.MM."), 6u);
     DarstellungsInformationIntern schalt(
-        ',', settings({{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}}), 2020);
+        ',', einstellungen({{"DatumTrenner", "."}, {"DatumBereichTrenner", "-"}, {"DatumReihenfolge", "TMJ"}}), 2020);
     EXPECT_EQ(schalt.konvertiereDatumZuTransfer("29.02.", "dd.MM", false), "29.02");
 }
 

@@ -12,24 +12,24 @@ using namespace kavronrules_48_0;
 namespace {
 
 // Another implementation of IIdentifier, as the declaration brings one.
-class OtherIdentifier : public IIdentifier {
+class FremderIdentifier : public IIdentifier {
 public:
-    OtherIdentifier(std::string n, std::vector<int32_t> i, int32_t l)
+    FremderIdentifier(std::string n, std::vector<int32_t> i, int32_t l)
         : name(std::move(n)), indices(std::move(i)), lfd(l)
     {
     }
     const std::string& getName() const override { return name; }
     const std::vector<int32_t>& getIndices() const override { return indices; }
     int32_t getLfdNr() const override { return lfd; }
-    IIdentifier* clone() const override { return new OtherIdentifier(*this); }
+    IIdentifier* clone() const override { return new FremderIdentifier(*this); }
     std::string name;
     std::vector<int32_t> indices;
     int32_t lfd;
 };
 
-class RecordingLogger : public LoggerImpl {
+class AufzeichnenderLogger : public LoggerImpl {
 public:
-    explicit RecordingLogger(bool traced) : traced(traced) {}
+    explicit AufzeichnenderLogger(bool traced) : traced(traced) {}
     void logRuleInfo(const std::string& t) override { lines.push_back("R:" + t); }
     void logDebug(const std::string& t) override { lines.push_back("D:" + t); }
     bool isRuleTraced() const override { return traced; }
@@ -44,8 +44,8 @@ TEST(DatenImpl, ValuesByNameIndicesAndLfdNr)
     DatenImpl daten;
     daten.addWert(RtExternalIdentifier("K", {1, 2}, -2), "eins");
     daten.addWert(RtExternalIdentifier("K", {1, 2}, -2), "zwei");
-    EXPECT_EQ(daten.getWert(OtherIdentifier("K", {1, 2}, -2)), "eins");
-    EXPECT_EQ(daten.getWert(OtherIdentifier("K", {1, 2}, 1)), "");
+    EXPECT_EQ(daten.getWert(FremderIdentifier("K", {1, 2}, -2)), "eins");
+    EXPECT_EQ(daten.getWert(FremderIdentifier("K", {1, 2}, 1)), "");
 
     DatenImpl sortiert;
     sortiert.addWert(RtExternalIdentifier("B", {1}, -2), "b1");
@@ -73,8 +73,8 @@ TEST(DatenImpl, ReadablePaths)
 TEST(ErgebnisFacade, KeepsEveryFindingInOrder)
 {
     ErgebnisFacade facade;
-    facade.addHinweis("/EUER/R1", "600001", OtherIdentifier("K", {1, 1}, -2), "Hinweis");
-    facade.addInfo("/EUER/R2", "600002", OtherIdentifier("L", {1, 2}, 3), "Info");
+    facade.addHinweis("/EUER/R1", "600001", FremderIdentifier("K", {1, 1}, -2), "Hinweis");
+    facade.addInfo("/EUER/R2", "600002", FremderIdentifier("L", {1, 2}, 3), "Info");
     EXPECT_EQ(facade.getAnzahlFehler(), 2u);
     facade.addFehler("formalePruefung", "feldLeer", RtExternalIdentifier("M", {1}, -2), "Fehler");
     std::vector<ErgebnisEintrag> e = facade.getEntries();
@@ -89,7 +89,7 @@ TEST(ErgebnisFacade, KeepsEveryFindingInOrder)
 
 TEST(ValidationLogger, TracesOnlyWhileRuleTracingIsOn)
 {
-    RecordingLogger aus(false);
+    AufzeichnenderLogger aus(false);
     ValidationLogger stumm(&aus);
     EXPECT_EQ(stumm.startStoppuhr(), ValidationLogger::Zeitpunkt());
     stumm.logRegelGeprueft("R");
@@ -97,7 +97,7 @@ TEST(ValidationLogger, TracesOnlyWhileRuleTracingIsOn)
     stumm.logStoppuhr("x", ValidationLogger::Zeitpunkt());
     EXPECT_TRUE(aus.lines.empty());
 
-    RecordingLogger an(true);
+    AufzeichnenderLogger an(true);
     ValidationLogger logger(&an);
     DatenImpl daten;
     logger.logRegelNichtAusgewertet("Euer_1", "Grund");

@@ -1,4 +1,4 @@
-#include "RuleRunHarness.h"
+#include "RegellaufHilfe.h"
 
 #include "rules/value/DarstellungsInformation.h"
 
@@ -19,7 +19,7 @@ struct Fall {
     date ende;
 };
 
-void pruefe(Harness& h, const std::vector<Fall>& faelle)
+void pruefe(Regellauf& h, const std::vector<Fall>& faelle)
 {
     ASSERT_TRUE(h.sink.getEntries().empty()) << h.sink.getEntries()[0].text;
     for (const auto& f : faelle) {
@@ -38,11 +38,11 @@ void pruefe(Harness& h, const std::vector<Fall>& faelle)
 
 TEST(DateRangeReadTest, HalvesAreCompletedAtTheirEndOfThePeriod)
 {
-    Harness h({{"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
-               {"/EUER/Posten/E122", {1, 1}, -2, "01.12-31.01"},
-               {"/EUER/Posten/E122", {1, 2}, -2, "01.02-28.02"},
-               {"/EUER/Posten/E123", {1, 1}, -2, "02.2019-03.2019"},
-               {"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"}});
+    Regellauf h({{"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
+                 {"/EUER/Posten/E122", {1, 1}, -2, "01.12-31.01"},
+                 {"/EUER/Posten/E122", {1, 2}, -2, "01.02-28.02"},
+                 {"/EUER/Posten/E123", {1, 1}, -2, "02.2019-03.2019"},
+                 {"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"}});
     pruefe(h, {
                   {"full dates", RtInternalIdentifier("E121", {1, 1}, -2), date(2019, 1, 1), date(2019, 3, 31)},
                   // The end before the begin belongs to the following year.
@@ -71,10 +71,10 @@ TEST(DateRangeReadTest, OptionalLeadingZerosInTheSettings)
     info.setWert("DatumBereichTrenner", "/");
     info.setWert("DatumReihenfolge", "TMJ");
     info.setWert("DatumNullenOptional", "j");
-    Harness h({{"/EUER/Posten/E121", {1, 1}, -2, "1.2.2019/31.3.2019"},
-               {"/EUER/Posten/E121", {1, 2}, -2, "01.04.2019/30.06.2019"},
-               {"/EUER/Posten/E123", {1, 1}, -2, "2.2019/3.2019"}},
-              false, info);
+    Regellauf h({{"/EUER/Posten/E121", {1, 1}, -2, "1.2.2019/31.3.2019"},
+                 {"/EUER/Posten/E121", {1, 2}, -2, "01.04.2019/30.06.2019"},
+                 {"/EUER/Posten/E123", {1, 1}, -2, "2.2019/3.2019"}},
+                false, info);
     // A stored half without leading zeros is read as well.
     h.registry().addField(RtInternalIdentifier("E121", {1, 3}, -2), "1.7.2019/3.8.2019", "1.7.2019-3.8.2019");
     pruefe(

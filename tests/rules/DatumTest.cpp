@@ -55,7 +55,7 @@ TEST(Datum, PatternsBecomeAnchoredExpressions)
 
 TEST(Datum, StrictReading)
 {
-    struct Case {
+    struct Fall {
         const char* wert;
         const char* format;
         const char* fehler; // "" for a valid date
@@ -72,7 +72,7 @@ TEST(Datum, StrictReading)
         {"2019-02-01T23:59:59", "yyyy-MM-dd'T'HH:mm:ss", ""},
         {"2019-02-01T24:00:00", "yyyy-MM-dd'T'HH:mm:ss", kParserWerte},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         EXPECT_EQ(strengFehler(c.wert, c.format), c.fehler) << c.wert << " " << c.format;
     }
     EXPECT_EQ(parseDatumStreng(DatumText("2019-02-01T23:59:59", "yyyy-MM-dd'T'HH:mm:ss")),
@@ -170,7 +170,7 @@ TEST(Datum, TwoDigitYearsEndWithTheCurrentYear)
 
 TEST(TeilbekanntesDatum, KindsOfPartialKnowledge)
 {
-    struct Case {
+    struct Fall {
         const char* wert;
         uint32_t art;
         uint32_t fehler;
@@ -184,7 +184,7 @@ TEST(TeilbekanntesDatum, KindsOfPartialKnowledge)
         {"15.0.2019", JahrOptional, 57},   {"15.00.2019", JahrOptional, 56},  {"0.05.2019", JahrOptional, 60},
         {"00.00.0000", Bekannt, 0},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         EXPECT_EQ(pruefeTeilbekanntheit(DatumText(c.wert, "d.M.yyyy"), c.art), c.fehler) << c.wert << " " << c.art;
     }
     try {

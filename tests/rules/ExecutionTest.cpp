@@ -1,4 +1,4 @@
-#include "RuleRunHarness.h"
+#include "RegellaufHilfe.h"
 
 #include "rules/iface/IApplikationsBed.h"
 
@@ -16,9 +16,9 @@ const char* name(ValidationResult r)
 }
 
 // E100 stored, E101 absent, E102 refused by the formal check.
-Harness& dreiZustaende()
+Regellauf& dreiZustaende()
 {
-    static Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/EUER/Allg/E102", {1, 1}, -2, ""}});
+    static Regellauf h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/EUER/Allg/E102", {1, 1}, -2, ""}});
     return h;
 }
 
@@ -50,7 +50,7 @@ TEST(ExecutionTest, KleeneCombinations)
 
 TEST(ExecutionTest, PresenceTestsOverTheThreeFieldStates)
 {
-    Harness& h = dreiZustaende();
+    Regellauf& h = dreiZustaende();
     const FieldTemplate stored = op("E100@-2@1@1"), absent = op("E101@-2@1@1"), refused = op("E102@-2@1@1");
     const PraesenzFall faelle[] = {
         {"allPresent", &RuntimeController::allPresent, {}, VR_TRUE},
@@ -74,7 +74,7 @@ TEST(ExecutionTest, PresenceTestsOverTheThreeFieldStates)
     };
     for (const auto& f : faelle) {
         ValidationResult r = 99;
-        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.ops)), name(f.want))
+        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, hauptBindung(), f.ops)), name(f.want))
             << f.test << " over " << f.ops.size() << " operands";
     }
 }
@@ -83,14 +83,14 @@ TEST(ExecutionTest, RangesWalkAllLinesOrOnlyThoseInTheData)
 {
     std::vector<Wert> werte;
     for (int32_t line = 1; line <= 3; ++line) werte.push_back({"/EUER/Posten/E110", {1, line}, -2, "1,00"});
-    Harness h(werte);
+    Regellauf h(werte);
     ValidationResult r = 99;
     // Every line up to 99 must be there for allPresent; anyPresent stops at
     // the data's last line.
-    EXPECT_EQ(h.controller->allPresent(r, mainBinding(), {op("E110@-2@1@1-99")}), VR_FALSE);
-    EXPECT_EQ(h.controller->allPresent(r, mainBinding(), {op("E110@-2@1@1-3")}), VR_TRUE);
-    EXPECT_EQ(h.controller->anyPresent(r, mainBinding(), {op("E110@-2@1@1-99")}), VR_TRUE);
-    EXPECT_EQ(h.controller->allAbsent(r, mainBinding(), {op("E111@-2@1@1-99")}), VR_UNKNOWN);
+    EXPECT_EQ(h.controller->allPresent(r, hauptBindung(), {op("E110@-2@1@1-99")}), VR_FALSE);
+    EXPECT_EQ(h.controller->allPresent(r, hauptBindung(), {op("E110@-2@1@1-3")}), VR_TRUE);
+    EXPECT_EQ(h.controller->anyPresent(r, hauptBindung(), {op("E110@-2@1@1-99")}), VR_TRUE);
+    EXPECT_EQ(h.controller->allAbsent(r, hauptBindung(), {op("E111@-2@1@1-99")}), VR_UNKNOWN);
 }
 
 TEST(ExecutionTest, NumberComparisonsWithBoundFlags)
@@ -131,7 +131,7 @@ TEST(ExecutionTest, NumberComparisonsWithBoundFlags)
 
 TEST(ExecutionTest, StringDateAndPatternComparisons)
 {
-    Harness& h = dreiZustaende();
+    Regellauf& h = dreiZustaende();
     ValidationResult r = 99;
     const int32_t gleich = 3, ungleich = 1, groesser = 0, keinTreffer = 12;
     EXPECT_EQ(h.controller->compareStringFields(r, gleich, ZOPString("a"), ZOPString("a")), VR_TRUE);
@@ -157,21 +157,21 @@ TEST(ExecutionTest, StringDateAndPatternComparisons)
 
 TEST(ExecutionTest, ValueAccessOverFieldStates)
 {
-    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "0,00"},
-               {"/EUER/Allg/E102", {1, 1}, -2, "Text"},
-               {"/EUER/Allg/E101", {1, 1}, -2, "x"}});
-    const ZOPRationalNumber null = h.controller->getNumber(mainBinding(), op("E100@-2@1@1"));
+    Regellauf h({{"/EUER/Allg/E100", {1, 1}, -2, "0,00"},
+                 {"/EUER/Allg/E102", {1, 1}, -2, "Text"},
+                 {"/EUER/Allg/E101", {1, 1}, -2, "x"}});
+    const ZOPRationalNumber null = h.controller->getNumber(hauptBindung(), op("E100@-2@1@1"));
     EXPECT_TRUE(null.getRationalNumber() == 0);
     EXPECT_FALSE(null.isDefaultForAbsent());
     EXPECT_TRUE(null.hasValue());
-    const ZOPRationalNumber fehlt = h.controller->getNumber(mainBinding(), op("E111@-2@1@1"));
+    const ZOPRationalNumber fehlt = h.controller->getNumber(hauptBindung(), op("E111@-2@1@1"));
     EXPECT_TRUE(fehlt.mayBeLarger());
     EXPECT_FALSE(fehlt.mayBeSmaller()); // the format allows no sign
     EXPECT_FALSE(fehlt.hasValue());
-    EXPECT_TRUE(h.controller->getNumber(mainBinding(), op("E101@-2@1@1")).isInaccessible());
-    EXPECT_EQ(h.controller->getString(mainBinding(), op("E102@-2@1@1")).getValue(), "Text");
-    EXPECT_TRUE(h.controller->getString(mainBinding(), op("E112@-2@1@1")).isDefaultForAbsent());
-    EXPECT_TRUE(h.controller->getString(mainBinding(), op("E101@-2@1@1")).isInaccessible());
+    EXPECT_TRUE(h.controller->getNumber(hauptBindung(), op("E101@-2@1@1")).isInaccessible());
+    EXPECT_EQ(h.controller->getString(hauptBindung(), op("E102@-2@1@1")).getValue(), "Text");
+    EXPECT_TRUE(h.controller->getString(hauptBindung(), op("E112@-2@1@1")).isDefaultForAbsent());
+    EXPECT_TRUE(h.controller->getString(hauptBindung(), op("E101@-2@1@1")).isInaccessible());
     const RtInternalIdentifier text("E102", {1, 1}, -2);
     EXPECT_EQ(h.controller->substring(text, 1, 3).getValue(), "ex");
     EXPECT_EQ(h.controller->substring(text, 1, 9).getValue(), "");
@@ -179,8 +179,8 @@ TEST(ExecutionTest, ValueAccessOverFieldStates)
 
     ValidationResult r = 99;
     const StringListe liste{ZOPString("Text"), ZOPString("Bild")};
-    EXPECT_EQ(h.controller->inList(r, mainBinding(), op("E102@-2@1@1"), liste), VR_TRUE);
-    EXPECT_EQ(h.controller->notInList(r, mainBinding(), op("E112@-2@1@1"), liste), VR_FALSE);
+    EXPECT_EQ(h.controller->inList(r, hauptBindung(), op("E102@-2@1@1"), liste), VR_TRUE);
+    EXPECT_EQ(h.controller->notInList(r, hauptBindung(), op("E112@-2@1@1"), liste), VR_FALSE);
     EXPECT_TRUE(RuntimeController::quarterOf(ZOPDate(boost::posix_time::ptime(boost::gregorian::date(2019, 9, 30))))
                     .getRationalNumber() == 3);
     EXPECT_TRUE(RuntimeController::quarterOf(ZOPDate(boost::posix_time::ptime(boost::gregorian::date(2019, 10, 1))))
@@ -189,7 +189,7 @@ TEST(ExecutionTest, ValueAccessOverFieldStates)
 
 TEST(ExecutionTest, TextPartsAndDatesFromParts)
 {
-    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "2019-12"}, {"/EUER/Posten/E112", {1, 1}, -2, "20a9"}});
+    Regellauf h({{"/EUER/Allg/E102", {1, 1}, -2, "2019-12"}, {"/EUER/Posten/E112", {1, 1}, -2, "20a9"}});
     const auto zahl = [&](const char* feld, int32_t von, int32_t bis) {
         return h.controller->substringAsNumber(RtInternalIdentifier(feld, {1, 1}, -2), von, bis);
     };
@@ -214,40 +214,42 @@ TEST(ExecutionTest, TextPartsAndDatesFromParts)
 
 TEST(ExecutionTest, DatesAndDateRanges)
 {
-    Harness h({{"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"},
-               {"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
-               {"/EUER/Posten/E121", {1, 2}, -2, "31.03.2019-30.06.2019"},
-               {"/EUER/Posten/E121", {1, 3}, -2, "01.07.2019-31.12.2019"}});
+    Regellauf h({{"/EUER/Allg/E120", {1, 1}, -2, "15.03.2019"},
+                 {"/EUER/Posten/E121", {1, 1}, -2, "01.01.2019-31.03.2019"},
+                 {"/EUER/Posten/E121", {1, 2}, -2, "31.03.2019-30.06.2019"},
+                 {"/EUER/Posten/E121", {1, 3}, -2, "01.07.2019-31.12.2019"}});
     ASSERT_TRUE(h.sink.getEntries().empty()) << h.sink.getEntries()[0].text;
-    const ZOPDate d = h.controller->getDate(mainBinding(), op("E120@-2@1@1"));
+    const ZOPDate d = h.controller->getDate(hauptBindung(), op("E120@-2@1@1"));
     EXPECT_EQ(d.getTime().date(), boost::gregorian::date(2019, 3, 15));
-    const ZOPDate fehlt = h.controller->getDate(mainBinding(), op("E120@-2@1@2"));
+    const ZOPDate fehlt = h.controller->getDate(hauptBindung(), op("E120@-2@1@2"));
     EXPECT_TRUE(fehlt.isDefaultForAbsent());
     EXPECT_FALSE(fehlt.hasValue());
     // Read again, and through the aggregates' own path, the dates stay.
-    EXPECT_EQ(h.controller->getDate(mainBinding(), op("E120@-2@1@1")).getTime(), d.getTime());
-    EXPECT_TRUE(h.controller->getDate(mainBinding(), op("E120@-2@1@2")).isDefaultForAbsent());
-    EXPECT_EQ(h.controller->maxDateOperands(mainBinding(), {op("E120@-2@1@1")}).getTime(), d.getTime());
+    EXPECT_EQ(h.controller->getDate(hauptBindung(), op("E120@-2@1@1")).getTime(), d.getTime());
+    EXPECT_TRUE(h.controller->getDate(hauptBindung(), op("E120@-2@1@2")).isDefaultForAbsent());
+    EXPECT_EQ(h.controller->maxDateOperands(hauptBindung(), {op("E120@-2@1@1")}).getTime(), d.getTime());
     EXPECT_EQ(h.controller->getDateValue(RtInternalIdentifier("E120", {1, 1}, -2)).getTime(), d.getTime());
     // A refused date reads inaccessible, not as the default of an absent one.
-    Harness refused({{"/EUER/Allg/E120", {1, 1}, -2, "x"}});
-    const ZOPDate verweigert = refused.controller->getDate(mainBinding(), op("E120@-2@1@1"));
+    Regellauf refused({{"/EUER/Allg/E120", {1, 1}, -2, "x"}});
+    const ZOPDate verweigert = refused.controller->getDate(hauptBindung(), op("E120@-2@1@1"));
     EXPECT_TRUE(verweigert.isInaccessible());
     EXPECT_FALSE(verweigert.isDefaultForAbsent());
-    EXPECT_TRUE(refused.controller->maxDateOperands(mainBinding(), {op("E120@-2@1@1")}).isInaccessible());
+    EXPECT_TRUE(refused.controller->maxDateOperands(hauptBindung(), {op("E120@-2@1@1")}).isInaccessible());
     // A range field is not read as a single date.
-    EXPECT_FALSE(h.controller->getDate(mainBinding(), op("E121@-2@1@1")).hasValue());
+    EXPECT_FALSE(h.controller->getDate(hauptBindung(), op("E121@-2@1@1")).hasValue());
     const RtInternalIdentifier zweite("E121", {1, 2}, -2);
     EXPECT_EQ(h.controller->getDateRangeStart(zweite).getTime().date(), boost::gregorian::date(2019, 3, 31));
     EXPECT_EQ(h.controller->getDateRangeEnd(zweite).getTime().date(), boost::gregorian::date(2019, 6, 30));
     ValidationResult r = 99;
     // Ranges sharing one day overlap.
-    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@1-2")}), VR_TRUE);
-    EXPECT_EQ(h.controller->dateRangesOverlap(r, mainBinding(), {op("E121@-2@1@2-3")}), VR_FALSE);
-    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@1")}, {op("E121@-2@1@2-3")}),
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, hauptBindung(), {op("E121@-2@1@1-2")}), VR_TRUE);
+    EXPECT_EQ(h.controller->dateRangesOverlap(r, hauptBindung(), {op("E121@-2@1@2-3")}), VR_FALSE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, hauptBindung(), {op("E121@-2@1@1")}, {op("E121@-2@1@2-3")}),
               VR_TRUE);
-    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@3")}, {op("E121@-2@1@1")}), VR_FALSE);
-    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, mainBinding(), {op("E121@-2@1@4")}, {op("E121@-2@1@1")}), VR_FALSE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, hauptBindung(), {op("E121@-2@1@3")}, {op("E121@-2@1@1")}),
+              VR_FALSE);
+    EXPECT_EQ(h.controller->dateRangeOverlapsAny(r, hauptBindung(), {op("E121@-2@1@4")}, {op("E121@-2@1@1")}),
+              VR_FALSE);
 
     const ZOPDate d19 = RuntimeController::makeDateFromCentury(ZOPRationalNumber("1"), ZOPRationalNumber("7"),
                                                                ZOPRationalNumber("19"), ZOPRationalNumber("99"));
@@ -259,18 +261,18 @@ TEST(ExecutionTest, DatesAndDateRanges)
 
 TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
 {
-    Harness h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"},
-               {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
-               {"/EUER/Posten/E110", {1, 1}, -2, "2,00"},
-               {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
-               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
-               {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
+    Regellauf h({{"/EUER/Allg/E102", {1, 1}, -2, "DE89370400440532013000"},
+                 {"/EUER/Allg/E103", {1, 1}, -2, "DE00"},
+                 {"/EUER/Posten/E110", {1, 1}, -2, "2,00"},
+                 {"/EUER/Posten/E110", {1, 2}, -2, "3,00"},
+                 {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
+                 {"/EUER/Posten/E111", {1, 2}, -2, "100,00"}});
     ValidationResult r = 99;
-    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E102@-2@1@1"), "IBAN"), VR_TRUE);
-    EXPECT_EQ(h.controller->invalidForPredefinedType(r, mainBinding(), op("E103@-2@1@1"), "IBAN"), VR_TRUE);
-    EXPECT_EQ(h.controller->validForPredefinedType(r, mainBinding(), op("E112@-2@1@1"), "IBAN"), VR_FALSE);
+    EXPECT_EQ(h.controller->validForPredefinedType(r, hauptBindung(), op("E102@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->invalidForPredefinedType(r, hauptBindung(), op("E103@-2@1@1"), "IBAN"), VR_TRUE);
+    EXPECT_EQ(h.controller->validForPredefinedType(r, hauptBindung(), op("E112@-2@1@1"), "IBAN"), VR_FALSE);
 
-    const ZOPRationalNumber p = h.controller->sumOfProducts(mainBinding(), {op("E110@-2@1@1-2"), op("E111@-2@1@1-2")});
+    const ZOPRationalNumber p = h.controller->sumOfProducts(hauptBindung(), {op("E110@-2@1@1-2"), op("E111@-2@1@1-2")});
     EXPECT_TRUE(p.getRationalNumber() == 320) << p.getRationalNumber().toString();
 
     const ZOPDate t =
@@ -284,7 +286,7 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
               boost::posix_time::ptime(boost::gregorian::date(1970, 1, 1), boost::posix_time::hours(7)));
     EXPECT_EQ(h.controller->parseDate("01.05.2019", "dd.MM.yyyy").getTime().date(), boost::gregorian::date(2019, 5, 1));
     EXPECT_FALSE(h.controller->parseDate("", "dd.MM.yyyy").hasValue());
-    Harness monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
+    Regellauf monat({{"/EUER/Allg/E102", {1, 1}, -2, "02.2019"}});
     const RtInternalIdentifier feld("E102", {1, 1}, -2);
     EXPECT_EQ(monat.controller->getDateWithFormat(feld, true, "MM.yyyy").getTime().date(),
               boost::gregorian::date(2019, 2, 1));
@@ -294,22 +296,22 @@ TEST(ExecutionTest, PredefinedTypesProductsAndTimes)
 
 TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
 {
-    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
-               {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
-               {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
-               {"/EUER/Posten/E111", {1, 3}, -2, "5,00"},
-               {"/EUER/Posten/E112", {1, 1}, -2, "A"},
-               {"/EUER/Posten/E112", {1, 2}, -2, "B"},
-               {"/EUER/Posten/E112", {1, 3}, -2, "A"},
-               {"/EUER/Allg/E100", {1, 1}, -2, "-5,00"},
-               {"/EUER/Allg/E101", {1, 1}, -2, "0,00"}});
+    Regellauf h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
+                 {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
+                 {"/EUER/Posten/E111", {1, 1}, -2, "10,00"},
+                 {"/EUER/Posten/E111", {1, 3}, -2, "5,00"},
+                 {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+                 {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+                 {"/EUER/Posten/E112", {1, 3}, -2, "A"},
+                 {"/EUER/Allg/E100", {1, 1}, -2, "-5,00"},
+                 {"/EUER/Allg/E101", {1, 1}, -2, "0,00"}});
     struct Fall {
         const char* was;
         ZOPRationalNumber got;
         const char* value;
         bool larger, smaller;
     };
-    const IterationState& b = mainBinding();
+    const IterationState& b = hauptBindung();
     const Fall faelle[] = {
         {"sum without sign", h.controller->sum(b, {op("E111@-2@1@1-99")}), "15", true, false},
         {"sum with sign", h.controller->sum(b, {op("E110@-2@1@1-99")}), "15", true, true},
@@ -375,7 +377,7 @@ TEST(ExecutionTest, SumsAndExtremesOverAbsentAndRefusedLines)
     EXPECT_TRUE(RuntimeController::max({}).getRationalNumber() == 0);
 
     // A refused line makes the whole aggregate unreadable.
-    Harness refused({{"/EUER/Posten/E110", {1, 1}, -2, "x"}, {"/EUER/Posten/E110", {1, 2}, -2, "1,00"}});
+    Regellauf refused({{"/EUER/Posten/E110", {1, 1}, -2, "x"}, {"/EUER/Posten/E110", {1, 2}, -2, "1,00"}});
     EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@1-99")}).isInaccessible());
     // So does a refused single line, read after a readable one.
     EXPECT_TRUE(refused.controller->sum(b, {op("E110@-2@1@2"), op("E110@-2@1@1")}).isInaccessible());
@@ -426,14 +428,14 @@ TEST(ExecutionTest, MinMaxKeepEqualValuesAndTheInvalidNumber)
         EXPECT_EQ(e.mayBeSmaller(), f.smaller) << f.name;
     }
     // The comparison that follows such a fold: an invalid maximum is FALSE, never a clean 0.
-    Harness h({});
+    Regellauf h({});
     ValidationResult r = VR_FALSE;
     EXPECT_EQ(h.controller->compareNumbers(r, 5, RuntimeController::max({n("0"), ungueltig}), n("0")), VR_FALSE);
 }
 
 TEST(ExecutionTest, MessagePlaceholders)
 {
-    Harness h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/SE/Allg/S200", {1, 1}, 2, "1,00"}});
+    Regellauf h({{"/EUER/Allg/E100", {1, 1}, -2, "5,00"}, {"/SE/Allg/S200", {1, 1}, 2, "1,00"}});
     const IterationState zeile({-2, 2, 5}, "");
     const std::string pfad = h.daten.getPfad(RtExternalIdentifier("/EUER/Allg/E100", {1, 1}, -2));
     struct Fall {
@@ -474,7 +476,7 @@ TEST(ExecutionTest, MessagePlaceholders)
 
 TEST(ExecutionTest, ReportingByRuleKindAndOccurrence)
 {
-    Harness h({{"/SE/Allg/S200", {1, 1}, 3, "1,00"}});
+    Regellauf h({{"/SE/Allg/S200", {1, 1}, 3, "1,00"}});
     const IterationState binding({1, 1, 1}, "");
     h.controller->report("S200", binding, "1", "vor jeder Regel");
     h.controller->setCurrentRule("/SE/Allg/SE_1", 1, true);
@@ -521,7 +523,7 @@ TEST(ExecutionTest, ApplicationConditions)
             return antwort;
         }
     } bed;
-    Harness h({});
+    Regellauf h({});
     h.registry().setApplikationsbedingungen({{"Bescheid_gewuenscht", &bed}});
     h.controller->setCurrentRule("/EUER/R", 0, false);
     const RtInternalIdentifier id("E100", {1, 1}, -2);
@@ -549,7 +551,7 @@ TEST(ExecutionTest, ApplicationConditions)
 
 TEST(ExecutionTest, UsbGuardAndAreas)
 {
-    Harness gut({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "20"}}, true);
+    Regellauf gut({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "20"}}, true);
     EXPECT_TRUE(gut.controller->checkUsbIndexFields());
     ValidationResult r = 99;
     EXPECT_EQ(gut.controller->areaPresent(r, "SE", 0, 0), VR_TRUE);
@@ -561,17 +563,17 @@ TEST(ExecutionTest, UsbGuardAndAreas)
     EXPECT_EQ(gut.controller->areaAbsent(r, "AV", 1, 0, IterationState({}, ""), FieldTemplate()), VR_UNKNOWN);
 
     EXPECT_EQ(gut.controller->usbNumbersHaveGap(r, "SE"), VR_UNKNOWN); // USB numbers 10 and 20
-    Harness lueckenlos({{"/SE/Allg/S201", {1, 1}, 1, "2"}, {"/SE/Allg/S201", {1, 1}, 2, "1"}}, true);
+    Regellauf lueckenlos({{"/SE/Allg/S201", {1, 1}, 1, "2"}, {"/SE/Allg/S201", {1, 1}, 2, "1"}}, true);
     EXPECT_EQ(lueckenlos.controller->usbNumbersHaveGap(r, "SE"), VR_FALSE);
 
-    Harness doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
+    Regellauf doppelt({{"/SE/Allg/S201", {1, 1}, 1, "10"}, {"/SE/Allg/S201", {1, 1}, 2, "10"}}, true);
     EXPECT_FALSE(doppelt.controller->checkUsbIndexFields());
 }
 
 TEST(ExecutionTest, LevelMaskOfPartialRuns)
 {
     const auto mask = [](std::set<RtInternalIdentifier> relevant) {
-        Harness h({{"/SE/Allg/S200", {1, 1}, 1, "1,00"}});
+        Regellauf h({{"/SE/Allg/S200", {1, 1}, 1, "1,00"}});
         EXPECT_FALSE(h.controller->hasLevelMask()); // a full run
         h.registry().setRelevantSet(std::move(relevant));
         h.controller->prepareLevelMask();
@@ -593,10 +595,10 @@ TEST(ExecutionTest, LevelMaskOfPartialRuns)
 TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
 {
     // E110 lines 1 to 3 stored, E111 line 2 refused, E112 without any value.
-    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
-               {"/EUER/Posten/E110", {1, 2}, -2, "1,00"},
-               {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
-               {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"}});
+    Regellauf h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
+                 {"/EUER/Posten/E110", {1, 2}, -2, "1,00"},
+                 {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
+                 {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"}});
     const FieldTemplate stored = op("E110@-2@1@1-99"), refused = op("E111@-2@1@1-99"), empty = op("E112@-2@1@1-99");
     const PraesenzFall faelle[] = {
         {"anyPresent", &RuntimeController::anyPresent, {empty}, VR_FALSE},
@@ -625,7 +627,7 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
     };
     for (const auto& f : faelle) {
         ValidationResult r = 99;
-        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.ops)), name(f.want))
+        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, hauptBindung(), f.ops)), name(f.want))
             << f.test << " over " << f.ops.size() << " operands";
     }
     // An operand the binding cannot bind still raises, values or not.
@@ -646,16 +648,16 @@ TEST(ExecutionTest, RangeWalksOverFieldsWithoutValues)
 TEST(ExecutionTest, LineWalksAnswerAsTheBoundOperand)
 {
     // E110 lines 1, 3 and 5; E111 line 2 refused, line 4 stored; E112 texts.
-    Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
-               {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
-               {"/EUER/Posten/E110", {1, 5}, -2, "1,00"},
-               {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"},
-               {"/EUER/Posten/E111", {1, 4}, -2, "4,00"},
-               {"/EUER/Posten/E112", {1, 1}, -2, "A"},
-               {"/EUER/Posten/E112", {1, 2}, -2, "B"},
-               {"/EUER/Posten/E112", {1, 3}, -2, "A"}});
+    Regellauf h({{"/EUER/Posten/E110", {1, 1}, -2, "1,00"},
+                 {"/EUER/Posten/E110", {1, 3}, -2, "2,00"},
+                 {"/EUER/Posten/E110", {1, 5}, -2, "1,00"},
+                 {"/EUER/Posten/E111", {1, 2}, -2, "-5,00"},
+                 {"/EUER/Posten/E111", {1, 4}, -2, "4,00"},
+                 {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+                 {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+                 {"/EUER/Posten/E112", {1, 3}, -2, "A"}});
     const RuntimeController& c = *h.controller;
-    const IterationState binding({-2, 1, 1}, "", &mainBinding());
+    const IterationState binding({-2, 1, 1}, "", &hauptBindung());
     const auto gebunden = [](const std::string& text) {
         return SemanticIndexTemplateBuilder()
             .loadFrom(parseFieldTemplate(text))
@@ -725,8 +727,8 @@ TEST(ExecutionTest, LineWalksAnswerAsTheBoundOperand)
 // its area, a single occurrence is not: both walk what the data hold.
 TEST(ExecutionTest, OccurrenceRangesWalkTheAreasOccurrences)
 {
-    Harness h({{"/SE/Allg/S200", {1, 1}, 2, "1,00"}, {"/SE/Allg/S200", {1, 1}, 3, "2,00"}});
-    const IterationState& b = mainBinding();
+    Regellauf h({{"/SE/Allg/S200", {1, 1}, 2, "1,00"}, {"/SE/Allg/S200", {1, 1}, 3, "2,00"}});
+    const IterationState& b = hauptBindung();
     const PraesenzFall faelle[] = {
         {"anyPresent", &RuntimeController::anyPresent, {op("S200@1-5@1@1")}, VR_TRUE},
         {"anyPresent", &RuntimeController::anyPresent, {op("S200@4-9@1@1")}, VR_FALSE},

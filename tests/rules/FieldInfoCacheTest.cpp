@@ -21,21 +21,21 @@ TEST(FieldInfoCacheTest, EachNameGetsWhatTheMetadataSaysOfIt)
     FieldInfoCache cache(meta, nullptr);
     struct Fall {
         const char* name;
-        FieldInfo::Art art;
+        FieldInfo::Kind kind;
         const char* unique;
         std::vector<long> maxIndices;
     };
     const Fall faelle[] = {
-        {"E100", FieldInfo::Art::Feld, "E100", {1, 1}},
-        {"/EUER/Posten/E110", FieldInfo::Art::Feld, "E110", {1, 99}},
-        {"/AV/WG/WArt", FieldInfo::Art::Feld, "WArt", {1, 5, 1}},
-        {"/EUER/Allg", FieldInfo::Art::Sonstiges, nullptr, {}},
-        {"Unbekannt", FieldInfo::Art::Sonstiges, nullptr, {}},
+        {"E100", FieldInfo::Kind::Field, "E100", {1, 1}},
+        {"/EUER/Posten/E110", FieldInfo::Kind::Field, "E110", {1, 99}},
+        {"/AV/WG/WArt", FieldInfo::Kind::Field, "WArt", {1, 5, 1}},
+        {"/EUER/Allg", FieldInfo::Kind::Other, nullptr, {}},
+        {"Unbekannt", FieldInfo::Kind::Other, nullptr, {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const FieldInfo& info = cache.lookup(f.name);
-        EXPECT_EQ(info.art, f.art);
+        EXPECT_EQ(info.kind, f.kind);
         EXPECT_FALSE(info.shared);
         if (!f.unique) continue;
         ASSERT_NE(info.uniqueName, nullptr);

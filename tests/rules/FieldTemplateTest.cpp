@@ -143,7 +143,7 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
         SCOPED_TRACE(f.vorlage);
         const FieldTemplate t = parseFieldTemplate(f.vorlage);
         EXPECT_EQ(t.getKey(), FieldStateRegistry::keyOf("F"));
-        FieldTemplate::Aufloesung plain;
+        FieldTemplate::Resolution plain;
         ASSERT_EQ(t.resolvePlain(f.binding, plain), f.plain);
         // Copies, moves and assignments over a template of another kind
         // answer as the template itself.
@@ -152,7 +152,7 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
         FieldTemplate zugewiesen = parseFieldTemplate(f.plain ? "G@-2@-6" : "G@-2@1");
         zugewiesen = verschoben;
         for (const FieldTemplate* andere : {&verschoben, &zugewiesen}) {
-            FieldTemplate::Aufloesung auch;
+            FieldTemplate::Resolution auch;
             ASSERT_EQ(andere->resolvePlain(f.binding, auch), f.plain);
             if (f.plain) {
                 EXPECT_EQ(auch.lfdNr, plain.lfdNr);
@@ -171,7 +171,7 @@ TEST(FieldTemplate, PlainIndicesAgreeWithTheResolvedIdentifier)
     // absence is left to resolve, which raises.
     const FieldTemplate aussen =
         SemanticIndexTemplateBuilder().setFeld("F").setFirstIndex(-1).addIndex(-1).setUseOuterBinding(true).build();
-    FieldTemplate::Aufloesung plain;
+    FieldTemplate::Resolution plain;
     ASSERT_TRUE(aussen.resolvePlain(IterationState({1, 1}, "", &outer), plain));
     EXPECT_EQ(aussen.resolve(IterationState({1, 1}, "", &outer)),
               RtInternalIdentifier("F", Ix(plain.begin(), plain.end()), plain.lfdNr));

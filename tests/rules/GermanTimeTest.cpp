@@ -9,17 +9,17 @@ using boost::posix_time::time_from_string;
 
 namespace {
 
-int64_t fixedSeconds = 0;
-int64_t fixedClock() { return fixedSeconds; }
+int64_t festeSekunden = 0;
+int64_t festeUhr() { return festeSekunden; }
 
-int64_t secondsOf(const char* utc)
+int64_t sekundenVon(const char* utc)
 {
     return (time_from_string(utc) - ptime(boost::gregorian::date(1970, 1, 1))).total_seconds();
 }
 
 class GermanTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override { setUtcSekundenQuelle(&fixedClock); }
+    void SetUp() override { setUtcSekundenQuelle(&festeUhr); }
     void TearDown() override { setUtcSekundenQuelle(nullptr); }
 };
 
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(GermanTimeTest, ChangesOfSummerTime2019)
 {
-    struct Case {
+    struct Fall {
         const char* utc;
         const char* german;
     } cases[] = {
@@ -35,15 +35,15 @@ TEST_F(GermanTimeTest, ChangesOfSummerTime2019)
         {"2019-10-27 00:59:59", "2019-10-27 02:59:59"}, {"2019-10-27 01:00:00", "2019-10-27 02:00:00"},
         {"2019-07-01 12:00:00", "2019-07-01 14:00:00"}, {"2019-01-15 12:00:00", "2019-01-15 13:00:00"},
     };
-    for (const Case& c : cases) {
-        fixedSeconds = secondsOf(c.utc);
+    for (const Fall& c : cases) {
+        festeSekunden = sekundenVon(c.utc);
         EXPECT_EQ(currentGermanTime(), time_from_string(c.german)) << c.utc;
     }
 }
 
 TEST_F(GermanTimeTest, DateTurnsAtGermanMidnight)
 {
-    fixedSeconds = secondsOf("2019-12-31 23:30:00");
+    festeSekunden = sekundenVon("2019-12-31 23:30:00");
     EXPECT_EQ(currentGermanTime(), time_from_string("2020-01-01 00:30:00"));
     EXPECT_EQ(currentGermanDate(), boost::gregorian::date(2020, 1, 1));
 }

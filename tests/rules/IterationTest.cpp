@@ -14,16 +14,16 @@ using rulefixture::FixtureMeta;
 
 namespace {
 
-using Indices = std::vector<int32_t>;
+using Indizes = std::vector<int32_t>;
 
-std::vector<Indices> walk(const RuleIterationContext& context)
+std::vector<Indizes> durchlaufe(const RuleIterationContext& context)
 {
-    std::vector<Indices> out;
+    std::vector<Indizes> out;
     for (TemplateIterator it = context.iterator(); it.hasNext();) out.push_back(it.next().getIndices());
     return out;
 }
 
-std::vector<RtInternalIdentifier> walk(const BoundFieldTemplate& bound)
+std::vector<RtInternalIdentifier> durchlaufe(const BoundFieldTemplate& bound)
 {
     std::vector<RtInternalIdentifier> out;
     for (auto it = bound.iterator(); it.hasNext();) out.push_back(it.next());
@@ -44,15 +44,15 @@ struct IterationFixture : rulefixture::RegistryFixture {};
 
 TEST(IterationTest, OdometerOrderAndEmptySpaces)
 {
-    EXPECT_EQ(walk(RuleIterationContext({1, 1}, {2, 2})), (std::vector<Indices>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(durchlaufe(RuleIterationContext({1, 1}, {2, 2})), (std::vector<Indizes>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
     RuleIterationContext eins({-2, 1, 1}, {-2, 1, 1});
     TemplateIterator it = eins.iterator();
-    EXPECT_EQ(it.next().getIndices(), (Indices{-2, 1, 1}));
+    EXPECT_EQ(it.next().getIndices(), (Indizes{-2, 1, 1}));
     EXPECT_THROW(it.next(), std::runtime_error);
 
     RuleIterationContext leer({-2, 1, 1}, {-2, 1, 0});
-    EXPECT_TRUE(walk(leer).empty());
-    EXPECT_EQ(leer.firstOrDefaultState().getIndices(), (Indices{-2, 1, 1}));
+    EXPECT_TRUE(durchlaufe(leer).empty());
+    EXPECT_EQ(leer.firstOrDefaultState().getIndices(), (Indizes{-2, 1, 1}));
     EXPECT_EQ(leer.firstOrDefaultState().getName(), "");
 
     Keine keine;
@@ -64,8 +64,8 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
     // Spaces without filter, named level or occurrence index take a shortcut;
     // an accepting filter sends the same space through the general walk.
     struct Fall {
-        Indices lower;
-        Indices upper;
+        Indizes lower;
+        Indizes upper;
         std::size_t count;
     };
     const Fall faelle[] = {
@@ -81,8 +81,8 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
     };
     Alle alle;
     for (const auto& f : faelle) {
-        const auto kurz = walk(RuleIterationContext(f.lower, f.upper));
-        EXPECT_EQ(kurz, walk(RuleIterationContext(f.lower, f.upper, &alle, nullptr)));
+        const auto kurz = durchlaufe(RuleIterationContext(f.lower, f.upper));
+        EXPECT_EQ(kurz, durchlaufe(RuleIterationContext(f.lower, f.upper, &alle, nullptr)));
         EXPECT_EQ(kurz.size(), f.count);
         if (!kurz.empty()) {
             EXPECT_EQ(kurz.back(), f.upper);
@@ -123,9 +123,9 @@ TEST(IterationTest, SteppingInPlaceGivesTheBindingsOfNext)
 TEST(IterationTest, CallerIndexPinsLevels)
 {
     struct Fall {
-        Indices caller;
+        Indizes caller;
         bool ok;
-        std::vector<Indices> walk;
+        std::vector<Indizes> walk;
     };
     const Fall faelle[] = {
         {{0, 5}, true, {{-2, 1, 5}}},
@@ -137,7 +137,7 @@ TEST(IterationTest, CallerIndexPinsLevels)
         RuleIterationContext c({-2, 1, 1}, {-2, 1, f.caller.empty() ? 2 : 12});
         EXPECT_EQ(c.applyCallerIndex(f.caller), f.ok);
         if (f.ok) {
-            EXPECT_EQ(walk(c), f.walk);
+            EXPECT_EQ(durchlaufe(c), f.walk);
         }
     }
     RuleIterationContext c({-2, 1, 1}, {-2, 1, 12});
@@ -161,7 +161,7 @@ TEST(IterationTest, LargeSpacesUseTheOccurrenceIndex)
     EXPECT_LE(RuleIterationContext({1, 2}, {1, 1}).getCombinationCount(), 0);
 
     RuleIterationContext c({1, 1, 1}, {3, 1, 5}, &index, -1);
-    EXPECT_EQ(walk(c), (std::vector<Indices>{{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 1, 5}}));
+    EXPECT_EQ(durchlaufe(c), (std::vector<Indizes>{{1, 1, 1}, {1, 1, 2}, {1, 1, 3}, {1, 1, 4}, {1, 1, 5}}));
 }
 
 TEST(IterationTest, LevelMaskAndClamping)
@@ -190,15 +190,15 @@ TEST_F(IterationFixture, BoundTemplatesFollowTheBindingAndTheData)
     BoundFieldTemplate bound(alle, IterationState({-2, 1, 4}, ""));
     EXPECT_EQ(bound.getContext().getUpper(2), 99);
     EXPECT_TRUE(bound.clampLineLevel(registry));
-    const auto ids = walk(bound);
+    const auto ids = durchlaufe(bound);
     ASSERT_EQ(ids.size(), 12u);
-    EXPECT_EQ(ids.front().getIndices(), (Indices{1, 1}));
-    EXPECT_EQ(ids.back().getIndices(), (Indices{1, 12}));
+    EXPECT_EQ(ids.front().getIndices(), (Indizes{1, 1}));
+    EXPECT_EQ(ids.back().getIndices(), (Indizes{1, 12}));
     EXPECT_EQ(ids.back().getLfdNr(), -2);
 
-    const auto eine = walk(BoundFieldTemplate(parseFieldTemplate("E110@-2@1@e"), IterationState({-2, 1, 4}, "")));
+    const auto eine = durchlaufe(BoundFieldTemplate(parseFieldTemplate("E110@-2@1@e"), IterationState({-2, 1, 4}, "")));
     ASSERT_EQ(eine.size(), 1u);
-    EXPECT_EQ(eine[0].getIndices(), (Indices{1, 4}));
+    EXPECT_EQ(eine[0].getIndices(), (Indizes{1, 4}));
     EXPECT_THROW(BoundFieldTemplate(parseFieldTemplate("E110@-2@1@e"), IterationState({-2, 1}, "")),
                  std::invalid_argument);
 }
@@ -220,12 +220,12 @@ TEST(IterationTest, CursorWalksOperandsInStepWithTheLeader)
     OccurrenceCursor cursor(parseFieldTemplate("E110@-2@1@1-3"),
                             {parseFieldTemplate("E110@-2@1@1-99"), parseFieldTemplate("E100@-2@1@1-99")},
                             IterationState({-2, 1, 1}, ""));
-    std::vector<std::pair<std::string, Indices>> got;
+    std::vector<std::pair<std::string, Indizes>> got;
     for (int i = 0; i < 8; ++i) {
         const RtInternalIdentifier id = cursor.next();
         got.emplace_back(id.getFeldId(), id.getIndices());
     }
-    const std::vector<std::pair<std::string, Indices>> want{
+    const std::vector<std::pair<std::string, Indizes>> want{
         {"E110", {1, 1}}, {"E100", {1, 1}}, {"E110", {1, 2}}, {"E100", {1, 2}},
         {"E110", {1, 3}}, {"E100", {1, 3}}, {"", {}},         {"", {}},
     };
@@ -235,6 +235,6 @@ TEST(IterationTest, CursorWalksOperandsInStepWithTheLeader)
                            IterationState({-2, 1, 1}, ""));
     kopie.next();
     OccurrenceCursor zweite(kopie);
-    EXPECT_EQ(zweite.next().getIndices(), (Indices{1, 2}));
+    EXPECT_EQ(zweite.next().getIndices(), (Indizes{1, 2}));
     EXPECT_TRUE(zweite.next().getFeldId().empty());
 }

@@ -1,4 +1,4 @@
-#include "RuleRunHarness.h"
+#include "RegellaufHilfe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,18 @@ struct Alle : IIterationFilter {
 
 // Amount lists E110 (10, -, 5) and E111 (5, 10, -, 7.5), text list E112
 // (A, B, A), the single text E103 "C" and E102 refused by the formal check.
-Harness& listen()
+Regellauf& listen()
 {
-    static Harness h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
-                      {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
-                      {"/EUER/Posten/E111", {1, 1}, -2, "5,00"},
-                      {"/EUER/Posten/E111", {1, 2}, -2, "10,00"},
-                      {"/EUER/Posten/E111", {1, 4}, -2, "7,50"},
-                      {"/EUER/Posten/E112", {1, 1}, -2, "A"},
-                      {"/EUER/Posten/E112", {1, 2}, -2, "B"},
-                      {"/EUER/Posten/E112", {1, 3}, -2, "A"},
-                      {"/EUER/Allg/E103", {1, 1}, -2, "C"},
-                      {"/EUER/Allg/E102", {1, 1}, -2, ""}});
+    static Regellauf h({{"/EUER/Posten/E110", {1, 1}, -2, "10,00"},
+                        {"/EUER/Posten/E110", {1, 3}, -2, "5,00"},
+                        {"/EUER/Posten/E111", {1, 1}, -2, "5,00"},
+                        {"/EUER/Posten/E111", {1, 2}, -2, "10,00"},
+                        {"/EUER/Posten/E111", {1, 4}, -2, "7,50"},
+                        {"/EUER/Posten/E112", {1, 1}, -2, "A"},
+                        {"/EUER/Posten/E112", {1, 2}, -2, "B"},
+                        {"/EUER/Posten/E112", {1, 3}, -2, "A"},
+                        {"/EUER/Allg/E103", {1, 1}, -2, "C"},
+                        {"/EUER/Allg/E102", {1, 1}, -2, ""}});
     return h;
 }
 
@@ -40,12 +40,12 @@ FieldTemplate gefiltert(const std::string& text)
     return SemanticIndexTemplateBuilder().loadFrom(op(text)).setLineLevel(true).setFilter(&alle).build();
 }
 
-using Test = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&, const Operanden&,
-                                                      const Operanden&) const;
+using Pruefung = ValidationResult& (RuntimeController::*)(ValidationResult&, const IterationState&, const Operanden&,
+                                                          const Operanden&) const;
 
 struct Fall {
     const char* was;
-    Test fn;
+    Pruefung fn;
     Operanden a;
     Operanden b;
     ValidationResult want;
@@ -55,7 +55,7 @@ struct Fall {
 
 TEST(ListOfTest, MembershipInTheValuesOfOtherFields)
 {
-    Harness& h = listen();
+    Regellauf& h = listen();
     ASSERT_EQ(h.sink.getEntries().size(), 1u); // only E102 is refused
     const auto any = &RuntimeController::anyPresentInListOf;
     const auto notIn = &RuntimeController::anyPresentNotInListOf;
@@ -88,7 +88,7 @@ TEST(ListOfTest, MembershipInTheValuesOfOtherFields)
     };
     for (const auto& f : faelle) {
         ValidationResult r = 99;
-        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, mainBinding(), f.a, f.b)), name(f.want)) << f.was;
+        EXPECT_EQ(name((h.controller.get()->*f.fn)(r, hauptBindung(), f.a, f.b)), name(f.want)) << f.was;
         EXPECT_EQ(r, f.want) << f.was << ": the answer is written into the slot";
     }
 }

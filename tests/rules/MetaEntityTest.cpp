@@ -14,7 +14,7 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-std::set<std::string> accepted(const char* const* liste)
+std::set<std::string> angenommen(const char* const* liste)
 {
     std::set<std::string> s;
     for (; *liste != nullptr; ++liste) {
@@ -23,7 +23,7 @@ std::set<std::string> accepted(const char* const* liste)
     return s;
 }
 
-std::size_t length(const char* const* liste)
+std::size_t laenge(const char* const* liste)
 {
     std::size_t n = 0;
     while (liste[n] != nullptr) {
@@ -39,13 +39,13 @@ std::size_t length(const char* const* liste)
 // constant are accepted but never set.
 TEST(MetaKeys, TableAgreesWithTheAcceptedLists)
 {
-    EXPECT_EQ(length(MetaDatenartVZAppSchluessel::SCHLUESSEL_LISTE), 23u);
-    EXPECT_EQ(length(MetaContainerSchluessel::SCHLUESSEL_LISTE), 10u);
-    EXPECT_EQ(length(MetaFeldSchluessel::SCHLUESSEL_LISTE), 34u);
+    EXPECT_EQ(laenge(MetaDatenartVZAppSchluessel::SCHLUESSEL_LISTE), 23u);
+    EXPECT_EQ(laenge(MetaContainerSchluessel::SCHLUESSEL_LISTE), 10u);
+    EXPECT_EQ(laenge(MetaFeldSchluessel::SCHLUESSEL_LISTE), 34u);
     std::map<std::string, std::set<std::string>> lists = {
-        {"Datenart", accepted(MetaDatenartVZAppSchluessel::SCHLUESSEL_LISTE)},
-        {"Container", accepted(MetaContainerSchluessel::SCHLUESSEL_LISTE)},
-        {"Feld", accepted(MetaFeldSchluessel::SCHLUESSEL_LISTE)},
+        {"Datenart", angenommen(MetaDatenartVZAppSchluessel::SCHLUESSEL_LISTE)},
+        {"Container", angenommen(MetaContainerSchluessel::SCHLUESSEL_LISTE)},
+        {"Feld", angenommen(MetaFeldSchluessel::SCHLUESSEL_LISTE)},
     };
     EXPECT_EQ(lists["Datenart"].size(), 23u);
     EXPECT_EQ(lists["Feld"].size(), 34u);
@@ -102,7 +102,7 @@ TEST(MetaEntity, AcceptedKeysAndValues)
 
     MetaEntity container(MetaContainerSchluessel::SCHLUESSEL_LISTE);
     container.setWert("Name", std::string("EUER"));
-    EXPECT_EQ(container.getSchluessel(), accepted(MetaContainerSchluessel::SCHLUESSEL_LISTE));
+    EXPECT_EQ(container.getSchluessel(), angenommen(MetaContainerSchluessel::SCHLUESSEL_LISTE));
 }
 
 TEST(MetaEntity, Annotations)
@@ -166,7 +166,7 @@ TEST(MetaKeys, CompiledTableMatchesItsSource)
         {"Feld", MetaFeldSchluessel::SCHLUESSEL_LISTE},
     };
     for (const auto& [entity, list] : entities) {
-        ASSERT_EQ(lists[entity].size(), length(list)) << entity;
+        ASSERT_EQ(lists[entity].size(), laenge(list)) << entity;
         for (std::size_t i = 0; i < lists[entity].size(); ++i) {
             EXPECT_EQ(lists[entity][i], list[i]) << entity << " " << i;
         }

@@ -11,14 +11,14 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-bool wholeMatch(const std::string& pattern, const std::string& subject)
+bool passtGanz(const std::string& pattern, const std::string& subject)
 {
     Pattern p(pattern);
     PatternMatcher m(p, subject);
     return m.matches();
 }
 
-class RecordingLogger : public LoggerImpl {
+class AufzeichnenderLogger : public LoggerImpl {
 public:
     void logError(const std::string& text) override { errors.push_back(text); }
     bool isErrorEnabled() const override { return true; }
@@ -29,7 +29,7 @@ public:
 
 TEST(Pattern, MatchesOnlyTheWholeSubject)
 {
-    struct Case {
+    struct Fall {
         const char* pattern;
         const char* subject;
         bool match;
@@ -50,8 +50,8 @@ TEST(Pattern, MatchesOnlyTheWholeSubject)
         // Invalid UTF-8 in the subject is a match error, counted as no match.
         {".*", "a\xFF", false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(wholeMatch(c.pattern, c.subject), c.match) << c.pattern << " / " << c.subject;
+    for (const Fall& c : cases) {
+        EXPECT_EQ(passtGanz(c.pattern, c.subject), c.match) << c.pattern << " / " << c.subject;
     }
 }
 
@@ -65,9 +65,9 @@ TEST(Pattern, GroupsAndRanges)
     EXPECT_EQ(m.group(1), "01");
     EXPECT_EQ(m.group(3), "02");
     EXPECT_EQ(m.group(4), "");
-    EXPECT_EQ(m.groupRange(2), OffsetRange(2, 3));
-    EXPECT_EQ(m.groupRange(9), OffsetRange(0, 0));
-    EXPECT_EQ(m.getEnde(), OffsetRange(5, 0));
+    EXPECT_EQ(m.groupRange(2), Versatzbereich(2, 3));
+    EXPECT_EQ(m.groupRange(9), Versatzbereich(0, 0));
+    EXPECT_EQ(m.getEnde(), Versatzbereich(5, 0));
     // matches resets the search position, so it may be asked again.
     EXPECT_TRUE(m.matches());
     EXPECT_FALSE(m.find());
@@ -123,7 +123,7 @@ TEST(Pattern, BacktrackingIsBounded)
 {
     Pattern p("(a|aa)+");
     std::string subject = std::string(40, 'a') + "!";
-    RecordingLogger logger;
+    AufzeichnenderLogger logger;
     PatternMatcher m(p, subject, &logger);
     EXPECT_FALSE(m.matches());
     ASSERT_EQ(logger.errors.size(), 1u);

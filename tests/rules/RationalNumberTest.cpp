@@ -21,7 +21,7 @@ RationalNumber frac(int64_t z, int64_t n) { return RationalNumber::fromFraction(
 // "x" is the invalid value, else "n/d" in lowest terms. A zero result is
 // held with whatever denominator the operation had, so only its numerator
 // is compared.
-::testing::AssertionResult matches(const RationalNumber& r, const std::string& expected)
+::testing::AssertionResult passt(const RationalNumber& r, const std::string& expected)
 {
     if (expected == "x") {
         if (r.isUngueltig()) {
@@ -68,13 +68,13 @@ TEST(RationalNumber, AgreesWithReferenceArithmetic)
             std::string add, sub, mul, div;
             s >> bn >> bd >> cmp >> add >> sub >> mul >> div;
             RationalNumber b = frac(bn, bd);
-            EXPECT_TRUE(matches(a + b, add)) << "add " << line;
-            EXPECT_TRUE(matches(a - b, sub)) << "sub " << line;
-            EXPECT_TRUE(matches(a * b, mul)) << "mul " << line;
-            EXPECT_TRUE(matches(a / b, div)) << "div " << line;
+            EXPECT_TRUE(passt(a + b, add)) << "add " << line;
+            EXPECT_TRUE(passt(a - b, sub)) << "sub " << line;
+            EXPECT_TRUE(passt(a * b, mul)) << "mul " << line;
+            EXPECT_TRUE(passt(a / b, div)) << "div " << line;
             RationalNumber c = a;
             c += b;
-            EXPECT_TRUE(matches(c, add)) << "+= " << line;
+            EXPECT_TRUE(passt(c, add)) << "+= " << line;
             EXPECT_EQ(a < b, cmp < 0) << line;
             EXPECT_EQ(a > b, cmp > 0) << line;
             EXPECT_EQ(a <= b, cmp <= 0) << line;
@@ -88,7 +88,7 @@ TEST(RationalNumber, AgreesWithReferenceArithmetic)
             uint32_t mode;
             std::string result, text;
             s >> k >> mode >> result >> text;
-            EXPECT_TRUE(matches(a.runde(k, mode), result)) << line;
+            EXPECT_TRUE(passt(a.runde(k, mode), result)) << line;
             EXPECT_EQ(a.toString(k, mode), text == "-" ? "Ungueltiger Wert" : text) << line;
             ++roundings;
         }
@@ -99,7 +99,7 @@ TEST(RationalNumber, AgreesWithReferenceArithmetic)
 
 TEST(RationalNumber, ParsesNumberTextsLeniently)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         int64_t z;
         int64_t n;
@@ -122,7 +122,7 @@ TEST(RationalNumber, ParsesNumberTextsLeniently)
         {"999999999999999999", 999999999999999999, 1},
         {"0.0000000000000025", 1, 400000000000000},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         RationalNumber r(c.text);
         ASSERT_TRUE(r.isGueltig()) << c.text;
         EXPECT_EQ(r.getZaehler(), c.z) << c.text;
@@ -165,10 +165,10 @@ TEST(RationalNumber, InvalidValuesPropagateAndCompareFalse)
 
 TEST(RationalNumber, LimitsOfTheNumeratorAreExact)
 {
-    EXPECT_TRUE(matches(frac(kMax - 1, 3) + frac(1, 3), std::to_string(kMax) + "/3"));
-    EXPECT_TRUE(matches(frac(kMax, 3) + frac(1, 3), "x"));
-    EXPECT_TRUE(matches(frac(kMin + 1, 1) - frac(1, 1), std::to_string(kMin) + "/1"));
-    EXPECT_TRUE(matches(frac(kMin, 1) - frac(1, 1), "x"));
+    EXPECT_TRUE(passt(frac(kMax - 1, 3) + frac(1, 3), std::to_string(kMax) + "/3"));
+    EXPECT_TRUE(passt(frac(kMax, 3) + frac(1, 3), "x"));
+    EXPECT_TRUE(passt(frac(kMin + 1, 1) - frac(1, 1), std::to_string(kMin) + "/1"));
+    EXPECT_TRUE(passt(frac(kMin, 1) - frac(1, 1), "x"));
     // The sign of 2^63 has no room: negation, absolute value, reciprocal
     // and -2^63 / -1 give the invalid value instead of wrapping.
     EXPECT_TRUE((-frac(kMin, 1)).isUngueltig());
@@ -180,12 +180,12 @@ TEST(RationalNumber, LimitsOfTheNumeratorAreExact)
 
 TEST(RationalNumber, SignsAndReciprocals)
 {
-    EXPECT_TRUE(matches(RationalNumber(1, 3) + RationalNumber(1, 6), "1/2"));
-    EXPECT_TRUE(matches(RationalNumber(1, 2) - RationalNumber(1, 3), "1/6"));
-    EXPECT_TRUE(matches(RationalNumber(3, 4) / RationalNumber(-3, 8), "-2/1"));
-    EXPECT_TRUE(matches(RationalNumber(3, -4), "-3/4"));
-    EXPECT_TRUE(matches(RationalNumber(-3, 4).reciprocal(), "-4/3"));
-    EXPECT_TRUE(matches(RationalNumber(-3, 4).abs(), "3/4"));
+    EXPECT_TRUE(passt(RationalNumber(1, 3) + RationalNumber(1, 6), "1/2"));
+    EXPECT_TRUE(passt(RationalNumber(1, 2) - RationalNumber(1, 3), "1/6"));
+    EXPECT_TRUE(passt(RationalNumber(3, 4) / RationalNumber(-3, 8), "-2/1"));
+    EXPECT_TRUE(passt(RationalNumber(3, -4), "-3/4"));
+    EXPECT_TRUE(passt(RationalNumber(-3, 4).reciprocal(), "-4/3"));
+    EXPECT_TRUE(passt(RationalNumber(-3, 4).abs(), "3/4"));
     EXPECT_EQ(RationalNumber(3, 2).toString(), "3/2");
     EXPECT_EQ(RationalNumber(7, 2).toInt(), 3);
     EXPECT_EQ(RationalNumber(-7, 2).toInt(), -3);
@@ -193,7 +193,7 @@ TEST(RationalNumber, SignsAndReciprocals)
 
 TEST(RationalNumber, RoundingModes)
 {
-    struct Case {
+    struct Fall {
         const char* value;
         int32_t places;
         uint32_t mode;
@@ -203,11 +203,11 @@ TEST(RationalNumber, RoundingModes)
         {"-2.1", 0, 2, "-3"}, {"2.9", 0, 2, "2"},       {"2.5", 0, 9, "3"},   {"-0.005", 2, 0, "-0,01"},
         {"0", 2, 0, "0,00"},  {"-0.001", 2, 0, "0,00"},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         EXPECT_EQ(RationalNumber(c.value).toString(c.places, c.mode), c.text) << c.value << " " << c.mode;
     }
     EXPECT_EQ(RationalNumber(1, 3).toString(2, 0), "0,33");
-    EXPECT_TRUE(matches(RationalNumber("2.345").runde(2, 0), "47/20"));
+    EXPECT_TRUE(passt(RationalNumber("2.345").runde(2, 0), "47/20"));
 }
 
 TEST(RationalNumber, FailuresOfConversions)

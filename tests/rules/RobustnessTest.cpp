@@ -20,7 +20,7 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-std::string randomText(std::mt19937& rng, const std::string& alphabet, std::size_t maxLength)
+std::string zufallsText(std::mt19937& rng, const std::string& alphabet, std::size_t maxLength)
 {
     std::uniform_int_distribution<std::size_t> len(0, maxLength);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -38,7 +38,7 @@ TEST(Robustness, TemplateTexts)
     std::mt19937 rng(4711);
     const std::string alphabet = "K@e-0129#\"> ";
     for (int i = 0; i < 20000; ++i) {
-        std::string text = randomText(rng, alphabet, 16);
+        std::string text = zufallsText(rng, alphabet, 16);
         try {
             FieldTemplate t = parseFieldTemplate(text);
             if (!t.isRepeatable()) {
@@ -56,7 +56,7 @@ TEST(Robustness, NumberAndUtf8Texts)
     std::mt19937 rng(1234);
     const std::string alphabet = "0123456789-.,+ a\x80\xC3\xA4\xE2\xF0";
     for (int i = 0; i < 20000; ++i) {
-        std::string text = randomText(rng, alphabet, 30);
+        std::string text = zufallsText(rng, alphabet, 30);
         RationalNumber r(text);
         if (r.isGueltig()) {
             EXPECT_GT(r.getNenner(), 0) << text;
@@ -77,7 +77,7 @@ TEST(Robustness, DateTexts)
                               "MM.yyyy",    "yyyy",     "HH:mm",    "yyyy-MM-dd'T'HH:mm:ss",
                               "dd.MM",      ""};
     for (int i = 0; i < 5000; ++i) {
-        std::string value = randomText(rng, values, 22);
+        std::string value = zufallsText(rng, values, 22);
         for (const char* pattern : patterns) {
             DatumText text(value, pattern);
             try {

@@ -73,7 +73,7 @@ TEST(StringHelpers, ReplacingAndConversions)
 
 TEST(RuntimeUtils, ParseInt32)
 {
-    struct Case {
+    struct Fall {
         const char* text;
         bool ok;
         int32_t value;
@@ -91,7 +91,7 @@ TEST(RuntimeUtils, ParseInt32)
         {"0x1F", false, 0},
         {"99999999999999999999", false, 0},
     };
-    for (const Case& c : cases) {
+    for (const Fall& c : cases) {
         auto [ok, value] = parseInt32(c.text);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (c.ok) {

@@ -13,16 +13,19 @@ namespace bpt = boost::posix_time;
 
 namespace {
 
-struct Bits {
+struct Merker {
     bool inaccessible, larger, smaller, noValue;
 };
 
-Bits bits(const ZOPRationalNumber& n) { return {n.isInaccessible(), n.mayBeLarger(), n.mayBeSmaller(), !n.hasValue()}; }
+Merker merkerVon(const ZOPRationalNumber& n)
+{
+    return {n.isInaccessible(), n.mayBeLarger(), n.mayBeSmaller(), !n.hasValue()};
+}
 
-void expectNumber(const ZOPRationalNumber& n, const char* value, Bits want)
+void erwarteZahl(const ZOPRationalNumber& n, const char* value, Merker want)
 {
     EXPECT_TRUE(n.getRationalNumber() == RationalNumber(value)) << n.getRationalNumber().toString() << " vs " << value;
-    const Bits got = bits(n);
+    const Merker got = merkerVon(n);
     EXPECT_EQ(got.inaccessible, want.inaccessible);
     EXPECT_EQ(got.larger, want.larger);
     EXPECT_EQ(got.smaller, want.smaller);
@@ -34,7 +37,7 @@ ZOPRationalNumber num(const char* v, bool larger = false, bool smaller = false)
     return ZOPRationalNumber(RationalNumber(v), false, larger, smaller, false);
 }
 
-ZOPDate at(int y, int m, int d, int hh = 0, int mm = 0)
+ZOPDate datumUm(int y, int m, int d, int hh = 0, int mm = 0)
 {
     return ZOPDate(bpt::ptime(bg::date(y, m, d), bpt::hours(hh) + bpt::minutes(mm)));
 }
@@ -46,27 +49,27 @@ TEST(ValueTest, FieldTextBecomesNumberByFormat)
     const FormatDefinitionZahl mitMinus(ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""});
     const FormatDefinitionZahl ohneMinus(ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""});
     const FormatDefinitionString text(StringFormatDaten{-1, 20, 0, 20, nullptr, nullptr, false, false});
-    expectNumber(ZOPRationalNumber(ZOPString::absent(), &mitMinus), "0", {false, true, true, true});
-    expectNumber(ZOPRationalNumber(ZOPString::absent(), &ohneMinus), "0", {false, true, false, true});
-    expectNumber(ZOPRationalNumber(ZOPString("12,50"), &ohneMinus), "12.5", {false, false, false, false});
-    expectNumber(ZOPRationalNumber(ZOPString(""), &ohneMinus), "0", {false, false, false, true});
-    expectNumber(ZOPRationalNumber(ZOPString::inaccessible(), &mitMinus), "0", {true, false, false, true});
+    erwarteZahl(ZOPRationalNumber(ZOPString::absent(), &mitMinus), "0", {false, true, true, true});
+    erwarteZahl(ZOPRationalNumber(ZOPString::absent(), &ohneMinus), "0", {false, true, false, true});
+    erwarteZahl(ZOPRationalNumber(ZOPString("12,50"), &ohneMinus), "12.5", {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber(ZOPString(""), &ohneMinus), "0", {false, false, false, true});
+    erwarteZahl(ZOPRationalNumber(ZOPString::inaccessible(), &mitMinus), "0", {true, false, false, true});
     // Only a number format can rule out values below zero.
-    expectNumber(ZOPRationalNumber(ZOPString::absent(), &text), "0", {false, true, true, true});
+    erwarteZahl(ZOPRationalNumber(ZOPString::absent(), &text), "0", {false, true, true, true});
 }
 
 TEST(ValueTest, ArithmeticCarriesBoundFlags)
 {
     const ZOPRationalNumber absentLarger = num("0", true, false);
-    expectNumber(absentLarger.subtract(num("5")), "-5", {false, true, false, false});
-    expectNumber(num("5").subtract(absentLarger), "5", {false, false, true, false});
-    expectNumber(num("3").multiply(absentLarger), "0", {false, true, false, false});
-    expectNumber(num("-3").multiply(absentLarger), "0", {false, false, true, false});
-    expectNumber(num("10", true).divide(num("-2")), "-5", {false, false, true, false});
-    expectNumber(num("1").add(ZOPRationalNumber::inaccessible()), "1", {true, false, false, false});
+    erwarteZahl(absentLarger.subtract(num("5")), "-5", {false, true, false, false});
+    erwarteZahl(num("5").subtract(absentLarger), "5", {false, false, true, false});
+    erwarteZahl(num("3").multiply(absentLarger), "0", {false, true, false, false});
+    erwarteZahl(num("-3").multiply(absentLarger), "0", {false, false, true, false});
+    erwarteZahl(num("10", true).divide(num("-2")), "-5", {false, false, true, false});
+    erwarteZahl(num("1").add(ZOPRationalNumber::inaccessible()), "1", {true, false, false, false});
     // No value survives only where both operands lack one.
-    expectNumber(ZOPRationalNumber::absent().add(ZOPRationalNumber::absent()), "0", {false, true, true, true});
-    expectNumber(ZOPRationalNumber::absent().add(num("2")), "2", {false, true, true, false});
+    erwarteZahl(ZOPRationalNumber::absent().add(ZOPRationalNumber::absent()), "0", {false, true, true, true});
+    erwarteZahl(ZOPRationalNumber::absent().add(num("2")), "2", {false, true, true, false});
 }
 
 TEST(ValueTest, InvalidOperandsAndZeroDivisorGiveInvalidNumber)
@@ -84,18 +87,18 @@ TEST(ValueTest, InvalidOperandsAndZeroDivisorGiveInvalidNumber)
 
 TEST(ValueTest, MaxMinAbsAndRounding)
 {
-    expectNumber(ZOPRationalNumber::max(num("3", false, true), num("3")), "3", {false, false, false, false});
-    expectNumber(ZOPRationalNumber::max(num("-7"), num("-2", false, true)), "-2", {false, false, true, false});
-    expectNumber(ZOPRationalNumber::min(num("-7", true), num("-2", false, true)), "-7", {false, true, true, false});
-    expectNumber(num("-4", true).abs(), "4", {false, true, true, false});
-    expectNumber(num("-4", false, true).abs(), "4", {false, true, false, false});
-    expectNumber(num("4", false, true).abs(), "4", {false, true, true, false});
+    erwarteZahl(ZOPRationalNumber::max(num("3", false, true), num("3")), "3", {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber::max(num("-7"), num("-2", false, true)), "-2", {false, false, true, false});
+    erwarteZahl(ZOPRationalNumber::min(num("-7", true), num("-2", false, true)), "-7", {false, true, true, false});
+    erwarteZahl(num("-4", true).abs(), "4", {false, true, true, false});
+    erwarteZahl(num("-4", false, true).abs(), "4", {false, true, false, false});
+    erwarteZahl(num("4", false, true).abs(), "4", {false, true, true, false});
 
     const ZOPRationalNumber roh(RationalNumber("2.345"), false, true, false, true);
-    expectNumber(roh.round(2), "2.35", {false, true, false, false});
-    expectNumber(num("2.341").roundUp(2), "2.35", {false, false, false, false});
-    expectNumber(num("-2.345").round(2), "-2.35", {false, false, false, false});
-    expectNumber(num("2.349").roundDown(2), "2.34", {false, false, false, false});
+    erwarteZahl(roh.round(2), "2.35", {false, true, false, false});
+    erwarteZahl(num("2.341").roundUp(2), "2.35", {false, false, false, false});
+    erwarteZahl(num("-2.345").round(2), "-2.35", {false, false, false, false});
+    erwarteZahl(num("2.349").roundDown(2), "2.34", {false, false, false, false});
 }
 
 TEST(ValueTest, OrderingCertainty)
@@ -129,32 +132,32 @@ TEST(ValueTest, DateDifferencesAndParts)
         int64_t want;
     };
     const Fall faelle[] = {
-        {at(2019, 3, 1), at(2019, 3, 2, 23, 59), ZOPRationalNumber::Tage, 1},
-        {at(2019, 3, 2, 23, 59), at(2019, 3, 1), ZOPRationalNumber::Tage, -1},
-        {at(2019, 2, 28), at(2020, 2, 28), ZOPRationalNumber::Jahre, 0},
-        {at(2019, 2, 28), at(2020, 2, 28), ZOPRationalNumber::Monate, 12},
-        {at(2020, 2, 28), at(2019, 2, 28), ZOPRationalNumber::Monate, -12},
-        {at(2019, 1, 31), at(2019, 2, 28), ZOPRationalNumber::Monate, 1},
-        {at(2019, 1, 1), at(2019, 1, 1, 2, 30), ZOPRationalNumber::Minuten, 150},
-        {at(2019, 1, 1), at(2019, 1, 1, 2, 30), ZOPRationalNumber::Stunden, 2},
-        {at(2018, 6, 1), at(2019, 5, 31), ZOPRationalNumber::Jahre, 0},
+        {datumUm(2019, 3, 1), datumUm(2019, 3, 2, 23, 59), ZOPRationalNumber::Tage, 1},
+        {datumUm(2019, 3, 2, 23, 59), datumUm(2019, 3, 1), ZOPRationalNumber::Tage, -1},
+        {datumUm(2019, 2, 28), datumUm(2020, 2, 28), ZOPRationalNumber::Jahre, 0},
+        {datumUm(2019, 2, 28), datumUm(2020, 2, 28), ZOPRationalNumber::Monate, 12},
+        {datumUm(2020, 2, 28), datumUm(2019, 2, 28), ZOPRationalNumber::Monate, -12},
+        {datumUm(2019, 1, 31), datumUm(2019, 2, 28), ZOPRationalNumber::Monate, 1},
+        {datumUm(2019, 1, 1), datumUm(2019, 1, 1, 2, 30), ZOPRationalNumber::Minuten, 150},
+        {datumUm(2019, 1, 1), datumUm(2019, 1, 1, 2, 30), ZOPRationalNumber::Stunden, 2},
+        {datumUm(2018, 6, 1), datumUm(2019, 5, 31), ZOPRationalNumber::Jahre, 0},
     };
     for (const auto& f : faelle) {
         const ZOPRationalNumber d(f.s, f.e, f.unit);
         EXPECT_EQ(d.toInt(), f.want) << f.unit;
         EXPECT_FALSE(d.isDefaultForAbsent());
     }
-    const ZOPRationalNumber fehlt(ZOPDate::empty(), at(2019, 1, 1), ZOPRationalNumber::Tage);
-    expectNumber(fehlt, "0", {false, false, false, false});
-    expectNumber(ZOPRationalNumber(ZOPDate::absent(), at(2019, 1, 1), 5), "0", {false, true, true, false});
-    expectNumber(ZOPRationalNumber(ZOPDate::inaccessible(), at(2019, 1, 1), 5), "0", {true, false, false, false});
+    const ZOPRationalNumber fehlt(ZOPDate::empty(), datumUm(2019, 1, 1), ZOPRationalNumber::Tage);
+    erwarteZahl(fehlt, "0", {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber(ZOPDate::absent(), datumUm(2019, 1, 1), 5), "0", {false, true, true, false});
+    erwarteZahl(ZOPRationalNumber(ZOPDate::inaccessible(), datumUm(2019, 1, 1), 5), "0", {true, false, false, false});
 
-    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Monate), "7",
-                 {false, false, false, false});
-    expectNumber(ZOPRationalNumber(at(2019, 7, 14, 9, 5), ZOPRationalNumber::Minuten), "5",
-                 {false, false, false, false});
-    expectNumber(ZOPRationalNumber(ZOPDate::empty(), ZOPRationalNumber::Monate), "0", {false, false, false, false});
-    expectNumber(ZOPRationalNumber(ZOPDate::absent(), ZOPRationalNumber::Monate), "0", {false, true, true, false});
+    erwarteZahl(ZOPRationalNumber(datumUm(2019, 7, 14, 9, 5), ZOPRationalNumber::Monate), "7",
+                {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber(datumUm(2019, 7, 14, 9, 5), ZOPRationalNumber::Minuten), "5",
+                {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber(ZOPDate::empty(), ZOPRationalNumber::Monate), "0", {false, false, false, false});
+    erwarteZahl(ZOPRationalNumber(ZOPDate::absent(), ZOPRationalNumber::Monate), "0", {false, true, true, false});
 }
 
 TEST(ValueTest, DateShifts)
@@ -166,37 +169,37 @@ TEST(ValueTest, DateShifts)
         ZOPDate want;
     };
     const Fall faelle[] = {
-        {at(2019, 2, 28), "12", ZOPRationalNumber::Monate, at(2020, 2, 28)},
-        {at(2019, 2, 28), "1", ZOPRationalNumber::Jahre, at(2020, 2, 29)},
-        {at(2020, 2, 29), "1", ZOPRationalNumber::Jahre, at(2021, 2, 28)},
-        {at(2019, 1, 31), "1", ZOPRationalNumber::Monate, at(2019, 2, 28)},
-        {at(2019, 4, 30, 8), "1", ZOPRationalNumber::Monate, at(2019, 5, 30, 8)},
-        {at(2019, 3, 15), "-14", ZOPRationalNumber::Monate, at(2018, 1, 15)},
-        {at(2019, 12, 31), "1.9", ZOPRationalNumber::Tage, at(2020, 1, 1)},
-        {at(2019, 1, 1), "-90", ZOPRationalNumber::Minuten, at(2018, 12, 31, 22, 30)},
+        {datumUm(2019, 2, 28), "12", ZOPRationalNumber::Monate, datumUm(2020, 2, 28)},
+        {datumUm(2019, 2, 28), "1", ZOPRationalNumber::Jahre, datumUm(2020, 2, 29)},
+        {datumUm(2020, 2, 29), "1", ZOPRationalNumber::Jahre, datumUm(2021, 2, 28)},
+        {datumUm(2019, 1, 31), "1", ZOPRationalNumber::Monate, datumUm(2019, 2, 28)},
+        {datumUm(2019, 4, 30, 8), "1", ZOPRationalNumber::Monate, datumUm(2019, 5, 30, 8)},
+        {datumUm(2019, 3, 15), "-14", ZOPRationalNumber::Monate, datumUm(2018, 1, 15)},
+        {datumUm(2019, 12, 31), "1.9", ZOPRationalNumber::Tage, datumUm(2020, 1, 1)},
+        {datumUm(2019, 1, 1), "-90", ZOPRationalNumber::Minuten, datumUm(2018, 12, 31, 22, 30)},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(ZOPDate(f.d, num(f.n), f.unit).getTime(), f.want.getTime()) << f.n << " " << f.unit;
 
     // Shifts beyond the calendar's range: years and months raise the range
     // error, the other units give no date instead of overflowing.
-    EXPECT_THROW(ZOPDate(at(9999, 1, 1), num("1"), ZOPRationalNumber::Jahre), std::out_of_range);
-    EXPECT_THROW(ZOPDate(at(1400, 1, 1), num("-1"), ZOPRationalNumber::Monate), std::out_of_range);
+    EXPECT_THROW(ZOPDate(datumUm(9999, 1, 1), num("1"), ZOPRationalNumber::Jahre), std::out_of_range);
+    EXPECT_THROW(ZOPDate(datumUm(1400, 1, 1), num("-1"), ZOPRationalNumber::Monate), std::out_of_range);
     for (const char* n : {"9223372036854775807", "-9223372036854775807", "3000000"})
-        EXPECT_FALSE(ZOPDate(at(2019, 1, 1), num(n), ZOPRationalNumber::Tage).hasValue()) << n;
-    EXPECT_FALSE(ZOPDate(at(2019, 1, 1), num("9223372036854775807"), ZOPRationalNumber::Sekunden).hasValue());
+        EXPECT_FALSE(ZOPDate(datumUm(2019, 1, 1), num(n), ZOPRationalNumber::Tage).hasValue()) << n;
+    EXPECT_FALSE(ZOPDate(datumUm(2019, 1, 1), num("9223372036854775807"), ZOPRationalNumber::Sekunden).hasValue());
 
-    const ZOPDate ungenau(at(2019, 1, 1), num("1", true), ZOPRationalNumber::Tage);
+    const ZOPDate ungenau(datumUm(2019, 1, 1), num("1", true), ZOPRationalNumber::Tage);
     EXPECT_TRUE(ungenau.isDefaultForAbsent());
-    EXPECT_TRUE(ZOPDate(at(2019, 1, 1), ZOPRationalNumber::inaccessible(), 5).isInaccessible());
-    EXPECT_FALSE(ZOPDate(at(2019, 1, 1), ZOPRationalNumber::invalid(), 5).hasValue());
+    EXPECT_TRUE(ZOPDate(datumUm(2019, 1, 1), ZOPRationalNumber::inaccessible(), 5).isInaccessible());
+    EXPECT_FALSE(ZOPDate(datumUm(2019, 1, 1), ZOPRationalNumber::invalid(), 5).hasValue());
 }
 
 TEST(ValueTest, DateMaxMinAndOrder)
 {
     EXPECT_TRUE(ZOPDate::max(ZOPDate::absent(), ZOPDate::inaccessible()).isInaccessible());
     EXPECT_FALSE(ZOPDate::max(ZOPDate::absent(), ZOPDate::inaccessible()).isDefaultForAbsent());
-    const ZOPDate frueh = at(2019, 1, 1), spaet = at(2019, 6, 1);
+    const ZOPDate frueh = datumUm(2019, 1, 1), spaet = datumUm(2019, 6, 1);
     EXPECT_EQ(ZOPDate::max(frueh, spaet).getTime(), spaet.getTime());
     EXPECT_EQ(ZOPDate::min(frueh, spaet).getTime(), frueh.getTime());
     const ZOPDate einer = ZOPDate::min(ZOPDate::absent(), spaet);

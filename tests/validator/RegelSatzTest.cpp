@@ -24,7 +24,7 @@ namespace {
 
 // Records the hooks; areaPresent answers from the areas and first indices
 // the test declares present (UNKNOWN for those declared unknown).
-struct Controller {
+struct AufzeichnenderController {
     std::map<std::string, std::set<int32_t>> bereiche;
     std::set<std::string> unbekannt;
     std::vector<std::string> ende;  // timing names in call order
@@ -81,15 +81,15 @@ struct Controller {
 };
 
 struct Regeln;
-using Satz = RegelSatz<Controller, Regeln>;
-using Zeile = Regel<Controller, Regeln>;
+using Satz = RegelSatz<AufzeichnenderController, Regeln>;
+using Zeile = Regel<AufzeichnenderController, Regeln>;
 
 struct Regeln {
     std::unique_ptr<Satz> satz;
     const Satz& regelSatz() const { return *satz; }
 
-    void regel(Controller& c, const std::vector<int32_t>& index) { c.aufrufIndex.push_back(index); }
-    void wirft(Controller&, const std::vector<int32_t>&) { throw std::logic_error("kaputt"); }
+    void regel(AufzeichnenderController& c, const std::vector<int32_t>& index) { c.aufrufIndex.push_back(index); }
+    void wirft(AufzeichnenderController&, const std::vector<int32_t>&) { throw std::logic_error("kaputt"); }
 };
 
 const kavronrules_48_0::IMetaDataValidierung& meta()
@@ -117,9 +117,9 @@ Regeln mit(std::vector<Zeile> tabelle)
     return r;
 }
 
-Controller alleBereiche()
+AufzeichnenderController alleBereiche()
 {
-    Controller c;
+    AufzeichnenderController c;
     for (const char* b : {"Vorsatzdat", "EUER", "AVEUER", "SZ", "SE", "AVSE", "ER", "LuF"}) c.bereiche[b] = {1};
     return c;
 }
@@ -137,7 +137,7 @@ std::size_t position(const std::vector<std::string>& v, const std::string& s)
 TEST(RegelSatzVoll, EveryAreaPresentRunsTheListsInTheirOrder)
 {
     Regeln r = mit(alleRegeln());
-    Controller c = alleBereiche();
+    AufzeichnenderController c = alleBereiche();
     r.regelSatz().alleRegeln(r, c, 0);
     ASSERT_EQ(c.ende.size(), 1467u);
     EXPECT_EQ(c.ende.front(), "mvk_Vorsatzdaten_unterfallart_Pflichtfeld_tavik");
@@ -152,14 +152,14 @@ TEST(RegelSatzVoll, EveryAreaPresentRunsTheListsInTheirOrder)
     EXPECT_EQ(c.ende, erwartet);
     EXPECT_EQ(position(c.ende, "mvk_Euer_600576"), c.ende.size());
 
-    Controller alle = alleBereiche();
+    AufzeichnenderController alle = alleBereiche();
     r.regelSatz().alleRegeln(r, alle, 3);
     ASSERT_EQ(alle.ende.size(), 1470u);
     EXPECT_EQ(alle.ende[114], "mvk_Euer_600576");
     EXPECT_EQ(alle.ende[115], "mvk_Euer_600577");
     EXPECT_EQ(position(alle.ende, "mvk_Euer_600272"), position(alle.ende, "mvk_Euer_600485") + 1);
 
-    Controller hinweise = alleBereiche();
+    AufzeichnenderController hinweise = alleBereiche();
     r.regelSatz().alleRegeln(r, hinweise, 1);
     EXPECT_EQ(hinweise.ende, (std::vector<std::string>{"mvk_Euer_600576", "mvk_Euer_600577", "mvk_Euer_600272"}));
 }
@@ -185,14 +185,14 @@ TEST(RegelSatzVoll, AreasDecideWhatRunsAndWithWhichIndex)
         {"kind 2 runs nothing", {{"EUER", {1}}}, {}, 2, 0},
     };
     for (const Fall& f : faelle) {
-        Controller c;
+        AufzeichnenderController c;
         c.bereiche = f.bereiche;
         c.unbekannt = f.unbekannt;
         r.regelSatz().alleRegeln(r, c, f.regelart);
         EXPECT_EQ(c.ende.size(), f.aufrufe) << f.name;
     }
 
-    Controller euer;
+    AufzeichnenderController euer;
     euer.bereiche["EUER"] = {1};
     r.regelSatz().alleRegeln(r, euer, 0);
     for (std::size_t i = 0; i < euer.ende.size(); ++i) {
@@ -234,10 +234,10 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
     }
     Regeln r = mit(tabelle);
     Regeln ohne = mit(alleRegeln());
-    Controller vorher = alleBereiche();
+    AufzeichnenderController vorher = alleBereiche();
     ohne.regelSatz().alleRegeln(ohne, vorher, 0);
 
-    Controller c = alleBereiche();
+    AufzeichnenderController c = alleBereiche();
     c.ohneWert = {"6000016"};
     r.regelSatz().alleRegeln(r, c, 0);
     EXPECT_EQ(c.ende, vorher.ende);
@@ -250,14 +250,14 @@ TEST(RegelSatzVoll, GuardsSkipTheCallAndKeepTheFrame)
     EXPECT_EQ(c.aufrufIndex.size(), vorher.aufrufIndex.size() - ausgelassen);
 
     setzeWaechterAktiv(false);
-    Controller aus = alleBereiche();
+    AufzeichnenderController aus = alleBereiche();
     aus.ohneWert = c.ohneWert;
     r.regelSatz().alleRegeln(r, aus, 3);
     setzeWaechterAktiv(true);
     EXPECT_EQ(aus.waechterFragen, 0);
     EXPECT_EQ(aus.aufrufIndex.size(), aus.ende.size());
 
-    Controller teil;
+    AufzeichnenderController teil;
     teil.ohneWert = c.ohneWert;
     const int32_t nummer = meta().getValidierungsNummer("6000101");
     r.regelSatz().checkFeld(r, teil, Fehler, nummer, {1});
@@ -290,7 +290,7 @@ TEST(RegelSatzVoll, AreaGuardsSkipOnlyWhereTheRuleWouldReturnAtOnce)
         Regeln r = mit(tabelle);
         for (const bool bewacht : {true, false}) {
             setzeWaechterAktiv(bewacht);
-            Controller c;
+            AufzeichnenderController c;
             if (f.vorhanden != nullptr) c.bereiche[f.vorhanden] = {1};
             c.usbGut = f.usbGut;
             r.regelSatz().alleRegeln(r, c, 0);
@@ -307,7 +307,7 @@ TEST(RegelSatzVoll, UnsupportedKindsFailBeforeAnythingRuns)
 {
     Regeln r = mit(alleRegeln());
     for (int32_t regelart : {4, -1}) {
-        Controller c = alleBereiche();
+        AufzeichnenderController c = alleBereiche();
         try {
             r.regelSatz().alleRegeln(r, c, regelart);
             ADD_FAILURE() << regelart;
@@ -325,7 +325,7 @@ TEST(RegelSatzVoll, AnExceptionOtherThanAnEvaluationErrorEndsTheRun)
         if (std::string(z.name) == "Euer_600003") z.operation = &Regeln::wirft;
     }
     Regeln r = mit(std::move(t));
-    Controller c = alleBereiche();
+    AufzeichnenderController c = alleBereiche();
     EXPECT_THROW(r.regelSatz().alleRegeln(r, c, 0), std::logic_error);
     // Euer_600003 is the ninth global rule: its end hook and everything after it are missing.
     EXPECT_EQ(c.beginne, 9);
@@ -414,7 +414,7 @@ TEST(TeilValidierung, EachFieldRunsItsRulesInTheirOrder)
         {Info, 53, {}},
     };
     for (const Fall& f : faelle) {
-        Controller c;
+        AufzeichnenderController c;
         r.regelSatz().checkFeld(r, c, f.art, f.feld, {2, 1});
         EXPECT_EQ(c.ende, f.erwartet) << f.art << " " << f.feld;
         for (int32_t i : c.endeIndex) EXPECT_EQ(i, 2);
@@ -425,9 +425,9 @@ TEST(TeilValidierung, EachFieldRunsItsRulesInTheirOrder)
 TEST(TeilValidierung, BlocksRefuseNumbersAboveTheirLastField)
 {
     Regeln r = mit(feldRegeln());
-    TVCheckFehler<Controller, Regeln> fehler;
+    TVCheckFehler<AufzeichnenderController, Regeln> fehler;
     fehler.setValidator(&r);
-    Controller c;
+    AufzeichnenderController c;
     try {
         fehler.checkFeldBereich(0, c, 78, {1});
         ADD_FAILURE();
@@ -437,13 +437,13 @@ TEST(TeilValidierung, BlocksRefuseNumbersAboveTheirLastField)
     fehler.checkFeldBereich(14, c, 1092, {1});
     EXPECT_TRUE(c.ende.empty());
 
-    TVCheckHinweis<Controller, Regeln> hinweis;
+    TVCheckHinweis<AufzeichnenderController, Regeln> hinweis;
     hinweis.setValidator(&r);
     EXPECT_THROW(hinweis.checkFeldBereich(0, c, 368, {1}), std::runtime_error);
     hinweis.checkFeld(c, 368, {1});
     EXPECT_TRUE(c.ende.empty());
 
-    TVCheckFehler<Controller, Regeln> ungebunden;
+    TVCheckFehler<AufzeichnenderController, Regeln> ungebunden;
     EXPECT_THROW(ungebunden.checkFeld(c, 0, {1}), std::logic_error);
 }
 
@@ -455,7 +455,7 @@ TEST(TeilValidierung, ABlockCalledOnItsOwnRunsOnlyItsOwnFieldsOfTheFormsTable)
     for (const auto& z : R_tavik_77_2019::regelTabelle()) tabelle.push_back({z.name, z.art, z.feld, &Regeln::regel});
     Regeln r = mit(std::move(tabelle));
     auto laeuft = [&](uint32_t art, int32_t feld, std::size_t block, bool direkt) {
-        Controller c;
+        AufzeichnenderController c;
         if (direkt) {
             r.regelSatz().checkFeldBereich(r, c, art, block, feld, {1});
         } else {
@@ -499,31 +499,31 @@ TEST(TeilValidierung, PartialRunByKindOverTheFieldsInMapOrder)
     };
     const auto zwei = felder({{"6000601", {1, 1}}, {"6000017", {1, 1}}});
 
-    Controller alle;
+    AufzeichnenderController alle;
     checkFelder(r, alle, 3, zwei, meta());
     // "6000017" sorts before "6000601"; each field runs its errors, then its hints.
     EXPECT_EQ(alle.ende, mvk({"Euer_600044", "Euer_600010", "Euer_600052", "Euer_600240", "Euer_600250", "Euer_600316",
                               "Euer_600317", "Euer_600272"}));
 
-    Controller hinweis;
+    AufzeichnenderController hinweis;
     checkFelder(r, hinweis, 1, zwei, meta());
     EXPECT_EQ(hinweis.ende, mvk({"Euer_600272"}));
 
-    Controller info;
+    AufzeichnenderController info;
     checkFelder(r, info, 2, zwei, meta());
     EXPECT_TRUE(info.ende.empty());
 
-    Controller leer;
+    AufzeichnenderController leer;
     checkFelder(r, leer, 0, {}, meta());
     EXPECT_TRUE(leer.ende.empty());
 
-    Controller unbekannt;
+    AufzeichnenderController unbekannt;
     EXPECT_THROW(checkFelder(r, unbekannt, 0, felder({{"6000601", {1, 1}}, {"7000000", {1, 1}}}), meta()),
                  std::invalid_argument);
     EXPECT_EQ(unbekannt.beginne, 0);
 
     for (int32_t regelart : {4, -1}) {
-        Controller c;
+        AufzeichnenderController c;
         try {
             checkFelder(r, c, regelart, {}, meta());
             ADD_FAILURE();

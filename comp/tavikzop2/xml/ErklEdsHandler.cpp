@@ -14,16 +14,16 @@ bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::At
                                         Pflichtattribute& gesehen)
 {
     if (art == K::index) {
-        uebertrage(attrs.getValue(i), slotIndex);
+        uebertrage(attrs.getValue(i), feldIndex);
         ++gesehen.index;
     } else if (art == K::nr) {
-        uebertrage(attrs.getValue(i), slotNr);
+        uebertrage(attrs.getValue(i), feldNr);
         ++gesehen.nr;
     } else if (art == K::wert) {
-        uebertrage(attrs.getValue(i), slotWert);
+        uebertrage(attrs.getValue(i), feldWert);
         ++gesehen.wert;
     } else if (art == K::alias) {
-        uebertrage(attrs.getValue(i), slotAlias);
+        uebertrage(attrs.getValue(i), feldAlias);
     } else {
         return false;
     }
@@ -33,16 +33,16 @@ bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::At
 void ErklHandler::pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr)
 {
     if (gesehen.index != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut index.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut index.");
     }
     if (mitLfdNr && gesehen.lfdNr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut lfdNr.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut lfdNr.");
     }
     if (gesehen.nr != 1) {
         meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
     }
     if (gesehen.wert != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(slotNr) + " hat kein Attribut wert.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut wert.");
     }
 }
 
@@ -73,7 +73,7 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::lfdNr) {
-            uebertrage(attrs.getValue(i), slotLfdNr);
+            uebertrage(attrs.getValue(i), feldLfdNr);
             ++gesehen.lfdNr;
         } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !istXsi(attrs, i)) [[unlikely]] {
             meldeWarnung("Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + "  wird ignoriert");
@@ -87,7 +87,7 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
 void ErklEdsHandler::endFeldElement(Element element, bool entered)
 {
     if (element == Element::Usb) {
-        slotUsb.clear();
+        feldUsb.clear();
         return;
     }
     // Only a field entered as such is stored; an element of that name
@@ -95,10 +95,10 @@ void ErklEdsHandler::endFeldElement(Element element, bool entered)
     if (entered) {
         storeFeld();
     }
-    slotLfdNr.clear();
-    slotIndex.clear();
-    slotAlias.clear();
-    slotWert.clear();
+    feldLfdNr.clear();
+    feldIndex.clear();
+    feldAlias.clear();
+    feldWert.clear();
 }
 
 void ErklNdsHandler::attributeFeldElement(Element element, const xercesc::Attributes& attrs)
@@ -125,7 +125,7 @@ void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::lfdNr) {
-            uebertrage(attrs.getValue(i), slotLfdNr);
+            uebertrage(attrs.getValue(i), feldLfdNr);
         } else if (art != K::name && !istXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Vordruck wird ignoriert");
         }
@@ -153,7 +153,7 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::usb) {
-            uebertrage(attrs.getValue(i), slotUsb);
+            uebertrage(attrs.getValue(i), feldUsb);
         } else if (art != K::nr && art != K::sb && art != K::wert && !istXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Kennzahl wird ignoriert");
         }
@@ -163,17 +163,17 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
 void ErklNdsHandler::endFeldElement(Element element, bool entered)
 {
     if (element == Element::Vordruck) {
-        slotLfdNr.clear();
+        feldLfdNr.clear();
     } else if (element == Element::Feld) {
         if (entered) {
             storeFeld();
         }
-        slotIndex.clear();
-        slotAlias.clear();
-        slotWert.clear();
-        slotUsb.clear();
+        feldIndex.clear();
+        feldAlias.clear();
+        feldWert.clear();
+        feldUsb.clear();
         // The Kz elements count per field.
-        this->entered(Element::Kz) = 0;
+        this->betreten(Element::Kz) = 0;
     }
 }
 

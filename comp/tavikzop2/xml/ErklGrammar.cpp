@@ -101,7 +101,7 @@ constexpr PlaceRules kEds[] = {
     kHersteller,
     kNutzdaten,
     {Place::Jahressteuererklaerung, Place::Nutzdaten, Element::Jahressteuererklaerung, kErklaerungBelow,
-     kErklaerungHereEds, warn(Warning::Ignoriert)},
+     kErklaerungHereEds, warn(Warning::Ignored)},
     {Place::Vorsatz, Place::Jahressteuererklaerung, Element::Vorsatz, kVorsatzBelowEds, kVorsatzHere,
      warn(Warning::InVorsatz)},
     kRueckuebermittlung,

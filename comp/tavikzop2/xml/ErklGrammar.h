@@ -84,7 +84,7 @@ enum class Warning : uint8_t {
     InNutzdaten,
     InJahressteuererklaerung,
     // EDS: beside the fields of a declaration.
-    Ignoriert,
+    Ignored,
     InVorsatz,
     InRueckuebermittlung,
     InVordruck,

@@ -34,7 +34,7 @@ using grammar::Element;
 ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
                          tavik::plugin2::iface::ProgressReporter* fortschritt, xercesc::SAX2XMLReader& parser,
                          grammar::Dialect dialect)
-    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser), dialect(dialect)
+    : daten(daten), eingabeLaenge(eingabeLaenge), fortschritt(fortschritt), parser(parser), dialekt(dialect)
 {
     // The values come in delivery order; the reader orders the block after
     // the parse. A field element takes some forty bytes at the least and
@@ -77,23 +77,23 @@ void ErklHandler::setMeta(const kavronrules_48_0::IMetaDatenartVZApp* metaDaten)
     feldKatalog = mitKatalog != nullptr ? &mitKatalog->getFeldKatalog() : nullptr;
 }
 
-uint64_t ErklHandler::getBlockStart() const { return blockStart; }
+uint64_t ErklHandler::getBlockAnfang() const { return blockAnfang; }
 
 uint64_t ErklHandler::getBlockEnde() const { return blockEnde; }
 
 bool ErklHandler::hatNutzdatenblock() const
 {
-    return enteredCount[static_cast<std::size_t>(Element::Nutzdatenblock)] > 0;
+    return betreteneAnzahl[static_cast<std::size_t>(Element::Nutzdatenblock)] > 0;
 }
 
 void ErklHandler::enter(Element element, const xercesc::Attributes& attrs)
 {
-    if (isOpen(element)) [[unlikely]] {
+    if (isOffen(element)) [[unlikely]] {
         meldeVerschachtelt();
     }
-    openElements |= grammar::bit(element);
-    place = grammar::placeOf(dialect, openElements);
-    const int32_t anzahl = ++entered(element);
+    offeneElemente |= grammar::bit(element);
+    platz = grammar::placeOf(dialekt, offeneElemente);
+    const int32_t anzahl = ++betreten(element);
     const int32_t maximum = grammar::maximum(element);
     if (maximum >= 1 && anzahl > maximum) [[unlikely]] {
         meldeFehler(READER_STRUKTURFEHLER, "Zu Viele " + startText() + " Elemente gefunden");
@@ -105,7 +105,7 @@ void ErklHandler::enter(Element element, const xercesc::Attributes& attrs)
                         "Mehr als ein Nutzdatenblock gefunden. Sammeldaten sind bei dieser Datenart nicht erlaubt.");
         }
         warnUnbekanntesAttribut(startName, attrs);
-        blockStart = offsetVon(vorigeStartMarke);
+        blockAnfang = offsetVon(vorigeStartMarke);
         break;
     case Element::NutzdatenHeader: attributeNutzdatenHeader(attrs); break;
     case Element::Nutzdaten:
@@ -122,7 +122,7 @@ void ErklHandler::enter(Element element, const xercesc::Attributes& attrs)
     }
 }
 
-void ErklHandler::startOther(const grammar::Transition& transition, const xercesc::Attributes& attrs)
+void ErklHandler::startSonst(const grammar::Transition& transition, const xercesc::Attributes& attrs)
 {
     using W = grammar::Warning;
     switch (transition.action) {
@@ -144,7 +144,7 @@ void ErklHandler::startOther(const grammar::Transition& transition, const xerces
         ignoriert(" in Nutzdaten wird ignoriert");
         break;
     case W::InJahressteuererklaerung: ignoriert(" in Jahressteuer wird ignoriert"); break;
-    case W::Ignoriert: ignoriert(" wird ignoriert"); break;
+    case W::Ignored: ignoriert(" wird ignoriert"); break;
     case W::InVorsatz: ignoriert(" in Vorsatz wird ignoriert"); break;
     case W::InRueckuebermittlung: ignoriert(" in Rückübermittlung wird ignoriert"); break;
     case W::InVordruck: ignoriert(" in Vordruck wird ignoriert"); break;
@@ -265,7 +265,7 @@ void ErklHandler::pruefeWertLaengen(const xercesc::Attributes& attrs)
 void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
 {
     // Texts outside the data block pass unread, whatever their length.
-    if (!isOpen(Element::Nutzdatenblock)) {
+    if (!isOffen(Element::Nutzdatenblock)) {
         return;
     }
     textEinheiten += length;
@@ -299,7 +299,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                     "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
-    if (isOpen(Element::Nutzdatenblock)) {
+    if (isOffen(Element::Nutzdatenblock)) {
         pruefeWertLaengen(attrs);
     }
     vorigeStartMarke = startMarke;
@@ -311,12 +311,12 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
     textEinheiten = 0;
 
     // Most starts are fields, which enter.
-    const grammar::Transition& uebergang = grammar::transition(dialect, place, startKennung);
+    const grammar::Transition& uebergang = grammar::transition(dialekt, platz, startKennung);
     if (uebergang.action == Action::Enter) [[likely]] {
         enter(uebergang.element, attrs);
         return;
     }
-    startOther(uebergang, attrs);
+    startSonst(uebergang, attrs);
 }
 
 void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
@@ -341,11 +341,11 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 
     if (endKennung == K::DatenTeil) [[unlikely]] {
         blockEnde = offsetVon(vorigeEndMarke);
-    } else if (const Element element = grammar::closedBy(dialect, endKennung); element != Element::None) [[likely]] {
+    } else if (const Element element = grammar::closedBy(dialekt, endKennung); element != Element::None) [[likely]] {
         // Leaving one of these only closes it; its text is not a value.
-        const bool warOffen = isOpen(element);
-        openElements &= static_cast<grammar::OpenElements>(~grammar::bit(element));
-        place = grammar::placeOf(dialect, openElements);
+        const bool warOffen = isOffen(element);
+        offeneElemente &= static_cast<grammar::OpenElements>(~grammar::bit(element));
+        platz = grammar::placeOf(dialekt, offeneElemente);
         if (element >= Element::Usb) {
             endFeldElement(element, warOffen);
         }
@@ -357,13 +357,13 @@ void ErklHandler::endElement(const XMLCh*, const XMLCh* localname, const XMLCh*)
 void ErklHandler::textEnde()
 {
     using P = grammar::Place;
-    if (place != P::NutzdatenHeader && place != P::Hersteller && place != P::Vorsatz &&
-        place != P::Rueckuebermittlung) {
+    if (platz != P::NutzdatenHeader && platz != P::Hersteller && platz != P::Vorsatz &&
+        platz != P::Rueckuebermittlung) {
         return;
     }
     const std::string text =
         textPuffer.groesse == 0 ? std::string() : std::string(textPuffer.zeichen.get(), textPuffer.groesse);
-    switch (place) {
+    switch (platz) {
     case P::NutzdatenHeader: textNutzdatenHeader(text); break;
     case P::Hersteller: textHersteller(text); break;
     case P::Vorsatz: textVorsatz(text); break;
@@ -482,7 +482,7 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
         const XMLCh* name = attrs.getLocalName(i);
         const K art = kennung(name);
         if (art == K::nr) {
-            uebertrage(attrs.getValue(i), slotUsb);
+            uebertrage(attrs.getValue(i), feldUsb);
         } else if (!istXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Usb);
         }
@@ -548,32 +548,32 @@ void ErklHandler::textVorsatzGemeinsam(const std::string& text)
 
 void ErklHandler::storeFeld()
 {
-    if (fortschritt != nullptr && (entered(Element::Feld) - 1) % 128 == 0) [[unlikely]] {
+    if (fortschritt != nullptr && (betreten(Element::Feld) - 1) % 128 == 0) [[unlikely]] {
         meldeFortschritt();
     }
 
     int32_t lfdNr = 0;
     int32_t index = 0;
-    if (!kurzeZahl(slotLfdNr, lfdNr)) [[unlikely]] {
-        lfdNr = langeZahl(slotLfdNr, "lfdNr");
+    if (!kurzeZahl(feldLfdNr, lfdNr)) [[unlikely]] {
+        lfdNr = langeZahl(feldLfdNr, "lfdNr");
     }
-    if (!kurzeZahl(slotIndex, index)) [[unlikely]] {
-        index = langeZahl(slotIndex, "Index");
+    if (!kurzeZahl(feldIndex, index)) [[unlikely]] {
+        index = langeZahl(feldIndex, "Index");
     }
 
     bool usbUnlesbar = false;
     int32_t usbNummer = ZOPIdentifier::KEIN_USB;
-    if (!slotUsb.empty()) {
+    if (!feldUsb.empty()) {
         usbUnlesbar = usbVon(usbNummer);
     }
 
-    const FeldName& feldName = nameZu(slotNr);
+    const FeldName& feldName = nameZu(feldNr);
     if (feldName.art != FeldName::BEKANNT) [[unlikely]] {
         meldeFeldName(feldName);
     }
 
-    if (!usbUnlesbar && slotAlias.empty()) [[likely]] {
-        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, slotWert)) [[unlikely]] {
+    if (!usbUnlesbar && feldAlias.empty()) [[likely]] {
+        if (!daten.insertWert(feldName.nummer, usbNummer, lfdNr, index, feldWert)) [[unlikely]] {
             meldeDoppelt();
         }
         return;
@@ -591,15 +591,15 @@ int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
     try {
         return tavik::util::toInt(text);
     } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, std::string(was) + " in Feld " + fuerMeldung(slotNr) + " nicht numerisch");
+        meldeFehler(READER_STRUKTURFEHLER, std::string(was) + " in Feld " + fuerMeldung(feldNr) + " nicht numerisch");
     }
 }
 
 bool ErklHandler::usbVon(int32_t& usbNummer)
 {
     try {
-        if (!kurzeZahl(slotUsb, usbNummer)) {
-            usbNummer = tavik::util::toLong(slotUsb);
+        if (!kurzeZahl(feldUsb, usbNummer)) {
+            usbNummer = tavik::util::toLong(feldUsb);
         }
         if (usbNummer == -2) {
             usbNummer = ZOPIdentifier::USB_MINUS_ZWEI;
@@ -617,10 +617,10 @@ bool ErklHandler::usbVon(int32_t& usbNummer)
 void ErklHandler::meldeFeldName(const FeldName& feldName)
 {
     if (feldName.art == FeldName::UNBEKANNT) {
-        meldeWarnung("Feld " + fuerMeldung(slotNr) + " unbekannt");
+        meldeWarnung("Feld " + fuerMeldung(feldNr) + " unbekannt");
         daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
-        meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(slotNr) + " unbekannt");
+        meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(feldNr) + " unbekannt");
     }
 }
 
@@ -629,12 +629,12 @@ void ErklHandler::storeFeldBesonders(const FeldName& feldName, int32_t lfdNr, in
 {
     ZOPIdentifier id(feldName.name, {lfdNr, index}, usbNummer);
     if (usbUnlesbar) {
-        daten.addFeldOhneUsb(id, slotUsb, slotWert, slotAlias);
-    } else if (!daten.insertWert(id, slotWert)) {
+        daten.addFeldOhneUsb(id, feldUsb, feldWert, feldAlias);
+    } else if (!daten.insertWert(id, feldWert)) {
         meldeDoppelt();
     }
-    if (!slotAlias.empty()) {
-        daten.addPrivateKennnummer(id, slotAlias);
+    if (!feldAlias.empty()) {
+        daten.addPrivateKennnummer(id, feldAlias);
     }
 }
 
@@ -659,16 +659,16 @@ bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
 void ErklHandler::meldeDoppelt()
 {
     meldeFehler(READER_STRUKTURFEHLER,
-                "Feld " + fuerMeldung(slotNr) + (slotUsb.empty() ? std::string() : "Usb " + fuerMeldung(slotUsb)) +
-                    " lfdNr " + fuerMeldung(slotLfdNr) + " Index " + fuerMeldung(slotIndex) + " doppelt vorhanden");
+                "Feld " + fuerMeldung(feldNr) + (feldUsb.empty() ? std::string() : "Usb " + fuerMeldung(feldUsb)) +
+                    " lfdNr " + fuerMeldung(feldLfdNr) + " Index " + fuerMeldung(feldIndex) + " doppelt vorhanden");
 }
 
 const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
 {
     // Nearly every text is ASCII and needs none.
-    if (!transcoderCreated) {
+    if (!transcoderAngelegt) {
         transcoder = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
-        transcoderCreated = true;
+        transcoderAngelegt = true;
     }
     return transcoder;
 }

@@ -67,7 +67,7 @@ public:
     void setZeilenstellen(Zeilenstellen* stellen);
 
     // Offsets of the data block's range; valid after a complete parse.
-    uint64_t getBlockStart() const;
+    uint64_t getBlockAnfang() const;
     uint64_t getBlockEnde() const;
     // Whether a "Nutzdatenblock" was entered at all.
     bool hatNutzdatenblock() const;
@@ -90,14 +90,14 @@ public:
     void fatalError(const xercesc::SAXParseException& exc) override;
 
 protected:
-    bool isOpen(grammar::Element element) const { return (openElements & grammar::bit(element)) != 0; }
+    bool isOffen(grammar::Element element) const { return (offeneElemente & grammar::bit(element)) != 0; }
     // How many elements of the kind were entered so far.
-    int32_t& entered(grammar::Element element) { return enteredCount[static_cast<std::size_t>(element)]; }
+    int32_t& betreten(grammar::Element element) { return betreteneAnzahl[static_cast<std::size_t>(element)]; }
     // Opens the element that starts, as `element`: refused when one is open
     // already or when too many came, then its attributes are read.
     void enter(grammar::Element element, const xercesc::Attributes& attrs);
     // A start tag that enters nothing.
-    [[gnu::noinline]] void startOther(const grammar::Transition& transition, const xercesc::Attributes& attrs);
+    [[gnu::noinline]] void startSonst(const grammar::Transition& transition, const xercesc::Attributes& attrs);
     // The attributes of one of the dialect's field elements, entered now.
     virtual void attributeFeldElement(grammar::Element element, const xercesc::Attributes& attrs) = 0;
     // One of the dialect's field elements ends; `entered` whether it was
@@ -244,7 +244,7 @@ protected:
     uint64_t offsetVon(uint64_t stelle);
 
     uint32_t fehlerCode = 0;
-    uint64_t blockStart = 0;
+    uint64_t blockAnfang = 0;
     uint64_t blockEnde = 0;
     const kavronrules_48_0::IMetaDatenartVZApp* meta = nullptr;
     // The field catalogue of the metadata when it holds one (IFeldKatalog),
@@ -255,7 +255,7 @@ protected:
     tavik::plugin2::iface::ProgressReporter* fortschritt;
     xercesc::SAX2XMLReader& parser;
     tavik::util::TranscoderHolder transcoder;
-    bool transcoderCreated = false;
+    bool transcoderAngelegt = false;
     const xercesc::Locator* locator = nullptr;
     Zeilenstellen* zeilenstellen = nullptr;
     // Places as marke gives them.
@@ -266,10 +266,10 @@ protected:
 
     // The element state: the open elements and the place they make, which
     // with the start tag's name decides what the start tag does.
-    grammar::Dialect dialect;
-    grammar::OpenElements openElements = 0;
-    grammar::Place place = grammar::Place::Envelope;
-    std::array<int32_t, grammar::kElements> enteredCount{};
+    grammar::Dialect dialekt;
+    grammar::OpenElements offeneElemente = 0;
+    grammar::Place platz = grammar::Place::Envelope;
+    std::array<int32_t, grammar::kElements> betreteneAnzahl{};
 
     // The element's text as it comes: most elements are fields, whose
     // text nobody reads, so it becomes a std::string only for header data.
@@ -305,12 +305,12 @@ protected:
     // is that one, named as startKennung (most fields are empty elements).
     bool ohneKind = false;
 
-    std::string slotLfdNr;
-    std::string slotNr;
-    std::string slotIndex;
-    std::string slotUsb;
-    std::string slotWert;
-    std::string slotAlias;
+    std::string feldLfdNr;
+    std::string feldNr;
+    std::string feldIndex;
+    std::string feldUsb;
+    std::string feldWert;
+    std::string feldAlias;
 
     static constexpr uint32_t KEIN_NAME = UINT32_MAX;
     std::vector<FeldName> feldNamen;

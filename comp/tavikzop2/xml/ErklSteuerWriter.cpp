@@ -46,7 +46,7 @@ Erstellung jetzt()
 // Year of up to four digits, then month, day, hour, minute, second of up to
 // two; numbers not read stay 0. False only when the text is empty or white
 // space.
-bool parseCompact(const std::string& text, Erstellung& ziel)
+bool liesKompakt(const std::string& text, Erstellung& ziel)
 {
     Erstellung gelesen;
     const int ergebnis = std::sscanf(text.c_str(), "%4d%2d%2d%2d%2d%2d", &gelesen.jahr, &gelesen.monat, &gelesen.tag,
@@ -275,7 +275,7 @@ void ErklSteuerWriter::schreibeErstellung(const std::string&, const ZOPErklDaten
 {
     Erstellung zeit = jetzt();
     const std::string datum = block.getErstelldatum();
-    if (!datum.empty() && !parseCompact(datum + block.getErstellzeit(), zeit)) {
+    if (!datum.empty() && !liesKompakt(datum + block.getErstellzeit(), zeit)) {
         throw std::runtime_error("Erstellzeit ist falsch und kann im ErklSteuerWriter nicht geparst werden");
     }
     writer.writeTextElement(n::Erstelldatum,

@@ -136,7 +136,7 @@ uint32_t ErklaerungssteuerReader::read(tavik::plugin2::iface::ProcessingRequest*
         auto liste = std::make_unique<ZOPNutzdatenListe>();
         liste->add(std::move(daten));
         request->setNutzdaten(std::move(liste));
-        request->setNutzdatenblock(xml.data() + blockStart, static_cast<size_t>(blockEnde - blockStart));
+        request->setNutzdatenblock(xml.data() + blockAnfang, static_cast<size_t>(blockEnde - blockAnfang));
     }
     return code;
 }
@@ -177,18 +177,18 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
 
         // The host gets offsets into the input as it handed it over, with the
         // byte order mark that the parser's offsets leave out.
-        blockStart = handler->getBlockStart() + befund.anfang;
+        blockAnfang = handler->getBlockAnfang() + befund.anfang;
         blockEnde = handler->getBlockEnde() + befund.anfang;
         if (!handler->hatNutzdatenblock()) {
-            blockStart = 0;
+            blockAnfang = 0;
             blockEnde = 0;
         }
         // Without the end of a "DatenTeil" behind the block the end offset
         // stays 0 or lies before the start; the host then gets an empty
         // range rather than one that runs backwards.
-        blockStart = std::min<uint64_t>(blockStart, xml.size());
-        if (blockEnde < blockStart || blockEnde > xml.size()) {
-            blockEnde = blockStart;
+        blockAnfang = std::min<uint64_t>(blockAnfang, xml.size());
+        if (blockEnde < blockAnfang || blockEnde > xml.size()) {
+            blockEnde = blockAnfang;
         }
         fortschritt.melde(10, laenge, laenge);
         return 0;
@@ -224,7 +224,7 @@ void ErklaerungssteuerReader::meldeFehler(const std::string& meldung)
     writeLog(4, letzteMeldung);
 }
 
-uint64_t ErklaerungssteuerReader::getBlockStart() const { return blockStart; }
+uint64_t ErklaerungssteuerReader::getBlockAnfang() const { return blockAnfang; }
 
 uint64_t ErklaerungssteuerReader::getBlockEnde() const { return blockEnde; }
 

@@ -39,7 +39,7 @@ public:
 
     // The data block's range after a successful read; empty (at its start)
     // when the document has no data block or its end lies before its start.
-    uint64_t getBlockStart() const;
+    uint64_t getBlockAnfang() const;
     uint64_t getBlockEnde() const;
     const std::string& getLetzteMeldung() const;
 
@@ -49,7 +49,7 @@ private:
     void meldeFehler(const std::string& meldung);
 
     tavik::plugin2::iface::HostContext* hostContext;
-    uint64_t blockStart = 0;
+    uint64_t blockAnfang = 0;
     uint64_t blockEnde = 0;
     std::string letzteMeldung;
 };

@@ -22,19 +22,19 @@ std::optional<Leserstelle> leserstelle(const std::string& meldung);
 // A command that failed, as --json reports it: "exitCode", "code" (the
 // plug-in's result code, null without one), "reason", and "line" and
 // "column" for a failure of the reader that names its place.
-struct Failure {
-    int exitCode = 2;
+struct Fehlschlag {
+    int beendigungsstatus = 2;
     std::optional<uint32_t> code;
-    std::string reason;
+    std::string grund;
     std::optional<Leserstelle> stelle = {};
 };
 
 // The failure as a JSON object of its own, for a failure with no result of
 // a command to report.
-void printFailureJson(std::ostream& out, const Failure& failure);
+void printFehlschlagJson(std::ostream& out, const Fehlschlag& failure);
 
 // A command's JSON object (text ending in "}" and a line end), which holds
 // the code already, with the failure's other members added to it.
-std::string withFailure(const std::string& object, const Failure& failure);
+std::string mitFehlschlag(const std::string& object, const Fehlschlag& failure);
 
 } // namespace tavik::host::cli

@@ -24,7 +24,7 @@ struct Wert {
     std::string value;
 };
 
-struct Harness {
+struct Regellauf {
     FixtureMeta meta;
     LoggerImpl logger;
     DatenImpl daten;
@@ -33,8 +33,8 @@ struct Harness {
     std::unique_ptr<CheckCommand> command;
     std::unique_ptr<MainValidatorController> controller;
 
-    explicit Harness(const std::vector<Wert>& werte, bool usbIndexFields = false,
-                     const DarstellungsInformation& darstellung = {})
+    explicit Regellauf(const std::vector<Wert>& werte, bool usbIndexFields = false,
+                       const DarstellungsInformation& darstellung = {})
         : meta(usbIndexFields)
     {
         modus.darstellungsInformation = darstellung;
@@ -54,7 +54,7 @@ inline FieldTemplate op(const std::string& text)
     return SemanticIndexTemplateBuilder().loadFrom(parseFieldTemplate(text)).setLineLevel(true).build();
 }
 
-inline const IterationState& mainBinding()
+inline const IterationState& hauptBindung()
 {
     static const IterationState binding({-2, 1, 1}, "");
     return binding;

@@ -1,4 +1,4 @@
-#include "host/cli/Failure.h"
+#include "host/cli/Fehlschlag.h"
 
 #include "host/cli/Json.h"
 
@@ -25,13 +25,13 @@ std::optional<uint64_t> zahl(std::string_view text, std::size_t& pos)
 
 // The members after "exitCode" and "code": the reason, and the place it
 // names.
-std::string reasonMembers(const Failure& f)
+std::string grundFelder(const Fehlschlag& f)
 {
-    std::string text = ",\"reason\":" + jsonString(f.reason);
+    std::string text = ",\"reason\":" + jsonText(f.grund);
     if (f.stelle) {
         // Strings, as a finding's "line" (the paper form's, such as "4a") is.
-        text += ",\"line\":" + jsonString(std::to_string(f.stelle->zeile)) +
-                ",\"column\":" + jsonString(std::to_string(f.stelle->spalte));
+        text += ",\"line\":" + jsonText(std::to_string(f.stelle->zeile)) +
+                ",\"column\":" + jsonText(std::to_string(f.stelle->spalte));
     }
     return text;
 }
@@ -62,19 +62,19 @@ std::optional<Leserstelle> leserstelle(const std::string& meldung)
     return Leserstelle{*zeile, *spalte};
 }
 
-void printFailureJson(std::ostream& out, const Failure& f)
+void printFehlschlagJson(std::ostream& out, const Fehlschlag& f)
 {
-    out << "{\"exitCode\":" << f.exitCode << ",\"code\":" << (f.code ? std::to_string(*f.code) : std::string("null"))
-        << reasonMembers(f) << "}\n";
+    out << "{\"exitCode\":" << f.beendigungsstatus
+        << ",\"code\":" << (f.code ? std::to_string(*f.code) : std::string("null")) << grundFelder(f) << "}\n";
 }
 
-std::string withFailure(const std::string& object, const Failure& f)
+std::string mitFehlschlag(const std::string& object, const Fehlschlag& f)
 {
     const auto ende = object.rfind('}');
     if (ende == std::string::npos) {
         return object;
     }
-    return object.substr(0, ende) + ",\"exitCode\":" + std::to_string(f.exitCode) + reasonMembers(f) +
+    return object.substr(0, ende) + ",\"exitCode\":" + std::to_string(f.beendigungsstatus) + grundFelder(f) +
            object.substr(ende);
 }
 

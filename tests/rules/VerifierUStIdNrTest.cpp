@@ -1,6 +1,6 @@
 #include "rules/verifier/FeldtypVerifier.h"
+#include "rules/verifier/LaenderValidatoren.h"
 #include "rules/verifier/UstIdNrValidatorRegistry.h"
-#include "rules/verifier/UstIdNrValidatoren.h"
 
 #include "rules/value/GermanTime.h"
 
@@ -144,7 +144,7 @@ const Fall kFaelle[] = {
 
 } // namespace
 
-TEST(UstIdNrLaender, EveryCountryCheck)
+TEST(UStIdNrLaender, EveryCountryCheck)
 {
     const auto& registry = UstIdNrValidatorRegistry::getInstance();
     for (const Fall& fall : kFaelle) {
@@ -154,7 +154,7 @@ TEST(UstIdNrLaender, EveryCountryCheck)
     }
 }
 
-TEST(UstIdNrLaender, RegistryHoldsTwentyNineCodes)
+TEST(UStIdNrLaender, RegistryHoldsTwentyNineCodes)
 {
     const auto& registry = UstIdNrValidatorRegistry::getInstance();
     int anzahl = 0;
@@ -173,7 +173,7 @@ TEST(UstIdNrLaender, RegistryHoldsTwentyNineCodes)
     EXPECT_NE(registry.getValidator("GB"), registry.getValidator("XI"));
 }
 
-TEST(UstIdNrLaender, CzechTenDigitFormDependsOnTheCurrentYear)
+TEST(UStIdNrLaender, CzechTenDigitFormDependsOnTheCurrentYear)
 {
     // 2026-06-01 12:00 UTC.
     setUtcSekundenQuelle([]() -> int64_t { return 1780315200; });
@@ -192,7 +192,7 @@ TEST(UstIdNrLaender, CzechTenDigitFormDependsOnTheCurrentYear)
     setUtcSekundenQuelle(nullptr);
 }
 
-TEST(UstIdNrLaender, SharedOperations)
+TEST(UStIdNrLaender, SharedOperations)
 {
     EXPECT_TRUE(UstIdNrValidatorBase::getZiffern("12a").empty());
     EXPECT_TRUE(UstIdNrValidatorBase::getZiffern("123+").empty());

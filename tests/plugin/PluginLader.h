@@ -7,15 +7,15 @@
 
 #include <string>
 
-class PluginLoader {
+class PluginLader {
 public:
-    PluginLoader() : handle_(dlopen(TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so", RTLD_NOW | RTLD_LOCAL)) {}
-    ~PluginLoader()
+    PluginLader() : handle_(dlopen(TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so", RTLD_NOW | RTLD_LOCAL)) {}
+    ~PluginLader()
     {
         if (handle_ != nullptr) dlclose(handle_);
     }
-    PluginLoader(const PluginLoader&) = delete;
-    PluginLoader& operator=(const PluginLoader&) = delete;
+    PluginLader(const PluginLader&) = delete;
+    PluginLader& operator=(const PluginLader&) = delete;
 
     bool loaded() const { return handle_ != nullptr; }
 

@@ -4,9 +4,9 @@ rules into translation units."""
 import os
 import re
 
-from regeln.check import (ABWESENHEITS_TESTS, NAME_TYP, RESERVIERT, TESTS, VERGLEICH, WAECHTER, WERTE,
+from regeln.pruefen import (ABWESENHEITS_TESTS, NAME_TYP, RESERVIERT, TESTS, VERGLEICH, WAECHTER, WERTE,
                           WERTELISTEN_TESTS, Formdaten)
-from regeln.read import Operand, Parser, QuellFehler, lies, quelldateien, tokens
+from regeln.lesen import Operand, Parser, QuellFehler, lies, quelldateien, tokens
 
 
 CPP_TYP = {'N': 'ZOPRationalNumber', 'D': 'ZOPDate', 'Z': 'ZOPString'}

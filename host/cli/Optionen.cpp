@@ -1,4 +1,4 @@
-#include "host/cli/Options.h"
+#include "host/cli/Optionen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,12 @@ namespace tavik::host::cli {
 
 namespace {
 
-const std::set<std::string> kCommands = {"check", "write-nds", "print", "info", "schema", "selectlist"};
+const std::set<std::string> kBefehlsnamen = {"check", "write-nds", "print", "info", "schema", "selectlist"};
 
 // FIELD or FIELD@O@A@B: a field id of letters, digits and "_", then three
 // whole numbers, none negative but -2 ("none"): any other negative level
 // would select nothing, and a check of nothing would look clean.
-bool isFieldOccurrence(const std::string& s)
+bool isFeldvorkommen(const std::string& s)
 {
     std::size_t i = 0;
     while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
@@ -33,7 +33,7 @@ bool isFieldOccurrence(const std::string& s)
 }
 
 // Which options a command accepts beyond the global ones.
-bool accepts(const std::string& command, const std::string& option)
+bool erlaubt(const std::string& command, const std::string& option)
 {
     if (option == "--nds") {
         return command == "check" || command == "write-nds" || command == "print";
@@ -138,7 +138,7 @@ const char* const kGlobaleOptionen = "global options:\n"
 
 } // namespace
 
-std::string usageText(const std::string& command)
+std::string aufrufText(const std::string& command)
 {
     std::string text = "usage: tavik-host [global options] ";
     for (const auto& b : kBefehle) {
@@ -158,12 +158,12 @@ std::string usageText(const std::string& command)
 
 namespace {
 
-Options parse(const std::vector<std::string>& args)
+Optionen lies(const std::vector<std::string>& args)
 {
-    Options o;
+    Optionen o;
     auto value = [&args](std::size_t& i) -> const std::string& {
         if (i + 1 >= args.size()) {
-            throw UsageError{args[i] + " needs a value"};
+            throw Aufruffehler{args[i] + " needs a value"};
         }
         return args[++i];
     };
@@ -171,117 +171,117 @@ Options parse(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
-            o.help = true;
+            o.hilfe = true;
         } else if (a == "--version") {
             o.version = true;
         } else if (a == "--plugin") {
-            o.pluginPath = value(i);
+            o.pluginPfad = value(i);
         } else if (a == "--settings") {
-            o.settingsFiles.push_back(value(i));
+            o.einstellungsdateien.push_back(value(i));
         } else if (a == "--set") {
             const std::string& s = value(i);
             if (s.find('=') == std::string::npos || s.front() == '=') {
-                throw UsageError{"--set needs KEY=VALUE, not '" + s + "'"};
+                throw Aufruffehler{"--set needs KEY=VALUE, not '" + s + "'"};
             }
-            o.settings.push_back(s);
+            o.einstellungen.push_back(s);
         } else if (a == "--log-level") {
             const std::string& s = value(i);
             if (s.size() != 1 || s[0] < '0' || s[0] > '4') {
-                throw UsageError{"--log-level needs a level from 0 to 4, not '" + s + "'"};
+                throw Aufruffehler{"--log-level needs a level from 0 to 4, not '" + s + "'"};
             }
-            o.logLevel = s[0] - '0';
+            o.protokollstufe = s[0] - '0';
         } else if (a == "--log-file") {
-            o.logFile = value(i);
+            o.protokolldatei = value(i);
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "-o") {
-            o.output = value(i);
+            o.ausgabe = value(i);
             commandOptions.push_back(a);
         } else if (a.size() > 1 && a[0] == '-') {
             if (a == "--nds") {
                 o.nds = true;
             } else if (a == "--hints") {
-                o.hints = true;
+                o.hinweise = true;
             } else if (a == "--all") {
-                o.all = true;
+                o.alle = true;
             } else if (a == "--first-page") {
-                o.firstPage = true;
+                o.ersteSeite = true;
             } else if (a == "--test-case") {
-                o.testCase = true;
+                o.testfall = true;
             } else if (a == "--no-test-case") {
-                o.noTestCase = true;
+                o.keinTestfall = true;
             } else if (a == "--transmission") {
-                o.transmission = true;
+                o.uebermittlung = true;
             } else if (a == "--authenticated") {
-                o.authenticated = true;
+                o.authentifiziert = true;
             } else if (a == "--field") {
                 const std::string& s = value(i);
-                if (!isFieldOccurrence(s)) {
-                    throw UsageError{"--field needs FIELD or FIELD@O@A@B, not '" + s + "'"};
+                if (!isFeldvorkommen(s)) {
+                    throw Aufruffehler{"--field needs FIELD or FIELD@O@A@B, not '" + s + "'"};
                 }
-                o.fields.push_back(s);
+                o.felder.push_back(s);
             } else if (a == "--preview") {
-                o.preview = true;
+                o.vorschau = true;
             } else if (a == "--debug") {
-                o.debug = true;
+                o.fehlersuche = true;
             } else {
-                throw UsageError{"unknown option " + a};
+                throw Aufruffehler{"unknown option " + a};
             }
             commandOptions.push_back(a);
-        } else if (o.command.empty()) {
-            o.command = a;
+        } else if (o.befehl.empty()) {
+            o.befehl = a;
         } else {
-            o.arguments.push_back(a);
+            o.argumente.push_back(a);
         }
     }
-    if (o.help || o.version) {
+    if (o.hilfe || o.version) {
         return o;
     }
-    if (o.command.empty()) {
-        throw UsageError{"no command given"};
+    if (o.befehl.empty()) {
+        throw Aufruffehler{"no command given"};
     }
-    if (kCommands.count(o.command) == 0) {
-        throw UsageError{"unknown command " + o.command};
+    if (kBefehlsnamen.count(o.befehl) == 0) {
+        throw Aufruffehler{"unknown command " + o.befehl};
     }
     for (const auto& option : commandOptions) {
-        if (!accepts(o.command, option)) {
-            throw UsageError{"option " + option + " does not belong to " + o.command};
+        if (!erlaubt(o.befehl, option)) {
+            throw Aufruffehler{"option " + option + " does not belong to " + o.befehl};
         }
     }
-    if (o.hints && o.all) {
-        throw UsageError{"--hints and --all exclude each other"};
+    if (o.hinweise && o.alle) {
+        throw Aufruffehler{"--hints and --all exclude each other"};
     }
-    if (!o.fields.empty() && o.firstPage) {
-        throw UsageError{"--field and --first-page exclude each other"};
+    if (!o.felder.empty() && o.ersteSeite) {
+        throw Aufruffehler{"--field and --first-page exclude each other"};
     }
-    if (o.preview && o.debug) {
-        throw UsageError{"--preview and --debug exclude each other"};
+    if (o.vorschau && o.fehlersuche) {
+        throw Aufruffehler{"--preview and --debug exclude each other"};
     }
-    if (o.testCase && o.noTestCase) {
-        throw UsageError{"--test-case and --no-test-case exclude each other"};
+    if (o.testfall && o.keinTestfall) {
+        throw Aufruffehler{"--test-case and --no-test-case exclude each other"};
     }
-    const std::size_t needed = (o.command == "check" || o.command == "write-nds" || o.command == "print") ? 1 : 0;
-    const std::size_t allowed = o.command == "info" ? 0 : 1;
-    if (o.arguments.size() < needed) {
-        throw UsageError{o.command + " needs a file"};
+    const std::size_t needed = (o.befehl == "check" || o.befehl == "write-nds" || o.befehl == "print") ? 1 : 0;
+    const std::size_t allowed = o.befehl == "info" ? 0 : 1;
+    if (o.argumente.size() < needed) {
+        throw Aufruffehler{o.befehl + " needs a file"};
     }
-    if (o.arguments.size() > allowed) {
-        throw UsageError{"too many arguments for " + o.command};
+    if (o.argumente.size() > allowed) {
+        throw Aufruffehler{"too many arguments for " + o.befehl};
     }
     return o;
 }
 
 } // namespace
 
-Options parseOptions(const std::vector<std::string>& args)
+Optionen readOptionen(const std::vector<std::string>& args)
 {
     try {
-        return parse(args);
-    } catch (UsageError& e) {
+        return lies(args);
+    } catch (Aufruffehler& e) {
         // The pointer to the usage names the command's own help.
         const auto command =
-            std::find_if(args.begin(), args.end(), [](const std::string& a) { return kCommands.count(a) != 0; });
-        if (command != args.end()) e.command = *command;
+            std::find_if(args.begin(), args.end(), [](const std::string& a) { return kBefehlsnamen.count(a) != 0; });
+        if (command != args.end()) e.befehl = *command;
         throw;
     }
 }

@@ -1,4 +1,4 @@
-#include "rules/verifier/UstIdNrValidatoren.h"
+#include "rules/verifier/LaenderValidatoren.h"
 
 #include "rules/value/GermanTime.h"
 

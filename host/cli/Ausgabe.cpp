@@ -1,4 +1,4 @@
-#include "host/cli/Output.h"
+#include "host/cli/Ausgabe.h"
 
 #include "host/cli/Darstellung.h"
 #include "host/cli/Json.h"
@@ -15,11 +15,11 @@ namespace tavik::host::cli {
 
 namespace {
 
-const char* kindName(ResultCollector::Art art) { return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis"; }
+const char* artName(ResultCollector::Art art) { return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis"; }
 
-std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
+std::string oderStrich(const std::string& text) { return text.empty() ? "-" : text; }
 
-const std::string* firstValue(const std::map<std::string, std::string>& byTicket)
+const std::string* ersterWert(const std::map<std::string, std::string>& byTicket)
 {
     return byTicket.empty() ? nullptr : &byTicket.begin()->second;
 }
@@ -33,9 +33,9 @@ void printJsonLieferfehler(std::ostream& out, const ResultCollector& result)
     out << "\"deliveryErrors\":[";
     bool first = true;
     for (const auto& f : lieferfehler(result)) {
-        out << (first ? "" : ",") << "{\"code\":" << f.nummer << ",\"ticket\":" << jsonString(f.nutzdatenTicket)
-            << ",\"text\":" << (f.text != nullptr ? jsonString(f.text) : "null")
-            << ",\"detail\":" << (f.grund.empty() ? "null" : jsonString(f.grund)) << "}";
+        out << (first ? "" : ",") << "{\"code\":" << f.nummer << ",\"ticket\":" << jsonText(f.nutzdatenTicket)
+            << ",\"text\":" << (f.text != nullptr ? jsonText(f.text) : "null")
+            << ",\"detail\":" << (f.grund.empty() ? "null" : jsonText(f.grund)) << "}";
         first = false;
     }
     out << "]";
@@ -49,20 +49,20 @@ void printJsonBefunde(std::ostream& out, const ResultCollector& result)
     bool first = true;
     for (const auto& b : result.getBefunde()) {
         const auto& e = b.eintrag;
-        out << (first ? "" : ",") << "{\"kind\":" << jsonString(kindName(b.art))
-            << ",\"category\":" << jsonString(e.getKategorie()) << ",\"rule\":" << jsonString(e.getFehlerschluessel())
-            << ",\"field\":" << jsonString(e.getFeldkennung()) << ",\"index\":" << jsonString(e.getIndex())
-            << ",\"lfdNr\":" << jsonString(e.getLfdNr()) << ",\"usb\":" << jsonString(e.getUsb())
-            << ",\"line\":" << jsonString(e.getZeilennummer())
-            << ",\"privateKennnummer\":" << jsonString(e.getPrivateKennnummer()) << ",\"context\":[";
+        out << (first ? "" : ",") << "{\"kind\":" << jsonText(artName(b.art))
+            << ",\"category\":" << jsonText(e.getKategorie()) << ",\"rule\":" << jsonText(e.getFehlerschluessel())
+            << ",\"field\":" << jsonText(e.getFeldkennung()) << ",\"index\":" << jsonText(e.getIndex())
+            << ",\"lfdNr\":" << jsonText(e.getLfdNr()) << ",\"usb\":" << jsonText(e.getUsb())
+            << ",\"line\":" << jsonText(e.getZeilennummer())
+            << ",\"privateKennnummer\":" << jsonText(e.getPrivateKennnummer()) << ",\"context\":[";
         bool firstPair = true;
         for (const auto& [label, value] : e.getKontext()) {
-            out << (firstPair ? "" : ",") << "[" << jsonString(label) << "," << jsonString(value) << "]";
+            out << (firstPair ? "" : ",") << "[" << jsonText(label) << "," << jsonText(value) << "]";
             firstPair = false;
         }
-        out << "],\"ticket\":" << jsonString(e.getNutzdatenTicket())
-            << ",\"text\":" << jsonString(feldbezuegeDarstellen(e.getText(), befundfeld(e)))
-            << ",\"rawText\":" << jsonString(e.getText()) << "}";
+        out << "],\"ticket\":" << jsonText(e.getNutzdatenTicket())
+            << ",\"text\":" << jsonText(feldbezuegeDarstellen(e.getText(), befundfeld(e)))
+            << ",\"rawText\":" << jsonText(e.getText()) << "}";
         first = false;
     }
     out << "]";
@@ -73,7 +73,7 @@ void printJsonBefunde(std::ostream& out, const ResultCollector& result)
 void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
 {
     for (const auto& f : lieferfehler(result)) {
-        out << "delivery error " << f.nummer << " (NutzdatenTicket " << orDash(f.nutzdatenTicket) << ")\n";
+        out << "delivery error " << f.nummer << " (NutzdatenTicket " << oderStrich(f.nutzdatenTicket) << ")\n";
         if (f.text != nullptr) out << "    " << f.text << "\n";
         if (!f.grund.empty()) out << "    log: " << f.grund << "\n";
     }
@@ -83,12 +83,13 @@ void printTextBefunde(std::ostream& out, const ResultCollector& result)
 {
     for (const auto& b : result.getBefunde()) {
         const auto& e = b.eintrag;
-        out << kindName(b.art) << " " << orDash(e.getKategorie()) << " " << orDash(e.getFehlerschluessel()) << " field "
-            << orDash(e.getFeldkennung()) << " lfdNr " << orDash(e.getLfdNr()) << " index " << orDash(e.getIndex());
+        out << artName(b.art) << " " << oderStrich(e.getKategorie()) << " " << oderStrich(e.getFehlerschluessel())
+            << " field " << oderStrich(e.getFeldkennung()) << " lfdNr " << oderStrich(e.getLfdNr()) << " index "
+            << oderStrich(e.getIndex());
         if (!e.getUsb().empty()) {
             out << " usb " << e.getUsb();
         }
-        out << " line " << orDash(e.getZeilennummer());
+        out << " line " << oderStrich(e.getZeilennummer());
         for (const auto& [label, value] : e.getKontext()) {
             out << " [" << label << ": " << value << "]";
         }
@@ -119,11 +120,11 @@ void printJson(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenbl
     printJsonLieferfehler(out, result);
     out << ",";
     printJsonBefunde(out, result);
-    const std::string* tele = firstValue(result.getTeleNummern());
-    const std::string* ordnung = firstValue(result.getOrdnungsbegriffe());
-    out << ",\"teleNummer\":" << (tele != nullptr ? jsonString(*tele) : "null");
-    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonString(*ordnung) : "null");
-    out << ",\"empfaengerId\":" << jsonString(d.empfaengerId) << ",\"empfaenger\":" << jsonString(d.empfaenger);
+    const std::string* tele = ersterWert(result.getTeleNummern());
+    const std::string* ordnung = ersterWert(result.getOrdnungsbegriffe());
+    out << ",\"teleNummer\":" << (tele != nullptr ? jsonText(*tele) : "null");
+    out << ",\"ordnungsbegriff\":" << (ordnung != nullptr ? jsonText(*ordnung) : "null");
+    out << ",\"empfaengerId\":" << jsonText(d.empfaengerId) << ",\"empfaenger\":" << jsonText(d.empfaenger);
     out << "}\n";
 }
 
@@ -135,20 +136,20 @@ void printText(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenbl
     printTextLieferfehler(out, result);
     printTextBefunde(out, result);
     for (const auto& [ticket, tele] : result.getTeleNummern()) {
-        out << "TeleNummer " << orDash(tele) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+        out << "TeleNummer " << oderStrich(tele) << " (NutzdatenTicket " << oderStrich(ticket) << ")\n";
     }
     for (const auto& [ticket, key] : result.getOrdnungsbegriffe()) {
-        out << "Ordnungsbegriff " << orDash(key) << " (NutzdatenTicket " << orDash(ticket) << ")\n";
+        out << "Ordnungsbegriff " << oderStrich(key) << " (NutzdatenTicket " << oderStrich(ticket) << ")\n";
     }
     if (!d.empfaengerId.empty() || !d.empfaenger.empty()) {
-        out << "Empfaenger " << orDash(d.empfaenger) << " (id " << orDash(d.empfaengerId) << ")\n";
+        out << "Empfaenger " << oderStrich(d.empfaenger) << " (id " << oderStrich(d.empfaengerId) << ")\n";
     }
 }
 
 } // namespace
 
-void printCheckResult(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock,
-                      const ResultCollector& result, const StandInDescriptor& descriptor, bool json)
+void printCheckErgebnis(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenblock,
+                        const ResultCollector& result, const StandInDescriptor& descriptor, bool json)
 {
     if (json) {
         printJson(out, code, nutzdatenblock, result, descriptor);
@@ -157,8 +158,8 @@ void printCheckResult(std::ostream& out, uint32_t code, std::optional<bool> nutz
     }
 }
 
-void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::optional<bool> nutzdatenblock,
-                      const ResultCollector& result, const PdfPrintEngine& engine, bool json)
+void printDruckErgebnis(std::ostream& out, uint32_t code, uint32_t pruefung, std::optional<bool> nutzdatenblock,
+                        const ResultCollector& result, const PdfPrintEngine& engine, bool json)
 {
     const auto& ergebnisse = engine.getErgebnisse();
     if (json) {
@@ -169,11 +170,11 @@ void printPrintResult(std::ostream& out, uint32_t code, uint32_t pruefung, std::
         printJsonBefunde(out, result);
         if (!ergebnisse.empty()) {
             const auto& e = ergebnisse.front();
-            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonString(e.pdfPfad)) << ",\"pages\":" << e.seiten
+            out << ",\"pdf\":" << (e.pdfPfad.empty() ? "null" : jsonText(e.pdfPfad)) << ",\"pages\":" << e.seiten
                 << ",\"variables\":{";
             bool first = true;
             for (const auto& [name, value] : e.variablen) {
-                out << (first ? "" : ",") << jsonString(name) << ":" << jsonString(value);
+                out << (first ? "" : ",") << jsonText(name) << ":" << jsonText(value);
                 first = false;
             }
             out << "}";
@@ -207,17 +208,17 @@ void nichtDieErklaerung(const std::string& eingabe, const std::string& ziel)
     struct stat vorhanden {};
     if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
         quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
-        throw CliError{"cannot write " + ziel + " (it is the declaration read; name another file)"};
+        throw CliFehler{"cannot write " + ziel + " (it is the declaration read; name another file)"};
     }
 }
 
 } // namespace
 
-std::string ndsZiel(const Options& o)
+std::string ndsZiel(const Optionen& o)
 {
-    const std::string& eingabe = o.arguments.at(0);
-    std::string ziel = o.output;
-    if (o.output.back() == '/') {
+    const std::string& eingabe = o.argumente.at(0);
+    std::string ziel = o.ausgabe;
+    if (o.ausgabe.back() == '/') {
         const auto schraegstrich = eingabe.rfind('/');
         ziel += schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1);
     }
@@ -225,17 +226,17 @@ std::string ndsZiel(const Options& o)
     return ziel;
 }
 
-void pruefeDruckziel(const Options& o)
+void pruefeDruckziel(const Optionen& o)
 {
-    if (o.output.empty()) {
+    if (o.ausgabe.empty()) {
         return;
     }
-    if (o.output.back() != '/') {
-        nichtDieErklaerung(o.arguments.at(0), o.output);
+    if (o.ausgabe.back() != '/') {
+        nichtDieErklaerung(o.argumente.at(0), o.ausgabe);
         return;
     }
-    if (const std::string hindernis = ordnerhindernis(o.output); !hindernis.empty()) {
-        throw CliError{"cannot write into " + o.output + " (" + hindernis + ")"};
+    if (const std::string hindernis = ordnerhindernis(o.ausgabe); !hindernis.empty()) {
+        throw CliFehler{"cannot write into " + o.ausgabe + " (" + hindernis + ")"};
     }
 }
 

@@ -20,7 +20,7 @@ never part at a page's end, the forms follow the print order (the
 agricultural annex among the single business's annexes) and the closing
 block stands on a page of its own under a head of the whole declaration.
 
-Usage: pruefe_ausdruck.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
+Usage: read_back.py --host TAVIK_HOST --plugin PLUGIN [--set KEY=VALUE]...
 """
 
 import argparse

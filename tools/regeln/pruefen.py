@@ -4,7 +4,7 @@ families."""
 import os
 import re
 
-from regeln.read import QuellFehler, lies, quelldateien, tokens
+from regeln.lesen import QuellFehler, lies, quelldateien, tokens
 
 
 # ---------------------------------------------------------------------------

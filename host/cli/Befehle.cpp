@@ -1,10 +1,10 @@
-#include "host/cli/Commands.h"
+#include "host/cli/Befehle.h"
 
+#include "host/cli/Ausgabe.h"
 #include "host/cli/ErsterBlick.h"
-#include "host/cli/Failure.h"
+#include "host/cli/Fehlschlag.h"
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
-#include "host/cli/Output.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
@@ -39,36 +39,36 @@ constexpr uint32_t kFehler = 610001002u;
 // The selection-list service: no list of that field, or none to write.
 constexpr uint32_t kKeineAuswahlliste = 610001008u;
 // Schemas larger than this are refused rather than unpacked.
-constexpr uint64_t kMaxSchemaSize = 256u << 20;
+constexpr uint64_t kMaxSchemagroesse = 256u << 20;
 
 // Declarations larger than this are refused before a byte is read (setting
 // "host.eingabe.maxbytes"); the default leaves room for any real declaration.
-constexpr uint64_t kDefaultMaxInputSize = 1ull << 30;
+constexpr uint64_t kStandardMaxEingabegroesse = 1ull << 30;
 
-uint64_t maxInputSize()
+uint64_t maxEingabegroesse()
 {
     const auto text = StandInHost::instance().settings().find(kSettingMaxInputSize);
     if (!text) {
-        return kDefaultMaxInputSize;
+        return kStandardMaxEingabegroesse;
     }
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text->c_str(), &end, 10);
     if (text->empty() || *end != '\0' || errno != 0 || (*text)[0] == '-') {
-        throw CliError{std::string("invalid setting ") + kSettingMaxInputSize + ": " + *text};
+        throw CliFehler{std::string("invalid setting ") + kSettingMaxInputSize + ": " + *text};
     }
     return value;
 }
 
 // Reads a declaration, under the same rule as every file the host reads
 // (leseRegulaereDatei) with the limit of the setting.
-std::string readFile(const std::string& path)
+std::string readDatei(const std::string& path)
 {
-    const uint64_t limit = maxInputSize();
+    const uint64_t limit = maxEingabegroesse();
     try {
         return leseRegulaereDatei(path, limit, std::string("; setting ") + kSettingMaxInputSize);
     } catch (const DateiFehler& e) {
-        throw CliError{e.what()};
+        throw CliFehler{e.what()};
     }
 }
 
@@ -77,16 +77,16 @@ std::string readFile(const std::string& path)
 // dialect it would give findings of missing data, or an empty print. The
 // look that finds the dialect also gives the TransferHeader, where kopf
 // asks for it.
-std::string readDeclarationFile(const Options& o, TransferHeaderWerte* kopf = nullptr)
+std::string readErklaerungsdatei(const Optionen& o, TransferHeaderWerte* kopf = nullptr)
 {
-    const std::string& path = o.arguments.at(0);
-    std::string xml = readFile(path);
+    const std::string& path = o.argumente.at(0);
+    std::string xml = readDatei(path);
     ErsterBlick blick = ersterBlick(xml);
     if (blick.dialekt == Dialekt::NDS && !o.nds) {
-        throw CliError{path + " is an NDS declaration: read it with --nds"};
+        throw CliFehler{path + " is an NDS declaration: read it with --nds"};
     }
     if (blick.dialekt == Dialekt::EDS && o.nds) {
-        throw CliError{path + " is an EDS declaration: read it without --nds"};
+        throw CliFehler{path + " is an EDS declaration: read it without --nds"};
     }
     if (kopf != nullptr) {
         *kopf = std::move(blick.transferHeader);
@@ -94,16 +94,16 @@ std::string readDeclarationFile(const Options& o, TransferHeaderWerte* kopf = nu
     return xml;
 }
 
-std::string pluginPath(const Options& o) { return o.pluginPath.empty() ? Plugin::defaultPath() : o.pluginPath; }
+std::string pluginPfad(const Optionen& o) { return o.pluginPfad.empty() ? Plugin::standardPfad() : o.pluginPfad; }
 
 // A service of the plug-in for a new context, owned by the caller.
 template <class Service, class Getter>
-std::unique_ptr<Service> makeService(const Plugin& plugin, const Registry& registry, int typ)
+std::unique_ptr<Service> erzeugeDienst(const Plugin& plugin, const Registry& registry, int typ)
 {
-    const auto getter = reinterpret_cast<Getter>(plugin.serviceGetter(registry, typ));
+    const auto getter = reinterpret_cast<Getter>(plugin.dienstAbfrage(registry, typ));
     Service* service = getter(new StandInContext("tavik-host"));
     if (service == nullptr) {
-        throw CliError{"the plug-in answered no service of type " + std::to_string(typ)};
+        throw CliFehler{"the plug-in answered no service of type " + std::to_string(typ)};
     }
     return std::unique_ptr<Service>(service);
 }
@@ -112,37 +112,37 @@ std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const
 {
     Registry registry;
     plugin.initialize(registry);
-    return makeService<iface::IKavronDataProcessingService, iface::GetDataProcessingServiceFunc>(
+    return erzeugeDienst<iface::IKavronDataProcessingService, iface::GetDataProcessingServiceFunc>(
         plugin, registry, iface::kServiceTypeDataProcessing);
 }
 
 // Reads the declaration of the command's file into the request. The log's
 // last error names the reason of any failure from here on.
-uint32_t readDeclaration(iface::IKavronDataProcessingService& service, Request& request, bool nds)
+uint32_t readErklaerung(iface::IKavronDataProcessingService& service, Request& request, bool nds)
 {
-    StandInHost::instance().logService().forgetErrors();
+    StandInHost::instance().logService().vergissFehler();
     return nds ? service.readNds(&request) : service.readEds(&request);
 }
 
 // Why the plug-in failed, as its log said first.
-std::string firstError() { return StandInHost::instance().logService().firstError(); }
+std::string ersterFehler() { return StandInHost::instance().logService().ersterFehler(); }
 
 // The place in the declaration that a failed read names; none after a read
 // that did not fail, whatever another failure's text holds.
 std::optional<Leserstelle> stelleDesLesens(uint32_t gelesen)
 {
-    return gelesen != 0 ? leserstelle(firstError()) : std::nullopt;
+    return gelesen != 0 ? leserstelle(ersterFehler()) : std::nullopt;
 }
 
 // Why a check failed. The plug-in names a field list entry that names no
 // field after the setting it reads; the caller who typed --field is told
 // of the option, with the entry.
-std::string checkFailureReason(const Options& o)
+std::string pruefFehlgrund(const Optionen& o)
 {
-    std::string reason = firstError();
+    std::string reason = ersterFehler();
     const std::string prefix =
         std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
-    if (!o.fields.empty() && reason.rfind(prefix, 0) == 0 && reason.size() > prefix.size() && reason.back() == '\'') {
+    if (!o.felder.empty() && reason.rfind(prefix, 0) == 0 && reason.size() > prefix.size() && reason.back() == '\'') {
         reason = "--field " + reason.substr(prefix.size(), reason.size() - prefix.size() - 1) +
                  " names no field of the catalogue";
     }
@@ -152,29 +152,29 @@ std::string checkFailureReason(const Options& o)
 // The test marker of the transmission, one rule for every command: the
 // declaration's own unless --test-case (700000000) or --no-test-case (none)
 // says otherwise.
-std::string testmerker(const Options& o, const TransferHeaderWerte& kopf)
+std::string testmerker(const Optionen& o, const TransferHeaderWerte& kopf)
 {
-    return o.testCase ? "700000000" : o.noTestCase ? "" : kopf.testmerker;
+    return o.testfall ? "700000000" : o.keinTestfall ? "" : kopf.testmerker;
 }
 
 // A test marker that is neither empty nor zero makes a test case, as the
 // print reads it.
 bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
-void setUpEnvironment(const Options& o, Request& request, const TransferHeaderWerte& kopf)
+void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeaderWerte& kopf)
 {
     StandInEnvironment& env = request.environment();
-    env.hinweisPruefung = o.hints || o.all;
-    env.uebermittlung = o.transmission || o.all;
-    env.teilpruefungErsteSeite = o.firstPage;
+    env.hinweisPruefung = o.hinweise || o.alle;
+    env.uebermittlung = o.uebermittlung || o.alle;
+    env.teilpruefungErsteSeite = o.ersteSeite;
     env.testfall = istTestfall(testmerker(o, kopf));
-    env.transmission.authenticated = o.authenticated;
+    env.transmission.authenticated = o.authentifiziert;
     Settings& settings = StandInHost::instance().settings();
     // The partial check of chosen field occurrences reaches the validator
     // step as a setting of this request alone.
-    if (!o.fields.empty()) {
+    if (!o.felder.empty()) {
         std::string felder;
-        for (const auto& f : o.fields) felder += (felder.empty() ? "" : ",") + f;
+        for (const auto& f : o.felder) felder += (felder.empty() ? "" : ",") + f;
         request.setSetting(iface::kEinstellungTeilpruefung, felder);
     }
     if (const auto kennung = settings.find(iface::kEinstellungKennung)) {
@@ -191,7 +191,7 @@ std::unique_ptr<StandInHostServices> hostServices()
         try {
             return std::make_unique<StandInHostServices>(Steuerdaten::ausDatei(*path));
         } catch (const std::exception& e) {
-            throw CliError{e.what()};
+            throw CliFehler{e.what()};
         }
     }
     return std::make_unique<StandInHostServices>();
@@ -223,7 +223,7 @@ std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode,
 
 } // namespace
 
-int exitStatusFor(uint32_t code)
+int beendigungsstatusFuer(uint32_t code)
 {
     if (code == 0 || code == kHinweise) {
         return 0;
@@ -231,53 +231,53 @@ int exitStatusFor(uint32_t code)
     return code == kFehler ? 1 : 2;
 }
 
-int runCheck(const Options& o, std::ostream& out)
+int runCheck(const Optionen& o, std::ostream& out)
 {
     TransferHeaderWerte kopf;
-    Request request(readDeclarationFile(o, &kopf));
-    setUpEnvironment(o, request, kopf);
+    Request request(readErklaerungsdatei(o, &kopf));
+    richteUmgebungEin(o, request, kopf);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
 
-    Plugin plugin(pluginPath(o));
+    Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
     const RequestScope scope(request);
-    uint32_t code = readDeclaration(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
-    if (request.hadInvalidRange()) {
+    if (request.hatteUngueltigenBereich()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
     }
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    const Failure failure{exitStatusFor(code), code, checkFailureReason(o), stelle};
-    report(out, o.json, failure, [&](std::ostream& stream) {
-        printCheckResult(stream, code, hatNutzdatenblock(request, leseCode, result), result,
-                         request.environment().descriptor, o.json);
+    const Fehlschlag failure{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle};
+    berichte(out, o.json, failure, [&](std::ostream& stream) {
+        printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, result), result,
+                           request.environment().descriptor, o.json);
     });
-    return failure.exitCode;
+    return failure.beendigungsstatus;
 }
 
-int runWriteNds(const Options& o, std::ostream& out)
+int runWriteNds(const Optionen& o, std::ostream& out)
 {
-    Request request(readDeclarationFile(o));
-    const std::string ziel = o.output.empty() ? std::string() : ndsZiel(o);
-    Plugin plugin(pluginPath(o));
+    Request request(readErklaerungsdatei(o));
+    const std::string ziel = o.ausgabe.empty() ? std::string() : ndsZiel(o);
+    Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
-    uint32_t code = readDeclaration(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
     if (code == 0) {
         code = service->writeNds(&request);
     }
     if (code != 0 || !request.getResultXml()) {
-        const std::string reason = firstError();
-        throw CliError{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
-                       code, reason, stelle};
+        const std::string reason = ersterFehler();
+        throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
+                        code, reason, stelle};
     }
     if (ziel.empty()) {
         if (o.json) {
-            out << "{\"code\":0,\"file\":null,\"nds\":" << jsonString(*request.getResultXml()) << "}\n";
+            out << "{\"code\":0,\"file\":null,\"nds\":" << jsonText(*request.getResultXml()) << "}\n";
         } else {
             out << *request.getResultXml();
         }
@@ -286,9 +286,9 @@ int runWriteNds(const Options& o, std::ostream& out)
     try {
         schreibeDateiAtomar(ziel, *request.getResultXml());
     } catch (const DateiFehler& e) {
-        throw CliError{e.what()};
+        throw CliFehler{e.what()};
     }
-    if (o.json) out << "{\"code\":0,\"file\":" << jsonString(ziel) << ",\"nds\":null}\n";
+    if (o.json) out << "{\"code\":0,\"file\":" << jsonText(ziel) << ",\"nds\":null}\n";
     return 0;
 }
 
@@ -297,7 +297,7 @@ namespace {
 // What the stand-in tells a print: the delivery as its TransferHeader and
 // the options describe it, and the host settings "host.print.*" for the
 // rest.
-void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engine, const TransferHeaderWerte& kopf)
+void richteDruckEin(const Optionen& o, StandInEnvironment& env, PdfPrintEngine& engine, const TransferHeaderWerte& kopf)
 {
     Settings& settings = StandInHost::instance().settings();
     auto setting = [&settings](const char* name, const std::string& fallback) {
@@ -305,20 +305,20 @@ void setUpPrint(const Options& o, StandInEnvironment& env, PdfPrintEngine& engin
         return value ? *value : fallback;
     };
     env.printRequested = true;
-    env.pdfDateiname = o.output;
-    env.vorschau = o.preview;
-    env.transmission.authenticated = o.authenticated;
+    env.pdfDateiname = o.ausgabe;
+    env.vorschau = o.vorschau;
+    env.transmission.authenticated = o.authentifiziert;
     env.fusstext = setting(iface::kEinstellungFusstext, "");
     auto& t = env.transmissionInfo;
-    t.authentifiziert = o.authenticated;
-    t.versandart = o.authenticated ? "send-Auth" : "send-NoSig";
+    t.authentifiziert = o.authentifiziert;
+    t.versandart = o.authentifiziert ? "send-Auth" : "send-NoSig";
     t.testmerker = testmerker(o, kopf);
     env.testfall = istTestfall(t.testmerker);
     t.hersteller = setting(iface::kEinstellungKennung, kopf.hersteller);
     t.namePart = setting(iface::kEinstellungNamensteil, "_");
     t.uebermittlungszeitpunkt = setting(iface::kEinstellungUebermittlungszeitpunkt, "");
     t.hashcode = setting(iface::kEinstellungHashcode, "");
-    engine.setDruckmodus(o.debug ? 3 : o.preview ? 1 : 2);
+    engine.setDruckmodus(o.fehlersuche ? 3 : o.vorschau ? 1 : 2);
     engine.setBetriebsmodus(setting(iface::kEinstellungBetriebsmodus, "2"));
 }
 
@@ -330,9 +330,9 @@ constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
 
 // Why a print failed, for its user: for a PDF file that cannot be written
 // the file and the system's reason, else what the log said first.
-std::string printFailureReason(uint32_t code)
+std::string druckFehlgrund(uint32_t code)
 {
-    const std::string reason = firstError();
+    const std::string reason = ersterFehler();
     if (code != kPdfNichtSchreibbar) {
         return reason;
     }
@@ -352,18 +352,18 @@ std::string printFailureReason(uint32_t code)
 
 } // namespace
 
-int runPrint(const Options& o, std::ostream& out)
+int runPrint(const Optionen& o, std::ostream& out)
 {
     TransferHeaderWerte kopf;
-    Request request(readDeclarationFile(o, &kopf));
+    Request request(readErklaerungsdatei(o, &kopf));
     pruefeDruckziel(o);
     PdfPrintEngine engine;
-    setUpPrint(o, request.environment(), engine, kopf);
+    richteDruckEin(o, request.environment(), engine, kopf);
     const auto services = hostServices();
 
-    Plugin plugin(pluginPath(o));
+    Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
-    uint32_t code = readDeclaration(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
     uint32_t pruefung = code;
@@ -377,18 +377,19 @@ int runPrint(const Options& o, std::ostream& out)
         // itself names the file (in a folder, or in the current one), its
         // name is known only to the print, which then checks it alone.
         StandInEnvironment& env = request.environment();
-        env.printRequested = !o.output.empty() && o.output.back() != '/';
+        env.printRequested = !o.ausgabe.empty() && o.ausgabe.back() != '/';
         pruefung = service->process(&request, services.get(), &result);
         env.printRequested = true;
         code = pruefung == 0 || pruefung == kHinweise || pruefung == kFehler
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Failure failure{exitStatusFor(code), code, printFailureReason(code), stelle};
-    report(out, o.json, failure, [&](std::ostream& stream) {
-        printPrintResult(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine, o.json);
+    const Fehlschlag failure{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle};
+    berichte(out, o.json, failure, [&](std::ostream& stream) {
+        printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine,
+                           o.json);
     });
-    return failure.exitCode;
+    return failure.beendigungsstatus;
 }
 
 namespace {
@@ -399,7 +400,7 @@ struct Auskunft {
     std::string dateiVersion;
     std::string pluginVersion;
     std::vector<int> typen;
-    std::vector<Registry::Registration> dienste;
+    std::vector<Registry::Eintragung> dienste;
     std::vector<std::pair<std::string, std::string>> verarbeitung;
     std::string schemaVersion;
     std::optional<std::string> hauptschema;
@@ -435,48 +436,47 @@ void printInfoText(std::ostream& out, const std::string& pfad, const Auskunft& a
 void printInfoJson(std::ostream& out, const std::string& pfad, const Auskunft& a)
 {
     const auto optional = [](const std::optional<std::string>& text) {
-        return text ? jsonString(*text) : std::string("null");
+        return text ? jsonText(*text) : std::string("null");
     };
-    out << "{\"plugin\":" << jsonString(pfad) << ",\"productVersion\":" << jsonString(a.produktVersion)
-        << ",\"fileVersion\":" << jsonString(a.dateiVersion) << ",\"pluginVersion\":" << jsonString(a.pluginVersion)
+    out << "{\"plugin\":" << jsonText(pfad) << ",\"productVersion\":" << jsonText(a.produktVersion)
+        << ",\"fileVersion\":" << jsonText(a.dateiVersion) << ",\"pluginVersion\":" << jsonText(a.pluginVersion)
         << ",\"types\":[";
     for (std::size_t i = 0; i < a.typen.size(); ++i) out << (i == 0 ? "" : ",") << a.typen[i];
     out << "],\"services\":[";
     for (std::size_t i = 0; i < a.dienste.size(); ++i) {
         const auto& r = a.dienste[i];
-        out << (i == 0 ? "" : ",") << "{\"type\":" << r.typ << ",\"export\":" << jsonString(r.exportName)
-            << ",\"key\":" << jsonString(r.pluginKey) << ",\"properties\":{";
+        out << (i == 0 ? "" : ",") << "{\"type\":" << r.typ << ",\"export\":" << jsonText(r.exportName)
+            << ",\"key\":" << jsonText(r.pluginKey) << ",\"properties\":{";
         bool first = true;
         for (const auto& [key, value] : r.properties) {
-            out << (first ? "" : ",") << jsonString(key) << ":" << jsonString(value);
+            out << (first ? "" : ",") << jsonText(key) << ":" << jsonText(value);
             first = false;
         }
         out << "}}";
     }
     out << "],\"processingInformation\":{";
     for (std::size_t i = 0; i < a.verarbeitung.size(); ++i) {
-        out << (i == 0 ? "" : ",") << jsonString(a.verarbeitung[i].first) << ":"
-            << jsonString(a.verarbeitung[i].second);
+        out << (i == 0 ? "" : ",") << jsonText(a.verarbeitung[i].first) << ":" << jsonText(a.verarbeitung[i].second);
     }
-    out << "},\"schemaVersion\":" << jsonString(a.schemaVersion) << ",\"mainSchema\":" << optional(a.hauptschema)
+    out << "},\"schemaVersion\":" << jsonText(a.schemaVersion) << ",\"mainSchema\":" << optional(a.hauptschema)
         << ",\"secondSchema\":" << optional(a.zweitschema) << "}\n";
 }
 
 } // namespace
 
-int runInfo(const Options& o, std::ostream& out)
+int runInfo(const Optionen& o, std::ostream& out)
 {
-    Plugin plugin(pluginPath(o));
+    Plugin plugin(pluginPfad(o));
     Registry registry;
     plugin.initialize(registry);
     Auskunft a;
-    plugin.entryAs<iface::GetTypesFunc>("tavik_plugin_get_types")(a.typen);
+    plugin.einsprungAls<iface::GetTypesFunc>("tavik_plugin_get_types")(a.typen);
     a.produktVersion = registry.getProduktVersion();
     a.dateiVersion = registry.getDateiVersion();
     a.pluginVersion = registry.getPluginVersion();
     a.dienste = registry.getRegistrations();
 
-    auto info = makeService<iface::IProcessingInfoService, iface::GetProcessingInfoServiceFunc>(
+    auto info = erzeugeDienst<iface::IProcessingInfoService, iface::GetProcessingInfoServiceFunc>(
         plugin, registry, iface::kServiceTypeProcessingInfo);
     for (const char* key : {"isBetaVersion", "verfahren", "datenArt", "allowNonAuthenticatedTransmission",
                             "allowAuthenticatedTransmission", "allowPrinting", "allowFirstPagePrinting",
@@ -487,7 +487,7 @@ int runInfo(const Options& o, std::ostream& out)
         }
     }
 
-    auto resolver = makeService<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
+    auto resolver = erzeugeDienst<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
         plugin, registry, iface::kServiceTypeSchemaResolver);
     a.schemaVersion = resolver->getSchemaVersion();
     std::string name;
@@ -496,59 +496,59 @@ int runInfo(const Options& o, std::ostream& out)
     if (resolver->getSecondSchemaName(name)) a.zweitschema = name;
 
     if (o.json) {
-        printInfoJson(out, plugin.path(), a);
+        printInfoJson(out, plugin.pfad(), a);
     } else {
-        printInfoText(out, plugin.path(), a);
+        printInfoText(out, plugin.pfad(), a);
     }
     return 0;
 }
 
-int runSchema(const Options& o, std::ostream& out)
+int runSchema(const Optionen& o, std::ostream& out)
 {
-    Plugin plugin(pluginPath(o));
+    Plugin plugin(pluginPfad(o));
     Registry registry;
     plugin.initialize(registry);
-    auto resolver = makeService<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
+    auto resolver = erzeugeDienst<iface::ISchemaResolverService, iface::GetSchemaResolverServiceFunc>(
         plugin, registry, iface::kServiceTypeSchemaResolver);
     std::string name;
-    if (!o.arguments.empty()) {
-        name = o.arguments[0];
+    if (!o.argumente.empty()) {
+        name = o.argumente[0];
     } else if (!resolver->getSchemaName(name)) {
-        throw CliError{"the plug-in names no main schema"};
+        throw CliFehler{"the plug-in names no main schema"};
     }
     const unsigned char* data = nullptr;
     uint64_t plainSize = 0;
     uint64_t compressedSize = 0;
     if (!resolver->resolveSchema(name, data, plainSize, compressedSize)) {
-        throw CliError{"the plug-in has no schema " + name};
+        throw CliFehler{"the plug-in has no schema " + name};
     }
-    if (data == nullptr || plainSize > kMaxSchemaSize || compressedSize > kMaxSchemaSize) {
-        throw CliError{"the plug-in answered an unusable schema " + name};
+    if (data == nullptr || plainSize > kMaxSchemagroesse || compressedSize > kMaxSchemagroesse) {
+        throw CliFehler{"the plug-in answered an unusable schema " + name};
     }
     std::string plain(static_cast<std::size_t>(plainSize), '\0');
     uLongf length = static_cast<uLongf>(plainSize);
     const int z =
         ::uncompress(reinterpret_cast<Bytef*>(plain.data()), &length, data, static_cast<uLong>(compressedSize));
     if (z != Z_OK || length != plainSize) {
-        throw CliError{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
+        throw CliFehler{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
     }
     if (o.json) {
-        out << "{\"name\":" << jsonString(name) << ",\"schema\":" << jsonString(plain) << "}\n";
+        out << "{\"name\":" << jsonText(name) << ",\"schema\":" << jsonText(plain) << "}\n";
     } else {
         out << plain;
     }
     return 0;
 }
 
-int runSelectList(const Options& o, std::ostream& out)
+int runAuswahlliste(const Optionen& o, std::ostream& out)
 {
-    Plugin plugin(pluginPath(o));
+    Plugin plugin(pluginPfad(o));
     Registry registry;
     plugin.initialize(registry);
-    auto service = makeService<iface::ISelectListService, iface::GetSelectListServiceFunc>(
+    auto service = erzeugeDienst<iface::ISelectListService, iface::GetSelectListServiceFunc>(
         plugin, registry, iface::kServiceTypeSelectList);
     std::string document;
-    const std::string feld = o.arguments.empty() ? std::string() : o.arguments[0];
+    const std::string feld = o.argumente.empty() ? std::string() : o.argumente[0];
     const uint32_t code = service->getSelectList(feld, document);
     if (code != 0) {
         // A form may have no selection list at all: the listing of every
@@ -559,15 +559,15 @@ int runSelectList(const Options& o, std::ostream& out)
             code == kKeineAuswahlliste && (feld.empty() || service->getSelectList("", alle) == kKeineAuswahlliste);
         const std::string grund =
             " (code " + std::to_string(code) + ")" + (keine ? ": the form has no selection lists" : "");
-        throw CliError{feld.empty() ? "no selection list" + grund +
-                                          (keine ? ""
-                                                 : "; selectlist FIELD asks for those of one field, a field id "
-                                                   "of the catalogue")
-                                    : "no selection list for " + feld + grund,
-                       code};
+        throw CliFehler{feld.empty() ? "no selection list" + grund +
+                                           (keine ? ""
+                                                  : "; selectlist FIELD asks for those of one field, a field id "
+                                                    "of the catalogue")
+                                     : "no selection list for " + feld + grund,
+                        code};
     }
     if (o.json) {
-        out << "{\"code\":0,\"field\":" << jsonString(feld) << ",\"document\":" << jsonString(document) << "}\n";
+        out << "{\"code\":0,\"field\":" << jsonText(feld) << ",\"document\":" << jsonText(document) << "}\n";
     } else {
         out << document;
     }
