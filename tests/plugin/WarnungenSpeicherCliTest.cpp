@@ -23,6 +23,8 @@ namespace {
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
 
+const std::string kSpeicherspitze = TAVIK_BINARY_DIR "/bin/speicherspitze";
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TAVIK_SPEICHER_VERFAELSCHT 1
@@ -33,24 +35,36 @@ using tavik::testing::kProgram;
 #endif
 
 // The peak resident memory of the program in MiB, -1 when it did not end
-// with the result of a check (exit status 0 or 1).
-double spitzeMiB(std::vector<std::string> argumente)
+// with the result of a check (exit status 0 or 1). speicherspitze runs it:
+// a program spawned from this process would count this process's peak too.
+double spitzeMiB(const std::vector<std::string>& argumente)
 {
+    std::vector<std::string> alle = {kSpeicherspitze};
+    alle.insert(alle.end(), argumente.begin(), argumente.end());
     std::vector<char*> argv;
-    for (auto& a : argumente) argv.push_back(a.data());
+    for (auto& a : alle) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int rohr[2];
+    if (::pipe(rohr) != 0) return -1;
     posix_spawn_file_actions_t umleitung;
     ::posix_spawn_file_actions_init(&umleitung);
-    ::posix_spawn_file_actions_addopen(&umleitung, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&umleitung, 2, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
+    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
     pid_t kind = -1;
     const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&umleitung);
+    ::close(rohr[1]);
+    std::string antwort;
+    char puffer[64];
+    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
+    ::close(rohr[0]);
     if (fehler != 0) return -1;
     int status = 0;
-    struct rusage verbrauch {};
-    if (::wait4(kind, &status, 0, &verbrauch) != kind || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return -1;
-    return static_cast<double>(verbrauch.ru_maxrss) / 1024.0;
+    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    long spitzeKiB = 0;
+    int ende = 0;
+    if (std::sscanf(antwort.c_str(), "%ld %d", &spitzeKiB, &ende) != 2 || ende > 1) return -1;
+    return static_cast<double>(spitzeKiB) / 1024.0;
 }
 
 TEST(WarnungenSpeicherCli, MillionsOfWarningsKeepTheMemoryInProportion)
@@ -58,8 +72,9 @@ TEST(WarnungenSpeicherCli, MillionsOfWarningsKeepTheMemoryInProportion)
 #if defined(TAVIK_SPEICHER_VERFAELSCHT)
     GTEST_SKIP() << "AddressSanitizer's shadow memory is no measure of the program's";
 #endif
-    if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
-        GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0 ||
+        ::access(kSpeicherspitze.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << "tavik-host, the plug-in or speicherspitze is not built";
     }
     // Two million unknown elements, one warning each, in the single-owner
     // sample; the log level keeps them off the terminal, not out of the log.
