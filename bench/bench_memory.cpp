@@ -109,11 +109,11 @@ std::string grosseDatei(const std::string& art, std::size_t umfang)
     return pfad;
 }
 
-// Peak resident memory of `tavik-host check` (the largest of the rounds),
-// beside the limit of 30 MB plus twice the input.
-void BM_HostPeakOutsideTheBlock(benchmark::State& state, const char* art)
+// Peak resident memory of `tavik-host check` of the file at pfad (the
+// largest of the rounds), beside the limit of 30 MB plus twice the input;
+// the file is removed afterwards.
+void hostSpitzeMessen(benchmark::State& state, const std::string& pfad)
 {
-    const std::string pfad = grosseDatei(art, 40u << 20);
     const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
     double spitze = 0;
     for (auto _ : state) {
@@ -133,6 +133,13 @@ void BM_HostPeakOutsideTheBlock(benchmark::State& state, const char* art)
     if (spitze > grenzeMB) {
         state.SkipWithError("the check's peak lies beyond 30 MB plus twice the input");
     }
+}
+
+// A 40 MB attribute value, comment or processing instruction outside the
+// data block.
+void BM_HostPeakOutsideTheBlock(benchmark::State& state, const char* art)
+{
+    hostSpitzeMessen(state, grosseDatei(art, 40u << 20));
 }
 BENCHMARK_CAPTURE(BM_HostPeakOutsideTheBlock, value, "value")
     ->Iterations(3)
@@ -172,26 +179,7 @@ std::string dateiMitWarnungen(std::size_t anzahl)
 // log goes out line by line, the run keeps only the lines it prints.
 void BM_HostPeakWithMillionsOfWarnings(benchmark::State& state)
 {
-    const std::string pfad = dateiMitWarnungen(8'000'000);
-    const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
-    double spitze = 0;
-    for (auto _ : state) {
-        const tavik::bench::HostLauf lauf = tavik::bench::starteHost({"check", pfad});
-        if (!lauf.ok) {
-            state.SkipWithError("tavik-host check failed");
-            break;
-        }
-        state.SetIterationTime(lauf.sekunden);
-        spitze = std::max(spitze, lauf.spitzeMB);
-    }
-    std::remove(pfad.c_str());
-    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
-    state.counters["peak_MB"] = spitze;
-    state.counters["input_MB"] = eingabeMB;
-    state.counters["limit_MB"] = grenzeMB;
-    if (spitze > grenzeMB) {
-        state.SkipWithError("the check's peak lies beyond 30 MB plus twice the input");
-    }
+    hostSpitzeMessen(state, dateiMitWarnungen(8'000'000));
 }
 BENCHMARK(BM_HostPeakWithMillionsOfWarnings)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
