@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,36 +27,17 @@ const std::string kSpeicherspitze = TAVIK_BINARY_DIR "/bin/speicherspitze";
 #define TAVIK_SPEICHER_VERFAELSCHT 1
 #endif
 
-// The peak resident memory of the program in MiB, -1 when it did not end
-// with the result of a check (exit status 0 or 1). speicherspitze runs it:
-// a program spawned from this process would count this process's peak too.
-double spitzeMiB(const std::vector<std::string>& argumente)
+// The peak resident memory of tavik-host with these arguments in MiB, -1
+// when it did not end with the result of a check (exit status 0 or 1).
+// speicherspitze runs it: a program spawned from this process would count
+// this process's peak too.
+double spitzeMiB(const std::string& argumente)
 {
-    std::vector<std::string> alle = {kSpeicherspitze};
-    alle.insert(alle.end(), argumente.begin(), argumente.end());
-    std::vector<char*> argv;
-    for (auto& a : alle) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rohr[2];
-    if (::pipe(rohr) != 0) return -1;
-    posix_spawn_file_actions_t umleitung;
-    ::posix_spawn_file_actions_init(&umleitung);
-    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
-    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
-    pid_t kind = -1;
-    const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&umleitung);
-    ::close(rohr[1]);
-    std::string antwort;
-    char puffer[64];
-    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
-    ::close(rohr[0]);
-    if (fehler != 0) return -1;
-    int status = 0;
-    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const auto a = tavik::testing::ausfuehren("'" + kSpeicherspitze + "' '" + kProgram + "' --plugin '" + kPlugin +
+                                              "' " + argumente);
     long spitzeKiB = 0;
     int ende = 0;
-    if (std::sscanf(antwort.c_str(), "%ld %d", &spitzeKiB, &ende) != 2 || ende > 1) return -1;
+    if (a.status != 0 || std::sscanf(a.text.c_str(), "%ld %d", &spitzeKiB, &ende) != 2 || ende > 1) return -1;
     return static_cast<double>(spitzeKiB) / 1024.0;
 }
 
@@ -90,7 +64,7 @@ TEST(WarnungenSpeicherCli, MillionsOfWarningsKeepTheMemoryInProportion)
     const std::string pfad = ::testing::TempDir() + "warnungen_" + std::to_string(::getpid()) + ".xml";
     std::ofstream(pfad, std::ios::binary) << xml;
 
-    const double spitze = spitzeMiB({kProgram, "--plugin", kPlugin, "--log-level", "4", "check", pfad});
+    const double spitze = spitzeMiB("--log-level 4 check '" + pfad + "'");
     std::remove(pfad.c_str());
     const double eingabe = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
     ASSERT_GT(spitze, 0) << "tavik-host check did not end with the check's result";
