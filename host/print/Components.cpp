@@ -9,7 +9,7 @@ namespace iface = tavik::plugin2::iface;
 
 void printLog(int level, const std::string& text)
 {
-    tavik::host::StandInHost::instance().logService().log(level, text);
+    tavik::host::StandInHost::instanz().protokolldienst().log(level, text);
 }
 
 ObjectFactory::~ObjectFactory() = default;

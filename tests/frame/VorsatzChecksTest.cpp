@@ -86,10 +86,10 @@ TEST(CheckVorsatz, LogLinesNameTheValueAndTheAllowedValues)
     lauf.erkl.setCopyright(std::string(51, 'a'));
     tavik::host::Protokollmitschnitt log;
     lauf.vorsatz();
-    EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist leer"));
-    EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist nicht 2"));
-    EXPECT_TRUE(log.contains("Die Laenge von \"Copyright\" ist nicht kleiner als oder gleich50"));
-    EXPECT_TRUE(log.contains("Beginne Verarbeitung von Allgemeiner Vorsatz-Check"));
+    EXPECT_TRUE(log.enthaelt("\"VersionsnummerDatensatz\" ist leer"));
+    EXPECT_TRUE(log.enthaelt("\"VersionsnummerDatensatz\" ist nicht 2"));
+    EXPECT_TRUE(log.enthaelt("Die Laenge von \"Copyright\" ist nicht kleiner als oder gleich50"));
+    EXPECT_TRUE(log.enthaelt("Beginne Verarbeitung von Allgemeiner Vorsatz-Check"));
 }
 
 TEST(CheckVorsatz, BlockThatIsNoDeclarationRunsNothing)
