@@ -185,7 +185,7 @@ using Vorbereitung = void (*)(const std::string&);
 // work's, "x_parse" the median of the rounds' ratios.
 void gepaart(benchmark::State& state, const std::string& xml, int64_t werte, Arbeit arbeit, Vorbereitung vorbereiten)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     std::vector<double> quotienten;
     std::size_t antwort = 0;
     for (auto _ : state) {
@@ -224,7 +224,7 @@ void gepaart(benchmark::State& state, const std::string& xml, int64_t werte, Arb
 // "x_bytes" the ratio of the bytes.
 void wachstum(benchmark::State& state, int64_t werte, Art art, Arbeit arbeit, Vorbereitung vorbereiten)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string& klein = erklaerungMit(werte, art);
     const std::string& gross = erklaerungMit(10 * werte, art);
     std::vector<double> zeit;
@@ -264,7 +264,7 @@ void wachstum(benchmark::State& state, int64_t werte, Art art, Arbeit arbeit, Vo
 // own request; compare items_per_second of threads:1 and threads:8.
 void BM_FullCheckThreads(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string& xml = erklaerungMit(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(vollePruefung(xml));
@@ -368,7 +368,7 @@ void BM_FullCheckThreadsPaired(benchmark::State& state)
 {
     constexpr int kThreads = 8;
     constexpr int kChecks = 3;
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string& xml = erklaerungMit(state.range(0));
     // The children start from a process whose service is built and warm.
     vollePruefung(xml);

@@ -50,7 +50,7 @@ double heapKiB()
 
 void BM_RepeatedChecks(benchmark::State& state, const char* name)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     tavik::euer::EUERDataProcessingService service(tavik::euer::getValidator(), nullptr, 0, 0,
                                                    tavik::euer::getProcessingInformation(), nullptr);
     tavik::host::StandInHostServices services;

@@ -141,7 +141,7 @@ int drucke(const std::string& xml)
     static const std::string pdf =
         (std::filesystem::temp_directory_path() / ("bench-print-" + std::to_string(::getpid()) + ".pdf")).string();
     tavik::host::Request request(xml);
-    request.environment().printRequested = true;
+    request.environment().druckGewuenscht = true;
     request.environment().pdfDateiname = pdf;
     if (service().readEds(&request) != 0) return 0;
     tavik::host::StandInHostServices dienste;
@@ -153,7 +153,7 @@ int drucke(const std::string& xml)
 
 void BM_PrintBesideCheckAll(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     std::size_t werte = 0;
     const std::string xml = vollerDruck(werte);
     std::vector<double> quotienten;
@@ -192,7 +192,7 @@ std::string langesWort(std::size_t laenge)
 // round: near 10 when printing is linear in the text.
 void BM_PrintLongWordGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const auto laenge = static_cast<std::size_t>(state.range(0));
     const std::string klein = langesWort(laenge), gross = langesWort(10 * laenge);
     std::vector<double> zeit;
@@ -214,7 +214,7 @@ BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::k
 // partners fill the annexes' lines, side by side in each round.
 void BM_PrintGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string klein = tavik::bench::generiertePartnerErklaerung(state.range(0));
     const std::string gross = tavik::bench::generiertePartnerErklaerung(10 * state.range(0));
     std::vector<double> zeit;
@@ -324,7 +324,7 @@ std::string zehnBezeichnungen(const std::string& text)
 // characters (the marks take two bytes each).
 void BM_PrintCombiningMarks(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const auto marken = static_cast<std::size_t>(state.range(0));
     std::string gestapelt = "a";
     for (std::size_t k = 0; k < marken; ++k) gestapelt += "\xCC\x81";

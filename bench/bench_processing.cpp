@@ -40,7 +40,7 @@ BENCHMARK(BM_BuildChain);
 
 void BM_ProcessDeclaration(benchmark::State& state)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     tavik::host::Request request(datei("tests/plugin/daten/gueltig-eds.xml"));
     if (service().readEds(&request) != 0) {
         state.SkipWithError("the declaration cannot be read");

@@ -14,7 +14,7 @@ int main(int, char** argv)
 {
     // Linked as tavik-host is: the host library (and what it brings in)
     // is loaded at start, though this program asks nothing of it.
-    auto* volatile host = &tavik::host::StandInHost::instance;
+    auto* volatile host = &tavik::host::StandInHost::instanz;
     (void)host;
     const std::filesystem::path modul =
         std::filesystem::canonical(std::filesystem::path(argv[0])).parent_path().parent_path() / "lib" /

@@ -35,21 +35,21 @@ namespace tavik_77_2019 {
 // whose walk runs over the occurrences of areas names them, separated by
 // blanks: without any occurrence of them it returns before its walk, after
 // its current-rule call and, over two or more areas, the USB guard.
-template <class Controller, class Owner>
+template <class Controller, class Eigner>
 struct Regel {
     const char* name;
     uint32_t art;
     const char* feld;
-    void (Owner::*operation)(Controller&, const std::vector<int32_t>&);
+    void (Eigner::*operation)(Controller&, const std::vector<int32_t>&);
     Waechter waechter = Waechter::Keiner;
     const char* waechterFelder = "";
     const char* bereiche = "";
 };
 
-template <class Controller, class Owner>
+template <class Controller, class Eigner>
 class RegelSatz {
 public:
-    using Zeile = Regel<Controller, Owner>;
+    using Zeile = Regel<Controller, Eigner>;
 
     // The plan worked out from the table.
     RegelSatz(std::vector<Zeile> tabelle, const kavronrules_48_0::IMetaDataValidierung& meta)
@@ -87,7 +87,7 @@ public:
     const RegelPlan& plan() const { return plan_; }
     const std::vector<Zeile>& tabelle() const { return tabelle_; }
 
-    void alleRegeln(Owner& owner, Controller& c, int32_t regelart) const
+    void alleRegeln(Eigner& owner, Controller& c, int32_t regelart) const
     {
         switch (regelart) {
         case 0: runFehlerRegeln(owner, c); return;
@@ -98,14 +98,14 @@ public:
         }
     }
 
-    void runFehlerRegeln(Owner& owner, Controller& c) const
+    void runFehlerRegeln(Eigner& owner, Controller& c) const
     {
         const bool bewacht = waechterAktiv();
         runGlobal(owner, c, ListeGlobal, false, bewacht);
         for (ListeId l : kBereichsListen) runArea(owner, c, l, false, bewacht);
     }
 
-    void runHinweisRegeln(Owner& owner, Controller& c) const
+    void runHinweisRegeln(Eigner& owner, Controller& c) const
     {
         const bool bewacht = waechterAktiv();
         runGlobal(owner, c, ListeGlobalHinweis, false, bewacht);
@@ -114,7 +114,7 @@ public:
 
     // The copy of the lists for all kinds: each list as for the error run,
     // the global and the "EUER" list followed by their hint rules.
-    void runAlleRegeln(Owner& owner, Controller& c) const
+    void runAlleRegeln(Eigner& owner, Controller& c) const
     {
         const bool bewacht = waechterAktiv();
         runGlobal(owner, c, ListeGlobal, true, bewacht);
@@ -124,7 +124,7 @@ public:
     // The wrapper of an area: its rules run only when the run recorded a
     // field of the area, and then once, for occurrence 1; the rules walk the
     // further occurrences themselves. UNKNOWN counts as present.
-    void runArea(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
+    void runArea(Eigner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         const std::string bereich = Regellisten[liste].bereich;
         kavronrules_48_0::ValidationResult r = kavronrules_48_0::VR_FALSE;
@@ -135,7 +135,7 @@ public:
         if (mitHinweisen && liste == ListeEUER) rufeListe(owner, c, ListeEUERHinweis, index, bewacht);
     }
 
-    void runGlobal(Owner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
+    void runGlobal(Eigner& owner, Controller& c, ListeId liste, bool mitHinweisen, bool bewacht = false) const
     {
         static const std::vector<int32_t> index{0};
         rufeListe(owner, c, liste, index, bewacht);
@@ -144,7 +144,7 @@ public:
 
     // The partial run of one field number: the rules of that kind filed under
     // the field, through the block that handles the number.
-    void checkFeld(Owner& owner, Controller& c, uint32_t art, int32_t feldNummer,
+    void checkFeld(Eigner& owner, Controller& c, uint32_t art, int32_t feldNummer,
                    const std::vector<int32_t>& index) const
     {
         const auto& bloecke = art == Hinweis ? bloeckeHinweis() : bloeckeFehler();
@@ -159,7 +159,7 @@ public:
     // One block: a number above its last field is refused; one below its
     // first field, or without rules, runs nothing, as the block has a case
     // only for its own fields.
-    void checkFeldBereich(Owner& owner, Controller& c, uint32_t art, std::size_t block, int32_t feldNummer,
+    void checkFeldBereich(Eigner& owner, Controller& c, uint32_t art, std::size_t block, int32_t feldNummer,
                           const std::vector<int32_t>& index) const
     {
         const auto& bloecke = art == Hinweis ? bloeckeHinweis() : bloeckeFehler();
@@ -235,7 +235,7 @@ private:
     }
 
     using FirstStep = kavronrules_48_0::RuntimeController::FirstStep;
-    using Operation = void (Owner::*)(Controller&, const std::vector<int32_t>&);
+    using Operation = void (Eigner::*)(Controller&, const std::vector<int32_t>&);
 
     // What a full run reads of a rule before its call, one compact entry per
     // place in the dispatch lists, the lists one after the other in the
@@ -392,7 +392,7 @@ private:
     // Every rule call is framed by the timing hooks, whether timing is on or
     // not: the hooks ask the logger each time and decide whether anything is
     // timed. An exception that leaves a rule leaves without its end hook.
-    void rufe(Owner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index) const
+    void rufe(Eigner& owner, Controller& c, std::span<const uint16_t> regeln, const std::vector<int32_t>& index) const
     {
         const int32_t erster = index.empty() ? 0 : index[0];
         const Operation* const operationen = operationen_.data();
@@ -409,7 +409,7 @@ private:
     // while the USB guard passes where it has one) is framed and not
     // called: its current-rule call only names the rule for what it would
     // report or log, and each rule makes its own before anything reads it.
-    void rufeListe(Owner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
+    void rufeListe(Eigner& owner, Controller& c, ListeId liste, const std::vector<int32_t>& index, bool bewacht) const
     {
         if (bewacht && !waechterGelten(c)) bewacht = false;
         const int32_t erster = index.empty() ? 0 : index[0];
@@ -447,56 +447,56 @@ private:
 
 // The checkers of a partial run. Each is bound to the rule class whose rules
 // it runs; the rule class hands out its rule set through regelSatz().
-template <class Controller, class Owner, uint32_t Art>
+template <class Controller, class Eigner, uint32_t Art>
 class TVCheckArt : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
 public:
-    void setValidator(Owner* owner) { owner_ = owner; }
+    void setValidator(Eigner* owner) { eigner_ = owner; }
 
     void checkFeld(Controller& c, int32_t feldNummer, const std::vector<int32_t>& index) override
     {
-        gebunden().regelSatz().checkFeld(*owner_, c, Art, feldNummer, index);
+        gebunden().regelSatz().checkFeld(*eigner_, c, Art, feldNummer, index);
     }
 
     void checkFeldBereich(std::size_t block, Controller& c, int32_t feldNummer, const std::vector<int32_t>& index)
     {
-        gebunden().regelSatz().checkFeldBereich(*owner_, c, Art, block, feldNummer, index);
+        gebunden().regelSatz().checkFeldBereich(*eigner_, c, Art, block, feldNummer, index);
     }
 
 private:
-    Owner& gebunden() const
+    Eigner& gebunden() const
     {
-        if (owner_ == nullptr)
+        if (eigner_ == nullptr)
             throw std::logic_error("Der Pruefer der Teilvalidierung ist an keine Regelklasse gebunden");
-        return *owner_;
+        return *eigner_;
     }
 
-    Owner* owner_ = nullptr;
+    Eigner* eigner_ = nullptr;
 };
 
 // Checkers that run nothing: the information rules (the form has none) and
 // the preliminary pass that precedes the real checker for every field.
-template <class Controller, class Owner>
+template <class Controller, class Eigner>
 class TVCheckLeer : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
 public:
-    void setValidator(Owner* owner) { owner_ = owner; }
+    void setValidator(Eigner* owner) { eigner_ = owner; }
     void checkFeld(Controller&, int32_t, const std::vector<int32_t>&) override {}
 
 private:
-    Owner* owner_ = nullptr;
+    Eigner* eigner_ = nullptr;
 };
 
-template <class Controller, class Owner>
-using TVCheckFehler = TVCheckArt<Controller, Owner, Fehler>;
-template <class Controller, class Owner>
-using TVCheckHinweis = TVCheckArt<Controller, Owner, Hinweis>;
-template <class Controller, class Owner>
-using TVCheckInfo = TVCheckLeer<Controller, Owner>;
-template <class Controller, class Owner>
-using TVCheckPreliminary = TVCheckLeer<Controller, Owner>;
+template <class Controller, class Eigner>
+using TVCheckFehler = TVCheckArt<Controller, Eigner, Fehler>;
+template <class Controller, class Eigner>
+using TVCheckHinweis = TVCheckArt<Controller, Eigner, Hinweis>;
+template <class Controller, class Eigner>
+using TVCheckInfo = TVCheckLeer<Controller, Eigner>;
+template <class Controller, class Eigner>
+using TVCheckPreliminary = TVCheckLeer<Controller, Eigner>;
 
 // All kinds: the error, hint and information checkers in this order; whoever
 // builds it binds the three one by one.
-template <class Controller, class Owner>
+template <class Controller, class Eigner>
 class TVCheckAlle : public kavronrules_48_0::ITeilValidierungCheckerFuer<Controller> {
 public:
     void checkFeld(Controller& c, int32_t feldNummer, const std::vector<int32_t>& index) override
@@ -506,41 +506,41 @@ public:
         info.checkFeld(c, feldNummer, index);
     }
 
-    TVCheckFehler<Controller, Owner> fehler;
-    TVCheckHinweis<Controller, Owner> hinweis;
-    TVCheckInfo<Controller, Owner> info;
+    TVCheckFehler<Controller, Eigner> fehler;
+    TVCheckHinweis<Controller, Eigner> hinweis;
+    TVCheckInfo<Controller, Eigner> info;
 };
 
 // The partial run: the checker of the rule kind, then two passes over the
 // fields in the map's order. The first pass looks every field number up, so
 // a field the metadata does not know stops the run before its first rule.
-template <class Controller, class Owner>
-void checkFelder(Owner& owner, Controller& c, int32_t regelart,
+template <class Controller, class Eigner>
+void checkFelder(Eigner& owner, Controller& c, int32_t regelart,
                  const std::map<std::string, kavronrules_48_0::RtInternalIdentifier>& felder,
                  const kavronrules_48_0::IMetaDataValidierung& meta)
 {
     std::unique_ptr<kavronrules_48_0::ITeilValidierungCheckerFuer<Controller>> checker;
     switch (regelart) {
     case 0: {
-        auto f = std::make_unique<TVCheckFehler<Controller, Owner>>();
+        auto f = std::make_unique<TVCheckFehler<Controller, Eigner>>();
         f->setValidator(&owner);
         checker = std::move(f);
         break;
     }
     case 1: {
-        auto h = std::make_unique<TVCheckHinweis<Controller, Owner>>();
+        auto h = std::make_unique<TVCheckHinweis<Controller, Eigner>>();
         h->setValidator(&owner);
         checker = std::move(h);
         break;
     }
     case 2: {
-        auto i = std::make_unique<TVCheckInfo<Controller, Owner>>();
+        auto i = std::make_unique<TVCheckInfo<Controller, Eigner>>();
         i->setValidator(&owner);
         checker = std::move(i);
         break;
     }
     case 3: {
-        auto a = std::make_unique<TVCheckAlle<Controller, Owner>>();
+        auto a = std::make_unique<TVCheckAlle<Controller, Eigner>>();
         a->fehler.setValidator(&owner);
         a->hinweis.setValidator(&owner);
         a->info.setValidator(&owner);
@@ -550,7 +550,7 @@ void checkFelder(Owner& owner, Controller& c, int32_t regelart,
     default: throw std::runtime_error(regelartNichtUnterstuetzt(regelart));
     }
 
-    TVCheckPreliminary<Controller, Owner> vorab;
+    TVCheckPreliminary<Controller, Eigner> vorab;
     vorab.setValidator(&owner);
     for (const auto& [id, feld] : felder) {
         vorab.checkFeld(c, meta.getValidierungsNummer(feld.getFeldId()), feld.getIndices());

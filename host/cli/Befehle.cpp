@@ -47,7 +47,7 @@ constexpr uint64_t kStandardMaxEingabegroesse = 1ull << 30;
 
 uint64_t maxEingabegroesse()
 {
-    const auto text = StandInHost::instance().settings().find(kSettingMaxInputSize);
+    const auto text = StandInHost::instanz().einstellungen().suche(kHostEinstellungMaxEingabe);
     if (!text) {
         return kStandardMaxEingabegroesse;
     }
@@ -55,7 +55,7 @@ uint64_t maxEingabegroesse()
     errno = 0;
     const unsigned long long value = std::strtoull(text->c_str(), &end, 10);
     if (text->empty() || *end != '\0' || errno != 0 || (*text)[0] == '-') {
-        throw CliFehler{std::string("invalid setting ") + kSettingMaxInputSize + ": " + *text};
+        throw CliFehler{std::string("invalid setting ") + kHostEinstellungMaxEingabe + ": " + *text};
     }
     return value;
 }
@@ -66,7 +66,7 @@ std::string readDatei(const std::string& path)
 {
     const uint64_t limit = maxEingabegroesse();
     try {
-        return leseRegulaereDatei(path, limit, std::string("; setting ") + kSettingMaxInputSize);
+        return leseRegulaereDatei(path, limit, std::string("; setting ") + kHostEinstellungMaxEingabe);
     } catch (const DateiFehler& e) {
         throw CliFehler{e.what()};
     }
@@ -120,12 +120,12 @@ std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const
 // last error names the reason of any failure from here on.
 uint32_t readErklaerung(iface::IKavronDataProcessingService& service, Request& request, bool nds)
 {
-    StandInHost::instance().logService().vergissFehler();
+    StandInHost::instanz().protokolldienst().vergissFehler();
     return nds ? service.readNds(&request) : service.readEds(&request);
 }
 
 // Why the plug-in failed, as its log said first.
-std::string ersterFehler() { return StandInHost::instance().logService().ersterFehler(); }
+std::string ersterFehler() { return StandInHost::instanz().protokolldienst().ersterFehler(); }
 
 // The place in the declaration that a failed read names; none after a read
 // that did not fail, whatever another failure's text holds.
@@ -168,8 +168,8 @@ void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeader
     env.uebermittlung = o.uebermittlung || o.alle;
     env.teilpruefungErsteSeite = o.ersteSeite;
     env.testfall = istTestfall(testmerker(o, kopf));
-    env.transmission.authenticated = o.authentifiziert;
-    Settings& settings = StandInHost::instance().settings();
+    env.lieferung.authentifiziert = o.authentifiziert;
+    Settings& settings = StandInHost::instanz().einstellungen();
     // The partial check of chosen field occurrences reaches the validator
     // step as a setting of this request alone.
     if (!o.felder.empty()) {
@@ -177,17 +177,17 @@ void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeader
         for (const auto& f : o.felder) felder += (felder.empty() ? "" : ",") + f;
         request.setSetting(iface::kEinstellungTeilpruefung, felder);
     }
-    if (const auto kennung = settings.find(iface::kEinstellungKennung)) {
-        env.transmission.kennung = *kennung;
+    if (const auto kennung = settings.suche(iface::kEinstellungKennung)) {
+        env.lieferung.kennung = *kennung;
     }
-    if (const auto vorgang = settings.find(iface::kEinstellungVorgang)) {
-        env.transmission.vorgang = *vorgang;
+    if (const auto vorgang = settings.suche(iface::kEinstellungVorgang)) {
+        env.lieferung.vorgang = *vorgang;
     }
 }
 
 std::unique_ptr<StandInHostServices> hostServices()
 {
-    if (const auto path = StandInHost::instance().settings().find(iface::kEinstellungSteuerdaten)) {
+    if (const auto path = StandInHost::instanz().einstellungen().suche(iface::kEinstellungSteuerdaten)) {
         try {
             return std::make_unique<StandInHostServices>(Steuerdaten::ausDatei(*path));
         } catch (const std::exception& e) {
@@ -254,7 +254,7 @@ int runCheck(const Optionen& o, std::ostream& out)
     const Fehlschlag failure{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle};
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, result), result,
-                           request.environment().descriptor, o.json);
+                           request.environment().beschreibung, o.json);
     });
     return failure.beendigungsstatus;
 }
@@ -299,23 +299,23 @@ namespace {
 // rest.
 void richteDruckEin(const Optionen& o, StandInEnvironment& env, PdfPrintEngine& engine, const TransferHeaderWerte& kopf)
 {
-    Settings& settings = StandInHost::instance().settings();
+    Settings& settings = StandInHost::instanz().einstellungen();
     auto setting = [&settings](const char* name, const std::string& fallback) {
-        const auto value = settings.find(name);
+        const auto value = settings.suche(name);
         return value ? *value : fallback;
     };
-    env.printRequested = true;
+    env.druckGewuenscht = true;
     env.pdfDateiname = o.ausgabe;
     env.vorschau = o.vorschau;
-    env.transmission.authenticated = o.authentifiziert;
+    env.lieferung.authentifiziert = o.authentifiziert;
     env.fusstext = setting(iface::kEinstellungFusstext, "");
-    auto& t = env.transmissionInfo;
+    auto& t = env.uebermittlungsInfo;
     t.authentifiziert = o.authentifiziert;
     t.versandart = o.authentifiziert ? "send-Auth" : "send-NoSig";
     t.testmerker = testmerker(o, kopf);
     env.testfall = istTestfall(t.testmerker);
     t.hersteller = setting(iface::kEinstellungKennung, kopf.hersteller);
-    t.namePart = setting(iface::kEinstellungNamensteil, "_");
+    t.namensteil = setting(iface::kEinstellungNamensteil, "_");
     t.uebermittlungszeitpunkt = setting(iface::kEinstellungUebermittlungszeitpunkt, "");
     t.hashcode = setting(iface::kEinstellungHashcode, "");
     engine.setDruckmodus(o.fehlersuche ? 3 : o.vorschau ? 1 : 2);
@@ -377,9 +377,9 @@ int runPrint(const Optionen& o, std::ostream& out)
         // itself names the file (in a folder, or in the current one), its
         // name is known only to the print, which then checks it alone.
         StandInEnvironment& env = request.environment();
-        env.printRequested = !o.ausgabe.empty() && o.ausgabe.back() != '/';
+        env.druckGewuenscht = !o.ausgabe.empty() && o.ausgabe.back() != '/';
         pruefung = service->process(&request, services.get(), &result);
-        env.printRequested = true;
+        env.druckGewuenscht = true;
         code = pruefung == 0 || pruefung == kHinweise || pruefung == kFehler
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;

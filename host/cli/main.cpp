@@ -55,7 +55,7 @@ void entferneTemporaereBeiSignal()
 void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
 {
     const auto& bekannt = tavik::plugin2::iface::kEinstellungsnamen;
-    for (const auto& name : settings.names()) {
+    for (const auto& name : settings.namen()) {
         if (std::find(bekannt.begin(), bekannt.end(), name) == bekannt.end()) {
             std::cerr << "tavik-host: warning: no part of the system reads the setting "
                       << tavik::util::displayText(name) << "\n";
@@ -65,16 +65,16 @@ void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
 
 int run(const Optionen& o)
 {
-    auto& host = tavik::host::StandInHost::instance();
+    auto& host = tavik::host::StandInHost::instanz();
     for (const auto& file : o.einstellungsdateien) {
-        host.settings().ladeDatei(file);
+        host.einstellungen().ladeDatei(file);
     }
     for (const auto& option : o.einstellungen) {
-        host.settings().wendeOptionAn(option);
+        host.einstellungen().wendeOptionAn(option);
     }
-    warneVorUnbekanntenEinstellungen(host.settings());
-    host.logService().setThreshold(o.protokollstufe);
-    if (!o.protokolldatei.empty() && !host.logService().setFile(o.protokolldatei)) {
+    warneVorUnbekanntenEinstellungen(host.einstellungen());
+    host.protokolldienst().setSchwelle(o.protokollstufe);
+    if (!o.protokolldatei.empty() && !host.protokolldienst().setDatei(o.protokolldatei)) {
         const int grund = errno;
         throw CliFehler{"cannot open the log file " + o.protokolldatei + " (" + std::strerror(grund) + ")"};
     }
@@ -112,7 +112,7 @@ int abschliessen(int status, const Optionen& o)
         std::cerr << "tavik-host: cannot write standard output\n";
         return 2;
     }
-    if (!o.protokolldatei.empty() && tavik::host::StandInHost::instance().logService().dateiFehlgeschlagen()) {
+    if (!o.protokolldatei.empty() && tavik::host::StandInHost::instanz().protokolldienst().dateiFehlgeschlagen()) {
         std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.protokolldatei) << "\n";
         return 2;
     }

@@ -80,15 +80,15 @@ void HostLogService::log(int level, const std::string& text)
     }
 }
 
-void HostLogService::setThreshold(int level)
+void HostLogService::setSchwelle(int level)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     threshold_.store(level, std::memory_order_release);
 }
 
-int HostLogService::getThreshold() const { return threshold_.load(std::memory_order_acquire); }
+int HostLogService::getSchwelle() const { return threshold_.load(std::memory_order_acquire); }
 
-bool HostLogService::setFile(const std::string& path)
+bool HostLogService::setDatei(const std::string& path)
 {
     std::FILE* opened = nullptr;
     if (!path.empty()) {
@@ -126,7 +126,7 @@ void HostLogService::vergissFehler()
 
 Protokollmitschnitt::Protokollmitschnitt(int fromLevel, Umfang umfang) : abStufe_(fromLevel), umfang_(umfang)
 {
-    HostLogService& service = StandInHost::instance().logService();
+    HostLogService& service = StandInHost::instanz().protokolldienst();
     std::lock_guard<std::mutex> lock(service.mutex_);
     service.mitschnitte_.push_back(this);
     service.mitschnittUntergrenze_.store(
@@ -135,7 +135,7 @@ Protokollmitschnitt::Protokollmitschnitt(int fromLevel, Umfang umfang) : abStufe
 
 Protokollmitschnitt::~Protokollmitschnitt()
 {
-    HostLogService& service = StandInHost::instance().logService();
+    HostLogService& service = StandInHost::instanz().protokolldienst();
     std::lock_guard<std::mutex> lock(service.mutex_);
     auto& captures = service.mitschnitte_;
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
@@ -144,31 +144,31 @@ Protokollmitschnitt::~Protokollmitschnitt()
     service.mitschnittUntergrenze_.store(lowest, std::memory_order_release);
 }
 
-std::vector<std::pair<int, std::string>> Protokollmitschnitt::lines() const
+std::vector<std::pair<int, std::string>> Protokollmitschnitt::zeilen() const
 {
-    HostLogService& service = StandInHost::instance().logService();
+    HostLogService& service = StandInHost::instanz().protokolldienst();
     std::lock_guard<std::mutex> lock(service.mutex_);
     return lines_;
 }
 
-std::vector<std::string> Protokollmitschnitt::texts() const
+std::vector<std::string> Protokollmitschnitt::texte() const
 {
     std::vector<std::string> result;
-    for (const auto& line : lines()) {
+    for (const auto& line : zeilen()) {
         result.push_back(line.second);
     }
     return result;
 }
 
-bool Protokollmitschnitt::contains(const std::string& text) const
+bool Protokollmitschnitt::enthaelt(const std::string& text) const
 {
-    const auto all = texts();
+    const auto all = texte();
     return std::find(all.begin(), all.end(), text) != all.end();
 }
 
 std::string Protokollmitschnitt::entnimmLetzte()
 {
-    HostLogService& service = StandInHost::instance().logService();
+    HostLogService& service = StandInHost::instanz().protokolldienst();
     std::lock_guard<std::mutex> lock(service.mutex_);
     std::string text = lines_.empty() ? std::string() : std::move(lines_.back().second);
     lines_.clear();

@@ -25,11 +25,11 @@ public:
     void log(int level, const std::string& text) override;
 
     // Lines below the threshold are not written (they are still captured).
-    void setThreshold(int level);
-    int getThreshold() const;
+    void setSchwelle(int level);
+    int getSchwelle() const;
     // Appends to the file from now on; false (and the output unchanged)
     // when it cannot be opened. An empty path returns to stderr.
-    bool setFile(const std::string& path);
+    bool setDatei(const std::string& path);
     // Whether a line failed to reach the file set last (a full disk, say).
     bool dateiFehlgeschlagen() const;
     // The text of the first error line (level 4 and up) since the last
@@ -69,10 +69,10 @@ public:
     Protokollmitschnitt(const Protokollmitschnitt&) = delete;
     Protokollmitschnitt& operator=(const Protokollmitschnitt&) = delete;
 
-    std::vector<std::pair<int, std::string>> lines() const;
+    std::vector<std::pair<int, std::string>> zeilen() const;
     // The texts alone, in order.
-    std::vector<std::string> texts() const;
-    bool contains(const std::string& text) const;
+    std::vector<std::string> texte() const;
+    bool enthaelt(const std::string& text) const;
     // The text of the last line recorded, empty when none; the capture then
     // holds no line until the next.
     std::string entnimmLetzte();

@@ -8,7 +8,7 @@ SchluesselCheckImpl::SchluesselCheckImpl(int antwort) : antwort_(antwort) {}
 
 int SchluesselCheckImpl::pruefeSchluessel(const std::string& schluessel)
 {
-    StandInHost::instance().merkeSchluesselCheck(schluessel);
+    StandInHost::instanz().merkeSchluesselCheck(schluessel);
     return antwort_;
 }
 

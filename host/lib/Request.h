@@ -15,11 +15,11 @@ namespace tavik::host {
 // What the host knows of a delivery: authentication, sender, kind.
 class StandInTransmission : public tavik::plugin2::iface::Transmission {
 public:
-    bool isAuthenticated() const override { return authenticated; }
+    bool isAuthenticated() const override { return authentifiziert; }
     std::string getKennung() const override { return kennung; }
     std::string getVorgang() const override { return vorgang; }
 
-    bool authenticated = false;
+    bool authentifiziert = false;
     std::string kennung;
     std::string vorgang = "send-Auth";
 };
@@ -27,7 +27,7 @@ public:
 // What the stand-in tells a print of its transmission.
 class StandInTransmissionInfo : public tavik::plugin2::iface::TransmissionInfo {
 public:
-    std::string getNamePart() const override { return namePart; }
+    std::string getNamePart() const override { return namensteil; }
     std::string getUebermittlungszeitpunkt() const override { return uebermittlungszeitpunkt; }
     std::string getHersteller() const override { return hersteller; }
     std::string getTestmerker() const override { return testmerker; }
@@ -35,7 +35,7 @@ public:
     std::string getVersandart() const override { return versandart; }
     bool istAuthentifiziert() const override { return authentifiziert; }
 
-    std::string namePart = "_";
+    std::string namensteil = "_";
     std::string uebermittlungszeitpunkt;
     std::string hersteller;
     std::string testmerker;
@@ -59,27 +59,27 @@ public:
 // The circumstances of one request, as plain fields the caller sets.
 class StandInEnvironment : public tavik::plugin2::iface::ProcessingEnvironment {
 public:
-    tavik::plugin2::iface::ProcessingDescriptor* getDescriptor() override { return &descriptor; }
-    tavik::plugin2::iface::Transmission* getTransmission() override { return &transmission; }
+    tavik::plugin2::iface::ProcessingDescriptor* getDescriptor() override { return &beschreibung; }
+    tavik::plugin2::iface::Transmission* getTransmission() override { return &lieferung; }
     bool isUebermittlung() const override { return uebermittlung; }
-    bool isPrintRequested() const override { return printRequested; }
+    bool isPrintRequested() const override { return druckGewuenscht; }
     bool isHinweisPruefung() const override { return hinweisPruefung; }
     bool isTeilpruefungErsteSeite() const override { return teilpruefungErsteSeite; }
     std::string getPdfDateiname() const override { return pdfDateiname; }
     std::uintptr_t getPdfBuffer() const override { return pdfBuffer; }
     bool isTestfall() const override { return testfall; }
-    tavik::plugin2::iface::TransmissionInfo* getTransmissionInfo() override { return &transmissionInfo; }
+    tavik::plugin2::iface::TransmissionInfo* getTransmissionInfo() override { return &uebermittlungsInfo; }
     bool isVorschau() const override { return vorschau; }
     std::string getPdfDateipfad() const override { return pdfDateiname; }
     std::string getFusstext() const override { return fusstext; }
 
-    StandInDescriptor descriptor;
-    StandInTransmissionInfo transmissionInfo;
+    StandInDescriptor beschreibung;
+    StandInTransmissionInfo uebermittlungsInfo;
     bool vorschau = false;
     std::string fusstext;
-    StandInTransmission transmission;
+    StandInTransmission lieferung;
     bool uebermittlung = false;
-    bool printRequested = false;
+    bool druckGewuenscht = false;
     bool hinweisPruefung = false;
     bool teilpruefungErsteSeite = false;
     std::string pdfDateiname;

@@ -201,21 +201,21 @@ void Settings::set(const std::string& name, const std::string& value)
     changed();
 }
 
-void Settings::erase(const std::string& name)
+void Settings::entferne(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.erase(name);
     changed();
 }
 
-void Settings::clear()
+void Settings::leere()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     values_.clear();
     changed();
 }
 
-std::optional<std::string> Settings::find(const std::string& name) const
+std::optional<std::string> Settings::suche(const std::string& name) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = values_.find(name);
@@ -225,7 +225,7 @@ std::optional<std::string> Settings::find(const std::string& name) const
     return it->second;
 }
 
-std::vector<std::string> Settings::names() const
+std::vector<std::string> Settings::namen() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> result;

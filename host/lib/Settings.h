@@ -31,11 +31,11 @@ public:
     static uint32_t alsWahrheitswert(const std::string& text, bool& value);
 
     void set(const std::string& name, const std::string& value);
-    void erase(const std::string& name);
-    void clear();
-    std::optional<std::string> find(const std::string& name) const;
+    void entferne(const std::string& name);
+    void leere();
+    std::optional<std::string> suche(const std::string& name) const;
     // The names of every setting, in order.
-    std::vector<std::string> names() const;
+    std::vector<std::string> namen() const;
     // Differs after every change of the values, and between any two
     // objects: an answer derived from the values holds while it is equal.
     uint64_t stand() const { return stand_.load(std::memory_order_acquire); }

@@ -36,7 +36,7 @@ std::optional<int> settingNumber(HostLogService& log, const std::string& name, c
 
 } // namespace
 
-StandInHost& StandInHost::instance()
+StandInHost& StandInHost::instanz()
 {
     // Never destroyed: a plug-in's own statics may still log while the
     // process ends, after the host's statics would otherwise be gone.
@@ -46,7 +46,7 @@ StandInHost& StandInHost::instance()
 
 int einstellungAlsZahlOder(const std::string& text, const std::string& name, int fallback)
 {
-    return settingNumber(StandInHost::instance().logService(), name, text).value_or(fallback);
+    return settingNumber(StandInHost::instanz().protokolldienst(), name, text).value_or(fallback);
 }
 
 namespace {
@@ -73,11 +73,11 @@ void StandInHost::setDienstAngeboten(int id, bool offered)
 
 bool StandInHost::abgeschaltetLautText(int id)
 {
-    if (const auto off = settings_.find(kSettingDiensteAus)) {
+    if (const auto off = settings_.suche(kHostEinstellungDiensteAus)) {
         std::istringstream list(*off);
         std::string item;
         while (std::getline(list, item, ',')) {
-            if (settingNumber(log_, kSettingDiensteAus, item) == id) {
+            if (settingNumber(log_, kHostEinstellungDiensteAus, item) == id) {
                 return true;
             }
         }
@@ -106,7 +106,7 @@ std::optional<bool> StandInHost::abgeschaltetLaut(int id)
     const uint64_t stand = settings_.stand();
     if (gelesen.settings != &settings_ || gelesen.stand != stand) {
         gelesen = Gelesen{&settings_, stand, true, 0};
-        if (const auto off = settings_.find(kSettingDiensteAus)) {
+        if (const auto off = settings_.suche(kHostEinstellungDiensteAus)) {
             std::istringstream list(*off);
             std::string item;
             while (gelesen.brauchbar && std::getline(list, item, ',')) {
@@ -175,7 +175,7 @@ std::vector<std::string> StandInHost::gepruefteSchluessel()
     return {gepruefteSchluessel_.begin(), gepruefteSchluessel_.end()};
 }
 
-void StandInHost::reset()
+void StandInHost::setzeZurueck()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -184,9 +184,9 @@ void StandInHost::reset()
         fortschrittSenke_ = nullptr;
         gepruefteSchluessel_.clear();
     }
-    settings_.clear();
-    log_.setThreshold(tavik::plugin2::iface::kLogWarning);
-    log_.setFile("");
+    settings_.leere();
+    log_.setSchwelle(tavik::plugin2::iface::kLogWarning);
+    log_.setDatei("");
 }
 
 } // namespace tavik::host
@@ -208,7 +208,7 @@ public:
             value = *eigener;
             return 0;
         }
-        return StandInHost::instance().settings().getString(name, value);
+        return StandInHost::instanz().einstellungen().getString(name, value);
     }
 
     uint32_t getBool(const std::string& name, bool& value) override
@@ -216,7 +216,7 @@ public:
         if (const std::string* eigener = eigene(name)) {
             return tavik::host::Settings::alsWahrheitswert(*eigener, value);
         }
-        return StandInHost::instance().settings().getBool(name, value);
+        return StandInHost::instanz().einstellungen().getBool(name, value);
     }
 
 private:
@@ -231,57 +231,56 @@ private:
 
 SettingsService* makeSettings(HostContext*)
 {
-    StandInHost& host = StandInHost::instance();
+    StandInHost& host = StandInHost::instanz();
     if (!host.isDienstAngeboten(kServiceSettings)) return nullptr;
     static RequestSettings anfrageEinstellungen;
     if (const tavik::host::Request* anfrage = tavik::host::RequestScope::current();
         anfrage != nullptr && !anfrage->getSettings().empty()) {
         return &anfrageEinstellungen;
     }
-    return &host.settings();
+    return &host.einstellungen();
 }
 
 IFileSystemObject* makeFileSystemObject(HostContext*)
 {
-    return StandInHost::instance().isDienstAngeboten(kServiceFileSystem) ? new tavik::host::FileSystemObject()
-                                                                         : nullptr;
+    return StandInHost::instanz().isDienstAngeboten(kServiceFileSystem) ? new tavik::host::FileSystemObject() : nullptr;
 }
 
 ProgressReporter* makeProgressReporter(HostContext*)
 {
-    StandInHost& host = StandInHost::instance();
+    StandInHost& host = StandInHost::instanz();
     return host.isDienstAngeboten(kServiceProgress) ? new tavik::host::ProgressReporterImpl(host.fortschrittSenke())
                                                     : nullptr;
 }
 
 SchluesselCheck* makeSchluesselCheck(HostContext*)
 {
-    StandInHost& host = StandInHost::instance();
+    StandInHost& host = StandInHost::instanz();
     if (!host.isDienstAngeboten(kServiceSchluesselCheck)) {
         return nullptr;
     }
     int antwort = 0;
-    if (const auto text = host.settings().find(tavik::host::kSettingSchluesselCheckAntwort)) {
-        antwort = tavik::host::einstellungAlsZahlOder(*text, tavik::host::kSettingSchluesselCheckAntwort, 0);
+    if (const auto text = host.einstellungen().suche(tavik::host::kHostEinstellungSchluesselCheckAntwort)) {
+        antwort = tavik::host::einstellungAlsZahlOder(*text, tavik::host::kHostEinstellungSchluesselCheckAntwort, 0);
     }
     return new tavik::host::SchluesselCheckImpl(antwort);
 }
 
 IHersteller* makeHersteller(HostContext*)
 {
-    StandInHost& host = StandInHost::instance();
+    StandInHost& host = StandInHost::instanz();
     if (!host.isDienstAngeboten(kServiceHersteller)) {
         return nullptr;
     }
     bool antwort = true;
-    host.settings().getBool(tavik::host::kSettingHerstellerAntwort, antwort);
+    host.einstellungen().getBool(tavik::host::kHostEinstellungHerstellerAntwort, antwort);
     return new tavik::host::HerstellerImpl(antwort);
 }
 
 LogService* makeLogService()
 {
-    StandInHost& host = StandInHost::instance();
-    return host.isDienstAngeboten(kServiceLog) ? &host.logService() : nullptr;
+    StandInHost& host = StandInHost::instanz();
+    return host.isDienstAngeboten(kServiceLog) ? &host.protokolldienst() : nullptr;
 }
 
 template <class F>
@@ -294,7 +293,7 @@ FactoryFunc untyped(F factory)
 
 FactoryFunc getFactoryFuncById(int id)
 {
-    if (!StandInHost::instance().isDienstAngeboten(id)) {
+    if (!StandInHost::instanz().isDienstAngeboten(id)) {
         return nullptr;
     }
     switch (id) {

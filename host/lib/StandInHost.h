@@ -17,12 +17,13 @@
 namespace tavik::host {
 
 // Names of the settings through which the stand-in itself is configured.
-inline constexpr const char* kSettingSchluesselCheckAntwort = tavik::plugin2::iface::kEinstellungSchluesselCheckAntwort;
-inline constexpr const char* kSettingHerstellerAntwort = tavik::plugin2::iface::kEinstellungHerstellerAntwort;
+inline constexpr const char* kHostEinstellungSchluesselCheckAntwort =
+    tavik::plugin2::iface::kEinstellungSchluesselCheckAntwort;
+inline constexpr const char* kHostEinstellungHerstellerAntwort = tavik::plugin2::iface::kEinstellungHerstellerAntwort;
 // Comma-separated numbers of services the host does not offer, e.g. "6,7".
-inline constexpr const char* kSettingDiensteAus = tavik::plugin2::iface::kEinstellungDiensteAus;
+inline constexpr const char* kHostEinstellungDiensteAus = tavik::plugin2::iface::kEinstellungDiensteAus;
 // The largest declaration file the command-line host reads, in bytes.
-inline constexpr const char* kSettingMaxInputSize = tavik::plugin2::iface::kEinstellungMaxEingabe;
+inline constexpr const char* kHostEinstellungMaxEingabe = tavik::plugin2::iface::kEinstellungMaxEingabe;
 
 // A setting's text as a whole number, or the fallback (with a warning in
 // the host log) when it is none.
@@ -33,10 +34,10 @@ int einstellungAlsZahlOder(const std::string& text, const std::string& name, int
 // the program that loads it share this one object, as they share a host.
 class StandInHost {
 public:
-    static StandInHost& instance();
+    static StandInHost& instanz();
 
-    Settings& settings() { return settings_; }
-    HostLogService& logService() { return log_; }
+    Settings& einstellungen() { return settings_; }
+    HostLogService& protokolldienst() { return log_; }
 
     // A service that is not offered has no factory; a factory fetched
     // earlier answers null from then on.
@@ -56,12 +57,12 @@ public:
 
     // Everything back as after loading: offered services, settings, sinks,
     // threshold 3 to stderr.
-    void reset();
+    void setzeZurueck();
 
 private:
     StandInHost() = default;
 
-    // Whether the setting kSettingDiensteAus turns the service off, read
+    // Whether the setting kHostEinstellungDiensteAus turns the service off, read
     // from the text; nullopt when the text has items that are no numbers
     // (each read warns about them) or numbers beyond the ones kept in a
     // mask.

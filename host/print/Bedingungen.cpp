@@ -54,7 +54,7 @@ public:
         getParameter("operator", op);
         getParameter("wert", rechtsText);
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const double l = numberOr(linksText, nan), r = numberOr(rechtsText, nan);
+        const double l = zahlOder(linksText, nan), r = zahlOder(rechtsText, nan);
         if (l != l || r != r) return false;
         if (op == "<") return l < r;
         if (op == "<=") return l <= r;
@@ -73,7 +73,7 @@ public:
 
 } // namespace
 
-const p2::ObjectFactory& engineFactory()
+const p2::ObjectFactory& mitgebrachteKlassen()
 {
     static const p2::ObjectFactory* factory = [] {
         auto* f = new p2::ObjectFactory;

@@ -7,9 +7,9 @@ namespace tavik::print2 {
 
 namespace iface = tavik::plugin2::iface;
 
-void printLog(int level, const std::string& text)
+void protokolliere(int level, const std::string& text)
 {
-    tavik::host::StandInHost::instance().logService().log(level, text);
+    tavik::host::StandInHost::instanz().protokolldienst().log(level, text);
 }
 
 ObjectFactory::~ObjectFactory() = default;
@@ -72,13 +72,13 @@ void IteratorAttendant::beginUntersachbereich(FormatState*, FormatTemplateInstan
 void IteratorAttendant::endUntersachbereich(FormatState*, FormatTemplateInstanceAbstract*, int32_t) {}
 void IteratorAttendant::beginMziBereich(FormatState*, FormatTemplateInstanceAbstract*, int32_t) {}
 void IteratorAttendant::endMziBereich(FormatState*, FormatTemplateInstanceAbstract*, int32_t) {}
-void IteratorAttendant::onVariable(FormatState*, TextRecord) {}
-void IteratorAttendant::onText(FormatState*, TextRecord) {}
+void IteratorAttendant::beiVariable(FormatState*, Textpaar) {}
+void IteratorAttendant::beiText(FormatState*, Textpaar) {}
 void IteratorAttendant::beginSeitenkopf(FormatState*) {}
 void IteratorAttendant::endSeitenkopf(FormatState*) {}
 void IteratorAttendant::beginSeitenfuss(FormatState*) {}
 void IteratorAttendant::endSeitenfuss(FormatState*) {}
-void IteratorAttendant::onObjekt(FormatState*, BaseIntrusivePtr<BaseObject>) {}
+void IteratorAttendant::beiObjekt(FormatState*, BaseIntrusivePtr<BaseObject>) {}
 
 FormatConditionalAssignmentPredicate::~FormatConditionalAssignmentPredicate() = default;
 
@@ -106,7 +106,7 @@ bool FormatFixationExternalClass::exportDataField(FormatState* state, const std:
     const auto service = getDataSetService(state);
     BaseIntrusivePtr<DataField> field;
     if (!service || exportVariablen == nullptr || !service->findDataField(feldId, field)) {
-        if (!optional) printLog(3, "Feld " + feldId + " fuer die Variable " + variablenName + " nicht gefunden");
+        if (!optional) protokolliere(3, "Feld " + feldId + " fuer die Variable " + variablenName + " nicht gefunden");
         return false;
     }
     exportVariablen->setStringVariable(variablenName, prefix + field->getWert());

@@ -76,7 +76,7 @@ class FormatTemplateInstanceAbstract;
 class DataItemDataFieldFactory : public BaseObject {};
 
 // A pair of texts that some events carry.
-using TextRecord = std::pair<std::string, std::string>;
+using Textpaar = std::pair<std::string, std::string>;
 
 // What an attendant of the template renderer is told while the engine
 // walks the running data. Every hook does nothing by default.
@@ -101,13 +101,13 @@ public:
     virtual void endUntersachbereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t usb);
     virtual void beginMziBereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t mzi);
     virtual void endMziBereich(FormatState* state, FormatTemplateInstanceAbstract* instance, int32_t mzi);
-    virtual void onVariable(FormatState* state, TextRecord record);
-    virtual void onText(FormatState* state, TextRecord record);
+    virtual void beiVariable(FormatState* state, Textpaar record);
+    virtual void beiText(FormatState* state, Textpaar record);
     virtual void beginSeitenkopf(FormatState* state);
     virtual void endSeitenkopf(FormatState* state);
     virtual void beginSeitenfuss(FormatState* state);
     virtual void endSeitenfuss(FormatState* state);
-    virtual void onObjekt(FormatState* state, BaseIntrusivePtr<BaseObject> object);
+    virtual void beiObjekt(FormatState* state, BaseIntrusivePtr<BaseObject> object);
 
 protected:
     BaseIntrusivePtr<DataItemDataFieldFactory> dataFieldFactory_{new DataItemDataFieldFactory};
@@ -361,6 +361,6 @@ using tavik::print2::FormatConditionalAssignmentPredicate;
 }
 
 // A log line of the engine: through the host's log, level 1 to 4.
-void printLog(int level, const std::string& text);
+void protokolliere(int level, const std::string& text);
 
 } // namespace tavik::print2

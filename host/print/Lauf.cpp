@@ -13,17 +13,17 @@ namespace tavik::host::engine {
 
 namespace {
 
-constexpr const char* kEngineVersion = "2023, 5, 0, 1";
+constexpr const char* kDruckVersion = "2023, 5, 0, 1";
 // A template that nests conditional templates deeper than this is faulty.
 constexpr int kMaxTiefe = 16;
 constexpr double kMaxAbstand = 50;
 
-std::string attr(const ptree& node, const std::string& name, const std::string& fallback = {})
+std::string attribut(const ptree& node, const std::string& name, const std::string& fallback = {})
 {
     return node.get<std::string>("<xmlattr>." + name, fallback);
 }
 
-std::string trimmed(const std::string& text)
+std::string ohneRand(const std::string& text)
 {
     const auto a = text.find_first_not_of(" \t\r\n");
     if (a == std::string::npos) return {};
@@ -35,7 +35,7 @@ std::string trimmed(const std::string& text)
 // than nothing (a class's "platzDavor" may hold any text).
 double abstand(const std::string& text, double fallback)
 {
-    const double v = numberOr(text, fallback);
+    const double v = zahlOder(text, fallback);
     return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
@@ -47,17 +47,17 @@ bool istRendererKlasse(const std::string& name)
 } // namespace
 
 Lauf::Lauf(const ptree& root, p2::ObjectFactory* factory, iface::IPrintDaten* printDaten)
-    : root_(root), factory_(factory), printDaten_(printDaten),
+    : wurzel_(root), factory_(factory), printDaten_(printDaten),
       service_(std::make_shared<p2::DataSetServiceTavikDataImpl>(printDaten))
 {
-    state_.addService(p2::DataSetServiceTavikDataImpl::getDataSetServiceName(), service_);
+    zustand_.addService(p2::DataSetServiceTavikDataImpl::getDataSetServiceName(), service_);
 }
 
 p2::BaseIntrusivePtr<p2::BaseObject> Lauf::erzeuge(const std::string& klasse)
 {
     p2::BaseIntrusivePtr<p2::BaseObject> obj;
     if (factory_ != nullptr) obj = factory_->create(klasse);
-    if (!obj) obj = engineFactory().create(klasse);
+    if (!obj) obj = mitgebrachteKlassen().create(klasse);
     if (!obj) throw LaufFehler{"Die Klasse '" + klasse + "' ist nicht registriert"};
     return obj;
 }
@@ -65,17 +65,17 @@ p2::BaseIntrusivePtr<p2::BaseObject> Lauf::erzeuge(const std::string& klasse)
 void Lauf::globaleVariablen(int druckmodus, const std::string& betriebsmodus, const iface::KeyValueList& infos)
 {
     p2::BaseIntrusivePtr<p2::FormatStateVariables> g;
-    state_.getVariables(g, p2::FormatState::GLOBAL);
+    zustand_.getVariables(g, p2::FormatState::GLOBAL);
     for (const auto& [key, value] : infos) g->setStringVariable(key, value);
-    for (const auto& [name, node] : root_) {
+    for (const auto& [name, node] : wurzel_) {
         if (name == "variablen")
             for (const auto& [n, v] : node)
-                if (n == "variable") vorlagenText(*g, attr(v, "varname"), attr(v, "varstringwert"));
+                if (n == "variable") vorlagenText(*g, attribut(v, "varname"), attribut(v, "varstringwert"));
         if (name == "textschluessel")
             for (const auto& [n, v] : node)
-                if (n == "text") vorlagenText(*g, attr(v, "schluessel"), trimmed(v.data()));
+                if (n == "text") vorlagenText(*g, attribut(v, "schluessel"), ohneRand(v.data()));
     }
-    g->setStringVariable("tavik.print.tavikPrintVersion", kEngineVersion);
+    g->setStringVariable("tavik.print.tavikPrintVersion", kDruckVersion);
     if (!betriebsmodus.empty()) g->setStringVariable("tavik.betriebsmodus", betriebsmodus);
     g->setIntVariable(p2::getTAVIKPRINT2_CONTEXT_PRINT_MODE(), druckmodus);
 }
@@ -91,14 +91,14 @@ void Lauf::komponenten()
     std::map<std::string, p2::BaseIntrusivePtr<p2::IteratorAttendant>> nachName;
     std::string benutzt;
     int32_t id = 0;
-    for (const auto& [name, node] : root_) {
+    for (const auto& [name, node] : wurzel_) {
         if (name != "komponenten") continue;
         for (const auto& [n, k] : node) {
             if (n != "komponente") continue;
-            const std::string klasse = attr(k, "klassenname");
+            const std::string klasse = attribut(k, "klassenname");
             p2::BaseIntrusivePtr<p2::SimplyTypedMap> vars(new p2::SimplyTypedMap);
             for (const auto& [vn, v] : k)
-                if (vn == "variable") vars->setStringVariable(attr(v, "varname"), attr(v, "varstringwert"));
+                if (vn == "variable") vars->setStringVariable(attribut(v, "varname"), attribut(v, "varstringwert"));
             if (istRendererKlasse(klasse)) {
                 vars->getStringVariable("benutzeKomponenten", benutzt);
                 continue;
@@ -106,7 +106,7 @@ void Lauf::komponenten()
             auto obj = erzeuge(klasse);
             auto comp = p2::dynamicPointerCast<p2::XMLConfigComponent>(obj);
             if (!comp) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Komponente"};
-            comp->setName(attr(k, "name", klasse));
+            comp->setName(attribut(k, "name", klasse));
             comp->setId(++id);
             comp->setVariables(vars);
             if (auto att = p2::dynamicPointerCast<p2::IteratorAttendant>(comp)) {
@@ -127,29 +127,30 @@ void Lauf::komponenten()
 std::map<std::string, std::string> Lauf::fixierung()
 {
     std::map<std::string, std::string> exportiert;
-    for (const auto& [name, node] : root_) {
-        if (name != "fixierungen" || attr(node, "typ") != "PDF") continue;
+    for (const auto& [name, node] : wurzel_) {
+        if (name != "fixierungen" || attribut(node, "typ") != "PDF") continue;
         for (const auto& [n, f] : node) {
             if (n != "fixierungsklasse") continue;
-            const std::string klasse = attr(f, "klassenname");
+            const std::string klasse = attribut(f, "klassenname");
             auto fix = p2::dynamicPointerCast<p2::FormatFixationExternalClass>(erzeuge(klasse));
             if (!fix) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Fixierungsklasse"};
             p2::SimplyTypedMap fixVars, exportVars;
             for (const auto& [vn, v] : f)
-                if (vn == "variable") fixVars.setStringVariable(attr(v, "varname"), attr(v, "varstringwert"));
+                if (vn == "variable") fixVars.setStringVariable(attribut(v, "varname"), attribut(v, "varstringwert"));
             std::vector<std::string> liste;
-            p2::PrintUtil_splitStringX(attr(f, "exportvariablen"), ",", liste);
-            fix->evaluate(&state_, std::list<std::string>(liste.begin(), liste.end()), &fixVars, &exportVars);
-            fix->postEvaluate(&state_);
+            p2::PrintUtil_splitStringX(attribut(f, "exportvariablen"), ",", liste);
+            fix->evaluate(&zustand_, std::list<std::string>(liste.begin(), liste.end()), &fixVars, &exportVars);
+            fix->postEvaluate(&zustand_);
             p2::BaseIntrusivePtr<p2::FormatStateVariables> g;
-            state_.getVariables(g, p2::FormatState::GLOBAL);
+            zustand_.getVariables(g, p2::FormatState::GLOBAL);
             for (const auto& e : exportVars.getEntryInfoIterator()) {
                 g->addEntry(e);
                 exportiert[e->getName()] = e->getText();
             }
             for (const auto& v : liste)
                 if (!exportVars.hasVariable(v))
-                    p2::printLog(3, "Die Fixierungsklasse " + klasse + " hat die Variable " + v + " nicht exportiert");
+                    p2::protokolliere(3, "Die Fixierungsklasse " + klasse + " hat die Variable " + v +
+                                             " nicht exportiert");
         }
     }
     return exportiert;
@@ -174,7 +175,7 @@ std::string Lauf::ersetze(const std::string& text, int tiefe)
             if (tiefe < kMaxTiefe) out += ersetze(eigen->second, tiefe + 1);
         } else {
             std::string wert;
-            readVariable(state_, name, wert);
+            readVariable(zustand_, name, wert);
             out += wert;
         }
         pos = b + 1;
@@ -185,28 +186,28 @@ std::string Lauf::ersetze(const std::string& text, int tiefe)
 bool Lauf::gesetzt(const std::string& variable)
 {
     std::string wert;
-    return variable.empty() || (readVariable(state_, variable, wert) && !wert.empty());
+    return variable.empty() || (readVariable(zustand_, variable, wert) && !wert.empty());
 }
 
 bool Lauf::pruefe(const ptree& bedingung)
 {
-    const std::string klasse = attr(bedingung, "auswerten");
+    const std::string klasse = attribut(bedingung, "auswerten");
     auto pred = p2::dynamicPointerCast<p2::FormatConditionalAssignmentPredicate>(erzeuge(klasse));
     if (!pred) throw LaufFehler{"Die Klasse '" + klasse + "' ist keine Bedingung"};
     std::map<std::string, std::string> parameter;
     for (const auto& [n, p] : bedingung)
-        if (n == "parameter") parameter[attr(p, "name")] = attr(p, "wert");
+        if (n == "parameter") parameter[attribut(p, "name")] = attribut(p, "wert");
     pred->setParameters(parameter);
-    return pred->evaluate(&state_);
+    return pred->evaluate(&zustand_);
 }
 
 const ptree* Lauf::bedingteVorlage(const std::string& name)
 {
     if (vorlagen_.empty())
-        for (const auto& [n, node] : root_)
+        for (const auto& [n, node] : wurzel_)
             if (n == "bedingtevorlagen")
                 for (const auto& [vn, v] : node)
-                    if (vn == "bedingtevorlage") vorlagen_[attr(v, "name")] = &v;
+                    if (vn == "bedingtevorlage") vorlagen_[attribut(v, "name")] = &v;
     const auto it = vorlagen_.find(name);
     if (it == vorlagen_.end()) throw LaufFehler{"Die bedingte Vorlage '" + name + "' fehlt"};
     return it->second;
@@ -217,37 +218,37 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
     if (tiefe > kMaxTiefe) throw LaufFehler{"Die bedingten Vorlagen sind zu tief verschachtelt"};
     for (const auto& [n, c] : node) {
         if (n == "zeile") {
-            if (!gesetzt(attr(c, "wenn"))) continue;
+            if (!gesetzt(attribut(c, "wenn"))) continue;
             PdfZeile z = neueZeile();
-            z.abstandVor = abstand(ersetze(attr(c, "abstand", "0")), 0);
-            z.mitNaechster = attr(c, "zusammen") == "ja";
-            z.teilen = attr(c, "teilen") == "ja";
+            z.abstandVor = abstand(ersetze(attribut(c, "abstand", "0")), 0);
+            z.mitNaechster = attribut(c, "zusammen") == "ja";
+            z.teilen = attribut(c, "teilen") == "ja";
             for (const auto& [sn, s] : c) {
-                if (sn != "spalte" || !gesetzt(attr(s, "wenn"))) continue;
+                if (sn != "spalte" || !gesetzt(attribut(s, "wenn"))) continue;
                 PdfZelle zelle;
-                zelle.x = numberOr(attr(s, "x", "15"), 15);
-                zelle.breite = numberOr(attr(s, "breite", "180"), 180);
-                const std::string a = attr(s, "ausrichtung", "links");
+                zelle.x = zahlOder(attribut(s, "x", "15"), 15);
+                zelle.breite = zahlOder(attribut(s, "breite", "180"), 180);
+                const std::string a = attribut(s, "ausrichtung", "links");
                 zelle.ausrichtung = a == "rechts" ? PdfZelle::RECHTS : a == "mitte" ? PdfZelle::MITTE : PdfZelle::LINKS;
-                zelle.schrift = attr(s, "schrift", "normal");
+                zelle.schrift = attribut(s, "schrift", "normal");
                 zelle.text = zellenText(s);
                 z.zellen.push_back(std::move(zelle));
             }
             bool leer = true;
             for (const auto& zelle : z.zellen) leer = leer && zelle.text.empty();
-            if (!leer || attr(c, "auchLeer") == "ja") out.push_back(std::move(z));
+            if (!leer || attribut(c, "auchLeer") == "ja") out.push_back(std::move(z));
         } else if (n == "linie") {
             PdfZeile z = neueZeile();
             z.linie = true;
-            z.abstandVor = abstand(attr(c, "abstand", "1"), 1);
+            z.abstandVor = abstand(attribut(c, "abstand", "1"), 1);
             out.push_back(z);
         } else if (n == "leer") {
             PdfZeile z = neueZeile();
-            z.abstandVor = abstand(attr(c, "hoehe", "3"), 3);
+            z.abstandVor = abstand(attribut(c, "hoehe", "3"), 3);
             z.zellen.push_back(PdfZelle{});
             out.push_back(z);
         } else if (n == "vorlage") {
-            vorlage(attr(c, "name"), out, tiefe + 1);
+            vorlage(attribut(c, "name"), out, tiefe + 1);
         } else if (n == "zusammen") {
             // The group's rows stay on one page; with mitVorigem the
             // group stays with the row before it as well.
@@ -255,20 +256,20 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
             inhalt(c, out, tiefe + 1);
             if (out.size() == anfang) continue;
             for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
-            if (attr(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
+            if (attribut(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
         }
     }
 }
 
 std::string Lauf::zellenText(const ptree& spalte)
 {
-    const std::string eigen = trimmed(ersetze(spalte.data()));
+    const std::string eigen = ohneRand(ersetze(spalte.data()));
     if (spalte.count("teil") == 0) return eigen;
-    const std::string trenner = attr(spalte, "trenner", " ");
+    const std::string trenner = attribut(spalte, "trenner", " ");
     std::string teile;
     for (const auto& [n, t] : spalte) {
-        if (n != "teil" || !gesetzt(attr(t, "wenn"))) continue;
-        const std::string teil = trimmed(ersetze(t.data()));
+        if (n != "teil" || !gesetzt(attribut(t, "wenn"))) continue;
+        const std::string teil = ohneRand(ersetze(t.data()));
         if (!teil.empty()) teile += (teile.empty() ? "" : trenner) + teil;
     }
     if (eigen.empty() || teile.empty()) return eigen + teile;
@@ -300,7 +301,7 @@ void Lauf::laufdaten(Zeilen& out)
 {
     for (const auto& e : service_->getEintraege()) nachName_[e.id->getName()].push_back(&e);
     int32_t nummer = 0;
-    for (const auto& [n, node] : root_) {
+    for (const auto& [n, node] : wurzel_) {
         if (n != "laufdaten") continue;
         for (const auto& [vn, v] : node)
             if (vn == "vordruck") vordruck(v, ++nummer, out);
@@ -310,7 +311,7 @@ void Lauf::laufdaten(Zeilen& out)
 const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& Lauf::eintraege(const ptree& feld)
 {
     static const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*> keine;
-    const std::string nr = attr(feld, "nr");
+    const std::string nr = attribut(feld, "nr");
     auto it = pfade_.find(nr);
     if (it == pfade_.end()) {
         std::string pfad;
@@ -337,19 +338,19 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     for (const ptree* f : felder)
         for (const auto* e : eintraege(*f)) usbs.insert(e->id->getUsb());
     if (usbs.empty()) return;
-    const bool proUsb = attr(v, "untersachbereich") == "ja";
+    const bool proUsb = attribut(v, "untersachbereich") == "ja";
     if (!proUsb) usbs = {INT32_MIN};
     // Lives on the stack: the attendants get it by plain pointer only.
-    p2::FormatTemplateInstanceAbstract instanz(attr(v, "name"));
+    p2::FormatTemplateInstanceAbstract instanz(attribut(v, "name"));
     for (int32_t usb : usbs) {
-        state_.pushContext(false);
-        for (auto& a : attendants_) a->beginVordruck(&state_, &instanz, nummer);
+        zustand_.pushContext(false);
+        for (auto& a : attendants_) a->beginVordruck(&zustand_, &instanz, nummer);
         if (proUsb)
-            for (auto& a : attendants_) a->beginUntersachbereich(&state_, &instanz, usb);
-        setLocal("vordruck.titel", ersetze(attr(v, "titel")));
+            for (auto& a : attendants_) a->beginUntersachbereich(&zustand_, &instanz, usb);
+        setLokal("vordruck.titel", ersetze(attribut(v, "titel")));
         Instanz eigene;
-        eigene.name = attr(v, "name");
-        eigene.kopftitel = ersetze(attr(v, "kopftitel", attr(v, "titel")));
+        eigene.name = attribut(v, "name");
+        eigene.kopftitel = ersetze(attribut(v, "kopftitel", attribut(v, "titel")));
         aktuellerVordruck_ = static_cast<int>(instanzen_.size());
         if (const auto fort = v.get_child_optional("fortsetzung")) inhalt(*fort, eigene.fortsetzung, 0);
         instanzen_.push_back(std::move(eigene));
@@ -357,12 +358,12 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
         if (const auto kopf = v.get_child_optional("kopf")) inhalt(*kopf, out, 0);
         for (const auto& [n, b] : v)
             if (n == "block") block(b, instanz, usb, proUsb, out);
-        if (out.size() > anfang && attr(v, "neueSeite") == "ja") out[anfang].neueSeite = true;
+        if (out.size() > anfang && attribut(v, "neueSeite") == "ja") out[anfang].neueSeite = true;
         aktuellerVordruck_ = -1;
         if (proUsb)
-            for (auto& a : attendants_) a->endUntersachbereich(&state_, &instanz, usb);
-        for (auto& a : attendants_) a->endVordruck(&state_, &instanz, nummer);
-        state_.popContext();
+            for (auto& a : attendants_) a->endUntersachbereich(&zustand_, &instanz, usb);
+        for (auto& a : attendants_) a->endVordruck(&zustand_, &instanz, nummer);
+        zustand_.popContext();
     }
 }
 
@@ -379,9 +380,9 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     for (const ptree* f : felder)
         for (const auto* e : eintraege(*f)) daten = daten || passt(*e, usb, proUsb);
     if (!daten) return;
-    state_.pushContext(false);
-    for (auto& a : attendants_) a->beginBlock(&state_);
-    setLocal("block.titel", ersetze(attr(b, "titel")));
+    zustand_.pushContext(false);
+    for (auto& a : attendants_) a->beginBlock(&zustand_);
+    setLokal("block.titel", ersetze(attribut(b, "titel")));
     // Every block is a section of its own, with or without a head for the
     // pages it continues on.
     Zeilen fortsetzung;
@@ -402,19 +403,19 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
                 if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
             // A field without a value leaves nothing between its neighbours.
             if (out.size() == vorher) continue;
-            const std::string zeile = attr(c, "vordruckzeile");
+            const std::string zeile = attribut(c, "vordruckzeile");
             if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out[vorher - 1].mitNaechster = true;
             zeileDavor = zeile;
         } else if (n == "mzi") {
             const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
-            if (out.size() > vorher && nachFeld == vorher && attr(c, "mitVorigem") == "ja")
+            if (out.size() > vorher && nachFeld == vorher && attribut(c, "mitVorigem") == "ja")
                 for (std::size_t k = vorher - 1; k + 1 < ersteZeile; ++k) out[k].mitNaechster = true;
         }
         nachFeld = n == "feld" && out.size() > vorher ? out.size() : std::string::npos;
     }
     aktuellerAbschnitt_ = -1;
-    for (auto& a : attendants_) a->endBlock(&state_);
-    state_.popContext();
+    for (auto& a : attendants_) a->endBlock(&zustand_);
+    zustand_.popContext();
 }
 
 std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
@@ -430,15 +431,15 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
     for (int32_t z : zeilen) {
         // The fields of one position stay together.
         const std::size_t anfang = out.size();
-        state_.pushContext(false);
-        for (auto& a : attendants_) a->beginMziBereich(&state_, &instanz, z);
+        zustand_.pushContext(false);
+        for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
         for (const auto& [n, f] : m)
             if (n == "feld")
                 for (const auto* e : eintraege(f))
                     if (passt(*e, usb, proUsb) && !e->id->getIndices().empty() && e->id->getIndices().back() == z)
                         feld(f, *e, z, instanz, out);
-        for (auto& a : attendants_) a->endMziBereich(&state_, &instanz, z);
-        state_.popContext();
+        for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, z);
+        zustand_.popContext();
         for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
         if (z == *zeilen.begin()) ersteZeile = out.size();
     }
@@ -448,53 +449,53 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
 void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
                 p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out)
 {
-    state_.pushContext(true);
+    zustand_.pushContext(true);
     if (const auto attrs = f.get_child_optional("<xmlattr>"))
         for (const auto& [name, wert] : *attrs)
-            if (name != "layout") setLocal(name, wert.data());
+            if (name != "layout") setLokal(name, wert.data());
     p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(e, mzi));
     service_->setCurrentDataField(df);
-    for (auto& a : attendants_) a->beginFeld(&state_, &instanz, df);
+    for (auto& a : attendants_) a->beginFeld(&zustand_, &instanz, df);
     const std::size_t vorher = out.size();
-    vorlage(attr(f, "layout", "spaltenformat_3_links"), out, 1);
+    vorlage(attribut(f, "layout", "spaltenformat_3_links"), out, 1);
     if (out.size() > vorher) out.back().feldzeile = true;
-    for (auto& a : attendants_) a->endFeld(&state_, &instanz, df);
+    for (auto& a : attendants_) a->endFeld(&zustand_, &instanz, df);
     service_->setCurrentDataField({});
-    state_.popContext();
+    zustand_.popContext();
 }
 
-void Lauf::setLocal(const std::string& name, const std::string& value)
+void Lauf::setLokal(const std::string& name, const std::string& value)
 {
     p2::BaseIntrusivePtr<p2::FormatStateVariables> l;
-    if (state_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, value);
+    if (zustand_.getVariables(l, p2::FormatState::LOCAL)) l->setStringVariable(name, value);
 }
 
 Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, int vordruck)
 {
     Zeilen out;
-    state_.pushContext(false);
-    setLocal("seite.nummer", std::to_string(seite));
-    setLocal("seite.anzahl", std::to_string(anzahl));
+    zustand_.pushContext(false);
+    setLokal("seite.nummer", std::to_string(seite));
+    setLokal("seite.anzahl", std::to_string(anzahl));
     const bool mitVordruck = vordruck >= 0 && vordruck < static_cast<int>(instanzen_.size());
-    setLocal("seite.vordruck", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel : std::string());
-    setLocal("seite.vordruck.name", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].name : std::string());
-    for (const auto& [n, node] : root_) {
+    setLokal("seite.vordruck", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].kopftitel : std::string());
+    setLokal("seite.vordruck.name", mitVordruck ? instanzen_[static_cast<std::size_t>(vordruck)].name : std::string());
+    for (const auto& [n, node] : wurzel_) {
         if (n != "seite") continue;
         for (const auto& [bn, b] : node) {
             if (bn != element) continue;
-            const std::string welche = attr(b, "seiten", "alle");
+            const std::string welche = attribut(b, "seiten", "alle");
             const bool gilt = welche == "alle" || (welche == "erste" && seite == 1) ||
                               (welche == "folgende" && seite > 1) || (welche == "letzte" && seite == anzahl);
             if (gilt) inhalt(b, out, 0);
         }
     }
-    state_.popContext();
+    zustand_.popContext();
     return out;
 }
 
 void Lauf::abschnitt(const std::string& name, Zeilen& out)
 {
-    for (const auto& [n, node] : root_) {
+    for (const auto& [n, node] : wurzel_) {
         if (n != name) continue;
         const std::size_t anfang = out.size();
         // With a kopftitel the section's rows are an instance of their own,
@@ -505,7 +506,7 @@ void Lauf::abschnitt(const std::string& name, Zeilen& out)
         }
         inhalt(node, out, 0);
         aktuellerVordruck_ = -1;
-        if (out.size() > anfang && attr(node, "neueSeite") == "ja") out[anfang].neueSeite = true;
+        if (out.size() > anfang && attribut(node, "neueSeite") == "ja") out[anfang].neueSeite = true;
     }
 }
 

@@ -30,7 +30,7 @@ class Lauf {
 public:
     Lauf(const ptree& root, p2::ObjectFactory* factory, iface::IPrintDaten* printDaten);
 
-    p2::FormatState& state() { return state_; }
+    p2::FormatState& zustand() { return zustand_; }
 
     p2::BaseIntrusivePtr<p2::BaseObject> erzeuge(const std::string& klasse);
 
@@ -93,7 +93,7 @@ public:
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
 
     // Sets a variable of the innermost context.
-    void setLocal(const std::string& name, const std::string& value);
+    void setLokal(const std::string& name, const std::string& value);
 
     // The rows of a page's header or footer for the page (1-based) of n,
     // on which the form instance vordruck (-1: none) stands.
@@ -116,11 +116,11 @@ public:
     const std::vector<Zeilen>& abschnitte() const { return abschnitte_; }
 
 private:
-    const ptree& root_;
+    const ptree& wurzel_;
     p2::ObjectFactory* factory_;
     iface::IPrintDaten* printDaten_;
     std::shared_ptr<p2::DataSetServiceTavikDataImpl> service_;
-    p2::FormatState state_;
+    p2::FormatState zustand_;
     std::vector<p2::BaseIntrusivePtr<p2::IteratorAttendant>> attendants_;
     std::map<std::string, const ptree*> vorlagen_;
     std::map<std::string, std::string> pfade_;

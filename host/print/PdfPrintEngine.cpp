@@ -48,12 +48,12 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         std::istringstream in(vorlage);
         boost::property_tree::read_xml(in, doc);
     } catch (const std::exception& e) {
-        p2::printLog(4, std::string("Die Druckvorlage ist kein lesbares XML: ") + e.what());
+        p2::protokolliere(4, std::string("Die Druckvorlage ist kein lesbares XML: ") + e.what());
         return kDruckFehler;
     }
     const auto root = doc.get_child_optional("tavikprint");
     if (!root) {
-        p2::printLog(4, "Die Druckvorlage hat kein Wurzelelement 'tavikprint'");
+        p2::protokolliere(4, "Die Druckvorlage hat kein Wurzelelement 'tavikprint'");
         return kDruckFehler;
     }
     iface::ProcessingEnvironment* env = request != nullptr ? request->getEnvironment() : nullptr;
@@ -66,7 +66,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         lauf.komponenten();
         ergebnis.variablen = lauf.fixierung();
         p2::BaseIntrusivePtr<p2::FormatStateVariables> g;
-        lauf.state().getVariables(g, p2::FormatState::GLOBAL);
+        lauf.zustand().getVariables(g, p2::FormatState::GLOBAL);
         for (const auto& e : g->getEntryInfoIterator())
             if (e->getName().rfind("export.", 0) == 0) ergebnis.variablen[e->getName()] = e->getText();
 
@@ -80,7 +80,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
                                            : std::string();
         const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         if (env != nullptr && env->isOhnePdfDatei() != 0) {
-            p2::printLog(2, "Kein PDF angefordert: der Druck wird nur aufbereitet");
+            p2::protokolliere(2, "Kein PDF angefordert: der Druck wird nur aufbereitet");
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
@@ -89,8 +89,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         try {
             datei.emplace(pfad);
         } catch (const DateiFehler& e) {
-            p2::printLog(4, "Das PDF " + tavik::util::displayText(pfad) +
-                                " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+            p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
+                                     " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
             return kDruckFehler;
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
@@ -99,24 +99,24 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
-            p2::printLog(4,
-                         "Das PDF " + tavik::util::displayText(pfad) + " konnte nicht geschrieben werden: " + fehler);
+            p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
+                                     " konnte nicht geschrieben werden: " + fehler);
             return kDruckFehler;
         }
         datei->commit();
         ergebnis.pdfPfad = pfad;
         ergebnis.seiten = anzahl;
-        p2::printLog(2,
-                     "PDF geschrieben: " + tavik::util::displayText(pfad) + " (" + std::to_string(anzahl) + " Seiten)");
+        p2::protokolliere(2, "PDF geschrieben: " + tavik::util::displayText(pfad) + " (" + std::to_string(anzahl) +
+                                 " Seiten)");
     } catch (const p2::PrintException& e) {
-        p2::printLog(4, "Druck abgebrochen: " + e.getMessage() + " (" + e.getSourceFile() + ":" +
-                            std::to_string(e.getLine()) + ")");
+        p2::protokolliere(4, "Druck abgebrochen: " + e.getMessage() + " (" + e.getSourceFile() + ":" +
+                                 std::to_string(e.getLine()) + ")");
         return kDruckFehler;
     } catch (const LaufFehler& e) {
-        p2::printLog(4, "Druck abgebrochen: " + e.text);
+        p2::protokolliere(4, "Druck abgebrochen: " + e.text);
         return kDruckFehler;
     } catch (const DateiFehler& e) {
-        p2::printLog(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+        p2::protokolliere(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

@@ -6,7 +6,7 @@ namespace tavik::host::engine {
 
 namespace p2 = tavik::print2;
 
-double numberOr(const std::string& text, double fallback)
+double zahlOder(const std::string& text, double fallback)
 {
     try {
         std::size_t used = 0;

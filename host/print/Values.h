@@ -7,7 +7,7 @@
 namespace tavik::host::engine {
 
 // The number the text begins with, else fallback.
-double numberOr(const std::string& text, double fallback);
+double zahlOder(const std::string& text, double fallback);
 
 // Reads a variable of the innermost context, else of the global store.
 bool readVariable(tavik::print2::FormatState& state, const std::string& name, std::string& out);

@@ -31,13 +31,13 @@ TEST(ZopLoggerAdapter, PrefixesEveryLineAndChoosesTheLevel)
     const std::vector<std::pair<int, std::string>> erwartet{
         {3, "ZOP  abc"}, {0, "ZOP  d"}, {1, "ZOP  i"},       {1, "ZOP  r"},
         {4, "ZOP  e"},   {4, "ZOP  f"}, {1, "ZOP  " + lang}, {1, "ZOP  nach der langen Zeile"}};
-    EXPECT_EQ(log.lines(), erwartet);
+    EXPECT_EQ(log.zeilen(), erwartet);
 }
 
 TEST(ZopLoggerAdapter, DebugFollowsTheHostsLoggingOption)
 {
-    auto& host = tavik::host::StandInHost::instance();
-    host.reset();
+    auto& host = tavik::host::StandInHost::instanz();
+    host.setzeZurueck();
     {
         ZopLoggerAdapter logger(nullptr);
         EXPECT_FALSE(logger.isDebugEnabled());
@@ -46,17 +46,17 @@ TEST(ZopLoggerAdapter, DebugFollowsTheHostsLoggingOption)
         EXPECT_TRUE(logger.isWarningEnabled());
         EXPECT_TRUE(logger.isErrorEnabled());
         EXPECT_TRUE(logger.isFatalEnabled());
-        host.settings().set(ZopLoggerAdapter::kLogOption, "true");
+        host.einstellungen().set(ZopLoggerAdapter::kLogOption, "true");
         EXPECT_TRUE(logger.isDebugEnabled());
         EXPECT_TRUE(logger.isRuleTraced());
-        host.settings().set(ZopLoggerAdapter::kLogOption, "kein Wahrheitswert");
+        host.einstellungen().set(ZopLoggerAdapter::kLogOption, "kein Wahrheitswert");
         EXPECT_FALSE(logger.isDebugEnabled());
     }
-    host.settings().set(ZopLoggerAdapter::kLogOption, "true");
+    host.einstellungen().set(ZopLoggerAdapter::kLogOption, "true");
     host.setDienstAngeboten(tavik::plugin2::iface::kServiceSettings, false);
     ZopLoggerAdapter ohneEinstellungen(nullptr);
     EXPECT_FALSE(ohneEinstellungen.isDebugEnabled());
-    host.reset();
+    host.setzeZurueck();
 }
 
 namespace {
@@ -118,12 +118,12 @@ TEST(CheckBescheid, OnlyExactlyJaHolds)
         EXPECT_EQ(bescheid(&erkl), erwartet) << text;
     }
     int weder = 0;
-    for (const auto& t : log.texts())
+    for (const auto& t : log.texte())
         if (t == "Attribut bescheid im Vorsatz-Element Rueckuebermittlung ist weder gleich ja noch gleich nein")
             ++weder;
     EXPECT_EQ(weder, 2);
 
     ZOPDaten block("");
     EXPECT_FALSE(bescheid(&block));
-    EXPECT_TRUE(log.contains("Nutzdaten liegen nicht im erwarteten Format vor"));
+    EXPECT_TRUE(log.enthaelt("Nutzdaten liegen nicht im erwarteten Format vor"));
 }

@@ -82,7 +82,7 @@ TEST(AnreichernDrucksteuernummer, OnlyForADeliveredTaxNumber)
     tavik::host::Protokollmitschnitt log;
     ohne.run(step);
     EXPECT_FALSE(ohne.erkl.hasWert(druck));
-    EXPECT_TRUE(log.texts().empty());
+    EXPECT_TRUE(log.texte().empty());
 
     Lauf mit;
     mit.erkl.addWert(stnr, "9198012345670");
@@ -93,7 +93,7 @@ TEST(AnreichernDrucksteuernummer, OnlyForADeliveredTaxNumber)
     falsch.erkl.addWert(stnr, "123");
     falsch.run(step);
     EXPECT_FALSE(falsch.erkl.hasWert(druck));
-    EXPECT_TRUE(log.contains("Erzeugung der landesspezifischen Drucksteuernummer fehlgeschlagen."));
+    EXPECT_TRUE(log.enthaelt("Erzeugung der landesspezifischen Drucksteuernummer fehlgeschlagen."));
 }
 
 TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutErrors)
@@ -152,7 +152,7 @@ TEST(EUEROrdnungsmerkmal, JoinsRecipientKindOfBusinessPeriodAndTeleNummer)
     const std::vector<std::string> erwartet{"Ordnungsmerkmal: Zeitraum ist nicht 4 Zeichen lang",
                                             "Ordnungsmerkmal: Telenummer wurde nicht generiert"};
     std::vector<std::string> ordnung;
-    for (const auto& t : log.texts())
+    for (const auto& t : log.texte())
         if (t.rfind("Ordnungsmerkmal:", 0) == 0) ordnung.push_back(t);
     EXPECT_EQ(ordnung, erwartet);
 }

@@ -83,9 +83,9 @@ struct Lauf {
     fake::Result result;
     fake::Services services;
 
-    Lauf() { StandInHost().reset(); }
-    ~Lauf() { StandInHost().reset(); }
-    static tavik::host::StandInHost& StandInHost() { return tavik::host::StandInHost::instance(); }
+    Lauf() { StandInHost().setzeZurueck(); }
+    ~Lauf() { StandInHost().setzeZurueck(); }
+    static tavik::host::StandInHost& StandInHost() { return tavik::host::StandInHost::instanz(); }
 
     uint32_t process()
     {
@@ -107,12 +107,12 @@ TEST(EUERChain, ValidDeclarationRunsEveryStepAndIsEnriched)
     EXPECT_TRUE(lauf.result.nutzdatenFehler.empty());
 
     std::vector<std::string> composites;
-    for (const auto& t : log.texts())
+    for (const auto& t : log.texte())
         if (t.rfind("Beginne Verarbeitung von ", 0) == 0) composites.push_back(t.substr(25));
     const std::vector<std::string> erwartet{"EUER-Verarbeitung", "Allgemeiner Vorsatz-Check",
                                             "Spezielle Vorsatz-Checks fuer die EUER", "Anreicherungen für die EUER"};
     EXPECT_EQ(composites, erwartet);
-    EXPECT_EQ(log.texts().back(), "Beende Verarbeitung von EUER-Verarbeitung");
+    EXPECT_EQ(log.texte().back(), "Beende Verarbeitung von EUER-Verarbeitung");
 
     EXPECT_EQ(erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false)), "9198");
     EXPECT_EQ(erkl.getTeleNummer().size(), 3u);
@@ -202,7 +202,7 @@ TEST(EUERDataProcessingService, EachCallRunsAChainOfItsOwn)
         gueltig(erkl);
         tavik::host::Protokollmitschnitt log;
         const uint32_t code = service.process(&request, &services, &result);
-        return Antwort{code, log.lines(), result.fehler.size(),
+        return Antwort{code, log.zeilen(), result.fehler.size(),
                        erkl.getWert(ZOPIdentifier("/EUER/Allgemein/Bundesfinanzamtsnummer", false)),
                        result.fehler.empty() ? std::string("-") : result.fehler.front().zeile};
     };

@@ -22,8 +22,8 @@ using Dialekt = ErklaerungssteuerReader::Dialekt;
 
 class StandInHostTest : public ::testing::Test {
 protected:
-    void SetUp() override { tavik::host::StandInHost::instance().reset(); }
-    void TearDown() override { tavik::host::StandInHost::instance().reset(); }
+    void SetUp() override { tavik::host::StandInHost::instanz().setzeZurueck(); }
+    void TearDown() override { tavik::host::StandInHost::instanz().setzeZurueck(); }
 };
 
 // The warnings (level 3) a document gives, each without its position.
@@ -33,7 +33,7 @@ std::vector<std::string> warnungen(const std::string& xml, Dialekt dialekt)
     const auto gelesen = tavik::testing::lese(xml, dialekt);
     EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     std::vector<std::string> texte;
-    for (const auto& [level, text] : mitschnitt.lines()) {
+    for (const auto& [level, text] : mitschnitt.zeilen()) {
         if (level != 3) {
             continue;
         }
@@ -144,7 +144,7 @@ TEST_F(TestWarnungen, FieldsTheMetadataCannotPlaceKeepTheirNumber)
     EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6000098", {1, 1})), "a");
     EXPECT_EQ(gelesen.daten->getWert(ZOPIdentifier("6999999", {1, 1})), "b");
     std::vector<std::string> texte;
-    for (const auto& text : mitschnitt.texts()) {
+    for (const auto& text : mitschnitt.texte()) {
         if (text.rfind("Zeile ", 0) == 0) {
             texte.push_back(text.substr(text.find("): ") + 3));
         }
@@ -182,8 +182,8 @@ TEST_F(TestWarnungen, WarningsCarryThePosition)
     tavik::host::Protokollmitschnitt mitschnitt;
     tavik::testing::leseEds("<Nutzdatenblock>\n  <Quatsch/></Nutzdatenblock>");
     EXPECT_TRUE(
-        mitschnitt.contains("Zeile 2 (Spalte 13): Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"))
-        << ::testing::PrintToString(mitschnitt.texts());
+        mitschnitt.enthaelt("Zeile 2 (Spalte 13): Unbekanntes Element Quatsch in Nutzdatenblock wird ignoriert"))
+        << ::testing::PrintToString(mitschnitt.texte());
 }
 
 using ErklReaderFortschritt = StandInHostTest;
@@ -191,7 +191,7 @@ using ErklReaderFortschritt = StandInHostTest;
 TEST_F(ErklReaderFortschritt, ReportsAtStartEvery128FieldsAndAtTheEnd)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
-    tavik::host::StandInHost::instance().setFortschrittSenke(
+    tavik::host::StandInHost::instanz().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
     std::string felder;
     for (int i = 1; i <= 300; ++i) {
@@ -257,7 +257,7 @@ TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
     EXPECT_EQ(block.rfind("<Nutzdatenblock>", 0), 0u);
     EXPECT_TRUE(block.ends_with("</Nutzdatenblock>"));
 
-    const auto texte = mitschnitt.texts();
+    const auto texte = mitschnitt.texte();
     EXPECT_EQ(texte.front(), "{{ Einstieg >>tavik::zop2::ErklaerungssteuerReader::readEds<<");
     EXPECT_EQ(texte.back(), "}} Ausstieg >>tavik::zop2::ErklaerungssteuerReader::readEds<<");
 
@@ -279,8 +279,8 @@ TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
     EXPECT_EQ(reader.readNds(&anfrage, &tavik::testing::beispielMeta()), 610301110u);
     EXPECT_EQ(anfrage.nutzdaten, nullptr);
     EXPECT_EQ(anfrage.beginn, nullptr);
-    EXPECT_TRUE(mitschnitt.contains(reader.getLetzteMeldung()));
-    for (const auto& [level, text] : mitschnitt.lines()) {
+    EXPECT_TRUE(mitschnitt.enthaelt(reader.getLetzteMeldung()));
+    for (const auto& [level, text] : mitschnitt.zeilen()) {
         if (text == reader.getLetzteMeldung()) {
             EXPECT_EQ(level, 4);
         }
@@ -292,14 +292,14 @@ TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
     tavik::host::Protokollmitschnitt mitschnitt;
     Anfrage ohne("");
     EXPECT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &ohne, tavik::testing::beispielMeta(), {}), 610001001u);
-    EXPECT_TRUE(mitschnitt.contains("Nutzdatenliste entspricht nicht dem richtigen Typ"));
+    EXPECT_TRUE(mitschnitt.enthaelt("Nutzdatenliste entspricht nicht dem richtigen Typ"));
 
     auto zwei = std::make_unique<ZOPNutzdatenListe>();
     zwei->add(std::make_unique<ZOPErklDaten>());
     zwei->add(std::make_unique<ZOPErklDaten>());
     ohne.nutzdaten = std::move(zwei);
     EXPECT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &ohne, tavik::testing::beispielMeta(), {}), 610001001u);
-    EXPECT_TRUE(mitschnitt.contains("Falsche Anzahl an Nutzdaten Elementen in der Nutzdatenliste"));
+    EXPECT_TRUE(mitschnitt.enthaelt("Falsche Anzahl an Nutzdaten Elementen in der Nutzdatenliste"));
     EXPECT_EQ(ohne.ergebnis, "");
 
     auto fehlerhaft = std::make_unique<ZOPNutzdatenListe>();
@@ -308,7 +308,7 @@ TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
     fehlerhaft->add(std::move(block));
     ohne.nutzdaten = std::move(fehlerhaft);
     EXPECT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &ohne, tavik::testing::beispielMeta(), {}), 610301001u);
-    EXPECT_TRUE(mitschnitt.contains(
+    EXPECT_TRUE(mitschnitt.enthaelt(
         "Fehler beim Schreiben der NDS-XML: Metainformationen für Feld \"6999999\" nicht gefunden"));
     EXPECT_EQ(ohne.ergebnis, "");
 }
@@ -316,7 +316,7 @@ TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
 TEST_F(ErklReaderAnfrage, WriterReportsProgressPerVordruck)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
-    tavik::host::StandInHost::instance().setFortschrittSenke(
+    tavik::host::StandInHost::instanz().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
     ZOPErklDaten block;
     std::string text;
@@ -342,7 +342,7 @@ TEST_F(ZOPDatenDump, OneLinePerItemAtItsLevel)
     liste.dump();
     liste.add(std::move(block));
     liste.dump();
-    EXPECT_EQ(mitschnitt.lines(),
+    EXPECT_EQ(mitschnitt.zeilen(),
               (std::vector<std::pair<int, std::string>>{
                   {2, "ZOPNutzdatenListe  Nutzdatenliste mit 0 Nutzdatensaetzen:"},
                   {2, "ZOPNutzdatenListe  Nutzdatenliste mit 1 Nutzdatensaetzen:"},

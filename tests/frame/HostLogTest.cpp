@@ -31,11 +31,11 @@ TEST(HostLog, TraceScopeWritesEntryAndExitAtItsLevelOnEveryWayOut)
         throw std::runtime_error("x");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(capture.lines(), (Zeilen{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                       {1, "mitten"},
-                                       {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
-                                       {0, "{{ Einstieg >>op<<"},
-                                       {0, "}} Ausstieg >>op<<"}}));
+    EXPECT_EQ(capture.zeilen(), (Zeilen{{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                        {1, "mitten"},
+                                        {2, "}} Ausstieg >>tavik::zop2::SelectListService::getSelectList<<"},
+                                        {0, "{{ Einstieg >>op<<"},
+                                        {0, "}} Ausstieg >>op<<"}}));
 }
 
 // A German-style global locale must not leak into log lines.
@@ -54,7 +54,7 @@ TEST(HostLog, NumbersAreWrittenInTheClassicLocale)
     tavik::zop2::writeLog(2, "Es wurden ", 1500u, " von ", -20000LL, std::string(" Feldern"), std::string_view("!"));
     tavik::zop2::writeLog(2, 'c', true, static_cast<unsigned char>('u'));
     std::locale::global(saved);
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Beginne PDF-Erstellung von 1500 Nutzdatenbloecken, 2.5",
+    EXPECT_EQ(capture.texte(), (std::vector<std::string>{"Beginne PDF-Erstellung von 1500 Nutzdatenbloecken, 2.5",
                                                          "Es wurden 1500 von -20000 Feldern!", "c1u"}));
 }
 
@@ -68,15 +68,15 @@ TEST(HostLog, ACaptureFromALevelOnKeepsItsLinesOrTheLastAloneBesideAWholeOne)
     tavik::zop2::writeLog(3, "Warnung");
     tavik::zop2::writeLog(4, "zweiter Fehler");
     tavik::zop2::writeLog(0, "Detail");
-    EXPECT_EQ(letzte.lines(), (Zeilen{{4, "zweiter Fehler"}}));
+    EXPECT_EQ(letzte.zeilen(), (Zeilen{{4, "zweiter Fehler"}}));
     EXPECT_EQ(letzte.entnimmLetzte(), "zweiter Fehler");
     // A line is taken once: the next delivery error does not get it again.
     tavik::zop2::writeLog(3, "Warnung");
     EXPECT_EQ(letzte.entnimmLetzte(), "");
     tavik::zop2::writeLog(4, "dritter Fehler");
     EXPECT_EQ(letzte.entnimmLetzte(), "dritter Fehler");
-    EXPECT_EQ(fehler.texts(), (std::vector<std::string>{"erster Fehler", "zweiter Fehler", "dritter Fehler"}));
-    EXPECT_EQ(alle.lines().size(), 6u);
+    EXPECT_EQ(fehler.texte(), (std::vector<std::string>{"erster Fehler", "zweiter Fehler", "dritter Fehler"}));
+    EXPECT_EQ(alle.zeilen().size(), 6u);
 }
 
 TEST(HostLog, WithoutALogServiceLinesAreDropped)
@@ -85,16 +85,16 @@ TEST(HostLog, WithoutALogServiceLinesAreDropped)
     // while the service was there, so the test sees the factory answer null.
     ASSERT_NE(tavik::zop2::getLogService(), nullptr);
     Protokollmitschnitt capture;
-    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, false);
+    StandInHost::instanz().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, false);
     EXPECT_EQ(tavik::zop2::getLogService(), nullptr);
     tavik::zop2::writeLog(4, "verloren");
     tavik::zop2::writeLog(4, "verloren ", 1);
     {
         tavik::zop2::TraceScope scope(2, "op");
     }
-    StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, true);
+    StandInHost::instanz().setDienstAngeboten(tavik::plugin2::iface::kServiceLog, true);
     tavik::zop2::writeLog(4, "da");
-    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"da"}));
+    EXPECT_EQ(capture.texte(), (std::vector<std::string>{"da"}));
 }
 
 } // namespace

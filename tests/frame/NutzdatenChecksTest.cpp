@@ -107,7 +107,7 @@ TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(step), code::kEingefuegtesFeld);
         int markiert = 0, unbekannt = 0;
-        for (const auto& [level, text] : log.lines()) {
+        for (const auto& [level, text] : log.zeilen()) {
             if (text.find("mit dem Eingefuegt-Kennzeichen") != std::string::npos && level == 4) ++markiert;
             if (text.find("Unbekanntes Feld \"9999999\"") != std::string::npos && level == 3) ++unbekannt;
         }

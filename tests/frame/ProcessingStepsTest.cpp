@@ -86,7 +86,7 @@ TEST(ProcessingSteps, MergesTheCodesAndStopsAtTheFirstFailure)
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(steps.run(request, StepContext(nullptr, nullptr), result), c.ergebnis);
         EXPECT_EQ(laeufe, c.laeufe);
-        const auto texte = log.texts();
+        const auto texte = log.texte();
         ASSERT_EQ(texte.size(), 2u);
         EXPECT_EQ(texte.front(), "Beginne Verarbeitung von EUER-Verarbeitung");
         EXPECT_EQ(texte.back(), "Beende Verarbeitung von EUER-Verarbeitung");
@@ -102,7 +102,7 @@ TEST(NutzdatenProcessingSteps, WithoutNameWritesNoLogLines)
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(runBlock(steps, erkl), 0u);
     EXPECT_EQ(lauf.size(), 1u);
-    EXPECT_TRUE(log.texts().empty());
+    EXPECT_TRUE(log.texte().empty());
 }
 
 TEST(ErklProcessingStepAdapter, PlainBlockIsInconsistent)
@@ -113,13 +113,13 @@ TEST(ErklProcessingStepAdapter, PlainBlockIsInconsistent)
     ZOPDaten block("");
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(runBlock(adapter, block), code::kInkonsistenterZustand);
-    EXPECT_TRUE(log.contains("Inkonsistenter Zustand: Es liegen keine Erklaerungssteuerdaten zur Validierung vor"));
+    EXPECT_TRUE(log.enthaelt("Inkonsistenter Zustand: Es liegen keine Erklaerungssteuerdaten zur Validierung vor"));
 }
 
 TEST(LoopNutzdaten, ReportsProgressAndStopsAtTheFailingBlock)
 {
-    auto& host = tavik::host::StandInHost::instance();
-    host.reset();
+    auto& host = tavik::host::StandInHost::instanz();
+    host.setzeZurueck();
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
     host.setFortschrittSenke([&](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
 
@@ -157,8 +157,8 @@ TEST(LoopNutzdaten, ReportsProgressAndStopsAtTheFailingBlock)
     fake::Request fremd;
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(loop.run(fremd, StepContext(nullptr, nullptr), result), code::kInkonsistenterZustand);
-    EXPECT_TRUE(log.contains("Inkonsistenter Zustand: Nutzdaten liegen nicht im erwarteten Format vor"));
-    host.reset();
+    EXPECT_TRUE(log.enthaelt("Inkonsistenter Zustand: Nutzdaten liegen nicht im erwarteten Format vor"));
+    host.setzeZurueck();
 }
 
 TEST(CountSteps, CountsByTheClassNameAsRuntimeTypeInformationSpellsIt)

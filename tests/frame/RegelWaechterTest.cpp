@@ -73,7 +73,7 @@ std::vector<std::string> deklarationen()
 
 TEST(RegelWaechter, FindingsOfEveryDeclarationAreThoseWithoutGuards)
 {
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::vector<std::string> pfade = deklarationen();
     ASSERT_GT(pfade.size(), 100u);
     std::size_t gesehen = 0;

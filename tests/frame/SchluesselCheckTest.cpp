@@ -21,8 +21,8 @@ struct Lauf {
     StepContext context{nullptr, nullptr};
     ZOPErklDaten& erkl = request.addErkl("T1");
 
-    Lauf() { StandInHost::instance().reset(); }
-    ~Lauf() { StandInHost::instance().reset(); }
+    Lauf() { StandInHost::instanz().setzeZurueck(); }
+    ~Lauf() { StandInHost::instanz().setzeZurueck(); }
 
     uint32_t run(const std::string& bescheid, const std::string& schluessel)
     {
@@ -40,20 +40,20 @@ TEST(CheckSchluesselRueckuebermittlung, NoKeyOrNoNoticeNeedsNoCheck)
     Lauf lauf;
     EXPECT_EQ(lauf.run("nein", "QUJDRA=="), code::kOk);
     EXPECT_EQ(lauf.run("ja", "  "), code::kOk);
-    EXPECT_TRUE(StandInHost::instance().gepruefteSchluessel().empty());
+    EXPECT_TRUE(StandInHost::instanz().gepruefteSchluessel().empty());
     // " nein" is not "nein": the key is checked.
     EXPECT_EQ(lauf.run(" nein", "QUJDRA=="), code::kOk);
-    EXPECT_EQ(StandInHost::instance().gepruefteSchluessel(), std::vector<std::string>{"ABCD"});
+    EXPECT_EQ(StandInHost::instanz().gepruefteSchluessel(), std::vector<std::string>{"ABCD"});
 }
 
 TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
 {
     {
         Lauf lauf;
-        StandInHost::instance().settings().set(tavik::host::kSettingSchluesselCheckAntwort, "610001048");
+        StandInHost::instanz().einstellungen().set(tavik::host::kHostEinstellungSchluesselCheckAntwort, "610001048");
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", " QUJDRA== "), 610001048u);
-        EXPECT_TRUE(log.contains(
+        EXPECT_TRUE(log.enthaelt(
             "Das Element <SchluesselRueckuebermittlung> enthaelt keinen gueltigen oeffentlichen Schluessel"));
     }
     {
@@ -61,7 +61,7 @@ TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", "QUJDRA="), code::kUngueltigerSchluessel);
         bool gefunden = false;
-        for (const auto& t : log.texts())
+        for (const auto& t : log.texte())
             gefunden |= t.rfind("Die Daten im Element <SchluesselRueckuebermittlung> liegen nicht in einer gueltigen "
                                 "Base64-Kodierung vor: ",
                                 0) == 0;
@@ -69,7 +69,7 @@ TEST(CheckSchluesselRueckuebermittlung, LongKeyIsDecodedAndHandedToTheKeyCheck)
     }
     {
         Lauf lauf;
-        StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceSchluesselCheck, false);
+        StandInHost::instanz().setDienstAngeboten(tavik::plugin2::iface::kServiceSchluesselCheck, false);
         EXPECT_EQ(lauf.run("ja", "QUJDRA=="), code::kOk);
     }
 }
@@ -79,19 +79,19 @@ TEST(CheckSchluesselRueckuebermittlung, ShortKeyGoesToIHersteller)
     {
         Lauf lauf;
         EXPECT_EQ(lauf.run("ja", "ABCDE"), code::kOk);
-        EXPECT_TRUE(StandInHost::instance().gepruefteSchluessel().empty());
+        EXPECT_TRUE(StandInHost::instanz().gepruefteSchluessel().empty());
     }
     {
         Lauf lauf;
-        StandInHost::instance().settings().set(tavik::host::kSettingHerstellerAntwort, "false");
+        StandInHost::instanz().einstellungen().set(tavik::host::kHostEinstellungHerstellerAntwort, "false");
         EXPECT_EQ(lauf.run("ja", "ABCDE"), code::kUngueltigerSchluessel);
     }
     {
         // Without the service the short key cannot be vouched for.
         Lauf lauf;
-        StandInHost::instance().setDienstAngeboten(tavik::plugin2::iface::kServiceHersteller, false);
+        StandInHost::instanz().setDienstAngeboten(tavik::plugin2::iface::kServiceHersteller, false);
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run("ja", "ABCDE"), code::kUngueltigerSchluessel);
-        EXPECT_TRUE(log.contains("Das Interface 'IHersteller' wird vom vorliegenden Tavik-Kern nicht angeboten"));
+        EXPECT_TRUE(log.enthaelt("Das Interface 'IHersteller' wird vom vorliegenden Tavik-Kern nicht angeboten"));
     }
 }

@@ -41,12 +41,12 @@ struct Aufruf {
 // masked); the TeleNummer is drawn afresh at every call and stays out.
 std::vector<std::string> rufe(tavik::euer::EUERDataProcessingService& service, const Aufruf& a)
 {
-    tavik::host::Settings& settings = tavik::host::StandInHost::instance().settings();
+    tavik::host::Settings& settings = tavik::host::StandInHost::instanz().einstellungen();
     if (a.testdatum) settings.set(tavik::zop2::ZopValidator::kTestdatumEinstellung, a.testdatum);
     if (a.regelprotokoll) settings.set(tavik::zop2::ZopLoggerAdapter::kLogOption, "true");
     tavik::host::Request request(tavik::testing::dateiInhalt(std::string(TAVIK_SOURCE_DIR "/") + a.datei));
     auto& env = request.environment();
-    env.descriptor.name = a.name;
+    env.beschreibung.name = a.name;
     env.hinweisPruefung = a.hinweise;
     env.uebermittlung = a.uebermittlung;
     env.testfall = a.testfall;
@@ -71,16 +71,16 @@ std::vector<std::string> rufe(tavik::euer::EUERDataProcessingService& service, c
                           std::to_string(e.getGesetzt()) + "|" + e.getKategorie() + "|" + e.getText());
         }
         for (const auto& [ticket, ordnung] : ergebnis.getOrdnungsbegriffe()) aus.push_back(ticket + " " + ordnung);
-        aus.push_back("receiver " + env.descriptor.empfaengerId + " " + env.descriptor.empfaenger);
+        aus.push_back("receiver " + env.beschreibung.empfaengerId + " " + env.beschreibung.empfaenger);
         const std::regex zeit("[0-9]+ microsec");
         const std::regex adresse("0x[0-9a-f]+");
-        for (const auto& [stufe, text] : log.lines()) {
+        for (const auto& [stufe, text] : log.zeilen()) {
             const std::string zeile = std::regex_replace(std::regex_replace(text, zeit, "T microsec"), adresse, "0x");
             aus.push_back(std::to_string(stufe) + " " + zeile);
         }
     }
-    settings.erase(tavik::zop2::ZopValidator::kTestdatumEinstellung);
-    settings.erase(tavik::zop2::ZopLoggerAdapter::kLogOption);
+    settings.entferne(tavik::zop2::ZopValidator::kTestdatumEinstellung);
+    settings.entferne(tavik::zop2::ZopLoggerAdapter::kLogOption);
     return aus;
 }
 
@@ -99,8 +99,8 @@ std::unique_ptr<tavik::euer::EUERDataProcessingService> neuerDienst()
 // serves other circumstances.
 TEST(ServiceCalls, OneServiceAnswersEachCallAsAFreshService)
 {
-    tavik::host::StandInHost::instance().reset();
-    tavik::host::StandInHost::instance().logService().setThreshold(5);
+    tavik::host::StandInHost::instanz().setzeZurueck();
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     std::vector<Aufruf> aufrufe = {
         {.datei = "examples/euer2019-einzel-eds.xml"},
         {.datei = "examples/euer2019-gesellschaft-eds.xml", .hinweise = true, .uebermittlung = true},
@@ -126,5 +126,5 @@ TEST(ServiceCalls, OneServiceAnswersEachCallAsAFreshService)
             EXPECT_EQ(rufe(*dienst, aufrufe[i]), frisch[i]);
         }
     }
-    tavik::host::StandInHost::instance().reset();
+    tavik::host::StandInHost::instanz().setzeZurueck();
 }

@@ -134,7 +134,7 @@ TEST(SelectListService, OneFieldUnderTheKeyAsAsked)
     EXPECT_NE(xml.find("<ListenElement>A</ListenElement>"), std::string::npos);
     EXPECT_NE(xml.find("<ListenElement/>"), std::string::npos);
     EXPECT_EQ(xml.find("<Feldkennung>200</Feldkennung>"), std::string::npos);
-    const auto lines = log.lines();
+    const auto lines = log.zeilen();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.front(),
               (std::pair<int, std::string>{2, "{{ Einstieg >>tavik::zop2::SelectListService::getSelectList<<"}));
@@ -150,9 +150,9 @@ TEST(SelectListService, FieldsWithoutListsAndUnknownFields)
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(service.getSelectList("300", xml), code::kKeineAuswahllisten);
     EXPECT_EQ(xml, "");
-    EXPECT_TRUE(log.contains("Keine Auswahllisten-Daten fuer die angegebene Datenart-Version vorhanden."));
+    EXPECT_TRUE(log.enthaelt("Keine Auswahllisten-Daten fuer die angegebene Datenart-Version vorhanden."));
     EXPECT_EQ(service.getSelectList("999", xml), code::kKeineAuswahllisten);
-    EXPECT_TRUE(log.contains("Keine Informationen zu Feld 999 gefunden."));
+    EXPECT_TRUE(log.enthaelt("Keine Informationen zu Feld 999 gefunden."));
 
     SelectListService ohneMeta(nullptr, nullptr);
     EXPECT_EQ(ohneMeta.getSelectList("", xml), code::kKeineAuswahllisten);

@@ -99,7 +99,7 @@ TEST(CheckNutzdatenTickets, ExactTicketsMustDiffer)
     auto doppelt = mitBloecken({"T1", "T2", "T1"});
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, doppelt, result), code::kTicketMehrfach);
-    EXPECT_TRUE(log.contains("Nutzdatenticket T1 kommt mehrfach vor"));
+    EXPECT_TRUE(log.enthaelt("Nutzdatenticket T1 kommt mehrfach vor"));
     auto leer = mitBloecken({});
     EXPECT_EQ(run(step, leer, result), code::kKeineDaten);
     EXPECT_TRUE(result.nutzdatenFehler.empty());
@@ -163,7 +163,7 @@ TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
     request.environment.pdf = datei;
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
-    EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + datei));
+    EXPECT_TRUE(log.enthaelt("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + datei));
 }
 
 TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
@@ -178,7 +178,7 @@ TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
     request.environment.pdf = dir / "verzeichnis.pdf";
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kPdfNichtSchreibbar);
-    EXPECT_TRUE(log.contains("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + (dir / "verzeichnis.pdf")));
+    EXPECT_TRUE(log.enthaelt("PDF-Datei fuer Ausdruck kann nicht beschrieben werden: " + (dir / "verzeichnis.pdf")));
     EXPECT_TRUE(fs::is_directory(dir / "verzeichnis.pdf"));
 }
 
@@ -192,14 +192,14 @@ TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
     request.environment.pdf = dir / "%t.pdf";
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kKeineDaten);
-    EXPECT_TRUE(log.contains("Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"));
+    EXPECT_TRUE(log.enthaelt("Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"));
     EXPECT_EQ(dir.anzahl(), 0u);
 }
 
 TEST(CheckPrintWriteAccess, MissingFileSystemService)
 {
-    auto& host = tavik::host::StandInHost::instance();
-    host.reset();
+    auto& host = tavik::host::StandInHost::instanz();
+    host.setzeZurueck();
     host.setDienstAngeboten(tavik::plugin2::iface::kServiceFileSystem, false);
     CheckPrintWriteAccess step;
     fake::Result result;
@@ -207,5 +207,5 @@ TEST(CheckPrintWriteAccess, MissingFileSystemService)
     request.environment.druck = true;
     request.environment.pdf = "/tmp/x.pdf";
     EXPECT_EQ(run(step, request, result), code::kKeineDaten);
-    host.reset();
+    host.setzeZurueck();
 }

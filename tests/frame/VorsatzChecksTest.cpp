@@ -86,10 +86,10 @@ TEST(CheckVorsatz, LogLinesNameTheValueAndTheAllowedValues)
     lauf.erkl.setCopyright(std::string(51, 'a'));
     tavik::host::Protokollmitschnitt log;
     lauf.vorsatz();
-    EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist leer"));
-    EXPECT_TRUE(log.contains("\"VersionsnummerDatensatz\" ist nicht 2"));
-    EXPECT_TRUE(log.contains("Die Laenge von \"Copyright\" ist nicht kleiner als oder gleich50"));
-    EXPECT_TRUE(log.contains("Beginne Verarbeitung von Allgemeiner Vorsatz-Check"));
+    EXPECT_TRUE(log.enthaelt("\"VersionsnummerDatensatz\" ist leer"));
+    EXPECT_TRUE(log.enthaelt("\"VersionsnummerDatensatz\" ist nicht 2"));
+    EXPECT_TRUE(log.enthaelt("Die Laenge von \"Copyright\" ist nicht kleiner als oder gleich50"));
+    EXPECT_TRUE(log.enthaelt("Beginne Verarbeitung von Allgemeiner Vorsatz-Check"));
 }
 
 TEST(CheckVorsatz, BlockThatIsNoDeclarationRunsNothing)
@@ -105,13 +105,13 @@ TEST(CheckVorsatz, BlockThatIsNoDeclarationRunsNothing)
 
 TEST(CheckSize, RelationsAndTheirRefusal)
 {
-    EXPECT_TRUE(sizeRelationHolds(kKleiner, 2, 3));
-    EXPECT_FALSE(sizeRelationHolds(kKleiner, 3, 3));
-    EXPECT_TRUE(sizeRelationHolds(kGleich, 3, 3));
-    EXPECT_TRUE(sizeRelationHolds(kGroesserGleich, 3, 3));
-    EXPECT_FALSE(sizeRelationHolds(kGroesser, 3, 3));
-    EXPECT_TRUE(sizeRelationHolds(kUngleich, 2, 3));
-    EXPECT_THROW(sizeRelationHolds(6, 1, 1), std::runtime_error);
+    EXPECT_TRUE(groessenrelationGilt(kKleiner, 2, 3));
+    EXPECT_FALSE(groessenrelationGilt(kKleiner, 3, 3));
+    EXPECT_TRUE(groessenrelationGilt(kGleich, 3, 3));
+    EXPECT_TRUE(groessenrelationGilt(kGroesserGleich, 3, 3));
+    EXPECT_FALSE(groessenrelationGilt(kGroesser, 3, 3));
+    EXPECT_TRUE(groessenrelationGilt(kUngleich, 2, 3));
+    EXPECT_THROW(groessenrelationGilt(6, 1, 1), std::runtime_error);
 }
 
 TEST(CheckRueckuebermittlung, ConsistencyOfTheReturnTransmissionData)

@@ -89,10 +89,10 @@ struct Lauf {
 
     Lauf()
     {
-        tavik::host::StandInHost::instance().reset();
+        tavik::host::StandInHost::instanz().setzeZurueck();
         erkl.setBescheid("ja");
     }
-    ~Lauf() { tavik::host::StandInHost::instance().reset(); }
+    ~Lauf() { tavik::host::StandInHost::instanz().setzeZurueck(); }
 
     uint32_t run(bool leereKontexte = false)
     {
@@ -102,7 +102,7 @@ struct Lauf {
     }
     void testdatum(const std::string& wert)
     {
-        tavik::host::StandInHost::instance().settings().set(ZopValidator::kTestdatumEinstellung, wert);
+        tavik::host::StandInHost::instanz().einstellungen().set(ZopValidator::kTestdatumEinstellung, wert);
     }
 };
 
@@ -144,7 +144,7 @@ TEST(ZopValidator, CodeFromTheFindings)
         lauf.validator.hinweise = c.hinweise;
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(lauf.run(), c.code);
-        EXPECT_TRUE(log.contains(c.zeile)) << c.zeile;
+        EXPECT_TRUE(log.enthaelt(c.zeile)) << c.zeile;
         EXPECT_EQ(lauf.result.fehler.size(), static_cast<std::size_t>(c.fehler));
     }
 }
@@ -167,7 +167,7 @@ TEST(ZopValidator, TestDateReplacesTodayOnlyInATestCase)
         EXPECT_EQ(lauf.run(), code::kTestdatumUnlesbar);
         EXPECT_EQ(lauf.validator.aufruf, "");
         bool gefunden = false;
-        for (const auto& t : log.texts())
+        for (const auto& t : log.texte())
             gefunden |= t.rfind("Fehler beim Auswerten des Test-Datums '2019123': ", 0) == 0;
         EXPECT_TRUE(gefunden);
     }
@@ -208,7 +208,7 @@ TEST(ZopValidator, EmptyContextsAreErrorsAndTheAdapterSeesTheView)
     EXPECT_EQ(e.kategorie, "formalePruefung");
     EXPECT_EQ(e.schluessel, "kontextLeer");
     EXPECT_EQ(e.text, "Der Kontext 'EUER/1.1' ist leer.");
-    EXPECT_TRUE(log.contains("Es wurden 2 Plausibilisierungsfehler gefunden"));
+    EXPECT_TRUE(log.enthaelt("Es wurden 2 Plausibilisierungsfehler gefunden"));
     // The validator itself works on the block, not on the view.
     EXPECT_EQ(lauf.validator.gesehen, &lauf.erkl);
 
@@ -236,7 +236,7 @@ TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
         ZopValidator step(&validator);
         EXPECT_EQ(step.getPruefeLeereKontexte(), c.an);
         if (c.version.type() != typeid(std::string)) {
-            EXPECT_TRUE(log.contains("Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv"));
+            EXPECT_TRUE(log.enthaelt("Keine E-XML Schemaversion angegeben, Pruefung auf leere Kontexte inaktiv"));
         }
     }
 }
@@ -262,7 +262,7 @@ TEST(ZopValidator, PartialRunAsksForTheFirstPageFieldsBelowESt1A)
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(ohne.run(), code::kOk);
     EXPECT_TRUE(ohne.validator.felder.empty());
-    EXPECT_TRUE(log.contains("Unerwarteter Fehler: MetaContainer für Kontext /ESt1A ist NULL."));
+    EXPECT_TRUE(log.enthaelt("Unerwarteter Fehler: MetaContainer für Kontext /ESt1A ist NULL."));
 }
 
 TEST(ZopValidator, ValidatorExceptionIsACodeOtherExceptionsPass)
@@ -271,7 +271,7 @@ TEST(ZopValidator, ValidatorExceptionIsACodeOtherExceptionsPass)
     lauf.validator.wirf = [] { throw kavronrules_48_0::ValidatorException("tavik", "2019", "77", "fehlt"); };
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(lauf.run(), code::kKeineDaten);
-    EXPECT_TRUE(log.contains("Aufruf des Validators scheiterte: fehlt"));
+    EXPECT_TRUE(log.enthaelt("Aufruf des Validators scheiterte: fehlt"));
 
     Lauf anders;
     anders.request.environment.ersteSeite = true;

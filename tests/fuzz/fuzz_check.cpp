@@ -281,7 +281,7 @@ void einstellen(tavik::host::StandInEnvironment& umgebung, uint8_t flags)
     umgebung.uebermittlung = (flags & 2) != 0;
     umgebung.teilpruefungErsteSeite = (flags & 4) != 0;
     umgebung.testfall = (flags & 8) != 0;
-    umgebung.transmission.authenticated = (flags & 16) != 0;
+    umgebung.lieferung.authentifiziert = (flags & 16) != 0;
 }
 
 // Whether the writer keeps the creation date and time as delivered: it

@@ -399,7 +399,7 @@ TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
     EXPECT_EQ(e.seiten, 1);
     EXPECT_EQ(e.variablen.at("export.gruss"), "GRUSS Grüße für 12 €");
     EXPECT_EQ(e.variablen.at("export.feld2"), "F:zwei-a");
-    EXPECT_TRUE(log.contains("Die Fixierungsklasse Fix hat die Variable export.fehlt nicht exportiert"));
+    EXPECT_TRUE(log.enthaelt("Die Fixierungsklasse Fix hat die Variable export.fehlt nicht exportiert"));
 
     const std::string text = pdfText(u.daten.pdf);
     EXPECT_NE(text.find("Kopf GRUSS Grüße für 12 €"), std::string::npos) << text;
@@ -427,7 +427,7 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(u.run(c.vorlage), PdfPrintEngine::kDruckFehler) << c.zeile;
         bool gefunden = false;
-        for (const auto& t : log.texts()) gefunden = gefunden || t.find(c.zeile) != std::string::npos;
+        for (const auto& t : log.texte()) gefunden = gefunden || t.find(c.zeile) != std::string::npos;
         EXPECT_TRUE(gefunden) << c.zeile;
         EXPECT_FALSE(std::filesystem::exists(u.daten.pdf));
     }
@@ -641,7 +641,7 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     const std::string erwartet = "Das PDF /kein-ordner-" + std::to_string(::getpid()) +
                                  "/\\x1B[31mrot\\x0A\\x5C.pdf konnte nicht geschrieben werden";
     bool gefunden = false;
-    for (const auto& t : log.texts()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
+    for (const auto& t : log.texte()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
 }
 

@@ -91,11 +91,11 @@ TEST(Settings, TruthValueFollowsEveryChange)
     a.ladeText("x=1\n");
     EXPECT_EQ(a.getBool("x", v), 0u);
     EXPECT_TRUE(v);
-    a.erase("x");
+    a.entferne("x");
     EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
     a.wendeOptionAn("x=kaputt");
     EXPECT_EQ(a.getBool("x", v), Settings::kKeinWahrheitswert);
-    a.clear();
+    a.leere();
     EXPECT_EQ(a.getBool("x", v), Settings::kNichtGesetzt);
 }
 
@@ -164,7 +164,7 @@ TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
     } catch (const TavikException& e) {
         EXPECT_NE(std::string(e.what()).find("Zeile 2"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(s.find("a").has_value());
+    EXPECT_FALSE(s.suche("a").has_value());
     EXPECT_THROW(s.wendeOptionAn("=wert"), TavikException);
     EXPECT_THROW(s.wendeOptionAn("kein"), TavikException);
 }
@@ -179,8 +179,8 @@ TEST(Settings, OptionsOverrideTheFile)
     Settings s;
     s.ladeDatei(path);
     s.wendeOptionAn("b = option");
-    EXPECT_EQ(s.find("a").value_or(""), "datei");
-    EXPECT_EQ(s.find("b").value_or(""), "option");
+    EXPECT_EQ(s.suche("a").value_or(""), "datei");
+    EXPECT_EQ(s.suche("b").value_or(""), "option");
     std::remove(path.c_str());
     EXPECT_THROW(s.ladeDatei(path), TavikException);
 }

@@ -25,8 +25,8 @@ using tavik::host::StandInHost;
 
 class StandInHostTest : public testing::Test {
 protected:
-    void SetUp() override { StandInHost::instance().reset(); }
-    void TearDown() override { StandInHost::instance().reset(); }
+    void SetUp() override { StandInHost::instanz().setzeZurueck(); }
+    void TearDown() override { StandInHost::instanz().setzeZurueck(); }
 };
 
 TEST_F(StandInHostTest, OffersEveryServiceByItsNumber)
@@ -39,7 +39,7 @@ TEST_F(StandInHostTest, OffersEveryServiceByItsNumber)
     }
     std::unique_ptr<iface::IFileSystemObject> fso(iface::getFactory<iface::kServiceFileSystem>()(nullptr));
     EXPECT_NE(fso, nullptr);
-    EXPECT_EQ(iface::getFactory<iface::kServiceSettings>()(nullptr), &StandInHost::instance().settings());
+    EXPECT_EQ(iface::getFactory<iface::kServiceSettings>()(nullptr), &StandInHost::instanz().einstellungen());
 }
 
 // A request's own settings answer while the thread works on it, before the
@@ -47,8 +47,8 @@ TEST_F(StandInHostTest, OffersEveryServiceByItsNumber)
 // host's settings answer alone.
 TEST_F(StandInHostTest, ARequestsOwnSettingsAnswerOnlyWithinItsScope)
 {
-    StandInHost::instance().settings().set("a", "host");
-    StandInHost::instance().settings().set("b", "ja");
+    StandInHost::instanz().einstellungen().set("a", "host");
+    StandInHost::instanz().einstellungen().set("b", "ja");
     tavik::host::Request erste;
     erste.setSetting("a", "erste");
     erste.setSetting("c", "nein");
@@ -85,18 +85,18 @@ TEST_F(StandInHostTest, ServiceSwitchedOffHasNoFactoryAndKeptFactoriesAnswerNull
 {
     const auto logFactory = iface::getFactory<iface::kServiceLog>();
     ASSERT_NE(logFactory, nullptr);
-    StandInHost::instance().setDienstAngeboten(iface::kServiceLog, false);
+    StandInHost::instanz().setDienstAngeboten(iface::kServiceLog, false);
     EXPECT_EQ(iface::getFactoryFuncById(iface::kServiceLog), nullptr);
     EXPECT_EQ(logFactory(), nullptr);
-    StandInHost::instance().setDienstAngeboten(iface::kServiceLog, true);
+    StandInHost::instanz().setDienstAngeboten(iface::kServiceLog, true);
     EXPECT_NE(logFactory(), nullptr);
 
-    StandInHost::instance().settings().set(tavik::host::kSettingDiensteAus, "6, 7 ,x");
+    StandInHost::instanz().einstellungen().set(tavik::host::kHostEinstellungDiensteAus, "6, 7 ,x");
     Protokollmitschnitt capture;
     EXPECT_EQ(iface::getFactoryFuncById(6), nullptr);
     EXPECT_EQ(iface::getFactoryFuncById(7), nullptr);
     EXPECT_NE(iface::getFactoryFuncById(8), nullptr);
-    EXPECT_EQ(capture.lines().back().first, iface::kLogWarning);
+    EXPECT_EQ(capture.zeilen().back().first, iface::kLogWarning);
 }
 
 // The setting is read again after every change; a text with faulty items
@@ -113,10 +113,10 @@ TEST_F(StandInHostTest, ServicesSwitchedOffBySettingFollowEveryChange)
         {"6,7", {6, 7}, 0},   {" 8 ", {8}, 0},        {"", {}, 0},   {"7", {7}, 0}, {"100,6", {6}, 0}, {"-1,7", {7}, 0},
         {"6,,7", {6, 7}, 10}, {"6, 7 ,x", {6, 7}, 8}, {"4", {4}, 0},
     };
-    auto& settings = StandInHost::instance().settings();
+    auto& settings = StandInHost::instanz().einstellungen();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
-        settings.set(tavik::host::kSettingDiensteAus, f.text);
+        settings.set(tavik::host::kHostEinstellungDiensteAus, f.text);
         Protokollmitschnitt capture;
         for (int runde = 0; runde < 2; ++runde) {
             for (int id : {1, 3, 4, 6, 7, 8}) {
@@ -125,14 +125,14 @@ TEST_F(StandInHostTest, ServicesSwitchedOffBySettingFollowEveryChange)
             }
         }
         std::size_t warnungen = 0;
-        for (const auto& zeile : capture.lines()) warnungen += zeile.first == iface::kLogWarning ? 1 : 0;
+        for (const auto& zeile : capture.zeilen()) warnungen += zeile.first == iface::kLogWarning ? 1 : 0;
         EXPECT_EQ(warnungen, f.warnungen);
     }
 }
 
 TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
 {
-    auto& settings = StandInHost::instance().settings();
+    auto& settings = StandInHost::instanz().einstellungen();
     {
         std::unique_ptr<iface::SchluesselCheck> check(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
         EXPECT_EQ(check->pruefeSchluessel("abc"), 0);
@@ -140,17 +140,17 @@ TEST_F(StandInHostTest, KeyChecksAnswerAsConfigured)
         hersteller->setWert("12345");
         EXPECT_TRUE(hersteller->pruefe(4));
     }
-    settings.set(tavik::host::kSettingSchluesselCheckAntwort, "610001048");
-    settings.set(tavik::host::kSettingHerstellerAntwort, "false");
+    settings.set(tavik::host::kHostEinstellungSchluesselCheckAntwort, "610001048");
+    settings.set(tavik::host::kHostEinstellungHerstellerAntwort, "false");
     std::unique_ptr<iface::SchluesselCheck> check(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
     EXPECT_EQ(check->pruefeSchluessel(std::string("\0\1", 2)), 610001048);
     std::unique_ptr<iface::IHersteller> hersteller(iface::getFactory<iface::kServiceHersteller>()(nullptr));
     EXPECT_FALSE(hersteller->pruefe(4));
-    EXPECT_EQ(StandInHost::instance().gepruefteSchluessel(), (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
+    EXPECT_EQ(StandInHost::instanz().gepruefteSchluessel(), (std::vector<std::string>{"abc", std::string("\0\1", 2)}));
 
     // A mistyped answer falls back to a valid key rather than throwing into
     // the plug-in.
-    settings.set(tavik::host::kSettingSchluesselCheckAntwort, "fehler");
+    settings.set(tavik::host::kHostEinstellungSchluesselCheckAntwort, "fehler");
     std::unique_ptr<iface::SchluesselCheck> tolerant(iface::getFactory<iface::kServiceSchluesselCheck>()(nullptr));
     EXPECT_EQ(tolerant->pruefeSchluessel("k"), 0);
 }
@@ -162,7 +162,7 @@ TEST_F(StandInHostTest, KeyCheckRecordStaysBounded)
     for (int i = 0; i < 1000; ++i) {
         check->pruefeSchluessel("k" + std::to_string(i));
     }
-    const std::vector<std::string> keys = StandInHost::instance().gepruefteSchluessel();
+    const std::vector<std::string> keys = StandInHost::instanz().gepruefteSchluessel();
     ASSERT_EQ(keys.size(), StandInHost::kMaxGepruefteSchluessel);
     EXPECT_EQ(keys.front(), "k" + std::to_string(1000 - StandInHost::kMaxGepruefteSchluessel));
     EXPECT_EQ(keys.back(), "k999");
@@ -171,7 +171,7 @@ TEST_F(StandInHostTest, KeyCheckRecordStaysBounded)
 TEST_F(StandInHostTest, ProgressGoesToTheSink)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> reports;
-    StandInHost::instance().setFortschrittSenke(
+    StandInHost::instanz().setFortschrittSenke(
         [&reports](int kind, uint32_t current, uint32_t total) { reports.emplace_back(kind, current, total); });
     std::unique_ptr<iface::ProgressReporter> reporter(iface::getFactory<iface::kServiceProgress>()(nullptr));
     reporter->report(30, 0, 3);
@@ -205,27 +205,27 @@ TEST_F(StandInHostTest, ProgressOnStderrShowsWholePercentsOfLongRuns)
 
 TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
 {
-    auto& log = StandInHost::instance().logService();
+    auto& log = StandInHost::instanz().protokolldienst();
     const std::string path = testing::TempDir() + "host_log_test.txt";
     std::remove(path.c_str());
-    ASSERT_TRUE(log.setFile(path));
-    log.setThreshold(2);
+    ASSERT_TRUE(log.setDatei(path));
+    log.setSchwelle(2);
     Protokollmitschnitt capture;
     for (int level = 0; level <= 4; ++level) {
         log.log(level, "zeile " + std::to_string(level));
     }
     log.log(7, "zu hoch");
-    log.setFile("");
+    log.setDatei("");
 
     std::ifstream in(path);
     std::stringstream written;
     written << in.rdbuf();
     EXPECT_EQ(written.str(), "[NOTICE] zeile 2\n[WARNING] zeile 3\n[ERROR] zeile 4\n[ERROR] zu hoch\n");
-    EXPECT_EQ(capture.lines().size(), 6u);
-    EXPECT_EQ(capture.lines().front(), (std::pair<int, std::string>{0, "zeile 0"}));
+    EXPECT_EQ(capture.zeilen().size(), 6u);
+    EXPECT_EQ(capture.zeilen().front(), (std::pair<int, std::string>{0, "zeile 0"}));
     std::remove(path.c_str());
 
-    EXPECT_FALSE(log.setFile(testing::TempDir() + "fehlt/nirgends/log.txt"));
+    EXPECT_FALSE(log.setDatei(testing::TempDir() + "fehlt/nirgends/log.txt"));
 }
 
 } // namespace

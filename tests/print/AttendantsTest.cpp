@@ -63,7 +63,7 @@ TEST(PropertyPublisher, MappingPublishesFixedNamesAndHidesThree)
     EXPECT_TRUE(l.hasVariable("feld.kennzahl"));
     EXPECT_FALSE(l.hasVariable("Feldformat"));
     EXPECT_FALSE(l.hasVariable("wird.nicht.exportiert"));
-    EXPECT_TRUE(log.texts().empty());
+    EXPECT_TRUE(log.texte().empty());
 
     const auto p = herausgeber("MAPPING");
     std::string name;
@@ -116,7 +116,7 @@ TEST(IteratorAttendant, FieldVariablesOfTheLayouts)
     EXPECT_EQ(z.text("feld.sbkey"), "99");
     EXPECT_EQ(z.text("feld.wert"), "58.400,00");
     EXPECT_EQ(z.text("feld.kz"), "");
-    EXPECT_TRUE(log.contains("Keine Definition fuer \"k_morla_markierung\" gefunden"));
+    EXPECT_TRUE(log.enthaelt("Keine Definition fuer \"k_morla_markierung\" gefunden"));
     a.endFeld(&z.state, nullptr, g);
     EXPECT_EQ(z.text(getContext_KEY_LETZTER_SB()), "20");
 }

@@ -63,10 +63,10 @@ TEST(Bedingungen, MissingOperatingModeIsLoggedAndCountsAsForTheTaxOffice)
     z.setzeDruckmodus(1);
     tavik::host::Protokollmitschnitt log;
     EXPECT_TRUE(pruefe<Bedingung_fuerFABestimmt>(z));
-    EXPECT_TRUE(log.contains("Es liegt keine Information ueber den Betriebsmodus vor - wird ignoriert bzw. es wird "
+    EXPECT_TRUE(log.enthaelt("Es liegt keine Information ueber den Betriebsmodus vor - wird ignoriert bzw. es wird "
                              "davon ausgegangen, dass fuer FA bestimmt ist"));
     // The signature variable is missing too.
-    EXPECT_TRUE(log.contains(">" + getTAVIKPRINT2_CONTEXT_PRINT_MODE() +
+    EXPECT_TRUE(log.enthaelt(">" + getTAVIKPRINT2_CONTEXT_PRINT_MODE() +
                              "< oder >export.steuerfall.istSigniert< ist nicht gesetzt"));
 }
 
@@ -119,9 +119,9 @@ TEST(Bedingungen, MziTestsAndTheirLogLines)
         z.setzeFeld(druck::feld(w));
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(pruefe<Bedingung_hatMZI_1>(z), c.erwartet) << c.mzi;
-        EXPECT_EQ(log.contains("Mzi ist 1") || log.contains("kein Mzi"), c.zeile != nullptr) << c.mzi;
+        EXPECT_EQ(log.enthaelt("Mzi ist 1") || log.enthaelt("kein Mzi"), c.zeile != nullptr) << c.mzi;
         if (c.zeile != nullptr) {
-            EXPECT_TRUE(log.contains(c.zeile));
+            EXPECT_TRUE(log.enthaelt(c.zeile));
         }
     }
 }
@@ -156,8 +156,8 @@ TEST(Bedingungen, ChainStopsAtTheFirstFalsePart)
     z.setzeFeld(druck::feld(w));
     tavik::host::Protokollmitschnitt log;
     EXPECT_FALSE(pruefe<Bedingung_hatUSB_hatMZI_1_istSachbereichswechsel>(z));
-    EXPECT_FALSE(log.contains("hat USB"));
-    EXPECT_FALSE(log.contains("Kein vorangangener Sachbereich"));
+    EXPECT_FALSE(log.enthaelt("hat USB"));
+    EXPECT_FALSE(log.enthaelt("Kein vorangangener Sachbereich"));
 }
 
 TEST(Bedingungen, UsbConditionsNeedAnEngineDataItem)

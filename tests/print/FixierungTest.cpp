@@ -91,7 +91,7 @@ TEST(BaseFixation, TestMarkersBecomeTheTestCaseFlag)
                                            {"00000000", "ja"},
                                            {"1", "ja"}}) {
         Lauf l;
-        l.env.transmissionInfo.testmerker = merker;
+        l.env.uebermittlungsInfo.testmerker = merker;
         BaseFixation2().exportTestfall(l.zustand().service, &l.exp);
         EXPECT_EQ(l.ex("export.steuerfall.istTestfall"), testfall) << merker;
         EXPECT_EQ(l.ex("datensatz.testmerker"), merker);
@@ -119,7 +119,7 @@ TEST(BaseFixation, OperatingModeFromTheHostVariable)
         BaseFixation2().exportOperatingMode(&l.zustand().state, l.zustand().global);
         EXPECT_EQ(l.zustand().text("export.tavikprint.betriebsmodus"), c.text);
         if (c.zeile != nullptr) {
-            EXPECT_TRUE(log.contains(c.zeile)) << c.zeile;
+            EXPECT_TRUE(log.enthaelt(c.zeile)) << c.zeile;
         }
     }
     Lauf l;
@@ -170,8 +170,8 @@ TEST(BaseFixation, ProgramVersionLine)
 TEST(BaseFixation, TransmissionTimeAndHashCode)
 {
     Lauf l;
-    l.env.transmissionInfo.uebermittlungszeitpunkt = "20200315143005";
-    l.env.transmissionInfo.hashcode = "H1";
+    l.env.uebermittlungsInfo.uebermittlungszeitpunkt = "20200315143005";
+    l.env.uebermittlungsInfo.hashcode = "H1";
     BaseFixation2().evaluate(&l.zustand().state, {}, &l.fix, &l.exp);
     EXPECT_EQ(l.ex("export.meta.datenuebermittlung.datum"), "15.03.2020");
     EXPECT_EQ(l.ex("export.meta.datenuebermittlung.zeit"), "14:30:05");
@@ -223,7 +223,7 @@ TEST(BaseFixation, NamesOfTheTaxPayers)
         if (c.erwartet != nullptr) {
             EXPECT_EQ(l.ex("export.steuernamen"), c.erwartet);
         } else {
-            EXPECT_TRUE(log.contains("Name(n) fuer Steuerpflichtige(r) nicht exportierbar! Entweder >6000016< oder "
+            EXPECT_TRUE(log.enthaelt("Name(n) fuer Steuerpflichtige(r) nicht exportierbar! Entweder >6000016< oder "
                                      ">6000011< muss im Nutzdatensatz vorhanden sein."));
         }
     }
@@ -274,10 +274,10 @@ TEST(BaseFixation, TaxOfficeNamePeriodAndFileName)
     tavik::host::Protokollmitschnitt log;
     BaseFixation2().exportFinanzamtname(&l.daten(), &l.exp);
     EXPECT_EQ(l.ex("export.meta.finanzamtname"), "9198");
-    EXPECT_TRUE(log.contains("Kann Namen fuer Finanzamt mit Nr=9198 nicht ermitteln - vermerke Nummer"));
+    EXPECT_TRUE(log.enthaelt("Kann Namen fuer Finanzamt mit Nr=9198 nicht ermitteln - vermerke Nummer"));
 
     l.env.vorschau = true;
-    l.env.transmissionInfo.namePart = "X";
+    l.env.uebermittlungsInfo.namensteil = "X";
     BaseFixation2().exportAusgabeDateiname(&l.env, "2019", "123_456", &l.exp);
     EXPECT_EQ(l.ex("tavikprint.output.filename"), "2019X123_456_Preview.pdf");
 
@@ -314,7 +314,7 @@ TEST(Vorbereitung, ExportsTheDeclarationsHeaderValues)
     EXPECT_EQ(l.ex("export.mitwirkung.nachname"), "Berater");
     EXPECT_EQ(l.ex("export.mitwirkung.aufbereiteteTelefonNr"), "Telefon: 0301234567");
     EXPECT_EQ(l.ex("tavikprint.output.filename"), "2019_9198012345670.pdf");
-    EXPECT_TRUE(log.contains("Lokale Rechnerzeit ermitteln."));
+    EXPECT_TRUE(log.enthaelt("Lokale Rechnerzeit ermitteln."));
     EXPECT_EQ(l.ex("export.meta.ausfertigungsdatum").size(), 10u);
 }
 
@@ -352,7 +352,7 @@ TEST(Vorbereitung, ShortPeriodAndUnsafeNamePartsStayHarmless)
     l.erkl.setZeitraum("1");
     l.erkl.setStNr("../../etc/x");
     l.erkl.setID("C:\\a");
-    l.env.transmissionInfo.namePart = "/";
+    l.env.uebermittlungsInfo.namensteil = "/";
     l.vorbereitung();
     EXPECT_EQ(l.ex("export.meta.veranlagungszeitraum.kurzform"), "");
     const std::string name = l.ex("tavikprint.output.filename");
@@ -372,7 +372,7 @@ TEST(Vorbereitung, ShortPeriodAndUnsafeNamePartsStayHarmless)
     Lauf p;
     p.erkl.setZeitraum(".");
     p.erkl.setStNr(".");
-    p.env.transmissionInfo.namePart = "";
+    p.env.uebermittlungsInfo.namensteil = "";
     p.vorbereitung();
     EXPECT_EQ(p.ex("tavikprint.output.filename"), "__.pdf");
 }

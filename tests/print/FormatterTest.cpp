@@ -93,11 +93,11 @@ TEST(Formatter, UnknownFeldformatFallsBackToTextWithOneLine)
 {
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(formatiere("Text", werte("a.b")).text, "a.b");
-    EXPECT_TRUE(log.contains("Unbekanntes Feldformat: Text. Es wird das Feldformat 'String' verwendet."));
-    const auto zeilen = log.texts().size();
+    EXPECT_TRUE(log.enthaelt("Unbekanntes Feldformat: Text. Es wird das Feldformat 'String' verwendet."));
+    const auto zeilen = log.texte().size();
     EXPECT_EQ(formatiere("NichtAbgeschlosseneEnumeration", werte("X")).text, "X");
     EXPECT_EQ(formatiere("Bundessteuernummer", werte("Y")).text, "Y");
-    EXPECT_EQ(log.texts().size(), zeilen);
+    EXPECT_EQ(log.texte().size(), zeilen);
 }
 
 TEST(Formatter, YesAndYesNoTexts)
@@ -251,7 +251,7 @@ TEST(Formatter, PredefinedTypes)
     {
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "12345", nullptr).text, "12345");
-        EXPECT_TRUE(log.contains("VordefiniertFormatter: convertToBescheidEWAz fehlgeschlagen bei Feld "
+        EXPECT_TRUE(log.enthaelt("VordefiniertFormatter: convertToBescheidEWAz fehlgeschlagen bei Feld "
                                  "/EUER/AnlEUER801/6000201"));
     }
     EXPECT_EQ(vordefiniert("EinheitswertAktenzeichen", "2166123456789", &daten).text, "2166/123456789");
@@ -260,7 +260,7 @@ TEST(Formatter, PredefinedTypes)
     const auto e = formatiere("IDNr", w);
     EXPECT_EQ(e.text, "x");
     EXPECT_EQ(e.kennzahl, "");
-    EXPECT_TRUE(log.contains("Illegales Feldformat für VordefiniertFormatter: /EUER/AnlEUER801/6000201"));
+    EXPECT_TRUE(log.enthaelt("Illegales Feldformat für VordefiniertFormatter: /EUER/AnlEUER801/6000201"));
 }
 
 TEST(Formatter, EnumerationPrintsItsKeyUnlessTheFieldAsksForTheText)

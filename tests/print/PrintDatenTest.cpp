@@ -40,9 +40,9 @@ TEST(PrintDaten, DisplayTextOfEnumerationKeys)
     EXPECT_EQ(d.getAnzeigetext(kRechtsform, "14"), "Angehörige(r) der freien Berufe");
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(d.getAnzeigetext(kRechtsform, "17"), "17");
-    EXPECT_TRUE(log.contains("Schluesselwert '17' ist fuer " + kRechtsform + " nicht definiert"));
+    EXPECT_TRUE(log.enthaelt("Schluesselwert '17' ist fuer " + kRechtsform + " nicht definiert"));
     EXPECT_EQ(d.getAnzeigetext(kBetrag, "5"), "5");
-    EXPECT_TRUE(log.contains("Oberflaechenwert konnte nicht bestimmt werden, Feldname: " + kBetrag));
+    EXPECT_TRUE(log.enthaelt("Oberflaechenwert konnte nicht bestimmt werden, Feldname: " + kBetrag));
 }
 
 TEST(PrintDaten, MetadataOfFieldsAndOfUnknownPaths)
@@ -61,13 +61,13 @@ TEST(PrintDaten, MetadataOfFieldsAndOfUnknownPaths)
 
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(d.getNachkommastellen(ZOPIdentifier("/X/unbekannt", {1, 1})), 0u);
-    EXPECT_TRUE(log.contains("Meta-Informationen zum Feld /X/unbekannt nicht gefunden"));
-    const auto zeilen = log.texts().size();
+    EXPECT_TRUE(log.enthaelt("Meta-Informationen zum Feld /X/unbekannt nicht gefunden"));
+    const auto zeilen = log.texte().size();
     EXPECT_EQ(d.getFeldtyp(ZOPIdentifier("/_intern", {1, 1})), "");
     EXPECT_FALSE(d.istErsteSeiteFeld(ZOPIdentifier("/_intern", {1, 1})));
     // A path of one character is no field either, and no reason to stop.
     EXPECT_EQ(d.getFormat(ZOPIdentifier("/", {1, 1})), "");
-    EXPECT_EQ(log.texts().size(), zeilen + 1);
+    EXPECT_EQ(log.texte().size(), zeilen + 1);
 }
 
 TEST(PrintDaten, PathsAndFieldNumbersFindTheFirstOccurrence)

@@ -28,9 +28,9 @@ namespace {
 struct Einstellung {
     explicit Einstellung(const std::string& wert)
     {
-        tavik::host::StandInHost::instance().settings().set(kSettingDruckvorlage, wert);
+        tavik::host::StandInHost::instanz().einstellungen().set(kPluginEinstellungDruckvorlage, wert);
     }
-    ~Einstellung() { tavik::host::StandInHost::instance().settings().erase(kSettingDruckvorlage); }
+    ~Einstellung() { tavik::host::StandInHost::instanz().einstellungen().entferne(kPluginEinstellungDruckvorlage); }
 };
 
 bool vorlage(std::string& text)
@@ -99,7 +99,7 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
         tavik::host::Protokollmitschnitt log;
         EXPECT_TRUE(vorlage(text));
         EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
-        EXPECT_TRUE(log.contains("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
+        EXPECT_TRUE(log.enthaelt("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
     }
     const auto pfad = std::filesystem::temp_directory_path() / ("vorlage-" + std::to_string(::getpid()) + ".xml");
     std::ofstream(pfad) << "<tavikprint name=\"aus Datei\"/>";
@@ -131,7 +131,7 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
         EXPECT_FALSE(vorlage(text)) << pfad;
         EXPECT_TRUE(text.empty()) << pfad;
         bool gemeldet = false;
-        for (const auto& [stufe, zeile] : log.lines())
+        for (const auto& [stufe, zeile] : log.zeilen())
             gemeldet = gemeldet || (stufe == 4 && zeile.find("\"" + pfad + "\"") != std::string::npos);
         EXPECT_TRUE(gemeldet) << pfad;
     }
@@ -145,7 +145,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
         ZaehlendePrintEngine engine;
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 610001001u);
-        EXPECT_TRUE(log.contains("Keine Nutzdaten vorhanden"));
+        EXPECT_TRUE(log.enthaelt("Keine Nutzdaten vorhanden"));
         EXPECT_TRUE(engine.namen.empty());
     }
     {
@@ -154,8 +154,8 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
         ZaehlendePrintEngine engine;
         tavik::host::Protokollmitschnitt log;
         EXPECT_EQ(drucke(request, engine), 0u);
-        EXPECT_TRUE(log.contains("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
-        EXPECT_TRUE(log.contains("Beende PDF-Erstellung: Keine Fehler"));
+        EXPECT_TRUE(log.enthaelt("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
+        EXPECT_TRUE(log.enthaelt("Beende PDF-Erstellung: Keine Fehler"));
     }
     tavik::host::Request request;
     bloecke(request, {"T1", "T2", "T3"});
@@ -166,7 +166,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
     EXPECT_EQ(drucke(request, engine), 42u);
     EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
     EXPECT_TRUE(engine.mehrere);
-    EXPECT_TRUE(log.contains("Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"));
+    EXPECT_TRUE(log.enthaelt("Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"));
 }
 
 TEST(PrintRun, TicketThatCannotNameAFileStopsThePrint)

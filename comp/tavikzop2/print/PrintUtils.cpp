@@ -123,7 +123,7 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
     } else {
         // 1 is the host's answer for a setting that is not there: the normal
         // case, which leads to the embedded template without a complaint.
-        const uint32_t antwort = settings->getString(kSettingDruckvorlage, vorlage);
+        const uint32_t antwort = settings->getString(kPluginEinstellungDruckvorlage, vorlage);
         if (antwort != 0 && antwort != iface::SettingsService::kNichtGesetzt)
             writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
         if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {

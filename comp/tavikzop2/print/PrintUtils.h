@@ -45,7 +45,7 @@ std::string sichererPdfDateiname(const std::string& stamm);
 
 // The name of the host setting that names an external print template (its
 // XML, or the path of a file holding it).
-inline constexpr const char* kSettingDruckvorlage = tavik::plugin2::iface::kEinstellungDruckvorlage;
+inline constexpr const char* kPluginEinstellungDruckvorlage = tavik::plugin2::iface::kEinstellungDruckvorlage;
 
 // The print template: the host's template setting when given (as XML or as
 // the path of a readable file), else the embedded one, unpacked. False,

@@ -57,7 +57,7 @@ uint32_t AnreichernErklOrdnungsbegriff::run(ProcessingEnvironment& environment, 
     if (erkl.getOrdNrArt() == "O") {
         writeLog(2, "Neuaufnahme einer Erklaerungssteuer");
         if (environment.isUebermittlung() && result.hasFehler() == 0) {
-            schluessel = builder_->erzeugeOrdnungsbegriff(environment, erkl, context);
+            schluessel = erzeuger_->erzeugeOrdnungsbegriff(environment, erkl, context);
             if (schluessel.size() != 13) {
                 writeLog(4, "Ordnungsmerkmal wurde nicht generiert");
                 return code::kKeineDaten;

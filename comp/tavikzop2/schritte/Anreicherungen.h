@@ -59,14 +59,14 @@ private:
 class AnreichernErklOrdnungsbegriff : public IErklProcessingStep {
 public:
     AnreichernErklOrdnungsbegriff(std::unique_ptr<IErklOrdnungsbegriff> builder, bool alsFeld)
-        : builder_(std::move(builder)), alsFeld_(alsFeld)
+        : erzeuger_(std::move(builder)), alsFeld_(alsFeld)
     {
     }
     uint32_t run(ProcessingEnvironment& environment, ZOPErklDaten& erkl, const StepContext& context,
                  ProcessingResult& result) override;
 
 private:
-    std::unique_ptr<IErklOrdnungsbegriff> builder_;
+    std::unique_ptr<IErklOrdnungsbegriff> erzeuger_;
     bool alsFeld_;
 };
 

@@ -26,8 +26,8 @@ std::string stepTypeName(const std::type_info& type)
 namespace {
 
 // The composite run shared by the three named composites.
-template <class Children, class Run>
-uint32_t runChildren(const Children& children, Run runOne)
+template <class Kinder, class Run>
+uint32_t runKinder(const Kinder& children, Run runOne)
 {
     uint32_t running = code::kOk;
     for (const auto& child : children) {
@@ -42,7 +42,7 @@ uint32_t runChildren(const Children& children, Run runOne)
 uint32_t ProcessingSteps::run(ProcessingRequest& request, const StepContext& context, ProcessingResult& result)
 {
     writeLog(1, zeilen_.start);
-    uint32_t code = runChildren(children(), [&](IProcessingStep& s) { return s.run(request, context, result); });
+    uint32_t code = runKinder(kinder(), [&](IProcessingStep& s) { return s.run(request, context, result); });
     writeLog(1, zeilen_.ende);
     return code;
 }
@@ -51,8 +51,8 @@ uint32_t NutzdatenProcessingSteps::run(ProcessingEnvironment& environment, ZOPDa
                                        ProcessingResult& result)
 {
     if (!name_.empty()) writeLog(1, zeilen_.start);
-    uint32_t code = runChildren(
-        children(), [&](INutzdatenProcessingStep& s) { return s.run(environment, daten, context, result); });
+    uint32_t code =
+        runKinder(kinder(), [&](INutzdatenProcessingStep& s) { return s.run(environment, daten, context, result); });
     if (!name_.empty()) writeLog(1, zeilen_.ende);
     return code;
 }
@@ -62,7 +62,7 @@ uint32_t ErklProcessingSteps::run(ProcessingEnvironment& environment, ZOPErklDat
 {
     writeLog(1, zeilen_.start);
     uint32_t code =
-        runChildren(children(), [&](IErklProcessingStep& s) { return s.run(environment, erkl, context, result); });
+        runKinder(kinder(), [&](IErklProcessingStep& s) { return s.run(environment, erkl, context, result); });
     writeLog(1, zeilen_.ende);
     return code;
 }

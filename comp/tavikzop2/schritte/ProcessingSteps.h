@@ -68,20 +68,20 @@ public:
 template <class T>
 class Composite : public T {
 public:
-    void add(std::unique_ptr<T> step) { children_.push_back(std::move(step)); }
+    void add(std::unique_ptr<T> step) { kinder_.push_back(std::move(step)); }
 
     uint32_t countSteps(const std::string& typeName) const override
     {
         uint32_t count = 0;
-        for (const auto& child : children_) count += child->countSteps(typeName);
+        for (const auto& child : kinder_) count += child->countSteps(typeName);
         return count;
     }
 
 protected:
-    const std::vector<std::unique_ptr<T>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<T>>& kinder() const { return kinder_; }
 
 private:
-    std::vector<std::unique_ptr<T>> children_;
+    std::vector<std::unique_ptr<T>> kinder_;
 };
 
 // The lines a named composite logs at its start and end, composed once:

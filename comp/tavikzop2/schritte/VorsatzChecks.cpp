@@ -5,7 +5,7 @@
 
 namespace tavik::zop2 {
 
-bool sizeRelationHolds(int32_t relation, uint64_t laenge, uint64_t limit)
+bool groessenrelationGilt(int32_t relation, uint64_t laenge, uint64_t limit)
 {
     switch (relation) {
     case kKleiner: return laenge < limit;
@@ -18,7 +18,7 @@ bool sizeRelationHolds(int32_t relation, uint64_t laenge, uint64_t limit)
     }
 }
 
-const char* sizeRelationText(int32_t relation)
+const char* groessenrelationText(int32_t relation)
 {
     switch (relation) {
     case kKleiner: return "kleiner als";

@@ -75,7 +75,7 @@ private:
 };
 
 // Relations of CheckSize between a value's length and the limit.
-enum SizeRelation : int32_t {
+enum Groessenrelation : int32_t {
     kKleiner = 0,
     kKleinerGleich = 1,
     kGleich = 2,
@@ -85,8 +85,8 @@ enum SizeRelation : int32_t {
 };
 
 // Throws std::runtime_error "Ungueltige Relation" for any other code.
-bool sizeRelationHolds(int32_t relation, uint64_t laenge, uint64_t limit);
-const char* sizeRelationText(int32_t relation);
+bool groessenrelationGilt(int32_t relation, uint64_t laenge, uint64_t limit);
+const char* groessenrelationText(int32_t relation);
 
 // The untrimmed value's length in code points stands in the relation to the
 // limit.
@@ -101,8 +101,8 @@ public:
     uint32_t run(ProcessingEnvironment&, ZOPErklDaten& erkl, const StepContext&, ProcessingResult& result) override
     {
         const uint64_t laenge = tavik::util::utf8Length((erkl.*getter_)());
-        if (sizeRelationHolds(relation_, laenge, limit_)) return code::kOk;
-        writeLog(4, "Die Laenge von \"" + name_ + "\" ist nicht " + sizeRelationText(relation_) +
+        if (groessenrelationGilt(relation_, laenge, limit_)) return code::kOk;
+        writeLog(4, "Die Laenge von \"" + name_ + "\" ist nicht " + groessenrelationText(relation_) +
                         tavik::util::toString(limit_));
         result.addNutzdatenFehler(erkl.getNutzdatenTicket(), fehlernummer_);
         return code::kFehlerGemeldet;
