@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace tavik::host::cli {
 
@@ -79,22 +80,75 @@ void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
     }
 }
 
+// Text bound for a stream, gathered in one buffer and handed over in large
+// pieces: one write for many lines, not one for each insertion.
+class Textpuffer {
+public:
+    explicit Textpuffer(std::ostream& out) : out_(out) { text_.reserve(kStueck + kStueck / 4); }
+    std::string& text() { return text_; }
+    // Hands the text over once a piece is full.
+    void weiter()
+    {
+        if (text_.size() >= kStueck) abgeben();
+    }
+    void abgeben()
+    {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    static constexpr std::size_t kStueck = std::size_t{1} << 16;
+    std::ostream& out_;
+    std::string text_;
+};
+
+void oderStrichAnhaengen(std::string& ziel, std::string_view text)
+{
+    if (text.empty()) {
+        ziel += '-';
+    } else {
+        ziel += text;
+    }
+}
+
 void printTextBefunde(std::ostream& out, const ResultCollector& result)
 {
-    for (const auto& b : result.getBefunde()) {
-        const auto& e = b.eintrag;
-        out << artName(b.art) << " " << oderStrich(e.getKategorie()) << " " << oderStrich(e.getFehlerschluessel())
-            << " field " << oderStrich(e.getFeldkennung()) << " lfdNr " << oderStrich(e.getLfdNr()) << " index "
-            << oderStrich(e.getIndex());
-        if (!e.getUsb().empty()) {
-            out << " usb " << e.getUsb();
+    Textpuffer puffer(out);
+    std::string& z = puffer.text();
+    ResultCollector::BefundLeser leser(result);
+    ResultCollector::BefundSicht e;
+    while (leser.naechster(e)) {
+        z += artName(e.art);
+        z += ' ';
+        oderStrichAnhaengen(z, e.kategorie);
+        z += ' ';
+        oderStrichAnhaengen(z, e.fehlerschluessel);
+        z += " field ";
+        oderStrichAnhaengen(z, e.feldkennung);
+        z += " lfdNr ";
+        oderStrichAnhaengen(z, e.lfdNr);
+        z += " index ";
+        oderStrichAnhaengen(z, e.index);
+        if (!e.usb.empty()) {
+            z += " usb ";
+            z += e.usb;
         }
-        out << " line " << oderStrich(e.getZeilennummer());
-        for (const auto& [label, value] : e.getKontext()) {
-            out << " [" << label << ": " << value << "]";
+        z += " line ";
+        oderStrichAnhaengen(z, e.zeilennummer);
+        for (const auto& [label, value] : *e.kontext) {
+            z += " [";
+            z += label;
+            z += ": ";
+            z += value;
+            z += ']';
         }
-        out << "\n    " << feldbezuegeDarstellen(e.getText(), befundfeld(e)) << "\n";
+        z += "\n    ";
+        feldbezuegeAnhaengen(z, e.text, {e.feldkennung, e.zeilennummer, e.usb});
+        z += '\n';
+        puffer.weiter();
     }
+    puffer.abgeben();
 }
 
 // "nutzdatenblock": whether the document holds a data block; null when

@@ -215,8 +215,10 @@ std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode,
     for (const auto& [ticket, tele] : result.getTeleNummern()) {
         if (!ticket.empty()) return true;
     }
-    for (const auto& b : result.getBefunde()) {
-        if (!b.eintrag.getNutzdatenTicket().empty()) return true;
+    ResultCollector::BefundLeser leser(result);
+    ResultCollector::BefundSicht befund;
+    while (leser.naechster(befund)) {
+        if (!befund.nutzdatenTicket.empty()) return true;
     }
     return false;
 }

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace tavik::host::cli {
 
@@ -92,53 +91,81 @@ std::optional<std::pair<Feldbezug, std::size_t>> leseFeldbezug(std::string_view 
     return std::make_pair(bezug, zu);
 }
 
-std::string darstellung(const Feldbezug& bezug, const Befundfeld& feld)
+// The reference as a person reads it, appended to ziel: the name, and in
+// brackets what tells the field apart.
+void darstellungAnhaengen(std::string& ziel, const Feldbezug& bezug, const Befundfeld& feld)
 {
-    std::vector<std::string> angaben;
+    ziel += bezug.name;
+    bool erste = true;
+    const auto angabe = [&ziel, &erste](std::string_view was) {
+        ziel += erste ? " (" : ", ";
+        ziel += was;
+        erste = false;
+    };
     if (bezug.name == feld.feldkennung && !feld.zeile.empty() && feld.zeile != "0") {
-        angaben.push_back("Zeile " + feld.zeile);
+        angabe("Zeile ");
+        ziel += feld.zeile;
     }
-    if (bezug.lfdNr != "1") angaben.push_back("lfd. Nr. " + std::string(bezug.lfdNr));
-    if (bezug.index != "1") angaben.push_back("Pos. " + std::string(bezug.index));
+    if (bezug.lfdNr != "1") {
+        angabe("lfd. Nr. ");
+        ziel += bezug.lfdNr;
+    }
+    if (bezug.index != "1") {
+        angabe("Pos. ");
+        ziel += bezug.index;
+    }
     // -2 is the partner number of no partner; a number that could not be
     // read stands as it was delivered, in quotes.
     if (bezug.usb && *bezug.usb != "-2") {
-        const std::string usb(*bezug.usb);
-        angaben.push_back("Bet. " + (istGanzzahl(usb) ? usb : "\"" + usb + "\""));
+        angabe("Bet. ");
+        if (istGanzzahl(*bezug.usb)) {
+            ziel += *bezug.usb;
+        } else {
+            ziel += '"';
+            ziel += *bezug.usb;
+            ziel += '"';
+        }
     }
-    std::string text(bezug.name);
-    for (std::size_t i = 0; i < angaben.size(); ++i) {
-        text += (i == 0 ? " (" : ", ") + angaben[i];
-    }
-    return angaben.empty() ? text : text + ")";
+    if (!erste) ziel += ')';
 }
 
 } // namespace
 
-std::string feldbezuegeDarstellen(const std::string& text, const Befundfeld& feld)
+std::string feldbezuegeDarstellen(std::string_view text, const Befundfeld& feld)
 {
     std::string ergebnis;
+    feldbezuegeAnhaengen(ergebnis, text, feld);
+    return ergebnis;
+}
+
+void feldbezuegeAnhaengen(std::string& ziel, std::string_view text, const Befundfeld& feld)
+{
     std::size_t pos = 0;
+    // Most texts name no field: they go over as they are.
+    std::size_t auf = text.find('$');
+    if (auf == std::string_view::npos) {
+        ziel += text;
+        return;
+    }
     const bool usbGeliefert = !istGanzzahl(feld.usb);
-    for (;;) {
-        const std::size_t auf = text.find('$', pos);
-        if (auf == std::string::npos || text.find('$', auf + 1) == std::string::npos) break;
+    for (;; auf = text.find('$', pos)) {
+        if (auf == std::string_view::npos) break;
+        const std::size_t naechstes = text.find('$', auf + 1);
+        if (naechstes == std::string_view::npos) break;
         const auto bezug = leseFeldbezug(text, auf, feld, usbGeliefert);
         if (!bezug) {
             // Not a reference: this "$" is text, the next may open one.
-            const std::size_t naechstes = text.find('$', auf + 1);
-            ergebnis.append(text, pos, naechstes - pos);
+            ziel.append(text, pos, naechstes - pos);
             pos = naechstes;
             continue;
         }
         const std::size_t zu = bezug->second;
         const bool inQuotes = auf > pos && text[auf - 1] == '\'' && zu + 1 < text.size() && text[zu + 1] == '\'';
-        ergebnis.append(text, pos, auf - pos - (inQuotes ? 1 : 0));
-        ergebnis += darstellung(bezug->first, feld);
+        ziel.append(text, pos, auf - pos - (inQuotes ? 1 : 0));
+        darstellungAnhaengen(ziel, bezug->first, feld);
         pos = zu + (inQuotes ? 2 : 1);
     }
-    ergebnis.append(text, pos, std::string::npos);
-    return ergebnis;
+    ziel.append(text, pos, std::string_view::npos);
 }
 
 } // namespace tavik::host::cli

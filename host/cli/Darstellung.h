@@ -1,17 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tavik::host::cli {
 
 // The field a finding is reported on, as the finding names it.
 struct Befundfeld {
-    std::string feldkennung;
+    std::string_view feldkennung;
     // The line on the paper form; empty or "0" when the field has none.
-    std::string zeile;
+    std::string_view zeile;
     // The partner number of the finding as it was delivered; empty when
     // the finding names none.
-    std::string usb;
+    std::string_view usb;
 };
 
 // The finding's text as a person reads it. The plug-in names a field in a
@@ -25,6 +26,8 @@ struct Befundfeld {
 // index) when it is not 1 and the partner ("Bet.", a delivered number in
 // quotes). Quotes right around a reference go with it. Any other text
 // between two "$" stays as it is.
-std::string feldbezuegeDarstellen(const std::string& text, const Befundfeld& feld);
+std::string feldbezuegeDarstellen(std::string_view text, const Befundfeld& feld);
+// The same appended to ziel.
+void feldbezuegeAnhaengen(std::string& ziel, std::string_view text, const Befundfeld& feld);
 
 } // namespace tavik::host::cli

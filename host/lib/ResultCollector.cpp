@@ -162,6 +162,27 @@ public:
         return bloecke_[1 + i / kBlock][i % kBlock];
     }
     uint64_t size() const { return n_; }
+    // The anzahl bytes from position von appended to ziel, a block's piece
+    // at a time.
+    void anhaengen(uint64_t von, uint64_t anzahl, std::string& ziel) const
+    {
+        while (anzahl != 0) {
+            const uint8_t* p;
+            uint64_t rest;
+            if (von < kErster) {
+                p = bloecke_[0].get() + von;
+                rest = kErster - von;
+            } else {
+                const uint64_t i = von - kErster;
+                p = bloecke_[1 + i / kBlock].get() + i % kBlock;
+                rest = kBlock - i % kBlock;
+            }
+            const uint64_t stueck = std::min(rest, anzahl);
+            ziel.append(reinterpret_cast<const char*>(p), stueck);
+            von += stueck;
+            anzahl -= stueck;
+        }
+    }
 
 private:
     void neuerBlock()
@@ -470,6 +491,39 @@ ResultCollector::Befund ResultCollector::befundAn(uint64_t& pos) const
         e.setText(text);
     }
     return b;
+}
+
+void ResultCollector::sichtAn(uint64_t& pos, BefundSicht& sicht, std::string& puffer) const
+{
+    static const Kontext kLeer;
+    const Speicher& s = *speicher_;
+    const Speicher::Gepackt g = s.entpacke(pos);
+    const Speicher::Kopf& kopf = s.koepfe[g.kopf];
+    const Texte& t = s.texte;
+    const uint32_t gesetzt = kopf[8];
+    using Teil = ResultEintragImpl::Teil;
+    const auto teil = [gesetzt, &t](Teil welcher, uint32_t id) {
+        return (gesetzt >> static_cast<unsigned>(welcher) & 1u) != 0 ? t[id] : std::string_view();
+    };
+    sicht.art = static_cast<Art>(kopf[0]);
+    sicht.nutzdatenTicket = teil(Teil::NutzdatenTicket, kopf[1]);
+    sicht.feldkennung = teil(Teil::Feldkennung, g.feldkennung);
+    sicht.index = teil(Teil::Index, g.index);
+    sicht.lfdNr = teil(Teil::LfdNr, g.lfdNr);
+    sicht.zeilennummer = teil(Teil::Zeilennummer, kopf[2]);
+    sicht.kontext = (gesetzt >> static_cast<unsigned>(Teil::Kontext) & 1u) != 0 ? &s.kontexte[kopf[7]] : &kLeer;
+    sicht.usb = teil(Teil::Usb, kopf[3]);
+    sicht.privateKennnummer = teil(Teil::PrivateKennnummer, kopf[4]);
+    sicht.kategorie = teil(Teil::Kategorie, kopf[5]);
+    sicht.fehlerschluessel = teil(Teil::Fehlerschluessel, kopf[6]);
+    puffer.clear();
+    if ((gesetzt >> static_cast<unsigned>(Teil::Text) & 1u) != 0) {
+        const std::string_view vorlage = s.vorlagen[s.vorlageVon.at(kopf[6])];
+        puffer.append(vorlage, 0, g.praefix);
+        s.strom.anhaengen(g.mitte, g.mitteLaenge, puffer);
+        puffer.append(vorlage, vorlage.size() - g.suffix, g.suffix);
+    }
+    sicht.text = puffer;
 }
 
 void ResultCollector::setTeleNummer(const std::string& teleNummer, const std::string& nutzdatenTicket)

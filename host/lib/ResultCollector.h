@@ -200,7 +200,26 @@ public:
         int32_t nummer;
     };
 
+    // A finding read in place: its parts as views into the collector, its
+    // text put together in the reader's buffer. A part the entry was not
+    // given is empty. Valid until the reader reads the next finding.
+    struct BefundSicht {
+        Art art;
+        std::string_view nutzdatenTicket;
+        std::string_view feldkennung;
+        std::string_view index;
+        std::string_view lfdNr;
+        std::string_view zeilennummer;
+        const tavik::plugin2::iface::Kontext* kontext;
+        std::string_view usb;
+        std::string_view privateKennnummer;
+        std::string_view kategorie;
+        std::string_view fehlerschluessel;
+        std::string_view text;
+    };
+
     class Befunde;
+    class BefundLeser;
 
     ResultCollector();
     ~ResultCollector() override;
@@ -235,6 +254,8 @@ private:
 
     // The finding whose packed form starts at pos; pos moves on to the next.
     Befund befundAn(uint64_t& pos) const;
+    // The same in place: its text goes into puffer.
+    void sichtAn(uint64_t& pos, BefundSicht& sicht, std::string& puffer) const;
     uint64_t naechster(uint64_t pos) const;
     uint64_t getStromEnde() const;
 
@@ -292,6 +313,26 @@ public:
 
 private:
     const ResultCollector* c_;
+};
+
+// Reads the findings in the order of arrival, one after the other, each as
+// a view: no part is copied but the text, into a buffer the reader reuses.
+class ResultCollector::BefundLeser {
+public:
+    explicit BefundLeser(const ResultCollector& c) : c_(&c), ende_(c.getStromEnde()) {}
+    // The next finding into sicht; false after the last.
+    bool naechster(BefundSicht& sicht)
+    {
+        if (pos_ == ende_) return false;
+        c_->sichtAn(pos_, sicht, text_);
+        return true;
+    }
+
+private:
+    const ResultCollector* c_;
+    uint64_t pos_ = 0;
+    uint64_t ende_;
+    std::string text_;
 };
 
 } // namespace tavik::host

@@ -267,6 +267,55 @@ TEST(ResultCollector, ReadsAnyFindingOfALongRunBackInPlace)
     EXPECT_EQ(i, texte.size());
 }
 
+TEST(ResultCollector, ReadsInPlaceWhatACopyReads)
+{
+    // The reader's views against the unpacked copies: parts never set, a
+    // context, texts whose differing piece runs over the end of the first
+    // block of bytes and over a whole later one.
+    using tavik::host::ResultEintragImpl;
+    ResultCollector c;
+    {
+        auto e = c.createEintrag();
+        e->setFeldkennung("6000027");
+        e->setText("nur Feld und Text");
+        c.addHinweisEintrag(*e);
+        e->setKontext({{"Zeile", "3"}, {"Spalte", "b"}});
+        e->setUsb("-2");
+        c.addFehlerEintrag(*e);
+    }
+    for (int i = 0; i < 40; ++i) {
+        std::string text = "Feld '$60000" + std::to_string(i) + "/1.1$' zu gross.";
+        if (i == 20) text += std::string(5000, 'y');
+        if (i == 30) text = std::string(140000, 'x') + text;
+        const std::string ticket(1, static_cast<char>('A' + i % 3));
+        c.addFehler(ticket, std::to_string(i), "1", std::to_string(i % 5), "7", {}, "", "P", "formalePruefung",
+                    i % 2 == 0 ? "k1" : "k2", text);
+    }
+    ResultCollector::BefundLeser leser(c);
+    ResultCollector::BefundSicht sicht;
+    std::size_t n = 0;
+    for (const auto& b : c.getBefunde()) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(leser.naechster(sicht));
+        const ResultEintragImpl& e = b.eintrag;
+        EXPECT_EQ(sicht.art, b.art);
+        EXPECT_EQ(sicht.nutzdatenTicket, e.getNutzdatenTicket());
+        EXPECT_EQ(sicht.feldkennung, e.getFeldkennung());
+        EXPECT_EQ(sicht.index, e.getIndex());
+        EXPECT_EQ(sicht.lfdNr, e.getLfdNr());
+        EXPECT_EQ(sicht.zeilennummer, e.getZeilennummer());
+        EXPECT_EQ(*sicht.kontext, e.getKontext());
+        EXPECT_EQ(sicht.usb, e.getUsb());
+        EXPECT_EQ(sicht.privateKennnummer, e.getPrivateKennnummer());
+        EXPECT_EQ(sicht.kategorie, e.getKategorie());
+        EXPECT_EQ(sicht.fehlerschluessel, e.getFehlerschluessel());
+        EXPECT_EQ(sicht.text, e.getText());
+        ++n;
+    }
+    EXPECT_EQ(n, 42u);
+    EXPECT_FALSE(leser.naechster(sicht));
+}
+
 TEST(ResultCollector, KeepsTheTextsOfManyKeysAndFieldsOverSeveralBlocks)
 {
     // More field marks and first texts of keys than a first block of texts
