@@ -178,12 +178,26 @@ constexpr Tables makeTables(Dialect dialect)
             }
         }
     }
+    // The places directly inside each place, in the order of their rules:
+    // the place of a set of open elements is found by walking down from the
+    // envelope, the first open one among the places inside at each step.
+    const std::span<const PlaceRules> rules = rulesOf(dialect);
+    std::array<std::array<uint8_t, kPlaces>, kPlaces> inside{};
+    std::array<std::size_t, kPlaces> insideCount{};
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].place != Place::Envelope) {
+            const auto parent = static_cast<std::size_t>(rules[i].parent);
+            inside[parent][insideCount[parent]++] = static_cast<uint8_t>(i);
+        }
+    }
     for (std::size_t open = 0; open < t.places.size(); ++open) {
         Place place = Place::Envelope;
         for (bool deeper = true; deeper;) {
             deeper = false;
-            for (const PlaceRules& p : rulesOf(dialect)) {
-                if (p.place != Place::Envelope && p.parent == place && (open & bit(p.element)) != 0) {
+            const auto at = static_cast<std::size_t>(place);
+            for (std::size_t k = 0; k < insideCount[at]; ++k) {
+                const PlaceRules& p = rules[inside[at][k]];
+                if ((open & bit(p.element)) != 0) {
                     place = p.place;
                     deeper = true;
                     break;
