@@ -376,7 +376,10 @@ void Durchgang::fehler(const std::string& text)
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
     case WERT_BEGINN: wertLaenge = 0; return;
-    case WERT_ENDE: imNamen = false; return;
+    case WERT_ENDE:
+        imNamen = false;
+        laengsterWert = std::max(laengsterWert, wertLaenge);
+        return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
         inKraft -= namensraeume;
@@ -829,6 +832,7 @@ template <Durchgang::Klasse Q>
     // bytes stays far within its bound.
     static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG &&
                   TABELLE[TAG][K_LEER].tue == NAME_ENDE && TABELLE[WERT][SONST].tue == WERT_ZAEHLEN &&
+                  TABELLE[WERT][Q].tue == WERT_ENDE &&
                   READER_MAX_ROH_LAENGE > 16);
     nameBeginnt(p, name, gleich);
     stelle = gleich;

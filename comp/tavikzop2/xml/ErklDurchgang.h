@@ -49,6 +49,9 @@ public:
     std::string& fehlerOhnePosition() { return ohnePosition; }
     // Whether a document type or other declaration was begun.
     bool hatDeklaration() const { return mitDeklaration; }
+    // The most units of an attribute value read so far, as they stand in
+    // the input.
+    uint64_t laengsterWertImText() const { return laengsterWert; }
     // For the text of an entity, which may stand anywhere: as inside the
     // data block throughout.
     void ohnePositionMelden();
@@ -205,6 +208,7 @@ private:
 
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
+    uint64_t laengsterWert = 0;
     // The comment, instruction or section being read: its kind, its units
     // so far and their bound.
     Stueck stueck = STUECK_KOMMENTAR;

@@ -143,8 +143,6 @@ constexpr K kElementNames[kElements] = {
     K::Kz,
 };
 
-constexpr int32_t kMaxima[kElements] = {2, 1, 1, 2, 1, 1, 1, 0, 0, 0, 1};
-
 constexpr const PlaceRules* find(Dialect dialect, Place place)
 {
     for (const PlaceRules& p : rulesOf(dialect)) {
@@ -250,8 +248,6 @@ Place parentOf(Dialect dialect, Place place)
 }
 
 bool hasPlace(Dialect dialect, Place place) { return find(dialect, place) != nullptr; }
-
-int32_t maximum(Element element) { return kMaxima[static_cast<std::size_t>(element)]; }
 
 xmlnamen::Kennung nameOf(Element element) { return kElementNames[static_cast<std::size_t>(element)]; }
 

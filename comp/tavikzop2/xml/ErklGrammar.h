@@ -112,6 +112,9 @@ struct Tables {
 // By dialect, made from the description in ErklGrammar.cpp.
 extern const Tables tables[2];
 
+// By element, as Element orders them.
+inline constexpr int32_t kMaxima[kElements] = {2, 1, 1, 2, 1, 1, 1, 0, 0, 0, 1};
+
 } // namespace detail
 
 // What the start of an element named `name` does at `place`.
@@ -142,7 +145,8 @@ Place parentOf(Dialect dialect, Place place);
 bool hasPlace(Dialect dialect, Place place);
 
 // The most elements of the kind a document may hold; 0 for any number.
-int32_t maximum(Element element);
+// Asked at every start tag that enters.
+inline int32_t maximum(Element element) { return detail::kMaxima[static_cast<std::size_t>(element)]; }
 
 // The name of a tracked element.
 xmlnamen::Kennung nameOf(Element element);

@@ -299,7 +299,7 @@ void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh
                     "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
     }
     // Values count inside the data block only, as its texts do.
-    if (isOffen(Element::Nutzdatenblock)) {
+    if (!werteKurz && isOffen(Element::Nutzdatenblock)) {
         pruefeWertLaengen(attrs);
     }
     vorigeStartMarke = startMarke;

@@ -65,6 +65,8 @@ public:
     // The parser keeps no byte offsets: the handler notes line and column
     // and works the offsets it needs out of them.
     void setZeilenstellen(Zeilenstellen* stellen);
+    // The look before the parse found all values short (Vorabbefund).
+    void setWerteKurz(bool kurz) { werteKurz = kurz; }
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockAnfang() const;
@@ -293,6 +295,9 @@ protected:
     // The bound on values in the parser's characters, which the handler
     // alone checks: the look before the parse bounds the undecoded input.
     void pruefeWertLaengen(const xercesc::Attributes& attrs);
+    // Whether the look before the parse found every value far enough
+    // within the bound that no check of the parser's characters is needed.
+    bool werteKurz = false;
     // The parser's characters in textPuffer.
     uint64_t textEinheiten = 0;
     // The parser's names of the element being started or ended; valid

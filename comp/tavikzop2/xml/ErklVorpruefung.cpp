@@ -77,6 +77,7 @@ Vorabbefund pruefeVorab(const std::string& xml)
     befund.anfang = anfang;
     // A name cannot come from elsewhere without declarations.
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
+    befund.werteKurz = !durchgang.hatDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     return befund;
 }
 

@@ -56,6 +56,10 @@ struct Vorabbefund {
     // schema locations that is not made of pairs is a fault the parser
     // reports before any other of its element.)
     bool ohneSchemaverweis = false;
+    // No attribute value can reach the reader's bound on values: each is
+    // at most half of it in the input, and without declarations no entity
+    // lengthens one (a character takes at least one unit of the input).
+    bool werteKurz = false;
 };
 Vorabbefund pruefeVorab(const std::string& xml);
 

@@ -159,6 +159,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
         handler->setMeta(meta);
+        handler->setWerteKurz(befund.werteKurz);
         if (befund.stellenAusZeilen) {
             handler->setZeilenstellen(&zeilenstellen);
         }
