@@ -35,41 +35,41 @@ kavronrules_48_0::IERValidator* getValidator()
 
 const tavik::zop2::ProcessingInformation& getProcessingInformation() { return kProcessingInformation; }
 
-void addPluginEigenschaft(const boost::any& answer, const std::string& key, PluginEigenschaften& properties)
+void addPluginProperty(const boost::any& answer, const std::string& key, PluginEigenschaften& properties)
 {
     const std::string* text = boost::any_cast<std::string>(&answer);
     if (text != nullptr && !text->empty()) properties.emplace(key, *text);
 }
 
-PluginEigenschaften bauePluginEigenschaften(const kavronrules_48_0::IERValidator& validator)
+PluginEigenschaften buildPluginProperties(const kavronrules_48_0::IERValidator& validator)
 {
     PluginEigenschaften properties;
-    addPluginEigenschaft(validator.getWert("Version"), "Label-Information", properties);
-    addPluginEigenschaft(validator.getWert("BranchUrsprung"), "Branch-Information", properties);
-    addPluginEigenschaft(validator.getWert("Datenart"), "Datenart", properties);
+    addPluginProperty(validator.getWert("Version"), "Label-Information", properties);
+    addPluginProperty(validator.getWert("BranchUrsprung"), "Branch-Information", properties);
+    addPluginProperty(validator.getWert("Datenart"), "Datenart", properties);
     const boost::any vzBasiert = validator.getWert("VZbasiert");
     if (const bool* basiert = boost::any_cast<bool>(&vzBasiert)) {
         if (*basiert)
-            addPluginEigenschaft(validator.getWert("VZ"), "Veranlagungszeitraum", properties);
+            addPluginProperty(validator.getWert("VZ"), "Veranlagungszeitraum", properties);
         else
-            addPluginEigenschaft(validator.getWert("AppVersion"), "Version", properties);
+            addPluginProperty(validator.getWert("AppVersion"), "Version", properties);
     }
     properties.emplace("ZOP Runtime-Version", kRuntimeVersion);
     return properties;
 }
 
-std::string erzeugeVorlagenInfo(const std::string& datei, const std::string& version) { return datei + "*" + version; }
+std::string makeTemplateInfo(const std::string& datei, const std::string& version) { return datei + "*" + version; }
 
 std::string getPluginVersion() { return "39.2.0.0"; }
 
 bool initialisiere(tavik::plugin2::iface::PluginRegistry& registry)
 {
     registry.setVersions(kProduktVersion, kDateiVersion, getPluginVersion());
-    PluginEigenschaften properties = bauePluginEigenschaften(*getValidator());
+    PluginEigenschaften properties = buildPluginProperties(*getValidator());
     registry.registerService(1, kSelectListServiceName, kPluginKey, properties);
     registry.registerService(4, kProcessingInfoServiceName, kPluginKey, properties);
     registry.registerService(7, kSchemaResolverServiceName, kPluginKey, properties);
-    properties["Druckvorlage-Information"] = erzeugeVorlagenInfo(kDruckvorlageDatei, kDruckvorlageVersion);
+    properties["Druckvorlage-Information"] = makeTemplateInfo(kDruckvorlageDatei, kDruckvorlageVersion);
     registry.registerService(2, kDataProcessingServiceName, kPluginKey, properties);
     return true;
 }

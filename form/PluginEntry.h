@@ -42,13 +42,13 @@ const tavik::zop2::ProcessingInformation& getProcessingInformation();
 
 // Adds key = value when the answer holds a non-empty text and the key is
 // not yet in the map.
-void addPluginEigenschaft(const boost::any& answer, const std::string& key, PluginEigenschaften& properties);
+void addPluginProperty(const boost::any& answer, const std::string& key, PluginEigenschaften& properties);
 
 // The properties registered with every service, read from the validator's
 // fixed data-kind properties.
-PluginEigenschaften bauePluginEigenschaften(const kavronrules_48_0::IERValidator& validator);
+PluginEigenschaften buildPluginProperties(const kavronrules_48_0::IERValidator& validator);
 
-std::string erzeugeVorlagenInfo(const std::string& datei, const std::string& version);
+std::string makeTemplateInfo(const std::string& datei, const std::string& version);
 
 std::string getPluginVersion();
 

@@ -483,6 +483,53 @@ TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
     }
 }
 
+// An item outside the data block that passes its bound is refused at the
+// place where it passes it, as every bound of the look is, not at its end,
+// where the parser would report it: in the envelope an item begins on line
+// 2, passes its bound on line 3 and ends on line 5. A comment and a section
+// stand at the unit past the bound (their closing marks aside), a value at
+// the end of that unit's run. Alike over bytes and over units of 16 bits.
+TEST(ErklReaderGrenzen, ItemsOutsideTheDataBlockAreRefusedWhereTheyPassTheBound)
+{
+    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::string zeile3(grenze + 100, 'x');
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
+    const auto imKopf = [&](const std::string& kopf) {
+        std::string xml = erklaerung(feld);
+        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
+    };
+    const struct {
+        const char* fall;
+        std::string kopf;
+        std::size_t spalte;
+        const char* text;
+    } faelle[] = {
+        // The line end is the comment's first unit: the third unit past
+        // the bound is the line's character grenze + 2.
+        {"comment", "<TransferHeader><!--\n" + zeile3 + "\nzwei\ndrei--></TransferHeader>", grenze + 2,
+         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
+        // "pi" and the line end before the line, '?' aside.
+        {"processing instruction", "<TransferHeader><?pi\n" + zeile3 + "\nzwei\ndrei?></TransferHeader>", grenze - 1,
+         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
+        // "CDATA[" and the line end before the line, "]]" aside.
+        {"CDATA section", "<TransferHeader><![CDATA[\n" + zeile3 + "\nzwei\ndrei]]></TransferHeader>", grenze + 2,
+         "Ein CDATA-Abschnitt ist in der Eingabe länger als 1048576 Zeichen."},
+        {"attribute value", "<TransferHeader a=\"\n" + zeile3 + "\nzwei\ndrei\"/>", zeile3.size() + 1,
+         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        const std::string xml = imKopf(fall.kopf);
+        const std::string position = "XML Reader: Zeile 3 (Spalte " + std::to_string(fall.spalte) + "): ";
+        const auto bytes = leseEds(xml);
+        erwarteAbweisung(bytes, fall.text, position);
+        std::string breit = xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        const auto einheiten = leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE"));
+        erwarteAbweisung(einheiten, fall.text, position);
+    }
+}
+
 TEST(ErklReaderGrenzen, Xml11IsRefused)
 {
     std::string xml = erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"a&#1;b\"/>");

@@ -29,7 +29,7 @@ Ergebnis formatiere(const std::string& feldformat, DataItemDataField::Werte w, Z
     Zustand eigener;
     Zustand& zustand = z != nullptr ? *z : eigener;
     const auto f = druck::feld(std::move(w));
-    FeldKontext c;
+    FieldContext c;
     c.dataField = f.get();
     c.formatState = &zustand.state;
     c.veranlagungszeitraum = "2019";
@@ -82,7 +82,7 @@ TEST(Formatter, NumbersAmountsAndAreas)
     }
     // A year stays as it is, and the Kennzahl text as the caller passed it.
     const auto f = druck::feld(werte("2019", "JJJJ"));
-    FeldKontext c;
+    FieldContext c;
     c.dataField = f.get();
     std::string kz = "vorher";
     EXPECT_EQ(FormatterRegistry::getInstance().getFormatter("Zahl")->format(c, &kz), "2019");

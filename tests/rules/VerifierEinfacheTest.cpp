@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
 
 using namespace kavronrules_48_0;
 using verifiertest::FakeDefdaten;
@@ -183,14 +186,51 @@ TEST(EMailVerifier, FormAndTopLevelDomain)
 TEST(EMailVerifier, CarriedListOfTopLevelDomains)
 {
     const std::set<std::string>& domains = getTopLevelDomains();
-    EXPECT_EQ(domains.size(), 1481u);
-    EXPECT_EQ(getTopLevelDomainsVersion(), "# Version 2022123100, Last Updated Sat Dec 31 07:07:01 2022 UTC");
+    EXPECT_EQ(domains.size(), 1498u);
+    EXPECT_EQ(getTopLevelDomainsVersion(), "# Version 2021042200, Last Updated Thu Apr 22 07:07:01 2021 UTC");
     EXPECT_EQ(*domains.begin(), "aaa");
     EXPECT_EQ(*domains.rbegin(), "zw");
     for (const std::string& name : domains) {
         EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos) << name;
     }
-    EXPECT_EQ(domains.count("# version 2022123100, last updated sat dec 31 07:07:01 2022 utc"), 0u);
+    EXPECT_EQ(domains.count("# version 2021042200, last updated thu apr 22 07:07:01 2021 utc"), 0u);
+}
+
+// The names by which the carried version differs from the root zone's list
+// of December 2022: nineteen removed from the zone since, which pass, and
+// two added since, which do not.
+TEST(EMailVerifier, TopLevelDomainsOfTheCarriedVersionOnly)
+{
+    pruefe(EMailVerifier::getInstance(), {
+                                             {"max@example.budapest", 0},
+                                             {"max@example.DUCK", 0},
+                                             {"max@example.xn--3oq18vl8pn36a", 0},
+                                             {"max@example.XN--JLQ61U9W7B", 0},
+                                             {"max@adac", 0},
+                                             {"max@example.afamilycompany", 0},
+                                             {"max@example.bugatti", 0},
+                                             {"max@example.cancerresearch", 0},
+                                             {"max@example.csc", 0},
+                                             {"max@example.glade", 0},
+                                             {"max@example.lixil", 0},
+                                             {"max@example.loft", 0},
+                                             {"max@example.off", 0},
+                                             {"max@example.qvc", 0},
+                                             {"max@example.raid", 0},
+                                             {"max@example.rmit", 0},
+                                             {"max@example.scjohnson", 0},
+                                             {"max@example.ses", 0},
+                                             {"max@example.swiftcover", 0},
+                                             {"max@example.kids", 501},
+                                             {"max@example.MUSIC", 501},
+                                             {"max@kids", 501},
+                                         });
+}
+
+TEST(EMailVerifier, CarriedListIsGeneratedFromTheCommittedOne)
+{
+    const std::string befehl = "python3 '" TAVIK_SOURCE_DIR "/tools/gen_top_level_domains.py' --check 2>&1";
+    EXPECT_EQ(std::system(befehl.c_str()), 0) << "run tools/gen_top_level_domains.py after editing its list";
 }
 
 TEST(LaenderkuerzelVerifier, TheHostDecides)

@@ -133,7 +133,7 @@ void BasicIteratorAttendant::formatFeldwert(FormatState* state, const BaseIntrus
                                             std::string& wert, std::string& kennzahlText)
 {
     const fmt::Formatter* formatter = fmt::FormatterRegistry::getInstance().getFormatter(field->getFeldformat());
-    fmt::FeldKontext context;
+    fmt::FieldContext context;
     context.dataField = field.get();
     context.formatState = state;
     context.veranlagungszeitraum = getVeranlagungszeitraum(state);

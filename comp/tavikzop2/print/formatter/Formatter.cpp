@@ -21,7 +21,7 @@ std::string teil(const std::string& v, std::size_t a, std::size_t n)
     return a > v.size() ? std::string() : v.substr(a, n);
 }
 
-std::string variable(FeldKontext& c, int scope, const std::string& name)
+std::string variable(FieldContext& c, int scope, const std::string& name)
 {
     std::string wert;
     tavik::print2::BaseIntrusivePtr<tavik::print2::FormatStateVariables> vars;
@@ -29,7 +29,7 @@ std::string variable(FeldKontext& c, int scope, const std::string& name)
     return wert;
 }
 
-bool hatLokal(FeldKontext& c, const std::string& name)
+bool hatLokal(FieldContext& c, const std::string& name)
 {
     tavik::print2::BaseIntrusivePtr<tavik::print2::FormatStateVariables> vars;
     return c.formatState != nullptr && c.formatState->getVariables(vars, tavik::print2::FormatState::LOCAL) &&
@@ -51,7 +51,7 @@ std::string nurZiffern(const std::string& text)
     return out;
 }
 
-std::string DefaultFormatter::format(FeldKontext& c, std::string* kz) const
+std::string DefaultFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     if (kz != nullptr) *kz = wert;
@@ -83,7 +83,7 @@ std::string ZahlFormatter::ergaenzeCent(const std::string& v)
     return tavik::util::utf8Left(v, zeichen - 2) + "," + tavik::util::utf8Right(v, 2);
 }
 
-std::string ZahlFormatter::format(FeldKontext& c, std::string* kz) const
+std::string ZahlFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     const std::string format = c.dataField->getFormat();
@@ -100,7 +100,7 @@ std::string ZahlFormatter::format(FeldKontext& c, std::string* kz) const
     return v;
 }
 
-std::string JaFormatter::format(FeldKontext& c, std::string* kz) const
+std::string JaFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     const std::string ja = variable(c, tavik::print2::FormatState::GLOBAL, "k_true_drucktext");
@@ -109,7 +109,7 @@ std::string JaFormatter::format(FeldKontext& c, std::string* kz) const
     return mitWert(ja, wert);
 }
 
-std::string JaNeinFormatter::format(FeldKontext& c, std::string* kz) const
+std::string JaNeinFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     std::string ja = variable(c, tavik::print2::FormatState::GLOBAL, "k_true_drucktext");
@@ -129,7 +129,7 @@ std::string JaNeinFormatter::format(FeldKontext& c, std::string* kz) const
     return mitWert(istJa ? ja : nein, wert);
 }
 
-std::string DatumFormatter::format(FeldKontext& c, std::string* kz) const
+std::string DatumFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     const std::string muster = c.dataField->getDatumsformat();
@@ -153,7 +153,7 @@ std::string DatumFormatter::format(FeldKontext& c, std::string* kz) const
     return gedruckt;
 }
 
-std::string DatumBereichFormatter::format(FeldKontext& c, std::string* kz) const
+std::string DatumBereichFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     if (kz == nullptr) return wert;
@@ -179,7 +179,7 @@ std::string DatumBereichFormatter::format(FeldKontext& c, std::string* kz) const
     return wert;
 }
 
-std::string VordefiniertFormatter::format(FeldKontext& c, std::string* kz) const
+std::string VordefiniertFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     const std::string typ = c.dataField->getVordefinierterTyp();
@@ -223,7 +223,7 @@ std::string VordefiniertFormatter::format(FeldKontext& c, std::string* kz) const
     return gedruckt;
 }
 
-std::string EnumerationFormatter::format(FeldKontext& c, std::string* kz) const
+std::string EnumerationFormatter::format(FieldContext& c, std::string* kz) const
 {
     const std::string wert = c.dataField->getWert();
     if (kz != nullptr) *kz = wert;

@@ -12,9 +12,9 @@ class IPrintDaten;
 namespace tavik::print2::businesslogic::formatter {
 
 // What a formatter gets for one field.
-class FeldKontext {
+class FieldContext {
 public:
-    virtual ~FeldKontext() = default;
+    virtual ~FieldContext() = default;
     tavik::print2::DataField* dataField = nullptr;
     tavik::print2::FormatState* formatState = nullptr;
     std::string veranlagungszeitraum;
@@ -25,19 +25,19 @@ public:
 // pointer when it is not null, the text beside its Kennzahl.
 class Formatter : public tavik::print2::BaseObject {
 public:
-    virtual std::string format(FeldKontext& context, std::string* kennzahlText) const = 0;
+    virtual std::string format(FieldContext& context, std::string* kennzahlText) const = 0;
 };
 
 class DefaultFormatter : public Formatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class StringFormatter : public DefaultFormatter {};
 
 class ZahlFormatter : public Formatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
     static std::string formatFlaeche(const std::string& wert);
     static std::string ersetzeDezimalpunkt(const std::string& wert);
     static std::string ergaenzeCent(const std::string& wert);
@@ -48,32 +48,32 @@ class GeldOhneCentFormatter : public ZahlFormatter {};
 
 class JaFormatter : public DefaultFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class JaNeinFormatter : public JaFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class DatumFormatter : public DefaultFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class DatumBereichFormatter : public DatumFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class VordefiniertFormatter : public DefaultFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 class EnumerationFormatter : public DefaultFormatter {
 public:
-    std::string format(FeldKontext& context, std::string* kennzahlText) const override;
+    std::string format(FieldContext& context, std::string* kennzahlText) const override;
 };
 
 // The characters 0 to 9 of the text, in their order.
