@@ -62,5 +62,6 @@ int main(int argc, char** argv)
         std::cout << (befund.art == ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ") << e.getFehlerschluessel()
                   << " " << e.getFeldkennung() << ": " << e.getText() << "\n";
     }
-    return code == 0 || code == 610001003u ? 0 : 1;
+    // As tavik-host: 0 without errors, 1 for errors found, 2 for a failure.
+    return code == 0 || code == 610001003u ? 0 : code == 610001002u ? 1 : 2;
 }

@@ -38,7 +38,7 @@ def umgebung():
     return env
 
 
-def runpaths(pfad):
+def suchpfade(pfad):
     aus = lauf(['readelf', '-d', pfad]).stdout
     werte = []
     for zeile in aus.splitlines():
@@ -81,7 +81,7 @@ def main():
         for b in bins:
             if os.path.islink(b):
                 continue
-            for rp in runpaths(b):
+            for rp in suchpfade(b):
                 if not rp.startswith('$ORIGIN'):
                     return fehler(b + ' has a RUNPATH outside itself: ' + rp)
         soname = [n for n in namen if n.startswith('libtavikhost.so.')]
