@@ -18,6 +18,20 @@
 
 namespace tavik::euer {
 
+namespace {
+
+// A null pointer where an operation needs an object is refused with the
+// general error and a log line naming the operation and the argument; the
+// operation does nothing else.
+bool isNull(const void* argument, const char* operation, const char* name)
+{
+    if (argument != nullptr) return false;
+    tavik::zop2::writeLog(4, std::string("Aufruf von ") + operation + " ohne " + name + " (Nullzeiger)");
+    return true;
+}
+
+} // namespace
+
 EUERDataProcessingService::EUERDataProcessingService(const kavronrules_48_0::IERValidator* validator,
                                                      const unsigned char* druckvorlage, uint64_t druckvorlageGepackt,
                                                      uint64_t druckvorlageEntpackt,
@@ -32,18 +46,21 @@ EUERDataProcessingService::~EUERDataProcessingService() = default;
 
 uint32_t EUERDataProcessingService::readEds(tavik::plugin2::iface::ProcessingRequest* request)
 {
+    if (isNull(request, "readEds", "request")) return tavik::zop2::code::kAllgemeinerFehler;
     tavik::zop2::ErklaerungssteuerReader reader(getHostContext());
     return reader.readEds(request, validator_->getMeta());
 }
 
 uint32_t EUERDataProcessingService::readNds(tavik::plugin2::iface::ProcessingRequest* request)
 {
+    if (isNull(request, "readNds", "request")) return tavik::zop2::code::kAllgemeinerFehler;
     tavik::zop2::ErklaerungssteuerReader reader(getHostContext());
     return reader.readNds(request, validator_->getMeta());
 }
 
 uint32_t EUERDataProcessingService::writeNds(tavik::plugin2::iface::ProcessingRequest* request)
 {
+    if (isNull(request, "writeNds", "request")) return tavik::zop2::code::kAllgemeinerFehler;
     // The header data are written in the declaration's own form, not as a
     // Vordruck.
     const tavik::zop2::ErklSteuerWriter::VordruckNamen bereiche{{"Vorsatzdat", ""}};
@@ -54,6 +71,8 @@ uint32_t EUERDataProcessingService::process(tavik::plugin2::iface::ProcessingReq
                                             tavik::plugin2::iface::HostServices* services,
                                             tavik::plugin2::iface::ProcessingResult* result)
 {
+    if (isNull(request, "process", "request") || isNull(result, "process", "result"))
+        return tavik::zop2::code::kAllgemeinerFehler;
     // Each call runs a chain that no other call is running. One that ran
     // before under the same name and information is readied to run as a
     // chain built for this call: the validator step reads the schema
@@ -98,6 +117,9 @@ uint32_t EUERDataProcessingService::print(tavik::plugin2::iface::ProcessingReque
                                           tavik::plugin2::iface::HostServices* services,
                                           tavik::plugin2::iface::PrintEngine* engine)
 {
+    // The print asks the host services nothing it cannot do without.
+    if (isNull(request, "print", "request") || isNull(engine, "print", "engine"))
+        return tavik::zop2::code::kAllgemeinerFehler;
     std::string vorlage;
     // No print without the template: the one the setting names, else the
     // embedded one (the reason is logged).

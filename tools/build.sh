@@ -7,10 +7,36 @@
 # DIR/profile and is made again only when the tree is made again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+usage() {
+  cat <<'TEXT'
+usage: tools/build.sh [--profile] [DIR [cmake options...]]
+Installs the missing Debian packages, configures DIR (default build/ in the
+repository) with Ninja when it holds no build yet, and builds it. The cmake
+options apply only where DIR is configured anew: when it holds no build yet,
+or, with --profile, when it holds no trained profile yet.
+  --profile  (GCC) a new tree is first built instrumented, run over the
+             samples, the golden and generated declarations
+             (tools/train-profile.sh), then configured to be optimised by that
+             profile (-DTAVIK_PGO=USE -DTAVIK_LTO=ON) and built; the profile
+             stays in DIR/profile and is made again only with a new tree
+  --help     this text
+TEXT
+}
 profile=0
-if [ "${1:-}" = "--profile" ]; then
-  profile=1
-  shift
+case "${1:-}" in
+  --help|-h)
+    usage
+    exit 0
+    ;;
+  --profile)
+    profile=1
+    shift
+    ;;
+esac
+if [ "${1:-}" != "${1#-}" ]; then
+  echo "tools/build.sh: unknown option $1" >&2
+  usage >&2
+  exit 2
 fi
 dir="${1:-$root/build}"
 shift || true

@@ -1,6 +1,7 @@
 #include "host/cli/Plugin.h"
 
 #include "host/iface/PluginEntry.h"
+#include "host/lib/StandInHost.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -24,17 +25,31 @@ Plugin::Plugin(const std::string& path) : pfad_(path), handle_(::dlopen(path.c_s
 
 std::string Plugin::standardPfad()
 {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    std::string dir = ".";
-    if (n > 0) {
-        const std::string exe(buffer, static_cast<std::size_t>(n));
-        const auto slash = exe.rfind('/');
-        dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+    // The plug-in lies beside the host library, in the build tree as where
+    // it is installed: the folder of the host library this program runs
+    // with, as the loader found it.
+    std::string dir;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&StandInHost::instanz), &info) != 0 && info.dli_fname != nullptr) {
+        const std::string bibliothek(info.dli_fname);
+        const auto slash = bibliothek.rfind('/');
+        if (slash != std::string::npos) dir = bibliothek.substr(0, slash);
+    }
+    if (dir.empty()) {
+        // Else lib/ beside the folder of the running program.
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        dir = ".";
+        if (n > 0) {
+            const std::string exe(buffer, static_cast<std::size_t>(n));
+            const auto slash = exe.rfind('/');
+            dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+        }
+        dir += "/../lib";
     }
     std::error_code ignored;
-    const auto path = std::filesystem::weakly_canonical(dir + "/../lib/libtavikeuer2019.so", ignored);
-    return path.empty() ? dir + "/../lib/libtavikeuer2019.so" : path.string();
+    const auto path = std::filesystem::weakly_canonical(dir + "/libtavikeuer2019.so", ignored);
+    return path.empty() ? dir + "/libtavikeuer2019.so" : path.string();
 }
 
 void* Plugin::einsprung(const std::string& name) const

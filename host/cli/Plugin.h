@@ -30,7 +30,8 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
-    // lib/libtavikeuer2019.so beside the directory of the running program.
+    // libtavikeuer2019.so in the folder of the host library the program
+    // runs with.
     static std::string standardPfad();
 
     const std::string& pfad() const { return pfad_; }

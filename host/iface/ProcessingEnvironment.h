@@ -15,10 +15,16 @@ class ProcessingEnvironment {
 public:
     virtual ProcessingDescriptor* getDescriptor() = 0;
     virtual Transmission* getTransmission() = 0;
-    // The declaration is being transmitted (not only checked or printed).
+    // The declaration is being transmitted (not only checked or printed):
+    // a declaration that opens a new case and shows no error then gets its
+    // order key. With isHinweisPruefung it also chooses the rules (below).
     virtual bool isUebermittlung() const = 0;
     virtual bool isPrintRequested() const = 0;
-    // The hint rules are wanted besides the error rules.
+    // Which rules the check runs, with isUebermittlung:
+    //   false, either:  the formal check and the error rules;
+    //   true,  false:   the hint rules only, without the formal check's
+    //                   errors (a declaration with formal errors can answer 0);
+    //   true,  true:    the formal check, the error and the hint rules.
     virtual bool isHinweisPruefung() const = 0;
     // Only the first-page fields are checked.
     virtual bool isTeilpruefungErsteSeite() const = 0;

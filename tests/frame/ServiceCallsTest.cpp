@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -127,4 +128,43 @@ TEST(ServiceCalls, OneServiceAnswersEachCallAsAFreshService)
         }
     }
     tavik::host::StandInHost::instanz().setzeZurueck();
+}
+
+// A null pointer where an operation needs an object is refused with the
+// general error and a log line naming the operation and the argument,
+// instead of a crash; the operation leaves the request as it was. The host
+// services stay optional: without them the check knows no tax office.
+TEST(ServiceCalls, NullArgumentsAreRefusedWithACode)
+{
+    auto service = neuerDienst();
+    tavik::host::Request request(tavik::testing::dateiInhalt(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml"));
+    tavik::host::StandInHostServices dienste;
+    tavik::host::ResultCollector ergebnis;
+    struct Fall {
+        const char* zeile;
+        std::function<uint32_t()> aufruf;
+    };
+    const std::vector<Fall> faelle = {
+        {"Aufruf von readEds ohne request (Nullzeiger)", [&] { return service->readEds(nullptr); }},
+        {"Aufruf von readNds ohne request (Nullzeiger)", [&] { return service->readNds(nullptr); }},
+        {"Aufruf von writeNds ohne request (Nullzeiger)", [&] { return service->writeNds(nullptr); }},
+        {"Aufruf von process ohne request (Nullzeiger)",
+         [&] { return service->process(nullptr, &dienste, &ergebnis); }},
+        {"Aufruf von process ohne result (Nullzeiger)", [&] { return service->process(&request, &dienste, nullptr); }},
+        {"Aufruf von print ohne request (Nullzeiger)", [&] { return service->print(nullptr, &dienste, nullptr); }},
+        {"Aufruf von print ohne engine (Nullzeiger)", [&] { return service->print(&request, &dienste, nullptr); }},
+    };
+    ASSERT_EQ(service->readEds(&request), 0u);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zeile);
+        tavik::host::Protokollmitschnitt log;
+        EXPECT_EQ(f.aufruf(), 610001001u);
+        ASSERT_EQ(log.zeilen().size(), 1u);
+        EXPECT_EQ(log.zeilen()[0].first, 4);
+        EXPECT_EQ(log.zeilen()[0].second, f.zeile);
+    }
+    EXPECT_FALSE(request.getResultXml());
+    EXPECT_EQ(ergebnis.getAnzahlBefunde(), 0u);
+    const tavik::host::RequestScope scope(request);
+    EXPECT_EQ(service->process(&request, nullptr, &ergebnis), 610001038u);
 }

@@ -1,0 +1,67 @@
+// A host of one's own: loads the plug-in, checks one EDS declaration and
+// prints "code N", then the findings, one a line.
+#include "host/iface/PluginEntry.h"
+#include "host/lib/Registry.h"
+#include "host/lib/Request.h"
+#include "host/lib/ResultCollector.h"
+#include "host/lib/StandInContext.h"
+#include "host/lib/StandInHostServices.h"
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace iface = tavik::plugin2::iface;
+using namespace tavik::host;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: mein-host PLUGIN DECLARATION\n";
+        return 2;
+    }
+    // 1. Load the plug-in and let it register its services.
+    void* plugin = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr) {
+        std::cerr << ::dlerror() << "\n";
+        return 2;
+    }
+    auto initialize = reinterpret_cast<iface::InitializeFunc>(::dlsym(plugin, "tavik_plugin2_initialize"));
+    Registry registry;
+    const Registry::Eintragung* eintrag = nullptr;
+    if (initialize == nullptr || !initialize(registry) ||
+        (eintrag = registry.find(iface::kServiceTypeDataProcessing)) == nullptr) {
+        std::cerr << "no data processing service\n";
+        return 2;
+    }
+    // 2. The getter of the data processing service: the service owns the context.
+    auto getter = reinterpret_cast<iface::GetDataProcessingServiceFunc>(::dlsym(plugin, eintrag->exportName.c_str()));
+    std::unique_ptr<iface::IKavronDataProcessingService> service(getter(new StandInContext("mein-host")));
+
+    // 3. Read the declaration, 4. check it.
+    std::ifstream datei(argv[2], std::ios::binary);
+    std::ostringstream xml;
+    if (!(xml << datei.rdbuf())) {
+        std::cerr << "cannot read " << argv[2] << "\n";
+        return 2;
+    }
+    Request request(xml.str());
+    request.environment().hinweisPruefung = false; // the formal check and the error rules
+    StandInHostServices hostServices;
+    ResultCollector ergebnis;
+    uint32_t code = service->readEds(&request);
+    if (code == 0) code = service->process(&request, &hostServices, &ergebnis);
+
+    std::cout << "code " << code << "\n";
+    for (const auto& f : ergebnis.getNutzdatenfehler()) std::cout << "Lieferfehler " << f.nummer << "\n";
+    for (const auto& befund : ergebnis.getBefunde()) {
+        const auto& e = befund.eintrag;
+        std::cout << (befund.art == ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ") << e.getFehlerschluessel()
+                  << " " << e.getFeldkennung() << ": " << e.getText() << "\n";
+    }
+    // As tavik-host: 0 without errors, 1 for errors found, 2 for a failure.
+    return code == 0 || code == 610001003u ? 0 : code == 610001002u ? 1 : 2;
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Installs a build tree into a new prefix, moves the installed tree to
+another folder and checks that it runs there on its own: every installed
+program and library finds ours relative to itself, tavik-host loads the
+installed plug-in by default, and the host of examples/host/, built against
+the installed package, checks the sample.
+
+usage: pruefe_installation.py --build DIR --source DIR --cxx COMPILER
+                              [--generator NAME] [--launcher PROGRAM]
+                              [--flags FLAGS]
+Exit status 0 when all holds, 1 otherwise.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BEISPIEL = 'examples/euer2019-einzel-eds.xml'
+ERWARTET = 'code 610001002'
+
+
+def fehler(text):
+    print('FAIL: ' + text)
+    return 1
+
+
+def lauf(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, text=True, **kw)
+
+
+def umgebung():
+    # Nothing may point the loader at the build tree.
+    env = dict(os.environ)
+    env.pop('LD_LIBRARY_PATH', None)
+    env['LC_ALL'] = 'C.UTF-8'
+    return env
+
+
+def suchpfade(pfad):
+    aus = lauf(['readelf', '-d', pfad]).stdout
+    werte = []
+    for zeile in aus.splitlines():
+        if '(RUNPATH)' in zeile or '(RPATH)' in zeile:
+            werte += zeile.split('[', 1)[1].rsplit(']', 1)[0].split(':')
+    return werte
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('--build', required=True)
+    p.add_argument('--source', required=True)
+    p.add_argument('--cxx', required=True)
+    p.add_argument('--generator', default='')
+    p.add_argument('--launcher', default='')
+    p.add_argument('--flags', default='')
+    a = p.parse_args()
+    env = umgebung()
+    beispiel = os.path.join(a.source, BEISPIEL)
+
+    with tempfile.TemporaryDirectory(prefix='tavik-installation-') as tmp:
+        prefix = os.path.join(tmp, 'prefix')
+        r = lauf(['cmake', '--install', a.build, '--prefix', prefix], env=env)
+        if r.returncode != 0:
+            return fehler('cmake --install: ' + r.stdout + r.stderr)
+        # The installed tree, moved: nothing may depend on where it was put.
+        baum = os.path.join(tmp, 'woanders')
+        shutil.move(prefix, baum)
+
+        bins = [os.path.join(d, f) for d, _, fs in os.walk(baum) for f in fs
+                if f == 'tavik-host' or '.so' in f]
+        paket = [os.path.join(d, f) for d, _, fs in os.walk(baum) for f in fs if f.endswith('.cmake')]
+        namen = sorted(os.path.basename(b) for b in bins)
+        for muss in ('tavik-host', 'libtavikeuer2019.so', 'libtavikhost.so'):
+            if muss not in namen:
+                return fehler(muss + ' not installed: ' + ' '.join(namen))
+        if not any(f.endswith('tavikeuer2019Config.cmake') for f in paket) or \
+                not any(f.endswith('tavikeuer2019ConfigVersion.cmake') for f in paket):
+            return fehler('no CMake package: ' + ' '.join(paket))
+        for b in bins:
+            if os.path.islink(b):
+                continue
+            for rp in suchpfade(b):
+                if not rp.startswith('$ORIGIN'):
+                    return fehler(b + ' has a RUNPATH outside itself: ' + rp)
+        soname = [n for n in namen if n.startswith('libtavikhost.so.')]
+        if not soname:
+            return fehler('the host library has no SOVERSION: ' + ' '.join(namen))
+
+        host = os.path.join(baum, 'bin', 'tavik-host')
+        if not os.path.exists(host):
+            host = next(b for b in bins if b.endswith('/tavik-host'))
+        r = lauf([host, 'check', beispiel], env=env, cwd=tmp)
+        if r.returncode != 1 or not r.stdout.startswith(ERWARTET + '\n'):
+            return fehler('installed tavik-host check: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
+        r = lauf([host, '--json', 'info'], env=env, cwd=tmp)
+        if r.returncode != 0 or os.path.realpath(baum) not in r.stdout:
+            return fehler('installed tavik-host info does not load the installed plug-in:\n' + r.stdout + r.stderr)
+
+        # The host of one's own, against the installed package.
+        plugin = next(b for b in bins if b.endswith('/libtavikeuer2019.so'))
+        cfg = ['cmake', '-S', os.path.join(a.source, 'examples', 'host'), '-B', os.path.join(tmp, 'mein-host'),
+               '-DCMAKE_PREFIX_PATH=' + baum, '-DCMAKE_CXX_COMPILER=' + a.cxx,
+               '-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror ' + a.flags]
+        if a.generator:
+            cfg += ['-G', a.generator]
+        if a.launcher:
+            cfg += ['-DCMAKE_CXX_COMPILER_LAUNCHER=' + a.launcher]
+        for cmd in (cfg, ['cmake', '--build', os.path.join(tmp, 'mein-host')]):
+            r = lauf(cmd, env=env)
+            if r.returncode != 0:
+                return fehler(' '.join(cmd) + ':\n' + r.stdout + r.stderr)
+        mein = os.path.join(tmp, 'mein-host', 'mein-host')
+        r = lauf([mein, plugin, beispiel], env=env, cwd=tmp)
+        if r.returncode != 1 or r.stdout.splitlines()[:1] != [ERWARTET] or '600044' not in r.stdout:
+            return fehler('mein-host: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
+    print('ok')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
