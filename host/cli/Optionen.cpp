@@ -125,13 +125,18 @@ const Befehlshilfe kBefehle[] = {
 
 const char* const kGlobaleOptionen = "global options:\n"
                                      "  --plugin PATH       the plug-in to load (default: lib/libtavikeuer2019.so\n"
-                                     "                      beside the program's bin/ directory)\n"
+                                     "                      beside the program's bin/ directory); a PATH without\n"
+                                     "                      a slash is the file in the current folder\n"
                                      "  --settings FILE     host settings from a key=value file (repeatable)\n"
                                      "  --set KEY=VALUE     one host setting, applied after the files (repeatable);\n"
                                      "                      a key that no part of the system reads is warned about\n"
                                      "  --log-level N       show the plug-in's log lines from level N up (0 details,\n"
                                      "                      1 trace, 2 notices, 3 warnings, 4 errors; default 3)\n"
                                      "  --log-file FILE     write the log lines to FILE instead of standard error\n"
+                                     "  --progress          show the progress (reading, checking, writing NDS) on\n"
+                                     "                      standard error also when that is a file or a pipe:\n"
+                                     "                      a line at each tenth; a terminal shows one line,\n"
+                                     "                      updated in place, without the option too\n"
                                      "  --json              print the result as one JSON object; on a failure one\n"
                                      "                      object with \"exitCode\", \"code\" and \"reason\"\n"
                                      "  --help, --version   COMMAND --help shows that command alone\n";
@@ -192,6 +197,8 @@ Optionen lies(const std::vector<std::string>& args)
             o.protokollstufe = s[0] - '0';
         } else if (a == "--log-file") {
             o.protokolldatei = value(i);
+        } else if (a == "--progress") {
+            o.fortschritt = true;
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "-o") {

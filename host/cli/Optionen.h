@@ -16,6 +16,8 @@ struct Optionen {
     std::vector<std::string> einstellungen; // KEY=VALUE, in order
     int protokollstufe = 3;
     std::string protokolldatei;
+    // --progress: the progress also into a file or a pipe.
+    bool fortschritt = false;
     bool json = false;
     bool hilfe = false;
     bool version = false;

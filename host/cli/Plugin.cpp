@@ -12,10 +12,20 @@
 
 namespace tavik::host::cli {
 
+namespace {
+
+// The plug-in is a file: dlopen would look a name without a slash up on the
+// library path, and so load some other library of that name, or miss the
+// file in the current folder.
+std::string alsDateipfad(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
+
+} // namespace
+
 // Lazy binding: the plug-in is linked to bind its own symbols at load, so a
 // missing one still fails here with its name; what stays lazy are the calls
 // of the libraries it brings in, most of which a check never makes.
-Plugin::Plugin(const std::string& path) : pfad_(path), handle_(::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL))
+Plugin::Plugin(const std::string& path)
+    : pfad_(path), handle_(::dlopen(alsDateipfad(path).c_str(), RTLD_LAZY | RTLD_LOCAL))
 {
     if (handle_ == nullptr) {
         const char* why = ::dlerror();

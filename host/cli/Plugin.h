@@ -25,7 +25,8 @@ struct CliFehler {
 // while the program unwinds.
 class Plugin {
 public:
-    // dlopen of the path; throws CliFehler when it cannot be loaded.
+    // dlopen of the path, a name without a slash in the current folder;
+    // throws CliFehler when it cannot be loaded.
     explicit Plugin(const std::string& path);
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;

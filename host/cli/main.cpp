@@ -2,6 +2,7 @@
 // calls only its exported entry points, as the host library does.
 #include "host/cli/Befehle.h"
 #include "host/cli/Fehlschlag.h"
+#include "host/cli/Fortschritt.h"
 #include "host/cli/Optionen.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
@@ -74,6 +75,7 @@ int run(const Optionen& o)
     }
     warneVorUnbekanntenEinstellungen(host.einstellungen());
     host.protokolldienst().setSchwelle(o.protokollstufe);
+    zeigeFortschritt(host.fortschrittsanzeige(), o.fortschritt);
     if (!o.protokolldatei.empty() && !host.protokolldienst().setDatei(o.protokolldatei)) {
         const int grund = errno;
         throw CliFehler{"cannot open the log file " + o.protokolldatei + " (" + std::strerror(grund) + ")"};

@@ -74,6 +74,9 @@ void HostLogService::log(int level, const std::string& text)
         return;
     }
     std::FILE* out = file_ != nullptr ? file_ : stderr;
+    if (out == stderr) {
+        StandInHost::instanz().fortschrittsanzeige().machePlatz();
+    }
     const bool geschrieben = std::fprintf(out, "[%s] %s\n", stufenName(level), einzeilig(text).c_str()) >= 0;
     if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
         dateiFehlgeschlagen_ = true;

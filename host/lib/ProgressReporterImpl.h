@@ -1,35 +1,32 @@
 #pragma once
 
 #include "host/iface/ProgressReporter.h"
+#include "host/lib/Fortschrittsanzeige.h"
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 namespace tavik::host {
 
-// The stand-in host's progress display (service 4). Reports go to the sink
-// that StandInHost holds; the default sink shows them on stderr once an
-// operation has run for longer than a second, so short runs stay quiet.
+// The stand-in host's progress reporter (service 4), one per operation of
+// the plug-in. Its reports go to a sink that a test or a program set
+// (StandInHost::setFortschrittSenke), or to the host's display, which the
+// reporter's end tells that the operation is over.
 class ProgressReporterImpl : public tavik::plugin2::iface::ProgressReporter {
 public:
     using Senke = std::function<void(int kind, uint32_t current, uint32_t total)>;
 
     explicit ProgressReporterImpl(Senke sink);
-    ~ProgressReporterImpl() override = default;
+    explicit ProgressReporterImpl(Fortschrittsanzeige& anzeige);
+    ~ProgressReporterImpl() override;
+    ProgressReporterImpl(const ProgressReporterImpl&) = delete;
+    ProgressReporterImpl& operator=(const ProgressReporterImpl&) = delete;
 
     void report(int kind, uint32_t current, uint32_t total) override;
 
-    // The default sink: writes "Fortschritt <kind>: <current>/<total>" to
-    // stderr (or ziel) for a report that comes after the reporter's first
-    // second (or ruhe) and reaches a new whole percent, and the closing
-    // report of such a run.
-    static Senke stderrSenke(std::FILE* ziel = stderr,
-                             std::chrono::steady_clock::duration ruhe = std::chrono::seconds(1));
-
 private:
     Senke sink_;
+    Fortschrittsanzeige* anzeige_ = nullptr;
 };
 
 } // namespace tavik::host

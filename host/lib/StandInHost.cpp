@@ -154,10 +154,10 @@ void StandInHost::setFortschrittSenke(ProgressReporterImpl::Senke sink)
     fortschrittSenke_ = std::move(sink);
 }
 
-ProgressReporterImpl::Senke StandInHost::fortschrittSenke()
+ProgressReporterImpl* StandInHost::neuerFortschrittsberichter()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return fortschrittSenke_ ? fortschrittSenke_ : ProgressReporterImpl::stderrSenke();
+    return fortschrittSenke_ ? new ProgressReporterImpl(fortschrittSenke_) : new ProgressReporterImpl(anzeige_);
 }
 
 void StandInHost::merkeSchluesselCheck(const std::string& schluessel)
@@ -184,6 +184,7 @@ void StandInHost::setzeZurueck()
         fortschrittSenke_ = nullptr;
         gepruefteSchluessel_.clear();
     }
+    anzeige_.stelleEin(Fortschrittsanzeige::formFuer(stderr), kRuheDerAnzeige);
     settings_.leere();
     log_.setSchwelle(tavik::plugin2::iface::kLogWarning);
     log_.setDatei("");
@@ -249,8 +250,7 @@ IFileSystemObject* makeFileSystemObject(HostContext*)
 ProgressReporter* makeProgressReporter(HostContext*)
 {
     StandInHost& host = StandInHost::instanz();
-    return host.isDienstAngeboten(kServiceProgress) ? new tavik::host::ProgressReporterImpl(host.fortschrittSenke())
-                                                    : nullptr;
+    return host.isDienstAngeboten(kServiceProgress) ? host.neuerFortschrittsberichter() : nullptr;
 }
 
 SchluesselCheck* makeSchluesselCheck(HostContext*)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "host/iface/Einstellungsnamen.h"
+#include "host/lib/Fortschrittsanzeige.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Settings.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -44,9 +46,15 @@ public:
     void setDienstAngeboten(int id, bool offered);
     bool isDienstAngeboten(int id);
 
+    // Where progress goes instead of the display (a test's record).
     void setFortschrittSenke(ProgressReporterImpl::Senke sink);
-    // A new sink for one reporter; the stderr sink unless one was set.
-    ProgressReporterImpl::Senke fortschrittSenke();
+    // A new reporter for one operation: to the sink when one was set, else
+    // to the display.
+    ProgressReporterImpl* neuerFortschrittsberichter();
+    // The display on stderr: in place on a terminal, once an operation has
+    // run for a second; nothing into a file or a pipe unless the program
+    // sets another form.
+    Fortschrittsanzeige& fortschrittsanzeige() { return anzeige_; }
 
     // The decoded keys the key check was asked about, oldest first: the
     // last kMaxGepruefteSchluessel of them, so a long-running host holds a bounded
@@ -56,11 +64,13 @@ public:
     std::vector<std::string> gepruefteSchluessel();
 
     // Everything back as after loading: offered services, settings, sinks,
-    // threshold 3 to stderr.
+    // the display, threshold 3 to stderr.
     void setzeZurueck();
 
 private:
     StandInHost() = default;
+
+    static constexpr std::chrono::seconds kRuheDerAnzeige{1};
 
     // Whether the setting kHostEinstellungDiensteAus turns the service off, read
     // from the text; nullopt when the text has items that are no numbers
@@ -77,6 +87,7 @@ private:
     // factory call asks, and the plug-in calls factories at each log line.
     std::atomic<uint64_t> nichtAngebotenMaske_{0};
     ProgressReporterImpl::Senke fortschrittSenke_;
+    Fortschrittsanzeige anzeige_{stderr, Fortschrittsanzeige::formFuer(stderr), kRuheDerAnzeige};
     std::deque<std::string> gepruefteSchluessel_;
 };
 

@@ -179,30 +179,6 @@ TEST_F(StandInHostTest, ProgressGoesToTheSink)
     EXPECT_EQ(reports, (std::vector<std::tuple<int, uint32_t, uint32_t>>{{30, 0, 3}, {30, 3, 3}}));
 }
 
-// A person sees a line per whole percent of a long run and its end, and
-// nothing of a short one.
-TEST_F(StandInHostTest, ProgressOnStderrShowsWholePercentsOfLongRuns)
-{
-    const auto zeilen = [](std::chrono::steady_clock::duration ruhe) {
-        std::FILE* ziel = std::tmpfile();
-        const auto sink = tavik::host::ProgressReporterImpl::stderrSenke(ziel, ruhe);
-        for (uint32_t current = 0; current < 1000000; current += 128) sink(10, current, 1000000);
-        sink(10, 1000000, 1000000);
-        std::rewind(ziel);
-        std::vector<std::string> gelesen;
-        char zeile[64];
-        while (std::fgets(zeile, sizeof zeile, ziel) != nullptr) gelesen.emplace_back(zeile);
-        std::fclose(ziel);
-        return gelesen;
-    };
-    const std::vector<std::string> lang = zeilen(std::chrono::steady_clock::duration::zero());
-    ASSERT_EQ(lang.size(), 101u);
-    EXPECT_EQ(lang.front(), "Fortschritt 10: 0/1000000\n");
-    EXPECT_EQ(lang[1], "Fortschritt 10: 10112/1000000\n");
-    EXPECT_EQ(lang.back(), "Fortschritt 10: 1000000/1000000\n");
-    EXPECT_TRUE(zeilen(std::chrono::hours(1)).empty());
-}
-
 TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
 {
     auto& log = StandInHost::instanz().protokolldienst();

@@ -1,0 +1,146 @@
+// tavik-host's progress over the real plug-in: nothing into a pipe unless
+// --progress asks for it, and on a terminal one line that is gone before
+// anything else is written.
+#include "tests/plugin/Befehl.h"
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tavik::testing::Ausgabe;
+
+const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
+
+bool nichtGebaut()
+{
+    return ::access(tavik::testing::kProgram.c_str(), X_OK) != 0 ||
+           ::access(tavik::testing::kPlugin.c_str(), R_OK) != 0;
+}
+
+std::vector<std::string> zeilenVon(const std::string& text)
+{
+    std::vector<std::string> zeilen;
+    std::istringstream in(text);
+    for (std::string zeile; std::getline(in, zeile);) zeilen.push_back(zeile);
+    return zeilen;
+}
+
+// tavik-host with the arguments on a pseudo-terminal (standard output and
+// standard error both): everything written to it, and the exit status.
+Ausgabe amTerminal(const std::vector<std::string>& argumente)
+{
+    std::vector<std::string> argv = {tavik::testing::kProgram, "--plugin", tavik::testing::kPlugin};
+    argv.insert(argv.end(), argumente.begin(), argumente.end());
+    int master = -1;
+    const pid_t kind = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (kind == 0) {
+        std::vector<char*> zeiger;
+        for (auto& a : argv) zeiger.push_back(a.data());
+        zeiger.push_back(nullptr);
+        ::execv(zeiger[0], zeiger.data());
+        ::_exit(127);
+    }
+    Ausgabe a;
+    if (kind < 0) return a;
+    char puffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, puffer, sizeof puffer);
+        if (n > 0) {
+            a.text.append(puffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO once the program has ended and closed the terminal
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return a;
+}
+
+// The lines as the terminal shows them: "\r" goes back to the start of the
+// line and what follows overwrites it; spaces at the end are not seen.
+std::vector<std::string> bildschirm(const std::string& text)
+{
+    std::vector<std::string> zeilen(1);
+    std::size_t spalte = 0;
+    for (char c : text) {
+        if (c == '\r') {
+            spalte = 0;
+        } else if (c == '\n') {
+            zeilen.emplace_back();
+            spalte = 0;
+        } else {
+            std::string& zeile = zeilen.back();
+            if (spalte < zeile.size()) {
+                zeile[spalte] = c;
+            } else {
+                zeile += c;
+            }
+            ++spalte;
+        }
+    }
+    for (auto& zeile : zeilen) zeile.erase(zeile.find_last_not_of(' ') + 1);
+    return zeilen;
+}
+
+TEST(FortschrittCli, APipeGetsTheProgressOnlyWhenAskedFor)
+{
+    if (nichtGebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    const std::string einzel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
+    for (const std::string& befehl : {"check " + einzel, "write-nds " + einzel, "check --json " + einzel}) {
+        const Ausgabe still = tavik::testing::tavikHost(befehl, "2>&1 >/dev/null");
+        EXPECT_EQ(still.text, "") << befehl;
+    }
+
+    const Ausgabe check = tavik::testing::tavikHost("--progress check " + einzel, "2>&1 >/dev/null");
+    EXPECT_EQ(check.status, 1);
+    const std::vector<std::string> zeilen = zeilenVon(check.text);
+    ASSERT_GE(zeilen.size(), 4u) << check.text;
+    EXPECT_EQ(zeilen.front(), "progress: reading 0%");
+    EXPECT_EQ(zeilen[zeilen.size() - 3], "progress: reading 100%");
+    EXPECT_EQ(zeilen[zeilen.size() - 2], "progress: checking 0%");
+    EXPECT_EQ(zeilen.back(), "progress: checking 100%");
+    for (const auto& zeile : zeilen) EXPECT_EQ(zeile.rfind("progress: ", 0), 0u) << zeile;
+
+    const Ausgabe nds = tavik::testing::tavikHost("write-nds --progress " + einzel, "2>&1 >/dev/null");
+    EXPECT_EQ(nds.status, 0);
+    EXPECT_NE(nds.text.find("progress: reading 100%\nprogress: writing NDS 0%\n"), std::string::npos) << nds.text;
+    EXPECT_EQ(nds.text.substr(nds.text.size() - 27), "progress: writing NDS 100%\n") << nds.text;
+}
+
+// The plug-in's warnings come while it reads, its errors while it checks:
+// each stands on a line of its own, and no progress stays on the screen.
+TEST(FortschrittCli, ATerminalShowsOneLineThatIsGoneBeforeTheResult)
+{
+    if (nichtGebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    const Ausgabe a = amTerminal({"check", kBeispiele + "faulty/unbekanntes-element.xml"});
+    EXPECT_EQ(a.status, 1) << a.text;
+    EXPECT_NE(a.text.find("\rreading 0%"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("\rchecking 0%"), std::string::npos) << a.text;
+    const std::vector<std::string> zeilen = bildschirm(a.text);
+    for (const auto& zeile : zeilen) {
+        EXPECT_EQ(zeile.find("reading"), std::string::npos) << zeile;
+        EXPECT_EQ(zeile.find("checking"), std::string::npos) << zeile;
+    }
+    const auto steht = [&zeilen](const std::string& zeile) {
+        return std::find(zeilen.begin(), zeilen.end(), zeile) != zeilen.end();
+    };
+    EXPECT_TRUE(steht("[WARNING] Zeile 16 (Spalte 31): Unbekanntes Element Anlage wird ignoriert")) << a.text;
+    EXPECT_TRUE(steht("[ERROR] \"Copyright\" ist leer")) << a.text;
+    EXPECT_TRUE(steht("code 610001002")) << a.text;
+}
+
+} // namespace
