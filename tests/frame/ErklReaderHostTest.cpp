@@ -230,7 +230,7 @@ public:
         beginn = anfang;
         this->laenge = laenge;
     }
-    void setResultXml(const std::string& text) override { ergebnis = text; }
+    void setResultXml(const std::string& text) override { ergebnis += text; }
 
     std::string xml;
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> nutzdaten;
