@@ -127,8 +127,8 @@ uint32_t ErklSteuerWriter::schreibeNds(tavik::plugin2::iface::HostContext* hostC
     // text only when all of it can be written; the second hands it over.
     // The fields are grouped once, where the first pass comes to them.
     Gruppierung gruppierung;
-    const uint32_t probe =
-        schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, gruppierung, [](const std::string&) {}, 0, 2);
+    const uint32_t probe = schreibeNutzdatenblock(
+        hostContext, block, meta, vordruckNamen, gruppierung, [](const std::string&) {}, 0, 2);
     if (probe != 0) {
         return probe;
     }
