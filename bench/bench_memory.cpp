@@ -26,6 +26,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -245,11 +246,18 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     state.counters["write_nds_json_MB"] = json;
     state.counters["print_MB"] = druck;
     state.counters["print_limit_MB"] = pruefung + 20.0;
+    // An error hides the counters, so its text gives the figures.
+    char zahlen[256];
+    std::snprintf(zahlen, sizeof zahlen,
+                  " (MB: input %.1f, check --all %.1f, write-nds %.1f / %.1f / %.1f, print %.1f)", eingabeMB, pruefung,
+                  datei, ausgabe, json, druck);
+    std::string fehler;
     if (std::max({datei, ausgabe, json}) > grenzeMB) {
-        state.SkipWithError("the peak of write-nds lies beyond 30 MB plus twice the input");
+        fehler = std::string("the peak of write-nds lies beyond 30 MB plus twice the input") + zahlen;
     } else if (druck > pruefung + 20.0) {
-        state.SkipWithError("the peak of the print lies beyond the check's own plus 20 MB");
+        fehler = std::string("the peak of the print lies beyond the check's own plus 20 MB") + zahlen;
     }
+    if (!fehler.empty()) state.SkipWithError(fehler.c_str());
 }
 BENCHMARK(BM_HostPeakOfWriteNdsAndPrintBesideCheckAll)
     ->Arg(300'000)

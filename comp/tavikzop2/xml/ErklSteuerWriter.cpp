@@ -164,8 +164,9 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
     // found where a piece ends inside it.
     std::string ende;
     std::optional<std::string> unzulaessig;
+    bool abgegeben = false;
     const auto abgeben = [&](std::size_t ab) {
-        if (ausgabe.size() < ab || unzulaessig) {
+        if (ausgabe.size() < ab || unzulaessig || (ausgabe.empty() && abgegeben)) {
             return;
         }
         // A character that XML 1.0 does not allow would make the text
@@ -178,8 +179,12 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
         if (unzulaessig) {
             return;
         }
-        ende = (ende + ausgabe).substr(ende.size() + ausgabe.size() >= 2 ? ende.size() + ausgabe.size() - 2 : 0);
+        ende = ausgabe.size() >= 2 ? ausgabe.substr(ausgabe.size() - 2) : ende + ausgabe;
+        if (ende.size() > 2) {
+            ende.erase(0, ende.size() - 2);
+        }
         abgabe(ausgabe);
+        abgegeben = true;
         ausgabe.clear();
     };
     XmlStreamWriter writer(ausgabe, "UTF-8", true);
