@@ -5,9 +5,14 @@
 // Then the peak of `tavik-host check` over declarations of 40 MB whose bulk
 // stands outside the data block in what the parser would hold whole (a
 // value, a comment, a processing instruction), and over one that gives
-// eight million warnings, beside 30 MB plus twice the input.
+// eight million warnings, beside 30 MB plus twice the input. Last the peaks
+// of `tavik-host write-nds` (to a file, to standard output, as JSON) and
+// of `tavik-host print` beside `check --all` of the same generated
+// declaration of 300,000 and 1,000,000 values: write-nds beside 30 MB plus
+// twice the input, the print beside the check's own peak plus 20 MB.
 
 #include "bench/Datei.h"
+#include "bench/GenerierteErklaerung.h"
 #include "bench/HostLauf.h"
 #include "form/EUERDataProcessingService.h"
 #include "form/PluginEntry.h"
@@ -20,11 +25,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +190,81 @@ void BM_HostPeakWithMillionsOfWarnings(benchmark::State& state)
     hostSpitzeMessen(state, dateiMitWarnungen(8'000'000));
 }
 BENCHMARK(BM_HostPeakWithMillionsOfWarnings)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The generated declaration of that many values (the line fields of the
+// main form and the asset register) in a file of its own.
+std::string generierteDatei(int64_t werte)
+{
+    const std::string xml = tavik::bench::generierteErklaerung(werte);
+    const std::string pfad = (std::filesystem::temp_directory_path() /
+                              ("bench_memory_" + std::to_string(::getpid()) + "_" + std::to_string(werte) + ".xml"))
+                                 .string();
+    std::ofstream(pfad, std::ios::binary) << xml;
+    return pfad;
+}
+
+// The peaks of `check --all`, `write-nds` to a file, to standard output
+// and as JSON on standard output, and `print` of one generated
+// declaration, each in a child process of its own (one round: the print of
+// a million values takes minutes). write-nds is held to 30 MB plus twice
+// the input, the print to the check's own peak plus 20 MB.
+void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
+{
+    const std::string pfad = generierteDatei(state.range(0));
+    const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
+    const std::string nds = pfad + ".nds.xml";
+    const std::string pdf = pfad + ".pdf";
+    double pruefung = 0, datei = 0, ausgabe = 0, json = 0, druck = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const auto lauf = [&](const std::vector<std::string>& argumente, double& spitze) {
+            const tavik::bench::HostLauf l = tavik::bench::starteHost(argumente);
+            ok = ok && l.ok;
+            spitze = std::max(spitze, l.spitzeMB);
+            return l.sekunden;
+        };
+        lauf({"check", pfad, "--all"}, pruefung);
+        double sekunden = lauf({"write-nds", pfad, "-o", nds}, datei);
+        sekunden += lauf({"write-nds", pfad}, ausgabe);
+        sekunden += lauf({"--json", "write-nds", pfad}, json);
+        sekunden += lauf({"print", pfad, "-o", pdf}, druck);
+        state.SetIterationTime(sekunden);
+    }
+    std::remove(pfad.c_str());
+    std::remove(nds.c_str());
+    std::remove(pdf.c_str());
+    if (!ok) {
+        state.SkipWithError("tavik-host failed");
+        return;
+    }
+    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
+    state.counters["input_MB"] = eingabeMB;
+    state.counters["limit_MB"] = grenzeMB;
+    state.counters["check_all_MB"] = pruefung;
+    state.counters["write_nds_file_MB"] = datei;
+    state.counters["write_nds_stdout_MB"] = ausgabe;
+    state.counters["write_nds_json_MB"] = json;
+    state.counters["print_MB"] = druck;
+    state.counters["print_limit_MB"] = pruefung + 20.0;
+    // An error hides the counters, so its text gives the figures.
+    char zahlen[256];
+    std::snprintf(zahlen, sizeof zahlen,
+                  " (MB: input %.1f, check --all %.1f, write-nds %.1f / %.1f / %.1f, print %.1f)", eingabeMB, pruefung,
+                  datei, ausgabe, json, druck);
+    std::string fehler;
+    if (std::max({datei, ausgabe, json}) > grenzeMB) {
+        fehler = std::string("the peak of write-nds lies beyond 30 MB plus twice the input") + zahlen;
+    } else if (druck > pruefung + 20.0) {
+        fehler = std::string("the peak of the print lies beyond the check's own plus 20 MB") + zahlen;
+    }
+    if (!fehler.empty()) state.SkipWithError(fehler.c_str());
+}
+BENCHMARK(BM_HostPeakOfWriteNdsAndPrintBesideCheckAll)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

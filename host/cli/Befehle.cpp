@@ -5,6 +5,7 @@
 #include "host/cli/Fehlschlag.h"
 #include "host/cli/Json.h"
 #include "host/cli/Lieferfehler.h"
+#include "host/cli/NdsAusgabe.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
@@ -269,28 +270,22 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     auto service = dataProcessingService(plugin);
     uint32_t code = readErklaerung(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
+    // The block goes out as the plug-in writes it.
+    NdsAusgabe ausgabe(ziel, out, o.json);
     if (code == 0) {
+        request.setResultXmlZiel([&ausgabe](const std::string& stueck) { ausgabe.stueck(stueck); });
         code = service->writeNds(&request);
     }
-    if (code != 0 || !request.getResultXml()) {
+    if (code != 0 || !ausgabe.begonnen()) {
         const std::string reason = ersterFehler();
         throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
                         code, reason, stelle};
     }
-    if (ziel.empty()) {
-        if (o.json) {
-            out << "{\"code\":0,\"file\":null,\"nds\":" << jsonText(*request.getResultXml()) << "}\n";
-        } else {
-            out << *request.getResultXml();
-        }
-        return 0;
-    }
     try {
-        schreibeDateiAtomar(ziel, *request.getResultXml());
+        ausgabe.abschliessen();
     } catch (const DateiFehler& e) {
         throw CliFehler{e.what()};
     }
-    if (o.json) out << "{\"code\":0,\"file\":" << jsonText(ziel) << ",\"nds\":null}\n";
     return 0;
 }
 

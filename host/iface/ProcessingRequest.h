@@ -23,7 +23,9 @@ public:
     virtual void setNutzdaten(std::unique_ptr<INutzdaten> nutzdaten) = 0;
     // The data block's byte range inside getXml().
     virtual void setNutzdatenblock(const char* beginn, std::size_t laenge) = 0;
-    // The XML written back (the NDS dialect).
+    // The XML written back (the NDS dialect), handed over in pieces as it
+    // is written: each call brings the text that follows the pieces before
+    // it. A writer hands over nothing of a text it cannot write whole.
     virtual void setResultXml(const std::string& xml) = 0;
 
 protected:

@@ -14,6 +14,19 @@ void Request::setNutzdaten(std::unique_ptr<tavik::plugin2::iface::INutzdaten> nu
     nutzdaten_ = std::move(nutzdaten);
 }
 
+void Request::setResultXml(const std::string& xml)
+{
+    hatResultXml_ = true;
+    if (resultXmlZiel_) {
+        resultXmlZiel_(xml);
+        return;
+    }
+    if (!resultXml_) {
+        resultXml_.emplace();
+    }
+    *resultXml_ += xml;
+}
+
 void Request::setNutzdatenblock(const char* beginn, std::size_t laenge)
 {
     // Compare addresses through std::less, which orders any pointers, so

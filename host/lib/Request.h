@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavik::host {
 
@@ -103,7 +105,9 @@ public:
     // A range that does not lie inside getXml() is not taken: the host would
     // otherwise read memory it does not own.
     void setNutzdatenblock(const char* beginn, std::size_t laenge) override;
-    void setResultXml(const std::string& xml) override { resultXml_ = xml; }
+    // Appends the piece to the XML written back, or hands it to the
+    // receiver set by setResultXmlZiel.
+    void setResultXml(const std::string& xml) override;
 
     StandInEnvironment& environment() { return environment_; }
     // The data block's text inside the XML, when the plug-in handed over a
@@ -111,7 +115,15 @@ public:
     std::optional<std::string_view> getNutzdatenblock() const;
     // Whether the plug-in handed over a range outside the XML.
     bool hatteUngueltigenBereich() const { return ungueltigerBereich_; }
+    // The XML written back, when the plug-in handed over any and no
+    // receiver took it.
     const std::optional<std::string>& getResultXml() const { return resultXml_; }
+    // The pieces of the XML written back go to the receiver as they come,
+    // and the request keeps none of them: a host writes the text out as it
+    // is written.
+    void setResultXmlZiel(std::function<void(const std::string&)> ziel) { resultXmlZiel_ = std::move(ziel); }
+    // Whether the plug-in handed over XML written back (an empty text too).
+    bool hatResultXml() const { return hatResultXml_; }
     // The data blocks, to be passed on to a later request on the delivery.
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> takeNutzdaten() { return std::move(nutzdaten_); }
     // Settings of this request alone, such as the field list of a partial
@@ -129,6 +141,8 @@ private:
     std::optional<std::pair<std::size_t, std::size_t>> block_;
     bool ungueltigerBereich_ = false;
     std::optional<std::string> resultXml_;
+    std::function<void(const std::string&)> resultXmlZiel_;
+    bool hatResultXml_ = false;
     std::map<std::string, std::string> settings_;
 };
 

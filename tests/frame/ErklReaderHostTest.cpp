@@ -230,13 +230,18 @@ public:
         beginn = anfang;
         this->laenge = laenge;
     }
-    void setResultXml(const std::string& text) override { ergebnis = text; }
+    void setResultXml(const std::string& text) override
+    {
+        ergebnis += text;
+        ++stuecke;
+    }
 
     std::string xml;
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> nutzdaten;
     const char* beginn = nullptr;
     std::size_t laenge = 0;
     std::string ergebnis;
+    int stuecke = 0;
 };
 
 using ErklReaderAnfrage = StandInHostTest;
@@ -285,6 +290,49 @@ TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
             EXPECT_EQ(level, 4);
         }
     }
+}
+
+// A large block goes to the request in pieces as it is written, which
+// together are the block written whole; a block that cannot be written
+// whole hands over nothing, however late its fault stands.
+TEST_F(ErklReaderAnfrage, WriterHandsOverTheBlockInPiecesOnlyWhenItCanWriteItWhole)
+{
+    tavik::host::Protokollmitschnitt mitschnitt;
+    const auto grosserBlock = [](const std::string& letzterWert) {
+        auto block = std::make_unique<ZOPErklDaten>();
+        block->setNutzdatenTicket("T1");
+        block->setErstelldatum("20200315");
+        block->setErstellzeit("101530");
+        for (int lfdNr = 1; lfdNr <= 50; ++lfdNr) {
+            for (int index = 1; index <= 99; ++index) {
+                block->addWert(ZOPIdentifier("/EUER/AnlEUER801/6000202", {lfdNr, index}),
+                               lfdNr == 50 && index == 99 ? letzterWert : "Posten " + std::to_string(index));
+            }
+        }
+        return block;
+    };
+    const auto schreibe = [&](const std::string& letzterWert, Anfrage& anfrage) {
+        auto liste = std::make_unique<ZOPNutzdatenListe>();
+        liste->add(grosserBlock(letzterWert));
+        anfrage.nutzdaten = std::move(liste);
+        return ErklSteuerWriter::schreibeNds(nullptr, &anfrage, tavik::testing::beispielMeta(), {});
+    };
+
+    Anfrage gut("");
+    ASSERT_EQ(schreibe("Ende", gut), 0u);
+    std::string ganz;
+    ASSERT_EQ(ErklSteuerWriter::schreibeNutzdatenblock(nullptr, *grosserBlock("Ende"), tavik::testing::beispielMeta(),
+                                                       {}, ganz),
+              0u);
+    EXPECT_EQ(gut.ergebnis, ganz);
+    EXPECT_GE(gut.stuecke, 4);
+    EXPECT_LE(gut.stuecke, static_cast<int>(ganz.size() / ErklSteuerWriter::kStueckGroesse) + 1);
+
+    Anfrage schlecht("");
+    EXPECT_EQ(schreibe("a\x01", schlecht), 610301001u);
+    EXPECT_EQ(schlecht.stuecke, 0);
+    EXPECT_TRUE(mitschnitt.enthaelt(
+        "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+0001"));
 }
 
 TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
