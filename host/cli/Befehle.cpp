@@ -134,19 +134,48 @@ std::optional<Leserstelle> stelleDesLesens(uint32_t gelesen)
     return gelesen != 0 ? leserstelle(ersterFehler()) : std::nullopt;
 }
 
-// Why a check failed. The plug-in names a field list entry that names no
-// field after the setting it reads; the caller who typed --field is told
-// of the option, with the entry.
+// The plug-in names a field list entry that names no field after the
+// setting it reads; where the list came from --field, the caller is told
+// of the option, with the entry, in the reason and in the log line alike.
+std::string feldGrund(const std::string& text)
+{
+    const std::string prefix =
+        std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
+    if (text.rfind(prefix, 0) == 0 && text.size() > prefix.size() && text.back() == '\'') {
+        return "--field " + text.substr(prefix.size(), text.size() - prefix.size() - 1) +
+               " names no field of the catalogue";
+    }
+    return text;
+}
+
+// Why a check failed.
 std::string pruefFehlgrund(const Optionen& o)
 {
     std::string reason = ersterFehler();
-    const std::string prefix =
-        std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
-    if (!o.felder.empty() && reason.rfind(prefix, 0) == 0 && reason.size() > prefix.size() && reason.back() == '\'') {
-        reason = "--field " + reason.substr(prefix.size(), reason.size() - prefix.size() - 1) +
-                 " names no field of the catalogue";
+    return o.felder.empty() ? reason : feldGrund(reason);
+}
+
+// Throws the failure of a log file that has lost a line, before a result
+// would say the command succeeded.
+void pruefeProtokolldatei(const Optionen& o)
+{
+    if (std::string fehler = protokollfehler(o); !fehler.empty()) {
+        throw CliFehler{std::move(fehler)};
     }
-    return reason;
+}
+
+// The failure of a check or print, or that of the log file when that has
+// lost a line and the result would not fail otherwise.
+Fehlschlag fehlschlagMitProtokoll(const Optionen& o, Fehlschlag failure)
+{
+    if (failure.beendigungsstatus != 2) {
+        if (std::string fehler = protokollfehler(o); !fehler.empty()) {
+            failure.beendigungsstatus = 2;
+            failure.grund = std::move(fehler);
+            failure.stelle.reset();
+        }
+    }
+    return failure;
 }
 
 // The test marker of the transmission, one rule for every command: the
@@ -176,6 +205,7 @@ void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeader
         std::string felder;
         for (const auto& f : o.felder) felder += (felder.empty() ? "" : ",") + f;
         request.setSetting(iface::kEinstellungTeilpruefung, felder);
+        StandInHost::instanz().protokolldienst().setUmschreibung(feldGrund);
     }
     if (const auto kennung = settings.suche(iface::kEinstellungKennung)) {
         env.lieferung.kennung = *kennung;
@@ -225,6 +255,14 @@ std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode,
 
 } // namespace
 
+std::string protokollfehler(const Optionen& o)
+{
+    if (o.protokolldatei.empty() || !StandInHost::instanz().protokolldienst().dateiFehlgeschlagen()) {
+        return {};
+    }
+    return "cannot write the log file " + o.protokolldatei;
+}
+
 int beendigungsstatusFuer(uint32_t code)
 {
     if (code == 0 || code == kHinweise) {
@@ -253,7 +291,8 @@ int runCheck(const Optionen& o, std::ostream& out)
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    const Fehlschlag failure{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle};
+    const Fehlschlag failure =
+        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, result), result,
                            request.environment().beschreibung, o.json);
@@ -277,6 +316,7 @@ int runWriteNds(const Optionen& o, std::ostream& out)
         throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
                         code, reason, stelle};
     }
+    pruefeProtokolldatei(o);
     if (ziel.empty()) {
         if (o.json) {
             out << "{\"code\":0,\"file\":null,\"nds\":" << jsonText(*request.getResultXml()) << "}\n";
@@ -386,7 +426,8 @@ int runPrint(const Optionen& o, std::ostream& out)
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Fehlschlag failure{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle};
+    const Fehlschlag failure =
+        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine,
                            o.json);
@@ -497,6 +538,7 @@ int runInfo(const Optionen& o, std::ostream& out)
     name.clear();
     if (resolver->getSecondSchemaName(name)) a.zweitschema = name;
 
+    pruefeProtokolldatei(o);
     if (o.json) {
         printInfoJson(out, plugin.pfad(), a);
     } else {
@@ -534,6 +576,7 @@ int runSchema(const Optionen& o, std::ostream& out)
     if (z != Z_OK || length != plainSize) {
         throw CliFehler{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
     }
+    pruefeProtokolldatei(o);
     if (o.json) {
         out << "{\"name\":" << jsonText(name) << ",\"schema\":" << jsonText(plain) << "}\n";
     } else {
@@ -568,6 +611,7 @@ int runAuswahlliste(const Optionen& o, std::ostream& out)
                                      : "no selection list for " + feld + grund,
                         code};
     }
+    pruefeProtokolldatei(o);
     if (o.json) {
         out << "{\"code\":0,\"field\":" << jsonText(feld) << ",\"document\":" << jsonText(document) << "}\n";
     } else {

@@ -197,7 +197,7 @@ TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
                      "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht "
                      "2.\n"
                      "Fehler /Regeln/Euer 600660 field 6000027 lfdNr 3 index 7 usb 2 line 12 [Zeile: 3]\n"
-                     "    Das \"Feld\" enthält\tZeichen \xff\n"
+                     "    Das \"Feld\" enthält\\x09Zeichen \\xFF\n"
                      "Hinweis formalePruefung hinweis field name lfdNr - index - line -\n"
                      "    hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 authentifiziert=0 kennung= "
                      "finanzamt9198=1\n"

@@ -199,7 +199,8 @@ TEST_F(ZielCli, APrintIntoAFifoOrADeviceEndsInTheWriteCheck)
 
 // SIGINT, SIGTERM and SIGHUP while the write check's probe file exists end
 // the program by that signal and remove the probe. The signal comes as the
-// check removes the probe (strace holds the removal back and sends it).
+// check removes the probe (strace holds back the move aside with which the
+// removal begins, and sends it).
 TEST_F(ZielCli, ASignalDuringTheWriteCheckLeavesNoProbeFile)
 {
     if (ausfuehren("strace -qq -o /dev/null true 2>&1").status != 0) GTEST_SKIP() << "strace cannot trace here";
@@ -207,7 +208,8 @@ TEST_F(ZielCli, ASignalDuringTheWriteCheckLeavesNoProbeFile)
     for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
         SCOPED_TRACE(signal);
         const Ausgabe a = ausfuehren(
-            "strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:error=EPERM:signal=" +
+            "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e "
+            "inject=rename,renameat,renameat2:error=EPERM:signal=" +
             std::string(signal) + ":when=1 -P " + q(ziel) + " " + q(kProgram) + " --plugin " + q(kPlugin) + " print " +
             q(kEinzel) + " -o " + q(ziel) + " 2>&1");
         EXPECT_EQ(a.text.find("code "), std::string::npos) << a.text;
