@@ -77,8 +77,7 @@ void printJsonBefunde(std::ostream& out, const ResultCollector& result)
 void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
 {
     for (const auto& f : lieferfehler(result)) {
-        out << "delivery error " << f.nummer << " (NutzdatenTicket " << zeile(oderStrich(f.nutzdatenTicket))
-            << ")\n";
+        out << "delivery error " << f.nummer << " (NutzdatenTicket " << zeile(oderStrich(f.nutzdatenTicket)) << ")\n";
         if (f.text != nullptr) out << "    " << f.text << "\n";
         if (!f.grund.empty()) out << "    log: " << zeile(f.grund) << "\n";
     }

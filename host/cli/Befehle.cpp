@@ -376,6 +376,12 @@ std::string druckFehlgrund(uint32_t code)
 {
     const std::string reason = ersterFehler();
     if (code != kPdfNichtSchreibbar) {
+        // The print's writer names the file and why, as the write check does.
+        const std::string writer = " konnte nicht geschrieben werden: cannot write ";
+        const auto stelle = reason.find(writer);
+        if (reason.rfind("Das PDF ", 0) == 0 && stelle != std::string::npos) {
+            return reason.substr(stelle + writer.size() - std::strlen("cannot write "));
+        }
         return reason;
     }
     // The write check names the file after one of these.

@@ -298,9 +298,8 @@ namespace {
 // that a fault of the program raises come last.
 std::vector<int> endendeSignalnummern(bool fehlerAuch)
 {
-    std::vector<int> signale = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
-                                SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                SIGPOLL, SIGPWR,  SIGSYS,    SIGSTKFLT};
+    std::vector<int> signale = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSYS,  SIGSTKFLT};
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signale.push_back(s);
     if (fehlerAuch) {
         for (int s : {SIGABRT, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) signale.push_back(s);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,9 +263,9 @@ TEST_F(AusgabeCli, ALogFileThatFailsIsAFailureNotASuccess)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.befehl);
-        const Ausgabe a = tavik::testing::ausfuehren(grenze + "; '" + kProgram + "' --plugin '" + kPlugin +
-                                                     "' --log-level 0 --log-file '" + log + "' " + fall.befehl +
-                                                     " 2>/dev/null");
+        const Ausgabe a =
+            tavik::testing::ausfuehren(grenze + "; '" + kProgram + "' --plugin '" + kPlugin +
+                                       "' --log-level 0 --log-file '" + log + "' " + fall.befehl + " 2>/dev/null");
         EXPECT_EQ(a.status, 2);
         const auto stelle = a.text.find(fall.erwartet);
         EXPECT_NE(stelle, std::string::npos) << a.text;
@@ -279,24 +280,31 @@ TEST_F(AusgabeCli, ALogFileThatFailsIsAFailureNotASuccess)
 
 // -o replaces the file only once the new one is complete: when the write
 // fails (here a limit on the file size stands for a full disk), the old file
-// stays as it was and no partial file is left beside it.
+// stays as it was and no partial file is left beside it, whether the
+// program goes on to report it (SIGXFSZ ignored) or ends by the signal.
 TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
 {
     const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
-    const std::string grenze = "ulimit -f 2; trap '' XFSZ";
     for (const char* befehl : {"write-nds", "print"}) {
-        SCOPED_TRACE(befehl);
-        const std::string ziel = datei(std::string("alt-") + befehl, "alt");
-        const auto vorher = namen();
-        const Ausgabe fehlschlag = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'", grenze);
-        EXPECT_EQ(fehlschlag.status, 2) << fehlschlag.text;
-        EXPECT_EQ(lies(ziel), "alt");
-        EXPECT_EQ(namen(), vorher);
+        for (const std::string grenze : {"ulimit -f 2; trap '' XFSZ", "ulimit -f 2"}) {
+            SCOPED_TRACE(std::string(befehl) + " " + grenze);
+            const std::string ziel = datei(std::string("alt-") + befehl, "alt");
+            const auto vorher = namen();
+            const Ausgabe fehlschlag = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'", grenze);
+            // Ended by the signal: the shell reports it, or ends by it too.
+            if (grenze.find("trap") != std::string::npos) {
+                EXPECT_EQ(fehlschlag.status, 2) << fehlschlag.text;
+            } else {
+                EXPECT_TRUE(fehlschlag.status == 128 + SIGXFSZ || fehlschlag.status == -1) << fehlschlag.status;
+            }
+            EXPECT_EQ(lies(ziel), "alt");
+            EXPECT_EQ(namen(), vorher);
 
-        const Ausgabe erfolg = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'");
-        EXPECT_EQ(erfolg.status, 0) << erfolg.text;
-        EXPECT_GT(lies(ziel).size(), 1000u);
-        EXPECT_EQ(namen(), vorher);
+            const Ausgabe erfolg = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'");
+            EXPECT_EQ(erfolg.status, 0) << erfolg.text;
+            EXPECT_GT(lies(ziel).size(), 1000u);
+            EXPECT_EQ(namen(), vorher);
+        }
     }
     // A target that is no regular file is not replaced.
     const Ausgabe geraet = host("write-nds " + beispiel + " -o /dev/null");
