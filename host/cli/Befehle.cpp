@@ -13,6 +13,7 @@
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
+#include "host/print/PdfDokument.h"
 #include "host/print/PdfPrintEngine.h"
 
 #include <zlib.h>
@@ -402,6 +403,10 @@ std::string druckFehlgrund(uint32_t code)
 
 int runPrint(const Optionen& o, std::ostream& out)
 {
+    // Before the declaration and the plug-in take their memory.
+    if (!PdfDokument::bereiteSchriftenVor()) {
+        throw CliFehler{"not enough memory to print: the font library cannot start its threads"};
+    }
     TransferHeaderWerte kopf;
     Request request(readErklaerungsdatei(o, &kopf));
     pruefeDruckziel(o);

@@ -235,4 +235,44 @@ TEST_F(AusgabenCli, TheWriteCheckRemovesNoOtherRunsFile)
     EXPECT_TRUE(temporaere().empty());
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVIK_OHNE_SPEICHERGRENZE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVIK_OHNE_SPEICHERGRENZE 1
+#endif
+
+// A print of a large declaration under bounds on the address space that
+// leave the font libraries too little once the declaration is held: the
+// print either succeeds or ends with its failure object, never inside the
+// font libraries by a signal, and leaves no temporary file.
+TEST_F(AusgabenCli, APrintShortOfMemoryEndsWithItsFailure)
+{
+#if defined(TAVIK_OHNE_SPEICHERGRENZE)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any bound would allow";
+#endif
+    std::string xml = lies(kEinzel);
+    const std::string anker = "<Feld nr=\"6007011\" lfdNr=\"1\" index=\"1\" wert=\"Notebook\"/>\n";
+    std::string mehr;
+    for (int n = 2; n <= 20000; ++n) {
+        mehr += "<Feld nr=\"6007011\" lfdNr=\"" + std::to_string(n) + "\" index=\"1\" wert=\"Anlage\"/>\n";
+    }
+    xml.insert(xml.find(anker) + anker.size(), mehr);
+    const std::string gross = datei("gross.xml", xml);
+    for (const int grenze : {105000, 110000, 115000, 120000}) {
+        SCOPED_TRACE(grenze);
+        const Ausgabe a =
+            ausfuehren("ulimit -v " + std::to_string(grenze) + "; " + q(kProgram) + " --plugin " + q(kPlugin) +
+                       " --json print " + q(gross) + " -o " + q(pfad("g.pdf")) + " 2>/dev/null");
+        EXPECT_TRUE(a.status == 0 || a.status == 2) << a.status;
+        EXPECT_EQ(std::count(a.text.begin(), a.text.end(), '\n'), 1) << a.text.substr(0, 300);
+        if (a.status == 2) {
+            EXPECT_NE(a.text.find("\"exitCode\":2"), std::string::npos) << a.text.substr(0, 300);
+        }
+        EXPECT_TRUE(temporaere().empty());
+    }
+}
+
 } // namespace
