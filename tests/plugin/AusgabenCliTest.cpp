@@ -51,10 +51,11 @@ protected:
 
     // tavik-host with stderr joined to stdout, run in the test's folder;
     // `nachher` follows the arguments (a redirection, say).
+    // A run that would wait for ever is ended after a minute.
     Ausgabe host(const std::string& argumente, const std::string& nachher = "2>&1") const
     {
-        return ausfuehren("cd " + q(ordner.string()) + " && " + q(kProgram) + " --plugin " + q(kPlugin) + " " +
-                          argumente + " " + nachher);
+        return ausfuehren("cd " + q(ordner.string()) + " && timeout 60 " + q(kProgram) + " --plugin " + q(kPlugin) +
+                          " " + argumente + " " + nachher);
     }
 
     // Names in the folder that end in ".tmp": temporary files left behind.
