@@ -307,10 +307,6 @@ std::vector<int> endendeSignalnummern(bool fehlerAuch)
     return signale;
 }
 
-// The action each signal had before, which ends the program after the
-// temporary files are gone.
-struct sigaction vorherigeAktion[NSIG];
-
 bool istFehlersignal(int signal)
 {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
@@ -319,10 +315,13 @@ bool istFehlersignal(int signal)
 extern "C" void endeAufSignal(int signal, siginfo_t* info, void*)
 {
     entferneTemporaereDateien();
-    ::sigaction(signal, &vorherigeAktion[signal], nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
     // A fault of the program meets the same instruction again on the
-    // return, now under the earlier action, which sees the fault itself;
-    // any other signal is raised again, and comes once the handler returns.
+    // return, now under the default action; any other signal is raised
+    // again, and comes once the handler returns.
     if (!(istFehlersignal(signal) && info != nullptr && info->si_code > 0)) {
         ::raise(signal);
     }
@@ -334,11 +333,13 @@ void entferneTemporaereDateienBeiSignal()
 {
     for (int signal : endendeSignalnummern(true)) {
         struct sigaction bisher {};
-        // A signal ignored by whoever started the program stays ignored.
-        if (::sigaction(signal, nullptr, &bisher) != 0 || bisher.sa_handler == SIG_IGN) {
+        // A signal ignored by whoever started the program stays ignored, and
+        // one that a handler takes already (a sanitizer's, a profiler's)
+        // does not end the program.
+        if (::sigaction(signal, nullptr, &bisher) != 0 || (bisher.sa_flags & SA_SIGINFO) != 0 ||
+            bisher.sa_handler != SIG_DFL) {
             continue;
         }
-        vorherigeAktion[signal] = bisher;
         struct sigaction neu {};
         neu.sa_sigaction = endeAufSignal;
         neu.sa_flags = SA_SIGINFO;

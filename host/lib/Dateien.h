@@ -62,8 +62,9 @@ void entferneTemporaereDateien() noexcept;
 // the real-time signals, and the aborts and faults SIGABRT, SIGTRAP,
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL) first removes the temporary files
 // (entferneTemporaereDateien) and then ends the program as it would have:
-// the signal is raised again under its earlier action. A signal ignored
-// when the program starts stays ignored.
+// the signal is raised again under its default action. A signal ignored
+// when the program starts stays ignored, and one that a handler takes
+// already (a sanitizer's) stays with it.
 void entferneTemporaereDateienBeiSignal();
 // The signals of entferneTemporaereDateienBeiSignal that come from outside
 // (not the faults), for a caller that holds them back while it makes or

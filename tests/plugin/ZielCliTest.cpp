@@ -31,6 +31,18 @@ using tavik::testing::lies;
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMitAdressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMitAdressSanitizer = true;
+#else
+constexpr bool kMitAdressSanitizer = false;
+#endif
+#else
+constexpr bool kMitAdressSanitizer = false;
+#endif
+
 std::string q(const std::string& text)
 {
     std::string ergebnis = "'";
@@ -283,8 +295,10 @@ TEST_F(ZielCli, ASignalDuringAPrintLeavesNoTemporaryFile)
     xml.insert(stelle + anker.size(), mehr);
     const std::string gross = datei("gross.xml", xml);
     const std::string ziel = datei("ziel.pdf", "alt");
-    const std::vector<int> signale = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1,
-                                      SIGUSR2, SIGALRM, SIGABRT, SIGTRAP, SIGSEGV, SIGRTMIN};
+    std::vector<int> signale = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGXFSZ,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGABRT, SIGTRAP, SIGRTMIN};
+    // AddressSanitizer takes the faults itself.
+    if (!kMitAdressSanitizer) signale.push_back(SIGSEGV);
     for (const int signal : signale) {
         SCOPED_TRACE(signal);
         const pid_t kind = ::fork();
