@@ -204,36 +204,120 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
     return out;
 }
 
-std::string displayText(const std::string& text, std::size_t maxBytes)
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i] (a byte below
+// 0x80 is one), or 0 for a byte that starts none.
+std::size_t sequenceLength(std::string_view text, std::size_t i)
 {
-    std::string out;
-    out.reserve(std::min(text.size(), maxBytes) + 8);
-    static const char ziffern[] = "0123456789ABCDEF";
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char min2 = 0x80;
+    unsigned char max2 = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min2 = c == 0xE0 ? 0xA0 : 0x80;
+        max2 = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min2 = c == 0xF0 ? 0x90 : 0x80;
+        max2 = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size() || byte(i + 1) < min2 || byte(i + 1) > max2) return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+// The code point of a well-formed sequence of n bytes at text[i].
+uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t n)
+{
+    const auto byte = [&text](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[k])); };
+    if (n == 1) return byte(i);
+    uint32_t value = byte(i) & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) value = (value << 6) | (byte(i + k) & 0x3F);
+    return value;
+}
+
+// Characters that change how a terminal shows the text around them without
+// showing themselves: the C1 controls, the marks and embeddings that turn
+// the direction of the text, and the line and paragraph separators.
+bool isInvisibleControl(uint32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Whether any byte of the text needs a look: a control, a backslash, or
+// any byte of a sequence of more than one.
+bool isPlain(std::string_view text, bool backslash)
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F || (backslash && c == '\\')) return false;
+    }
+    return true;
+}
+
+void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes, bool backslash)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    if (maxBytes == std::string::npos && isPlain(text, backslash)) {
+        out.append(text);
+        return;
+    }
+    const std::size_t start = out.size();
     std::size_t i = 0;
-    for (; i < text.size(); ++i) {
+    while (i < text.size()) {
+        if (out.size() - start >= maxBytes) break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (out.size() >= maxBytes && (c & 0xC0) != 0x80) {
-            break;
-        }
-        // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c == '\\') {
+        const std::size_t n = sequenceLength(text, i);
+        if (n == 0 || c < 0x20 || c == 0x7F || (backslash && c == '\\')) {
+            // A control of the first range, or a byte that starts no
+            // character: its value, so that it shows and nothing is lost.
             out += "\\x";
-            out += ziffern[c >> 4];
-            out += ziffern[c & 0xF];
-        } else if (c1) {
-            const auto d = static_cast<unsigned char>(text[++i]);
-            out += "\\u00";
-            out += ziffern[d >> 4];
-            out += ziffern[d & 0xF];
-        } else {
-            out += static_cast<char>(c);
+            out += digits[c >> 4];
+            out += digits[c & 0xF];
+            ++i;
+            continue;
         }
+        const uint32_t codePoint = codePointAt(text, i, n);
+        if (isInvisibleControl(codePoint)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += digits[(codePoint >> shift) & 0xF];
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
     }
     if (i < text.size()) {
         out += "…";
     }
+}
+
+} // namespace
+
+std::string displayText(const std::string& text, std::size_t maxBytes)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes) + 8);
+    appendVisible(out, text, maxBytes, true);
+    return out;
+}
+
+void appendOneLine(std::string& out, std::string_view text) { appendVisible(out, text, std::string::npos, false); }
+
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    appendOneLine(out, text);
     return out;
 }
 

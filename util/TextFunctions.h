@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Further functions over UTF-8 texts. Offsets are byte offsets, "none" is
@@ -54,9 +55,17 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
 
 // A text from outside as it may stand in a message, a log line or on a
 // terminal: every control character written as \xNN (C0, DEL, and the
-// backslash itself, so that the form cannot be mistaken) or \u00NN (C1),
+// backslash itself, so that the form cannot be mistaken) or \uNNNN (C1
+// as \u0085, and the characters that turn the direction of the text or
+// break its line unseen: U+061C, U+200E, U+200F, U+2028 to U+202E, U+2066
+// to U+2069), a byte that starts no well-formed UTF-8 sequence as \xNN;
 // cut after maxBytes bytes on a character boundary with "…" as the mark.
 std::string displayText(const std::string& text, std::size_t maxBytes = std::string::npos);
+// The same, uncut, but with the backslash as it stands: for a text that
+// holds names written out so already (a finding's text, a log line), which
+// keep that form.
+void appendOneLine(std::string& out, std::string_view text);
+std::string oneLine(std::string_view text);
 // Where a message echoes a name or value from outside, it is cut to this
 // many bytes.
 inline constexpr std::size_t kEchoBytes = 80;

@@ -6,8 +6,6 @@
 #include "host/cli/Plugin.h"
 #include "host/lib/Dateien.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <optional>
 #include <string_view>
@@ -19,6 +17,11 @@ namespace {
 const char* artName(ResultCollector::Art art) { return art == ResultCollector::Art::Fehler ? "Fehler" : "Hinweis"; }
 
 std::string oderStrich(const std::string& text) { return text.empty() ? "-" : text; }
+
+// A delivered text in the text output stays on its line and shows every
+// control it holds (tavik::util::oneLine): a partner number or a ticket
+// cannot forge a line of the result or turn the text around it.
+std::string zeile(const std::string& text) { return tavik::util::oneLine(text); }
 
 const std::string* ersterWert(const std::map<std::string, std::string>& byTicket)
 {
@@ -74,9 +77,9 @@ void printJsonBefunde(std::ostream& out, const ResultCollector& result)
 void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
 {
     for (const auto& f : lieferfehler(result)) {
-        out << "delivery error " << f.nummer << " (NutzdatenTicket " << oderStrich(f.nutzdatenTicket) << ")\n";
+        out << "delivery error " << f.nummer << " (NutzdatenTicket " << zeile(oderStrich(f.nutzdatenTicket)) << ")\n";
         if (f.text != nullptr) out << "    " << f.text << "\n";
-        if (!f.grund.empty()) out << "    log: " << f.grund << "\n";
+        if (!f.grund.empty()) out << "    log: " << zeile(f.grund) << "\n";
     }
 }
 
@@ -108,7 +111,7 @@ void oderStrichAnhaengen(std::string& ziel, std::string_view text)
     if (text.empty()) {
         ziel += '-';
     } else {
-        ziel += text;
+        tavik::util::appendOneLine(ziel, text);
     }
 }
 
@@ -118,6 +121,7 @@ void printTextBefunde(std::ostream& out, const ResultCollector& result)
     std::string& z = puffer.text();
     ResultCollector::BefundLeser leser(result);
     ResultCollector::BefundSicht e;
+    std::string text;
     while (leser.naechster(e)) {
         z += artName(e.art);
         z += ' ';
@@ -132,19 +136,21 @@ void printTextBefunde(std::ostream& out, const ResultCollector& result)
         oderStrichAnhaengen(z, e.index);
         if (!e.usb.empty()) {
             z += " usb ";
-            z += e.usb;
+            tavik::util::appendOneLine(z, e.usb);
         }
         z += " line ";
         oderStrichAnhaengen(z, e.zeilennummer);
         for (const auto& [label, value] : *e.kontext) {
             z += " [";
-            z += label;
+            tavik::util::appendOneLine(z, label);
             z += ": ";
-            z += value;
+            tavik::util::appendOneLine(z, value);
             z += ']';
         }
         z += "\n    ";
-        feldbezuegeAnhaengen(z, e.text, {e.feldkennung, e.zeilennummer, e.usb});
+        text.clear();
+        feldbezuegeAnhaengen(text, e.text, {e.feldkennung, e.zeilennummer, e.usb});
+        tavik::util::appendOneLine(z, text);
         z += '\n';
         puffer.weiter();
     }
@@ -190,13 +196,15 @@ void printText(std::ostream& out, uint32_t code, std::optional<bool> nutzdatenbl
     printTextLieferfehler(out, result);
     printTextBefunde(out, result);
     for (const auto& [ticket, tele] : result.getTeleNummern()) {
-        out << "TeleNummer " << oderStrich(tele) << " (NutzdatenTicket " << oderStrich(ticket) << ")\n";
+        out << "TeleNummer " << zeile(oderStrich(tele)) << " (NutzdatenTicket " << zeile(oderStrich(ticket)) << ")\n";
     }
     for (const auto& [ticket, key] : result.getOrdnungsbegriffe()) {
-        out << "Ordnungsbegriff " << oderStrich(key) << " (NutzdatenTicket " << oderStrich(ticket) << ")\n";
+        out << "Ordnungsbegriff " << zeile(oderStrich(key)) << " (NutzdatenTicket " << zeile(oderStrich(ticket))
+            << ")\n";
     }
     if (!d.empfaengerId.empty() || !d.empfaenger.empty()) {
-        out << "Empfaenger " << oderStrich(d.empfaenger) << " (id " << oderStrich(d.empfaengerId) << ")\n";
+        out << "Empfaenger " << zeile(oderStrich(d.empfaenger)) << " (id " << zeile(oderStrich(d.empfaengerId))
+            << ")\n";
     }
 }
 
@@ -247,22 +255,19 @@ void printDruckErgebnis(std::ostream& out, uint32_t code, uint32_t pruefung, std
             out << "PDF " << tavik::util::displayText(e.pdfPfad) << " (" << e.seiten
                 << (e.seiten == 1 ? " page" : " pages") << ")\n";
         const auto modus = e.variablen.find("export.druckmodus");
-        if (modus != e.variablen.end()) out << "print mode " << modus->second << "\n";
+        if (modus != e.variablen.end()) out << "print mode " << zeile(modus->second) << "\n";
     }
 }
 
 namespace {
 
-// A target that is the declaration read (the same file, by device and
+// A target that is one of the run's inputs (the same file, by device and
 // inode, under whatever name or link) is refused: writing it would replace
-// the declaration.
-void nichtDieErklaerung(const std::string& eingabe, const std::string& ziel)
+// that input.
+void keineEingabe(const std::string& ziel)
 {
-    struct stat quelle {};
-    struct stat vorhanden {};
-    if (::stat(eingabe.c_str(), &quelle) == 0 && ::stat(ziel.c_str(), &vorhanden) == 0 &&
-        quelle.st_dev == vorhanden.st_dev && quelle.st_ino == vorhanden.st_ino) {
-        throw CliFehler{"cannot write " + ziel + " (it is the declaration read; name another file)"};
+    if (const std::string grund = eingabeAmOrt(ziel); !grund.empty()) {
+        throw CliFehler{"cannot write " + ziel + " (" + grund + ")"};
     }
 }
 
@@ -276,7 +281,7 @@ std::string ndsZiel(const Optionen& o)
         const auto schraegstrich = eingabe.rfind('/');
         ziel += schraegstrich == std::string::npos ? eingabe : eingabe.substr(schraegstrich + 1);
     }
-    nichtDieErklaerung(eingabe, ziel);
+    keineEingabe(ziel);
     return ziel;
 }
 
@@ -286,7 +291,7 @@ void pruefeDruckziel(const Optionen& o)
         return;
     }
     if (o.ausgabe.back() != '/') {
-        nichtDieErklaerung(o.argumente.at(0), o.ausgabe);
+        keineEingabe(o.ausgabe);
         return;
     }
     if (const std::string hindernis = ordnerhindernis(o.ausgabe); !hindernis.empty()) {

@@ -14,6 +14,7 @@
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/lib/StandInHostServices.h"
+#include "host/print/PdfDokument.h"
 #include "host/print/PdfPrintEngine.h"
 
 #include <zlib.h>
@@ -135,19 +136,48 @@ std::optional<Leserstelle> stelleDesLesens(uint32_t gelesen)
     return gelesen != 0 ? leserstelle(ersterFehler()) : std::nullopt;
 }
 
-// Why a check failed. The plug-in names a field list entry that names no
-// field after the setting it reads; the caller who typed --field is told
-// of the option, with the entry.
+// The plug-in names a field list entry that names no field after the
+// setting it reads; where the list came from --field, the caller is told
+// of the option, with the entry, in the reason and in the log line alike.
+std::string feldGrund(const std::string& text)
+{
+    const std::string prefix =
+        std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
+    if (text.rfind(prefix, 0) == 0 && text.size() > prefix.size() && text.back() == '\'') {
+        return "--field " + text.substr(prefix.size(), text.size() - prefix.size() - 1) +
+               " names no field of the catalogue";
+    }
+    return text;
+}
+
+// Why a check failed.
 std::string pruefFehlgrund(const Optionen& o)
 {
     std::string reason = ersterFehler();
-    const std::string prefix =
-        std::string("Die Einstellung ") + iface::kEinstellungTeilpruefung + " nennt kein Feld: '";
-    if (!o.felder.empty() && reason.rfind(prefix, 0) == 0 && reason.size() > prefix.size() && reason.back() == '\'') {
-        reason = "--field " + reason.substr(prefix.size(), reason.size() - prefix.size() - 1) +
-                 " names no field of the catalogue";
+    return o.felder.empty() ? reason : feldGrund(reason);
+}
+
+// Throws the failure of a log file that has lost a line, before a result
+// would say the command succeeded.
+void pruefeProtokolldatei(const Optionen& o)
+{
+    if (std::string fehler = protokollfehler(o); !fehler.empty()) {
+        throw CliFehler{std::move(fehler)};
     }
-    return reason;
+}
+
+// The failure of a check or print, or that of the log file when that has
+// lost a line and the result would not fail otherwise.
+Fehlschlag fehlschlagMitProtokoll(const Optionen& o, Fehlschlag failure)
+{
+    if (failure.beendigungsstatus != 2) {
+        if (std::string fehler = protokollfehler(o); !fehler.empty()) {
+            failure.beendigungsstatus = 2;
+            failure.grund = std::move(fehler);
+            failure.stelle.reset();
+        }
+    }
+    return failure;
 }
 
 // The test marker of the transmission, one rule for every command: the
@@ -177,6 +207,7 @@ void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeader
         std::string felder;
         for (const auto& f : o.felder) felder += (felder.empty() ? "" : ",") + f;
         request.setSetting(iface::kEinstellungTeilpruefung, felder);
+        StandInHost::instanz().protokolldienst().setUmschreibung(feldGrund);
     }
     if (const auto kennung = settings.suche(iface::kEinstellungKennung)) {
         env.lieferung.kennung = *kennung;
@@ -226,6 +257,14 @@ std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode,
 
 } // namespace
 
+std::string protokollfehler(const Optionen& o)
+{
+    if (o.protokolldatei.empty() || !StandInHost::instanz().protokolldienst().dateiFehlgeschlagen()) {
+        return {};
+    }
+    return "cannot write the log file " + o.protokolldatei;
+}
+
 int beendigungsstatusFuer(uint32_t code)
 {
     if (code == 0 || code == kHinweise) {
@@ -254,7 +293,8 @@ int runCheck(const Optionen& o, std::ostream& out)
     if (code == 0) {
         code = service->process(&request, services.get(), &result);
     }
-    const Fehlschlag failure{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle};
+    const Fehlschlag failure =
+        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, result), result,
                            request.environment().beschreibung, o.json);
@@ -273,6 +313,9 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     // The block goes out as the plug-in writes it.
     NdsAusgabe ausgabe(ziel, out, o.json);
     if (code == 0) {
+        // A log file that has lost a line fails the run before any of the
+        // block goes out.
+        pruefeProtokolldatei(o);
         request.setResultXmlZiel([&ausgabe](const std::string& stueck) { ausgabe.stueck(stueck); });
         code = service->writeNds(&request);
     }
@@ -281,11 +324,17 @@ int runWriteNds(const Optionen& o, std::ostream& out)
         throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
                         code, reason, stelle};
     }
+    // Before OUT replaces its file; on standard output the block stands
+    // already, and a line lost while it was written still makes the run fail.
+    if (!ziel.empty()) {
+        pruefeProtokolldatei(o);
+    }
     try {
         ausgabe.abschliessen();
     } catch (const DateiFehler& e) {
         throw CliFehler{e.what()};
     }
+    pruefeProtokolldatei(o);
     return 0;
 }
 
@@ -331,6 +380,12 @@ std::string druckFehlgrund(uint32_t code)
 {
     const std::string reason = ersterFehler();
     if (code != kPdfNichtSchreibbar) {
+        // The print's writer names the file and why, as the write check does.
+        const std::string writer = " konnte nicht geschrieben werden: cannot write ";
+        const auto stelle = reason.find(writer);
+        if (reason.rfind("Das PDF ", 0) == 0 && stelle != std::string::npos) {
+            return reason.substr(stelle + writer.size() - std::strlen("cannot write "));
+        }
         return reason;
     }
     // The write check names the file after one of these.
@@ -351,6 +406,10 @@ std::string druckFehlgrund(uint32_t code)
 
 int runPrint(const Optionen& o, std::ostream& out)
 {
+    // Before the declaration and the plug-in take their memory.
+    if (!PdfDokument::bereiteSchriftenVor()) {
+        throw CliFehler{"not enough memory to print: the font library cannot start its threads"};
+    }
     TransferHeaderWerte kopf;
     Request request(readErklaerungsdatei(o, &kopf));
     pruefeDruckziel(o);
@@ -381,7 +440,8 @@ int runPrint(const Optionen& o, std::ostream& out)
                    ? service->print(&request, services.get(), &engine)
                    : pruefung;
     }
-    const Fehlschlag failure{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle};
+    const Fehlschlag failure =
+        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine,
                            o.json);
@@ -492,6 +552,7 @@ int runInfo(const Optionen& o, std::ostream& out)
     name.clear();
     if (resolver->getSecondSchemaName(name)) a.zweitschema = name;
 
+    pruefeProtokolldatei(o);
     if (o.json) {
         printInfoJson(out, plugin.pfad(), a);
     } else {
@@ -529,6 +590,7 @@ int runSchema(const Optionen& o, std::ostream& out)
     if (z != Z_OK || length != plainSize) {
         throw CliFehler{"the schema " + name + " cannot be unpacked (zlib " + std::to_string(z) + ")"};
     }
+    pruefeProtokolldatei(o);
     if (o.json) {
         out << "{\"name\":" << jsonText(name) << ",\"schema\":" << jsonText(plain) << "}\n";
     } else {
@@ -563,6 +625,7 @@ int runAuswahlliste(const Optionen& o, std::ostream& out)
                                      : "no selection list for " + feld + grund,
                         code};
     }
+    pruefeProtokolldatei(o);
     if (o.json) {
         out << "{\"code\":0,\"field\":" << jsonText(feld) << ",\"document\":" << jsonText(document) << "}\n";
     } else {

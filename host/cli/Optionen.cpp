@@ -170,6 +170,10 @@ Optionen lies(const std::vector<std::string>& args)
         if (i + 1 >= args.size()) {
             throw Aufruffehler{args[i] + " needs a value"};
         }
+        // An empty value would be taken for no option at all.
+        if (args[i + 1].empty()) {
+            throw Aufruffehler{args[i] + " needs a value, not an empty one"};
+        }
         return args[++i];
     };
     std::vector<std::string> commandOptions;

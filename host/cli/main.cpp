@@ -3,6 +3,7 @@
 #include "host/cli/Befehle.h"
 #include "host/cli/Fehlschlag.h"
 #include "host/cli/Fortschritt.h"
+#include "host/cli/Json.h"
 #include "host/cli/Optionen.h"
 #include "host/cli/Plugin.h"
 #include "host/iface/Einstellungsnamen.h"
@@ -12,7 +13,7 @@
 #include "util/TavikException.h"
 #include "util/TextFunctions.h"
 
-#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,30 +28,6 @@ namespace {
 
 using namespace tavik::host::cli;
 
-// A run ended by a signal leaves no temporary output file behind; the
-// signal then ends the program as it would have.
-extern "C" void endeAufSignal(int signal)
-{
-    tavik::host::entferneTemporaereDateien();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-void entferneTemporaereBeiSignal()
-{
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction bisher {};
-        // A signal ignored by whoever started the program stays ignored.
-        if (::sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction neu {};
-        neu.sa_handler = endeAufSignal;
-        sigemptyset(&neu.sa_mask);
-        ::sigaction(signal, &neu, nullptr);
-    }
-}
-
 // A setting that no part of the system reads does nothing, so a typo in
 // its name would go unnoticed.
 void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
@@ -64,6 +41,43 @@ void warneVorUnbekanntenEinstellungen(const tavik::host::Settings& settings)
     }
 }
 
+// The files the run reads: no output of it, the log file included, may
+// replace or grow one of them.
+void schuetzeEingaben(const Optionen& o, tavik::host::Settings& settings)
+{
+    if ((o.befehl == "check" || o.befehl == "write-nds" || o.befehl == "print") && !o.argumente.empty()) {
+        tavik::host::schuetzeEingabe(o.argumente[0], "the declaration read");
+    }
+    for (const auto& file : o.einstellungsdateien) {
+        tavik::host::schuetzeEingabe(file, "the settings file read");
+    }
+    if (const auto steuerdaten = settings.suche(tavik::plugin2::iface::kEinstellungSteuerdaten)) {
+        tavik::host::schuetzeEingabe(*steuerdaten, "the tax-data file read");
+    }
+    // The template is its XML or the path of a file holding it.
+    if (const auto vorlage = settings.suche(tavik::plugin2::iface::kEinstellungDruckvorlage);
+        vorlage && vorlage->find("<?xml") == std::string::npos) {
+        tavik::host::schuetzeEingabe(*vorlage, "the print template read");
+    }
+}
+
+// The log file takes the lines from now on: a regular file that is none of
+// the run's inputs, opened without blocking.
+void oeffneProtokolldatei(const std::string& pfad)
+{
+    std::string grund = tavik::host::eingabeAmOrt(pfad);
+    struct stat st {};
+    if (grund.empty() && ::stat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        grund = "not a regular file";
+    }
+    if (grund.empty() && !tavik::host::StandInHost::instanz().protokolldienst().setDatei(pfad)) {
+        grund = errno == ESPIPE ? "not a regular file" : std::strerror(errno);
+    }
+    if (!grund.empty()) {
+        throw CliFehler{"cannot open the log file " + pfad + " (" + grund + ")"};
+    }
+}
+
 int run(const Optionen& o)
 {
     auto& host = tavik::host::StandInHost::instanz();
@@ -74,11 +88,11 @@ int run(const Optionen& o)
         host.einstellungen().wendeOptionAn(option);
     }
     warneVorUnbekanntenEinstellungen(host.einstellungen());
+    schuetzeEingaben(o, host.einstellungen());
     host.protokolldienst().setSchwelle(o.protokollstufe);
     zeigeFortschritt(host.fortschrittsanzeige(), o.fortschritt);
-    if (!o.protokolldatei.empty() && !host.protokolldienst().setDatei(o.protokolldatei)) {
-        const int grund = errno;
-        throw CliFehler{"cannot open the log file " + o.protokolldatei + " (" + std::strerror(grund) + ")"};
+    if (!o.protokolldatei.empty()) {
+        oeffneProtokolldatei(o.protokolldatei);
     }
 
     if (o.befehl == "check") {
@@ -107,15 +121,17 @@ bool ausgabeVollstaendig()
     return static_cast<bool>(std::cout) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }
 
-// The exit status once the command is done: 2 when an output failed.
-int abschliessen(int status, const Optionen& o)
+// The exit status once the command is done: 2 when an output failed. A
+// failed log file that the command has reported already is not reported
+// again.
+int abschliessen(int status, const Optionen& o, bool protokollGemeldet = false)
 {
     if (!ausgabeVollstaendig()) {
         std::cerr << "tavik-host: cannot write standard output\n";
         return 2;
     }
-    if (!o.protokolldatei.empty() && tavik::host::StandInHost::instanz().protokolldienst().dateiFehlgeschlagen()) {
-        std::cerr << "tavik-host: cannot write the log file " << tavik::util::displayText(o.protokolldatei) << "\n";
+    if (const std::string fehler = protokollfehler(o); !fehler.empty()) {
+        if (!protokollGemeldet) std::cerr << "tavik-host: " << tavik::util::displayText(fehler) << "\n";
         return 2;
     }
     return status;
@@ -139,7 +155,7 @@ int meldeAufruffehler(const std::vector<std::string>& args, const Aufruffehler& 
 
 int main(int argc, char** argv)
 {
-    entferneTemporaereBeiSignal();
+    tavik::host::entferneTemporaereDateienBeiSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     Optionen options;
     try {
@@ -148,17 +164,27 @@ int main(int argc, char** argv)
         return meldeAufruffehler(args, e);
     }
     if (options.hilfe) {
-        std::cout << aufrufText(options.befehl);
+        if (options.json) {
+            std::cout << "{\"usage\":" << jsonText(aufrufText(options.befehl)) << "}\n";
+        } else {
+            std::cout << aufrufText(options.befehl);
+        }
         return abschliessen(0, options);
     }
     if (options.version) {
-        std::cout << "tavik-host " << TAVIK_VERSION << "\n";
+        if (options.json) {
+            std::cout << "{\"program\":\"tavik-host\",\"version\":" << jsonText(TAVIK_VERSION) << "}\n";
+        } else {
+            std::cout << "tavik-host " << TAVIK_VERSION << "\n";
+        }
         return abschliessen(0, options);
     }
     int status = 2;
+    bool protokollGemeldet = false;
     try {
         status = run(options);
     } catch (const CliFehler& e) {
+        protokollGemeldet = e.meldung == protokollfehler(options);
         std::cerr << "tavik-host: " << tavik::util::displayText(e.meldung) << "\n";
         if (options.json) {
             printFehlschlagJson(std::cout, Fehlschlag{2, e.code, e.grund.empty() ? e.meldung : e.grund, e.stelle});
@@ -169,5 +195,5 @@ int main(int argc, char** argv)
             printFehlschlagJson(std::cout, Fehlschlag{2, std::nullopt, e.what()});
         }
     }
-    return abschliessen(status, options);
+    return abschliessen(status, options, protokollGemeldet);
 }

@@ -1,6 +1,7 @@
 #include "host/lib/Dateien.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <vector>
 
 namespace tavik::host {
 
@@ -106,6 +109,44 @@ std::string ordnerhindernis(const std::string& ordner)
     return {};
 }
 
+namespace {
+
+// The files the run reads, which no output may replace.
+struct Eingabe {
+    dev_t geraet;
+    ino_t inode;
+    std::string was;
+};
+std::mutex eingabenSperre;
+std::vector<Eingabe> eingaben;
+
+} // namespace
+
+void schuetzeEingabe(const std::string& pfad, const std::string& was)
+{
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0) {
+        return;
+    }
+    const std::lock_guard<std::mutex> sperre(eingabenSperre);
+    eingaben.push_back({st.st_dev, st.st_ino, was});
+}
+
+std::string eingabeAmOrt(const std::string& pfad)
+{
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0) {
+        return {};
+    }
+    const std::lock_guard<std::mutex> sperre(eingabenSperre);
+    for (const auto& e : eingaben) {
+        if (e.geraet == st.st_dev && e.inode == st.st_ino) {
+            return "it is " + e.was + "; name another file";
+        }
+    }
+    return {};
+}
+
 std::string schreibhindernis(const std::string& pfad)
 {
     struct stat st {};
@@ -115,6 +156,9 @@ std::string schreibhindernis(const std::string& pfad)
         }
         if (!S_ISREG(st.st_mode)) {
             return "not a regular file";
+        }
+        if (std::string eingabe = eingabeAmOrt(pfad); !eingabe.empty()) {
+            return eingabe;
         }
         // The caller's own rights decide, as they would for an open; a
         // rename would need only those of the folder.
@@ -128,7 +172,19 @@ std::string schreibhindernis(const std::string& pfad)
             echt = aufgeloest;
             std::free(aufgeloest);
         }
-        return ordnerhindernis(ordnerVon(echt));
+        const std::string ordner = ordnerVon(echt);
+        if (std::string hindernis = ordnerhindernis(ordner); !hindernis.empty()) {
+            return hindernis;
+        }
+        // In a folder with the sticky bit only the file's owner, the
+        // folder's and the superuser may replace a file.
+        struct stat o {};
+        const uid_t ich = ::geteuid();
+        if (::stat(ordner.c_str(), &o) == 0 && (o.st_mode & S_ISVTX) != 0 && ich != 0 && st.st_uid != ich &&
+            o.st_uid != ich) {
+            return "another user's file in a folder with the sticky bit";
+        }
+        return {};
     }
     const int grund = errno;
     struct stat link {};
@@ -150,12 +206,16 @@ namespace {
 struct OffeneDatei {
     std::atomic<int> zustand{0}; // 0 free, 1 being filled, 2 holds a path
     char pfad[PATH_MAX];
+    // The file's device and inode when it is to be removed only while the
+    // path leads to it; inode 0: whatever stands there.
+    dev_t geraet;
+    ino_t inode;
 };
 std::array<OffeneDatei, 32> offeneDateien;
 
 // The place that now holds the path, or -1 when every place is taken (the
 // file is then not removed on a signal) or the path is too long to open.
-int merke(const std::string& pfad) noexcept
+int merke(const std::string& pfad, dev_t geraet = 0, ino_t inode = 0) noexcept
 {
     if (pfad.size() >= PATH_MAX) {
         return -1;
@@ -164,6 +224,8 @@ int merke(const std::string& pfad) noexcept
         int frei = 0;
         if (offeneDateien[i].zustand.compare_exchange_strong(frei, 1)) {
             std::memcpy(offeneDateien[i].pfad, pfad.c_str(), pfad.size() + 1);
+            offeneDateien[i].geraet = geraet;
+            offeneDateien[i].inode = inode;
             offeneDateien[i].zustand.store(2);
             return static_cast<int>(i);
         }
@@ -208,15 +270,123 @@ std::string temporaererName(const std::string& ziel)
 
 int merkeTemporaereDatei(const std::string& pfad) noexcept { return merke(pfad); }
 
+int merkeTemporaereDatei(const std::string& pfad, dev_t geraet, ino_t inode) noexcept
+{
+    return merke(pfad, geraet, inode);
+}
+
 void vergissTemporaereDatei(int platz) noexcept { vergiss(platz); }
 
 void entferneTemporaereDateien() noexcept
 {
     for (auto& datei : offeneDateien) {
-        if (datei.zustand.load() == 2) {
-            ::unlink(datei.pfad);
+        if (datei.zustand.load() != 2) {
+            continue;
+        }
+        struct stat st {};
+        if (datei.inode != 0 &&
+            (::lstat(datei.pfad, &st) != 0 || st.st_dev != datei.geraet || st.st_ino != datei.inode)) {
+            continue;
+        }
+        ::unlink(datei.pfad);
+    }
+}
+
+namespace {
+
+// The signals that end the program by default and may be caught. Those
+// that a fault of the program raises come last.
+std::vector<int> endendeSignalnummern(bool fehlerAuch)
+{
+    std::vector<int> signale = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSYS,  SIGSTKFLT};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signale.push_back(s);
+    if (fehlerAuch) {
+        for (int s : {SIGABRT, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) signale.push_back(s);
+    }
+    return signale;
+}
+
+bool istFehlersignal(int signal)
+{
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+}
+
+extern "C" void endeAufSignal(int signal, siginfo_t* info, void*)
+{
+    entferneTemporaereDateien();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    // A fault of the program meets the same instruction again on the
+    // return, now under the default action; any other signal is raised
+    // again, and comes once the handler returns.
+    if (!(istFehlersignal(signal) && info != nullptr && info->si_code > 0)) {
+        ::raise(signal);
+    }
+}
+
+} // namespace
+
+void entferneTemporaereDateienBeiSignal()
+{
+    for (int signal : endendeSignalnummern(true)) {
+        struct sigaction bisher {};
+        // A signal ignored by whoever started the program stays ignored, and
+        // one that a handler takes already (a sanitizer's, a profiler's)
+        // does not end the program.
+        if (::sigaction(signal, nullptr, &bisher) != 0 || (bisher.sa_flags & SA_SIGINFO) != 0 ||
+            bisher.sa_handler != SIG_DFL) {
+            continue;
+        }
+        struct sigaction neu {};
+        neu.sa_sigaction = endeAufSignal;
+        neu.sa_flags = SA_SIGINFO;
+        sigemptyset(&neu.sa_mask);
+        ::sigaction(signal, &neu, nullptr);
+    }
+}
+
+sigset_t endendeSignale()
+{
+    sigset_t signale;
+    sigemptyset(&signale);
+    for (int signal : endendeSignalnummern(false)) sigaddset(&signale, signal);
+    sigaddset(&signale, SIGABRT);
+    return signale;
+}
+
+bool entferneEigeneDatei(const std::string& pfad, dev_t geraet, ino_t inode)
+{
+    const auto istDie = [&](const std::string& name) {
+        struct stat st {};
+        return ::lstat(name.c_str(), &st) == 0 && st.st_dev == geraet && st.st_ino == inode;
+    };
+    if (!istDie(pfad)) {
+        return false;
+    }
+    const std::string beiseite = temporaererName(pfad);
+    if (::renameat2(AT_FDCWD, pfad.c_str(), AT_FDCWD, beiseite.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system that cannot move a file without replacing: the look
+        // before must do.
+        return (errno == EINVAL || errno == ENOSYS) && ::unlink(pfad.c_str()) == 0;
+    }
+    if (istDie(beiseite)) {
+        return ::unlink(beiseite.c_str()) == 0;
+    }
+    // Another writer's file took the path just before: it goes back. Where
+    // a newer file has taken the path since, that one stays, unless it is
+    // an empty file (another run's probe), which a finished file replaces.
+    if (::renameat2(AT_FDCWD, beiseite.c_str(), AT_FDCWD, pfad.c_str(), RENAME_NOREPLACE) != 0) {
+        struct stat neuer {};
+        if (::lstat(pfad.c_str(), &neuer) == 0 && S_ISREG(neuer.st_mode) && neuer.st_size == 0) {
+            ::rename(beiseite.c_str(), pfad.c_str());
+        } else {
+            ::unlink(beiseite.c_str());
         }
     }
+    return false;
 }
 
 AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echtesZiel_(ziel_)

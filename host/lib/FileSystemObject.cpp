@@ -24,9 +24,7 @@ class SignaleAufgeschoben {
 public:
     SignaleAufgeschoben()
     {
-        sigset_t signale;
-        sigemptyset(&signale);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signale, signal);
+        const sigset_t signale = endendeSignale();
         ::pthread_sigmask(SIG_BLOCK, &signale, &bisher_);
     }
     ~SignaleAufgeschoben() { ::pthread_sigmask(SIG_SETMASK, &bisher_, nullptr); }
@@ -45,6 +43,8 @@ void FileSystemObject::vergissAngelegte() noexcept
 {
     vergissTemporaereDatei(angelegt_);
     angelegt_ = -1;
+    angelegtGeraet_ = 0;
+    angelegtInode_ = 0;
 }
 
 void FileSystemObject::setPath(const std::string& path)
@@ -75,9 +75,15 @@ bool FileSystemObject::create()
     if (fd < 0) {
         return false;
     }
+    struct stat info {};
+    const bool bekannt = ::fstat(fd, &info) == 0;
     ::close(fd);
     vergissAngelegte();
-    angelegt_ = merkeTemporaereDatei(path_);
+    if (bekannt) {
+        angelegt_ = merkeTemporaereDatei(path_, info.st_dev, info.st_ino);
+        angelegtGeraet_ = info.st_dev;
+        angelegtInode_ = info.st_ino;
+    }
     return true;
 }
 
@@ -88,8 +94,16 @@ bool FileSystemObject::remove(int /*flags*/)
         return false;
     }
     const SignaleAufgeschoben aufgeschoben;
-    const bool entfernt = ::unlink(path_.c_str()) == 0;
-    if (entfernt) {
+    // The file this object made goes only while it is still that file: a
+    // writer may have put its finished output in its place meanwhile.
+    const bool entfernt = angelegtInode_ != 0 ? entferneEigeneDatei(path_, angelegtGeraet_, angelegtInode_)
+                                              : ::unlink(path_.c_str()) == 0;
+    // A file of its own that could not be removed stays known, for a signal
+    // to remove it.
+    struct stat danach {};
+    const bool nochEigene = angelegtInode_ != 0 && ::lstat(path_.c_str(), &danach) == 0 &&
+                            danach.st_dev == angelegtGeraet_ && danach.st_ino == angelegtInode_;
+    if (entfernt || !nochEigene) {
         vergissAngelegte();
     }
     return entfernt;

@@ -2,6 +2,8 @@
 
 #include "host/iface/IFileSystemObject.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -23,9 +25,11 @@ public:
     // stands at the path, so a probe never truncates a file it did not make.
     // Until it is removed (or the object is set to another path, or goes),
     // a signal that ends the program removes it, as it removes every
-    // temporary file of the host.
+    // temporary file of the host, while the path still leads to it.
     bool create() override;
-    // Removes a file, never a directory.
+    // Removes a file, never a directory. The file that create made is
+    // removed only while the path still leads to it (entferneEigeneDatei):
+    // another writer's file in its place stays, and the answer is false.
     bool remove(int flags) override;
     std::string getPfad() const override;
     // A regular file of at most kMaxDateiGroesse bytes.
@@ -38,6 +42,9 @@ private:
     std::string path_;
     // Where entferneTemporaereDateien finds the file create made; -1 for none.
     int angelegt_ = -1;
+    // The file create made; inode 0 for none.
+    dev_t angelegtGeraet_ = 0;
+    ino_t angelegtInode_ = 0;
 };
 
 } // namespace tavik::host

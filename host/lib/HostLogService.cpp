@@ -1,8 +1,14 @@
 #include "host/lib/HostLogService.h"
 
 #include "host/lib/StandInHost.h"
+#include "util/TextFunctions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace tavik::host {
@@ -25,33 +31,11 @@ const char* HostLogService::stufenName(int level)
 namespace {
 
 // One entry is one line: a name from outside in the text (a file, a
-// setting) keeps no line end or terminal escape sequence of its own. Its
-// control characters are written out as tavik::util::displayText writes
-// them; a backslash stays, so that a line in which the plug-in has written
-// out a name already keeps that form.
-std::string einzeilig(const std::string& text)
-{
-    static const char ziffern[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto folgt = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += ziffern[c >> 4];
-            out += ziffern[c & 0xF];
-        } else if (c == 0xC2 && folgt >= 0x80 && folgt <= 0x9F) {
-            // C1 controls: U+0080 to U+009F, in UTF-8 C2 80 to C2 9F.
-            out += "\\u00";
-            out += ziffern[folgt >> 4];
-            out += ziffern[folgt & 0xF];
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+// setting) keeps no line end, terminal escape sequence or turn of the text's
+// direction of its own. Its control characters are written out as
+// tavik::util::displayText writes them; a backslash stays, so that a line
+// in which the plug-in has written out a name already keeps that form.
+std::string einzeilig(const std::string& text) { return tavik::util::oneLine(text); }
 
 } // namespace
 
@@ -77,7 +61,8 @@ void HostLogService::log(int level, const std::string& text)
     if (out == stderr) {
         StandInHost::instanz().fortschrittsanzeige().machePlatz();
     }
-    const bool geschrieben = std::fprintf(out, "[%s] %s\n", stufenName(level), einzeilig(text).c_str()) >= 0;
+    const std::string zeile = einzeilig(umschreibung_ ? umschreibung_(text) : text);
+    const bool geschrieben = std::fprintf(out, "[%s] %s\n", stufenName(level), zeile.c_str()) >= 0;
     if ((std::fflush(out) != 0 || !geschrieben) && out == file_) {
         dateiFehlgeschlagen_ = true;
     }
@@ -95,8 +80,24 @@ bool HostLogService::setDatei(const std::string& path)
 {
     std::FILE* opened = nullptr;
     if (!path.empty()) {
-        opened = std::fopen(path.c_str(), "a");
+        // Without blocking: a FIFO without reader cannot stall the program,
+        // and only a regular file is taken.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = ESPIPE;
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, O_APPEND);
+        opened = ::fdopen(fd, "a");
         if (opened == nullptr) {
+            const int grund = errno;
+            ::close(fd);
+            errno = grund;
             return false;
         }
     }
@@ -107,6 +108,12 @@ bool HostLogService::setDatei(const std::string& path)
     file_ = opened;
     dateiFehlgeschlagen_ = false;
     return true;
+}
+
+void HostLogService::setUmschreibung(std::function<std::string(const std::string&)> umschreibung)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    umschreibung_ = std::move(umschreibung);
 }
 
 bool HostLogService::dateiFehlgeschlagen() const

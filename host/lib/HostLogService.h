@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,8 +29,14 @@ public:
     void setSchwelle(int level);
     int getSchwelle() const;
     // Appends to the file from now on; false (and the output unchanged)
-    // when it cannot be opened. An empty path returns to stderr.
+    // when it cannot be opened or is no regular file (errno ESPIPE). It is
+    // opened without blocking. An empty path returns to stderr.
     bool setDatei(const std::string& path);
+    // How the text of a line reads where it is written (stderr, the file),
+    // for a host that hands the plug-in a setting of its own in place of
+    // what its user typed; the captures and ersterFehler keep the text as
+    // logged. Empty: as logged.
+    void setUmschreibung(std::function<std::string(const std::string&)> umschreibung);
     // Whether a line failed to reach the file set last (a full disk, say).
     bool dateiFehlgeschlagen() const;
     // The text of the first error line (level 4 and up) since the last
@@ -55,6 +62,7 @@ private:
     std::FILE* file_;
     bool dateiFehlgeschlagen_ = false;
     std::string ersterFehler_;
+    std::function<std::string(const std::string&)> umschreibung_;
     std::vector<Protokollmitschnitt*> mitschnitte_;
 };
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -274,6 +275,11 @@ void Settings::ladeDatei(const std::string& path)
         content = leseRegulaereDatei(path, kMaxDateiGroesse);
     } catch (const DateiFehler& e) {
         throw tavik::exception::TavikException(std::string("Einstellungsdatei: ") + e.what());
+    }
+    // A byte order mark before the first setting is no part of its name.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (std::string_view(content).substr(0, kBom.size()) == kBom) {
+        content.erase(0, kBom.size());
     }
     try {
         ladeText(content);

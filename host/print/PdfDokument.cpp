@@ -5,6 +5,8 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace tavik::host {
 
@@ -60,6 +63,65 @@ void einmalVorDemDruck()
         tzset();
         FcInit();
     });
+}
+
+// What pango sets up for a font the first time it is used in a font map
+// (fontconfig's configuration and caches, the sorted fonts of each
+// description, a thread of pango's own for each sort, the fonts' glyphs),
+// made in the map of the thread that prepared it, before the large
+// allocations of a print: under a bound on the memory, the print then fails
+// where it allocates, in its own code, and not inside the font libraries,
+// which cannot report it. The map stays for the process, as the caches do.
+struct VorbereiteteSchriften {
+    std::mutex sperre;
+    PangoFontMap* fontMap = nullptr;
+    std::thread::id faden;
+};
+VorbereiteteSchriften& vorbereiteteSchriften()
+{
+    static auto* schriften = new VorbereiteteSchriften;
+    return *schriften;
+}
+
+cairo_status_t verwirf(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+
+// Lays out a text in every font of the print, on a surface as the
+// document's, so that pango's caches of the map hold what a print asks of
+// them first.
+void schriftenLaden(PangoFontMap* fontMap)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&verwirf, nullptr, 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    PangoContext* kontext = pango_font_map_create_context(fontMap);
+    pango_cairo_update_context(cr, kontext);
+    for (const char* name : {"normal", "fett", "klein", "grau", "titel", "hinweis"}) {
+        PangoFontDescription* desc = pango_font_description_from_string(schriftFuer(name).beschreibung);
+        PangoLayout* layout = pango_layout_new(kontext);
+        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_text(layout, "Aa0 ÄÖÜäöüß €…–", -1);
+        PangoRectangle tinte{};
+        PangoRectangle logisch{};
+        pango_layout_get_extents(layout, &tinte, &logisch);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+        pango_font_description_free(desc);
+    }
+    g_object_unref(kontext);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// The font map of a new document: the prepared one on the thread that
+// prepared it, else one of its own (prints on several threads share no
+// font cache).
+PangoFontMap* fontMapFuerDokument()
+{
+    auto& v = vorbereiteteSchriften();
+    const std::lock_guard<std::mutex> sperre(v.sperre);
+    if (v.fontMap != nullptr && v.faden == std::this_thread::get_id()) {
+        return PANGO_FONT_MAP(g_object_ref(v.fontMap));
+    }
+    return pango_cairo_font_map_new();
 }
 
 // The start of a UTF-8 sequence at or before pos.
@@ -342,12 +404,33 @@ PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : im
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
     impl_->cr = cairo_create(impl_->surface);
-    // Each document its own font map: prints on several threads share no
-    // font cache.
-    impl_->fontMap = pango_cairo_font_map_new();
+    impl_->fontMap = fontMapFuerDokument();
     impl_->kontext = pango_font_map_create_context(impl_->fontMap);
     pango_cairo_update_context(impl_->cr, impl_->kontext);
     impl_->ziel = impl_->cr;
+}
+
+bool PdfDokument::bereiteSchriftenVor()
+{
+    auto& v = vorbereiteteSchriften();
+    const std::lock_guard<std::mutex> sperre(v.sperre);
+    if (v.fontMap != nullptr) {
+        return true;
+    }
+    // pango sorts the fonts on threads of its own and ends the program when
+    // it cannot start one: a thread that cannot be started here ends the
+    // print first, as a failure of its own.
+    pthread_t faden{};
+    if (::pthread_create(
+            &faden, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) {
+        return false;
+    }
+    ::pthread_join(faden, nullptr);
+    einmalVorDemDruck();
+    v.fontMap = pango_cairo_font_map_new();
+    v.faden = std::this_thread::get_id();
+    schriftenLaden(v.fontMap);
+    return true;
 }
 
 PdfDokument::~PdfDokument()

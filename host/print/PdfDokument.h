@@ -106,6 +106,11 @@ public:
     static constexpr int kKopfZeilen = 2;
 
     explicit PdfDokument(const std::string& pfad, const std::string& titel);
+    // Sets the font libraries up on this thread, for the documents it makes
+    // later: a program that prints calls it before its large allocations,
+    // so that a shortage of memory meets the print in its own code. False
+    // when not even a thread of the font library could be started.
+    static bool bereiteSchriftenVor();
     ~PdfDokument();
     PdfDokument(const PdfDokument&) = delete;
     PdfDokument& operator=(const PdfDokument&) = delete;

@@ -174,6 +174,34 @@ TEST_F(CliTest, UsageErrorsExitWith2AndPointToTheHelp)
     EXPECT_NE(help.out.find("write-nds FILE"), std::string::npos);
 }
 
+// --help and --version under --json are one JSON object each, as every
+// other command's output is.
+TEST_F(CliTest, HelpAndVersionAreJsonObjectsUnderJson)
+{
+    std::string version = run({"--version"}).out;
+    version = version.substr(version.find(' ') + 1);
+    version.pop_back();
+    const struct {
+        std::vector<std::string> args;
+        const char* key;
+        std::string text;
+    } cases[] = {
+        {{"--json", "--help"}, "usage", "write-nds FILE"},
+        {{"check", "--help", "--json"}, "usage", "check FILE"},
+        {{"--json", "--version"}, "version", version},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Ergebnis r = run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        boost::property_tree::ptree json;
+        std::istringstream in(r.out);
+        ASSERT_NO_THROW(boost::property_tree::read_json(in, json)) << r.out;
+        EXPECT_NE(json.get<std::string>(c.key, "").find(c.text), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(CliTest, ExitStatusFollowsTheResultCode)
 {
     const std::pair<const char*, int> cases[] = {
@@ -197,7 +225,7 @@ TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
                      "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) ist nicht "
                      "2.\n"
                      "Fehler /Regeln/Euer 600660 field 6000027 lfdNr 3 index 7 usb 2 line 12 [Zeile: 3]\n"
-                     "    Das \"Feld\" enthält\tZeichen \xff\n"
+                     "    Das \"Feld\" enthält\\x09Zeichen \\xFF\n"
                      "Hinweis formalePruefung hinweis field name lfdNr - index - line -\n"
                      "    hinweis=0 uebermittlung=0 erste-seite=0 testfall=0 authentifiziert=0 kennung= "
                      "finanzamt9198=1\n"
@@ -1091,10 +1119,29 @@ TEST_F(FormPluginCliTest, AFieldThatNamesNoFieldNamesTheOption)
         const Ergebnis text = run(c.args, false);
         EXPECT_EQ(text.status, 2);
         EXPECT_NE(text.out.find("\nreason " + c.reason + "\n"), std::string::npos) << text.out;
+        // The log line blames what the user gave: the option, or the
+        // setting where it was set.
+        EXPECT_NE(text.err.find("[ERROR] " + c.reason + "\n"), std::string::npos) << text.err;
+        if (c.args[0] == "check") {
+            EXPECT_EQ(text.err.find("tavik.pruefung.felder"), std::string::npos) << text.err;
+        }
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--json");
         ASSERT_NO_THROW(EXPECT_EQ(leseJson(run(args, false).out).get<std::string>("reason"), c.reason));
     }
+}
+
+// A settings file that begins with a UTF-8 byte order mark keeps its first
+// setting: the mark is no part of the name.
+TEST_F(FormPluginCliTest, ASettingsFileBehindAByteOrderMarkKeepsItsFirstSetting)
+{
+    if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
+    const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
+    const std::string settings = file("bom.conf", "\xEF\xBB\xBFhost.eingabe.maxbytes=9\n");
+    const Ergebnis r = run({"--settings", settings, "check", sample}, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("file too large: " + sample), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
 }
 
 // A document that holds no data block is checked as an empty declaration,

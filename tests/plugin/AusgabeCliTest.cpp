@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,33 +234,77 @@ TEST_F(AusgabeCli, FailedOutputsExitWith2)
         EXPECT_EQ(voll.status, 2);
         EXPECT_NE(voll.text.find("tavik-host: cannot write standard output"), std::string::npos) << voll.text;
     }
-    const Ausgabe log =
-        tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin +
-                                   "' --log-level 0 --log-file /dev/full check " + beispiel + " 2>&1 >/dev/null");
-    EXPECT_EQ(log.status, 2);
-    EXPECT_NE(log.text.find("cannot write the log file /dev/full"), std::string::npos) << log.text;
+}
+
+// A log file that cannot take its lines (here one already beyond the limit
+// on the file size, which stands for a full disk) fails the command in
+// place of its result: under --json the one object on standard output is
+// the failure, with "exitCode" 2 and the reason, never a success; the
+// text of check ends in the reason; write-nds writes no file.
+TEST_F(AusgabeCli, ALogFileThatFailsIsAFailureNotASuccess)
+{
+    const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
+    const std::string log = datei("voll.log", std::string(1u << 20, 'x'));
+    const std::string nds = pfad("neu.xml");
+    const std::string pdf = pfad("neu.pdf");
+    const std::string grenze = "ulimit -f 1024; trap '' XFSZ";
+    const struct {
+        std::string befehl;
+        std::string erwartet;
+    } faelle[] = {
+        {"--json check " + beispiel, "\"exitCode\":2,\"reason\":\"cannot write the log file " + log + "\"}\n"},
+        {"--json print " + beispiel + " -o '" + pdf + "'",
+         "\"exitCode\":2,\"reason\":\"cannot write the log file " + log + "\"}\n"},
+        {"--json write-nds " + beispiel,
+         "{\"exitCode\":2,\"code\":null,\"reason\":\"cannot write the log file " + log + "\"}\n"},
+        {"--json write-nds " + beispiel + " -o '" + nds + "'",
+         "{\"exitCode\":2,\"code\":null,\"reason\":\"cannot write the log file " + log + "\"}\n"},
+        {"check " + beispiel, "\nreason cannot write the log file " + log + "\n"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.befehl);
+        const Ausgabe a =
+            tavik::testing::ausfuehren(grenze + "; '" + kProgram + "' --plugin '" + kPlugin +
+                                       "' --log-level 0 --log-file '" + log + "' " + fall.befehl + " 2>/dev/null");
+        EXPECT_EQ(a.status, 2);
+        const auto stelle = a.text.find(fall.erwartet);
+        EXPECT_NE(stelle, std::string::npos) << a.text;
+        EXPECT_EQ(stelle + fall.erwartet.size(), a.text.size()) << a.text;
+        EXPECT_EQ(a.text.find("\"code\":0,\"file\""), std::string::npos) << a.text;
+        if (fall.befehl.rfind("--json", 0) == 0) {
+            EXPECT_EQ(std::count(a.text.begin(), a.text.end(), '\n'), 1);
+        }
+        EXPECT_FALSE(std::filesystem::exists(nds));
+    }
 }
 
 // -o replaces the file only once the new one is complete: when the write
 // fails (here a limit on the file size stands for a full disk), the old file
-// stays as it was and no partial file is left beside it.
+// stays as it was and no partial file is left beside it, whether the
+// program goes on to report it (SIGXFSZ ignored) or ends by the signal.
 TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
 {
     const std::string beispiel = "'" + kBeispiele + "euer2019-einzel-eds.xml'";
-    const std::string grenze = "ulimit -f 2; trap '' XFSZ";
     for (const char* befehl : {"write-nds", "print"}) {
-        SCOPED_TRACE(befehl);
-        const std::string ziel = datei(std::string("alt-") + befehl, "alt");
-        const auto vorher = namen();
-        const Ausgabe fehlschlag = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'", grenze);
-        EXPECT_EQ(fehlschlag.status, 2) << fehlschlag.text;
-        EXPECT_EQ(lies(ziel), "alt");
-        EXPECT_EQ(namen(), vorher);
+        for (const std::string grenze : {"ulimit -f 2; trap '' XFSZ", "ulimit -f 2"}) {
+            SCOPED_TRACE(std::string(befehl) + " " + grenze);
+            const std::string ziel = datei(std::string("alt-") + befehl, "alt");
+            const auto vorher = namen();
+            const Ausgabe fehlschlag = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'", grenze);
+            // Ended by the signal: the shell reports it, or ends by it too.
+            if (grenze.find("trap") != std::string::npos) {
+                EXPECT_EQ(fehlschlag.status, 2) << fehlschlag.text;
+            } else {
+                EXPECT_TRUE(fehlschlag.status == 128 + SIGXFSZ || fehlschlag.status == -1) << fehlschlag.status;
+            }
+            EXPECT_EQ(lies(ziel), "alt");
+            EXPECT_EQ(namen(), vorher);
 
-        const Ausgabe erfolg = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'");
-        EXPECT_EQ(erfolg.status, 0) << erfolg.text;
-        EXPECT_GT(lies(ziel).size(), 1000u);
-        EXPECT_EQ(namen(), vorher);
+            const Ausgabe erfolg = host(std::string(befehl) + " " + beispiel + " -o '" + ziel + "'");
+            EXPECT_EQ(erfolg.status, 0) << erfolg.text;
+            EXPECT_GT(lies(ziel).size(), 1000u);
+            EXPECT_EQ(namen(), vorher);
+        }
     }
     // A target that is no regular file is not replaced.
     const Ausgabe geraet = host("write-nds " + beispiel + " -o /dev/null");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,18 @@ using tavik::testing::lies;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMitAdressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMitAdressSanitizer = true;
+#else
+constexpr bool kMitAdressSanitizer = false;
+#endif
+#else
+constexpr bool kMitAdressSanitizer = false;
+#endif
 
 std::string q(const std::string& text)
 {
@@ -95,6 +108,36 @@ TEST_F(ZielCli, ATargetTheCallerMayNotWriteIsRefusedAndKept)
             EXPECT_EQ(nachher.st_uid, vorher.st_uid);
             EXPECT_TRUE(temporaere().empty());
         }
+    }
+}
+
+// In a folder with the sticky bit, a file of another user that the caller
+// may write cannot be replaced: both commands refuse it before any work,
+// print in its write check, and it stays as it was. Run as user nobody, on
+// a file of the superuser.
+TEST_F(ZielCli, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyWork)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to hand the file to another user";
+    const std::string vorweg = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (host("--version", vorweg).status != 0) GTEST_SKIP() << "cannot run tavik-host as user nobody";
+    std::filesystem::permissions(ordner, std::filesystem::perms::all);
+    const std::string klebrig = pfad("klebrig");
+    std::filesystem::create_directories(klebrig);
+    ASSERT_EQ(::chmod(klebrig.c_str(), 01777), 0);
+    const std::string ziel = datei("klebrig/fremd.pdf", "alt");
+    ASSERT_EQ(::chmod(ziel.c_str(), 0666), 0);
+    for (const char* befehl : {"write-nds", "print"}) {
+        SCOPED_TRACE(befehl);
+        const Ausgabe a = host(std::string(befehl) + " " + q(kEinzel) + " -o " + q(ziel), vorweg);
+        EXPECT_EQ(a.status, 2);
+        EXPECT_NE(a.text.find("cannot write " + ziel + " (another user's file in a folder with the sticky bit)\n"),
+                  std::string::npos)
+            << a.text;
+        if (std::string(befehl) == "print") {
+            EXPECT_NE(a.text.find("code 610501004\ncheck code 610501004 (0 findings)\n"), std::string::npos) << a.text;
+        }
+        EXPECT_EQ(lies(ziel), "alt");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(klebrig), {}), 1);
     }
 }
 
@@ -199,17 +242,18 @@ TEST_F(ZielCli, APrintIntoAFifoOrADeviceEndsInTheWriteCheck)
 
 // SIGINT, SIGTERM and SIGHUP while the write check's probe file exists end
 // the program by that signal and remove the probe. The signal comes as the
-// check removes the probe (strace holds the removal back and sends it).
+// check removes the probe (strace holds back the move aside with which the
+// removal begins, and sends it).
 TEST_F(ZielCli, ASignalDuringTheWriteCheckLeavesNoProbeFile)
 {
     if (ausfuehren("strace -qq -o /dev/null true 2>&1").status != 0) GTEST_SKIP() << "strace cannot trace here";
     const std::string ziel = pfad("probe.pdf");
     for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
         SCOPED_TRACE(signal);
-        const Ausgabe a = ausfuehren(
-            "strace -f -qq -o /dev/null -e trace=unlink,unlinkat -e inject=unlink,unlinkat:error=EPERM:signal=" +
-            std::string(signal) + ":when=1 -P " + q(ziel) + " " + q(kProgram) + " --plugin " + q(kPlugin) + " print " +
-            q(kEinzel) + " -o " + q(ziel) + " 2>&1");
+        const Ausgabe a = ausfuehren("strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 -e "
+                                     "inject=rename,renameat,renameat2:error=EPERM:signal=" +
+                                     std::string(signal) + ":when=1 -P " + q(ziel) + " " + q(kProgram) + " --plugin " +
+                                     q(kPlugin) + " print " + q(kEinzel) + " -o " + q(ziel) + " 2>&1");
         EXPECT_EQ(a.text.find("code "), std::string::npos) << a.text;
         EXPECT_FALSE(std::filesystem::exists(ziel)) << a.text;
         std::filesystem::remove(ziel);
@@ -234,8 +278,9 @@ TEST_F(ZielCli, ALinkToNoFileIsNotReplaced)
     }
 }
 
-// SIGINT, SIGTERM and SIGHUP in the middle of a print end the program by
-// that signal, remove the temporary file and leave the target as it was.
+// Every signal that ends the program and may be caught, an abort and a
+// fault among them, ends a print in its middle by that signal, removes the
+// temporary file and leaves the target as it was.
 TEST_F(ZielCli, ASignalDuringAPrintLeavesNoTemporaryFile)
 {
     // A declaration of many assets, whose print takes a few seconds.
@@ -250,12 +295,21 @@ TEST_F(ZielCli, ASignalDuringAPrintLeavesNoTemporaryFile)
     xml.insert(stelle + anker.size(), mehr);
     const std::string gross = datei("gross.xml", xml);
     const std::string ziel = datei("ziel.pdf", "alt");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::vector<int> signale = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGXFSZ,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGABRT, SIGTRAP, SIGRTMIN};
+    // AddressSanitizer takes the faults itself.
+    if (!kMitAdressSanitizer) signale.push_back(SIGSEGV);
+    for (const int signal : signale) {
         SCOPED_TRACE(signal);
         const pid_t kind = ::fork();
         ASSERT_GE(kind, 0);
         if (kind == 0) {
-            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            for (const int s : signale) ::signal(s, SIG_DFL);
+            // No core file of the signals that would leave one.
+            const struct rlimit keinKern {
+                0, 0
+            };
+            ::setrlimit(RLIMIT_CORE, &keinKern);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
             ::execl(kProgram.c_str(), kProgram.c_str(), "--plugin", kPlugin.c_str(), "print", gross.c_str(), "-o",
