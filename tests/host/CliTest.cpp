@@ -435,9 +435,10 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
     const std::string nds =
         file("n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
-    // A comment does not count, a quoted ">" does not end a tag.
-    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\">\n"
-                                          "<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    // A comment does not count, a quoted ">" does not end a tag, an element
+    // of another namespace shows no dialect.
+    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\"><k:Vordruck/>\n"
+                                          "<Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Fall {
@@ -573,7 +574,9 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
     };
     const std::vector<Fall> cases = {
         {"<Testmerker>700000004</Testmerker>", nullptr, "testfall=1"},
-        {"<k:Testmerker> 700000004 </k:Testmerker>", nullptr, "testfall=1"},
+        {"<Testmerker> 700000004 </Testmerker>", nullptr, "testfall=1"},
+        // A marker of another namespace is none.
+        {"<k:Testmerker>700000004</k:Testmerker>", nullptr, "testfall=0"},
         {"<Testmerker>700000004</Testmerker>", "--no-test-case", "testfall=0"},
         {"<Testmerker>0</Testmerker>", nullptr, "testfall=0"},
         {"<Testmerker>000000000</Testmerker>", nullptr, "testfall=0"},
@@ -663,7 +666,7 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
          "1"},
         {"a character reference", kavron("", "<Testmerker>&#55;00000004</Testmerker>", eds), "EDS", "1"},
         {"a zero as a character reference", kavron("", "<Testmerker>&#48;</Testmerker>", eds), "EDS", "0"},
-        {"a prefixed marker", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "1"},
+        {"a marker of another namespace", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "0"},
         {"a commented-out marker", kavron("", "<!--" + merker + "-->", eds), "EDS", "0"},
         {"a marker outside the header", kavron("", "", "<Testmerker>700000004</Testmerker>" + eds), "EDS", "0"},
         {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kavron("", merker, nds).substr(9)), "NDS",
