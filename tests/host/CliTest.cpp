@@ -1107,7 +1107,20 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
-    const std::string block = file("block.xml", run({"write-nds", sample}, false).out);
+    const std::string nds = run({"write-nds", sample}, false).out;
+    const std::string block = file("block.xml", nds);
+    // Bare blocks whose results name no NutzdatenTicket: a check that stops
+    // before it records anything (a recipient of the wrong kind), and a
+    // block whose ticket is empty.
+    const auto geaendert = [&](const std::string& name, const std::string& alt, const std::string& neu) {
+        std::string text = nds;
+        const auto stelle = text.find(alt);
+        EXPECT_NE(stelle, std::string::npos) << alt;
+        return file(name, stelle == std::string::npos ? text : text.replace(stelle, alt.size(), neu));
+    };
+    const std::string ohneBefund = geaendert("ohne-befund.xml", "<Empfaenger id=\"F\">", "<Empfaenger id=\"X\">");
+    const std::string ohneTicket =
+        geaendert("ohne-ticket.xml", "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>", "<NutzdatenTicket/>");
     const std::string schema = file("schema.xsd", run({"schema"}, false).out);
     struct Fall {
         std::vector<std::string> args;
@@ -1120,7 +1133,11 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
         {{"print", file("foo2.xml", "<foo/>"), "-o", dir_ + "foo.pdf"}, false},
         {{"check", sample}, true},
         {{"check", "--nds", block}, true},
+        {{"check", "--nds", ohneBefund}, true},
+        {{"check", "--nds", ohneTicket}, true},
+        {{"print", "--nds", ohneTicket, "-o", dir_ + "block.pdf"}, true},
     };
+    made_.push_back(dir_ + "block.pdf");
     made_.push_back(dir_ + "foo.pdf");
     const std::string zeile =
         "\nno Nutzdatenblock: the document holds no data block and was checked as an empty declaration\n";
@@ -1135,7 +1152,9 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
                   std::string::npos)
             << json.out;
         // The check itself stays: an empty declaration's findings.
-        ASSERT_NO_THROW(EXPECT_FALSE(leseJson(json.out).get_child("findings").empty()));
+        if (c.args.back() != ohneBefund) {
+            ASSERT_NO_THROW(EXPECT_FALSE(leseJson(json.out).get_child("findings").empty()));
+        }
     }
 }
 
