@@ -34,6 +34,11 @@ namespace zop2 = tavik::zop2;
 
 // Texts come in pieces of at most this many characters.
 constexpr XMLSize_t kTextStueck = 64u << 10;
+// The parser gets the input in pieces, each looked at just before: the
+// first small, as the look mostly stops within the first few KiB, each
+// next twice as large up to the largest.
+constexpr std::size_t kErstesStueck = 1u << 10;
+constexpr std::size_t kGroesstesStueck = 64u << 10;
 
 // The reader's look before the parse, taken just ahead of the parser: the
 // declaration's bytes go to the parser only once it has passed them. At
@@ -58,7 +63,9 @@ public:
         if (!vorlauf_.fehler.empty()) {
             return 0;
         }
-        std::size_t n = std::min<std::size_t>(hoechstens, vorlauf_.xml.size() - vorlauf_.gelesen);
+        std::size_t n =
+            std::min({static_cast<std::size_t>(hoechstens), stueck_, vorlauf_.xml.size() - vorlauf_.gelesen});
+        stueck_ = std::min(2 * stueck_, kGroesstesStueck);
         try {
             vorlauf_.pruefung->pruefeBis(vorlauf_.gelesen + n);
         } catch (const zop2::ReaderException& e) {
@@ -76,6 +83,7 @@ public:
 
 private:
     Vorlauf& vorlauf_;
+    std::size_t stueck_ = kErstesStueck;
 };
 
 class Quelle final : public xercesc::InputSource {
