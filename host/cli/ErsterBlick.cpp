@@ -200,6 +200,8 @@ public:
                 textName_ = "HerstellerID";
             }
             textEinheiten_ = 0;
+            textZeile_ = locator_ != nullptr ? locator_->getLineNumber() : 0;
+            textSpalte_ = locator_ != nullptr ? locator_->getColumnNumber() : 0;
         }
     }
 
@@ -223,8 +225,12 @@ public:
         }
         textEinheiten_ += laenge;
         if (textEinheiten_ > zop2::READER_MAX_WERT_LAENGE) {
-            halte(Ausgang::Abgewiesen, "the " + std::string(textName_) + " of the TransferHeader is longer than " +
-                                           std::to_string(zop2::READER_MAX_WERT_LAENGE) + " characters");
+            // Named where the value begins.
+            halt_ = true;
+            setzeAusgang(Ausgang::Abgewiesen,
+                         "the " + std::string(textName_) + " of the TransferHeader is longer than " +
+                             std::to_string(zop2::READER_MAX_WERT_LAENGE) + " characters",
+                         textZeile_, textSpalte_);
             return;
         }
         addUtf8(*text_, zeichen, laenge);
@@ -314,6 +320,8 @@ private:
     std::string* text_ = nullptr;
     const char* textName_ = "";
     uint64_t textEinheiten_ = 0;
+    uint64_t textZeile_ = 0;
+    uint64_t textSpalte_ = 0;
 };
 
 std::string utf8(const XMLCh* meldung)

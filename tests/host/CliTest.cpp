@@ -590,6 +590,21 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.header << " " << (c.option ? c.option : "") << "\n"
                                                          << r.out;
     }
+    // The whole value decides; one longer than the reader takes of any
+    // value is refused, named where it begins.
+    EXPECT_NE(run({"check", kopf(("<Testmerker>0" + std::string(60000, ' ') + "7</Testmerker>").c_str())})
+                  .out.find("testfall=1"),
+              std::string::npos);
+    const std::string zuLang = kopf(("<Testmerker>0" + std::string(70000, ' ') + "7</Testmerker>").c_str());
+    const std::string spalte =
+        std::to_string(std::string("<Kavron xmlns:k=\"urn:k\"><TransferHeader><Testmerker>").size() + 1);
+    const std::string grund =
+        "the Testmerker of the TransferHeader is longer than 65536 characters (line 2, column " + spalte + ")";
+    const Ergebnis abgewiesen = run({"--json", "check", zuLang});
+    EXPECT_EQ(abgewiesen.status, 2);
+    EXPECT_EQ(abgewiesen.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund +
+                                  "\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n");
+    EXPECT_NE(abgewiesen.err.find("tavik-host: " + zuLang + ": " + grund + "\n"), std::string::npos) << abgewiesen.err;
 }
 
 // What a whole parse of the document into a tree shows: the text of the

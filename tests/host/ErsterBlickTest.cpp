@@ -196,8 +196,11 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         EXPECT_EQ(blick.transferHeader.hersteller, c.testmerker.empty() ? "" : "74931");
         EXPECT_NE(blick.grund.find(c.grund), std::string::npos) << blick.grund;
         if (c.ausgang == A) {
-            EXPECT_GT(blick.zeile, 0u);
-            EXPECT_GT(blick.spalte, 0u);
+            // Named where the value begins, behind its start tag.
+            const std::string tag =
+                std::string(c.grund).find("Testmerker") != std::string::npos ? "<Testmerker>" : "<HerstellerID>";
+            EXPECT_EQ(blick.zeile, 1u);
+            EXPECT_EQ(blick.spalte, c.xml.find(tag) + tag.size() + 1);
         }
     }
 }
