@@ -149,7 +149,8 @@ public:
     // reader refuses or at a value it refuses itself.
     bool isFertig() const
     {
-        return halt_ || fremdeWurzel_ || (blick.dialekt != Dialekt::Unbekannt && transferHeaderGelesen_);
+        return halt_ || fremdeWurzel_ ||
+               (blick.dialekt != Dialekt::Unbekannt && (transferHeaderGelesen_ || blick.isNutzdatenblock));
     }
     // The TransferHeader was read to its end.
     bool isTransferHeaderGelesen() const { return transferHeaderGelesen_; }
@@ -186,7 +187,8 @@ public:
                 blick.dialekt = Dialekt::EDS;
             }
         }
-        if (tiefe_ == 2 && !transferHeaderGesehen_ && name == u"TransferHeader") {
+        // A bare data block has no envelope, so no TransferHeader.
+        if (tiefe_ == 2 && !transferHeaderGesehen_ && !blick.isNutzdatenblock && name == u"TransferHeader") {
             transferHeaderGesehen_ = true;
             imTransferHeader_ = true;
         } else if (imTransferHeader_ && tiefe_ == 3) {

@@ -44,7 +44,8 @@ struct ErsterBlick {
     Dialekt dialekt = Dialekt::Unbekannt;
     // The texts of "Testmerker" and "HerstellerID" in the TransferHeader
     // that is the root's child, the first of each, all of the form's
-    // namespace; trimmed, empty where there is none.
+    // namespace; trimmed, empty where there is none. A bare data block has
+    // no envelope, so none.
     TransferHeaderWerte transferHeader;
     // The root element is a "Nutzdatenblock" (of any namespace, as the
     // plug-in reads it): the document is a bare data block.
@@ -59,8 +60,8 @@ struct ErsterBlick {
 
 // Reads the declaration with the XML parser under the bounds of the
 // plug-in's reader, as far as it takes to know the dialect and the
-// TransferHeader, and no further; a document that shows neither is read to
-// its end. Each piece of the input passes the reader's look before the
+// TransferHeader (of a bare data block the dialect alone), and no further;
+// a document that shows neither is read to its end. Each piece of the input passes the reader's look before the
 // parse before the parser gets it.
 ErsterBlick ersterBlick(const std::string& xml);
 

@@ -78,7 +78,8 @@ std::string getrimmt(const std::string& text)
 // the root's where that is the declarations' or none; under a root of any
 // other namespace nothing counts. The first element of the form's
 // namespace that shows a dialect decides it; the header is the first
-// TransferHeader of that namespace that is the root's child, its values the
+// TransferHeader of that namespace that is the root's child (a bare data
+// block, a root "Nutzdatenblock", has none), its values the
 // direct texts of its first "Testmerker" and "HerstellerID" children of the
 // same namespace, with their length in the parser's characters.
 class Ganz final : public xercesc::DefaultHandler {
@@ -109,7 +110,7 @@ public:
                 if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") dialekt = Dialekt::EDS;
             }
         }
-        if (tiefe_ == 2 && !transferHeaderGesehen_ && name == u"TransferHeader") {
+        if (tiefe_ == 2 && !transferHeaderGesehen_ && !isNutzdatenblock && name == u"TransferHeader") {
             transferHeaderGesehen_ = true;
             imTransferHeader_ = true;
         } else if (imTransferHeader_ && tiefe_ == 3) {

@@ -140,6 +140,10 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
              "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>" +
              nds + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
          G, Dialekt::NDS, M},
+        {"a TransferHeader in a bare data block",
+         "<Nutzdatenblock><TransferHeader>" + kKopf + "</TransferHeader><NutzdatenHeader/><Nutzdaten>" + nds +
+             "</Nutzdaten></Nutzdatenblock>",
+         G, Dialekt::NDS, ""},
         {"a root of another namespace",
          "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf + "</TransferHeader><Vordruck/></x:Kavron>", G,
          Dialekt::Unbekannt, ""},
