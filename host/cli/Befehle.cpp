@@ -76,13 +76,13 @@ std::string readDatei(const std::string& path)
 // shows the other dialect than the one asked for: read in the wrong
 // dialect it would give findings of missing data, or an empty print. The
 // look that finds the dialect also gives the TransferHeader, where blick
-// asks for it, and refuses a header it cannot take whole.
+// asks for it; a header that it cannot take whole is then refused.
 std::string readErklaerungsdatei(const Optionen& o, ErsterBlick* blick = nullptr)
 {
     const std::string& path = o.argumente.at(0);
     std::string xml = readDatei(path);
     ErsterBlick gesehen = ersterBlick(xml);
-    if (gesehen.ausgang == Ausgang::Abgewiesen) {
+    if (blick != nullptr && gesehen.ausgang == Ausgang::Abgewiesen) {
         const std::string grund = gesehen.grund + " (line " + std::to_string(gesehen.zeile) + ", column " +
                                   std::to_string(gesehen.spalte) + ")";
         throw CliFehler{path + ": " + grund, std::nullopt, grund, Leserstelle{gesehen.zeile, gesehen.spalte}};
