@@ -21,20 +21,18 @@ const std::string kForm = "http://www.kavron.example/kavronxml/schema/v11";
 const std::string kKopf = "<Testmerker>700000004</Testmerker><HerstellerID>74931</HerstellerID>";
 
 // A delivery: what stands before the root, the root's start tag, what
-// stands before the header, in it and behind it, and the data block's data.
+// stands before the header and in it, and the data block's data.
 struct Lieferung {
     std::string prolog;
     std::string wurzel = "<Kavron>";
     std::string vorKopf;
     std::string imKopf;
-    std::string nachKopf;
     std::string daten = "<Usb nr=\"1\"/>";
 
     std::string xml() const
     {
-        const std::string ende = wurzel.starts_with("<k:") ? "</k:Kavron>" : "</Kavron>";
-        return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kKopf + "</TransferHeader>" + nachKopf +
-               "<DatenTeil><Nutzdatenblock><Nutzdaten>" + daten + "</Nutzdaten></Nutzdatenblock></DatenTeil>" + ende;
+        return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kKopf + "</TransferHeader>" +
+               "<DatenTeil><Nutzdatenblock><Nutzdaten>" + daten + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
     }
 };
 
