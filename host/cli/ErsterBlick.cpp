@@ -152,8 +152,6 @@ public:
         return halt_ || fremdeWurzel_ ||
                (blick.dialekt != Dialekt::Unbekannt && (transferHeaderGelesen_ || blick.isNutzdatenblock));
     }
-    // The TransferHeader was read to its end.
-    bool isTransferHeaderGelesen() const { return transferHeaderGelesen_; }
 
     void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
 
