@@ -123,6 +123,28 @@ std::size_t hostBlick(const std::string& xml)
     return static_cast<std::size_t>(tavik::host::cli::ersterBlick(xml).dialekt);
 }
 
+// The look at a sample whose first field carries n attributes, each in a
+// namespace of its own, in 8-bit bytes whose declaration names UTF-16 (the
+// parser reads them as UTF-8): the reader's look before the parse refuses
+// the element before the parser reads it, so the look's time stays that of
+// the sample however long the field, where the parser would check the
+// attributes against each other in time n squared.
+void BM_HostLookStopsBeforeACrowdedField(benchmark::State& state)
+{
+    std::string xml = datei("examples/euer2019-einzel-eds.xml");
+    xml.replace(xml.find("UTF-8"), 5, "UTF-16");
+    std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"";
+    for (int64_t i = 0; i < state.range(0) / 2; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        feld += " xmlns:" + p + "=\"urn:" + std::to_string(i) + "\" " + p + ":a=\"\"";
+    }
+    xml.insert(xml.find("<Feld "), feld + "/>");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tavik::host::cli::ersterBlick(xml).ausgang);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+
 // Reading plus the formal check alone (the rules do not run): the
 // validator is called over the block itself, as the validator step calls
 // it, with the mode that stops after the formal check.
@@ -615,6 +637,10 @@ int main(int argc, char** argv)
             }
         }
     }
+    benchmark::RegisterBenchmark("HostLookStopsBeforeACrowdedField", BM_HostLookStopsBeforeACrowdedField)
+        ->Arg(1000)
+        ->Arg(54000)
+        ->Unit(benchmark::kMicrosecond);
     for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
         for (const int64_t n : groessen) {
             if (n == groessen.back()) {

@@ -77,21 +77,26 @@ std::string readDatei(const std::string& path)
 // The declaration of the command's file, refused when its own structure
 // shows the other dialect than the one asked for: read in the wrong
 // dialect it would give findings of missing data, or an empty print. The
-// look that finds the dialect also gives the TransferHeader, where kopf
-// asks for it.
-std::string readErklaerungsdatei(const Optionen& o, TransferHeaderWerte* kopf = nullptr)
+// look that finds the dialect also gives the TransferHeader, where blick
+// asks for it; a header that it cannot take whole is then refused.
+std::string readErklaerungsdatei(const Optionen& o, ErsterBlick* blick = nullptr)
 {
     const std::string& path = o.argumente.at(0);
     std::string xml = readDatei(path);
-    ErsterBlick blick = ersterBlick(xml);
-    if (blick.dialekt == Dialekt::NDS && !o.nds) {
+    ErsterBlick gesehen = ersterBlick(xml);
+    if (blick != nullptr && gesehen.ausgang == Ausgang::Abgewiesen) {
+        const std::string grund = gesehen.grund + " (line " + std::to_string(gesehen.zeile) + ", column " +
+                                  std::to_string(gesehen.spalte) + ")";
+        throw CliFehler{path + ": " + grund, std::nullopt, grund, Leserstelle{gesehen.zeile, gesehen.spalte}};
+    }
+    if (gesehen.dialekt == Dialekt::NDS && !o.nds) {
         throw CliFehler{path + " is an NDS declaration: read it with --nds"};
     }
-    if (blick.dialekt == Dialekt::EDS && o.nds) {
+    if (gesehen.dialekt == Dialekt::EDS && o.nds) {
         throw CliFehler{path + " is an EDS declaration: read it without --nds"};
     }
-    if (kopf != nullptr) {
-        *kopf = std::move(blick.transferHeader);
+    if (blick != nullptr) {
+        *blick = std::move(gesehen);
     }
     return xml;
 }
@@ -233,26 +238,14 @@ std::unique_ptr<StandInHostServices> hostServices()
 // it: its reader hands over the block's range, and an empty one at the
 // start of the document where it found no block. A block that opens the
 // document without a DatenTeil around it (a written-back block) gets the
-// same range; it is told apart by its NutzdatenTicket, which the results
-// of its check name and those of a document without a block cannot. Null
-// when the document was not read.
-std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode, const ResultCollector& result)
+// same range, whatever its check gives; the look at the document knows it
+// as the root element. Null when the document was not read.
+std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode, const ErsterBlick& blick)
 {
     if (leseCode != 0) return std::nullopt;
     const auto block = request.getNutzdatenblock();
     if (!block || !block->empty() || block->data() != request.getXml().data()) return true;
-    for (const auto& f : result.getNutzdatenfehler()) {
-        if (!f.nutzdatenTicket.empty()) return true;
-    }
-    for (const auto& [ticket, tele] : result.getTeleNummern()) {
-        if (!ticket.empty()) return true;
-    }
-    ResultCollector::BefundLeser leser(result);
-    ResultCollector::BefundSicht befund;
-    while (leser.naechster(befund)) {
-        if (!befund.nutzdatenTicket.empty()) return true;
-    }
-    return false;
+    return blick.isNutzdatenblock;
 }
 
 } // namespace
@@ -275,9 +268,9 @@ int beendigungsstatusFuer(uint32_t code)
 
 int runCheck(const Optionen& o, std::ostream& out)
 {
-    TransferHeaderWerte kopf;
-    Request request(readErklaerungsdatei(o, &kopf));
-    richteUmgebungEin(o, request, kopf);
+    ErsterBlick blick;
+    Request request(readErklaerungsdatei(o, &blick));
+    richteUmgebungEin(o, request, blick.transferHeader);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
 
@@ -296,7 +289,7 @@ int runCheck(const Optionen& o, std::ostream& out)
     const Fehlschlag failure =
         fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
-        printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, result), result,
+        printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, blick), result,
                            request.environment().beschreibung, o.json);
     });
     return failure.beendigungsstatus;
@@ -410,11 +403,11 @@ int runPrint(const Optionen& o, std::ostream& out)
     if (!PdfDokument::bereiteSchriftenVor()) {
         throw CliFehler{"not enough memory to print: the font library cannot start its threads"};
     }
-    TransferHeaderWerte kopf;
-    Request request(readErklaerungsdatei(o, &kopf));
+    ErsterBlick blick;
+    Request request(readErklaerungsdatei(o, &blick));
     pruefeDruckziel(o);
     PdfPrintEngine engine;
-    richteDruckEin(o, request.environment(), engine, kopf);
+    richteDruckEin(o, request.environment(), engine, blick.transferHeader);
     const auto services = hostServices();
 
     Plugin plugin(pluginPfad(o));
@@ -443,8 +436,7 @@ int runPrint(const Optionen& o, std::ostream& out)
     const Fehlschlag failure =
         fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
-        printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, result), result, engine,
-                           o.json);
+        printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, blick), result, engine, o.json);
     });
     return failure.beendigungsstatus;
 }

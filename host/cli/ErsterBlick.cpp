@@ -1,16 +1,21 @@
 #include "host/cli/ErsterBlick.h"
 
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
+#include "comp/tavikzop2/xml/XercesPlattform.h"
+
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXException.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
-#include <xercesc/util/DefaultPanicHandler.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -18,128 +23,84 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace tavik::host::cli {
 
 namespace {
 
-// The parser holds an attribute value, a comment, a processing instruction
-// or a CDATA section whole, in 16 bits a character, before it reports it.
-// A declaration's envelope holds short values, so the look gives up once
-// the parser has read this many bytes without reporting anything.
-constexpr std::size_t kMaxUngemeldet = 2u << 20;
-// Texts come in pieces of at most this many characters, well within the
-// bound above whatever their encoding.
+namespace zop2 = tavik::zop2;
+
+// Texts come in pieces of at most this many characters.
 constexpr XMLSize_t kTextStueck = 64u << 10;
-// The plug-in's reader refuses a document nested a quarter as deep; the
-// parser's own state grows with the depth.
-constexpr int kMaxTiefe = 1024;
-// Internal entities may not multiply beyond this, as in the plug-in's
-// reader.
-constexpr unsigned kMaxEntityExpansionen = 100;
+// The parser gets the input in pieces, each looked at just before: the
+// first small, as the look mostly stops within the first few KiB, each
+// next twice as large up to the largest.
+constexpr std::size_t kErstesStueck = 1u << 10;
+constexpr std::size_t kGroesstesStueck = 64u << 10;
 
-// The parser panics while it starts only when it cannot make the objects it
-// sets itself up with: memory ran out, which ends the command as any other
-// shortage does. A panic later (a lock lost) takes the parser's own way.
-class Panik : public xercesc::PanicHandler {
-public:
-    bool beimStart = true;
-    void panic(const PanicReasons grund) override
-    {
-        if (beimStart) {
-            throw std::bad_alloc();
-        }
-        xercesc::DefaultPanicHandler().panic(grund);
-    }
-};
-
-// One start for the process; a start that failed half-way cannot be undone
-// and leaves the parser unusable.
-struct Plattform {
-    bool bereit = false;
-    Plattform()
-    {
-        static Panik panik;
-        try {
-            xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, &panik);
-            bereit = true;
-        } catch (const std::bad_alloc&) {
-        } catch (const xercesc::OutOfMemoryException&) {
-        }
-        panik.beimStart = false;
-    }
-    ~Plattform()
-    {
-        if (bereit) {
-            xercesc::XMLPlatformUtils::Terminate();
-        }
-    }
-    Plattform(const Plattform&) = delete;
-    Plattform& operator=(const Plattform&) = delete;
-};
-
-void plattformSicherstellen()
-{
-    static const Plattform plattform;
-    if (!plattform.bereit) {
-        throw std::bad_alloc();
-    }
-}
-
-// How far the parser has read, and where it last reported something.
-struct Wache {
+// The reader's look before the parse, taken just ahead of the parser: the
+// declaration's bytes go to the parser only once it has passed them. At
+// its first fault the input ends there for the parser, which then stops
+// with a fault of its own; the look's fault is the one that counts.
+struct Vorlauf {
+    explicit Vorlauf(const std::string& xml) : xml(xml) {}
+    const std::string& xml;
+    std::optional<zop2::Vorabpruefung> pruefung;
     std::size_t gelesen = 0;
-    std::size_t gemeldet = 0;
-    void meldung() { gemeldet = gelesen; }
+    std::string fehler;
 };
 
-// The declaration's bytes, handed to the parser only up to the bound past
-// its last report: beyond it the input ends for the parser, which then
-// stops with a fault of its own.
 class Strom final : public xercesc::BinInputStream {
 public:
-    Strom(const std::string& xml, Wache& wache) : xml_(xml), wache_(wache) {}
+    explicit Strom(Vorlauf& vorlauf) : vorlauf_(vorlauf) {}
 
-    XMLFilePos curPos() const override { return wache_.gelesen; }
+    XMLFilePos curPos() const override { return vorlauf_.gelesen; }
 
     XMLSize_t readBytes(XMLByte* const ziel, const XMLSize_t hoechstens) override
     {
-        const std::size_t grenze = std::min(xml_.size(), wache_.gemeldet + kMaxUngemeldet);
-        const std::size_t n = std::min<std::size_t>(hoechstens, grenze > wache_.gelesen ? grenze - wache_.gelesen : 0);
-        std::copy_n(xml_.data() + wache_.gelesen, n, ziel);
-        wache_.gelesen += n;
+        if (!vorlauf_.fehler.empty()) {
+            return 0;
+        }
+        std::size_t n =
+            std::min({static_cast<std::size_t>(hoechstens), stueck_, vorlauf_.xml.size() - vorlauf_.gelesen});
+        stueck_ = std::min(2 * stueck_, kGroesstesStueck);
+        try {
+            vorlauf_.pruefung->pruefeBis(vorlauf_.gelesen + n);
+        } catch (const zop2::ReaderException& e) {
+            // What comes before the fault the parser may still read.
+            vorlauf_.fehler = e.message;
+            const std::size_t heil = vorlauf_.pruefung->fehlerBei();
+            n = std::min(n, heil > vorlauf_.gelesen ? heil - vorlauf_.gelesen : 0);
+        }
+        std::copy_n(vorlauf_.xml.data() + vorlauf_.gelesen, n, ziel);
+        vorlauf_.gelesen += n;
         return n;
     }
 
     const XMLCh* getContentType() const override { return nullptr; }
 
 private:
-    const std::string& xml_;
-    Wache& wache_;
+    Vorlauf& vorlauf_;
+    std::size_t stueck_ = kErstesStueck;
 };
 
 class Quelle final : public xercesc::InputSource {
 public:
-    Quelle(const std::string& xml, Wache& wache) : xml_(xml), wache_(wache) { setSystemId(u"declaration"); }
-    xercesc::BinInputStream* makeStream() const override { return new Strom(xml_, wache_); }
+    explicit Quelle(Vorlauf& vorlauf) : vorlauf_(vorlauf) { setSystemId(u"declaration"); }
+    xercesc::BinInputStream* makeStream() const override { return new Strom(vorlauf_); }
 
 private:
-    const std::string& xml_;
-    Wache& wache_;
+    Vorlauf& vorlauf_;
 };
-
-// The header's values are short; a longer one is kept up to this many
-// bytes, which decide the test case as the whole would.
-constexpr std::size_t kMaxWert = 1u << 20;
 
 bool isLeerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// Appends the text in UTF-8, without white space at the start of the value,
-// up to kMaxWert bytes.
+// Appends the text in UTF-8, without white space at the start of the value.
 void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 {
-    for (XMLSize_t i = 0; i < laenge && aus.size() + 4 <= kMaxWert; ++i) {
+    for (XMLSize_t i = 0; i < laenge; ++i) {
         char32_t c = text[i];
         if (aus.empty() && isLeerzeichen(text[i])) continue;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -166,23 +127,57 @@ void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 // Without white space at the end.
 void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
 
+// The namespace of the declarations' schemas, in the parser's characters.
+const std::u16string& formNamensraum()
+{
+    static const std::u16string text = [] {
+        const std::string& ns = zop2::getSchemaNamespace();
+        return std::u16string(ns.begin(), ns.end());
+    }();
+    return text;
+}
+
+std::u16string_view text(const XMLCh* t) { return t != nullptr ? std::u16string_view(t) : std::u16string_view(); }
+
 class Leser final : public xercesc::DefaultHandler {
 public:
-    explicit Leser(Wache& wache) : wache_(wache) {}
+    explicit Leser(uint64_t eingabeLaenge) : eingabeLaenge_(eingabeLaenge) {}
 
     ErsterBlick blick;
 
-    // Whether the look knows all it looks for: the dialect, outside any
-    // TransferHeader (the envelope's header comes before its data).
-    bool isFertig() const { return blick.dialekt != Dialekt::Unbekannt && transferHeaderTiefe_ == 0; }
-    bool isZuTief() const { return tiefe_ > kMaxTiefe; }
+    // Whether the look knows all it looks for, or stopped at what the
+    // reader refuses or at a value it refuses itself.
+    bool isFertig() const
+    {
+        return halt_ || fremdeWurzel_ ||
+               (blick.dialekt != Dialekt::Unbekannt && (transferHeaderGelesen_ || blick.isNutzdatenblock));
+    }
 
-    void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
+    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
     {
-        wache_.meldung();
-        ++tiefe_;
+        // The reader refuses a deeper nesting at the same element.
+        if (++tiefe_ > zop2::READER_MAX_TIEFE) {
+            halte(Ausgang::Lesefehler,
+                  "Die Elemente sind tiefer als " + std::to_string(zop2::READER_MAX_TIEFE) + " Ebenen verschachtelt.");
+            return;
+        }
         const std::u16string_view name(localname);
+        const std::u16string_view namensraum = text(uri);
+        if (tiefe_ == 1) {
+            blick.isNutzdatenblock = name == zop2::xmlnamen::xml::Nutzdatenblock;
+            if (namensraum.empty() || namensraum == formNamensraum()) {
+                namensraum_ = namensraum;
+            } else {
+                fremdeWurzel_ = true;
+                return;
+            }
+        }
+        if (namensraum != namensraum_) {
+            return;
+        }
         if (blick.dialekt == Dialekt::Unbekannt) {
             if (name == u"Vordruck") {
                 blick.dialekt = Dialekt::NDS;
@@ -190,52 +185,93 @@ public:
                 blick.dialekt = Dialekt::EDS;
             }
         }
-        if (transferHeaderTiefe_ == 0) {
-            if (!transferHeaderGesehen_ && name == u"TransferHeader") {
-                transferHeaderGesehen_ = true;
-                transferHeaderTiefe_ = tiefe_;
-            }
-        } else if (tiefe_ == transferHeaderTiefe_ + 1 && text_ == nullptr) {
+        // A bare data block has no envelope, so no TransferHeader.
+        if (tiefe_ == 2 && !transferHeaderGesehen_ && !blick.isNutzdatenblock && name == u"TransferHeader") {
+            transferHeaderGesehen_ = true;
+            imTransferHeader_ = true;
+        } else if (imTransferHeader_ && tiefe_ == 3) {
             if (name == u"Testmerker" && !merkerGesehen_) {
                 merkerGesehen_ = true;
                 text_ = &blick.transferHeader.testmerker;
+                textName_ = "Testmerker";
             } else if (name == u"HerstellerID" && !herstellerGesehen_) {
                 herstellerGesehen_ = true;
                 text_ = &blick.transferHeader.hersteller;
+                textName_ = "HerstellerID";
             }
-            if (text_ != nullptr) {
-                textTiefe_ = tiefe_;
-            }
+            textEinheiten_ = 0;
+            textZeile_ = locator_ != nullptr ? locator_->getLineNumber() : 0;
+            textSpalte_ = locator_ != nullptr ? locator_->getColumnNumber() : 0;
         }
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
     {
-        wache_.meldung();
-        if (text_ != nullptr && tiefe_ == textTiefe_) {
+        if (tiefe_ == 3 && text_ != nullptr) {
             trimmeEnde(*text_);
             text_ = nullptr;
         }
-        if (tiefe_ == transferHeaderTiefe_) {
-            transferHeaderTiefe_ = 0;
+        if (tiefe_ == 2 && imTransferHeader_) {
+            imTransferHeader_ = false;
+            transferHeaderGelesen_ = true;
         }
         --tiefe_;
     }
 
-    void characters(const XMLCh* const text, const XMLSize_t laenge) override
+    void characters(const XMLCh* const zeichen, const XMLSize_t laenge) override
     {
-        wache_.meldung();
-        if (text_ != nullptr && tiefe_ == textTiefe_) {
-            addUtf8(*text_, text, laenge);
+        if (text_ == nullptr || tiefe_ != 3 || halt_) {
+            return;
         }
+        textEinheiten_ += laenge;
+        if (textEinheiten_ > zop2::READER_MAX_WERT_LAENGE) {
+            // Named where the value begins.
+            halt_ = true;
+            setzeAusgang(Ausgang::Abgewiesen,
+                         "the " + std::string(textName_) + " of the TransferHeader is longer than " +
+                             std::to_string(zop2::READER_MAX_WERT_LAENGE) + " characters",
+                         textZeile_, textSpalte_);
+            return;
+        }
+        addUtf8(*text_, zeichen, laenge);
     }
 
-    // A value that the parse left open does not count.
-    void verwirfOffenenWert()
+    // As in the reader: its entities bounded, no attribute list declared.
+    void internalEntityDecl(const XMLCh* const, const XMLCh* const wert) override
+    {
+        const std::string fehler = zop2::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
+        if (!fehler.empty()) {
+            halte(Ausgang::Lesefehler, fehler);
+        }
+    }
+    void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                       const XMLCh* const) override
+    {
+        halte(Ausgang::Lesefehler, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+    }
+
+    // The parser's errors end the reader's read as its fatal errors do.
+    void error(const xercesc::SAXParseException& fehler) override { throw fehler; }
+
+    // A fault that ended the parse: what was not read whole does not count.
+    void beendeMitFehler(const std::string& grund, uint64_t zeile, uint64_t spalte)
+    {
+        if (!halt_) {
+            halt_ = true;
+            setzeAusgang(Ausgang::Lesefehler, grund, zeile, spalte);
+        }
+        verwirfOffenes();
+    }
+
+    // Values the look stopped inside or refused do not count.
+    void verwirfOffenes()
     {
         if (text_ != nullptr) {
             text_->clear();
             text_ = nullptr;
+        }
+        if (!transferHeaderGelesen_) {
+            blick.transferHeader = {};
         }
     }
 
@@ -243,34 +279,78 @@ private:
     static bool hasLfdNr(const xercesc::Attributes& attribute)
     {
         for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
-            if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") return true;
+            if (std::u16string_view(attribute.getLocalName(i)) == zop2::xmlnamen::xml::lfdNr) return true;
         }
         return false;
     }
 
-    Wache& wache_;
-    int tiefe_ = 0;
-    int transferHeaderTiefe_ = 0;
+    void halte(Ausgang ausgang, const std::string& grund)
+    {
+        if (halt_) {
+            return;
+        }
+        halt_ = true;
+        setzeAusgang(ausgang, grund, locator_ != nullptr ? locator_->getLineNumber() : 0,
+                     locator_ != nullptr ? locator_->getColumnNumber() : 0);
+    }
+
+    void setzeAusgang(Ausgang ausgang, const std::string& grund, uint64_t zeile, uint64_t spalte)
+    {
+        blick.ausgang = ausgang;
+        blick.grund = grund;
+        blick.zeile = zeile;
+        blick.spalte = spalte;
+    }
+
+    uint64_t eingabeLaenge_;
+    const xercesc::Locator* locator_ = nullptr;
+    bool halt_ = false;
+    int32_t tiefe_ = 0;
+    // The form's namespace, the root's; the document shows none of the
+    // form's elements under a root of another.
+    std::u16string namensraum_;
+    bool fremdeWurzel_ = false;
     bool transferHeaderGesehen_ = false;
+    bool imTransferHeader_ = false;
+    bool transferHeaderGelesen_ = false;
     bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
-    // The value being read (a text of the header) and its element's depth.
+    // The value being read (a text of the header), its name and its
+    // length so far in the parser's characters.
     std::string* text_ = nullptr;
-    int textTiefe_ = 0;
+    const char* textName_ = "";
+    uint64_t textEinheiten_ = 0;
+    uint64_t textZeile_ = 0;
+    uint64_t textSpalte_ = 0;
 };
+
+std::string utf8(const XMLCh* meldung)
+{
+    std::string aus;
+    if (meldung != nullptr) {
+        addUtf8(aus, meldung, std::u16string_view(meldung).size());
+    }
+    return aus;
+}
 
 } // namespace
 
 ErsterBlick ersterBlick(const std::string& xml)
 {
-    plattformSicherstellen();
-    Wache wache;
-    Leser leser(wache);
+    zop2::XercesPlattform::sicherstellen();
+    Leser blickLeser(xml.size());
+    Vorlauf vorlauf(xml);
+    try {
+        vorlauf.pruefung.emplace(xml);
+    } catch (const zop2::ReaderException& e) {
+        blickLeser.beendeMitFehler(e.message, 0, 0);
+        return blickLeser.blick;
+    }
     try {
         // Set up as the plug-in's reader is: namespaces, no validation, no
         // external entity or DTD, a bound on entity expansion.
         xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(kMaxEntityExpansionen);
+        sicherheit.setEntityExpansionLimit(zop2::READER_MAX_ENTITY_EXPANSIONEN);
         const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
@@ -280,14 +360,14 @@ ErsterBlick ersterBlick(const std::string& xml)
         sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
         sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
         sax->setInputBufferSize(kTextStueck);
-        sax->setContentHandler(&leser);
-        sax->setErrorHandler(&leser);
+        sax->setContentHandler(&blickLeser);
+        sax->setErrorHandler(&blickLeser);
+        sax->setDeclarationHandler(&blickLeser);
 
-        const Quelle quelle(xml, wache);
+        const Quelle quelle(vorlauf);
         xercesc::XMLPScanToken token;
         bool weiter = sax->parseFirst(quelle, token);
-        while (weiter && !leser.isFertig() && !leser.isZuTief()) {
-            wache.meldung();
+        while (weiter && !blickLeser.isFertig()) {
             weiter = sax->parseNext(token);
         }
         if (weiter) {
@@ -295,13 +375,27 @@ ErsterBlick ersterBlick(const std::string& xml)
         }
     } catch (const xercesc::OutOfMemoryException&) {
         throw std::bad_alloc();
-    } catch (const xercesc::SAXException&) {
-        // A fault of the document: what came before it counts.
-    } catch (const xercesc::XMLException&) {
+    } catch (const xercesc::SAXParseException& e) {
+        blickLeser.beendeMitFehler(utf8(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
+    } catch (const xercesc::SAXException& e) {
+        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
+    } catch (const xercesc::XMLException& e) {
         // An encoding the parser does not know, a broken character.
+        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
     }
-    leser.verwirfOffenenWert();
-    return leser.blick;
+    if (!vorlauf.fehler.empty()) {
+        // The parser stopped where the look before the parse refused the
+        // input; the reader names that fault, with its place.
+        ErsterBlick& blick = blickLeser.blick;
+        blick.ausgang = Ausgang::Lesefehler;
+        blick.grund = vorlauf.fehler;
+        blick.zeile = 0;
+        blick.spalte = 0;
+    }
+    if (blickLeser.blick.ausgang != Ausgang::Gelesen) {
+        blickLeser.verwirfOffenes();
+    }
+    return blickLeser.blick;
 }
 
 } // namespace tavik::host::cli

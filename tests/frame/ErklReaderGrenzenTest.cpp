@@ -289,6 +289,64 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
     }
 }
 
+// What the parser holds at once beside single items is bounded as they
+// are: the values of one start tag together, and the document type
+// declaration with its internal subset, whose declarations the parser keeps
+// (its comments and instructions it drops, so they count only each by
+// itself). Refused where the bound is passed, in either reader of the look.
+TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
+{
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
+    const std::string mib(READER_MAX_ROH_LAENGE, 'v');
+    const std::string kib900(900u << 10, 'v');
+    const auto imKopf = [&](const std::string& kopf) {
+        std::string xml = erklaerung(feld);
+        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
+    };
+    std::string entitaeten;
+    for (int i = 0; i < 1900; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
+    ASSERT_LT(entitaeten.size(), READER_MAX_DOKUMENTTYP);
+    const std::string kommentare = "<!--" + kib900 + "--><?pi " + kib900 + "?><!--" + kib900 + "-->";
+    for (const std::string& xml :
+         {imKopf("<TransferHeader a=\"" + mib + "\" b=\"" + mib + "\"/>"), mitDtd(entitaeten + kommentare, feld)}) {
+        const auto gelesen = leseEds(xml);
+        EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    }
+
+    // Each on a line of its own, where the place is its column.
+    const std::string dreiWerte = "<TransferHeader a=\"" + kib900 + "\" b=\"" + kib900 + "\" c=\"" + kib900 + "\"/>";
+    const std::string dreiImFeld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\" a=\"" + kib900 + "\" b=\"" +
+                                   kib900 + "\" c=\"" + kib900 + "\"/>";
+    const std::string werteText = "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als 2097152";
+    const std::string dokumenttypText = "Die Dokumenttyp-Deklaration ist in der Eingabe länger als 2097152 Zeichen.";
+    const std::string deklaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string position;
+        const std::string& text;
+    } faelle[] = {
+        // At the closing quote of the value that passes the bound.
+        {"three values of 900 KiB in the transfer header", imKopf("\n" + dreiWerte),
+         "Zeile 3 (Spalte " + std::to_string(dreiWerte.size() - 2) + ")", werteText},
+        {"three values of 900 KiB in the data block", erklaerung("\n" + dreiImFeld),
+         "Zeile 3 (Spalte " + std::to_string(dreiImFeld.size() - 2) + ")", werteText},
+        // The declaration's first three characters "<!D" open it.
+        {"entity declarations of 3.8 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
+         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+        {"a system literal of 3 MB", deklaration + "<!DOCTYPE Kavron SYSTEM \"" + mib + mib + mib + "\">",
+         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position + ": ");
+        std::string breit = fall.xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
+                         "XML Reader: " + fall.position + ": ");
+    }
+}
+
 // The pass that counts attributes reads the document in its own encoding
 // and passes over what is no start tag.
 TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)

@@ -2,9 +2,13 @@
 // (its dialect and TransferHeader, read until both are known) and sets it
 // beside a whole parse of the same bytes by the parser library that the
 // plug-in's reader uses, with the reader's settings. Where the plug-in
-// reads the document in either dialect, the look finds the dialect and the
-// header values that this whole parse shows.
+// reads the document in either dialect, the look has not stopped at a fault,
+// and it finds the dialect, the header values and the bare data block that
+// this whole parse shows, or refuses a header value longer than the
+// reader's bound on values.
 
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "comp/tavikzop2/xml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"
@@ -20,6 +24,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +33,7 @@
 
 namespace {
 
+using tavik::host::cli::Ausgang;
 using tavik::host::cli::Dialekt;
 using tavik::zop2::ErklaerungssteuerReader;
 
@@ -68,74 +74,90 @@ std::string getrimmt(const std::string& text)
                                        : text.substr(erstes, text.find_last_not_of(" \t\r\n") - erstes + 1);
 }
 
-// The whole document: the first element that shows a dialect, and the
-// direct "Testmerker" and "HerstellerID" texts of the first TransferHeader
-// that begins before it.
+// The whole document as the look should see it. The form's namespace is
+// the root's where that is the declarations' or none; under a root of any
+// other namespace nothing counts. The first element of the form's
+// namespace that shows a dialect decides it; the header is the first
+// TransferHeader of that namespace that is the root's child (a bare data
+// block, a root "Nutzdatenblock", has none), its values the
+// direct texts of its first "Testmerker" and "HerstellerID" children of the
+// same namespace, with their length in the parser's characters.
 class Ganz final : public xercesc::DefaultHandler {
 public:
     Dialekt dialekt = Dialekt::Unbekannt;
     std::string testmerker;
     std::string hersteller;
-    int tiefsteVorher = 0;
+    uint64_t laengsterWert = 0;
+    bool isNutzdatenblock = false;
 
-    void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
     {
         ++tiefe_;
         const std::u16string_view name(localname);
-        const bool vorher = dialekt == Dialekt::Unbekannt;
-        if (vorher) tiefsteVorher = std::max(tiefsteVorher, tiefe_);
-        if (vorher && name == u"Vordruck") dialekt = Dialekt::NDS;
-        if (vorher && name == u"Usb") dialekt = Dialekt::EDS;
-        if (vorher && name == u"Feld") {
+        const std::u16string_view namensraum = uri != nullptr ? std::u16string_view(uri) : std::u16string_view();
+        if (tiefe_ == 1) {
+            isNutzdatenblock = name == u"Nutzdatenblock";
+            const std::string& form = tavik::zop2::getSchemaNamespace();
+            fremd_ = !namensraum.empty() && namensraum != std::u16string(form.begin(), form.end());
+            namensraum_ = namensraum;
+        }
+        if (fremd_ || namensraum != namensraum_) return;
+        if (dialekt == Dialekt::Unbekannt && name == u"Vordruck") dialekt = Dialekt::NDS;
+        if (dialekt == Dialekt::Unbekannt && name == u"Usb") dialekt = Dialekt::EDS;
+        if (dialekt == Dialekt::Unbekannt && name == u"Feld") {
             for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
                 if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") dialekt = Dialekt::EDS;
             }
         }
-        if (vorher && transferHeaderTiefe_ == 0 && !transferHeaderGesehen_ && name == u"TransferHeader") {
+        if (tiefe_ == 2 && !transferHeaderGesehen_ && !isNutzdatenblock && name == u"TransferHeader") {
             transferHeaderGesehen_ = true;
-            transferHeaderTiefe_ = tiefe_;
-        } else if (transferHeaderTiefe_ != 0 && tiefe_ == transferHeaderTiefe_ + 1) {
+            imTransferHeader_ = true;
+        } else if (imTransferHeader_ && tiefe_ == 3) {
             if (name == u"Testmerker" && !merkerGesehen_) {
                 merkerGesehen_ = true;
                 ziel_ = &testmerker;
-                zielTiefe_ = tiefe_;
             } else if (name == u"HerstellerID" && !herstellerGesehen_) {
                 herstellerGesehen_ = true;
                 ziel_ = &hersteller;
-                zielTiefe_ = tiefe_;
             }
+            einheiten_ = 0;
         }
     }
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
     {
-        if (ziel_ != nullptr && tiefe_ == zielTiefe_) {
+        if (ziel_ != nullptr && tiefe_ == 3) {
             *ziel_ = getrimmt(*ziel_);
             ziel_ = nullptr;
         }
-        if (tiefe_ == transferHeaderTiefe_) transferHeaderTiefe_ = 0;
+        if (tiefe_ == 2) imTransferHeader_ = false;
         --tiefe_;
     }
     void characters(const XMLCh* const text, const XMLSize_t laenge) override
     {
-        if (ziel_ != nullptr && tiefe_ == zielTiefe_) *ziel_ += utf8(text, laenge);
+        if (ziel_ == nullptr || tiefe_ != 3) return;
+        *ziel_ += utf8(text, laenge);
+        einheiten_ += laenge;
+        laengsterWert = std::max(laengsterWert, einheiten_);
     }
 
 private:
     int tiefe_ = 0;
-    int transferHeaderTiefe_ = 0;
+    std::u16string namensraum_;
+    bool fremd_ = false;
     bool transferHeaderGesehen_ = false;
+    bool imTransferHeader_ = false;
     bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
     std::string* ziel_ = nullptr;
-    int zielTiefe_ = 0;
+    uint64_t einheiten_ = 0;
 };
 
 // Whether the whole parse reads the document to its end without a fault.
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
     xercesc::SecurityManager sicherheit;
-    sicherheit.setEntityExpansionLimit(100);
+    sicherheit.setEntityExpansionLimit(tavik::zop2::READER_MAX_ENTITY_EXPANSIONEN);
     const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
@@ -171,15 +193,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !isLesbar(xml, ErklaerungssteuerReader::Dialekt::NDS)) {
         return 0;
     }
+    // What the plug-in reads, the look reads as far as it looks: it stops
+    // only at what the reader refuses too.
+    pruefe(blick.ausgang != Ausgang::Lesefehler);
     tavik::zop2::XercesPlattform::sicherstellen();
     Ganz ganz;
     pruefe(isGanzGelesen(xml, ganz));
-    if (ganz.tiefsteVorher > 1024) {
-        // The look gives up on a document nested this deep.
+    if (blick.ausgang == Ausgang::Abgewiesen) {
+        // Only for a header value it cannot take whole.
+        pruefe(ganz.laengsterWert > tavik::zop2::READER_MAX_WERT_LAENGE);
         return 0;
     }
     pruefe(blick.dialekt == ganz.dialekt);
     pruefe(blick.transferHeader.testmerker == ganz.testmerker);
     pruefe(blick.transferHeader.hersteller == ganz.hersteller);
+    pruefe(blick.isNutzdatenblock == ganz.isNutzdatenblock);
     return 0;
 }

@@ -463,9 +463,10 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
     const std::string nds =
         file("n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
-    // A comment does not count, a quoted ">" does not end a tag.
-    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\">\n"
-                                          "<k:Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    // A comment does not count, a quoted ">" does not end a tag, an element
+    // of another namespace shows no dialect.
+    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\"><k:Vordruck/>\n"
+                                          "<Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Fall {
@@ -601,7 +602,9 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
     };
     const std::vector<Fall> cases = {
         {"<Testmerker>700000004</Testmerker>", nullptr, "testfall=1"},
-        {"<k:Testmerker> 700000004 </k:Testmerker>", nullptr, "testfall=1"},
+        {"<Testmerker> 700000004 </Testmerker>", nullptr, "testfall=1"},
+        // A marker of another namespace is none.
+        {"<k:Testmerker>700000004</k:Testmerker>", nullptr, "testfall=0"},
         {"<Testmerker>700000004</Testmerker>", "--no-test-case", "testfall=0"},
         {"<Testmerker>0</Testmerker>", nullptr, "testfall=0"},
         {"<Testmerker>000000000</Testmerker>", nullptr, "testfall=0"},
@@ -615,6 +618,21 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.header << " " << (c.option ? c.option : "") << "\n"
                                                          << r.out;
     }
+    // The whole value decides; one longer than the reader takes of any
+    // value is refused, named where it begins.
+    EXPECT_NE(run({"check", kopf(("<Testmerker>0" + std::string(60000, ' ') + "7</Testmerker>").c_str())})
+                  .out.find("testfall=1"),
+              std::string::npos);
+    const std::string zuLang = kopf(("<Testmerker>0" + std::string(70000, ' ') + "7</Testmerker>").c_str());
+    const std::string spalte =
+        std::to_string(std::string("<Kavron xmlns:k=\"urn:k\"><TransferHeader><Testmerker>").size() + 1);
+    const std::string grund =
+        "the Testmerker of the TransferHeader is longer than 65536 characters (line 2, column " + spalte + ")";
+    const Ergebnis abgewiesen = run({"--json", "check", zuLang});
+    EXPECT_EQ(abgewiesen.status, 2);
+    EXPECT_EQ(abgewiesen.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund +
+                                  "\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n");
+    EXPECT_NE(abgewiesen.err.find("tavik-host: " + zuLang + ": " + grund + "\n"), std::string::npos) << abgewiesen.err;
 }
 
 // What a whole parse of the document into a tree shows: the text of the
@@ -691,7 +709,7 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
          "1"},
         {"a character reference", kavron("", "<Testmerker>&#55;00000004</Testmerker>", eds), "EDS", "1"},
         {"a zero as a character reference", kavron("", "<Testmerker>&#48;</Testmerker>", eds), "EDS", "0"},
-        {"a prefixed marker", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "1"},
+        {"a marker of another namespace", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "0"},
         {"a commented-out marker", kavron("", "<!--" + merker + "-->", eds), "EDS", "0"},
         {"a marker outside the header", kavron("", "", "<Testmerker>700000004</Testmerker>" + eds), "EDS", "0"},
         {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kavron("", merker, nds).substr(9)), "NDS",
@@ -1151,7 +1169,20 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
-    const std::string block = file("block.xml", run({"write-nds", sample}, false).out);
+    const std::string nds = run({"write-nds", sample}, false).out;
+    const std::string block = file("block.xml", nds);
+    // Bare blocks whose results name no NutzdatenTicket: a check that stops
+    // before it records anything (a recipient of the wrong kind), and a
+    // block whose ticket is empty.
+    const auto geaendert = [&](const std::string& name, const std::string& alt, const std::string& neu) {
+        std::string text = nds;
+        const auto stelle = text.find(alt);
+        EXPECT_NE(stelle, std::string::npos) << alt;
+        return file(name, stelle == std::string::npos ? text : text.replace(stelle, alt.size(), neu));
+    };
+    const std::string ohneBefund = geaendert("ohne-befund.xml", "<Empfaenger id=\"F\">", "<Empfaenger id=\"X\">");
+    const std::string ohneTicket =
+        geaendert("ohne-ticket.xml", "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>", "<NutzdatenTicket/>");
     const std::string schema = file("schema.xsd", run({"schema"}, false).out);
     struct Fall {
         std::vector<std::string> args;
@@ -1164,7 +1195,11 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
         {{"print", file("foo2.xml", "<foo/>"), "-o", dir_ + "foo.pdf"}, false},
         {{"check", sample}, true},
         {{"check", "--nds", block}, true},
+        {{"check", "--nds", ohneBefund}, true},
+        {{"check", "--nds", ohneTicket}, true},
+        {{"print", "--nds", ohneTicket, "-o", dir_ + "block.pdf"}, true},
     };
+    made_.push_back(dir_ + "block.pdf");
     made_.push_back(dir_ + "foo.pdf");
     const std::string zeile =
         "\nno Nutzdatenblock: the document holds no data block and was checked as an empty declaration\n";
@@ -1179,7 +1214,9 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
                   std::string::npos)
             << json.out;
         // The check itself stays: an empty declaration's findings.
-        ASSERT_NO_THROW(EXPECT_FALSE(leseJson(json.out).get_child("findings").empty()));
+        if (c.args.back() != ohneBefund) {
+            ASSERT_NO_THROW(EXPECT_FALSE(leseJson(json.out).get_child("findings").empty()));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
-// The command line's first look at a declaration where the parser's
-// pieces grow large: texts it streams pass at any length, items it holds
-// whole end the look once they pass its bound, and so does a nesting
-// deeper than any declaration's; what the look gave up on stays unknown.
+// The command line's first look at a declaration, tried as a hostile sender
+// would: it reads the TransferHeader that is the root's child in the form's
+// namespace and the dialect that the form's elements show, under the
+// bounds of the plug-in's reader, whatever surrounds them; it stops only
+// where the reader refuses the document too, and refuses a header value
+// that it cannot take whole.
 #include "host/cli/ErsterBlick.h"
 
 #include <gtest/gtest.h>
@@ -11,63 +13,208 @@
 
 namespace {
 
+using tavik::host::cli::Ausgang;
 using tavik::host::cli::Dialekt;
 using tavik::host::cli::ersterBlick;
 
-std::string kavron(const std::string& vorKopf, const std::string& imKopf)
+const std::string kForm = "http://www.kavron.example/kavronxml/schema/v11";
+const std::string kKopf = "<Testmerker>700000004</Testmerker><HerstellerID>74931</HerstellerID>";
+
+// A delivery: what stands before the root, the root's start tag, what
+// stands before the header and in it, and the data block's data.
+struct Lieferung {
+    std::string prolog;
+    std::string wurzel = "<Kavron>";
+    std::string vorKopf;
+    std::string imKopf;
+    std::string daten = "<Usb nr=\"1\"/>";
+
+    std::string xml() const
+    {
+        return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kKopf + "</TransferHeader>" +
+               "<DatenTeil><Nutzdatenblock><Nutzdaten>" + daten + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+    }
+};
+
+std::string mal(const std::string& text, int n)
 {
-    return "<Kavron>" + vorKopf + "<TransferHeader>" + imKopf +
-           "<Testmerker>700000004</Testmerker><HerstellerID>74931</HerstellerID></TransferHeader>"
-           "<DatenTeil><Nutzdatenblock><Nutzdaten><Usb nr=\"1\"/></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+    std::string aus;
+    for (int i = 0; i < n; ++i) aus += text;
+    return aus;
 }
 
-TEST(ErsterBlick, LargePiecesOfTheEnvelope)
+TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
 {
     const std::string mib(1u << 20, 'x');
+    const std::string kib900(900u << 10, 'x');
+    const std::string deklaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const auto mit = [](auto aendern) {
+        Lieferung l;
+        aendern(l);
+        return l.xml();
+    };
+    const std::string eds = "<Usb nr=\"1\"/>";
+    const std::string nds = "<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\" wert=\"1\"/></Vordruck>";
+    std::string namensraeume;
+    for (int i = 0; i < 15000; ++i) {
+        namensraeume +=
+            " xmlns:q" + std::to_string(i) + "=\"u" + std::to_string(i) + "\" q" + std::to_string(i) + ":a=\"\"";
+    }
+    std::string entitaeten;
+    for (int i = 0; i < 1000; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 1000) + "\">";
+
     struct Fall {
         const char* name;
         std::string xml;
-        bool gelesen;
+        Ausgang ausgang;
+        Dialekt dialekt;
+        std::string testmerker;
+        const char* grund = "";
     };
+    const Ausgang G = Ausgang::Gelesen;
+    const Ausgang L = Ausgang::Lesefehler;
+    const Ausgang A = Ausgang::Abgewiesen;
+    const std::string M = "700000004";
     const std::vector<Fall> cases = {
-        {"a 70 KB attribute value", kavron("", "<TransportSchluessel a=\"" + mib.substr(0, 70000) + "\"/>"), true},
-        {"a 1 MiB comment", kavron("<!--" + mib + "-->", ""), true},
-        {"a text of 8 MiB", kavron("", "<Info>" + mib + mib + mib + mib + mib + mib + mib + mib + "</Info>"), true},
+        // Pieces that the parser streams, or holds whole within the bounds.
+        {"a 70 KB attribute value",
+         mit([&](Lieferung& l) { l.imKopf = "<TransportSchluessel a=\"" + mib.substr(0, 70000) + "\"/>"; }), G,
+         Dialekt::EDS, M},
+        {"a 1 MiB comment", mit([&](Lieferung& l) { l.vorKopf = "<!--" + mib + "-->"; }), G, Dialekt::EDS, M},
+        {"a text of 8 MiB", mit([&](Lieferung& l) { l.imKopf = "<Info>" + mal(mib, 8) + "</Info>"; }), G, Dialekt::EDS,
+         M},
         {"a text of 3 Mi characters in three bytes each",
-         kavron(
-             "", "<Info>" +
-                     [] {
-                         std::string t;
-                         for (int i = 0; i < (3 << 20); ++i) t += "\xe2\x82\xac";
-                         return t;
-                     }() +
-                     "</Info>"),
-         true},
-        {"a 3 MiB attribute value", kavron("", "<Info a=\"" + mib + mib + mib + "\"/>"), false},
-        {"a 3 MiB comment", kavron("<!--" + mib + mib + mib + "-->", ""), false},
-        {"a 3 MiB CDATA section", kavron("", "<Info><![CDATA[" + mib + mib + mib + "]]></Info>"), false},
-        {"nesting 2000 deep",
-         kavron(
-             [] {
-                 std::string t;
-                 for (int i = 0; i < 2000; ++i) t += "<a>";
-                 for (int i = 0; i < 2000; ++i) t += "</a>";
-                 return t;
-             }(),
-             ""),
-         false},
+         mit([&](Lieferung& l) { l.imKopf = "<Info>" + mal("\xe2\x82\xac", 3 << 20) + "</Info>"; }), G, Dialekt::EDS,
+         M},
+        // Padding before the header, where the parser reports nothing.
+        {"3 MiB of blank lines after the XML declaration",
+         mit([&](Lieferung& l) { l.prolog = deklaration + std::string(3u << 20, '\n'); }), G, Dialekt::EDS, M},
+        {"three comments of 900 KiB before the root",
+         mit([&](Lieferung& l) { l.prolog = mal("<!--" + kib900 + "-->", 3); }), G, Dialekt::EDS, M},
+        {"three processing instructions of 900 KiB before the root",
+         mit([&](Lieferung& l) { l.prolog = mal("<?p " + kib900 + "?>", 3); }), G, Dialekt::EDS, M},
+        {"an internal subset with three comments of 900 KiB and 1 MB of entities", mit([&](Lieferung& l) {
+             l.prolog = "<!DOCTYPE Kavron [" + mal("<!--" + kib900 + "-->", 3) + entitaeten + "]>";
+         }),
+         G, Dialekt::EDS, M},
+        {"a root with two attributes of 900 KiB behind three comments of 900 KiB", mit([&](Lieferung& l) {
+             l.prolog = mal("<!--" + kib900 + "-->", 3);
+             l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\">";
+         }),
+         G, Dialekt::EDS, M},
+        // Only the root's TransferHeader of the form's namespace counts.
+        {"the form's namespace as the default",
+         mit([&](Lieferung& l) { l.wurzel = "<Kavron xmlns=\"" + kForm + "\">"; }), G, Dialekt::EDS, M},
+        {"the form's namespace by a prefix",
+         "<k:Kavron xmlns:k=\"" + kForm +
+             "\"><k:TransferHeader><k:Testmerker>700000004</k:Testmerker><k:HerstellerID>74931</k:HerstellerID></"
+             "k:TransferHeader><k:DatenTeil><k:Nutzdatenblock><k:Nutzdaten><k:Usb "
+             "nr=\"1\"/></k:Nutzdaten></k:Nutzdatenblock></k:DatenTeil></k:Kavron>",
+         G, Dialekt::EDS, M},
+        {"a header of another namespace first", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron xmlns=\"" + kForm + "\">";
+             l.vorKopf = "<TransferHeader xmlns=\"urn:other\"><Testmerker>0</Testmerker></TransferHeader>";
+         }),
+         G, Dialekt::EDS, M},
+        {"a header in a foreign element first", mit([&](Lieferung& l) {
+             l.vorKopf = "<Info xmlns=\"urn:other\"><TransferHeader><Testmerker>0</Testmerker></TransferHeader></Info>";
+         }),
+         G, Dialekt::EDS, M},
+        {"a header below the root's child first", mit([&](Lieferung& l) {
+             l.vorKopf = "<Info><TransferHeader><Testmerker>0</Testmerker></TransferHeader></Info>";
+         }),
+         G, Dialekt::EDS, M},
+        {"the header after the DatenTeil",
+         "<Kavron><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
+             "</Nutzdaten></Nutzdatenblock></DatenTeil><TransferHeader>" + kKopf + "</TransferHeader></Kavron>",
+         G, Dialekt::EDS, M},
+        {"a marker of another namespace", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron xmlns:k=\"urn:k\">";
+             l.imKopf = "<k:Testmerker>0</k:Testmerker>";
+         }),
+         G, Dialekt::EDS, M},
+        {"a foreign Usb before an NDS NutzdatenHeader",
+         "<Kavron><TransferHeader>" + kKopf +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>" +
+             nds + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
+         G, Dialekt::NDS, M},
+        {"a TransferHeader in a bare data block",
+         "<Nutzdatenblock><TransferHeader>" + kKopf + "</TransferHeader><NutzdatenHeader/><Nutzdaten>" + nds +
+             "</Nutzdaten></Nutzdatenblock>",
+         G, Dialekt::NDS, ""},
+        {"a root of another namespace",
+         "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf + "</TransferHeader><Vordruck/></x:Kavron>", G,
+         Dialekt::Unbekannt, ""},
+        // The whole value decides, up to the reader's bound on values.
+        {"a marker of 0, 60,000 blanks and a test code",
+         mit([&](Lieferung& l) { l.imKopf = "<Testmerker> 0" + std::string(60000, ' ') + "7 </Testmerker>"; }), G,
+         Dialekt::EDS, "0" + std::string(60000, ' ') + "7"},
+        {"a marker of 0, 1 MiB of blanks and a test code",
+         mit([&](Lieferung& l) { l.imKopf = "<Testmerker>0" + std::string(1u << 20, ' ') + "700000004</Testmerker>"; }),
+         A, Dialekt::Unbekannt, "", "the Testmerker of the TransferHeader is longer than 65536 characters"},
+        {"a producer of 70,000 characters",
+         mit([&](Lieferung& l) { l.imKopf = "<HerstellerID>" + mib.substr(0, 70000) + "</HerstellerID>"; }), A,
+         Dialekt::Unbekannt, "", "the HerstellerID of the TransferHeader is longer than 65536 characters"},
+        // What the reader refuses before the parser reads on stops the look.
+        {"a 3 MiB attribute value", mit([&](Lieferung& l) { l.imKopf = "<Info a=\"" + mal(mib, 3) + "\"/>"; }), L,
+         Dialekt::Unbekannt, "", "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        {"a 3 MiB comment", mit([&](Lieferung& l) { l.vorKopf = "<!--" + mal(mib, 3) + "-->"; }), L, Dialekt::Unbekannt,
+         "", "Ein Kommentar ist"},
+        {"a 3 MiB CDATA section", mit([&](Lieferung& l) { l.imKopf = "<Info><![CDATA[" + mal(mib, 3) + "]]></Info>"; }),
+         L, Dialekt::Unbekannt, "", "Ein CDATA-Abschnitt ist"},
+        {"nesting 2000 deep", mit([&](Lieferung& l) { l.vorKopf = mal("<a>", 2000) + mal("</a>", 2000); }), L,
+         Dialekt::Unbekannt, "", "tiefer als 256 Ebenen"},
+        {"a root with three attributes of 900 KiB", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\" c=\"" + kib900 + "\">";
+         }),
+         L, Dialekt::Unbekannt, "",
+         "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als 2097152 Zeichen."},
+        {"30,000 namespaced attributes on the TransferHeader",
+         "<Kavron><TransferHeader" + namensraeume + ">" + kKopf + "</TransferHeader></Kavron>", L, Dialekt::Unbekannt,
+         "", "mehr als 64 Attribute"},
+        {"30,000 namespaced attributes on a field in 8-bit bytes declared UTF-16", mit([&](Lieferung& l) {
+             l.prolog = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+             l.daten = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"" + namensraeume + "/>";
+         }),
+         L, Dialekt::Unbekannt, M, "mehr als 64 Attribute"},
+        {"an internal subset of 3 MB",
+         mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [" + entitaeten + entitaeten + entitaeten + "]>"; }), L,
+         Dialekt::Unbekannt, "", "Die Dokumenttyp-Deklaration ist in der Eingabe länger als 2097152 Zeichen."},
+        {"an attribute-list declaration",
+         mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [<!ATTLIST Testmerker a CDATA \"1\">]>"; }), L,
+         Dialekt::Unbekannt, "", "ATTLIST"},
+        {"an entity that would grow the document too far",
+         mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [<!ENTITY e \"" + mib.substr(0, 20000) + "\">]>"; }), L,
+         Dialekt::Unbekannt, "", "Eine interne Entität mit 20000 Zeichen"},
+        {"a document that breaks off in the header", "<Kavron><TransferHeader><Testmerker>700000004</Testmerker><Her",
+         L, Dialekt::Unbekannt, ""},
     };
-    // A value longer than any real one is kept up to its first MiB.
-    const auto lang =
-        ersterBlick("<TransferHeader><Testmerker> 7" + mib + mib + mib + " </Testmerker></TransferHeader>");
-    EXPECT_EQ(lang.transferHeader.testmerker, "7" + mib.substr(0, (1u << 20) - 4));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto blick = ersterBlick(c.xml);
-        EXPECT_EQ(blick.dialekt, c.gelesen ? Dialekt::EDS : Dialekt::Unbekannt);
-        EXPECT_EQ(blick.transferHeader.testmerker, c.gelesen ? "700000004" : "");
-        EXPECT_EQ(blick.transferHeader.hersteller, c.gelesen ? "74931" : "");
+        EXPECT_EQ(blick.ausgang, c.ausgang) << blick.grund;
+        EXPECT_EQ(blick.dialekt, c.dialekt);
+        EXPECT_EQ(blick.transferHeader.testmerker, c.testmerker);
+        EXPECT_EQ(blick.transferHeader.hersteller, c.testmerker.empty() ? "" : "74931");
+        EXPECT_NE(blick.grund.find(c.grund), std::string::npos) << blick.grund;
+        if (c.ausgang == A) {
+            // Named where the value begins, behind its start tag.
+            const std::string tag =
+                std::string(c.grund).find("Testmerker") != std::string::npos ? "<Testmerker>" : "<HerstellerID>";
+            EXPECT_EQ(blick.zeile, 1u);
+            EXPECT_EQ(blick.spalte, c.xml.find(tag) + tag.size() + 1);
+        }
     }
+}
+
+// The root says whether the document is a bare data block, as write-nds
+// writes it: it is one in any namespace, as the plug-in reads it.
+TEST(ErsterBlick, KnowsABareDataBlockByItsRoot)
+{
+    EXPECT_TRUE(ersterBlick("<Nutzdatenblock><Nutzdaten><Vordruck/></Nutzdaten></Nutzdatenblock>").isNutzdatenblock);
+    EXPECT_TRUE(ersterBlick("<p:Nutzdatenblock xmlns:p=\"urn:p\"/>").isNutzdatenblock);
+    EXPECT_FALSE(ersterBlick(Lieferung{}.xml()).isNutzdatenblock);
+    EXPECT_FALSE(ersterBlick("<foo><Nutzdatenblock/></foo>").isNutzdatenblock);
 }
 
 } // namespace

@@ -168,6 +168,17 @@ constexpr Tabelle TABELLE = [] {
 
     zeile(D::DEKLARATION, D::DEKLARATION);
     bei(D::DEKLARATION, D::K_GT, D::TEXT);
+
+    // Every character of the document type declaration counts towards its
+    // bound, but those of its comments and instructions.
+    for (const D::Zustand z : {D::DOCTYPE, D::DT_DOPPELT, D::DT_EINFACH, D::SUBSET, D::SUB_LT, D::SUB_LT_BANG,
+                               D::SUB_LT_BANG_STRICH, D::SUB_DOPPELT, D::SUB_EINFACH}) {
+        for (D::Schritt& s : t[z]) {
+            if (s.tue == D::NICHTS) {
+                s.tue = D::DOKUMENTTYP_ZAEHLEN;
+            }
+        }
+    }
     return t;
 }();
 
@@ -269,6 +280,16 @@ std::string langerName() { return "Ein Name ist länger als " + std::to_string(R
 std::string langerWert()
 {
     return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
+}
+std::string langeTagWerte()
+{
+    return "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als " +
+           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
+}
+std::string langerDokumenttyp()
+{
+    return "Die Dokumenttyp-Deklaration ist in der Eingabe länger als " + std::to_string(READER_MAX_DOKUMENTTYP) +
+           " Zeichen.";
 }
 
 // A letter of an element's name: whether its local part is
@@ -376,10 +397,7 @@ void Durchgang::fehler(const std::string& text)
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
     case WERT_BEGINN: wertLaenge = 0; return;
-    case WERT_ENDE:
-        imNamen = false;
-        laengsterWert = std::max(laengsterWert, wertLaenge);
-        return;
+    case WERT_ENDE: wertEnde(); return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
         inKraft -= namensraeume;
@@ -395,6 +413,7 @@ void Durchgang::fehler(const std::string& text)
         textZeichen();
         stueckZeichen();
         return;
+    case DOKUMENTTYP_ZAEHLEN: dokumenttypZeichen(); return;
     }
 }
 
@@ -425,6 +444,24 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
         zustand = s.nach;
     }
     tue(s.tue, c);
+}
+
+// The closing quote of a value.
+[[gnu::always_inline]] inline void Durchgang::wertEnde()
+{
+    imNamen = false;
+    laengsterWert = std::max(laengsterWert, wertLaenge);
+    tagWerte += wertLaenge;
+    if (tagWerte > READER_MAX_TAG_WERTE) [[unlikely]] {
+        fehler(langeTagWerte());
+    }
+}
+
+inline void Durchgang::dokumenttypZeichen()
+{
+    if (++dokumenttypLaenge > READER_MAX_DOKUMENTTYP) [[unlikely]] {
+        fehler(langerDokumenttyp());
+    }
 }
 
 inline void Durchgang::textZeichen()
@@ -522,6 +559,7 @@ template <typename Einheit>
 inline void Durchgang::startTag(uint32_t c)
 {
     attribute = 0;
+    tagWerte = 0;
     namensraeume = 0;
     imNamen = true;
     nameLaenge = 0;
@@ -832,13 +870,14 @@ template <Durchgang::Klasse Q>
     // bytes stays far within its bound.
     static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG &&
                   TABELLE[TAG][K_LEER].tue == NAME_ENDE && TABELLE[WERT][SONST].tue == WERT_ZAEHLEN &&
-                  TABELLE[WERT][Q].tue == WERT_ENDE &&
-                  READER_MAX_ROH_LAENGE > 16);
+                  TABELLE[WERT][Q].tue == WERT_ENDE && READER_MAX_ROH_LAENGE > 16);
     nameBeginnt(p, name, gleich);
     stelle = gleich;
     tue(TABELLE[TAG][K_GLEICH].tue, '=');
     tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
     wertLaenge += werteLaenge;
+    // The values together may pass their bound at the closing quote.
+    stelle = gleich + 2 + werteLaenge;
     tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 

@@ -55,6 +55,8 @@ public:
     // For the text of an entity, which may stand anywhere: as inside the
     // data block throughout.
     void ohnePositionMelden();
+    // In `laufBytes`, after a fault: the place of the byte it stands at.
+    std::size_t fehlerStelle() const { return stelle; }
 
     struct Abbruch {};
 
@@ -116,8 +118,9 @@ public:
         KOMMENTAR_BEGINN, // a comment, instruction or section begins
         PI_BEGINN,
         CDATA_BEGINN,
-        STUECK_ZAEHLEN, // a character of a comment or instruction
-        CDATA_ZAEHLEN,  // a character of a section: of its text too
+        STUECK_ZAEHLEN,      // a character of a comment or instruction
+        CDATA_ZAEHLEN,       // a character of a section: of its text too
+        DOKUMENTTYP_ZAEHLEN, // a character of the document type declaration
     };
 
     // The classes of characters that the table tells apart; every other
@@ -167,6 +170,8 @@ private:
     void gleichheitszeichen();
     void tagEnde();
     void endTagEnde();
+    void wertEnde();
+    void dokumenttypZeichen();
     void textZeichen();
     // A comment, processing instruction or CDATA section, which the parser
     // holds whole wherever it stands: bounded as a value is, its own
@@ -209,6 +214,11 @@ private:
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
     uint64_t laengsterWert = 0;
+    // The values of the start tag being read together, and the characters
+    // of the document type declaration outside its comments and
+    // instructions: what the parser holds at once.
+    uint64_t tagWerte = 0;
+    uint64_t dokumenttypLaenge = 0;
     // The comment, instruction or section being read: its kind, its units
     // so far and their bound.
     Stueck stueck = STUECK_KOMMENTAR;

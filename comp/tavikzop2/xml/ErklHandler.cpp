@@ -156,16 +156,9 @@ void ErklHandler::startSonst(const grammar::Transition& transition, const xerces
 
 void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 {
-    const std::string fehler = pruefeEntitaet(value);
+    const std::string fehler = pruefeEntitaetDeklaration(value, eingabeLaenge);
     if (!fehler.empty()) {
         meldeFehler(READER_STRUKTURFEHLER, fehler);
-    }
-    const uint64_t laenge = xercesc::XMLString::stringLen(value);
-    const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
-    if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
-        meldeFehler(READER_STRUKTURFEHLER, "Eine interne Entität mit " + std::to_string(laenge) +
-                                               " Zeichen könnte das Dokument auf mehr als " + std::to_string(grenze) +
-                                               " Zeichen anwachsen lassen.");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklGrammar.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "util/Hash.h"
 #include "util/XmlTranscoding.h"
@@ -36,17 +37,6 @@ class Zeilenstellen;
 inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
 inline constexpr uint32_t READER_ZWEITE_NUTZDATEN = 610301109;
 inline constexpr uint32_t READER_ZWEITER_NUTZDATENBLOCK = 610301110;
-
-// A declaration nests a handful of levels; the parser's prefix lookup costs
-// time in proportion to the depth at every element, so a document nested
-// deeper than this is refused.
-inline constexpr int32_t READER_MAX_TIEFE = 256;
-// How many expansions of internal entities a document may make in all.
-inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
-// The most characters the expansions of internal entities may add: a fixed
-// floor, or a multiple of the document's size when that is larger.
-inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
-inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 
 // SAX2 content and error handler that turns a declaration document into a
 // ZOPErklDaten: it tracks the structural elements by the dialect's grammar

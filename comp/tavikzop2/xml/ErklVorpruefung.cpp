@@ -2,12 +2,14 @@
 
 #include "comp/tavikzop2/xml/ErklDurchgang.h"
 #include "comp/tavikzop2/xml/ErklKodierung.h"
+#include "comp/tavikzop2/xml/ReaderException.h"
 #include "util/TextFunctions.h"
 
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace tavik::zop2 {
 
@@ -17,22 +19,76 @@ using vorpruefung::Kodierung;
 using vorpruefung::laufBreit;
 using vorpruefung::laufUmgesetzt;
 
+struct Vorabpruefung::Stand {
+    Stand(const std::string& xml, Kodierung kodierung)
+        : xml(xml), kodierung(std::move(kodierung)),
+          durchgang(this->kodierung.weg == Kodierung::BYTES && this->kodierung.utf8), bis(this->kodierung.anfang)
+    {
+    }
+    const std::string& xml;
+    const Kodierung kodierung;
+    Durchgang durchgang;
+    // Looked at up to here, counted from the document's first byte, and the
+    // place of the fault found.
+    std::size_t bis;
+    std::size_t fehler = 0;
+};
+
+Vorabpruefung::Vorabpruefung(const std::string& xml) : stand(std::make_unique<Stand>(xml, erkenneKodierung(xml)))
+{
+    if (stand->kodierung.weg == Kodierung::BYTES) {
+        const std::size_t anfang = stand->kodierung.anfang;
+        stand->durchgang.beginne(reinterpret_cast<const unsigned char*>(xml.data()) + anfang, xml.size() - anfang);
+    }
+}
+
+Vorabpruefung::~Vorabpruefung() = default;
+
+std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
+{
+    Stand& s = *stand;
+    const std::size_t n = s.xml.size();
+    bis = std::min(bis, n);
+    if (s.bis >= bis) {
+        return s.bis;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(s.xml.data());
+    const Kodierung& k = s.kodierung;
+    const std::size_t anfang = k.anfang;
+    switch (k.weg) {
+    case Kodierung::BYTES: try { s.bis = anfang + s.durchgang.laufBytes(s.bis - anfang, bis - anfang);
+        } catch (const ReaderException&) {
+            s.fehler = anfang + s.durchgang.fehlerStelle();
+            throw;
+        }
+        break;
+    case Kodierung::BREIT:
+        s.bis = n;
+        laufBreit(s.durchgang, p + anfang, n - anfang, k.breite, k.grossEndig);
+        break;
+    case Kodierung::UMGESETZT:
+        s.bis = n;
+        laufUmgesetzt(s.durchgang, p + anfang, n - anfang, k.name);
+        break;
+    case Kodierung::KEINER: s.bis = n; break;
+    }
+    return s.bis;
+}
+
+std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
+
 Vorabbefund pruefeVorab(const std::string& xml)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(xml.data());
     const std::size_t n = xml.size();
-    const Kodierung kodierung = erkenneKodierung(xml);
+    Vorabpruefung pruefung(xml);
+    const Kodierung& kodierung = pruefung.stand->kodierung;
+    const Durchgang& durchgang = pruefung.stand->durchgang;
     const std::size_t anfang = kodierung.anfang;
     if (kodierung.weg == Kodierung::KEINER) {
         return {};
     }
     if (kodierung.weg != Kodierung::BYTES) {
-        Durchgang durchgang(false);
-        if (kodierung.weg == Kodierung::BREIT) {
-            laufBreit(durchgang, p + anfang, n - anfang, kodierung.breite, kodierung.grossEndig);
-        } else {
-            laufUmgesetzt(durchgang, p + anfang, n - anfang, kodierung.name);
-        }
+        pruefung.pruefeBis(n);
         Vorabbefund befund;
         befund.anfang = anfang;
         return befund;
@@ -51,12 +107,10 @@ Vorabbefund pruefeVorab(const std::string& xml)
         verweis = alles.substr(von, bis - von).find(VERWEIS) != std::string_view::npos;
         gesucht = bis;
     };
-    Durchgang durchgang(utf8);
-    durchgang.beginne(p + anfang, n - anfang);
-    for (std::size_t i = 0; i < n - anfang;) {
-        i = durchgang.laufBytes(i, std::min(n - anfang, i + STRECKE));
+    for (std::size_t i = anfang; i < n;) {
+        i = pruefung.pruefeBis(i + STRECKE);
         if (!verweis) {
-            sucheBis(anfang + i);
+            sucheBis(i);
         }
     }
     if (!verweis && gesucht < n) {
@@ -89,6 +143,21 @@ std::string pruefeEntitaet(const XMLCh* text)
         durchgang.lauf(text, xercesc::XMLString::stringLen(text));
     } catch (const Durchgang::Abbruch&) {
         return "In einer internen Entität: " + durchgang.fehlerOhnePosition();
+    }
+    return {};
+}
+
+std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge)
+{
+    std::string fehler = pruefeEntitaet(text);
+    if (!fehler.empty()) {
+        return fehler;
+    }
+    const uint64_t laenge = xercesc::XMLString::stringLen(text);
+    const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
+    if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
+        return "Eine interne Entität mit " + std::to_string(laenge) + " Zeichen könnte das Dokument auf mehr als " +
+               std::to_string(grenze) + " Zeichen anwachsen lassen.";
     }
     return {};
 }

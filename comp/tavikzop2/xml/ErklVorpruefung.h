@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tavik::zop2 {
@@ -28,6 +29,25 @@ inline constexpr uint64_t READER_MAX_WERT_LAENGE = 1u << 16;
 inline constexpr uint64_t READER_MAX_ROH_LAENGE = 16 * READER_MAX_WERT_LAENGE;
 // Element and attribute names of the dialects are short.
 inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
+// Beside single items the parser holds some together: the values of one
+// start tag's attributes until it reports the element, and the document
+// type declaration with its internal subset, whose declarations it keeps to
+// the end of the document (comments and instructions in it it drops). Each
+// is bounded in the input at twice an item's bound, so that an item of the
+// largest size still passes beside others.
+inline constexpr uint64_t READER_MAX_TAG_WERTE = 2 * READER_MAX_ROH_LAENGE;
+inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
+
+// A declaration nests a handful of levels; the parser's prefix lookup costs
+// time in proportion to the depth at every element, so a document nested
+// deeper than this is refused.
+inline constexpr int32_t READER_MAX_TIEFE = 256;
+// How many expansions of internal entities a document may make in all.
+inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
+// The most characters the expansions of internal entities may add: a fixed
+// floor, or a multiple of the document's size when that is larger.
+inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
+inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 
 // Looks over a declaration's bytes in one linear pass before the parser
 // sees them and refuses, with 610301006 and the line and column, what the
@@ -36,7 +56,9 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // declarations, an overlong name, an overlong text inside the data block
 // (the reader keeps nothing of the others), an overlong attribute value,
 // comment, processing instruction or CDATA section anywhere (the parser
-// holds each whole, also where the reader keeps nothing), XML 1.1, and (for
+// holds each whole, also where the reader keeps nothing), a start tag whose
+// values or a document type declaration that together pass their bound
+// (the parser holds them at once), XML 1.1, and (for
 // UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
 // encoding the parser reads them in: the one its first bytes show, which
 // the declaration may only name more exactly. Everything else it leaves to
@@ -62,6 +84,35 @@ struct Vorabbefund {
     bool werteKurz = false;
 };
 Vorabbefund pruefeVorab(const std::string& xml);
+
+// The same look taken piece by piece, just ahead of a parser that reads the
+// document only as far as it needs: each piece is looked at before the
+// parser gets it, so that the parser never reads what the reader refuses.
+// Its faults are those of pruefeVorab, at the same places.
+class Vorabpruefung {
+public:
+    // Finds the encoding the parser reads the document in; refuses XML 1.1
+    // (throws ReaderException). The document outlives the look.
+    explicit Vorabpruefung(const std::string& xml);
+    ~Vorabpruefung();
+    Vorabpruefung(const Vorabpruefung&) = delete;
+    Vorabpruefung& operator=(const Vorabpruefung&) = delete;
+
+    // Looks at the document up to the byte `bis` at least, and returns how
+    // far it has looked; a document that is not read byte by byte (UTF-16,
+    // UCS-4, an encoding read through the parser's transcoder) is looked at
+    // whole on the first call. Throws ReaderException at the first fault.
+    std::size_t pruefeBis(std::size_t bis);
+    // After a fault: the bytes before this place are sound, so that the
+    // parser may read up to it (the document's first byte where the fault
+    // was found in decoded characters).
+    std::size_t fehlerBei() const;
+
+private:
+    friend Vorabbefund pruefeVorab(const std::string& xml);
+    struct Stand;
+    std::unique_ptr<Stand> stand;
+};
 
 // The parser's byte offset of a line and column of its locator, in a
 // document whose Vorabbefund has stellenAusZeilen. Reads on from the place
@@ -92,6 +143,13 @@ private:
 // parser may insert as markup up to its bound of expansions: the fault
 // found, without position, or an empty text.
 std::string pruefeEntitaet(const XMLCh* text);
+
+// The fault of an internal entity's declaration in a document of
+// `eingabeLaenge` bytes, or an empty text: markup in its text that
+// pruefeEntitaet refuses, or a text so long that the expansions the
+// parser allows could grow the document beyond READER_MAX_ENTITY_ZEICHEN
+// or READER_ENTITY_FAKTOR times its size.
+std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge);
 
 // A text of the declaration as it may appear in a message or log line:
 // cut after `hoechstens` bytes (on a character boundary) with "…" as the
