@@ -5,7 +5,6 @@
 #include "host/print/Variables.h"
 
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
