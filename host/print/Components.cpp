@@ -222,40 +222,37 @@ const std::string& DataSetServiceTavikDataImpl::getDataSetServiceName()
     return name;
 }
 
-const std::deque<DataSetServiceTavikDataImpl::Eintrag>& DataSetServiceTavikDataImpl::getEintraege() const
+void DataSetServiceTavikDataImpl::lies() const
 {
-    if (!gelesen_ && printDaten_ != nullptr) {
-        gelesen_ = true;
-        // The identifiers belong to the block; the iterator is kept so that
-        // an implementation whose identifiers live in the iterator works too.
-        std::unique_ptr<iface::IPrintDatenIterator> it(printDaten_->createIterator());
-        for (; it && it->hasNext(); it->next()) {
-            const std::string wert = it->getWert();
-            eintraege_.push_back({&it->getIdentifier(), werte_.size(), wert.size()});
-            werte_.anhaengen(wert.data(), wert.size());
+    if (gelesen_ || printDaten_ == nullptr) return;
+    gelesen_ = true;
+    // The identifiers belong to the block; the iterator is kept so that an
+    // implementation whose identifiers live in the iterator works too.
+    std::unique_ptr<iface::IPrintDatenIterator> it(printDaten_->createIterator());
+    std::pair<std::size_t, std::size_t>* lauf = nullptr;
+    std::string name;
+    for (; it && it->hasNext(); it->next()) {
+        const iface::IPrintIdentifier& id = it->getIdentifier();
+        if (lauf == nullptr || id.getName() != name) {
+            name = id.getName();
+            auto& laeufe = laeufe_[name];
+            laeufe.emplace_back(ids_.size(), ids_.size());
+            lauf = &laeufe.back();
         }
-        if (it) iteratoren_.push_back(std::move(it));
+        ids_.push_back(&id);
+        ++lauf->second;
     }
-    return eintraege_;
+    if (it) iteratoren_.push_back(std::move(it));
 }
 
-std::string DataSetServiceTavikDataImpl::wert(const Eintrag& eintrag) const
-{
-    std::string out;
-    out.reserve(eintrag.wertLaenge);
-    werte_.kopiere(eintrag.wertAnfang, eintrag.wertLaenge, out);
-    return out;
-}
-
-BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const Eintrag& eintrag,
+BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const iface::IPrintIdentifier& id,
                                                                                int32_t mzi) const
 {
-    const iface::IPrintIdentifier& id = *eintrag.id;
     DataItemDataField::Werte w;
     w.feldkennung = id.getName();
     const auto slash = w.feldkennung.rfind('/');
     w.feldnummer = slash == std::string::npos ? w.feldkennung : w.feldkennung.substr(slash + 1);
-    w.wert = wert(eintrag);
+    if (printDaten_ != nullptr) w.wert = printDaten_->getWert(id);
     w.indices = id.getIndices();
     w.usb = id.getUsb();
     w.mzi = mzi;
@@ -280,15 +277,15 @@ bool DataSetServiceTavikDataImpl::findDataField(const std::string& identifier, B
     if (printDaten_ == nullptr) return false;
     std::string pfad;
     if (!printDaten_->findeFeldPfad(identifier, pfad)) return false;
-    for (const auto& e : getEintraege()) {
-        if (e.id->getName() != pfad || e.id->getUsb() != -2) continue;
-        bool ersteZeile = true;
-        for (int32_t i : e.id->getIndices()) ersteZeile = ersteZeile && i == 1;
-        if (!ersteZeile) continue;
-        out = makeDataField(e, 0);
-        return true;
-    }
-    return false;
+    bool gefunden = false;
+    jeWert(pfad, [&](const iface::IPrintIdentifier& id) {
+        if (gefunden || id.getUsb() != -2) return;
+        for (int32_t i : id.getIndices())
+            if (i != 1) return;
+        out = makeDataField(id, 0);
+        gefunden = true;
+    });
+    return gefunden;
 }
 
 FormatState::FormatState() : global_(new FormatStateVariables(0)) {}

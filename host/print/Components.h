@@ -5,7 +5,6 @@
 #include "host/print/Variables.h"
 
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -286,14 +285,6 @@ public:
 // iteration stands on, fields by number.
 class DataSetServiceTavikDataImpl : public PrintService {
 public:
-    // A field of the block: its identifier (owned by the block) and where
-    // its value stands among the values read (see wert).
-    struct Eintrag {
-        const tavik::plugin2::iface::IPrintIdentifier* id;
-        uint64_t wertAnfang;
-        uint64_t wertLaenge;
-    };
-
     explicit DataSetServiceTavikDataImpl(tavik::plugin2::iface::IPrintDaten* printDaten);
     static const std::string& getDataSetServiceName();
     tavik::plugin2::iface::IPrintDaten* getPrintDaten() const { return printDaten_; }
@@ -303,22 +294,35 @@ public:
     // Untersachbereich).
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
-    // Every field of the block in identifier order, read once (in a deque:
-    // it grows without a copy of itself, and an entry stays where it is).
-    const std::deque<Eintrag>& getEintraege() const;
-    // The entry's value.
-    std::string wert(const Eintrag& eintrag) const;
-    // The engine's data field of one entry; mzi 0 when it stands outside an
+    // Calls f with the identifier of each value of the field path, in
+    // identifier order.
+    template <class F>
+    void jeWert(const std::string& pfad, F&& f) const
+    {
+        lies();
+        const auto it = laeufe_.find(pfad);
+        if (it == laeufe_.end()) return;
+        for (const auto& [von, bis] : it->second)
+            for (std::size_t k = von; k < bis; ++k) f(*ids_[k]);
+    }
+    // The engine's data field of one value; mzi 0 when it stands outside an
     // MZI area.
-    BaseIntrusivePtr<DataItemDataField> makeDataField(const Eintrag& eintrag, int32_t mzi) const;
+    BaseIntrusivePtr<DataItemDataField> makeDataField(const tavik::plugin2::iface::IPrintIdentifier& id,
+                                                      int32_t mzi) const;
 
 private:
+    // Reads the block's identifiers once.
+    void lies() const;
+
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    mutable std::deque<Eintrag> eintraege_;
-    // The values of the entries one after the other.
-    mutable tavik::host::engine::Stapel<char, 65536> werte_;
+    // The identifiers of the block in identifier order (owned by the block,
+    // or by the iterator kept in iteratoren_), and by field path the runs
+    // [von, bis) of its values among them. A value is read when it is
+    // printed: the engine keeps no copy of the block's values.
+    mutable tavik::host::engine::Stapel<const tavik::plugin2::iface::IPrintIdentifier*> ids_;
+    mutable std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> laeufe_;
     mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
 };
 

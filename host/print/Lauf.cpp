@@ -299,7 +299,6 @@ void Lauf::vorlage(const std::string& name, Zeilen& out, int tiefe)
 
 void Lauf::laufdaten(Zeilen& out)
 {
-    for (const auto& e : service_->getEintraege()) nachName_[e.id->getName()].push_back(&e);
     int32_t nummer = 0;
     for (const auto& [n, node] : wurzel_) {
         if (n != "laufdaten") continue;
@@ -308,9 +307,9 @@ void Lauf::laufdaten(Zeilen& out)
     }
 }
 
-const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& Lauf::eintraege(const ptree& feld)
+template <class F>
+void Lauf::jeWert(const ptree& feld, F&& f)
 {
-    static const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*> keine;
     const std::string nr = attribut(feld, "nr");
     auto it = pfade_.find(nr);
     if (it == pfade_.end()) {
@@ -318,8 +317,7 @@ const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& Lauf::eintra
         if (printDaten_ == nullptr || !printDaten_->findeFeldPfad(nr, pfad)) pfad.clear();
         it = pfade_.emplace(nr, pfad).first;
     }
-    const auto e = nachName_.find(it->second);
-    return e == nachName_.end() ? keine : e->second;
+    service_->jeWert(it->second, f);
 }
 
 void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
@@ -335,8 +333,7 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     std::vector<const ptree*> felder;
     sammleFelder(v, felder);
     std::set<int32_t> usbs;
-    for (const ptree* f : felder)
-        for (const auto* e : eintraege(*f)) usbs.insert(e->id->getUsb());
+    for (const ptree* f : felder) jeWert(*f, [&](const iface::IPrintIdentifier& id) { usbs.insert(id.getUsb()); });
     if (usbs.empty()) return;
     const bool proUsb = attribut(v, "untersachbereich") == "ja";
     if (!proUsb) usbs = {INT32_MIN};
@@ -367,9 +364,9 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     }
 }
 
-bool Lauf::passt(const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t usb, bool proUsb) const
+bool Lauf::passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const
 {
-    return !proUsb || e.id->getUsb() == usb;
+    return !proUsb || id.getUsb() == usb;
 }
 
 void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
@@ -378,7 +375,7 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     sammleFelder(b, felder);
     bool daten = false;
     for (const ptree* f : felder)
-        for (const auto* e : eintraege(*f)) daten = daten || passt(*e, usb, proUsb);
+        jeWert(*f, [&](const iface::IPrintIdentifier& id) { daten = daten || passt(id, usb, proUsb); });
     if (!daten) return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);
@@ -399,8 +396,9 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     for (const auto& [n, c] : b) {
         const std::size_t vorher = out.size();
         if (n == "feld") {
-            for (const auto* e : eintraege(c))
-                if (passt(*e, usb, proUsb)) feld(c, *e, 0, instanz, out);
+            jeWert(c, [&](const iface::IPrintIdentifier& id) {
+                if (passt(id, usb, proUsb)) feld(c, id, 0, instanz, out);
+            });
             // A field without a value leaves nothing between its neighbours.
             if (out.size() == vorher) continue;
             const std::string zeile = attribut(c, "vordruckzeile");
@@ -426,8 +424,9 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
     std::set<int32_t> zeilen;
     for (const auto& [n, f] : m)
         if (n == "feld")
-            for (const auto* e : eintraege(f))
-                if (passt(*e, usb, proUsb) && !e->id->getIndices().empty()) zeilen.insert(e->id->getIndices().back());
+            jeWert(f, [&](const iface::IPrintIdentifier& id) {
+                if (passt(id, usb, proUsb) && !id.getIndices().empty()) zeilen.insert(id.getIndices().back());
+            });
     for (int32_t z : zeilen) {
         // The fields of one position stay together.
         const std::size_t anfang = out.size();
@@ -435,9 +434,10 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
         for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
         for (const auto& [n, f] : m)
             if (n == "feld")
-                for (const auto* e : eintraege(f))
-                    if (passt(*e, usb, proUsb) && !e->id->getIndices().empty() && e->id->getIndices().back() == z)
-                        feld(f, *e, z, instanz, out);
+                jeWert(f, [&](const iface::IPrintIdentifier& id) {
+                    if (passt(id, usb, proUsb) && !id.getIndices().empty() && id.getIndices().back() == z)
+                        feld(f, id, z, instanz, out);
+                });
         for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, z);
         zustand_.popContext();
         for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
@@ -446,14 +446,14 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
     return ersteZeile;
 }
 
-void Lauf::feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
+void Lauf::feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
                 p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out)
 {
     zustand_.pushContext(true);
     if (const auto attrs = f.get_child_optional("<xmlattr>"))
         for (const auto& [name, wert] : *attrs)
             if (name != "layout") setLokal(name, wert.data());
-    p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(e, mzi));
+    p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(id, mzi));
     service_->setCurrentDataField(df);
     for (auto& a : attendants_) a->beginFeld(&zustand_, &instanz, df);
     const std::size_t vorher = out.size();

@@ -76,20 +76,23 @@ public:
     // The running data: forms, blocks, MZI areas and fields.
     void laufdaten(Zeilen& out);
 
-    const std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>& eintraege(const ptree& feld);
+    // Calls f with the identifier of each value of the field, in identifier
+    // order.
+    template <class F>
+    void jeWert(const ptree& feld, F&& f);
 
     void sammleFelder(const ptree& node, std::vector<const ptree*>& felder);
 
     void vordruck(const ptree& v, int32_t nummer, Zeilen& out);
 
-    bool passt(const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t usb, bool proUsb) const;
+    bool passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const;
 
     void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
     // Answers where the rows of its first line end in out.
     std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
-    void feld(const ptree& f, const p2::DataSetServiceTavikDataImpl::Eintrag& e, int32_t mzi,
+    void feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
 
     // Sets a variable of the innermost context.
@@ -129,7 +132,6 @@ private:
     std::vector<Zeilen> abschnitte_;
     int aktuellerVordruck_ = -1;
     int aktuellerAbschnitt_ = -1;
-    std::map<std::string, std::vector<const p2::DataSetServiceTavikDataImpl::Eintrag*>> nachName_;
 };
 
 } // namespace tavik::host::engine

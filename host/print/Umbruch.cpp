@@ -44,35 +44,36 @@ int Umbruch::run()
 void Umbruch::vorbereiten()
 {
     const std::size_t n = fluss_.size();
-    // The form each row's page names: before the first form the first
-    // one, after a form the last one seen.
-    vordruckBei_.assign(n, -1);
-    int zuletzt = -1;
-    for (std::size_t i = 0; i < n && zuletzt < 0; ++i) zuletzt = fluss_[i].vordruck;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (fluss_[i].vordruck >= 0) zuletzt = fluss_[i].vordruck;
-        vordruckBei_[i] = fluss_[i].vordruck >= 0 ? fluss_[i].vordruck : zuletzt;
-    }
-    bindet_.assign(n, 0);
-    gruppenEnde_.assign(n, 0);
-    abschnittAnfang_.assign(n, 0);
-    abschnittEnde_.assign(n, 0);
-    feldzeilen_.assign(n + 1, 0);
-    auto gleicherAbschnitt = [&](std::size_t a, std::size_t b) {
-        return fluss_[a].abschnitt >= 0 && fluss_[a].abschnitt == fluss_[b].abschnitt;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        bindet_[i] = fluss_[i].mitNaechster && i + 1 < n && !fluss_[i + 1].neueSeite;
-        abschnittAnfang_[i] = i > 0 && gleicherAbschnitt(i - 1, i) ? abschnittAnfang_[i - 1] : static_cast<uint32_t>(i);
-        feldzeilen_[i + 1] = feldzeilen_[i] + (fluss_[i].feldzeile ? 1 : 0);
-    }
-    for (std::size_t i = n; i-- > 0;) {
-        gruppenEnde_[i] = bindet_[i] ? gruppenEnde_[i + 1] : static_cast<uint32_t>(i);
-        abschnittEnde_[i] =
-            i + 1 < n && gleicherAbschnitt(i, i + 1) ? abschnittEnde_[i + 1] : static_cast<uint32_t>(i + 1);
-    }
+    // Before the first form a page is named after the first form.
+    ersterVordruck_ = -1;
+    for (std::size_t i = 0; i < n && ersterVordruck_ < 0; ++i) ersterVordruck_ = fluss_[i].vordruck;
+    vordruckStelle_ = 0;
+    vordruckZuletzt_ = ersterVordruck_;
     masse_.clear();
     massBasis_ = 0;
+}
+
+int Umbruch::vordruckBei(std::size_t k)
+{
+    // Asked for rows in rising order (the pages' first rows): the walk
+    // goes on from the last row asked for.
+    if (k + 1 < vordruckStelle_) {
+        vordruckStelle_ = 0;
+        vordruckZuletzt_ = ersterVordruck_;
+    }
+    for (; vordruckStelle_ <= k; ++vordruckStelle_)
+        if (fluss_[vordruckStelle_].vordruck >= 0) vordruckZuletzt_ = fluss_[vordruckStelle_].vordruck;
+    return vordruckZuletzt_;
+}
+
+bool Umbruch::bindet(std::size_t k) const
+{
+    return fluss_[k].mitNaechster && k + 1 < fluss_.size() && !fluss_[k + 1].neueSeite;
+}
+
+bool Umbruch::gleicherAbschnitt(std::size_t a, std::size_t b) const
+{
+    return fluss_[a].abschnitt >= 0 && fluss_[a].abschnitt == fluss_[b].abschnitt;
 }
 
 Umbruch::Mass& Umbruch::mass(std::size_t k)
@@ -116,7 +117,7 @@ void Umbruch::planen()
     const std::size_t n = fluss_.size();
     seiten_.clear();
     Seite erste;
-    erste.vordruck = n > 0 ? vordruckBei_[0] : -1;
+    erste.vordruck = n > 0 ? vordruckBei(0) : -1;
     seiten_.push_back(erste);
     beginneSeite(0, seiten_.back());
     // The row that the page before ended in, continued at the top of this one.
@@ -176,9 +177,10 @@ std::size_t Umbruch::umbruchVor(std::size_t i)
     // What moves to the next page: the rows from the break to the end of
     // row i's group.
     double h = 0;
-    for (std::size_t k = i; k <= std::size_t{gruppenEnde_[i]}; ++k) {
+    for (std::size_t k = i;; ++k) {
         h += hoehe(k);
         if (h > koerper_ + 1e-6) return kKeine;
+        if (!bindet(k)) break;
     }
     for (std::size_t b = i; b > erste; --b) {
         if (b < i) {
@@ -192,11 +194,19 @@ std::size_t Umbruch::umbruchVor(std::size_t i)
 
 bool Umbruch::darfUmbrechen(std::size_t b, std::size_t erste) const
 {
-    if (bindet_[b - 1]) return false;
+    if (bindet(b - 1)) return false;
     const int a = fluss_[b].abschnitt;
     if (a < 0 || fluss_[b - 1].abschnitt != a) return true;
-    return feldzeilen(std::max<std::size_t>(abschnittAnfang_[b], erste), b) >= kMinZeilen &&
-           feldzeilen(b, abschnittEnde_[b]) >= kMinZeilen;
+    // The section's field rows on this page before b, and from b on; each
+    // count stops at kMinZeilen.
+    std::size_t davor = 0;
+    for (std::size_t k = b; k > erste && davor < kMinZeilen && gleicherAbschnitt(k - 1, b); --k)
+        davor += fluss_[k - 1].feldzeile ? 1 : 0;
+    if (davor < kMinZeilen) return false;
+    std::size_t danach = 0;
+    for (std::size_t k = b; k < fluss_.size() && danach < kMinZeilen && gleicherAbschnitt(k, b); ++k)
+        danach += fluss_[k].feldzeile ? 1 : 0;
+    return danach >= kMinZeilen;
 }
 
 void Umbruch::umbrechen(std::size_t erste, bool geteilt, double platz)
@@ -215,12 +225,12 @@ void Umbruch::umbrechen(std::size_t erste, bool geteilt, double platz)
     beginneSeite(seiten_.size() - 1, seiten_.back());
 }
 
-Umbruch::Seite Umbruch::seiteAb(std::size_t erste, bool geteilt) const
+Umbruch::Seite Umbruch::seiteAb(std::size_t erste, bool geteilt)
 {
     const Zeilen::Merkmale& z = fluss_[erste];
     Seite s;
     s.erste = erste;
-    s.vordruck = vordruckBei_[erste];
+    s.vordruck = vordruckBei(erste);
     // The page continues the form and the section of the row before.
     const bool vordruck = z.vordruck >= 0 && erste > 0 && fluss_[erste - 1].vordruck == z.vordruck;
     const bool abschnitt = z.abschnitt >= 0 && erste > 0 && fluss_[erste - 1].abschnitt == z.abschnitt;

@@ -71,12 +71,18 @@ private:
     // i's group onto a page it fits; npos when there is none.
     std::size_t umbruchVor(std::size_t i);
     bool darfUmbrechen(std::size_t b, std::size_t erste) const;
-    std::size_t feldzeilen(std::size_t von, std::size_t bis) const { return feldzeilen_[bis] - feldzeilen_[von]; }
+    // Whether row k goes to the next page with the row after it.
+    bool bindet(std::size_t k) const;
+    // Whether rows a and b stand in one section (contiguous rows).
+    bool gleicherAbschnitt(std::size_t a, std::size_t b) const;
+    // The form instance that names the page row k begins: the last one at
+    // or before it, the first one before every form.
+    int vordruckBei(std::size_t k);
 
     // Ends the plan's last page before row erste (after it when the row
     // continues) and begins the next one with it.
     void umbrechen(std::size_t erste, bool geteilt, double platz = 0);
-    Seite seiteAb(std::size_t erste, bool geteilt) const;
+    Seite seiteAb(std::size_t erste, bool geteilt);
 
     // Sets y_, unten_ and koerper_ for the page (0-based) and draws the
     // heads it repeats (nothing is drawn while the plan is made).
@@ -105,16 +111,13 @@ private:
     PdfDokument& pdf_;
     Zeilen& fluss_;
 
-    // By row (indices of rows in 32 bits: a flow of a declaration has far
-    // fewer): the form instance that names its page, whether it goes to
-    // the next page with the row after it, where the bound rows from it
-    // end (the last of them), where its section begins and ends (one past
-    // its last row); field rows before each row.
-    std::vector<int32_t> vordruckBei_;
-    std::vector<char> bindet_;
-    std::vector<uint32_t> gruppenEnde_;
-    std::vector<uint32_t> abschnittAnfang_, abschnittEnde_;
-    std::vector<uint32_t> feldzeilen_;
+    // Nothing is kept by row but the heights of the page being planned:
+    // what the plan asks of other rows it reads from the flow's marks,
+    // within the page and the rows bound to it. The first form of the
+    // flow, and the form named at vordruckStelle_ (see vordruckBei).
+    int ersterVordruck_ = -1;
+    std::size_t vordruckStelle_ = 0;
+    int vordruckZuletzt_ = -1;
     // The heights of rows from massBasis_ on, whole and of the first line
     // (-1 until measured): the rows of the page being planned and what
     // follows them; dropped as pages are done.

@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace p2 = tavik::print2;
 namespace iface = tavik::plugin2::iface;
@@ -58,7 +60,15 @@ public:
         std::size_t pos_ = 0;
     };
 
-    std::string getWert(const iface::IPrintIdentifier&) const override { return {}; }
+    std::string getWert(const iface::IPrintIdentifier& id) const override
+    {
+        if (nachKennung_.size() != felder.size()) {
+            nachKennung_.clear();
+            for (const auto& [k, w] : felder) nachKennung_.emplace(std::tie(k.name, k.indices, k.usb), w);
+        }
+        const auto it = nachKennung_.find(std::make_tuple(id.getName(), id.getIndices(), id.getUsb()));
+        return it == nachKennung_.end() ? std::string() : it->second;
+    }
     iface::IPrintDatenIterator* createIterator() const override { return new Iter(*this); }
     std::string getFeldPfad(const iface::IPrintIdentifier& id) const override { return id.getName(); }
     std::string getSbKzWert(const iface::IPrintIdentifier&) const override { return "119"; }
@@ -91,6 +101,9 @@ public:
     std::string getPdfDateiname() const override { return pdf; }
     void setOhneSbKz(bool) override {}
     std::string getWertZuName(const std::string&) const override { return {}; }
+
+private:
+    mutable std::map<std::tuple<std::string, std::vector<int32_t>, int32_t>, std::string> nachKennung_;
 };
 
 // Records the events it is told, and prints the value as the field's text.
