@@ -204,11 +204,7 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
     return out;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at text[i] (a byte below
-// 0x80 is one), or 0 for a byte that starts none.
-std::size_t sequenceLength(std::string_view text, std::size_t i)
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
@@ -235,6 +231,8 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
     }
     return n;
 }
+
+namespace {
 
 // The code point of a well-formed sequence of n bytes at text[i].
 uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t n)
@@ -278,7 +276,7 @@ void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes
     while (i < text.size()) {
         if (out.size() - start >= maxBytes) break;
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = sequenceLength(text, i);
+        const std::size_t n = utf8SequenceLength(text, i);
         if (n == 0 || c < 0x20 || c == 0x7F || (backslash && c == '\\')) {
             // A control of the first range, or a byte that starts no
             // character: its value, so that it shows and nothing is lost.

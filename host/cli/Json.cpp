@@ -1,44 +1,10 @@
 #include "host/cli/Json.h"
 
+#include "util/TextFunctions.h"
+
 #include <cstdio>
 
 namespace tavik::host::cli {
-
-namespace {
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t utf8Folge(const std::string& text, std::size_t i)
-{
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = 0;
-    unsigned char min2 = 0x80;
-    unsigned char max2 = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        min2 = c == 0xE0 ? 0xA0 : 0x80;
-        max2 = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        min2 = c == 0xF0 ? 0x90 : 0x80;
-        max2 = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size() || byte(i + 1) < min2 || byte(i + 1) > max2) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return n;
-}
-
-} // namespace
 
 std::string jsonText(const std::string& text)
 {
@@ -49,7 +15,7 @@ std::string jsonText(const std::string& text)
         if (u >= 0x80) {
             // A byte that starts no well-formed sequence becomes U+FFFD, so
             // that the output stays valid JSON whatever the plug-in wrote.
-            const std::size_t n = utf8Folge(text, i);
+            const std::size_t n = util::utf8SequenceLength(text, i);
             if (n == 0) {
                 out += "\\ufffd";
                 ++i;

@@ -3,7 +3,7 @@
 // with sixty values of nearly 1 MiB, an internal subset of sixty thousand
 // entities. The reader refuses them with 610301006, line and column, and
 // the peak memory stays within 30 MB plus twice the input.
-#include "tests/plugin/Befehl.h"
+#include "tests/plugin/Speicherspitze.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,10 @@
 
 namespace {
 
-using tavik::testing::kPlugin;
-using tavik::testing::kProgram;
-
-const std::string kSpeicherspitze = TAVIK_BINARY_DIR "/bin/speicherspitze";
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIK_SPEICHER_VERFAELSCHT 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIK_SPEICHER_VERFAELSCHT 1
-#endif
-
 TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemoryBound)
 {
-#if defined(TAVIK_SPEICHER_VERFAELSCHT)
-    GTEST_SKIP() << "AddressSanitizer's shadow memory is no measure of the program's";
-#endif
-    if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0 ||
-        ::access(kSpeicherspitze.c_str(), X_OK) != 0) {
-        GTEST_SKIP() << "tavik-host, the plug-in or speicherspitze is not built";
+    if (const std::string warum = tavik::testing::speicherNichtMessbar(); !warum.empty()) {
+        GTEST_SKIP() << warum;
     }
     const std::string beispiel = tavik::testing::lies(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml");
     ASSERT_NE(beispiel.find("?>"), std::string::npos);
@@ -72,14 +54,11 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
         EXPECT_NE(text.text.find("code 610301006\n"), std::string::npos) << text.text;
         EXPECT_NE(text.text.find(fall.grund), std::string::npos) << text.text;
 
-        const auto gemessen = tavik::testing::ausfuehren("'" + kSpeicherspitze + "' '" + kProgram + "' --plugin '" +
-                                                         kPlugin + "' check '" + pfad + "'");
+        const auto gemessen = tavik::testing::spitzeVon("check '" + pfad + "'");
         std::remove(pfad.c_str());
-        long spitzeKiB = 0;
-        int ende = 0;
-        ASSERT_EQ(std::sscanf(gemessen.text.c_str(), "%ld %d", &spitzeKiB, &ende), 2) << gemessen.text;
-        EXPECT_EQ(ende, 2);
-        const double spitze = static_cast<double>(spitzeKiB) / 1024.0;
+        EXPECT_EQ(gemessen.status, 2);
+        ASSERT_GE(gemessen.mib, 0.0);
+        const double spitze = gemessen.mib;
         const double eingabe = static_cast<double>(fall.xml.size()) / (1024.0 * 1024.0);
         EXPECT_LE(spitze, 30.0 + 2.0 * eingabe) << "input " << eingabe << " MiB";
     }
