@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 clang libclang-rt-14-dev libxml2-utils
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core poppler-utils
+  strace
 )
 
 missing=()
