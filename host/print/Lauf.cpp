@@ -396,7 +396,7 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     for (const auto& [n, c] : b) {
         const std::size_t vorher = out.size();
         if (n == "feld") {
-            jeWert(c, [&](const iface::IPrintIdentifier& id) {
+            jeWert(c, [&, &c = c](const iface::IPrintIdentifier& id) {
                 if (passt(id, usb, proUsb)) feld(c, id, 0, instanz, out);
             });
             // A field without a value leaves nothing between its neighbours.
@@ -434,7 +434,7 @@ std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instan
         for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
         for (const auto& [n, f] : m)
             if (n == "feld")
-                jeWert(f, [&](const iface::IPrintIdentifier& id) {
+                jeWert(f, [&, &f = f](const iface::IPrintIdentifier& id) {
                     if (passt(id, usb, proUsb) && !id.getIndices().empty() && id.getIndices().back() == z)
                         feld(f, id, z, instanz, out);
                 });
