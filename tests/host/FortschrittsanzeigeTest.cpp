@@ -2,6 +2,7 @@
 // what a terminal, a file or a pipe shows of an operation's reports.
 #include "host/lib/Fortschrittsanzeige.h"
 #include "host/lib/ProgressReporterImpl.h"
+#include "tests/host/Bildschirm.h"
 
 #include <gtest/gtest.h>
 
@@ -34,31 +35,8 @@ public:
         for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, datei_)) > 0;) text.append(puffer, n);
         return text;
     }
-    // The lines as a terminal shows them: "\r" goes back to the start of
-    // the line, what follows overwrites it; spaces at the end are not seen.
-    std::vector<std::string> bildschirm() const
-    {
-        std::vector<std::string> zeilen(1);
-        std::size_t spalte = 0;
-        for (char c : inhalt()) {
-            if (c == '\r') {
-                spalte = 0;
-            } else if (c == '\n') {
-                zeilen.emplace_back();
-                spalte = 0;
-            } else {
-                std::string& zeile = zeilen.back();
-                if (spalte < zeile.size()) {
-                    zeile[spalte] = c;
-                } else {
-                    zeile += c;
-                }
-                ++spalte;
-            }
-        }
-        for (auto& zeile : zeilen) zeile.erase(zeile.find_last_not_of(' ') + 1);
-        return zeilen;
-    }
+    // The lines as a terminal shows them.
+    std::vector<std::string> bildschirm() const { return tavik::testing::bildschirm(inhalt()); }
 
 private:
     std::FILE* datei_;

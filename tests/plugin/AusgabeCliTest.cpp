@@ -315,17 +315,7 @@ TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
 // A bound on the address space, so that a file read without end fails the
 // test instead of filling the machine; AddressSanitizer reserves far more
 // address space for itself than any bound would allow.
-#if defined(__SANITIZE_ADDRESS__)
-const char* const kSpeichergrenze = "";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const char* const kSpeichergrenze = "";
-#else
-const char* const kSpeichergrenze = "ulimit -v 4000000";
-#endif
-#else
-const char* const kSpeichergrenze = "ulimit -v 4000000";
-#endif
+const char* const kSpeichergrenze = tavik::testing::kMitAdressSanitizer ? "" : "ulimit -v 4000000";
 
 // Settings and tax-data files are read as declarations are: only regular
 // files, none that blocks, none above the limit, and the error names the file.

@@ -236,15 +236,6 @@ TEST_F(AusgabenCli, TheWriteCheckRemovesNoOtherRunsFile)
     EXPECT_TRUE(temporaere().empty());
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIK_OHNE_SPEICHERGRENZE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIK_OHNE_SPEICHERGRENZE 1
-#endif
-
 // A print of a large declaration under bounds on the address space that
 // leave the font libraries too little once the declaration is held. The
 // font libraries are set up before the declaration is read, so the print
@@ -253,9 +244,8 @@ TEST_F(AusgabenCli, TheWriteCheckRemovesNoOtherRunsFile)
 // the signal it raises removes the temporary file all the same.
 TEST_F(AusgabenCli, APrintShortOfMemoryEndsWithItsFailure)
 {
-#if defined(TAVIK_OHNE_SPEICHERGRENZE)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any bound would allow";
-#endif
+    if (tavik::testing::kMitAdressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any bound would allow";
     std::string xml = lies(kEinzel);
     const std::string anker = "<Feld nr=\"6007011\" lfdNr=\"1\" index=\"1\" wert=\"Notebook\"/>\n";
     std::string mehr;

@@ -15,6 +15,20 @@
 
 namespace tavik::testing {
 
+// Whether the tests run under AddressSanitizer, whose shadow memory and
+// reserved address space are no measure of the program's memory.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMitAdressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMitAdressSanitizer = true;
+#else
+inline constexpr bool kMitAdressSanitizer = false;
+#endif
+#else
+inline constexpr bool kMitAdressSanitizer = false;
+#endif
+
 inline const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
 inline const std::string kPlugin = TAVIK_BINARY_DIR "/lib/libtavikeuer2019.so";
 

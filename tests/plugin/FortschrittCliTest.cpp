@@ -1,6 +1,7 @@
 // tavik-host's progress over the real plug-in: nothing into a pipe unless
 // --progress asks for it, and on a terminal one line that is gone before
 // anything else is written.
+#include "tests/host/Bildschirm.h"
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -70,31 +71,7 @@ Ausgabe amTerminal(const std::vector<std::string>& argumente)
     return a;
 }
 
-// The lines as the terminal shows them: "\r" goes back to the start of the
-// line and what follows overwrites it; spaces at the end are not seen.
-std::vector<std::string> bildschirm(const std::string& text)
-{
-    std::vector<std::string> zeilen(1);
-    std::size_t spalte = 0;
-    for (char c : text) {
-        if (c == '\r') {
-            spalte = 0;
-        } else if (c == '\n') {
-            zeilen.emplace_back();
-            spalte = 0;
-        } else {
-            std::string& zeile = zeilen.back();
-            if (spalte < zeile.size()) {
-                zeile[spalte] = c;
-            } else {
-                zeile += c;
-            }
-            ++spalte;
-        }
-    }
-    for (auto& zeile : zeilen) zeile.erase(zeile.find_last_not_of(' ') + 1);
-    return zeilen;
-}
+using tavik::testing::bildschirm;
 
 TEST(FortschrittCli, APipeGetsTheProgressOnlyWhenAskedFor)
 {

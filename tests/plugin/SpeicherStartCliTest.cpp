@@ -15,20 +15,10 @@ namespace {
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIK_OHNE_SPEICHERGRENZE 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIK_OHNE_SPEICHERGRENZE 1
-#endif
-
 TEST(SpeicherStartCli, TooLittleMemoryToStartIsAShortageOfMemory)
 {
-#if defined(TAVIK_OHNE_SPEICHERGRENZE)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any bound would allow";
-#endif
+    if (tavik::testing::kMitAdressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any bound would allow";
     if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
         GTEST_SKIP() << "tavik-host or the plug-in is not built";
     }

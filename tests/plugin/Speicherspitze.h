@@ -12,15 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVIK_SPEICHER_VERFAELSCHT 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVIK_SPEICHER_VERFAELSCHT 1
-#endif
-
 namespace tavik::testing {
 
 inline const std::string kSpeicherspitze = TAVIK_BINARY_DIR "/bin/speicherspitze";
@@ -28,15 +19,12 @@ inline const std::string kSpeicherspitze = TAVIK_BINARY_DIR "/bin/speicherspitze
 // Why the peak cannot be measured in this build, empty where it can.
 inline std::string speicherNichtMessbar()
 {
-#if defined(TAVIK_SPEICHER_VERFAELSCHT)
-    return "AddressSanitizer's shadow memory is no measure of the program's";
-#else
+    if (kMitAdressSanitizer) return "AddressSanitizer's shadow memory is no measure of the program's";
     if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0 ||
         ::access(kSpeicherspitze.c_str(), X_OK) != 0) {
         return "tavik-host, the plug-in or speicherspitze is not built";
     }
     return {};
-#endif
 }
 
 // What speicherspitze saw of one run of tavik-host: the peak resident

@@ -31,17 +31,7 @@ using tavik::testing::lies;
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMitAdressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMitAdressSanitizer = true;
-#else
-constexpr bool kMitAdressSanitizer = false;
-#endif
-#else
-constexpr bool kMitAdressSanitizer = false;
-#endif
+using tavik::testing::kMitAdressSanitizer;
 
 std::string q(const std::string& text)
 {
