@@ -61,9 +61,6 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
 // to U+2069), a byte that starts no well-formed UTF-8 sequence as \xNN;
 // cut after maxBytes bytes on a character boundary with "…" as the mark.
 std::string displayText(const std::string& text, std::size_t maxBytes = std::string::npos);
-// The length of the well-formed UTF-8 sequence at text[i] (a byte below
-// 0x80 is one), or 0 for a byte that starts none.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 // The same, uncut, but with the backslash as it stands: for a text that
 // holds names written out so already (a finding's text, a log line), which
 // keep that form.

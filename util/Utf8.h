@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // UTF-8 text of the Basic Multilingual Plane held in std::string. A code
@@ -38,6 +39,9 @@ std::size_t prevCharOffset(std::size_t offset, const std::string& text);
 // failure, else the offset of the last byte.
 bool isValidUtf8(const std::string& text);
 bool isValidUtf8(const std::string& text, std::size_t& position);
+// The length of the well-formed UTF-8 sequence at text[i], four-byte
+// sequences too (a byte below 0x80 is one), or 0 for a byte that starts none.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 
 // The number of code points; the number of bytes as soon as one unit does
 // not decode.

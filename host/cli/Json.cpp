@@ -1,6 +1,6 @@
 #include "host/cli/Json.h"
 
-#include "util/TextFunctions.h"
+#include "util/Utf8.h"
 
 #include <cstdio>
 
