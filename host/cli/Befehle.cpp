@@ -317,8 +317,7 @@ int runWriteNds(const Optionen& o, std::ostream& out)
         throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
                         code, reason, stelle};
     }
-    // Before OUT replaces its file; on standard output the block stands
-    // already, and a line lost while it was written still makes the run fail.
+    // Before OUT replaces its file.
     if (!ziel.empty()) {
         pruefeProtokolldatei(o);
     }
@@ -327,7 +326,11 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     } catch (const DateiFehler& e) {
         throw CliFehler{e.what()};
     }
-    pruefeProtokolldatei(o);
+    // On standard output the block stands already; a line lost while it was
+    // written still makes the run fail.
+    if (ziel.empty()) {
+        pruefeProtokolldatei(o);
+    }
     return 0;
 }
 
