@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/print/BaseObject.h"
-#include "host/print/Stapel.h"
 #include "host/print/Variables.h"
 
 #include <cstdint>
@@ -295,15 +294,20 @@ public:
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
     // Calls f with the identifier of each value of the field path, in
-    // identifier order.
+    // identifier order; the identifier is valid while f runs. f may walk
+    // other fields.
     template <class F>
     void jeWert(const std::string& pfad, F&& f) const
     {
         lies();
         const auto it = laeufe_.find(pfad);
         if (it == laeufe_.end()) return;
-        for (const auto& [von, bis] : it->second)
-            for (std::size_t k = von; k < bis; ++k) f(*ids_[k]);
+        for (const auto& [von, bis] : it->second) {
+            Stand stand = iteratorBei(von);
+            for (; stand.position < bis && stand.iterator->hasNext(); ++stand.position, stand.iterator->next())
+                f(stand.iterator->getIdentifier());
+            parke(std::move(stand));
+        }
     }
     // The engine's data field of one value; mzi 0 when it stands outside an
     // MZI area.
@@ -311,19 +315,30 @@ public:
                                                       int32_t mzi) const;
 
 private:
-    // Reads the block's identifiers once.
+    // Reads where each field's values stand in the block, once.
     void lies() const;
+
+    // An iterator and the position it stands at.
+    struct Stand {
+        std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
+        std::size_t position = 0;
+    };
+    // An iterator at the position: a parked one that stands at or before
+    // it, moved on, else a new one.
+    Stand iteratorBei(std::size_t position) const;
+    // Keeps the iterator for a later walk from where it stands.
+    void parke(Stand stand) const;
 
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    // The identifiers of the block in identifier order (owned by the block,
-    // or by the iterator kept in iteratoren_), and by field path the runs
-    // [von, bis) of its values among them. A value is read when it is
-    // printed: the engine keeps no copy of the block's values.
-    mutable tavik::host::engine::Stapel<const tavik::plugin2::iface::IPrintIdentifier*> ids_;
+    // By field path the runs [von, bis) of its values among the block's
+    // values in identifier order. The engine keeps no identifier and no
+    // value: a value is read when it is printed, by an iterator moved to
+    // its run. A few iterators are parked where their last walk ended,
+    // which is where the next field in identifier order begins.
     mutable std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> laeufe_;
-    mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
+    mutable std::vector<Stand> geparkt_;
 };
 
 // The state of a running print: the global store, a stack of local
