@@ -369,8 +369,30 @@ public:
     void removeGlobalVariables() { global_.reset(); }
 
 private:
+    using Kontexte = std::vector<std::pair<BaseIntrusivePtr<FormatStateVariables>, bool>>;
+
+public:
+    // The local contexts set aside for as long as the answer lives: the
+    // state holds the global store only meanwhile.
+    class Beiseite {
+    public:
+        explicit Beiseite(FormatState& zustand) : zustand_(zustand), kontexte_(std::move(zustand.kontexte_))
+        {
+            zustand.kontexte_.clear();
+        }
+        ~Beiseite() { zustand_.kontexte_ = std::move(kontexte_); }
+        Beiseite(const Beiseite&) = delete;
+        Beiseite& operator=(const Beiseite&) = delete;
+
+    private:
+        FormatState& zustand_;
+        Kontexte kontexte_;
+    };
+    [[nodiscard]] Beiseite legeKontexteBeiseite() { return Beiseite(*this); }
+
+private:
     BaseIntrusivePtr<FormatStateVariables> global_;
-    std::vector<std::pair<BaseIntrusivePtr<FormatStateVariables>, bool>> kontexte_;
+    Kontexte kontexte_;
     std::map<std::string, std::shared_ptr<PrintService>> services_;
     int nextContextId_ = 1;
 };

@@ -89,8 +89,9 @@ public:
 
     void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
-    // Answers where the rows of its first line end in out.
-    std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
+    // With mitVorigem the rows of its first line stay with the row before.
+    void mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, bool mitVorigem,
+             Zeilen& out);
 
     void feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
