@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -108,7 +109,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
-        const int anzahl = Umbruch(lauf, pdf).run(laufe);
+        const int anzahl =
+            Umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string()).run(laufe);
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {

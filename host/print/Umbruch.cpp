@@ -1,5 +1,9 @@
 #include "host/print/Umbruch.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -99,6 +103,24 @@ bool lies(std::FILE* f, PdfZeile& z)
     return true;
 }
 
+// A file without a name in the folder, for reading and writing: made
+// nameless where the file system can, else named at random and unlinked
+// at once.
+std::FILE* oeffneAblage(const std::string& ordner)
+{
+    const std::string pfad = ordner.empty() ? std::string(".") : ordner;
+    int fd = ::open(pfad.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string muster = pfad + "/.tavik-zeilen-XXXXXX";
+        fd = ::mkostemp(muster.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(muster.c_str());
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
+
 std::string schluessel(const Zeilen& zeilen)
 {
     std::string k;
@@ -117,7 +139,10 @@ std::string schluessel(const Zeilen& zeilen)
 
 } // namespace
 
-Umbruch::Umbruch(Lauf& lauf, PdfDokument& pdf) : lauf_(lauf), pdf_(pdf) {}
+Umbruch::Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner)
+    : lauf_(lauf), pdf_(pdf), ordner_(std::move(ordner))
+{
+}
 
 Umbruch::~Umbruch()
 {
@@ -126,8 +151,7 @@ Umbruch::~Umbruch()
 
 void Umbruch::beginnePlan(Zeilen& fluss)
 {
-    // Deleted as it is made: nothing is left behind, however the run ends.
-    ablage_ = std::tmpfile();
+    ablage_ = oeffneAblage(ordner_);
     if (ablage_ == nullptr) throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") +
                                              std::strerror(errno)};
     fluss_ = &fluss;

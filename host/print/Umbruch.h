@@ -21,8 +21,8 @@ struct GesetzterBereich {
 
 // Lays out the flow on pages. While the run walks the running data, each
 // row is measured as it is done, the pages are planned, and the row is set
-// aside in a temporary file of the run (deleted with it, whatever ends
-// it): a row that the page cannot hold whole continues on the next one,
+// aside in a file beside the PDF that has no name, so that nothing is
+// left of it however the run ends: a row that the page cannot hold whole continues on the next one,
 // rows bound to the next stay with it, a section leaves at least
 // kMinZeilen of its rows on each page it stands on (a short one moves
 // whole), forms marked for it start a page of their own, a continued form
@@ -33,7 +33,8 @@ struct GesetzterBereich {
 // or the pages written.
 class Umbruch : private Zeilen::Leser {
 public:
-    Umbruch(Lauf& lauf, PdfDokument& pdf);
+    // The rows are set aside in the folder ordner (the PDF's own).
+    Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner);
     ~Umbruch() override;
 
     // Calls lauf with the flow to fill; answers the number of pages written.
@@ -140,6 +141,7 @@ private:
 
     Lauf& lauf_;
     PdfDokument& pdf_;
+    std::string ordner_;
 
     // The flow of the walk under way; rows [0, fertig_) of it are done,
     // all of them once ende_.
