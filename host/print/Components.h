@@ -309,6 +309,45 @@ public:
             parke(std::move(stand));
         }
     }
+    // A walk of one field's values that goes on where it stopped.
+    struct Gang {
+        const std::vector<std::pair<std::size_t, std::size_t>>* laeufe = nullptr;
+        std::size_t lauf = 0;
+        struct {
+            std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
+            std::size_t position = 0;
+        } stand;
+    };
+    Gang beginneGang(const std::string& pfad) const
+    {
+        lies();
+        Gang g;
+        const auto it = laeufe_.find(pfad);
+        if (it != laeufe_.end()) g.laeufe = &it->second;
+        return g;
+    }
+    // Calls f with the identifier of each value from where the walk stands
+    // on, while f answers true; the value f answers false for is where the
+    // walk stands afterwards.
+    template <class F>
+    void gehe(Gang& g, F&& f) const
+    {
+        for (; g.laeufe != nullptr && g.lauf < g.laeufe->size(); ++g.lauf) {
+            const auto [von, bis] = (*g.laeufe)[g.lauf];
+            if (!g.stand.iterator) {
+                Stand s = iteratorBei(von);
+                g.stand.iterator = std::move(s.iterator);
+                g.stand.position = s.position;
+            }
+            for (; g.stand.position < bis && g.stand.iterator && g.stand.iterator->hasNext();
+                 ++g.stand.position, g.stand.iterator->next())
+                if (!f(g.stand.iterator->getIdentifier())) return;
+            beendeGang(g);
+        }
+    }
+    // Keeps the walk's iterator for others.
+    void beendeGang(Gang& g) const { parke(Stand{std::move(g.stand.iterator), g.stand.position}); }
+
     // The engine's data field of one value; mzi 0 when it stands outside an
     // MZI area.
     BaseIntrusivePtr<DataItemDataField> makeDataField(const tavik::plugin2::iface::IPrintIdentifier& id,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <list>
+#include <optional>
 #include <set>
 
 namespace tavik::host::engine {
@@ -307,8 +308,7 @@ void Lauf::laufdaten(Zeilen& out)
     }
 }
 
-template <class F>
-void Lauf::jeWert(const ptree& feld, F&& f)
+const std::string& Lauf::feldPfad(const ptree& feld)
 {
     const std::string nr = attribut(feld, "nr");
     auto it = pfade_.find(nr);
@@ -317,7 +317,13 @@ void Lauf::jeWert(const ptree& feld, F&& f)
         if (printDaten_ == nullptr || !printDaten_->findeFeldPfad(nr, pfad)) pfad.clear();
         it = pfade_.emplace(nr, pfad).first;
     }
-    service_->jeWert(it->second, f);
+    return it->second;
+}
+
+template <class F>
+void Lauf::jeWert(const ptree& feld, F&& f)
+{
+    service_->jeWert(feldPfad(feld), f);
 }
 
 void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
@@ -419,13 +425,36 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
 void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
                bool mitVorigem, Zeilen& out)
 {
-    // The line of a repeated field is its last index.
+    // The line of a repeated field is its last index. A field whose values
+    // come line after line (one list) is walked once, each line going on
+    // where the one before stopped; a field whose lines come again (lists
+    // of several occurrences) is walked again for each line.
+    const auto zeileVon = [&](const iface::IPrintIdentifier& id) {
+        return passt(id, usb, proUsb) && !id.getIndices().empty() ? std::optional<int32_t>(id.getIndices().back())
+                                                                   : std::nullopt;
+    };
+    struct Feld {
+        const ptree* knoten;
+        std::string pfad;
+        bool geordnet = true;
+        p2::DataSetServiceTavikDataImpl::Gang gang;
+    };
+    std::vector<Feld> felder;
     std::set<int32_t> zeilen;
-    for (const auto& [n, f] : m)
-        if (n == "feld")
-            jeWert(f, [&](const iface::IPrintIdentifier& id) {
-                if (passt(id, usb, proUsb) && !id.getIndices().empty()) zeilen.insert(id.getIndices().back());
-            });
+    for (const auto& [n, f] : m) {
+        if (n != "feld") continue;
+        Feld feld{&f, feldPfad(f), true, {}};
+        std::optional<int32_t> letzte;
+        service_->jeWert(feld.pfad, [&](const iface::IPrintIdentifier& id) {
+            const auto z = zeileVon(id);
+            if (!z) return;
+            zeilen.insert(*z);
+            if (letzte && *z < *letzte) feld.geordnet = false;
+            letzte = z;
+        });
+        feld.gang = service_->beginneGang(feld.pfad);
+        felder.push_back(std::move(feld));
+    }
     // With mitVorigem the first line's rows stay with the row before them.
     const std::size_t vorig = out.bindungsStand();
     if (mitVorigem) out.oeffneBindung(out.size(), out.size());
@@ -434,18 +463,28 @@ void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int3
         const std::size_t bindung = out.oeffneBindung(out.size() + 1);
         zustand_.pushContext(false);
         for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
-        for (const auto& [n, f] : m)
-            if (n == "feld")
-                jeWert(f, [&, &f = f](const iface::IPrintIdentifier& id) {
-                    if (passt(id, usb, proUsb) && !id.getIndices().empty() && id.getIndices().back() == z)
-                        feld(f, id, z, instanz, out);
+        for (Feld& f : felder) {
+            const auto drucke = [&](const iface::IPrintIdentifier& id) { feld(*f.knoten, id, z, instanz, out); };
+            if (f.geordnet) {
+                service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
+                    const auto zeile = zeileVon(id);
+                    if (zeile && *zeile > z) return false;
+                    if (zeile) drucke(id);
+                    return true;
                 });
+            } else {
+                service_->jeWert(f.pfad, [&](const iface::IPrintIdentifier& id) {
+                    if (zeileVon(id) == z) drucke(id);
+                });
+            }
+        }
         for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, z);
         zustand_.popContext();
         out.schliesseBindung(bindung);
         if (z == *zeilen.begin()) out.schliesseBindung(vorig);
     }
     out.schliesseBindung(vorig);
+    for (Feld& f : felder) service_->beendeGang(f.gang);
 }
 
 void Lauf::feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,

@@ -76,6 +76,10 @@ public:
     // The running data: forms, blocks, MZI areas and fields.
     void laufdaten(Zeilen& out);
 
+    // The path of the field the template's element names (empty where the
+    // number names none).
+    const std::string& feldPfad(const ptree& feld);
+
     // Calls f with the identifier of each value of the field, in identifier
     // order.
     template <class F>
