@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -295,7 +296,7 @@ public:
 
     // Calls f with the identifier of each value of the field path, in
     // identifier order; the identifier is valid while f runs. f may walk
-    // other fields.
+    // other fields. An f that answers a bool ends the walk with false.
     template <class F>
     void jeWert(const std::string& pfad, F&& f) const
     {
@@ -304,8 +305,16 @@ public:
         if (it == laeufe_.end()) return;
         for (const auto& [von, bis] : it->second) {
             Stand stand = iteratorBei(von);
-            for (; stand.position < bis && stand.iterator->hasNext(); ++stand.position, stand.iterator->next())
-                f(stand.iterator->getIdentifier());
+            for (; stand.position < bis && stand.iterator->hasNext(); ++stand.position, stand.iterator->next()) {
+                if constexpr (std::is_same_v<decltype(f(stand.iterator->getIdentifier())), bool>) {
+                    if (!f(stand.iterator->getIdentifier())) {
+                        parke(std::move(stand));
+                        return;
+                    }
+                } else {
+                    f(stand.iterator->getIdentifier());
+                }
+            }
             parke(std::move(stand));
         }
     }

@@ -338,11 +338,18 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
 {
     std::vector<const ptree*> felder;
     sammleFelder(v, felder);
-    std::set<int32_t> usbs;
-    for (const ptree* f : felder) jeWert(*f, [&](const iface::IPrintIdentifier& id) { usbs.insert(id.getUsb()); });
-    if (usbs.empty()) return;
     const bool proUsb = attribut(v, "untersachbereich") == "ja";
-    if (!proUsb) usbs = {INT32_MIN};
+    // Printed once where any field has a value, or once for each partner
+    // that has one.
+    std::set<int32_t> usbs;
+    for (const ptree* f : felder) {
+        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
+            usbs.insert(proUsb ? id.getUsb() : INT32_MIN);
+            return proUsb;
+        });
+        if (!proUsb && !usbs.empty()) break;
+    }
+    if (usbs.empty()) return;
     // Lives on the stack: the attendants get it by plain pointer only.
     p2::FormatTemplateInstanceAbstract instanz(attribut(v, "name"));
     for (int32_t usb : usbs) {
@@ -380,8 +387,13 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     std::vector<const ptree*> felder;
     sammleFelder(b, felder);
     bool daten = false;
-    for (const ptree* f : felder)
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) { daten = daten || passt(id, usb, proUsb); });
+    for (const ptree* f : felder) {
+        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
+            daten = passt(id, usb, proUsb);
+            return !daten;
+        });
+        if (daten) break;
+    }
     if (!daten) return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);

@@ -18,6 +18,8 @@ constexpr double kRandUnten = 12;
 // partners.
 constexpr std::size_t kBereiche = 32;
 constexpr std::size_t kKeine = static_cast<std::size_t>(-1);
+// The rows the plan lets come beyond one it misses before it goes on.
+constexpr std::size_t kVorrat = 32;
 
 // A row in the temporary file: its marks, then its cells.
 template <class T>
@@ -351,7 +353,9 @@ void Umbruch::planen()
         letzte_.reset();
         teil_.reset();
     } catch (const Mangel& m) {
-        wartetAuf_ = m.zeile;
+        // A break is looked for again once a few more rows than the one
+        // missing have come, not at every row.
+        wartetAuf_ = m.zeile + kVorrat;
     }
 }
 

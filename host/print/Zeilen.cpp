@@ -1,5 +1,7 @@
 #include "host/print/Zeilen.h"
 
+#include <algorithm>
+
 namespace tavik::host::engine {
 
 void Zeilen::push_back(PdfZeile zeile)
@@ -29,10 +31,11 @@ void Zeilen::abschliessen()
 
 void Zeilen::verwerfeBis(std::size_t k)
 {
-    while (basis_ < k && !zeilen_.empty()) {
-        zeilen_.pop_front();
-        ++basis_;
-    }
+    verworfen_ = std::max(verworfen_, std::min(k, size()));
+    const std::size_t weg = verworfen_ - basis_;
+    if (weg == 0 || 2 * weg < zeilen_.size()) return;
+    zeilen_.erase(zeilen_.begin(), zeilen_.begin() + static_cast<std::ptrdiff_t>(weg));
+    basis_ = verworfen_;
 }
 
 } // namespace tavik::host::engine

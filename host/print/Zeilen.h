@@ -3,7 +3,6 @@
 #include "host/print/PdfDokument.h"
 
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace tavik::host::engine {
@@ -61,8 +60,11 @@ private:
         std::size_t ab;
         std::size_t bis;
     };
-    std::deque<PdfZeile> zeilen_;
+    // The rows from basis_ on; those before verworfen_ are dropped, and
+    // removed once they are half of what is held.
+    std::vector<PdfZeile> zeilen_;
     std::size_t basis_ = 0;
+    std::size_t verworfen_ = 0;
     std::vector<Bindung> bindungen_;
     std::size_t neueSeite_ = kKeine;
     Leser* leser_ = nullptr;
