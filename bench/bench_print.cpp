@@ -180,6 +180,27 @@ void BM_PrintBesideCheckAll(benchmark::State& state)
 }
 BENCHMARK(BM_PrintBesideCheckAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Prints klein and then gross (ten times as much of something) in each
+// round, timing gross: "x_time" is the median of the rounds' ratios, near
+// 10 where the print is linear in it. Answers the pages of gross.
+int zehnfach(benchmark::State& state, const std::string& klein, const std::string& gross)
+{
+    std::vector<double> zeit;
+    int seiten = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(drucke(klein));
+        const auto b = Uhr::now();
+        seiten = drucke(gross);
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> k = b - a, g = c - b;
+        state.SetIterationTime(g.count());
+        zeit.push_back(g.count() / k.count());
+    }
+    state.counters["x_time"] = median(zeit);
+    return seiten;
+}
+
 // A declaration whose designation of one line holds an unbroken word of
 // the given length.
 std::string langesWort(std::size_t laenge)
@@ -196,18 +217,7 @@ void BM_PrintLongWordGrowth(benchmark::State& state)
     tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const auto laenge = static_cast<std::size_t>(state.range(0));
     const std::string klein = langesWort(laenge), gross = langesWort(10 * laenge);
-    std::vector<double> zeit;
-    for (auto _ : state) {
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(drucke(klein));
-        const auto b = Uhr::now();
-        benchmark::DoNotOptimize(drucke(gross));
-        const auto c = Uhr::now();
-        const std::chrono::duration<double> k = b - a, g = c - b;
-        state.SetIterationTime(g.count());
-        zeit.push_back(g.count() / k.count());
-    }
-    state.counters["x_time"] = median(zeit);
+    zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -218,20 +228,7 @@ void BM_PrintGrowth(benchmark::State& state)
     tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string klein = tavik::bench::generiertePartnerErklaerung(state.range(0));
     const std::string gross = tavik::bench::generiertePartnerErklaerung(10 * state.range(0));
-    std::vector<double> zeit;
-    int seiten = 0;
-    for (auto _ : state) {
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(drucke(klein));
-        const auto b = Uhr::now();
-        seiten = drucke(gross);
-        const auto c = Uhr::now();
-        const std::chrono::duration<double> k = b - a, g = c - b;
-        state.SetIterationTime(g.count());
-        zeit.push_back(g.count() / k.count());
-    }
-    state.counters["x_time"] = median(zeit);
-    state.counters["pages"] = seiten;
+    state.counters["pages"] = zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintGrowth)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -254,20 +251,7 @@ void BM_PrintLongListGrowth(benchmark::State& state)
     tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const auto zeilen = static_cast<int>(state.range(0));
     const std::string klein = langeListe(zeilen), gross = langeListe(10 * zeilen);
-    std::vector<double> zeit;
-    int seiten = 0;
-    for (auto _ : state) {
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(drucke(klein));
-        const auto b = Uhr::now();
-        seiten = drucke(gross);
-        const auto c = Uhr::now();
-        const std::chrono::duration<double> k = b - a, g = c - b;
-        state.SetIterationTime(g.count());
-        zeit.push_back(g.count() / k.count());
-    }
-    state.counters["x_time"] = median(zeit);
-    state.counters["pages"] = seiten;
+    state.counters["pages"] = zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintLongListGrowth)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
