@@ -8,7 +8,8 @@
 // partners 1 and 2. A second benchmark prints a declaration whose one text
 // value is a long unbroken word, at two lengths side by side ("x_time" for
 // ten times the length), and generated partnerships of 3,000 and 30,000
-// values side by side (ten times the values). The memory benchmarks print
+// values side by side (ten times the values), and one list of 1,000 and
+// 10,000 lines (a line per value). The memory benchmarks print
 // and check generated partnerships of about 100 to 3,000 pages through
 // tavik-host in child processes: the peak of the print beside the peak of
 // `check --all` of the same file ("x_peak"), and the time per page, which
@@ -179,6 +180,27 @@ void BM_PrintBesideCheckAll(benchmark::State& state)
 }
 BENCHMARK(BM_PrintBesideCheckAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Prints klein and then gross (ten times as much of something) in each
+// round, timing gross: "x_time" is the median of the rounds' ratios, near
+// 10 where the print is linear in it. Answers the pages of gross.
+int zehnfach(benchmark::State& state, const std::string& klein, const std::string& gross)
+{
+    std::vector<double> zeit;
+    int seiten = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(drucke(klein));
+        const auto b = Uhr::now();
+        seiten = drucke(gross);
+        const auto c = Uhr::now();
+        const std::chrono::duration<double> k = b - a, g = c - b;
+        state.SetIterationTime(g.count());
+        zeit.push_back(g.count() / k.count());
+    }
+    state.counters["x_time"] = median(zeit);
+    return seiten;
+}
+
 // A declaration whose designation of one line holds an unbroken word of
 // the given length.
 std::string langesWort(std::size_t laenge)
@@ -195,18 +217,7 @@ void BM_PrintLongWordGrowth(benchmark::State& state)
     tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const auto laenge = static_cast<std::size_t>(state.range(0));
     const std::string klein = langesWort(laenge), gross = langesWort(10 * laenge);
-    std::vector<double> zeit;
-    for (auto _ : state) {
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(drucke(klein));
-        const auto b = Uhr::now();
-        benchmark::DoNotOptimize(drucke(gross));
-        const auto c = Uhr::now();
-        const std::chrono::duration<double> k = b - a, g = c - b;
-        state.SetIterationTime(g.count());
-        zeit.push_back(g.count() / k.count());
-    }
-    state.counters["x_time"] = median(zeit);
+    zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -217,22 +228,32 @@ void BM_PrintGrowth(benchmark::State& state)
     tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
     const std::string klein = tavik::bench::generiertePartnerErklaerung(state.range(0));
     const std::string gross = tavik::bench::generiertePartnerErklaerung(10 * state.range(0));
-    std::vector<double> zeit;
-    int seiten = 0;
-    for (auto _ : state) {
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(drucke(klein));
-        const auto b = Uhr::now();
-        seiten = drucke(gross);
-        const auto c = Uhr::now();
-        const std::chrono::duration<double> k = b - a, g = c - b;
-        state.SetIterationTime(g.count());
-        zeit.push_back(g.count() / k.count());
-    }
-    state.counters["x_time"] = median(zeit);
-    state.counters["pages"] = seiten;
+    state.counters["pages"] = zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintGrowth)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One list of that many lines, each line a text and an amount.
+std::string langeListe(int zeilen)
+{
+    std::string felder;
+    for (int i = 1; i <= zeilen; ++i) {
+        const std::string index = std::to_string(i);
+        felder += "<Feld nr=\"6000202\" lfdNr=\"1\" index=\"" + index + "\" wert=\"Posten " + index + "\"/>\n";
+        felder += "<Feld nr=\"6000203\" lfdNr=\"1\" index=\"" + index + "\" wert=\"" + index + ",00\"/>\n";
+    }
+    return tavik::testing::erklaerung(felder);
+}
+
+// Ten times the lines of one list against ten times the time: near 10
+// when each line is found where the one before it ended.
+void BM_PrintLongListGrowth(benchmark::State& state)
+{
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
+    const auto zeilen = static_cast<int>(state.range(0));
+    const std::string klein = langeListe(zeilen), gross = langeListe(10 * zeilen);
+    state.counters["pages"] = zehnfach(state, klein, gross);
+}
+BENCHMARK(BM_PrintLongListGrowth)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The generated partnership of that many values, every text value made of
 // that many words (0: as generated), in a file of its own.

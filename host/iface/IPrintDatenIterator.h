@@ -16,7 +16,8 @@ public:
     virtual ~IPrintDatenIterator() = default;
     virtual bool hasNext() const = 0;
     virtual void next() = 0;
-    // Valid while the block lives.
+    // Valid until the iterator moves on or is deleted: a caller that needs
+    // an identifier longer keeps what it needs of it.
     virtual const IPrintIdentifier& getIdentifier() const = 0;
     virtual std::string getWert() const = 0;
 };

@@ -226,23 +226,47 @@ void DataSetServiceTavikDataImpl::lies() const
 {
     if (gelesen_ || printDaten_ == nullptr) return;
     gelesen_ = true;
-    // The identifiers belong to the block; the iterator is kept so that an
-    // implementation whose identifiers live in the iterator works too.
     std::unique_ptr<iface::IPrintDatenIterator> it(printDaten_->createIterator());
     std::pair<std::size_t, std::size_t>* lauf = nullptr;
     std::string name;
-    for (; it && it->hasNext(); it->next()) {
+    std::size_t position = 0;
+    for (; it && it->hasNext(); it->next(), ++position) {
         const iface::IPrintIdentifier& id = it->getIdentifier();
         if (lauf == nullptr || id.getName() != name) {
             name = id.getName();
             auto& laeufe = laeufe_[name];
-            laeufe.emplace_back(ids_.size(), ids_.size());
+            laeufe.emplace_back(position, position);
             lauf = &laeufe.back();
         }
-        ids_.push_back(&id);
         ++lauf->second;
     }
-    if (it) iteratoren_.push_back(std::move(it));
+}
+
+DataSetServiceTavikDataImpl::Stand DataSetServiceTavikDataImpl::iteratorBei(std::size_t position) const
+{
+    auto bester = geparkt_.end();
+    for (auto p = geparkt_.begin(); p != geparkt_.end(); ++p)
+        if (p->position <= position && (bester == geparkt_.end() || p->position > bester->position)) bester = p;
+    Stand stand;
+    if (bester != geparkt_.end()) {
+        stand = std::move(*bester);
+        geparkt_.erase(bester);
+    } else {
+        stand.iterator.reset(printDaten_->createIterator());
+    }
+    for (; stand.position < position && stand.iterator && stand.iterator->hasNext(); ++stand.position)
+        stand.iterator->next();
+    if (!stand.iterator) stand.position = static_cast<std::size_t>(-1);
+    return stand;
+}
+
+void DataSetServiceTavikDataImpl::parke(Stand stand) const
+{
+    // Enough for the fields of a few nested walks; the oldest goes first.
+    constexpr std::size_t kGeparkt = 8;
+    if (!stand.iterator || !stand.iterator->hasNext()) return;
+    if (geparkt_.size() >= kGeparkt) geparkt_.erase(geparkt_.begin());
+    geparkt_.push_back(std::move(stand));
 }
 
 BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const iface::IPrintIdentifier& id,

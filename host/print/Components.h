@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/print/BaseObject.h"
-#include "host/print/Stapel.h"
 #include "host/print/Variables.h"
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -295,35 +295,98 @@ public:
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
     // Calls f with the identifier of each value of the field path, in
-    // identifier order.
+    // identifier order; the identifier is valid while f runs. f may walk
+    // other fields. An f that answers a bool ends the walk with false.
     template <class F>
     void jeWert(const std::string& pfad, F&& f) const
     {
         lies();
         const auto it = laeufe_.find(pfad);
         if (it == laeufe_.end()) return;
-        for (const auto& [von, bis] : it->second)
-            for (std::size_t k = von; k < bis; ++k) f(*ids_[k]);
+        for (const auto& [von, bis] : it->second) {
+            Stand stand = iteratorBei(von);
+            for (; stand.position < bis && stand.iterator->hasNext(); ++stand.position, stand.iterator->next()) {
+                if constexpr (std::is_same_v<decltype(f(stand.iterator->getIdentifier())), bool>) {
+                    if (!f(stand.iterator->getIdentifier())) {
+                        parke(std::move(stand));
+                        return;
+                    }
+                } else {
+                    f(stand.iterator->getIdentifier());
+                }
+            }
+            parke(std::move(stand));
+        }
     }
+    // A walk of one field's values that goes on where it stopped.
+    struct Gang {
+        const std::vector<std::pair<std::size_t, std::size_t>>* laeufe = nullptr;
+        std::size_t lauf = 0;
+        struct {
+            std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
+            std::size_t position = 0;
+        } stand;
+    };
+    Gang beginneGang(const std::string& pfad) const
+    {
+        lies();
+        Gang g;
+        const auto it = laeufe_.find(pfad);
+        if (it != laeufe_.end()) g.laeufe = &it->second;
+        return g;
+    }
+    // Calls f with the identifier of each value from where the walk stands
+    // on, while f answers true; the value f answers false for is where the
+    // walk stands afterwards.
+    template <class F>
+    void gehe(Gang& g, F&& f) const
+    {
+        for (; g.laeufe != nullptr && g.lauf < g.laeufe->size(); ++g.lauf) {
+            const auto [von, bis] = (*g.laeufe)[g.lauf];
+            if (!g.stand.iterator) {
+                Stand s = iteratorBei(von);
+                g.stand.iterator = std::move(s.iterator);
+                g.stand.position = s.position;
+            }
+            for (; g.stand.position < bis && g.stand.iterator && g.stand.iterator->hasNext();
+                 ++g.stand.position, g.stand.iterator->next())
+                if (!f(g.stand.iterator->getIdentifier())) return;
+            beendeGang(g);
+        }
+    }
+    // Keeps the walk's iterator for others.
+    void beendeGang(Gang& g) const { parke(Stand{std::move(g.stand.iterator), g.stand.position}); }
+
     // The engine's data field of one value; mzi 0 when it stands outside an
     // MZI area.
     BaseIntrusivePtr<DataItemDataField> makeDataField(const tavik::plugin2::iface::IPrintIdentifier& id,
                                                       int32_t mzi) const;
 
 private:
-    // Reads the block's identifiers once.
+    // Reads where each field's values stand in the block, once.
     void lies() const;
+
+    // An iterator and the position it stands at.
+    struct Stand {
+        std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
+        std::size_t position = 0;
+    };
+    // An iterator at the position: a parked one that stands at or before
+    // it, moved on, else a new one.
+    Stand iteratorBei(std::size_t position) const;
+    // Keeps the iterator for a later walk from where it stands.
+    void parke(Stand stand) const;
 
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    // The identifiers of the block in identifier order (owned by the block,
-    // or by the iterator kept in iteratoren_), and by field path the runs
-    // [von, bis) of its values among them. A value is read when it is
-    // printed: the engine keeps no copy of the block's values.
-    mutable tavik::host::engine::Stapel<const tavik::plugin2::iface::IPrintIdentifier*> ids_;
+    // By field path the runs [von, bis) of its values among the block's
+    // values in identifier order. The engine keeps no identifier and no
+    // value: a value is read when it is printed, by an iterator moved to
+    // its run. A few iterators are parked where their last walk ended,
+    // which is where the next field in identifier order begins.
     mutable std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> laeufe_;
-    mutable std::vector<std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> iteratoren_;
+    mutable std::vector<Stand> geparkt_;
 };
 
 // The state of a running print: the global store, a stack of local
@@ -354,8 +417,30 @@ public:
     void removeGlobalVariables() { global_.reset(); }
 
 private:
+    using Kontexte = std::vector<std::pair<BaseIntrusivePtr<FormatStateVariables>, bool>>;
+
+public:
+    // The local contexts set aside for as long as the answer lives: the
+    // state holds the global store only meanwhile.
+    class Beiseite {
+    public:
+        explicit Beiseite(FormatState& zustand) : zustand_(zustand), kontexte_(std::move(zustand.kontexte_))
+        {
+            zustand.kontexte_.clear();
+        }
+        ~Beiseite() { zustand_.kontexte_ = std::move(kontexte_); }
+        Beiseite(const Beiseite&) = delete;
+        Beiseite& operator=(const Beiseite&) = delete;
+
+    private:
+        FormatState& zustand_;
+        Kontexte kontexte_;
+    };
+    [[nodiscard]] Beiseite legeKontexteBeiseite() { return Beiseite(*this); }
+
+private:
     BaseIntrusivePtr<FormatStateVariables> global_;
-    std::vector<std::pair<BaseIntrusivePtr<FormatStateVariables>, bool>> kontexte_;
+    Kontexte kontexte_;
     std::map<std::string, std::shared_ptr<PrintService>> services_;
     int nextContextId_ = 1;
 };

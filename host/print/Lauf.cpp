@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <list>
+#include <optional>
 #include <set>
 
 namespace tavik::host::engine {
@@ -241,22 +242,22 @@ void Lauf::inhalt(const ptree& node, Zeilen& out, int tiefe)
             PdfZeile z = neueZeile();
             z.linie = true;
             z.abstandVor = abstand(attribut(c, "abstand", "1"), 1);
-            out.push_back(z);
+            out.push_back(std::move(z));
         } else if (n == "leer") {
             PdfZeile z = neueZeile();
             z.abstandVor = abstand(attribut(c, "hoehe", "3"), 3);
             z.zellen.push_back(PdfZelle{});
-            out.push_back(z);
+            out.push_back(std::move(z));
         } else if (n == "vorlage") {
             vorlage(attribut(c, "name"), out, tiefe + 1);
         } else if (n == "zusammen") {
             // The group's rows stay on one page; with mitVorigem the
             // group stays with the row before it as well.
             const std::size_t anfang = out.size();
+            const bool mitVorigem = attribut(c, "mitVorigem") == "ja" && anfang > 0;
+            const std::size_t bindung = out.oeffneBindung(mitVorigem ? anfang : anfang + 1);
             inhalt(c, out, tiefe + 1);
-            if (out.size() == anfang) continue;
-            for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
-            if (attribut(c, "mitVorigem") == "ja" && anfang > 0) out[anfang - 1].mitNaechster = true;
+            out.schliesseBindung(bindung);
         }
     }
 }
@@ -307,8 +308,7 @@ void Lauf::laufdaten(Zeilen& out)
     }
 }
 
-template <class F>
-void Lauf::jeWert(const ptree& feld, F&& f)
+const std::string& Lauf::feldPfad(const ptree& feld)
 {
     const std::string nr = attribut(feld, "nr");
     auto it = pfade_.find(nr);
@@ -317,7 +317,13 @@ void Lauf::jeWert(const ptree& feld, F&& f)
         if (printDaten_ == nullptr || !printDaten_->findeFeldPfad(nr, pfad)) pfad.clear();
         it = pfade_.emplace(nr, pfad).first;
     }
-    service_->jeWert(it->second, f);
+    return it->second;
+}
+
+template <class F>
+void Lauf::jeWert(const ptree& feld, F&& f)
+{
+    service_->jeWert(feldPfad(feld), f);
 }
 
 void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
@@ -332,11 +338,18 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
 {
     std::vector<const ptree*> felder;
     sammleFelder(v, felder);
-    std::set<int32_t> usbs;
-    for (const ptree* f : felder) jeWert(*f, [&](const iface::IPrintIdentifier& id) { usbs.insert(id.getUsb()); });
-    if (usbs.empty()) return;
     const bool proUsb = attribut(v, "untersachbereich") == "ja";
-    if (!proUsb) usbs = {INT32_MIN};
+    // Printed once where any field has a value, or once for each partner
+    // that has one.
+    std::set<int32_t> usbs;
+    for (const ptree* f : felder) {
+        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
+            usbs.insert(proUsb ? id.getUsb() : INT32_MIN);
+            return proUsb;
+        });
+        if (!proUsb && !usbs.empty()) break;
+    }
+    if (usbs.empty()) return;
     // Lives on the stack: the attendants get it by plain pointer only.
     p2::FormatTemplateInstanceAbstract instanz(attribut(v, "name"));
     for (int32_t usb : usbs) {
@@ -351,11 +364,11 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
         aktuellerVordruck_ = static_cast<int>(instanzen_.size());
         if (const auto fort = v.get_child_optional("fortsetzung")) inhalt(*fort, eigene.fortsetzung, 0);
         instanzen_.push_back(std::move(eigene));
-        const std::size_t anfang = out.size();
+        if (attribut(v, "neueSeite") == "ja") out.neueSeiteBei(out.size());
         if (const auto kopf = v.get_child_optional("kopf")) inhalt(*kopf, out, 0);
         for (const auto& [n, b] : v)
             if (n == "block") block(b, instanz, usb, proUsb, out);
-        if (out.size() > anfang && attribut(v, "neueSeite") == "ja") out[anfang].neueSeite = true;
+        out.neueSeiteBei(Zeilen::kKeine);
         aktuellerVordruck_ = -1;
         if (proUsb)
             for (auto& a : attendants_) a->endUntersachbereich(&zustand_, &instanz, usb);
@@ -374,8 +387,13 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     std::vector<const ptree*> felder;
     sammleFelder(b, felder);
     bool daten = false;
-    for (const ptree* f : felder)
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) { daten = daten || passt(id, usb, proUsb); });
+    for (const ptree* f : felder) {
+        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
+            daten = passt(id, usb, proUsb);
+            return !daten;
+        });
+        if (daten) break;
+    }
     if (!daten) return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);
@@ -396,18 +414,18 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     for (const auto& [n, c] : b) {
         const std::size_t vorher = out.size();
         if (n == "feld") {
+            const std::string zeile = attribut(c, "vordruckzeile");
+            const std::size_t stand = out.bindungsStand();
+            if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out.oeffneBindung(vorher, vorher);
             jeWert(c, [&, &c = c](const iface::IPrintIdentifier& id) {
                 if (passt(id, usb, proUsb)) feld(c, id, 0, instanz, out);
             });
+            out.schliesseBindung(stand);
             // A field without a value leaves nothing between its neighbours.
             if (out.size() == vorher) continue;
-            const std::string zeile = attribut(c, "vordruckzeile");
-            if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out[vorher - 1].mitNaechster = true;
             zeileDavor = zeile;
         } else if (n == "mzi") {
-            const std::size_t ersteZeile = mzi(c, instanz, usb, proUsb, out);
-            if (out.size() > vorher && nachFeld == vorher && attribut(c, "mitVorigem") == "ja")
-                for (std::size_t k = vorher - 1; k + 1 < ersteZeile; ++k) out[k].mitNaechster = true;
+            mzi(c, instanz, usb, proUsb, nachFeld == vorher && attribut(c, "mitVorigem") == "ja", out);
         }
         nachFeld = n == "feld" && out.size() > vorher ? out.size() : std::string::npos;
     }
@@ -416,34 +434,69 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     zustand_.popContext();
 }
 
-std::size_t Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
-                      Zeilen& out)
+void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
+               bool mitVorigem, Zeilen& out)
 {
-    std::size_t ersteZeile = out.size();
-    // The line of a repeated field is its last index.
+    // The line of a repeated field is its last index. A field whose values
+    // come line after line (one list) is walked once, each line going on
+    // where the one before stopped; a field whose lines come again (lists
+    // of several occurrences) is walked again for each line.
+    const auto zeileVon = [&](const iface::IPrintIdentifier& id) {
+        return passt(id, usb, proUsb) && !id.getIndices().empty() ? std::optional<int32_t>(id.getIndices().back())
+                                                                   : std::nullopt;
+    };
+    struct Feld {
+        const ptree* knoten;
+        std::string pfad;
+        bool geordnet = true;
+        p2::DataSetServiceTavikDataImpl::Gang gang;
+    };
+    std::vector<Feld> felder;
     std::set<int32_t> zeilen;
-    for (const auto& [n, f] : m)
-        if (n == "feld")
-            jeWert(f, [&](const iface::IPrintIdentifier& id) {
-                if (passt(id, usb, proUsb) && !id.getIndices().empty()) zeilen.insert(id.getIndices().back());
-            });
+    for (const auto& [n, f] : m) {
+        if (n != "feld") continue;
+        Feld feld{&f, feldPfad(f), true, {}};
+        std::optional<int32_t> letzte;
+        service_->jeWert(feld.pfad, [&](const iface::IPrintIdentifier& id) {
+            const auto z = zeileVon(id);
+            if (!z) return;
+            zeilen.insert(*z);
+            if (letzte && *z < *letzte) feld.geordnet = false;
+            letzte = z;
+        });
+        feld.gang = service_->beginneGang(feld.pfad);
+        felder.push_back(std::move(feld));
+    }
+    // With mitVorigem the first line's rows stay with the row before them.
+    const std::size_t vorig = out.bindungsStand();
+    if (mitVorigem) out.oeffneBindung(out.size(), out.size());
     for (int32_t z : zeilen) {
         // The fields of one position stay together.
-        const std::size_t anfang = out.size();
+        const std::size_t bindung = out.oeffneBindung(out.size() + 1);
         zustand_.pushContext(false);
         for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
-        for (const auto& [n, f] : m)
-            if (n == "feld")
-                jeWert(f, [&, &f = f](const iface::IPrintIdentifier& id) {
-                    if (passt(id, usb, proUsb) && !id.getIndices().empty() && id.getIndices().back() == z)
-                        feld(f, id, z, instanz, out);
+        for (Feld& f : felder) {
+            const auto drucke = [&](const iface::IPrintIdentifier& id) { feld(*f.knoten, id, z, instanz, out); };
+            if (f.geordnet) {
+                service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
+                    const auto zeile = zeileVon(id);
+                    if (zeile && *zeile > z) return false;
+                    if (zeile) drucke(id);
+                    return true;
                 });
+            } else {
+                service_->jeWert(f.pfad, [&](const iface::IPrintIdentifier& id) {
+                    if (zeileVon(id) == z) drucke(id);
+                });
+            }
+        }
         for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, z);
         zustand_.popContext();
-        for (std::size_t k = anfang; k + 1 < out.size(); ++k) out[k].mitNaechster = true;
-        if (z == *zeilen.begin()) ersteZeile = out.size();
+        out.schliesseBindung(bindung);
+        if (z == *zeilen.begin()) out.schliesseBindung(vorig);
     }
-    return ersteZeile;
+    out.schliesseBindung(vorig);
+    for (Feld& f : felder) service_->beendeGang(f.gang);
 }
 
 void Lauf::feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
@@ -473,6 +526,16 @@ void Lauf::setLokal(const std::string& name, const std::string& value)
 Zeilen Lauf::seitenBereich(const std::string& element, int seite, int anzahl, int vordruck)
 {
     Zeilen out;
+    // Drawn while the run stands inside a form: the page's areas see the
+    // global store only, as after the run, and no field.
+    const auto beiseite = zustand_.legeKontexteBeiseite();
+    const p2::BaseIntrusivePtr<p2::DataField> feld = service_->getCurrentDataField();
+    service_->setCurrentDataField({});
+    struct Zurueck {
+        p2::DataSetServiceTavikDataImpl& service;
+        p2::BaseIntrusivePtr<p2::DataField> feld;
+        ~Zurueck() { service.setCurrentDataField(std::move(feld)); }
+    } zurueck{*service_, feld};
     zustand_.pushContext(false);
     setLokal("seite.nummer", std::to_string(seite));
     setLokal("seite.anzahl", std::to_string(anzahl));
@@ -497,16 +560,16 @@ void Lauf::abschnitt(const std::string& name, Zeilen& out)
 {
     for (const auto& [n, node] : wurzel_) {
         if (n != name) continue;
-        const std::size_t anfang = out.size();
         // With a kopftitel the section's rows are an instance of their own,
         // which names the pages they stand on.
         if (const auto kopftitel = node.get_optional<std::string>("<xmlattr>.kopftitel")) {
             aktuellerVordruck_ = static_cast<int>(instanzen_.size());
             instanzen_.push_back(Instanz{ersetze(*kopftitel), {}, {}});
         }
+        if (attribut(node, "neueSeite") == "ja") out.neueSeiteBei(out.size());
         inhalt(node, out, 0);
+        out.neueSeiteBei(Zeilen::kKeine);
         aktuellerVordruck_ = -1;
-        if (out.size() > anfang && attribut(node, "neueSeite") == "ja") out[anfang].neueSeite = true;
     }
 }
 

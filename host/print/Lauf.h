@@ -76,6 +76,10 @@ public:
     // The running data: forms, blocks, MZI areas and fields.
     void laufdaten(Zeilen& out);
 
+    // The path of the field the template's element names (empty where the
+    // number names none).
+    const std::string& feldPfad(const ptree& feld);
+
     // Calls f with the identifier of each value of the field, in identifier
     // order.
     template <class F>
@@ -89,8 +93,9 @@ public:
 
     void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
-    // Answers where the rows of its first line end in out.
-    std::size_t mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
+    // With mitVorigem the rows of its first line stay with the row before.
+    void mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, bool mitVorigem,
+             Zeilen& out);
 
     void feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);

@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -70,16 +71,29 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         for (const auto& e : g->getEntryInfoIterator())
             if (e->getName().rfind("export.", 0) == 0) ergebnis.variablen[e->getName()] = e->getText();
 
-        Zeilen fluss;
-        lauf.abschnitt("vorspann", fluss);
-        lauf.laufdaten(fluss);
-        lauf.abschnitt("abschluss", fluss);
+        // The running data, walked into a flow that a reader takes row by
+        // row.
+        const auto laufe = [&lauf](Zeilen& fluss) {
+            lauf.abschnitt("vorspann", fluss);
+            lauf.laufdaten(fluss);
+            lauf.abschnitt("abschluss", fluss);
+        };
 
         const std::string exportName = ergebnis.variablen.count("tavikprint.output.filename") != 0
                                            ? ergebnis.variablen["tavikprint.output.filename"]
                                            : std::string();
         const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         if (env != nullptr && env->isOhnePdfDatei() != 0) {
+            // Walked once, every row dropped as soon as it is done.
+            struct Verwerfen : Zeilen::Leser {
+                Zeilen* fluss = nullptr;
+                void weiter(std::size_t fertig, bool) override { fluss->verwerfeBis(fertig); }
+            } verwerfen;
+            Zeilen fluss;
+            verwerfen.fluss = &fluss;
+            fluss.setzeLeser(&verwerfen);
+            laufe(fluss);
+            fluss.abschliessen();
             p2::protokolliere(2, "Kein PDF angefordert: der Druck wird nur aufbereitet");
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
@@ -95,7 +109,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
-        const int anzahl = Umbruch(lauf, pdf, fluss).run();
+        const int anzahl =
+            Umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string()).run(laufe);
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {

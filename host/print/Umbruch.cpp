@@ -1,6 +1,12 @@
 #include "host/print/Umbruch.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace tavik::host::engine {
 
@@ -12,6 +18,110 @@ constexpr double kRandUnten = 12;
 // partners.
 constexpr std::size_t kBereiche = 32;
 constexpr std::size_t kKeine = static_cast<std::size_t>(-1);
+// The rows the plan lets come beyond one it misses before it goes on.
+constexpr std::size_t kVorrat = 32;
+
+// A row in the temporary file: its marks, then its cells.
+template <class T>
+bool schreibeWert(std::FILE* f, const T& wert)
+{
+    return std::fwrite(&wert, sizeof wert, 1, f) == 1;
+}
+
+template <class T>
+bool liesWert(std::FILE* f, T& wert)
+{
+    return std::fread(&wert, sizeof wert, 1, f) == 1;
+}
+
+bool schreibeText(std::FILE* f, const std::string& text)
+{
+    const uint64_t n = text.size();
+    return schreibeWert(f, n) && (n == 0 || std::fwrite(text.data(), 1, n, f) == n);
+}
+
+bool liesText(std::FILE* f, std::string& text)
+{
+    uint64_t n = 0;
+    if (!liesWert(f, n)) return false;
+    text.clear();
+    // Read in pieces: a length that a damaged file gives wrongly ends at
+    // the file's end, not in a huge allocation.
+    char stueck[4096];
+    while (n > 0) {
+        const std::size_t teil = static_cast<std::size_t>(std::min<uint64_t>(n, sizeof stueck));
+        if (std::fread(stueck, 1, teil, f) != teil) return false;
+        text.append(stueck, teil);
+        n -= teil;
+    }
+    return true;
+}
+
+bool schreibe(std::FILE* f, const PdfZeile& z)
+{
+    const uint8_t marken = uint8_t((z.linie ? 1 : 0) | (z.mitNaechster ? 2 : 0) | (z.neueSeite ? 4 : 0) |
+                                   (z.feldzeile ? 8 : 0) | (z.teilen ? 16 : 0));
+    const int32_t vordruck = z.vordruck, abschnitt = z.abschnitt;
+    const uint64_t zellen = z.zellen.size();
+    if (!schreibeWert(f, marken) || !schreibeWert(f, z.abstandVor) || !schreibeWert(f, vordruck) ||
+        !schreibeWert(f, abschnitt) || !schreibeWert(f, zellen))
+        return false;
+    for (const PdfZelle& c : z.zellen) {
+        const int32_t ausrichtung = c.ausrichtung;
+        if (!schreibeWert(f, c.x) || !schreibeWert(f, c.breite) || !schreibeWert(f, ausrichtung) ||
+            !schreibeText(f, c.schrift) || !schreibeText(f, c.text))
+            return false;
+    }
+    return true;
+}
+
+bool lies(std::FILE* f, PdfZeile& z)
+{
+    uint8_t marken = 0;
+    int32_t vordruck = 0, abschnitt = 0;
+    uint64_t zellen = 0;
+    z = PdfZeile{};
+    if (!liesWert(f, marken) || !liesWert(f, z.abstandVor) || !liesWert(f, vordruck) || !liesWert(f, abschnitt) ||
+        !liesWert(f, zellen))
+        return false;
+    z.linie = (marken & 1) != 0;
+    z.mitNaechster = (marken & 2) != 0;
+    z.neueSeite = (marken & 4) != 0;
+    z.feldzeile = (marken & 8) != 0;
+    z.teilen = (marken & 16) != 0;
+    z.vordruck = vordruck;
+    z.abschnitt = abschnitt;
+    for (uint64_t k = 0; k < zellen; ++k) {
+        PdfZelle c;
+        int32_t ausrichtung = 0;
+        if (!liesWert(f, c.x) || !liesWert(f, c.breite) || !liesWert(f, ausrichtung) || !liesText(f, c.schrift) ||
+            !liesText(f, c.text))
+            return false;
+        c.ausrichtung = ausrichtung == PdfZelle::RECHTS  ? PdfZelle::RECHTS
+                        : ausrichtung == PdfZelle::MITTE ? PdfZelle::MITTE
+                                                         : PdfZelle::LINKS;
+        z.zellen.push_back(std::move(c));
+    }
+    return true;
+}
+
+// A file without a name in the folder, for reading and writing: made
+// nameless where the file system can, else named at random and unlinked
+// at once.
+std::FILE* oeffneAblage(const std::string& ordner)
+{
+    const std::string pfad = ordner.empty() ? std::string(".") : ordner;
+    int fd = ::open(pfad.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string muster = pfad + "/.tavik-zeilen-XXXXXX";
+        fd = ::mkostemp(muster.data(), O_CLOEXEC);
+        if (fd >= 0) ::unlink(muster.c_str());
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (f == nullptr) ::close(fd);
+    return f;
+}
 
 std::string schluessel(const Zeilen& zeilen)
 {
@@ -31,49 +141,101 @@ std::string schluessel(const Zeilen& zeilen)
 
 } // namespace
 
-int Umbruch::run()
+Umbruch::Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner)
+    : lauf_(lauf), pdf_(pdf), ordner_(std::move(ordner))
 {
-    vorbereiten();
+}
+
+Umbruch::~Umbruch()
+{
+    if (ablage_ != nullptr) std::fclose(ablage_);
+}
+
+void Umbruch::beginnePlan(Zeilen& fluss)
+{
+    ablage_ = oeffneAblage(ordner_);
+    if (ablage_ == nullptr) throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") +
+                                             std::strerror(errno)};
+    fluss_ = &fluss;
+    fluss.setzeLeser(this);
     pdf_.nurMessen(true);
-    planen();
+}
+
+int Umbruch::schreibeSeiten()
+{
     pdf_.nurMessen(false);
-    schreiben();
+    letzte_.reset();
+    masse_.clear();
+    if (std::fflush(ablage_) != 0 || std::fseek(ablage_, 0, SEEK_SET) != 0)
+        throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") + std::strerror(errno)};
+    Zeilen fluss;
+    fluss_ = &fluss;
+    fluss.setzeLeser(this);
+    fertig_ = 0;
+    ende_ = false;
+    schreibt_ = true;
+    teil_.reset();
+    PdfZeile z;
+    for (std::size_t k = 0; k < ausgelagert_; ++k) {
+        if (!lies(ablage_, z)) throw LaufFehler{"Die abgelegten Zeilen des Drucks lassen sich nicht lesen"};
+        fluss.push_back(std::move(z));
+    }
+    fluss.abschliessen();
+    fluss_ = nullptr;
     return static_cast<int>(seiten_.size());
 }
 
-void Umbruch::vorbereiten()
+void Umbruch::lagereAus()
 {
-    const std::size_t n = fluss_.size();
-    // Before the first form a page is named after the first form.
-    ersterVordruck_ = -1;
-    for (std::size_t i = 0; i < n && ersterVordruck_ < 0; ++i) ersterVordruck_ = fluss_[i].vordruck;
-    vordruckStelle_ = 0;
-    vordruckZuletzt_ = ersterVordruck_;
-    masse_.clear();
-    massBasis_ = 0;
+    for (; ausgelagert_ < fertig_; ++ausgelagert_)
+        if (!schreibe(ablage_, fluss_->zeile(ausgelagert_)))
+            throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") + std::strerror(errno)};
+}
+
+void Umbruch::weiter(std::size_t fertig, bool ende)
+{
+    fertig_ = fertig;
+    ende_ = ende;
+    if (schreibt_) {
+        schreiben();
+        return;
+    }
+    // Set aside before the plan may drop them.
+    lagereAus();
+    if (ende_ || fertig_ > wartetAuf_) planen();
+}
+
+const PdfZeile& Umbruch::zeile(std::size_t k) const
+{
+    if (k >= fertig_ && !ende_) throw Mangel{k};
+    return fluss_->zeile(k);
+}
+
+bool Umbruch::hat(std::size_t k) const
+{
+    if (k < fertig_) return true;
+    if (!ende_) throw Mangel{k};
+    return false;
 }
 
 int Umbruch::vordruckBei(std::size_t k)
 {
-    // Asked for rows in rising order (the pages' first rows): the walk
-    // goes on from the last row asked for.
-    if (k + 1 < vordruckStelle_) {
-        vordruckStelle_ = 0;
-        vordruckZuletzt_ = ersterVordruck_;
+    for (; vordruckStelle_ <= k; ++vordruckStelle_) {
+        const int v = zeile(vordruckStelle_).vordruck;
+        if (v >= 0) vordruckZuletzt_ = v;
     }
-    for (; vordruckStelle_ <= k; ++vordruckStelle_)
-        if (fluss_[vordruckStelle_].vordruck >= 0) vordruckZuletzt_ = fluss_[vordruckStelle_].vordruck;
     return vordruckZuletzt_;
 }
 
 bool Umbruch::bindet(std::size_t k) const
 {
-    return fluss_[k].mitNaechster && k + 1 < fluss_.size() && !fluss_[k + 1].neueSeite;
+    return zeile(k).mitNaechster && hat(k + 1) && !zeile(k + 1).neueSeite;
 }
 
 bool Umbruch::gleicherAbschnitt(std::size_t a, std::size_t b) const
 {
-    return fluss_[a].abschnitt >= 0 && fluss_[a].abschnitt == fluss_[b].abschnitt;
+    const int abschnitt = zeile(a).abschnitt;
+    return abschnitt >= 0 && abschnitt == zeile(b).abschnitt;
 }
 
 Umbruch::Mass& Umbruch::mass(std::size_t k)
@@ -92,7 +254,7 @@ double Umbruch::hoehe(std::size_t k)
 {
     Mass& m = mass(k);
     if (m.hoehe < 0) {
-        letzte_ = pdf_.setze(fluss_.zeile(k));
+        letzte_ = pdf_.setze(zeile(k));
         letzteNr_ = k;
         m.hoehe = letzte_->hoehe();
         m.ersteZeile = letzte_->ersteZeile();
@@ -109,66 +271,92 @@ double Umbruch::ersteZeile(std::size_t k)
 std::unique_ptr<GesetzteZeile> Umbruch::gesetzt(std::size_t k)
 {
     if (letzte_ && letzteNr_ == k) return std::move(letzte_);
-    return pdf_.setze(fluss_.zeile(k));
+    return pdf_.setze(zeile(k));
 }
 
 void Umbruch::planen()
 {
-    const std::size_t n = fluss_.size();
-    seiten_.clear();
-    Seite erste;
-    erste.vordruck = n > 0 ? vordruckBei(0) : -1;
-    seiten_.push_back(erste);
-    beginneSeite(0, seiten_.back());
-    // The row that the page before ended in, continued at the top of this one.
-    std::unique_ptr<GesetzteZeile> teil;
-    std::size_t i = 0;
-    while (i < n) {
-        const Zeilen::Merkmale& zeile = fluss_[i];
-        // A page that holds only rows outside every form (the preamble)
-        // is the first form's own.
-        if (zeile.neueSeite && vordruckGezeichnet_ && !teil) {
-            umbrechen(i, false);
-            continue;
+    try {
+        if (!begonnen_) {
+            // Before the first form a page is named after the first form:
+            // the plan begins once the first form's row has come, or the
+            // flow has ended without one.
+            int erster = -1;
+            for (std::size_t k = 0; erster < 0 && hat(k); ++k) erster = zeile(k).vordruck;
+            ersterVordruck_ = erster;
+            vordruckStelle_ = 0;
+            vordruckZuletzt_ = ersterVordruck_;
+            Seite erste;
+            erste.vordruck = hat(0) ? vordruckBei(0) : -1;
+            seiten_.push_back(erste);
+            beginneSeite(0, seiten_.back());
+            begonnen_ = true;
         }
-        vordruckGezeichnet_ = vordruckGezeichnet_ || zeile.vordruck >= 0;
-        const double h = teil ? teil->hoehe() : hoehe(i);
-        if (y_ + h <= unten_ + 1e-6) {
-            y_ += h;
+        while (true) {
+            if (i_ >= fertig_) {
+                if (!ende_) {
+                    wartetAuf_ = i_;
+                    return;
+                }
+                break;
+            }
+            const PdfZeile& z0 = zeile(i_);
+            const bool neueSeite = z0.neueSeite;
+            // A page that holds only rows outside every form (the preamble)
+            // is the first form's own.
+            if (neueSeite && vordruckGezeichnet_ && !teil_) {
+                umbrechen(i_, false);
+                continue;
+            }
+            // Set once nothing below can stop this step and make it run again.
+            const bool gezeichnet = vordruckGezeichnet_ || z0.vordruck >= 0;
+            const double h = teil_ ? teil_->hoehe() : hoehe(i_);
+            if (y_ + h <= unten_ + 1e-6) {
+                vordruckGezeichnet_ = gezeichnet;
+                y_ += h;
+                leer_ = false;
+                teil_.reset();
+                ++i_;
+                continue;
+            }
+            if (!leer_) {
+                const std::size_t b = umbruchVor(i_);
+                const bool ganzWeiter = h <= koerper_ || y_ + ersteZeile(i_) > unten_;
+                vordruckGezeichnet_ = gezeichnet;
+                if (b != kKeine) {
+                    umbrechen(b, false);
+                    i_ = b;
+                    continue;
+                }
+                // Nowhere to break as the rows ask: a row that fits a page
+                // goes to the next one whole; a taller one fills this page.
+                if (ganzWeiter) {
+                    umbrechen(i_, false);
+                    continue;
+                }
+            }
+            vordruckGezeichnet_ = gezeichnet;
+            // On an empty page at least one line is drawn, so that a line
+            // taller than a page cannot hold the flow up.
+            std::unique_ptr<GesetzteZeile> z = teil_ ? std::move(teil_) : gesetzt(i_);
+            const double platz = leer_ ? std::max(unten_ - y_, z->ersteZeile()) : unten_ - y_;
+            y_ += pdf_.zeichne(*z, y_, platz);
             leer_ = false;
-            teil.reset();
-            ++i;
-            continue;
-        }
-        if (!leer_) {
-            const std::size_t b = umbruchVor(i);
-            if (b != kKeine) {
-                umbrechen(b, false);
-                i = b;
+            if (z->fertig()) {
+                ++i_;
                 continue;
             }
-            // Nowhere to break as the rows ask: a row that fits a page
-            // goes to the next one whole; a taller one fills this page.
-            if (h <= koerper_ || y_ + ersteZeile(i) > unten_) {
-                umbrechen(i, false);
-                continue;
-            }
+            umbrechen(i_, true, platz);
+            teil_ = std::move(z);
         }
-        // On an empty page at least one line is drawn, so that a line
-        // taller than a page cannot hold the flow up.
-        std::unique_ptr<GesetzteZeile> z = teil ? std::move(teil) : gesetzt(i);
-        const double platz = leer_ ? std::max(unten_ - y_, z->ersteZeile()) : unten_ - y_;
-        y_ += pdf_.zeichne(*z, y_, platz);
-        leer_ = false;
-        if (z->fertig()) {
-            ++i;
-            continue;
-        }
-        umbrechen(i, true, platz);
-        teil = std::move(z);
+        seiten_.back().ende = fertig_;
+        letzte_.reset();
+        teil_.reset();
+    } catch (const Mangel& m) {
+        // A break is looked for again once a few more rows than the one
+        // missing have come, not at every row.
+        wartetAuf_ = m.zeile + kVorrat;
     }
-    seiten_.back().ende = n;
-    letzte_.reset();
 }
 
 std::size_t Umbruch::umbruchVor(std::size_t i)
@@ -195,17 +383,17 @@ std::size_t Umbruch::umbruchVor(std::size_t i)
 bool Umbruch::darfUmbrechen(std::size_t b, std::size_t erste) const
 {
     if (bindet(b - 1)) return false;
-    const int a = fluss_[b].abschnitt;
-    if (a < 0 || fluss_[b - 1].abschnitt != a) return true;
+    const int a = zeile(b).abschnitt;
+    if (a < 0 || zeile(b - 1).abschnitt != a) return true;
     // The section's field rows on this page before b, and from b on; each
     // count stops at kMinZeilen.
     std::size_t davor = 0;
     for (std::size_t k = b; k > erste && davor < kMinZeilen && gleicherAbschnitt(k - 1, b); --k)
-        davor += fluss_[k - 1].feldzeile ? 1 : 0;
+        davor += zeile(k - 1).feldzeile ? 1 : 0;
     if (davor < kMinZeilen) return false;
     std::size_t danach = 0;
-    for (std::size_t k = b; k < fluss_.size() && danach < kMinZeilen && gleicherAbschnitt(k, b); ++k)
-        danach += fluss_[k].feldzeile ? 1 : 0;
+    for (std::size_t k = b; hat(k) && danach < kMinZeilen && gleicherAbschnitt(k, b); ++k)
+        danach += zeile(k).feldzeile ? 1 : 0;
     return danach >= kMinZeilen;
 }
 
@@ -223,17 +411,19 @@ void Umbruch::umbrechen(std::size_t erste, bool geteilt, double platz)
     }
     seiten_.push_back(seiteAb(erste, geteilt));
     beginneSeite(seiten_.size() - 1, seiten_.back());
+    // The new page asks no row before the one before it.
+    if (erste > 0) fluss_->verwerfeBis(erste - 1);
 }
 
 Umbruch::Seite Umbruch::seiteAb(std::size_t erste, bool geteilt)
 {
-    const Zeilen::Merkmale& z = fluss_[erste];
+    const PdfZeile& z = zeile(erste);
     Seite s;
     s.erste = erste;
     s.vordruck = vordruckBei(erste);
     // The page continues the form and the section of the row before.
-    const bool vordruck = z.vordruck >= 0 && erste > 0 && fluss_[erste - 1].vordruck == z.vordruck;
-    const bool abschnitt = z.abschnitt >= 0 && erste > 0 && fluss_[erste - 1].abschnitt == z.abschnitt;
+    const bool vordruck = z.vordruck >= 0 && erste > 0 && zeile(erste - 1).vordruck == z.vordruck;
+    const bool abschnitt = z.abschnitt >= 0 && erste > 0 && zeile(erste - 1).abschnitt == z.abschnitt;
     s.fortsetzung = geteilt || vordruck;
     s.abschnitt = geteilt || abschnitt ? z.abschnitt : -1;
     return s;
@@ -259,26 +449,31 @@ void Umbruch::beginneSeite(std::size_t nr, const Seite& s)
 void Umbruch::schreiben()
 {
     const int anzahl = static_cast<int>(seiten_.size());
-    std::unique_ptr<GesetzteZeile> teil;
-    for (std::size_t s = 0; s < seiten_.size(); ++s) {
-        const Seite& seite = seiten_[s];
-        if (s > 0) pdf_.neueSeite();
-        beginneSeite(s, seite);
-        for (std::size_t k = seite.erste; k < seite.ende; ++k) {
-            std::unique_ptr<GesetzteZeile> z = k == seite.erste && teil ? std::move(teil) : pdf_.setze(fluss_.zeile(k));
+    for (; seite_ < seiten_.size(); ++seite_) {
+        const Seite& seite = seiten_[seite_];
+        // The second walk yields what the first did; a page whose rows have
+        // not all come waits for them.
+        if (seite.ende > fertig_ && !ende_) return;
+        const std::size_t ende = std::min(seite.ende, fluss_->size());
+        if (seite_ > 0) pdf_.neueSeite();
+        beginneSeite(seite_, seite);
+        for (std::size_t k = seite.erste; k < ende; ++k) {
+            std::unique_ptr<GesetzteZeile> z =
+                k == seite.erste && teil_ ? std::move(teil_) : pdf_.setze(fluss_->zeile(k));
             if (seite.geteilt && k + 1 == seite.ende) {
                 pdf_.zeichne(*z, y_, seite.platz);
-                teil = std::move(z);
+                teil_ = std::move(z);
                 break;
             }
             y_ += pdf_.zeichne(*z, y_, z->hoehe());
         }
-        const int nr = static_cast<int>(s) + 1;
+        const int nr = static_cast<int>(seite_) + 1;
         zeichneBereich(bereich(lauf_.seitenBereich("seitenkopf", nr, anzahl, seite.vordruck)), kRandOben);
         // A footer is laid out once more with the real count, and then
         // given up: its text differs on every page.
         const GesetzterBereich fuss = setzeBereich(lauf_.seitenBereich("seitenfuss", nr, anzahl, seite.vordruck));
         zeichneBereich(fuss, PdfDokument::kHoehe - kRandUnten - fuss.hoehe);
+        if (seite_ + 1 < seiten_.size()) fluss_->verwerfeBis(seiten_[seite_ + 1].erste);
     }
 }
 

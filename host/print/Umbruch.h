@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,21 +19,34 @@ struct GesetzterBereich {
     double hoehe = 0;
 };
 
-// Lays out the flow on pages in two passes. The first measures each row
-// and plans the pages: a row that the page cannot hold whole continues on
-// the next one, rows bound to the next stay with it, a section leaves at
-// least kMinZeilen of its rows on each page it stands on (a short one
-// moves whole), forms marked for it start a page of their own, a
-// continued form repeats its head. The second lays the rows out again and
-// writes the pages one after the other, each with its header and footer,
-// the number of pages known: what a print holds at any time is the flow
-// and the page it writes, never the pages written.
-class Umbruch {
+// Lays out the flow on pages. While the run walks the running data, each
+// row is measured as it is done, the pages are planned, and the row is set
+// aside in a file beside the PDF that has no name, so that nothing is
+// left of it however the run ends: a row that the page cannot hold whole continues on the next one,
+// rows bound to the next stay with it, a section leaves at least
+// kMinZeilen of its rows on each page it stands on (a short one moves
+// whole), forms marked for it start a page of their own, a continued form
+// repeats its head. Then the rows are read back, and each page is laid out
+// again and written as soon as its rows are there, with its header and
+// footer, the number of pages known. What a print holds in memory is the
+// plan (a few numbers a page) and the rows of about a page, never the flow
+// or the pages written.
+class Umbruch : private Zeilen::Leser {
 public:
-    Umbruch(Lauf& lauf, PdfDokument& pdf, Zeilen& fluss) : lauf_(lauf), pdf_(pdf), fluss_(fluss) {}
+    // The rows are set aside in the folder ordner (the PDF's own).
+    Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner);
+    ~Umbruch() override;
 
-    // Answers the number of pages written.
-    int run();
+    // Calls lauf with the flow to fill; answers the number of pages written.
+    template <class F>
+    int run(F&& lauf)
+    {
+        Zeilen fluss;
+        beginnePlan(fluss);
+        lauf(fluss);
+        fluss.abschliessen();
+        return schreibeSeiten();
+    }
 
     // The field rows a section leaves on a page and carries onto the next
     // where it breaks.
@@ -53,10 +67,27 @@ private:
         int abschnitt = -1;
     };
 
-    // What the plan needs of each row, computed before the first page.
-    void vorbereiten();
+    // A row the plan asks for that the walk has not yet finished.
+    struct Mangel {
+        std::size_t zeile;
+    };
+
+    void beginnePlan(Zeilen& fluss);
+    // Reads the rows back and writes the pages.
+    int schreibeSeiten();
+    void weiter(std::size_t fertig, bool ende) override;
+    // Sets the done rows aside that are not yet.
+    void lagereAus();
+
+    // Plans as far as the finished rows reach.
     void planen();
+    // Writes the pages whose rows are all there.
     void schreiben();
+
+    // Row k, and whether there is one: a row the walk has not finished
+    // yet stops the plan until it has (Mangel).
+    const PdfZeile& zeile(std::size_t k) const;
+    bool hat(std::size_t k) const;
 
     // The height of row k laid out whole, and of its first line; measured
     // on first use.
@@ -76,7 +107,8 @@ private:
     // Whether rows a and b stand in one section (contiguous rows).
     bool gleicherAbschnitt(std::size_t a, std::size_t b) const;
     // The form instance that names the page row k begins: the last one at
-    // or before it, the first one before every form.
+    // or before it, the first one before every form. Asked for rows in
+    // rising order.
     int vordruckBei(std::size_t k);
 
     // Ends the plan's last page before row erste (after it when the row
@@ -109,7 +141,27 @@ private:
 
     Lauf& lauf_;
     PdfDokument& pdf_;
-    Zeilen& fluss_;
+    std::string ordner_;
+
+    // The flow of the walk under way; rows [0, fertig_) of it are done,
+    // all of them once ende_.
+    Zeilen* fluss_ = nullptr;
+    std::size_t fertig_ = 0;
+    bool ende_ = false;
+    bool schreibt_ = false;
+    // The rows set aside, and how many.
+    std::FILE* ablage_ = nullptr;
+    std::size_t ausgelagert_ = 0;
+
+    // The plan under way: begonnen once its first page is; the row it
+    // stands at, the row the page before ended in, continued at the top of
+    // this one; the row it waits for.
+    bool begonnen_ = false;
+    std::size_t i_ = 0;
+    std::unique_ptr<GesetzteZeile> teil_;
+    std::size_t wartetAuf_ = 0;
+    // The page being written, and the row it continues.
+    std::size_t seite_ = 0;
 
     // Nothing is kept by row but the heights of the page being planned:
     // what the plan asks of other rows it reads from the flow's marks,

@@ -55,11 +55,7 @@ protected:
     std::string ordner_;
 };
 
-// Not met yet, hence disabled: the flow of the whole declaration (about 90
-// bytes a value) and the identifiers that the print data keep for every
-// value walked (about 130 bytes a value) still grow with the declaration.
-// Run with --gtest_also_run_disabled_tests.
-TEST_F(DruckSpeicherCli, DISABLED_PrintStaysBesideTheCheckAtEverySize)
+TEST_F(DruckSpeicherCli, PrintStaysBesideTheCheckAtEverySize)
 {
     constexpr int kKlein = 15'000;
     constexpr int kGross = 45'000;

@@ -34,19 +34,19 @@ std::string ZOPDaten::getPfad(const kavronrules_48_0::IIdentifier* id) const
     return id == nullptr ? std::string() : getPfad(*id);
 }
 
-kavronrules_48_0::IDatenIterator* ZOPDaten::createIterator() const { return new ZOPDatenIterator(werte, 0, false); }
+kavronrules_48_0::IDatenIterator* ZOPDaten::createIterator() const { return new ZOPDatenIterator(werte, 0); }
 
 void ZOPDaten::addWert(const kavronrules_48_0::IIdentifier& id, std::string value) { werte.setzen(id, value); }
 
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDaten::createPrintDatenIterator() const
 {
-    return new ZOPDatenIterator(werte, 0, true);
+    return new ZOPDatenIterator(werte, 0);
 }
 
 tavik::plugin2::iface::IPrintDatenIterator*
 ZOPDaten::createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const
 {
-    return new ZOPDatenIterator(werte, werte.findeAb(id), true);
+    return new ZOPDatenIterator(werte, werte.findeAb(id));
 }
 
 void ZOPDaten::dump() const

@@ -2,8 +2,8 @@
 
 namespace tavik::zop2 {
 
-ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von, bool behalten)
-    : werte(&werte), position(von), behalten(behalten)
+ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von)
+    : werte(&werte), position(von)
 {
     werte.ordne();
 }
@@ -16,14 +16,6 @@ void ZOPDatenIterator::next() { ++position; }
 
 const ZOPIdentifier& ZOPDatenIterator::getIdentifier() const
 {
-    if (behalten) {
-        if (aktuellePosition != position) {
-            if (!behaltene) behaltene = std::make_unique<std::deque<ZOPIdentifier>>();
-            behaltene->push_back(werte->identifier(position));
-            aktuellePosition = position;
-        }
-        return behaltene->back();
-    }
     if (!aktuell) {
         aktuell.emplace(werte->identifier(position));
     } else if (aktuellePosition != position) {

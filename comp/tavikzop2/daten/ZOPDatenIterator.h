@@ -6,8 +6,6 @@
 #include "rules/iface/IDaten.h"
 
 #include <cstddef>
-#include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,13 +13,13 @@ namespace tavik::zop2 {
 
 // Iterates the field values of one block for the rule runtime and for the
 // print side; a ZOPIdentifier is both views' identifier. The block holds no
-// identifier objects, so the iterator makes them: for the rule runtime one,
-// valid until the next step; for the print side one per value, kept as long
-// as the iterator lives, since the print engine keeps them while it holds
-// the iterator. The block must outlive the iterator and stay unchanged.
+// identifier objects, so the iterator makes the current one when asked for
+// it, valid until the iterator moves on or is deleted: keeping one for
+// every value walked would cost more than the block's own record of it.
+// The block must outlive the iterator and stay unchanged.
 class ZOPDatenIterator : public kavronrules_48_0::IDatenIterator, public tavik::plugin2::iface::IPrintDatenIterator {
 public:
-    ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von, bool behalten);
+    ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von);
     ~ZOPDatenIterator() override;
 
     bool hasNext() const override;
@@ -39,13 +37,9 @@ public:
 private:
     const FeldwertSpeicher* werte;
     std::size_t position;
-    bool behalten;
     // The identifier of the current position, made when first asked for.
     mutable std::optional<ZOPIdentifier> aktuell;
     mutable std::size_t aktuellePosition = FeldwertSpeicher::KEINER;
-    // Made with the first identifier kept: a deque allocates when made, and
-    // most iterators keep none.
-    mutable std::unique_ptr<std::deque<ZOPIdentifier>> behaltene;
 };
 
 // The store an iterator walks, for a walk by name number: the block's own
