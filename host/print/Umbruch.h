@@ -20,17 +20,17 @@ struct GesetzterBereich {
 };
 
 // Lays out the flow on pages. While the run walks the running data, each
-// row is measured as it is done, the pages are planned, and the row is set
-// aside in a file beside the PDF that has no name, so that nothing is
-// left of it however the run ends: a row that the page cannot hold whole continues on the next one,
-// rows bound to the next stay with it, a section leaves at least
-// kMinZeilen of its rows on each page it stands on (a short one moves
-// whole), forms marked for it start a page of their own, a continued form
-// repeats its head. Then the rows are read back, and each page is laid out
-// again and written as soon as its rows are there, with its header and
-// footer, the number of pages known. What a print holds in memory is the
-// plan (a few numbers a page) and the rows of about a page, never the flow
-// or the pages written.
+// row is measured as soon as it is done and the pages are planned: a row
+// that the page cannot hold whole continues on the next one, rows bound to
+// the next stay with it, a section leaves at least kMinZeilen of its rows
+// on each page it stands on (a short one moves whole), forms marked for it
+// start a page of their own, a continued form repeats its head. Each done
+// row is set aside in a file beside the PDF that has no name, so that
+// nothing is left of it however the run ends. Then the rows are read back,
+// and each page is laid out again and written as soon as its rows are
+// there, with its header and footer, the number of pages known. What a
+// print holds in memory is the plan (a few numbers a page) and the rows of
+// about a page, never the flow or the pages written.
 class Umbruch : private Zeilen::Leser {
 public:
     // The rows are set aside in the folder ordner (the PDF's own).
@@ -160,7 +160,7 @@ private:
     std::size_t i_ = 0;
     std::unique_ptr<GesetzteZeile> teil_;
     std::size_t wartetAuf_ = 0;
-    // The page being written, and the row it continues.
+    // The page being written (the row it continues is teil_).
     std::size_t seite_ = 0;
 
     // Nothing is kept by row but the heights of the page being planned:
