@@ -318,14 +318,16 @@ public:
             parke(std::move(stand));
         }
     }
+    // An iterator and the position it stands at.
+    struct Stand {
+        std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
+        std::size_t position = 0;
+    };
     // A walk of one field's values that goes on where it stopped.
     struct Gang {
         const std::vector<std::pair<std::size_t, std::size_t>>* laeufe = nullptr;
         std::size_t lauf = 0;
-        struct {
-            std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
-            std::size_t position = 0;
-        } stand;
+        Stand stand;
     };
     Gang beginneGang(const std::string& pfad) const
     {
@@ -343,11 +345,7 @@ public:
     {
         for (; g.laeufe != nullptr && g.lauf < g.laeufe->size(); ++g.lauf) {
             const auto [von, bis] = (*g.laeufe)[g.lauf];
-            if (!g.stand.iterator) {
-                Stand s = iteratorBei(von);
-                g.stand.iterator = std::move(s.iterator);
-                g.stand.position = s.position;
-            }
+            if (!g.stand.iterator) g.stand = iteratorBei(von);
             for (; g.stand.position < bis && g.stand.iterator && g.stand.iterator->hasNext();
                  ++g.stand.position, g.stand.iterator->next())
                 if (!f(g.stand.iterator->getIdentifier())) return;
@@ -355,7 +353,7 @@ public:
         }
     }
     // Keeps the walk's iterator for others.
-    void beendeGang(Gang& g) const { parke(Stand{std::move(g.stand.iterator), g.stand.position}); }
+    void beendeGang(Gang& g) const { parke(std::move(g.stand)); }
 
     // The engine's data field of one value; mzi 0 when it stands outside an
     // MZI area.
@@ -366,11 +364,6 @@ private:
     // Reads where each field's values stand in the block, once.
     void lies() const;
 
-    // An iterator and the position it stands at.
-    struct Stand {
-        std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
-        std::size_t position = 0;
-    };
     // An iterator at the position: a parked one that stands at or before
     // it, moved on, else a new one.
     Stand iteratorBei(std::size_t position) const;
