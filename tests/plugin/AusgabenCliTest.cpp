@@ -30,12 +30,8 @@ const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
 // The name the print gives the PDF of the single sample.
 const std::string kDruckname = "2019_9198012345670.pdf";
 
-std::string q(const std::string& text)
-{
-    std::string ergebnis = "'";
-    for (char c : text) ergebnis += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return ergebnis + "'";
-}
+// A word of the commands below, quoted for the shell.
+const auto q = tavik::testing::inAnfuehrung;
 
 std::string ersetzt(std::string text, const std::string& von, const std::string& nach)
 {

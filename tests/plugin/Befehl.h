@@ -49,6 +49,14 @@ inline Ausgabe ausfuehren(const std::string& befehl)
     return a;
 }
 
+// The text as one word of the shell, in single quotes.
+inline std::string inAnfuehrung(const std::string& text)
+{
+    std::string ergebnis = "'";
+    for (char c : text) ergebnis += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return ergebnis + "'";
+}
+
 // tavik-host over the built plug-in with these arguments (already quoted as
 // the shell needs them); `stderr` is appended to the command.
 inline Ausgabe tavikHost(const std::string& argumente, const std::string& stderrZiel = "2>/dev/null")

@@ -20,12 +20,8 @@ using tavik::testing::kProgram;
 
 const std::string kEinzel = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
 
-std::string q(const std::string& text)
-{
-    std::string ergebnis = "'";
-    for (char c : text) ergebnis += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return ergebnis + "'";
-}
+// A word of the commands below, quoted for the shell.
+const auto q = tavik::testing::inAnfuehrung;
 
 class FehlergrundCli : public tavik::testing::CliMitOrdner {
 protected:

@@ -33,12 +33,8 @@ const std::string kEinzel = kBeispiele + "euer2019-einzel-eds.xml";
 
 using tavik::testing::kMitAdressSanitizer;
 
-std::string q(const std::string& text)
-{
-    std::string ergebnis = "'";
-    for (char c : text) ergebnis += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return ergebnis + "'";
-}
+// A word of the commands below, quoted for the shell.
+const auto q = tavik::testing::inAnfuehrung;
 
 class ZielCli : public tavik::testing::CliMitOrdner {
 protected:
