@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -20,20 +15,9 @@ namespace {
 using tavik::testing::grosseErklaerung;
 using tavik::testing::spitzeMiB;
 
-class DruckSpeicherCli : public ::testing::Test {
+class DruckSpeicherCli : public tavik::testing::SpeicherCli {
 protected:
-    void SetUp() override
-    {
-        if (const std::string warum = tavik::testing::speicherNichtMessbar(); !warum.empty()) {
-            GTEST_SKIP() << warum;
-        }
-        ordner_ = ::testing::TempDir() + "druck_speicher_" + std::to_string(::getpid()) + "/";
-        std::filesystem::create_directories(ordner_);
-    }
-    void TearDown() override
-    {
-        if (!ordner_.empty()) std::filesystem::remove_all(ordner_);
-    }
+    DruckSpeicherCli() : SpeicherCli("druck_speicher") {}
 
     // The peaks of check --all and of print of the declaration with
     // `anzahl` more values.
@@ -43,16 +27,13 @@ protected:
     };
     Spitzen messe(int anzahl)
     {
-        const std::string datei = ordner_ + "gross" + std::to_string(anzahl) + ".xml";
-        std::ofstream(datei, std::ios::binary) << grosseErklaerung(anzahl);
+        const std::string datei = this->datei("gross" + std::to_string(anzahl) + ".xml", grosseErklaerung(anzahl));
         Spitzen s;
         // The sample has one error finding: check ends with status 1.
         s.pruefung = spitzeMiB("--log-level 4 check --all '" + datei + "'", 1, 1);
-        s.druck = spitzeMiB("--log-level 4 print '" + datei + "' -o '" + ordner_ + "aus.pdf'", 0, 0);
+        s.druck = spitzeMiB("--log-level 4 print '" + datei + "' -o '" + pfad("aus.pdf") + "'", 0, 0);
         return s;
     }
-
-    std::string ordner_;
 };
 
 TEST_F(DruckSpeicherCli, PrintStaysBesideTheCheckAtEverySize)

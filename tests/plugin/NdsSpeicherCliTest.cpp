@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -17,37 +13,30 @@ namespace {
 using tavik::testing::grosseErklaerung;
 using tavik::testing::spitzeMiB;
 
-class NdsSpeicherCli : public ::testing::Test {
+class NdsSpeicherCli : public tavik::testing::SpeicherCli {
 protected:
+    NdsSpeicherCli() : SpeicherCli("nds_speicher") {}
     void SetUp() override
     {
-        if (const std::string warum = tavik::testing::speicherNichtMessbar(); !warum.empty()) {
-            GTEST_SKIP() << warum;
-        }
-        ordner_ = ::testing::TempDir() + "nds_speicher_" + std::to_string(::getpid()) + "/";
-        std::filesystem::create_directories(ordner_);
+        SpeicherCli::SetUp();
+        if (IsSkipped()) return;
         xml_ = grosseErklaerung(120'000);
         ASSERT_FALSE(xml_.empty());
-        std::ofstream(ordner_ + "gross.xml", std::ios::binary) << xml_;
-    }
-    void TearDown() override
-    {
-        if (!ordner_.empty()) std::filesystem::remove_all(ordner_);
+        datei("gross.xml", xml_);
     }
 
-    std::string ordner_;
     std::string xml_;
 };
 
 TEST_F(NdsSpeicherCli, WriteNdsKeepsTheMemoryInProportionWhereverTheBlockGoes)
 {
     const double eingabe = static_cast<double>(xml_.size()) / (1024.0 * 1024.0);
-    const std::string datei = "'" + ordner_ + "gross.xml'";
+    const std::string datei = "'" + pfad("gross.xml") + "'";
     const struct {
         const char* name;
         std::string argumente;
     } faelle[] = {
-        {"file", "write-nds " + datei + " -o '" + ordner_ + "aus.xml'"},
+        {"file", "write-nds " + datei + " -o '" + pfad("aus.xml") + "'"},
         {"standard output", "write-nds " + datei},
         {"JSON", "--json write-nds " + datei},
     };
@@ -62,11 +51,12 @@ TEST_F(NdsSpeicherCli, WriteNdsKeepsTheMemoryInProportionWhereverTheBlockGoes)
 // goes: the file, standard output and the JSON text hold the same bytes.
 TEST_F(NdsSpeicherCli, ThePiecesMakeTheWholeBlock)
 {
-    const std::string datei = "'" + ordner_ + "gross.xml'";
+    const std::string datei = "'" + pfad("gross.xml") + "'";
     const auto text = tavik::testing::tavikHost("--log-level 4 write-nds " + datei);
     ASSERT_EQ(text.status, 0);
-    ASSERT_EQ(tavik::testing::tavikHost("--log-level 4 write-nds " + datei + " -o '" + ordner_ + "aus.xml'").status, 0);
-    EXPECT_EQ(tavik::testing::lies(ordner_ + "aus.xml"), text.text);
+    ASSERT_EQ(tavik::testing::tavikHost("--log-level 4 write-nds " + datei + " -o '" + pfad("aus.xml") + "'").status,
+              0);
+    EXPECT_EQ(tavik::testing::lies(pfad("aus.xml")), text.text);
     const auto json = tavik::testing::tavikHost("--log-level 4 --json write-nds " + datei);
     ASSERT_EQ(json.status, 0);
     std::string erwartet;

@@ -51,6 +51,18 @@ inline double spitzeMiB(const std::string& argumente, int von, int bis)
     return s.status >= von && s.status <= bis ? s.mib : -1;
 }
 
+// A command-line test of memory peaks with a folder of its own, skipped
+// where the peak cannot be measured.
+class SpeicherCli : public CliMitOrdner {
+protected:
+    using CliMitOrdner::CliMitOrdner;
+    void SetUp() override
+    {
+        if (const std::string warum = speicherNichtMessbar(); !warum.empty()) GTEST_SKIP() << warum;
+        CliMitOrdner::SetUp();
+    }
+};
+
 // The single-owner sample with `anzahl` more values: the text and amount
 // of four list fields, line after line, running number after running
 // number.
