@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds build/ and runs the
 # command-line host's check on a sample declaration (or on the files given),
-# then prints each into a PDF in build/print/.
+# then prints each into a PDF in build/print/ named after the file
+# (a.xml gives build/print/a.pdf).
 #
 #   tools/run-main.sh [OPTION...] [FILE...]
 #
 # Every option of `tavik-host check` may stand among the files; each file is
-# checked with all of them, then printed with those the print takes. The
-# exit status is the highest of all runs (0 clean, 1 errors found, 2 a
-# failure).
+# checked with all of them, then printed with those the print takes, its
+# results after a line "file FILE". The exit status is the highest of all
+# runs (0 clean, 1 errors found, 2 a failure).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/build.sh" --profile "$root/build" >&2
@@ -17,6 +18,7 @@ host="$root/build/bin/tavik-host"
 files=()
 check_options=()
 print_options=()
+json=false
 while [ $# -gt 0 ]; do
   arg="$1"
   shift
@@ -37,6 +39,7 @@ while [ $# -gt 0 ]; do
     --nds | --authenticated | --test-case | --no-test-case | --json | --progress)
       check_options+=("$arg")
       print_options+=("$arg")
+      [ "$arg" != --json ] || json=true
       ;;
     # Any other option is check's alone (check refuses one it does not know).
     -?*) check_options+=("$arg") ;;
@@ -52,15 +55,35 @@ status=0
 note() {
   if [ "$1" -gt "$status" ]; then status=$1; fi
 }
+mkdir -p "$root/build/print"
+# Each file's PDF is named after the file, so that two declarations of one
+# tax number (whose prints choose the same name) keep a PDF each; a name
+# taken by an earlier file of this run gets a number.
+declare -A taken=()
 for file in "${files[@]}"; do
+  name="$(basename -- "$file")"
+  stem="${name%.xml}"
+  stem="${stem:-${name:-print}}"
+  pdf="$stem"
+  n=1
+  while [ -n "${taken[$pdf]+x}" ]; do
+    n=$((n + 1))
+    pdf="$stem-$n"
+  done
+  taken[$pdf]=1
+  # The file's results follow a line that names it (quoted as the shell
+  # would, so that no name can forge a line); with --json the line goes to
+  # stderr and standard output keeps one JSON object a line.
+  if [ "$json" = true ]; then
+    printf 'file %q\n' "$file" >&2
+  else
+    printf 'file %q\n' "$file"
+  fi
   rc=0
   "$host" check "${check_options[@]}" "$file" || rc=$?
   note "$rc"
-done
-mkdir -p "$root/build/print"
-for file in "${files[@]}"; do
   rc=0
-  "$host" print "${print_options[@]}" "$file" -o "$root/build/print/" || rc=$?
+  "$host" print "${print_options[@]}" "$file" -o "$root/build/print/$pdf.pdf" || rc=$?
   note "$rc"
 done
 exit "$status"

@@ -11,6 +11,15 @@ namespace {
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where the character that ends at `end` (> 0) begins: the well-formed
+// sequence that ends there, else the one byte before `end`.
+std::size_t characterStartBefore(const std::string& text, std::size_t end)
+{
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return utf8SequenceLength(text, start) == end - start ? start : end - 1;
+}
+
 std::string fillText(std::size_t length, std::size_t width, uint16_t fill)
 {
     std::string one;
@@ -108,22 +117,24 @@ std::string groupThousands(const std::string& text)
     }
     const std::size_t comma = text.rfind(',');
     const std::size_t integerEnd = comma == std::string::npos ? text.size() : comma;
-    // Built backwards, then turned round.
+    // Built backwards, then turned round. A group counts characters, so that
+    // no "." falls inside a sequence; for digits they are the bytes.
     std::string reversed;
     reversed.reserve(integerEnd + integerEnd / 3 + 1);
     int inGroup = 0;
-    for (std::size_t i = integerEnd; i-- > 0;) {
-        const char c = text[i];
-        if (isSign(c)) {
-            reversed.push_back(c);
+    for (std::size_t end = integerEnd; end > 0;) {
+        const std::size_t start = characterStartBefore(text, end);
+        if (isSign(text[start])) {
+            reversed.push_back(text[start]);
             break;
         }
         if (inGroup == 3) {
             reversed.push_back('.');
             inGroup = 0;
         }
-        reversed.push_back(c);
+        for (std::size_t i = end; i-- > start;) reversed.push_back(text[i]);
         ++inGroup;
+        end = start;
     }
     std::reverse(reversed.begin(), reversed.end());
     if (comma != std::string::npos) {

@@ -30,7 +30,9 @@ std::string zeroPadAbs(const std::string& text, std::size_t width);
 std::string zeroPadNumber(const std::string& text, std::size_t width);
 
 // A "." between the groups of three of the integer part: 1234567,89 gives
-// 1.234.567,89. A sign ends the integer part; bytes before it are dropped.
+// 1.234.567,89. A group counts characters, so a "." never falls inside a
+// UTF-8 sequence. A sign ends the integer part; what stands before it is
+// dropped.
 std::string groupThousands(const std::string& text);
 
 // An optional sign and one or more digits, blanks around them allowed.

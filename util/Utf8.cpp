@@ -489,4 +489,32 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
     return n;
 }
 
+namespace {
+
+// The length of the character at text[i]: its sequence, or the one byte
+// that starts none.
+std::size_t characterLength(std::string_view text, std::size_t i)
+{
+    const std::size_t n = utf8SequenceLength(text, i);
+    return n == 0 ? 1 : n;
+}
+
+} // namespace
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += characterLength(text, i)) ++count;
+    return count;
+}
+
+std::string characterSlice(std::string_view text, std::size_t from, std::size_t count)
+{
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < from && begin < text.size(); ++k) begin += characterLength(text, begin);
+    std::size_t end = begin;
+    for (std::size_t k = 0; k < count && end < text.size(); ++k) end += characterLength(text, end);
+    return std::string(text.substr(begin, end - begin));
+}
+
 } // namespace tavik::util

@@ -43,6 +43,15 @@ bool isValidUtf8(const std::string& text, std::size_t& position);
 // sequences too (a byte below 0x80 is one), or 0 for a byte that starts none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 
+// Characters as a reader sees them: each well-formed sequence is one, four
+// bytes too, and so is each byte that starts none. Unlike the slices
+// below, characterSlice hands back the bytes as they stand and never cuts
+// inside a sequence.
+std::size_t characterCount(std::string_view text);
+// The characters from the one at `from` (counted from 0) on, at most
+// `count` of them; empty when the text has no more than `from`.
+std::string characterSlice(std::string_view text, std::size_t from, std::size_t count = std::string::npos);
+
 // The number of code points; the number of bytes as soon as one unit does
 // not decode.
 std::size_t utf8Length(const std::string& text);

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace iface = tavik::plugin2::iface;
 using namespace tavik::host;
@@ -29,17 +30,33 @@ int main(int argc, char** argv)
         std::cerr << ::dlerror() << "\n";
         return 2;
     }
+    // Any symbol may be missing from what was loaded: say which, and why.
+    const auto warum = [] {
+        const char* text = ::dlerror();
+        return std::string(text != nullptr ? text : "its address is null");
+    };
     auto initialize = reinterpret_cast<iface::InitializeFunc>(::dlsym(plugin, "tavik_plugin2_initialize"));
+    if (initialize == nullptr) {
+        std::cerr << "no entry point tavik_plugin2_initialize: " << warum() << "\n";
+        return 2;
+    }
     Registry registry;
     const Registry::Eintragung* eintrag = nullptr;
-    if (initialize == nullptr || !initialize(registry) ||
-        (eintrag = registry.find(iface::kServiceTypeDataProcessing)) == nullptr) {
-        std::cerr << "no data processing service\n";
+    if (!initialize(registry) || (eintrag = registry.find(iface::kServiceTypeDataProcessing)) == nullptr) {
+        std::cerr << "the plug-in registers no data processing service\n";
         return 2;
     }
     // 2. The getter of the data processing service: the service owns the context.
     auto getter = reinterpret_cast<iface::GetDataProcessingServiceFunc>(::dlsym(plugin, eintrag->exportName.c_str()));
+    if (getter == nullptr) {
+        std::cerr << "no entry point " << eintrag->exportName << ": " << warum() << "\n";
+        return 2;
+    }
     std::unique_ptr<iface::IKavronDataProcessingService> service(getter(new StandInContext("mein-host")));
+    if (service == nullptr) {
+        std::cerr << eintrag->exportName << " gave no service\n";
+        return 2;
+    }
 
     // 3. Read the declaration, 4. check it.
     std::ifstream datei(argv[2], std::ios::binary);

@@ -62,7 +62,8 @@ void schuetzeEingaben(const Optionen& o, tavik::host::Settings& settings)
 }
 
 // The log file takes the lines from now on: a regular file that is none of
-// the run's inputs, opened without blocking.
+// the run's inputs, opened without blocking. From then on no output of the
+// run may stand in its place.
 void oeffneProtokolldatei(const std::string& pfad)
 {
     std::string grund = tavik::host::eingabeAmOrt(pfad);
@@ -76,6 +77,8 @@ void oeffneProtokolldatei(const std::string& pfad)
     if (!grund.empty()) {
         throw CliFehler{"cannot open the log file " + pfad + " (" + grund + ")"};
     }
+    // An output renamed over the log would take every line it held.
+    tavik::host::schuetzeEingabe(pfad, "the log file");
 }
 
 int run(const Optionen& o)

@@ -24,9 +24,9 @@ public:
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis = {});
 
 // Keeps a file that the run reads (its declaration, a settings file, the
-// print template, the tax data), so that no output of the run replaces it:
-// `was` names it in the refusal ("the declaration read"). A path that leads
-// to no file is not kept.
+// print template, the tax data) or that takes its log, so that no output of
+// the run replaces it: `was` names it in the refusal ("the declaration
+// read", "the log file"). A path that leads to no file is not kept.
 void schuetzeEingabe(const std::string& pfad, const std::string& was);
 // Why no output may stand at the path because it is a kept input (the same
 // file by device and inode, under any name or link): "it is the declaration

@@ -68,9 +68,10 @@ void Settings::changed() { stand_.store(naechsterStand.fetch_add(1), std::memory
 namespace {
 
 // A thread's last answer of getBool. Plain data, so that the thread-local
-// copy needs no guard on each access; and in the initial-exec model, as the
-// library is loaded with the program, so that reaching it is one load
-// instead of a call into the dynamic loader.
+// copy needs no guard on each access. Reached through a TLS descriptor
+// (host/CMakeLists.txt), which costs a load and an indirect call where the
+// library is loaded with the program and still lets a program load it with
+// dlopen.
 struct LetzteAntwort {
     static constexpr std::size_t kNameMax = 64;
     const void* settings;
@@ -127,7 +128,7 @@ struct LetzteAntwort {
     }
 };
 
-thread_local LetzteAntwort letzteAntwort __attribute__((tls_model("initial-exec"))) = {};
+thread_local LetzteAntwort letzteAntwort = {};
 
 } // namespace
 

@@ -96,10 +96,8 @@ std::optional<bool> StandInHost::abgeschaltetLaut(int id)
         bool brauchbar = false;
         uint64_t maske = 0;
     };
-    // Asked at every log line: in the initial-exec model, as the settings'
-    // kept answer, so that reaching it is one load instead of a call into
-    // the dynamic loader.
-    thread_local Gelesen gelesen __attribute__((tls_model("initial-exec")));
+    // Asked at every log line: reached as the settings' kept answer is.
+    thread_local Gelesen gelesen;
     if (!imMasken(id)) {
         return std::nullopt;
     }

@@ -63,16 +63,47 @@ class Hauptlauf(unittest.TestCase):
         druck = self.pfad('build/print') + '/'
         self.assertEqual(aufrufe, [
             ['check', '--field', '6000019', '--set', 'host.print.fusstext=Fuss', EINZEL],
+            ['print', '--set', 'host.print.fusstext=Fuss', EINZEL, '-o', druck + 'euer2019-einzel-eds.pdf'],
             ['check', '--field', '6000019', '--set', 'host.print.fusstext=Fuss', GESELLSCHAFT],
-            ['print', '--set', 'host.print.fusstext=Fuss', EINZEL, '-o', druck],
-            ['print', '--set', 'host.print.fusstext=Fuss', GESELLSCHAFT, '-o', druck],
+            ['print', '--set', 'host.print.fusstext=Fuss', GESELLSCHAFT, '-o', druck + 'euer2019-gesellschaft-eds.pdf'],
         ], lauf.stderr)
-        # Two checks and two prints, each with its result.
-        self.assertEqual(re.findall(r'^(?:check )?code \d+', lauf.stdout, re.M),
-                         ['code 0', 'code 0', 'code 0', 'check code 610001002', 'code 0', 'check code 0'], lauf.stdout)
-        self.assertEqual(len(os.listdir(self.pfad('build/print'))), 2)
+        # Each file named, then its check and its print, each with its result.
+        self.assertEqual(re.findall(r'^(?:file \S+|(?:check )?code \d+)', lauf.stdout, re.M),
+                         ['file ' + EINZEL, 'code 0', 'code 0', 'check code 610001002',
+                          'file ' + GESELLSCHAFT, 'code 0', 'code 0', 'check code 0'], lauf.stdout)
+        self.assertEqual(sorted(os.listdir(self.pfad('build/print'))),
+                         ['euer2019-einzel-eds.pdf', 'euer2019-gesellschaft-eds.pdf'])
         # The partial check of 6000019 finds nothing in either file.
         self.assertEqual(lauf.returncode, 0, lauf.stdout + lauf.stderr)
+
+    def test_jede_datei_behaelt_ihr_pdf(self):
+        # Two declarations of one tax number, whose prints choose the same
+        # name, and a third of the same file name in another folder: three
+        # PDFs, each named before its results.
+        os.makedirs(self.pfad('zweite'))
+        kopie = 'zweite/euer2019-einzel-eds.xml'
+        shutil.copy(self.pfad(EINZEL), self.pfad(kopie))
+        shutil.copy(self.pfad(EINZEL), self.pfad('zweite/neu & "x".xml'))
+        lauf, aufrufe = self.lauf(EINZEL, kopie, 'zweite/neu & "x".xml')
+        druck = self.pfad('build/print') + '/'
+        self.assertEqual([a[-1] for a in aufrufe if a[0] == 'print'],
+                         [druck + 'euer2019-einzel-eds.pdf', druck + 'euer2019-einzel-eds-2.pdf',
+                          druck + 'neu & "x".pdf'])
+        self.assertEqual(sorted(os.listdir(self.pfad('build/print'))),
+                         ['euer2019-einzel-eds-2.pdf', 'euer2019-einzel-eds.pdf', 'neu & "x".pdf'])
+        self.assertEqual(re.findall(r'^(?:file .*|PDF \S+)', lauf.stdout, re.M),
+                         ['file ' + EINZEL, 'PDF ' + druck + 'euer2019-einzel-eds.pdf',
+                          'file ' + kopie, 'PDF ' + druck + 'euer2019-einzel-eds-2.pdf',
+                          'file zweite/neu\\ \\&\\ \\"x\\".xml', 'PDF ' + druck + 'neu'], lauf.stdout)
+        self.assertEqual(lauf.returncode, 1, lauf.stdout + lauf.stderr)
+
+    def test_ein_name_faelscht_keine_zeile(self):
+        # A line end in a file's name stands quoted in the line that names it.
+        name = 'a\ncode 0.xml'
+        shutil.copy(self.pfad(EINZEL), self.pfad(name))
+        lauf, _ = self.lauf(name)
+        self.assertIn("file $'a\\ncode 0.xml'\n", lauf.stdout)
+        self.assertNotIn('\ncode 0.xml', lauf.stdout)
 
     def test_der_schlechteste_ausgang_zaehlt(self):
         # The single owner's sample has an error finding (600044), the
@@ -88,10 +119,14 @@ class Hauptlauf(unittest.TestCase):
         beispiel = self.pfad(EINZEL)
         self.assertEqual(aufrufe, [
             ['check', '--json', '--all', beispiel],
-            ['print', '--json', beispiel, '-o', self.pfad('build/print') + '/'],
+            ['print', '--json', beispiel, '-o', self.pfad('build/print') + '/euer2019-einzel-eds.pdf'],
         ])
         self.assertEqual(lauf.returncode, 1, lauf.stdout + lauf.stderr)
         self.assertIn('"code":610001002', lauf.stdout)
+        # With --json the file is named on stderr: standard output holds one
+        # JSON object a line.
+        self.assertEqual([zeile[0] for zeile in lauf.stdout.splitlines()], ['{', '{'], lauf.stdout)
+        self.assertIn('file ' + beispiel + '\n', lauf.stderr)
 
     def test_option_ohne_wert(self):
         lauf = subprocess.run([self.pfad('tools/run-main.sh'), EINZEL, '--field'], cwd=self.ordner,

@@ -128,9 +128,14 @@ TEST(Fortschrittsanzeige, ATerminalShowsOneLineThatGoesAtTheEnd)
     anzeige.melde(30, 4, 4);
     EXPECT_EQ(strom.bildschirm(), (std::vector<std::string>{"[WARNING] Zeile", ""}));
 
-    // A longer line left no rest behind the shorter one that followed.
-    anzeige.melde(30, 0, 1);
-    EXPECT_EQ(strom.bildschirm().back(), "checking 0%");
+    // A shorter line drawn over a longer one, with no wipe between them (an
+    // operation of another kind takes its turn on the line), leaves no
+    // rest of the longer one behind it.
+    anzeige.melde(30, 1, 4);
+    EXPECT_EQ(strom.bildschirm().back(), "checking 25% (data block 2 of 4)");
+    anzeige.melde(10, 1, 2);
+    EXPECT_EQ(strom.bildschirm().back(), "reading 50%");
+    anzeige.beende();
 
     Strom gross;
     Fortschrittsanzeige lesen(gross.datei(), Form::Zeile, kSofort);

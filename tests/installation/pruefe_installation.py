@@ -3,7 +3,8 @@
 another folder and checks that it runs there on its own: every installed
 program and library finds ours relative to itself, tavik-host loads the
 installed plug-in by default, and the host of examples/host/, built against
-the installed package, checks the sample.
+the installed package, checks the sample and names a symbol that is
+missing.
 
 usage: pruefe_installation.py --build DIR --source DIR --cxx COMPILER
                               [--generator NAME] [--launcher PROGRAM]
@@ -115,6 +116,26 @@ def main():
         r = lauf([mein, plugin, beispiel], env=env, cwd=tmp)
         if r.returncode != 1 or r.stdout.splitlines()[:1] != [ERWARTET] or '600044' not in r.stdout:
             return fehler('mein-host: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
+        # What a symbol that is missing gives mein-host: the name and the
+        # loader's reason, exit status 2. The host library has no entry
+        # point; a plug-in of its own registers a getter it does not export.
+        ohne = os.path.join(tmp, 'ohne-getter.cpp')
+        with open(ohne, 'w') as f:
+            f.write('#include "host/iface/PluginRegistry.h"\n'
+                    'extern "C" __attribute__((visibility("default"))) bool\n'
+                    'tavik_plugin2_initialize(tavik::plugin2::iface::PluginRegistry& r)\n'
+                    '{ return r.registerService(2, "nirgends_exportiert", "X", {}) || true; }\n')
+        ohneSo = os.path.join(tmp, 'libohne-getter.so')
+        r = lauf([a.cxx, '-std=c++20', '-shared', '-fPIC', '-I', os.path.join(baum, 'include', 'tavikeuer2019'),
+                  *a.flags.split(), ohne, '-o', ohneSo], env=env)
+        if r.returncode != 0:
+            return fehler('the plug-in without a getter: ' + r.stdout + r.stderr)
+        hostbibliothek = next(b for b in bins if os.path.basename(b) == 'libtavikhost.so')
+        for bibliothek, meldung in ((hostbibliothek, 'no entry point tavik_plugin2_initialize: '),
+                                    (ohneSo, 'no entry point nirgends_exportiert: ')):
+            r = lauf([mein, bibliothek, beispiel], env=env, cwd=tmp)
+            if r.returncode != 2 or meldung not in r.stderr or 'undefined symbol' not in r.stderr:
+                return fehler('mein-host %s: exit %d\n%s%s' % (bibliothek, r.returncode, r.stdout, r.stderr))
     print('ok')
     return 0
 

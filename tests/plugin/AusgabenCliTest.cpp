@@ -1,8 +1,9 @@
 // What tavik-host does with its outputs against a hostile sender and a
 // careless caller: a delivered text cannot forge a line of the result, no
-// output (the print's own choice of name, the log file) replaces an input,
-// a log file that could block or an empty option value is refused, and a
-// run whose write check probes the target leaves another run's file alone.
+// output (the print's own choice of name, the log file) replaces an input or
+// the log, a log file that could block or an empty option value is refused,
+// and a run whose write check probes the target leaves another run's file
+// alone.
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,52 @@ TEST_F(AusgabenCli, NoOutputReplacesAnInput)
         EXPECT_TRUE(temporaere().empty());
         std::filesystem::remove(eingabe);
     }
+}
+
+// Nor does an output replace the log file, which would take every line it
+// held: as OUT, under another spelling or a hard link, as the print's own
+// name in the current folder or in OUT/, and as write-nds's name in OUT/.
+// Each is refused, and the log keeps its lines and stays the same file.
+TEST_F(AusgabenCli, NoOutputReplacesTheLogFile)
+{
+    std::filesystem::create_directory(ordner / "d");
+    const struct {
+        std::string log;
+        std::string befehl;
+        std::string ziel;
+    } faelle[] = {
+        {"L.pdf", "print " + q(kEinzel) + " -o L.pdf", "L.pdf"},
+        {"L.pdf", "print " + q(kEinzel) + " -o ./d/../L.pdf", "./d/../L.pdf"},
+        {"L.xml", "write-nds " + q(kEinzel) + " -o L.xml", "L.xml"},
+        {kDruckname, "print " + q(kEinzel), kDruckname},
+        {"d/" + kDruckname, "print " + q(kEinzel) + " -o d/", "d/" + kDruckname},
+        {"d/euer2019-einzel-eds.xml", "write-nds " + q(kEinzel) + " -o d/", "d/euer2019-einzel-eds.xml"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.befehl);
+        const std::string log = datei(fall.log, "[WARNING] eine Zeile davor\n");
+        struct stat vorher {};
+        ASSERT_EQ(::stat(log.c_str(), &vorher), 0);
+        const Ausgabe a = host("--log-file " + q(fall.log) + " " + fall.befehl);
+        EXPECT_EQ(a.status, 2) << a.text;
+        EXPECT_NE(a.text.find("cannot write " + fall.ziel + " (it is the log file; name another file)\n"),
+                  std::string::npos)
+            << a.text;
+        EXPECT_EQ(lies(log).rfind("[WARNING] eine Zeile davor\n", 0), 0u) << lies(log);
+        struct stat nachher {};
+        ASSERT_EQ(::stat(log.c_str(), &nachher), 0);
+        EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+        EXPECT_TRUE(temporaere().empty());
+        std::filesystem::remove(log);
+    }
+    // A hard link to the log is the log.
+    const std::string log = datei("l.txt", "[WARNING] eine Zeile davor\n");
+    std::filesystem::create_hard_link(log, pfad("verweis.pdf"));
+    const Ausgabe a = host("--log-file l.txt print " + q(kEinzel) + " -o verweis.pdf");
+    EXPECT_EQ(a.status, 2) << a.text;
+    EXPECT_NE(a.text.find("cannot write verweis.pdf (it is the log file; name another file)\n"), std::string::npos)
+        << a.text;
+    EXPECT_EQ(lies(log), "[WARNING] eine Zeile davor\n");
 }
 
 // A log file that is no regular file is refused at once, a FIFO without

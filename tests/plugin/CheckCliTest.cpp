@@ -65,3 +65,57 @@ TEST(CheckCli, HeaderDataGiveTheirDeliveryErrorsAndAreEnriched)
         EXPECT_NE(a.text.find("\"teleNummer\":\""), std::string::npos) << a.text;
     }
 }
+
+namespace {
+
+class CheckMitOrdner : public tavik::testing::CliMitOrdner {
+protected:
+    CheckMitOrdner() : CliMitOrdner("check-cli") {}
+};
+
+std::string ersetzt(std::string text, const std::string& von, const std::string& nach)
+{
+    const auto stelle = text.find(von);
+    EXPECT_NE(stelle, std::string::npos) << von;
+    if (stelle != std::string::npos) text.replace(stelle, von.size(), nach);
+    return text;
+}
+
+} // namespace
+
+// The recipient's codes as they occur: a kind other than "F" and "L" stops
+// the chain with 610001869, the kind "L" is delivery error 10422; under a
+// tax number a recipient other than its first four characters is delivery
+// error 10010, and only one equal to them, or any under an order key, that
+// the tax data do not know stops the chain with 610001038.
+TEST_F(CheckMitOrdner, TheRecipientGivesItsCodesAsTheyOccur)
+{
+    const std::string empfaenger = "<Empfaenger id=\"F\">9198</Empfaenger>";
+    const struct {
+        const char* datei;
+        std::string empfaenger;
+        std::string stNr;
+        std::string erwartet;
+    } faelle[] = {
+        {"gueltig-eds.xml", "<Empfaenger id=\"L\">9198</Empfaenger>", "",
+         "\"code\":610001002,\"nutzdatenblock\":true,\"deliveryErrors\":[{\"code\":10422,"},
+        {"gueltig-eds.xml", "<Empfaenger id=\"X\">9198</Empfaenger>", "", "\"code\":610001869,"},
+        {"gueltig-eds.xml", "<Empfaenger id=\"f\">9198</Empfaenger>", "", "\"code\":610001869,"},
+        {"gueltig-eds.xml", "<Empfaenger>9198</Empfaenger>", "", "\"code\":610001869,"},
+        {"gueltig-eds.xml", "<Empfaenger id=\"X\"></Empfaenger>", "",
+         "\"code\":610001002,\"nutzdatenblock\":true,\"deliveryErrors\":[{\"code\":10422,"},
+        {"gueltig-eds.xml", "<Empfaenger id=\"F\">9999</Empfaenger>", "",
+         "\"code\":610001002,\"nutzdatenblock\":true,\"deliveryErrors\":[{\"code\":10010,"},
+        {"gueltig-eds.xml", "<Empfaenger id=\"F\">9999</Empfaenger>", "<StNr>9999012345670</StNr>",
+         "\"code\":610001038,"},
+        {"neuaufnahme-eds.xml", "<Empfaenger id=\"F\">9999</Empfaenger>", "", "\"code\":610001038,"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.empfaenger + " " + fall.stNr);
+        std::string xml = ersetzt(tavik::testing::lies(kDaten + fall.datei), empfaenger, fall.empfaenger);
+        if (!fall.stNr.empty()) xml = ersetzt(xml, "<StNr>9198012345670</StNr>", fall.stNr);
+        const Ausgabe a =
+            tavik::testing::tavikHost("--json check " + tavik::testing::inAnfuehrung(datei("d.xml", xml)));
+        EXPECT_EQ(a.text.rfind("{" + fall.erwartet, 0), 0u) << a.text;
+    }
+}

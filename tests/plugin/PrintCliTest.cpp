@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -214,4 +215,54 @@ TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
                           " does not exist)"),
               std::string::npos)
         << a.text;
+}
+
+// Delivered text that is no number where the print cuts by characters: the
+// short form of the period and an amount field's cell, cut and grouped by
+// characters, never inside a UTF-8 sequence, so that the text layout gets
+// well-formed text and the cell holds every character.
+TEST(PrintCli, DeliveredTextIsNeverCutInsideACharacter)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    const std::string beispiel = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
+    const struct {
+        const char* von;
+        const char* nach;
+        std::string variable; // in the JSON output
+        std::string text;     // in the PDF
+    } cases[] = {
+        {"<Zeitraum>2019</Zeitraum>",
+         "<Zeitraum>A\xF0\x9F\x98\x80"
+         "B</Zeitraum>",
+         "\"export.meta.veranlagungszeitraum.kurzform\":\"B\"", ""},
+        {"<Zeitraum>2019</Zeitraum>",
+         "<Zeitraum>2\xC3\xA4"
+         "19</Zeitraum>",
+         "\"export.meta.veranlagungszeitraum.kurzform\":\"19\"", ""},
+        {"nr=\"6001701\" lfdNr=\"1\" index=\"1\" wert=\"850,00\"",
+         "nr=\"6001701\" lfdNr=\"1\" index=\"1\" wert=\"Größe ÄÖÜß\"", "", "Gr.öße. ÄÖ,Üß"},
+        {"nr=\"6001701\" lfdNr=\"1\" index=\"1\" wert=\"850,00\"",
+         "nr=\"6001701\" lfdNr=\"1\" index=\"1\" wert=\"€€€€€\"", "", "€€€,€€"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nach);
+        Ordner o;
+        std::string xml = beispiel;
+        const auto stelle = xml.find(c.von);
+        ASSERT_NE(stelle, std::string::npos);
+        std::ofstream(o.datei("d.xml"), std::ios::binary) << xml.replace(stelle, std::strlen(c.von), c.nach);
+        const Ausgabe a = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print -o '" +
+                                                     o.datei("aus.pdf") + "' '" + o.datei("d.xml") + "' 2>'" +
+                                                     o.datei("stderr") + "'");
+        EXPECT_EQ(a.status, 0) << a.text;
+        const std::string fehler = tavik::testing::lies(o.datei("stderr"));
+        EXPECT_EQ(fehler.find("Invalid UTF-8"), std::string::npos) << fehler;
+        if (!c.variable.empty()) {
+            EXPECT_NE(a.text.find(c.variable), std::string::npos) << a.text;
+        }
+        if (!c.text.empty()) {
+            const Ausgabe text = ausfuehren("pdftotext '" + o.datei("aus.pdf") + "' -");
+            EXPECT_NE(text.text.find(c.text), std::string::npos) << text.text;
+        }
+    }
 }

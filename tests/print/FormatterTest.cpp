@@ -74,6 +74,23 @@ TEST(Formatter, NumbersAmountsAndAreas)
         {"Zahl", "123456", "ha/a/m", 0, "12/34/56"},
         {"Zahl", "12345", "ha/a/m", 0, "1/23/45"},
         {"Zahl", "7", "ha/a/m", 0, "0/00/07"},
+        // Text where a number belongs is cut and grouped by characters,
+        // never inside a sequence; the cents are the last two of them.
+        {"GeldBetragMitCent", "Größe ÄÖÜß", "", 2, "Gr.öße. ÄÖ,Üß"},
+        {"GeldBetragMitCent", "€€€€€", "", 2, "€€€,€€"},
+        {"GeldBetragMitCent", "€", "", 2, ",€"},
+        {"GeldBetragMitCent",
+         "12\xF0\x9F\x98\x80"
+         "45",
+         "", 2, "12\xF0\x9F\x98\x80,45"},
+        {"GeldBetragOhneCent", "äöüäöü", "", 0, "äöü.äöü"},
+        {"Zahl", "äöüß", "ha/a/m", 0, "0/äö/üß"},
+        {"Zahl",
+         "1\xF0\x9F\x98\x80"
+         "345",
+         "ha/a/m", 0,
+         "1/\xF0\x9F\x98\x80"
+         "3/45"},
     };
     for (const auto& c : cases) {
         const Ergebnis e = formatiere(c.feldformat, werte(c.wert, c.format, c.stellen));
@@ -155,6 +172,10 @@ TEST(Formatter, DatesByPattern)
         // Too short for the pattern: printed as stored, never thrown out.
         {"TTMM", "3", "3", "3"},
         {"JJJJMMTT", "20191", "20191", "20191"},
+        // Positions count characters: no piece ends inside a sequence.
+        {"TTMM", "aä12", "aä.12.", ""},
+        {"JJJJMMTT", "2019ä2ö1", "ö1.ä2.2019", ""},
+        {"JJJJMMTT", "äöüäö", "äöüäö", ""},
     };
     for (const auto& c : cases) {
         DataItemDataField::Werte w = werte(c.wert);

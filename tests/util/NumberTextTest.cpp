@@ -79,6 +79,15 @@ TEST(NumberText, GroupThousands)
         {"ab-1234", "-1.234"},
         {",5", ",5"},
         {"1000,", "1.000,"},
+        // A group counts characters: no "." inside a sequence.
+        {"Größe ÄÖ,Üß", "Gr.öße. ÄÖ,Üß"},
+        {"€€€€", "€.€€€"},
+        {"1\xF0\x9F\x98\x80"
+         "23",
+         "1.\xF0\x9F\x98\x80"
+         "23"},
+        {"-ä123", "-ä.123"},
+        {"\x80\x80\x80\x80", "\x80.\x80\x80\x80"},
     };
     expectAll(cases, groupThousands);
 }

@@ -169,6 +169,37 @@ TEST(Utf8, LengthsAndSlices)
     EXPECT_EQ(utf8Right("xa\xFF", 2), "a\xEF\xBF\xBF");
 }
 
+// Characters as a reader sees them: four bytes are one, a stray byte is
+// one, and a slice is the bytes as they stand, never cut inside a sequence.
+TEST(Utf8, CharacterCountAndSlice)
+{
+    const struct {
+        std::string text;
+        std::size_t zeichen;
+        std::size_t von, anzahl;
+        std::string stueck;
+    } faelle[] = {
+        {"2019", 4, 2, 2, "19"},
+        {"A" + kEmoji + "B", 3, 2, 2, "B"},
+        {"A" + kEmoji + "B", 3, 1, 1, kEmoji},
+        {"2ä19", 4, 2, 2, "19"},
+        {"20ä9", 4, 2, 2, "ä9"},
+        {"Größe", 5, 0, 3, "Grö"},
+        {"ab", 2, 2, 2, ""},
+        {"ab", 2, 5, 1, ""},
+        {"", 0, 0, 2, ""},
+        {"a\xFF\xC3"
+         "b",
+         4, 1, 2, "\xFF\xC3"},
+        {"x\xE2\x82", 3, 1, 9, "\xE2\x82"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(characterCount(f.text), f.zeichen) << f.text;
+        EXPECT_EQ(characterSlice(f.text, f.von, f.anzahl), f.stueck) << f.text << " " << f.von << " " << f.anzahl;
+    }
+    EXPECT_EQ(characterSlice("Größe", 2), "öße");
+}
+
 TEST(Utf8, CutLeftAndRight)
 {
     std::string text = "1234";

@@ -197,8 +197,8 @@ void ErklVorbereitung::exportMitwirkungTelefon(const std::shared_ptr<DataSetServ
 void ErklVorbereitung::exportVeranlagungszeitraumKurzform(const std::string& zeitraum, SimplyTypedMap* exp)
 {
     exp->setStringVariable("export.meta.veranlagungszeitraum", zeitraum);
-    exp->setStringVariable("export.meta.veranlagungszeitraum.kurzform",
-                           zeitraum.size() > 2 ? zeitraum.substr(2, 2) : std::string());
+    // Characters, not bytes: a cut inside a sequence would print as nothing.
+    exp->setStringVariable("export.meta.veranlagungszeitraum.kurzform", tavik::util::characterSlice(zeitraum, 2, 2));
 }
 
 void ErklVorbereitung::exportDateiname(iface::ProcessingEnvironment* env, const tavik::zop2::ZOPErklDaten& erkl,

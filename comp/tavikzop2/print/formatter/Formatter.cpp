@@ -9,17 +9,19 @@
 #include "util/TextFunctions.h"
 #include "util/Utf8.h"
 
+#include <algorithm>
+
 namespace tavik::print2::businesslogic::formatter {
 
 using tavik::zop2::writeLog;
 
 namespace {
 
-// value[a..a+n), cut short at the end; empty when a lies past the end.
-std::string teil(const std::string& v, std::size_t a, std::size_t n)
-{
-    return a > v.size() ? std::string() : v.substr(a, n);
-}
+// The characters a to a+n of the value, cut short at the end; empty when
+// a lies past the end. Positions count characters, never bytes, so that no
+// piece ends inside a UTF-8 sequence; for the digits of a date they are the
+// bytes.
+std::string teil(const std::string& v, std::size_t a, std::size_t n) { return tavik::util::characterSlice(v, a, n); }
 
 std::string variable(FieldContext& c, int scope, const std::string& name)
 {
@@ -60,9 +62,11 @@ std::string DefaultFormatter::format(FieldContext& c, std::string* kz) const
 
 std::string ZahlFormatter::formatFlaeche(const std::string& wert)
 {
-    const std::string v = tavik::util::padLeft(wert, 5, '0');
-    const std::size_t n = v.size();
-    return v.substr(0, n - 4) + "/" + v.substr(n - 4, 2) + "/" + v.substr(n - 2);
+    // Padded and cut by characters, a sequence of four bytes counting as one.
+    const std::size_t zeichen = tavik::util::characterCount(wert);
+    const std::string v = zeichen < 5 ? std::string(5 - zeichen, '0') + wert : wert;
+    const std::size_t n = std::max<std::size_t>(zeichen, 5);
+    return teil(v, 0, n - 4) + "/" + teil(v, n - 4, 2) + "/" + teil(v, n - 2, 2);
 }
 
 std::string ZahlFormatter::ersetzeDezimalpunkt(const std::string& wert)
@@ -79,8 +83,11 @@ std::string ZahlFormatter::ergaenzeCent(const std::string& v)
     default: break;
     }
     if (v.find(',') != std::string::npos) return v;
-    const std::size_t zeichen = tavik::util::utf8Length(v);
-    return tavik::util::utf8Left(v, zeichen - 2) + "," + tavik::util::utf8Right(v, 2);
+    // The last two characters are the cents: a text of three bytes or more
+    // but fewer characters keeps every one of them after the comma.
+    const std::size_t zeichen = tavik::util::characterCount(v);
+    const std::size_t vorn = zeichen > 2 ? zeichen - 2 : 0;
+    return teil(v, 0, vorn) + "," + teil(v, vorn, 2);
 }
 
 std::string ZahlFormatter::format(FieldContext& c, std::string* kz) const
@@ -140,12 +147,12 @@ std::string DatumFormatter::format(FieldContext& c, std::string* kz) const
     if (muster == "MM") {
         gedruckt = wert + "." + c.veranlagungszeitraum;
         kennzahl = gedruckt;
-    } else if (muster == "TTMM" && wert.size() >= 2) {
+    } else if (muster == "TTMM" && tavik::util::characterCount(wert) >= 2) {
         gedruckt = teil(wert, 0, 2) + "." + teil(wert, 2, 2) + ".";
         kennzahl.clear();
     } else if (muster == "TT.MM.") {
         gedruckt = wert + c.veranlagungszeitraum;
-    } else if (muster == "JJJJMMTT" && wert.size() >= 6) {
+    } else if (muster == "JJJJMMTT" && tavik::util::characterCount(wert) >= 6) {
         gedruckt = teil(wert, 6, 2) + "." + teil(wert, 4, 2) + "." + teil(wert, 0, 4);
         kennzahl.clear();
     }
