@@ -205,7 +205,6 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
     }
     writeLog(2, "Beginne PDF-Erstellung von ", n, " Nutzdatenbloecken");
     iface::KeyValueList kv(infos.begin(), infos.end());
-    std::size_t nichtZugeordnet = 0;
     for (std::size_t i = 0; i < n; ++i) {
         ZOPDaten* block = liste->at(i);
         iface::ProcessingEnvironment* env = request->getEnvironment();
@@ -236,21 +235,16 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
             return static_cast<uint32_t>(ergebnis);
         }
         // Fields whose partner number could not be read stand in no
-        // partner's annex; the paper lists them, and the print does not
-        // answer as if everything had been placed.
+        // partner's annex; the paper lists them, and the check has reported
+        // each of them. The print itself has succeeded.
         if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(block);
             erkl != nullptr && !erkl->getFelderOhneUsb().empty()) {
             const auto& [id, usb] = *erkl->getFelderOhneUsb().begin();
-            writeLog(4, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
+            writeLog(3, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
                      " Felder ohne lesbaren Untersachbereich (das erste: '$" + erkl->getPfad(id) + "@" + usb +
                          "$') stehen in keinem Beteiligten, nur in der Liste der nicht gedruckten Felder");
-            nichtZugeordnet += erkl->getFelderOhneUsb().size();
         }
         writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
-    }
-    if (nichtZugeordnet > 0) {
-        writeLog(2, "Beende PDF-Erstellung: ", nichtZugeordnet, " Felder nicht zugeordnet");
-        return code::kFehlerGemeldet;
     }
     writeLog(2, "Beende PDF-Erstellung: Keine Fehler");
     return 0;

@@ -56,9 +56,9 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
 
 // Prints every data block of the request through the host's print engine:
 // 0, the first code an engine run answered, or 610001001 when the request
-// holds no data blocks of this plug-in or a run threw. When every block
-// printed but a block holds fields whose partner number could not be read
-// (listed on its paper, not in a partner's annex): 610001002.
+// holds no data blocks of this plug-in or a run threw. Fields whose partner
+// number could not be read stand on the block's paper, in the list of what
+// no partner's annex holds; the print answers 0 all the same.
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::ProcessingRequest* request,
                         tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
                         tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,
