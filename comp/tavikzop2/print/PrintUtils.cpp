@@ -118,13 +118,20 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
         writeLog(4, "Factory fuer Tavik-Einstellungen koennen nicht instanziiert werden");
     else
         settings = factory(context);
+    return getPageDescription(context, settings, daten, gepackt, entpackt, vorlage);
+}
+
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::SettingsService* settings,
+                        const unsigned char* daten, uint64_t gepackt, uint64_t entpackt, std::string& vorlage)
+{
+    namespace iface = tavik::plugin2::iface;
+    vorlage.clear();
     if (settings == nullptr) {
         writeLog(4, "Kann Objekt fuer Tavik-Einstellungen nicht instanziieren");
     } else {
-        // 1 is the host's answer for a setting that is not there: the normal
-        // case, which leads to the embedded template without a complaint.
-        const uint32_t antwort = settings->getString(kPluginEinstellungDruckvorlage, vorlage);
-        if (antwort != 0 && antwort != iface::SettingsService::kNichtGesetzt)
+        // Any answer but 0 says that the setting could not be read; the
+        // text that is there decides what follows all the same.
+        if (settings->getString(kPluginEinstellungDruckvorlage, vorlage) != 0)
             writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
         if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {
             // A path: only the content of a readable file may become the

@@ -15,6 +15,7 @@ class HostContext;
 class HostServices;
 class PrintEngine;
 class ProcessingRequest;
+class SettingsService;
 } // namespace tavik::plugin2::iface
 
 namespace tavik::print2 {
@@ -53,6 +54,10 @@ inline constexpr const char* kPluginEinstellungDruckvorlage = tavik::plugin2::if
 // readable file or when the embedded template does not unpack.
 bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten, uint64_t gepackt,
                         uint64_t entpackt, std::string& vorlage);
+// The same with the host's settings object as its factory gave it (null
+// when it gave none).
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::SettingsService* settings,
+                        const unsigned char* daten, uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
 
 // Prints every data block of the request through the host's print engine:
 // 0, the first code an engine run answered, or 610001001 when the request
