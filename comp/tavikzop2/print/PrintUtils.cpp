@@ -11,6 +11,7 @@
 #include "host/iface/ProcessingRequest.h"
 #include "util/Path.h"
 #include "util/TavikException.h"
+#include "util/Utf8.h"
 
 #include <zlib.h>
 
@@ -52,17 +53,30 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket)
 std::string sichererPdfDateiname(const std::string& stamm)
 {
     std::string name;
-    name.reserve(stamm.size() + 4);
-    for (std::size_t i = 0; i < stamm.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(stamm[i]);
-        const bool sicher = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                            (c == '-' && !name.empty());
-        name += sicher ? static_cast<char>(c) : '_';
-        // The continuation bytes of a UTF-8 sequence belong to its "_".
-        if (c >= 0xC0)
-            while (i + 1 < stamm.size() && (static_cast<unsigned char>(stamm[i + 1]) & 0xC0) == 0x80) ++i;
+    name.reserve(stamm.size() + 5);
+    for (std::size_t i = 0; i < stamm.size();) {
+        const auto c = static_cast<unsigned char>(stamm[i]);
+        const std::size_t n = tavik::util::utf8SequenceLength(stamm, i);
+        // A control character of either range (C1 is U+0080 to U+009F, two
+        // bytes from C2 80), or a byte that starts no character.
+        const bool steuerzeichen =
+            n == 0 || c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0);
+        // The separators of either platform, and the colon of a drive or a
+        // stream on the host's.
+        const bool trenner = istTrenner(static_cast<char>(c)) || c == ':';
+        const bool amAnfang = name.empty() && (c == '.' || c == '-');
+        const bool zweiterPunkt = c == '.' && !name.empty() && name.back() == '.';
+        if (steuerzeichen || trenner || amAnfang || zweiterPunkt) {
+            name += '_';
+        } else {
+            name.append(stamm, i, n);
+        }
+        i += n == 0 ? 1 : n;
     }
-    if (name.empty()) name = "Ausdruck";
+    // A dot at the end would stand beside the extension's; an empty stem
+    // would leave the name beginning with it.
+    if (!name.empty() && name.back() == '.') name.back() = '_';
+    if (name.empty()) name = "_";
     return name + ".pdf";
 }
 

@@ -37,11 +37,13 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket);
 std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const std::string& pdfPfad,
                             const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
 
-// A PDF file name made of the stem: every character outside letters A-Z
-// and a-z, digits, "_" and "-" becomes "_" (a character of several UTF-8
-// bytes one "_"), a leading "-" too, so the name is no option, no hidden
-// file and no path, and holds nothing a terminal or a shell would act on;
-// then ".pdf" is added. An empty stem gives "Ausdruck.pdf".
+// A PDF file name made of the stem and ".pdf", with "_" in place of what
+// could change the path it names: a slash or a backslash and the colon of
+// a drive or a stream, a control character (C0, DEL, C1) or a
+// byte that starts no UTF-8 character, a "." or "-" that begins the name
+// (no hidden file, no option), a "." after a "." (no ".."), and a "." that
+// ends the stem. Letters of any script, digits, inner dots and hyphens and
+// every other character stay as they are. An empty stem gives "_.pdf".
 std::string sichererPdfDateiname(const std::string& stamm);
 
 // The name of the host setting that names an external print template (its
