@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 namespace tavik::zop2 {
@@ -100,6 +101,38 @@ std::optional<std::string> unzulaessigesZeichen(const std::string& text)
     }
     return std::nullopt;
 }
+
+// The bytes the writer makes of a text in an attribute value: each byte
+// once, and the characters it writes as references by their length.
+std::size_t attributLaenge(std::string_view text)
+{
+    std::size_t laenge = text.size();
+    for (const char c : text) {
+        switch (c) {
+        case '&': laenge += 4; break;
+        case '<':
+        case '>':
+        case '\t': laenge += 3; break;
+        case '\n':
+        case '\r': laenge += 4; break;
+        case '"': laenge += 5; break;
+        default: break;
+        }
+    }
+    return laenge;
+}
+
+// The most a Feld element takes besides its number, its value and its
+// alias: its line with four tabs, the names of its attributes, a format
+// letter and an index of up to eleven characters; with a partner the Kz
+// line and the end tag too, with a number of up to eleven characters.
+constexpr std::size_t kJeFeld = 58;
+constexpr std::size_t kJeFeldMitUsb = kJeFeld + 42;
+constexpr std::size_t kJeAlias = 9;
+// A Vordruck's start and end lines besides its name; and what follows the
+// last one.
+constexpr std::size_t kJeVordruck = 64;
+constexpr std::size_t kSchluss = 128;
 
 } // namespace
 
@@ -290,6 +323,18 @@ void ErklSteuerWriter::schreibeVordrucke(tavik::plugin2::iface::HostContext* hos
 {
     Gruppierung gruppierung;
     gruppiereFelder(block, meta, vordruckNamen, gruppierung);
+    // Room for all that follows at once, as the groups tell its size, so
+    // that the text is never copied as it grows: it would be held twice.
+    std::size_t bedarf = kSchluss + gruppierung.feldBytes;
+    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
+        const auto umbenannt = vordruckNamen.find(schluessel.name);
+        bedarf += kJeVordruck + attributLaenge(umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second) +
+                  positionen.size() * (schluessel.usb == ZOPIdentifier::KEIN_USB ? kJeFeld : kJeFeldMitUsb);
+    }
+    for (const auto& [id, kennnummer] : block.getPrivateKennnummern()) {
+        bedarf += kJeAlias + attributLaenge(kennnummer);
+    }
+    writer.reserve(bedarf);
     Fortschritt fortschritt(hostContext);
     const auto anzahl = static_cast<uint32_t>(gruppierung.gruppen.size());
     uint32_t nummer = 0;
@@ -353,6 +398,7 @@ void ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
 {
     ContainerTabelle container = getContainerEintraege(meta);
     gruppierung.gruppen.clear();
+    gruppierung.feldBytes = 0;
     const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(block.createIterator());
     std::size_t von = 0;
     const FeldwertSpeicher& werte = feldwerteVon(*it, gruppierung.kopie, von);
@@ -376,6 +422,9 @@ void ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
         }
         gruppierung.gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].push_back(
             static_cast<uint32_t>(position));
+        const std::string& name = id.getName();
+        gruppierung.feldBytes +=
+            attributLaenge(std::string_view(name).substr(name.rfind('/') + 1)) + attributLaenge(werte.wert(position));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "util/XmlStreamWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -54,6 +55,9 @@ public:
         // for an iterator of another kind.
         const FeldwertSpeicher* werte = nullptr;
         FeldwertSpeicher kopie;
+        // The bytes that the numbers and values of the grouped fields take
+        // in the text.
+        std::size_t feldBytes = 0;
     };
     // Vordruck name to the name to write; an empty text leaves the Vordruck out.
     using VordruckNamen = std::map<std::string, std::string>;
