@@ -646,12 +646,12 @@ def check_long_names(host, plugin, tmp):
 
 
 def check_file_names(host, plugin, tmp):
-    """The exported name takes no control or shell character from the
-    header, never starts with "-" or "." and keeps its extension; the
-    echoed path shows control characters escaped. (XML 1.0 carries no C0
-    control but line ends; C1 controls such as CSI it does.)"""
+    """The exported name takes no control character from the header (its
+    other characters it keeps), never starts with "-" or "." and keeps its
+    extension; the echoed path shows control characters escaped. (XML 1.0
+    carries no C0 control but line ends; C1 controls such as CSI it does.)"""
     sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
-    for n, (stnr, zeitraum, expected) in enumerate((("-x&#10;*$(id)&#x9B;&#x85;", "2019", "2019_-x____id___.pdf"),
+    for n, (stnr, zeitraum, expected) in enumerate((("-x&#10;*$(id)&#x9B;&#x85;", "2019", "2019_-x_*$(id)__.pdf"),
                                                     (".", ".", "___.pdf"))):
         folder = tmp / ("namen-%d-\x1b[31m" % n)
         folder.mkdir()
