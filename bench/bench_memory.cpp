@@ -8,8 +8,9 @@
 // eight million warnings, beside 30 MB plus twice the input. Last the peaks
 // of `tavik-host write-nds` (to a file, to standard output, as JSON) and
 // of `tavik-host print` beside `check --all` of the same generated
-// declaration of 300,000 and 1,000,000 values: write-nds beside 30 MB plus
-// twice the input, the print beside the check's own peak plus 20 MB.
+// declaration of 300,000 and 1,000,000 values: write-nds beside the check's
+// own peak plus the written block plus 10 MB, the print beside the check's
+// own peak plus 20 MB.
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -206,15 +207,16 @@ std::string generierteDatei(int64_t werte)
 // The peaks of `check --all`, `write-nds` to a file, to standard output
 // and as JSON on standard output, and `print` of one generated
 // declaration, each in a child process of its own (one round: the print of
-// a million values takes minutes). write-nds is held to 30 MB plus twice
-// the input, the print to the check's own peak plus 20 MB.
+// a million values takes minutes). write-nds, which hands the host the
+// block whole, is held to the check's own peak plus the block plus 10 MB,
+// the print to the check's own peak plus 20 MB.
 void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
 {
     const std::string pfad = generierteDatei(state.range(0));
     const double eingabeMB = static_cast<double>(std::filesystem::file_size(pfad)) / (1024.0 * 1024.0);
     const std::string nds = pfad + ".nds.xml";
     const std::string pdf = pfad + ".pdf";
-    double pruefung = 0, datei = 0, ausgabe = 0, json = 0, druck = 0;
+    double pruefung = 0, datei = 0, ausgabe = 0, json = 0, druck = 0, blockMB = 0;
     bool ok = true;
     for (auto _ : state) {
         const auto lauf = [&](const std::vector<std::string>& argumente, double& spitze) {
@@ -225,6 +227,9 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
         };
         lauf({"check", pfad, "--all"}, pruefung);
         double sekunden = lauf({"write-nds", pfad, "-o", nds}, datei);
+        if (std::filesystem::exists(nds)) {
+            blockMB = static_cast<double>(std::filesystem::file_size(nds)) / (1024.0 * 1024.0);
+        }
         sekunden += lauf({"write-nds", pfad}, ausgabe);
         sekunden += lauf({"--json", "write-nds", pfad}, json);
         sekunden += lauf({"print", pfad, "-o", pdf}, druck);
@@ -237,9 +242,10 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
         state.SkipWithError("tavik-host failed");
         return;
     }
-    const double grenzeMB = 30.0 + 2.0 * eingabeMB;
+    const double grenzeMB = pruefung + blockMB + 10.0;
     state.counters["input_MB"] = eingabeMB;
-    state.counters["limit_MB"] = grenzeMB;
+    state.counters["nds_MB"] = blockMB;
+    state.counters["write_nds_limit_MB"] = grenzeMB;
     state.counters["check_all_MB"] = pruefung;
     state.counters["write_nds_file_MB"] = datei;
     state.counters["write_nds_stdout_MB"] = ausgabe;
@@ -249,11 +255,11 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     // An error hides the counters, so its text gives the figures.
     char zahlen[256];
     std::snprintf(zahlen, sizeof zahlen,
-                  " (MB: input %.1f, check --all %.1f, write-nds %.1f / %.1f / %.1f, print %.1f)", eingabeMB, pruefung,
-                  datei, ausgabe, json, druck);
+                  " (MB: input %.1f, check --all %.1f, block %.1f, write-nds %.1f / %.1f / %.1f, print %.1f)",
+                  eingabeMB, pruefung, blockMB, datei, ausgabe, json, druck);
     std::string fehler;
     if (std::max({datei, ausgabe, json}) > grenzeMB) {
-        fehler = std::string("the peak of write-nds lies beyond 30 MB plus twice the input") + zahlen;
+        fehler = std::string("the peak of write-nds lies beyond the check's own plus the block plus 10 MB") + zahlen;
     } else if (druck > pruefung + 20.0) {
         fehler = std::string("the peak of the print lies beyond the check's own plus 20 MB") + zahlen;
     }

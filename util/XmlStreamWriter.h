@@ -73,6 +73,11 @@ public:
     void writeRaw(const std::string& text);
     void writeRaw(const char* characters, std::size_t length);
 
+    // Makes room in the output for that many more bytes at once: a caller
+    // that knows how much it will write keeps the text from being copied as
+    // it grows (and held twice while it is).
+    void reserve(std::size_t additional) { output_.reserve(output_.size() + additional); }
+
     // Number of open elements.
     std::size_t depth() const noexcept { return openElements_.size(); }
 

@@ -303,13 +303,13 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     auto service = dataProcessingService(plugin);
     uint32_t code = readErklaerung(*service, request, o.nds);
     const auto stelle = stelleDesLesens(code);
-    // The block goes out as the plug-in writes it.
+    // The block goes out while the plug-in hands it over.
     NdsAusgabe ausgabe(ziel, out, o.json);
     if (code == 0) {
         // A log file that has lost a line fails the run before any of the
         // block goes out.
         pruefeProtokolldatei(o);
-        request.setResultXmlZiel([&ausgabe](const std::string& stueck) { ausgabe.stueck(stueck); });
+        request.setResultXmlZiel([&ausgabe](const std::string& nds) { ausgabe.text(nds); });
         code = service->writeNds(&request);
     }
     if (code != 0 || !ausgabe.begonnen()) {

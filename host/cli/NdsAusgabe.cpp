@@ -2,7 +2,9 @@
 
 #include "host/cli/Json.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -10,21 +12,26 @@ namespace tavik::host::cli {
 
 namespace {
 
-// Where the UTF-8 sequence begins that the text ends inside, or its size:
-// a lead byte among the last three with fewer bytes after it than it
-// needs, all of them continuation bytes.
-std::size_t offeneFolge(const std::string& text)
+// The text as the inside of a JSON string, as jsonText escapes it whole,
+// in slices of a bounded size, so that no escaped copy of the whole block
+// is made. A slice ends before a byte that begins a sequence: jsonText
+// then reads every sequence of the slice as it reads it in the whole.
+void schreibeJsonInhalt(std::ostream& out, const std::string& text)
 {
-    const std::size_t n = text.size();
-    for (std::size_t zurueck = 1; zurueck <= 3 && zurueck <= n; ++zurueck) {
-        const auto c = static_cast<unsigned char>(text[n - zurueck]);
-        if ((c & 0xC0) == 0x80) {
-            continue;
+    constexpr std::size_t kScheibe = 64 * 1024;
+    for (std::size_t von = 0; von < text.size();) {
+        std::size_t bis = std::min(von + kScheibe, text.size());
+        // A sequence has at most three continuation bytes; more in a row
+        // are stray bytes, which may be cut anywhere.
+        for (int zurueck = 0; zurueck < 3 && bis < text.size() && bis > von + 1 &&
+                              (static_cast<unsigned char>(text[bis]) & 0xC0) == 0x80;
+             ++zurueck) {
+            --bis;
         }
-        const std::size_t laenge = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return laenge > zurueck ? n - zurueck : n;
+        const std::string escaped = jsonText(text.substr(von, bis - von));
+        out.write(escaped.data() + 1, static_cast<std::streamsize>(escaped.size() - 2));
+        von = bis;
     }
-    return n;
 }
 
 } // namespace
@@ -33,54 +40,44 @@ NdsAusgabe::NdsAusgabe(std::string ziel, std::ostream& out, bool json) : ziel_(s
 {
 }
 
-void NdsAusgabe::stueck(const std::string& text)
+void NdsAusgabe::text(const std::string& nds)
 {
-    const bool erstes = !begonnen_;
+    if (begonnen_) {
+        // The output is the block already given; a second one would go out
+        // beside it where the first is on standard output.
+        if (fehler_.empty()) fehler_ = "the plug-in handed over more than one NDS text";
+        datei_.reset();
+        return;
+    }
     begonnen_ = true;
     if (!ziel_.empty()) {
-        if (!fehler_.empty()) {
-            return;
-        }
         try {
-            if (erstes) {
-                datei_.emplace(ziel_);
-            }
+            datei_.emplace(ziel_);
         } catch (const DateiFehler& e) {
             fehler_ = e.what();
             return;
         }
-        if (!datei_->schreibe(text)) {
+        if (!datei_->schreibe(nds)) {
             const int grund = errno;
             fehler_ = "cannot write " + ziel_ + " (" + std::strerror(grund) + ")";
-            // The temporary file goes at once, not only at the end.
             datei_.reset();
         }
         return;
     }
     if (!json_) {
-        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out_.write(nds.data(), static_cast<std::streamsize>(nds.size()));
         return;
     }
-    if (erstes) {
-        out_ << "{\"code\":0,\"file\":null,\"nds\":\"";
-    }
-    // The text escaped as jsonText escapes it whole: a sequence the piece
-    // ends inside waits for the bytes of the next.
-    std::string teil = std::move(rest_);
-    teil += text;
-    const std::size_t offen = offeneFolge(teil);
-    rest_ = teil.substr(offen);
-    teil.resize(offen);
-    const std::string escaped = jsonText(teil);
-    out_.write(escaped.data() + 1, static_cast<std::streamsize>(escaped.size() - 2));
+    out_ << "{\"code\":0,\"file\":null,\"nds\":\"";
+    schreibeJsonInhalt(out_, nds);
 }
 
 void NdsAusgabe::abschliessen()
 {
+    if (!fehler_.empty()) {
+        throw DateiFehler(fehler_);
+    }
     if (!ziel_.empty()) {
-        if (!fehler_.empty()) {
-            throw DateiFehler(fehler_);
-        }
         datei_->commit();
         if (json_) {
             out_ << "{\"code\":0,\"file\":" << jsonText(ziel_) << ",\"nds\":null}\n";
@@ -88,9 +85,6 @@ void NdsAusgabe::abschliessen()
         return;
     }
     if (json_) {
-        const std::string escaped = jsonText(rest_);
-        rest_.clear();
-        out_.write(escaped.data() + 1, static_cast<std::streamsize>(escaped.size() - 2));
         out_ << "\"}\n";
     }
 }

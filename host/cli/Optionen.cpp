@@ -107,8 +107,8 @@ const Befehlshilfe kBefehle[] = {
               "      --authenticated describes the transmission. With --json the print\n"
               "      variables (export variables, print mode and notice, file name).\n"
               "      exit status from the print's code by check's rule, not from the check's:\n"
-              "      a declaration with errors prints and exits 0; 1 (610001002) for fields\n"
-              "      that belong to no partner's annex\n"},
+              "      a declaration with errors prints and exits 0, fields that belong to no\n"
+              "      partner's annex too (the paper lists them)\n"},
     {"info", "  info\n"
              "      versions, types, the registered services with their properties, the\n"
              "      processing information and the schema names\n"},

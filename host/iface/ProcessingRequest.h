@@ -23,9 +23,9 @@ public:
     virtual void setNutzdaten(std::unique_ptr<INutzdaten> nutzdaten) = 0;
     // The data block's byte range inside getXml().
     virtual void setNutzdatenblock(const char* beginn, std::size_t laenge) = 0;
-    // The XML written back (the NDS dialect), handed over in pieces as it
-    // is written: each call brings the text that follows the pieces before
-    // it. A writer hands over nothing of a text it cannot write whole.
+    // The XML written back (the NDS dialect): the whole text, handed over
+    // once it is written. A later call hands over another text in its place;
+    // the host may keep only what the last call gave.
     virtual void setResultXml(const std::string& xml) = 0;
 
 protected:

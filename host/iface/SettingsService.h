@@ -6,13 +6,10 @@
 namespace tavik::plugin2::iface {
 
 // The host's settings (service 1). Both reads answer 0 when the setting was
-// read and fill the out value; any other answer leaves it untouched. The
-// host owns the object; the plug-in never deletes it.
+// read, and then the out value holds it. The host owns the object; the
+// plug-in never deletes it.
 class SettingsService {
 public:
-    // The answer for a name without setting.
-    static constexpr uint32_t kNichtGesetzt = 1;
-
     virtual uint32_t getString(const std::string& name, std::string& value) = 0;
     virtual uint32_t getBool(const std::string& name, bool& value) = 0;
 

@@ -16,15 +16,11 @@ void Request::setNutzdaten(std::unique_ptr<tavik::plugin2::iface::INutzdaten> nu
 
 void Request::setResultXml(const std::string& xml)
 {
-    hatResultXml_ = true;
     if (resultXmlZiel_) {
         resultXmlZiel_(xml);
         return;
     }
-    if (!resultXml_) {
-        resultXml_.emplace();
-    }
-    *resultXml_ += xml;
+    resultXml_ = xml;
 }
 
 void Request::setNutzdatenblock(const char* beginn, std::size_t laenge)

@@ -105,8 +105,8 @@ public:
     // A range that does not lie inside getXml() is not taken: the host would
     // otherwise read memory it does not own.
     void setNutzdatenblock(const char* beginn, std::size_t laenge) override;
-    // Appends the piece to the XML written back, or hands it to the
-    // receiver set by setResultXmlZiel.
+    // Keeps the XML written back in place of any handed over before, or
+    // hands it to the receiver set by setResultXmlZiel.
     void setResultXml(const std::string& xml) override;
 
     StandInEnvironment& environment() { return environment_; }
@@ -118,12 +118,10 @@ public:
     // The XML written back, when the plug-in handed over any and no
     // receiver took it.
     const std::optional<std::string>& getResultXml() const { return resultXml_; }
-    // The pieces of the XML written back go to the receiver as they come,
-    // and the request keeps none of them: a host writes the text out as it
-    // is written.
+    // The XML written back goes to the receiver during the call, and the
+    // request keeps no copy of it: a host that writes the text out needs
+    // none.
     void setResultXmlZiel(std::function<void(const std::string&)> ziel) { resultXmlZiel_ = std::move(ziel); }
-    // Whether the plug-in handed over XML written back (an empty text too).
-    bool hatResultXml() const { return hatResultXml_; }
     // The data blocks, to be passed on to a later request on the delivery.
     std::unique_ptr<tavik::plugin2::iface::INutzdaten> takeNutzdaten() { return std::move(nutzdaten_); }
     // Settings of this request alone, such as the field list of a partial
@@ -142,7 +140,6 @@ private:
     bool ungueltigerBereich_ = false;
     std::optional<std::string> resultXml_;
     std::function<void(const std::string&)> resultXmlZiel_;
-    bool hatResultXml_ = false;
     std::map<std::string, std::string> settings_;
 };
 

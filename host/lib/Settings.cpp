@@ -1,5 +1,6 @@
 #include "host/lib/Settings.h"
 
+#include "host/iface/Einstellungsnamen.h"
 #include "host/lib/Dateien.h"
 #include "util/TavikException.h"
 
@@ -48,11 +49,19 @@ uint32_t Settings::getString(const std::string& name, std::string& value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = values_.find(name);
-    if (it == values_.end()) {
-        return kNichtGesetzt;
+    if (it != values_.end()) {
+        value = it->second;
+        return 0;
     }
-    value = it->second;
-    return 0;
+    // The plug-in reads a setting that nobody set as a host that knows it
+    // answers: read, and empty. It logs any other answer as a setting that
+    // could not be read.
+    const auto& bekannt = tavik::plugin2::iface::kEinstellungsnamen;
+    if (std::find(bekannt.begin(), bekannt.end(), std::string_view(name)) != bekannt.end()) {
+        value.clear();
+        return 0;
+    }
+    return kNichtGesetzt;
 }
 
 namespace {

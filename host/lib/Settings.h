@@ -16,13 +16,18 @@ namespace tavik::host {
 // key=value file and from command-line options ("KEY=VALUE").
 class Settings : public tavik::plugin2::iface::SettingsService {
 public:
-    // Answers of the reads besides 0 (read) and kNichtGesetzt (no such
-    // setting, the interface's).
+    // Answers of the reads besides 0 (read); either leaves the out value
+    // untouched.
+    static constexpr uint32_t kNichtGesetzt = 1;      // no such setting
     static constexpr uint32_t kKeinWahrheitswert = 2; // getBool of a text that is no truth value
 
     Settings();
     ~Settings() override = default;
 
+    // A setting of a name that some part of the system reads (the names of
+    // host/iface/Einstellungsnamen.h) is one the host knows: without a value
+    // it reads as the empty text. Any other name without a value answers
+    // kNichtGesetzt.
     uint32_t getString(const std::string& name, std::string& value) override;
     // "true", "1", "ja", "yes", "on" and "false", "0", "nein", "no", "off",
     // in any case.

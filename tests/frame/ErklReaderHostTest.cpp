@@ -232,8 +232,8 @@ public:
     }
     void setResultXml(const std::string& text) override
     {
-        ergebnis += text;
-        ++stuecke;
+        ergebnis = text;
+        ++aufrufe;
     }
 
     std::string xml;
@@ -241,7 +241,7 @@ public:
     const char* beginn = nullptr;
     std::size_t laenge = 0;
     std::string ergebnis;
-    int stuecke = 0;
+    int aufrufe = 0;
 };
 
 using ErklReaderAnfrage = StandInHostTest;
@@ -292,10 +292,10 @@ TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
     }
 }
 
-// A large block goes to the request in pieces as it is written, which
-// together are the block written whole; a block that cannot be written
-// whole hands over nothing, however late its fault stands.
-TEST_F(ErklReaderAnfrage, WriterHandsOverTheBlockInPiecesOnlyWhenItCanWriteItWhole)
+// A large block goes to the request whole, in one call, once it is
+// written; a block that cannot be written whole hands over nothing, however
+// late its fault stands.
+TEST_F(ErklReaderAnfrage, WriterHandsOverTheWholeBlockInOneCallOnlyWhenItCanWriteIt)
 {
     tavik::host::Protokollmitschnitt mitschnitt;
     const auto grosserBlock = [](const std::string& letzterWert) {
@@ -324,13 +324,13 @@ TEST_F(ErklReaderAnfrage, WriterHandsOverTheBlockInPiecesOnlyWhenItCanWriteItWho
     ASSERT_EQ(ErklSteuerWriter::schreibeNutzdatenblock(nullptr, *grosserBlock("Ende"), tavik::testing::beispielMeta(),
                                                        {}, ganz),
               0u);
-    EXPECT_EQ(gut.ergebnis, ganz);
-    EXPECT_GE(gut.stuecke, 4);
-    EXPECT_LE(gut.stuecke, static_cast<int>(ganz.size() / ErklSteuerWriter::kStueckGroesse) + 1);
+    EXPECT_GT(ganz.size(), 4u * 64 * 1024);
+    EXPECT_TRUE(gut.ergebnis == ganz) << "the request holds another text than the block written whole";
+    EXPECT_EQ(gut.aufrufe, 1);
 
     Anfrage schlecht("");
     EXPECT_EQ(schreibe("a\x01", schlecht), 610301001u);
-    EXPECT_EQ(schlecht.stuecke, 0);
+    EXPECT_EQ(schlecht.aufrufe, 0);
     EXPECT_TRUE(mitschnitt.enthaelt(
         "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+0001"));
 }
@@ -361,20 +361,26 @@ TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
     EXPECT_EQ(ohne.ergebnis, "");
 }
 
+// One reporter for the write, as the host sees it: a report before each
+// Vordruck and one after the last, of the number of Vordrucke.
 TEST_F(ErklReaderAnfrage, WriterReportsProgressPerVordruck)
 {
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
     tavik::host::StandInHost::instanz().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
-    ZOPErklDaten block;
-    std::string text;
-    ASSERT_EQ(ErklSteuerWriter::schreibeNutzdatenblock(nullptr, block, tavik::testing::beispielMeta(), {}, text), 0u);
+    Anfrage anfrage("");
+    auto liste = std::make_unique<ZOPNutzdatenListe>();
+    auto eigener = std::make_unique<ZOPErklDaten>();
+    ZOPErklDaten& block = *eigener;
+    liste->add(std::move(eigener));
+    anfrage.nutzdaten = std::move(liste);
+    ASSERT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &anfrage, tavik::testing::beispielMeta(), {}), 0u);
     EXPECT_EQ(berichte, (std::vector<std::tuple<int, uint32_t, uint32_t>>{{20, 0, 0}}));
 
     berichte.clear();
     block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {1, 1}), "1");
     block.addWert(ZOPIdentifier("/EUER/AnlEUER801/6000201", {2, 1}), "2");
-    ASSERT_EQ(ErklSteuerWriter::schreibeNutzdatenblock(nullptr, block, tavik::testing::beispielMeta(), {}, text), 0u);
+    ASSERT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &anfrage, tavik::testing::beispielMeta(), {}), 0u);
     EXPECT_EQ(berichte, (std::vector<std::tuple<int, uint32_t, uint32_t>>{{20, 0, 2}, {20, 1, 2}, {20, 2, 2}}));
 }
 

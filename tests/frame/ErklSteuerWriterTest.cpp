@@ -130,6 +130,28 @@ TEST(ErklSteuerWriter, GroupsByUsbThenContainerThenLfdNrAndRenames)
     EXPECT_EQ(folge, (std::vector<std::string>{"X1", "e1a", "e1b", "X2", "e2", "AVEUER1", "a", "SE1", "s0"}));
 }
 
+// The writer makes room for the fields at once, as their sizes tell it:
+// the text is not copied as it grows, which would hold it twice. Room for
+// more than was written would be a bound that fails, a text copied once
+// has twice the room it needs.
+TEST(ErklSteuerWriter, MakesRoomForTheFieldsAtOnce)
+{
+    ZOPErklDaten block = kopf();
+    const std::string zeichen = "&<>\"\t\n\r\xc3\xa4";
+    for (int lfdNr = 1; lfdNr <= 20; ++lfdNr) {
+        for (int index = 1; index <= 120; ++index) {
+            const ZOPIdentifier id("/EUER/AnlEUER801/6000202", {lfdNr, index});
+            block.addWert(id, index % 3 == 0 ? zeichen + zeichen : index % 3 == 1 ? "x" : std::string(40, 'w'));
+            if (index % 7 == 0) block.addPrivateKennnummer(id, "K" + zeichen);
+            block.addWert(ZOPIdentifier("/SE/SE_Beteiligter/6300001", {lfdNr, index}, 2147483647 - index), "");
+        }
+    }
+    const auto geschrieben = schreibe(block);
+    ASSERT_EQ(geschrieben.code, 0u);
+    EXPECT_GT(geschrieben.text.size(), 300'000u);
+    EXPECT_LT(geschrieben.text.capacity(), geschrieben.text.size() * 5 / 4);
+}
+
 TEST(ErklSteuerWriter, CreationDateAndTimeAreNormalised)
 {
     const struct {

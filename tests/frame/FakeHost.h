@@ -66,8 +66,7 @@ public:
     INutzdaten* getNutzdaten() override { return nutzdaten.get(); }
     void setNutzdaten(std::unique_ptr<INutzdaten> n) override { nutzdaten = std::move(n); }
     void setNutzdatenblock(const char*, std::size_t) override {}
-    // The pieces of the XML written back, joined.
-    void setResultXml(const std::string& x) override { resultXml += x; }
+    void setResultXml(const std::string& x) override { resultXml = x; }
 
     // Adds a declaration block and answers it for filling.
     tavik::zop2::ZOPErklDaten& addErkl(const std::string& ticket = "T1")

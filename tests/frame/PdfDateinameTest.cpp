@@ -41,9 +41,9 @@ TEST(PdfDateiname, TicketThatIsNoPlainFileNameGivesNoName)
     EXPECT_TRUE(tavik::zop2::PrintUtils::isTicketAlsDateinameZulaessig("T-1.2_3"));
 }
 
-// Names built from header data: nothing but letters, digits, "_" and "-",
-// never a leading "-" or ".", the extension added after cleaning.
-TEST(PdfDateiname, ExportedNameIsBuiltFromASafeSetOfCharacters)
+// Names built from header data: what could change the path becomes "_",
+// everything else stays, the extension added after.
+TEST(PdfDateiname, ExportedNameReplacesOnlyWhatCouldChangeThePath)
 {
     using tavik::zop2::PrintUtils::sichererPdfDateiname;
     struct Fall {
@@ -51,16 +51,22 @@ TEST(PdfDateiname, ExportedNameIsBuiltFromASafeSetOfCharacters)
         std::string expected;
     } cases[] = {
         {"2019_9198012345670", "2019_9198012345670.pdf"},
-        {"2019_-x\n*$(id)", "2019_-x____id_.pdf"},
+        {"2019-EUER.v2", "2019-EUER.v2.pdf"},
+        {"M\xc3\xbcller \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 \xe6\x97\xa5\xe6\x9c\xac",
+         "M\xc3\xbcller \xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 \xe6\x97\xa5\xe6\x9c\xac.pdf"},
+        {"2019_-x*$(id)", "2019_-x*$(id).pdf"},
         {"-x", "_x.pdf"},
         {"--help", "_-help.pdf"},
         {"._.", "___.pdf"},
         {".", "_.pdf"},
-        {"", "Ausdruck.pdf"},
-        {"a\x1b[31mb\x07", "a__31mb_.pdf"},
-        {"../../etc/x", "______etc_x.pdf"},
-        {"C:\\a b", "C__a_b.pdf"},
-        {"M\xc3\xbcller\xe2\x80\xae", "M_ller_.pdf"},
+        {"", "_.pdf"},
+        {"2019.", "2019_.pdf"},
+        {"a..b", "a._b.pdf"},
+        {"a\x1b[31mb\x07\n\x7f", "a_[31mb___.pdf"},
+        {"a\u0085b\u00a0c", "a_b\u00a0c.pdf"},
+        {std::string("a\xff") + "b\xc3", "a_b_.pdf"},
+        {"../../etc/x", "_._.__etc_x.pdf"},
+        {"C:\\a b", "C__a b.pdf"},
         {std::string("a\0b", 3), "a_b.pdf"},
     };
     for (const auto& c : cases) EXPECT_EQ(sichererPdfDateiname(c.stamm), c.expected) << c.stamm;

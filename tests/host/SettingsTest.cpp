@@ -44,6 +44,25 @@ TEST(Settings, UnknownSettingLeavesTheValueUntouched)
     EXPECT_TRUE(b);
 }
 
+// A text setting that a part of the system reads is one the host knows:
+// without a value it is read, as the empty text. A truth value has no
+// empty value: it is not read.
+TEST(Settings, AKnownSettingWithoutValueReadsAsEmpty)
+{
+    Settings s;
+    for (const char* name : {"tavik.druckvorlage", "tavik.pruefung.datum", "host.print.fusstext"}) {
+        std::string v = "vorher";
+        EXPECT_EQ(s.getString(name, v), 0u) << name;
+        EXPECT_EQ(v, "") << name;
+    }
+    bool b = true;
+    EXPECT_EQ(s.getBool("tavik.zop.regelprotokoll", b), Settings::kNichtGesetzt);
+    EXPECT_TRUE(b);
+    std::string v = "vorher";
+    EXPECT_EQ(s.getString("tavik.druckvorlage.x", v), Settings::kNichtGesetzt);
+    EXPECT_EQ(v, "vorher");
+}
+
 TEST(Settings, TruthValues)
 {
     struct Fall {

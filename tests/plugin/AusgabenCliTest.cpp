@@ -83,7 +83,9 @@ TEST_F(AusgabenCli, DeliveredTextsCannotForgeALine)
     for (const std::string& befehl : {"check " + q(erklaerung), "print " + q(erklaerung) + " -o a.pdf"}) {
         SCOPED_TRACE(befehl);
         const Ausgabe a = host("--log-level 1 " + befehl);
-        EXPECT_EQ(a.status, 1) << a.text;
+        // The check reports the partner number that cannot be read; the
+        // print, which placed everything else, succeeds.
+        EXPECT_EQ(a.status, befehl.rfind("check", 0) == 0 ? 1 : 0) << a.text;
         std::size_t codeZeilen = 0;
         for (std::size_t p = 0; (p = a.text.find("\ncode ", p)) != std::string::npos; ++p) ++codeZeilen;
         EXPECT_EQ(codeZeilen + (a.text.rfind("code ", 0) == 0 ? 1 : 0), 1u) << a.text;

@@ -362,13 +362,13 @@ TEST(Vorbereitung, ShortPeriodAndUnsafeNamePartsStayHarmless)
     EXPECT_EQ(name.find(".."), std::string::npos) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
 
-    // Control and shell characters of the header never reach the name, nor
-    // does a period make it hidden or take its extension.
+    // Control characters of the header never reach the name, nor does a
+    // period make it hidden or take its extension; the rest stays.
     Lauf k;
     k.erkl.setZeitraum("2019");
-    k.erkl.setStNr("-x\n*$(id)\x1b\x07");
+    k.erkl.setStNr("-x\n*$(id).\x1b\x07");
     k.vorbereitung();
-    EXPECT_EQ(k.ex("tavikprint.output.filename"), "2019_-x____id___.pdf");
+    EXPECT_EQ(k.ex("tavikprint.output.filename"), "2019_-x_*$(id).__.pdf");
     Lauf p;
     p.erkl.setZeitraum(".");
     p.erkl.setStNr(".");

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,44 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
         EXPECT_EQ(text, "<tavikprint name=\"aus Datei\"/>");
     }
     std::filesystem::remove(pfad);
+}
+
+// A host's settings that answer every read with one code and leave the
+// text as it is.
+struct AntwortendeEinstellungen : iface::SettingsService {
+    explicit AntwortendeEinstellungen(uint32_t antwort) : antwort(antwort) {}
+    uint32_t getString(const std::string&, std::string&) override { return antwort; }
+    uint32_t getBool(const std::string&, bool&) override { return antwort; }
+    uint32_t antwort;
+};
+
+// Only 0 says that the template setting was read: every other answer is
+// logged, whatever the host means by it, and the print goes on with the
+// text there is, here none, so with the embedded template.
+TEST(PrintRun, EveryAnswerButZeroOfTheTemplateSettingIsLogged)
+{
+    const std::string zeile = "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden";
+    for (const uint32_t antwort : {0u, 1u, 2u, 610001001u}) {
+        AntwortendeEinstellungen einstellungen(antwort);
+        tavik::host::StandInContext context;
+        tavik::host::Protokollmitschnitt log;
+        std::string text;
+        EXPECT_TRUE(getPageDescription(&context, &einstellungen, tavik::euer::kDruckvorlageDaten[0],
+                                       tavik::euer::kDruckvorlageGepackt[0], tavik::euer::kDruckvorlageEntpackt[0],
+                                       text))
+            << antwort;
+        EXPECT_EQ(text.size(), tavik::euer::kDruckvorlageEntpackt[0]) << antwort;
+        const auto zeilen = log.zeilen();
+        const bool gemeldet =
+            std::find(zeilen.begin(), zeilen.end(), std::pair<int, std::string>{4, zeile}) != zeilen.end();
+        EXPECT_EQ(gemeldet, antwort != 0) << antwort;
+    }
+    // The stand-in knows the setting: without a value it reads as empty,
+    // and a print without a template of its own logs nothing.
+    tavik::host::Protokollmitschnitt log;
+    std::string text;
+    EXPECT_TRUE(vorlage(text));
+    EXPECT_FALSE(log.enthaelt(zeile));
 }
 
 TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)

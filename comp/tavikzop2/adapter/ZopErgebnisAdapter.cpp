@@ -65,18 +65,6 @@ ZopErgebnisAdapter::ZopErgebnisAdapter(tavik::plugin2::iface::ProcessingEnvironm
 
 ZopErgebnisAdapter::~ZopErgebnisAdapter() = default;
 
-tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::eintragFuer(uint32_t teile)
-{
-    // A part once set cannot be unset: an entry that holds a part this
-    // finding leaves out is given up for a new one.
-    if (!eintrag_ || (gesetzt_ & ~teile) != 0) {
-        eintrag_ = result_->createEintrag();
-        gesetzt_ = 0;
-    }
-    gesetzt_ |= teile;
-    return *eintrag_;
-}
-
 void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const kavronrules_48_0::IIdentifier&,
                                  const std::string&)
 {
@@ -85,7 +73,11 @@ void ZopErgebnisAdapter::addInfo(const std::string&, const std::string&, const k
 void ZopErgebnisAdapter::addHinweis(const std::string& kategorie, const std::string& schluessel,
                                     const kavronrules_48_0::IIdentifier& id, const std::string& text)
 {
-    result_->addHinweisEintrag(befuelle(kategorie, schluessel, id, text));
+    // A new entry for each finding, filled, handed over and destroyed: the
+    // collector may tie the finding to the entry it made.
+    const std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
+    befuelle(*eintrag, kategorie, schluessel, id, text);
+    result_->addHinweisEintrag(*eintrag);
     ++anzahlHinweise_;
 }
 
@@ -94,7 +86,9 @@ void ZopErgebnisAdapter::addFehler(const std::string& kategorie, const std::stri
 {
     // A test case carries made-up identification numbers on purpose.
     if (istTestfall_ && schluessel == "testIDNummer") return;
-    result_->addFehlerEintrag(befuelle(kategorie, schluessel, id, text));
+    const std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag = result_->createEintrag();
+    befuelle(*eintrag, kategorie, schluessel, id, text);
+    result_->addFehlerEintrag(*eintrag);
     ++anzahlFehler_;
 }
 
@@ -282,10 +276,9 @@ Kontext ZopErgebnisAdapter::kontextAus(const NamensInfo& info, const kavronrules
     return kontext;
 }
 
-tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::string& kategorie,
-                                                                   const std::string& schluessel,
-                                                                   const kavronrules_48_0::IIdentifier& id,
-                                                                   const std::string& text)
+void ZopErgebnisAdapter::befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id,
+                                  const std::string& text)
 {
     static const std::string leer;
     static const std::string null = "0";
@@ -296,8 +289,6 @@ tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::st
     const bool mitUsb = id.getLfdNr() != -2;
     const bool mitPrivat = erkl_ != nullptr;
     const bool mitZeile = !info.zeilennummer.empty();
-    tavik::plugin2::iface::ResultEintrag& eintrag =
-        eintragFuer((mitUsb ? kUsb : 0u) | (mitPrivat ? kPrivat : 0u) | (mitZeile ? kZeile : 0u));
     eintrag.setNutzdatenTicket(daten_->getNutzdatenTicket());
     eintrag.setFeldkennung(istA12DV_ ? formatPfadMitIndizes(id) : letzteFeldkennung_);
     const auto& indices = id.getIndices();
@@ -321,7 +312,6 @@ tavik::plugin2::iface::ResultEintrag& ZopErgebnisAdapter::befuelle(const std::st
     eintrag.setKategorie(kategorie);
     eintrag.setFehlerschluessel(schluessel);
     eintrag.setText(text);
-    return eintrag;
 }
 
 Kontext ZopErgebnisAdapter::sammleKontext(const kavronrules_48_0::IIdentifier& id) const

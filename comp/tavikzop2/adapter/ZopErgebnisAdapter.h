@@ -162,14 +162,8 @@ private:
     using IndexFeld = ZopBefundNamen::IndexFeld;
     const NamensInfo& namensInfo(const kavronrules_48_0::IIdentifier& id) const;
     Kontext kontextAus(const NamensInfo& info, const kavronrules_48_0::IIdentifier& id) const;
-    tavik::plugin2::iface::ResultEintrag& befuelle(const std::string& kategorie, const std::string& schluessel,
-                                                   const kavronrules_48_0::IIdentifier& id, const std::string& text);
-    // The parts an entry is given only when the finding has them.
-    static constexpr uint32_t kUsb = 1;
-    static constexpr uint32_t kPrivat = 2;
-    static constexpr uint32_t kZeile = 4;
-    // An entry for a finding that sets these of the parts above.
-    tavik::plugin2::iface::ResultEintrag& eintragFuer(uint32_t teile);
+    void befuelle(tavik::plugin2::iface::ResultEintrag& eintrag, const std::string& kategorie,
+                  const std::string& schluessel, const kavronrules_48_0::IIdentifier& id, const std::string& text);
     // A number's text, which keeps its room from finding to finding and is
     // written anew only for another number.
     struct Zahltext {
@@ -195,11 +189,6 @@ private:
     mutable std::string letzterName_;
     mutable const NamensInfo* letzteInfo_ = nullptr;
     mutable std::string letzteFeldkennung_;
-    // The collector keeps a copy of what it is handed, so one entry serves
-    // the findings of the run as long as none of them leaves out a part that
-    // the entry holds; gesetzt_ names the parts above that it holds.
-    std::unique_ptr<tavik::plugin2::iface::ResultEintrag> eintrag_;
-    uint32_t gesetzt_ = 0;
     Zahltext indexText_;
     Zahltext lfdNrText_;
     Zahltext usbText_;

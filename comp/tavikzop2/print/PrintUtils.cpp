@@ -11,6 +11,7 @@
 #include "host/iface/ProcessingRequest.h"
 #include "util/Path.h"
 #include "util/TavikException.h"
+#include "util/Utf8.h"
 
 #include <zlib.h>
 
@@ -52,17 +53,30 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket)
 std::string sichererPdfDateiname(const std::string& stamm)
 {
     std::string name;
-    name.reserve(stamm.size() + 4);
-    for (std::size_t i = 0; i < stamm.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(stamm[i]);
-        const bool sicher = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                            (c == '-' && !name.empty());
-        name += sicher ? static_cast<char>(c) : '_';
-        // The continuation bytes of a UTF-8 sequence belong to its "_".
-        if (c >= 0xC0)
-            while (i + 1 < stamm.size() && (static_cast<unsigned char>(stamm[i + 1]) & 0xC0) == 0x80) ++i;
+    name.reserve(stamm.size() + 5);
+    for (std::size_t i = 0; i < stamm.size();) {
+        const auto c = static_cast<unsigned char>(stamm[i]);
+        const std::size_t n = tavik::util::utf8SequenceLength(stamm, i);
+        // A control character of either range (C1 is U+0080 to U+009F, two
+        // bytes from C2 80), or a byte that starts no character.
+        const bool steuerzeichen =
+            n == 0 || c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0);
+        // The separators of either platform, and the colon of a drive or a
+        // stream on the host's.
+        const bool trenner = istTrenner(static_cast<char>(c)) || c == ':';
+        const bool amAnfang = name.empty() && (c == '.' || c == '-');
+        const bool zweiterPunkt = c == '.' && !name.empty() && name.back() == '.';
+        if (steuerzeichen || trenner || amAnfang || zweiterPunkt) {
+            name += '_';
+        } else {
+            name.append(stamm, i, n);
+        }
+        i += n == 0 ? 1 : n;
     }
-    if (name.empty()) name = "Ausdruck";
+    // A dot at the end would stand beside the extension's; an empty stem
+    // would leave the name beginning with it.
+    if (!name.empty() && name.back() == '.') name.back() = '_';
+    if (name.empty()) name = "_";
     return name + ".pdf";
 }
 
@@ -118,13 +132,20 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsig
         writeLog(4, "Factory fuer Tavik-Einstellungen koennen nicht instanziiert werden");
     else
         settings = factory(context);
+    return getPageDescription(context, settings, daten, gepackt, entpackt, vorlage);
+}
+
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::SettingsService* settings,
+                        const unsigned char* daten, uint64_t gepackt, uint64_t entpackt, std::string& vorlage)
+{
+    namespace iface = tavik::plugin2::iface;
+    vorlage.clear();
     if (settings == nullptr) {
         writeLog(4, "Kann Objekt fuer Tavik-Einstellungen nicht instanziieren");
     } else {
-        // 1 is the host's answer for a setting that is not there: the normal
-        // case, which leads to the embedded template without a complaint.
-        const uint32_t antwort = settings->getString(kPluginEinstellungDruckvorlage, vorlage);
-        if (antwort != 0 && antwort != iface::SettingsService::kNichtGesetzt)
+        // Any answer but 0 says that the setting could not be read; the
+        // text that is there decides what follows all the same.
+        if (settings->getString(kPluginEinstellungDruckvorlage, vorlage) != 0)
             writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
         if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {
             // A path: only the content of a readable file may become the
@@ -205,7 +226,6 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
     }
     writeLog(2, "Beginne PDF-Erstellung von ", n, " Nutzdatenbloecken");
     iface::KeyValueList kv(infos.begin(), infos.end());
-    std::size_t nichtZugeordnet = 0;
     for (std::size_t i = 0; i < n; ++i) {
         ZOPDaten* block = liste->at(i);
         iface::ProcessingEnvironment* env = request->getEnvironment();
@@ -236,21 +256,16 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
             return static_cast<uint32_t>(ergebnis);
         }
         // Fields whose partner number could not be read stand in no
-        // partner's annex; the paper lists them, and the print does not
-        // answer as if everything had been placed.
+        // partner's annex; the paper lists them, and the check has reported
+        // each of them. The print itself has succeeded.
         if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(block);
             erkl != nullptr && !erkl->getFelderOhneUsb().empty()) {
             const auto& [id, usb] = *erkl->getFelderOhneUsb().begin();
-            writeLog(4, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
+            writeLog(3, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
                      " Felder ohne lesbaren Untersachbereich (das erste: '$" + erkl->getPfad(id) + "@" + usb +
                          "$') stehen in keinem Beteiligten, nur in der Liste der nicht gedruckten Felder");
-            nichtZugeordnet += erkl->getFelderOhneUsb().size();
         }
         writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
-    }
-    if (nichtZugeordnet > 0) {
-        writeLog(2, "Beende PDF-Erstellung: ", nichtZugeordnet, " Felder nicht zugeordnet");
-        return code::kFehlerGemeldet;
     }
     writeLog(2, "Beende PDF-Erstellung: Keine Fehler");
     return 0;

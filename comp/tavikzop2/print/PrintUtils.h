@@ -15,6 +15,7 @@ class HostContext;
 class HostServices;
 class PrintEngine;
 class ProcessingRequest;
+class SettingsService;
 } // namespace tavik::plugin2::iface
 
 namespace tavik::print2 {
@@ -36,11 +37,13 @@ bool isTicketAlsDateinameZulaessig(const std::string& ticket);
 std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const std::string& pdfPfad,
                             const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
 
-// A PDF file name made of the stem: every character outside letters A-Z
-// and a-z, digits, "_" and "-" becomes "_" (a character of several UTF-8
-// bytes one "_"), a leading "-" too, so the name is no option, no hidden
-// file and no path, and holds nothing a terminal or a shell would act on;
-// then ".pdf" is added. An empty stem gives "Ausdruck.pdf".
+// A PDF file name made of the stem and ".pdf", with "_" in place of what
+// could change the path it names: a slash or a backslash and the colon of
+// a drive or a stream, a control character (C0, DEL, C1) or a
+// byte that starts no UTF-8 character, a "." or "-" that begins the name
+// (no hidden file, no option), a "." after a "." (no ".."), and a "." that
+// ends the stem. Letters of any script, digits, inner dots and hyphens and
+// every other character stay as they are. An empty stem gives "_.pdf".
 std::string sichererPdfDateiname(const std::string& stamm);
 
 // The name of the host setting that names an external print template (its
@@ -53,12 +56,16 @@ inline constexpr const char* kPluginEinstellungDruckvorlage = tavik::plugin2::if
 // readable file or when the embedded template does not unpack.
 bool getPageDescription(tavik::plugin2::iface::HostContext* context, const unsigned char* daten, uint64_t gepackt,
                         uint64_t entpackt, std::string& vorlage);
+// The same with the host's settings object as its factory gave it (null
+// when it gave none).
+bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::SettingsService* settings,
+                        const unsigned char* daten, uint64_t gepackt, uint64_t entpackt, std::string& vorlage);
 
 // Prints every data block of the request through the host's print engine:
 // 0, the first code an engine run answered, or 610001001 when the request
-// holds no data blocks of this plug-in or a run threw. When every block
-// printed but a block holds fields whose partner number could not be read
-// (listed on its paper, not in a partner's annex): 610001002.
+// holds no data blocks of this plug-in or a run threw. Fields whose partner
+// number could not be read stand on the block's paper, in the list of what
+// no partner's annex holds; the print answers 0 all the same.
 uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plugin2::iface::ProcessingRequest* request,
                         tavik::plugin2::iface::PrintEngine* engine, tavik::print2::ObjectFactory* factory,
                         tavik::plugin2::iface::HostServices* services, const ProcessingInformation& infos,

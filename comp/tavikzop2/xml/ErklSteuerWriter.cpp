@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 namespace tavik::zop2 {
@@ -101,6 +102,38 @@ std::optional<std::string> unzulaessigesZeichen(const std::string& text)
     return std::nullopt;
 }
 
+// The bytes the writer makes of a text in an attribute value: each byte
+// once, and the characters it writes as references by their length.
+std::size_t attributLaenge(std::string_view text)
+{
+    std::size_t laenge = text.size();
+    for (const char c : text) {
+        switch (c) {
+        case '&': laenge += 4; break;
+        case '<':
+        case '>':
+        case '\t': laenge += 3; break;
+        case '\n':
+        case '\r': laenge += 4; break;
+        case '"': laenge += 5; break;
+        default: break;
+        }
+    }
+    return laenge;
+}
+
+// The most a Feld element takes besides its number, its value and its
+// alias: its line with four tabs, the names of its attributes, a format
+// letter and an index of up to eleven characters; with a partner the Kz
+// line and the end tag too, with a number of up to eleven characters.
+constexpr std::size_t kJeFeld = 58;
+constexpr std::size_t kJeFeldMitUsb = kJeFeld + 42;
+constexpr std::size_t kJeAlias = 9;
+// A Vordruck's start and end lines besides its name; and what follows the
+// last one.
+constexpr std::size_t kJeVordruck = 64;
+constexpr std::size_t kSchluss = 128;
+
 } // namespace
 
 bool ErklSteuerWriter::VordruckSchluessel::operator<(const VordruckSchluessel& other) const
@@ -123,31 +156,10 @@ uint32_t ErklSteuerWriter::schreibeNds(tavik::plugin2::iface::HostContext* hostC
         return 610001001;
     }
     const auto& block = dynamic_cast<const ZOPErklDaten&>(*liste->at(0));
-    // The first pass finds whatever fails, so that the request gets the
-    // text only when all of it can be written; the second hands it over.
-    // The fields are grouped once, where the first pass comes to them.
-    Gruppierung gruppierung;
-    const uint32_t probe = schreibeNutzdatenblock(
-        hostContext, block, meta, vordruckNamen, gruppierung, [](const std::string&) {}, 0, 2);
-    if (probe != 0) {
-        return probe;
-    }
-    return schreibeNutzdatenblock(
-        hostContext, block, meta, vordruckNamen, gruppierung,
-        [request](const std::string& stueck) { request->setResultXml(stueck); }, 1, 2);
-}
-
-uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostContext* hostContext,
-                                                  const ZOPErklDaten& block,
-                                                  const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                  const VordruckNamen& vordruckNamen, std::string& text)
-{
-    Gruppierung gruppierung;
-    std::string ganz;
-    const uint32_t code = schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, gruppierung,
-                                                 [&ganz](const std::string& stueck) { ganz += stueck; });
+    std::string text;
+    const uint32_t code = schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, text);
     if (code == 0) {
-        text = std::move(ganz);
+        request->setResultXml(text);
     }
     return code;
 }
@@ -155,38 +167,10 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
 uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostContext* hostContext,
                                                   const ZOPErklDaten& block,
                                                   const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                  const VordruckNamen& vordruckNamen, Gruppierung& gruppierung,
-                                                  const Abgabe& abgabe, uint32_t teil, uint32_t teile)
+                                                  const VordruckNamen& vordruckNamen, std::string& text)
 {
     const std::string& ns = getSchemaNamespace();
     std::string ausgabe;
-    // The last two bytes handed on, so that a character of three bytes is
-    // found where a piece ends inside it.
-    std::string ende;
-    std::optional<std::string> unzulaessig;
-    bool abgegeben = false;
-    const auto abgeben = [&](std::size_t ab) {
-        if (ausgabe.size() < ab || unzulaessig || (ausgabe.empty() && abgegeben)) {
-            return;
-        }
-        // A character that XML 1.0 does not allow would make the text
-        // unreadable; it can only have come with a value.
-        const std::string naht = ende + ausgabe.substr(0, 2);
-        unzulaessig = unzulaessigesZeichen(naht);
-        if (!unzulaessig) {
-            unzulaessig = unzulaessigesZeichen(ausgabe);
-        }
-        if (unzulaessig) {
-            return;
-        }
-        ende = ausgabe.size() >= 2 ? ausgabe.substr(ausgabe.size() - 2) : ende + ausgabe;
-        if (ende.size() > 2) {
-            ende.erase(0, ende.size() - 2);
-        }
-        abgabe(ausgabe);
-        abgegeben = true;
-        ausgabe.clear();
-    };
     XmlStreamWriter writer(ausgabe, "UTF-8", true);
     // Every element belongs to the default namespace, which the envelope
     // declares: no prefix and no declaration is written.
@@ -195,20 +179,19 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
     writer.writeStartElement(ns, n::Nutzdatenblock);
     schreibeNutzdatenHeader(block, writer, std::string());
     writer.writeStartElement(n::Nutzdaten);
-    const Durchgang durchgang{[&] { abgeben(kStueckGroesse); }, teil, teile};
-    const int32_t code =
-        schreibeJahressteuererklaerung(hostContext, ns, block, meta, vordruckNamen, gruppierung, writer, durchgang);
+    const int32_t code = schreibeJahressteuererklaerung(hostContext, ns, block, meta, vordruckNamen, writer);
     if (code != 0) {
         return static_cast<uint32_t>(code);
     }
     writer.writeEndDocument();
-    abgeben(0);
-    // A value holding such a character is then not written at all.
-    if (unzulaessig) {
-        writeLog(4, "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" +
-                        *unzulaessig);
+    // A character that XML 1.0 does not allow would make the text unreadable;
+    // it can only have come with a value, which is then not written at all.
+    if (const auto stelle = unzulaessigesZeichen(ausgabe)) {
+        writeLog(4,
+                 "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" + *stelle);
         return WRITER_FEHLER;
     }
+    text = std::move(ausgabe);
     return 0;
 }
 
@@ -245,8 +228,7 @@ void ErklSteuerWriter::schreibeNutzdatenHeader(const ZOPDaten& block, XmlStreamW
 int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::HostContext* hostContext,
                                                          const std::string& ns, const ZOPErklDaten& block,
                                                          const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                         const VordruckNamen& vordruckNamen, Gruppierung& gruppierung,
-                                                         XmlStreamWriter& writer, const Durchgang& durchgang)
+                                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
 {
     try {
         // A field under a partner number that cannot be read keeps no place in
@@ -265,7 +247,7 @@ int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::
         // version is empty), so the written NDS keeps the delivery's fault.
         writer.writeAttribute(n::version, block.getVersion());
         schreibeVorsatz(ns, block, writer);
-        schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, gruppierung, writer, durchgang);
+        schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
         writer.writeEndElement();
         return 0;
     } catch (const std::runtime_error& e) {
@@ -337,32 +319,40 @@ void ErklSteuerWriter::schreibeErstellung(const std::string&, const ZOPErklDaten
 
 void ErklSteuerWriter::schreibeVordrucke(tavik::plugin2::iface::HostContext* hostContext, const std::string& ns,
                                          const ZOPErklDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                         const VordruckNamen& vordruckNamen, Gruppierung& gruppierung,
-                                         XmlStreamWriter& writer, const Durchgang& durchgang)
+                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
 {
-    if (!gruppierung.gruppiert) {
-        gruppiereFelder(block, meta, vordruckNamen, gruppierung);
+    Gruppierung gruppierung;
+    gruppiereFelder(block, meta, vordruckNamen, gruppierung);
+    // Room for all that follows at once, as the groups tell its size, so
+    // that the text is never copied as it grows: it would be held twice.
+    std::size_t bedarf = kSchluss + gruppierung.feldBytes;
+    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
+        const auto umbenannt = vordruckNamen.find(schluessel.name);
+        bedarf += kJeVordruck + attributLaenge(umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second) +
+                  positionen.size() * (schluessel.usb == ZOPIdentifier::KEIN_USB ? kJeFeld : kJeFeldMitUsb);
     }
+    for (const auto& [id, kennnummer] : block.getPrivateKennnummern()) {
+        bedarf += kJeAlias + attributLaenge(kennnummer);
+    }
+    writer.reserve(bedarf);
     Fortschritt fortschritt(hostContext);
     const auto anzahl = static_cast<uint32_t>(gruppierung.gruppen.size());
-    const uint32_t ab = durchgang.teil * anzahl;
-    const uint32_t gesamt = durchgang.teile * anzahl;
     uint32_t nummer = 0;
     for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
-        fortschritt.melde(20, ab + nummer++, gesamt);
+        fortschritt.melde(20, nummer++, anzahl);
         writer.writeStartElement(n::Vordruck);
         writer.writeAttribute(n::lfdNr, std::to_string(schluessel.lfdNr));
         const auto umbenannt = vordruckNamen.find(schluessel.name);
         writer.writeAttribute(n::name, umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second);
-        schreibeFelder(ns, schluessel.usb, positionen, *gruppierung.werte, meta, block, writer, durchgang);
+        schreibeFelder(ns, schluessel.usb, positionen, *gruppierung.werte, meta, block, writer);
         writer.writeEndElement();
     }
-    fortschritt.melde(20, ab + anzahl, gesamt);
+    fortschritt.melde(20, anzahl, anzahl);
 }
 
 void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std::vector<uint32_t>& positionen,
                                       const FeldwertSpeicher& werte, const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                      const ZOPErklDaten& block, XmlStreamWriter& writer, const Durchgang& durchgang)
+                                      const ZOPErklDaten& block, XmlStreamWriter& writer)
 {
     if (positionen.empty()) {
         return;
@@ -399,7 +389,6 @@ void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std
             writer.writeAttribute(n::usb, usbText(usb));
             writer.writeEndElement();
         }
-        durchgang.weiter();
     }
 }
 
@@ -409,6 +398,7 @@ void ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
 {
     ContainerTabelle container = getContainerEintraege(meta);
     gruppierung.gruppen.clear();
+    gruppierung.feldBytes = 0;
     const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(block.createIterator());
     std::size_t von = 0;
     const FeldwertSpeicher& werte = feldwerteVon(*it, gruppierung.kopie, von);
@@ -432,8 +422,10 @@ void ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
         }
         gruppierung.gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].push_back(
             static_cast<uint32_t>(position));
+        const std::string& name = id.getName();
+        gruppierung.feldBytes +=
+            attributLaenge(std::string_view(name).substr(name.rfind('/') + 1)) + attributLaenge(werte.wert(position));
     }
-    gruppierung.gruppiert = true;
 }
 
 const kavronrules_48_0::IMetaFeld* ErklSteuerWriter::findeMetaFeld(const kavronrules_48_0::IMetaDatenartVZApp& meta,
