@@ -5,6 +5,7 @@
 // thread-locals it keeps for them. Exit status 0 when every load and call
 // works, 1 with the loader's message otherwise.
 #include "host/iface/FactoryFunc.h"
+#include "host/lib/Settings.h"
 
 #include <dlfcn.h>
 
@@ -25,8 +26,8 @@ bool frageEinstellung(GetFactoryFuncById getFactoryFuncById)
     if (einstellungen == nullptr) return false;
     // Twice: the second answer is the one the thread kept.
     bool wert = true;
-    return einstellungen->getBool("tavik.zop.regelprotokoll", wert) == iface::SettingsService::kNichtGesetzt &&
-           einstellungen->getBool("tavik.zop.regelprotokoll", wert) == iface::SettingsService::kNichtGesetzt;
+    return einstellungen->getBool("tavik.zop.regelprotokoll", wert) == tavik::host::Settings::kNichtGesetzt &&
+           einstellungen->getBool("tavik.zop.regelprotokoll", wert) == tavik::host::Settings::kNichtGesetzt;
 }
 
 } // namespace
