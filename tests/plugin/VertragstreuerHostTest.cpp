@@ -343,6 +343,30 @@ TEST_F(VertragstreuerHost, EveryFindingComesInAnEntryOfItsOwn)
     }
 }
 
+// A field name from the delivery reaches the host's entry and its text
+// with what would not show written out: a mark that turns the direction of
+// a line cannot reorder what the host displays of the finding.
+TEST_F(VertragstreuerHost, ADeliveredNameReachesTheHostWrittenOut)
+{
+    const std::string xml = ersetzt(tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml"), "<Feld ",
+                                    "<Feld nr=\"99\xE2\x80\xAE"
+                                    "1234\" lfdNr=\"1\" index=\"1\" wert=\"1\"/><Feld ");
+    Anfrage anfrage(xml);
+    ASSERT_EQ(dienst().readEds(&anfrage), 0u);
+    tavik::host::ResultCollector ergebnis;
+    EXPECT_EQ(dienst().process(&anfrage, &dienste, &ergebnis), 610001002u);
+    std::vector<std::pair<std::string, std::string>> unbekannt;
+    for (const auto& b : ergebnis.getBefunde()) {
+        if (b.eintrag.getFehlerschluessel() == "feldUnbekannt") {
+            unbekannt.emplace_back(b.eintrag.getFeldkennung(), b.eintrag.getText());
+        }
+    }
+    ASSERT_EQ(unbekannt.size(), 1u);
+    EXPECT_EQ(unbekannt[0].first, "99\\u202E1234");
+    EXPECT_NE(unbekannt[0].second.find("99\\u202E1234"), std::string::npos) << unbekannt[0].second;
+    EXPECT_EQ(unbekannt[0].second.find("\xE2\x80\xAE"), std::string::npos) << unbekannt[0].second;
+}
+
 // Fields under a partner number that cannot be read are listed on the
 // paper; the check has reported them, and the print itself succeeded.
 TEST_F(VertragstreuerHost, APrintWhoseEngineSucceededAnswersZero)

@@ -187,3 +187,42 @@ TEST(TextFunctions, ScrambleRoundTrips)
     tampered[0] = static_cast<char>(tampered[0] ^ 0x10); // flip a half-range choice
     EXPECT_EQ(unscramble(tampered), "");
 }
+
+// What a text from outside becomes in a message: controls of either range,
+// the characters that turn a line's direction or break it unseen, and
+// bytes that start no character are written out; the rest stands as it is.
+TEST(TextFunctions, DisplayTextWritesOutWhatWouldNotShow)
+{
+    struct Fall {
+        std::string text;
+        std::size_t maxBytes;
+        std::string anzeige;
+        std::string eineZeile;
+    };
+    const Fall faelle[] = {
+        {"Müller & Söhne", none, "Müller & Söhne", "Müller & Söhne"},
+        {"a\tb\nc\x7F", none, "a\\x09b\\x0Ac\\x7F", "a\\x09b\\x0Ac\\x7F"},
+        {"C:\\pfad", none, "C:\\x5Cpfad", "C:\\pfad"},
+        {"x\xC2\x85y", none, "x\\u0085y", "x\\u0085y"},
+        {"99\xE2\x80\xAE"
+         "1234",
+         none, "99\\u202E1234", "99\\u202E1234"},
+        {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xA8\xE2\x81\xA6\xE2\x81\xA9", none,
+         "\\u061C\\u200E\\u200F\\u2028\\u2066\\u2069", "\\u061C\\u200E\\u200F\\u2028\\u2066\\u2069"},
+        {"a\xFF"
+         "b\xC3",
+         none, "a\\xFFb\\xC3", "a\\xFFb\\xC3"},
+        {"\xE2\x80\x8B", none, "\xE2\x80\x8B", "\xE2\x80\x8B"},
+        {"äöü", 3, "äö…", ""},
+        {"ab\x01"
+         "cd",
+         4, "ab\\x01…", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(displayText(f.text, f.maxBytes), f.anzeige);
+        if (f.maxBytes == none) {
+            EXPECT_EQ(oneLine(f.text), f.eineZeile);
+        }
+    }
+}
