@@ -9,7 +9,9 @@
 // of `tavik-host write-nds` (to a file, to standard output, as JSON) and
 // of `tavik-host print` beside `check --all` of the same generated
 // declaration of 300,000 and 1,000,000 values: write-nds beside 30 MB plus
-// twice the input, the print beside the check's own peak plus 20 MB.
+// twice the input, the print beside the check's own peak plus 20 MB plus
+// the identifiers the block keeps for the print side (at most 100 bytes a
+// value, host/print/README.md).
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -207,7 +209,8 @@ std::string generierteDatei(int64_t werte)
 // and as JSON on standard output, and `print` of one generated
 // declaration, each in a child process of its own (one round: the print of
 // a million values takes minutes). write-nds is held to 30 MB plus twice
-// the input, the print to the check's own peak plus 20 MB.
+// the input, the print to the check's own peak plus 20 MB plus the
+// identifiers' stated cost of each value.
 void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
 {
     const std::string pfad = generierteDatei(state.range(0));
@@ -238,6 +241,10 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
         return;
     }
     const double grenzeMB = 30.0 + 2.0 * eingabeMB;
+    // What host/print/README.md states the identifiers of the print side
+    // cost at most.
+    constexpr double kKennungJeWertBytes = 100.0;
+    const double kennungenMB = kKennungJeWertBytes * static_cast<double>(state.range(0)) / (1024.0 * 1024.0);
     state.counters["input_MB"] = eingabeMB;
     state.counters["limit_MB"] = grenzeMB;
     state.counters["check_all_MB"] = pruefung;
@@ -245,7 +252,7 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     state.counters["write_nds_stdout_MB"] = ausgabe;
     state.counters["write_nds_json_MB"] = json;
     state.counters["print_MB"] = druck;
-    state.counters["print_limit_MB"] = pruefung + 20.0;
+    state.counters["print_limit_MB"] = pruefung + 20.0 + kennungenMB;
     // An error hides the counters, so its text gives the figures.
     char zahlen[256];
     std::snprintf(zahlen, sizeof zahlen,
@@ -254,8 +261,9 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     std::string fehler;
     if (std::max({datei, ausgabe, json}) > grenzeMB) {
         fehler = std::string("the peak of write-nds lies beyond 30 MB plus twice the input") + zahlen;
-    } else if (druck > pruefung + 20.0) {
-        fehler = std::string("the peak of the print lies beyond the check's own plus 20 MB") + zahlen;
+    } else if (druck > pruefung + 20.0 + kennungenMB) {
+        fehler =
+            std::string("the peak of the print lies beyond the check's own plus 20 MB plus its identifiers") + zahlen;
     }
     if (!fehler.empty()) state.SkipWithError(fehler.c_str());
 }
