@@ -10,7 +10,8 @@
 // of `tavik-host print` beside `check --all` of the same generated
 // declaration of 300,000 and 1,000,000 values: write-nds beside the check's
 // own peak plus the written block plus 10 MB, the print beside the check's
-// own peak plus 20 MB.
+// own peak plus 20 MB plus the identifiers the block keeps for the print
+// side (at most 100 bytes a value, host/print/README.md).
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -209,7 +210,8 @@ std::string generierteDatei(int64_t werte)
 // declaration, each in a child process of its own (one round: the print of
 // a million values takes minutes). write-nds, which hands the host the
 // block whole, is held to the check's own peak plus the block plus 10 MB,
-// the print to the check's own peak plus 20 MB.
+// the print to the check's own peak plus 20 MB plus the identifiers'
+// stated cost of each value.
 void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
 {
     const std::string pfad = generierteDatei(state.range(0));
@@ -243,6 +245,10 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
         return;
     }
     const double grenzeMB = pruefung + blockMB + 10.0;
+    // What host/print/README.md states the identifiers of the print side
+    // cost at most.
+    constexpr double kKennungJeWertBytes = 100.0;
+    const double kennungenMB = kKennungJeWertBytes * static_cast<double>(state.range(0)) / (1024.0 * 1024.0);
     state.counters["input_MB"] = eingabeMB;
     state.counters["nds_MB"] = blockMB;
     state.counters["write_nds_limit_MB"] = grenzeMB;
@@ -251,7 +257,7 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     state.counters["write_nds_stdout_MB"] = ausgabe;
     state.counters["write_nds_json_MB"] = json;
     state.counters["print_MB"] = druck;
-    state.counters["print_limit_MB"] = pruefung + 20.0;
+    state.counters["print_limit_MB"] = pruefung + 20.0 + kennungenMB;
     // An error hides the counters, so its text gives the figures.
     char zahlen[256];
     std::snprintf(zahlen, sizeof zahlen,
@@ -260,8 +266,9 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
     std::string fehler;
     if (std::max({datei, ausgabe, json}) > grenzeMB) {
         fehler = std::string("the peak of write-nds lies beyond the check's own plus the block plus 10 MB") + zahlen;
-    } else if (druck > pruefung + 20.0) {
-        fehler = std::string("the peak of the print lies beyond the check's own plus 20 MB") + zahlen;
+    } else if (druck > pruefung + 20.0 + kennungenMB) {
+        fehler =
+            std::string("the peak of the print lies beyond the check's own plus 20 MB plus its identifiers") + zahlen;
     }
     if (!fehler.empty()) state.SkipWithError(fehler.c_str());
 }

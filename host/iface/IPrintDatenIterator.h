@@ -16,8 +16,7 @@ public:
     virtual ~IPrintDatenIterator() = default;
     virtual bool hasNext() const = 0;
     virtual void next() = 0;
-    // Valid until the iterator moves on or is deleted: a caller that needs
-    // an identifier longer keeps what it needs of it.
+    // Valid while the block lives.
     virtual const IPrintIdentifier& getIdentifier() const = 0;
     virtual std::string getWert() const = 0;
 };

@@ -2,15 +2,19 @@
 #include "comp/tavikzop2/daten/ZOPDatenWrapper.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/print/PrintDaten.h"
 
 #include "tests/frame/MetaFake.h"
 #include "util/Hash.h"
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -232,21 +236,183 @@ TEST(ZOPDaten, TextsOfEveryLengthSurviveReplacingOrderingAndCopying)
     }
 }
 
-// The print walk answers each entry's identifier in turn; one object is
-// reused, so what the walk needs of it is copied before it moves on.
-TEST(ZOPDaten, PrintWalkGivesEachEntrysIdentifier)
+// What the print side is handed of a block: a walk that keeps the
+// identifier of every value finds each one unchanged after the walk and
+// after its iterator is gone, and reads the block's value through it; every
+// walk of the block, from its start or from a field, and one beside
+// another, is handed the same objects.
+TEST(ZOPDaten, PrintIdentifiersLiveAsLongAsTheBlock)
 {
-    ZOPDaten block("");
-    block.addWert(ZOPIdentifier("/A", {1, 1}), "a");
-    block.addWert(ZOPIdentifier("/B", {1, 2}, 4), "b");
-    const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> druck(block.createPrintDatenIterator());
-    std::vector<std::tuple<std::string, int32_t, std::vector<int32_t>, std::string>> gesehen;
-    for (; druck->hasNext(); druck->next()) {
-        const auto& id = druck->getIdentifier();
-        gesehen.emplace_back(id.getName(), id.getUsb(), id.getIndices(), druck->getWert());
+    using tavik::plugin2::iface::IPrintDatenIterator;
+    using tavik::plugin2::iface::IPrintIdentifier;
+    using Wert = std::tuple<std::string, int32_t, std::vector<int32_t>, std::string>;
+    // Several fields, lines, partners and the delivered partner -2, in
+    // identifier order.
+    const std::vector<Wert> werte = {
+        {"/EUER/A", ZOPIdentifier::KEIN_USB, {1, 1}, "a1"},
+        {"/EUER/A", ZOPIdentifier::KEIN_USB, {1, 2}, "a2"},
+        {"/EUER/A", ZOPIdentifier::KEIN_USB, {1, 3}, "a3"},
+        {"/EUER/B", ZOPIdentifier::KEIN_USB, {1, 1}, "b"},
+        {"/SE/C", ZOPIdentifier::USB_MINUS_ZWEI, {1, 1}, "c-2"},
+        {"/SE/C", 1, {1, 1}, "c1"},
+        {"/SE/C", 1, {1, 2}, "c1.2"},
+        {"/SE/C", 2, {1, 1}, "c2"},
+        {"/SE/D", 2, {1, 1}, "d2"},
+    };
+    ZOPErklDaten block;
+    for (auto w = werte.rbegin(); w != werte.rend(); ++w) {
+        block.addWert(ZOPIdentifier(std::get<0>(*w), std::get<2>(*w), std::get<1>(*w)), std::get<3>(*w));
     }
-    using E = decltype(gesehen)::value_type;
-    EXPECT_EQ(gesehen, (std::vector<E>{E{"/A", ZOPIdentifier::KEIN_USB, {1, 1}, "a"}, E{"/B", 4, {1, 2}, "b"}}));
+    const PrintDaten druck(&block, 0, 1, nullptr, nullptr, "", nullptr);
+
+    using Gesehen = std::vector<const IPrintIdentifier*>;
+    const auto gehe = [](IPrintDatenIterator& it) {
+        Gesehen gesehen;
+        for (; it.hasNext(); it.next()) gesehen.push_back(&it.getIdentifier());
+        return gesehen;
+    };
+    const auto geheGanz = [&](IPrintDatenIterator* roh) {
+        const std::unique_ptr<IPrintDatenIterator> it(roh);
+        return gehe(*it);
+    };
+    // Read after the walk's iterator is gone.
+    const auto pruefe = [&](const Gesehen& gesehen, std::size_t ab) {
+        ASSERT_EQ(gesehen.size(), werte.size() - ab);
+        for (std::size_t i = 0; i < gesehen.size(); ++i) {
+            const auto& [name, usb, indices, wert] = werte[ab + i];
+            SCOPED_TRACE(name + " " + wert);
+            EXPECT_EQ(gesehen[i]->getName(), name);
+            EXPECT_EQ(gesehen[i]->getUsb(), usb);
+            EXPECT_EQ(gesehen[i]->getIndices(), indices);
+            EXPECT_EQ(gesehen[i]->getIndexLieferung(), "DEFAULT");
+            EXPECT_EQ(druck.getWert(*gesehen[i]), wert);
+        }
+    };
+
+    const Gesehen alle = geheGanz(druck.createIterator());
+    pruefe(alle, 0);
+    EXPECT_EQ(std::set<const IPrintIdentifier*>(alle.begin(), alle.end()).size(), werte.size());
+    EXPECT_EQ(geheGanz(block.createPrintDatenIterator()), alle);
+    EXPECT_EQ(geheGanz(block.createPrintDatenIteratorAb(ZOPIdentifier("/SE/C", {1, 1}, 1))),
+              Gesehen(alle.begin() + 5, alle.end()));
+    std::shared_ptr<IPrintDatenIterator> abFeld;
+    ASSERT_TRUE(druck.createIterator("/EUER/B", abFeld));
+    EXPECT_EQ(gehe(*abFeld), Gesehen(alle.begin() + 3, alle.end()));
+    abFeld.reset();
+
+    // Two iterators side by side, one a step ahead of the other.
+    {
+        const std::unique_ptr<IPrintDatenIterator> vorn(druck.createIterator());
+        const std::unique_ptr<IPrintDatenIterator> hinten(druck.createIterator());
+        vorn->next();
+        for (std::size_t i = 0; hinten->hasNext(); ++i, hinten->next()) {
+            EXPECT_EQ(&hinten->getIdentifier(), alle[i]);
+            if (vorn->hasNext()) {
+                EXPECT_EQ(&vorn->getIdentifier(), alle[i + 1]);
+                vorn->next();
+            }
+        }
+    }
+    pruefe(alle, 0);
+    // Asked again at the same place, the same object.
+    const std::unique_ptr<IPrintDatenIterator> it(druck.createIterator());
+    EXPECT_EQ(&it->getIdentifier(), &it->getIdentifier());
+    // A copy of the block hands out identifiers of its own.
+    const ZOPErklDaten kopie(block);
+    const Gesehen kopierte = geheGanz(kopie.createPrintDatenIterator());
+    ASSERT_EQ(kopierte.size(), alle.size());
+    EXPECT_NE(kopierte.front(), alle.front());
+    EXPECT_EQ(kopierte.front()->getName(), "/EUER/A");
+}
+
+// The block changes after its identifiers were handed out: values come in
+// between, a value is replaced, the print data replaces every value. Each
+// identifier handed out stays valid and unchanged; a value that stays keeps
+// its object, and reads what the block now holds for it.
+TEST(ZOPDaten, PrintIdentifiersOutliveChangesOfTheBlock)
+{
+    using tavik::plugin2::iface::IPrintIdentifier;
+    ZOPDaten block("");
+    block.addWert(ZOPIdentifier("/A", {1, 2}), "a2");
+    block.addWert(ZOPIdentifier("/B", {1, 1}, 3), "b");
+    const auto alle = [&block] {
+        const std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> it(block.createPrintDatenIterator());
+        std::vector<const IPrintIdentifier*> gesehen;
+        for (; it->hasNext(); it->next()) gesehen.push_back(&it->getIdentifier());
+        return gesehen;
+    };
+    const auto vorher = alle();
+    ASSERT_EQ(vorher.size(), 2u);
+
+    block.addWert(ZOPIdentifier("/A", {1, 1}), "a1");
+    block.addWert(ZOPIdentifier("/C", {1, 1}), "c");
+    block.addWert(ZOPIdentifier("/B", {1, 1}, 3), "b neu");
+    const auto nachher = alle();
+    ASSERT_EQ(nachher.size(), 4u);
+    EXPECT_EQ(nachher[1], vorher[0]);
+    EXPECT_EQ(nachher[2], vorher[1]);
+    EXPECT_EQ(nachher[0]->getIndices(), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(nachher[3]->getName(), "/C");
+    EXPECT_EQ(vorher[1]->getName(), "/B");
+    EXPECT_EQ(vorher[1]->getUsb(), 3);
+    EXPECT_EQ(block.getWert(dynamic_cast<const kavronrules_48_0::IIdentifier*>(vorher[1])), "b neu");
+
+    FeldwertMap neu;
+    neu.emplace(ZOPIdentifier("/D", {1, 1}), "d");
+    block.setFeldwertMap(neu);
+    for (const IPrintIdentifier* id : nachher) EXPECT_FALSE(id->getName().empty());
+    EXPECT_EQ(vorher[0]->getName(), "/A");
+    EXPECT_EQ(vorher[0]->getIndices(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(block.getWert(dynamic_cast<const kavronrules_48_0::IIdentifier*>(vorher[0])), "");
+    const auto ersetzt = alle();
+    ASSERT_EQ(ersetzt.size(), 1u);
+    EXPECT_EQ(ersetzt[0]->getName(), "/D");
+    EXPECT_EQ(block.getWert(dynamic_cast<const kavronrules_48_0::IIdentifier*>(ersetzt[0])), "d");
+}
+
+// Prints of one block on several threads at once, each walking with
+// iterators of its own, are handed the same identifier for each value,
+// made while the others read (CI runs this test under ThreadSanitizer).
+TEST(ZOPDaten, PrintWalksOnSeveralThreadsShareTheIdentifiers)
+{
+    using tavik::plugin2::iface::IPrintDatenIterator;
+    using tavik::plugin2::iface::IPrintIdentifier;
+    constexpr int kWerte = 3000;
+    constexpr int kThreads = 4;
+    ZOPDaten block("");
+    for (int i = 1; i <= kWerte; ++i) {
+        block.addWert(ZOPIdentifier("/F" + std::to_string(i % 7), {1, i}, i % 3 == 0 ? i % 5 : -2), std::to_string(i));
+    }
+    std::vector<std::vector<const IPrintIdentifier*>> gesehen(kThreads);
+    std::vector<int> falsch(kThreads, 0);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int runde = 0; runde < 2; ++runde) {
+                std::vector<const IPrintIdentifier*> ids;
+                const std::unique_ptr<IPrintDatenIterator> it(block.createPrintDatenIterator());
+                for (; it->hasNext(); it->next()) {
+                    const IPrintIdentifier& id = it->getIdentifier();
+                    if (block.getWert(dynamic_cast<const kavronrules_48_0::IIdentifier*>(&id)) != it->getWert()) {
+                        ++falsch[t];
+                    }
+                    ids.push_back(&id);
+                }
+                if (runde > 0 && ids != gesehen[t]) ++falsch[t];
+                gesehen[t] = std::move(ids);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(gesehen[0].size(), static_cast<std::size_t>(kWerte));
+    EXPECT_EQ(std::set<const IPrintIdentifier*>(gesehen[0].begin(), gesehen[0].end()).size(),
+              static_cast<std::size_t>(kWerte));
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(falsch[t], 0) << t;
+        EXPECT_EQ(gesehen[t], gesehen[0]) << t;
+    }
 }
 
 TEST(ZOPMorlaDaten, SecondFieldMap)

@@ -40,13 +40,13 @@ void ZOPDaten::addWert(const kavronrules_48_0::IIdentifier& id, std::string valu
 
 tavik::plugin2::iface::IPrintDatenIterator* ZOPDaten::createPrintDatenIterator() const
 {
-    return new ZOPDatenIterator(werte, 0);
+    return new ZOPPrintDatenIterator(werte, 0);
 }
 
 tavik::plugin2::iface::IPrintDatenIterator*
 ZOPDaten::createPrintDatenIteratorAb(const kavronrules_48_0::IIdentifier& id) const
 {
-    return new ZOPDatenIterator(werte, werte.findeAb(id));
+    return new ZOPPrintDatenIterator(werte, werte.findeAb(id));
 }
 
 void ZOPDaten::dump() const

@@ -35,6 +35,9 @@ public:
     std::string getWert(const kavronrules_48_0::IIdentifier* id) const;
     std::string getPfad(const kavronrules_48_0::IIdentifier* id) const;
 
+    // A walk for the print side. Its identifiers are the block's own, the
+    // same object for a value to every walk, valid and unchanged while the
+    // block lives (FeldwertSpeicher::blockIdentifier).
     virtual tavik::plugin2::iface::IPrintDatenIterator* createPrintDatenIterator() const;
     virtual void dump() const;
     virtual const std::vector<std::string>& getZusatzInfos() const;
@@ -61,7 +64,8 @@ public:
     void ordne() const;
 
     // The values in identifier order as (identifier, value) pairs. The print
-    // data renumbers the fields and replaces them all.
+    // data renumbers the fields and replaces them all; the identifiers
+    // handed to the print side before stay valid.
     const FeldwertSpeicher& getFeldwertMap() const;
     void setFeldwertMap(const FeldwertMap& werte);
     // A print iterator from the first field not ordered before id to the end.

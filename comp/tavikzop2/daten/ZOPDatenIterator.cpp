@@ -2,8 +2,7 @@
 
 namespace tavik::zop2 {
 
-ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von)
-    : werte(&werte), position(von)
+ZOPDatenIterator::ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von) : werte(&werte), position(von)
 {
     werte.ordne();
 }
@@ -32,6 +31,22 @@ bool ZOPDatenIterator::getWertBytes(std::string_view& bytes) const
     bytes = werte->wert(position);
     return true;
 }
+
+ZOPPrintDatenIterator::ZOPPrintDatenIterator(const FeldwertSpeicher& werte, std::size_t von)
+    : werte(&werte), position(von)
+{
+    werte.ordne();
+}
+
+ZOPPrintDatenIterator::~ZOPPrintDatenIterator() = default;
+
+bool ZOPPrintDatenIterator::hasNext() const { return position < werte->size(); }
+
+void ZOPPrintDatenIterator::next() { ++position; }
+
+const BlockIdentifier& ZOPPrintDatenIterator::getIdentifier() const { return werte->blockIdentifier(position); }
+
+std::string ZOPPrintDatenIterator::getWert() const { return std::string(werte->wert(position)); }
 
 const FeldwertSpeicher& feldwerteVon(kavronrules_48_0::IDatenIterator& it, FeldwertSpeicher& kopie, std::size_t& von)
 {

@@ -11,13 +11,12 @@
 
 namespace tavik::zop2 {
 
-// Iterates the field values of one block for the rule runtime and for the
-// print side; a ZOPIdentifier is both views' identifier. The block holds no
-// identifier objects, so the iterator makes the current one when asked for
-// it, valid until the iterator moves on or is deleted: keeping one for
-// every value walked would cost more than the block's own record of it.
-// The block must outlive the iterator and stay unchanged.
-class ZOPDatenIterator : public kavronrules_48_0::IDatenIterator, public tavik::plugin2::iface::IPrintDatenIterator {
+// Iterates the field values of one block for the rule runtime. The block
+// holds no identifier objects, so the iterator makes the current one when
+// asked for it, valid until the iterator moves on or is deleted: the rule
+// runtime and the plug-in's own steps read it during the step and copy what
+// they keep. The block must outlive the iterator and stay unchanged.
+class ZOPDatenIterator : public kavronrules_48_0::IDatenIterator {
 public:
     ZOPDatenIterator(const FeldwertSpeicher& werte, std::size_t von);
     ~ZOPDatenIterator() override;
@@ -40,6 +39,27 @@ private:
     // The identifier of the current position, made when first asked for.
     mutable std::optional<ZOPIdentifier> aktuell;
     mutable std::size_t aktuellePosition = FeldwertSpeicher::KEINER;
+};
+
+// Iterates the field values of one block for the print side. Its
+// identifiers are the block's own: each value's is made when first asked
+// for and then kept with the block, so every iterator of the block hands
+// out the same object for a value, valid and unchanged while the block
+// lives, past next and past the iterator. The block must outlive the
+// iterator and stay unchanged while it walks.
+class ZOPPrintDatenIterator : public tavik::plugin2::iface::IPrintDatenIterator {
+public:
+    ZOPPrintDatenIterator(const FeldwertSpeicher& werte, std::size_t von);
+    ~ZOPPrintDatenIterator() override;
+
+    bool hasNext() const override;
+    void next() override;
+    const BlockIdentifier& getIdentifier() const override;
+    std::string getWert() const override;
+
+private:
+    const FeldwertSpeicher* werte;
+    std::size_t position;
 };
 
 // The store an iterator walks, for a walk by name number: the block's own

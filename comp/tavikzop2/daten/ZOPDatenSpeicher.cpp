@@ -179,10 +179,23 @@ uint64_t FeldwertSpeicher::streuwert(const Schluessel& k)
     return h;
 }
 
+uint32_t FeldwertSpeicher::nummerVon(const kavronrules_48_0::IIdentifier& id) const
+{
+    // The print side asks with the identifiers this store handed it: their
+    // name's number is known, and the name is this store's own text.
+    if (const BlockIdentifier* eigener = BlockIdentifier::alsBlockIdentifier(id)) {
+        const uint32_t nummer = eigener->getNameNummer();
+        if (nummer < namen_.size() && namen_[nummer].get() == &eigener->getName()) {
+            return nummer;
+        }
+    }
+    return sucheName(id.getName(), namensStreuwert(id.getName()));
+}
+
 bool FeldwertSpeicher::schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const
 {
     ZOPIdentifier::pruefeIndices(id);
-    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    const uint32_t nummer = nummerVon(id);
     if (nummer == KEIN_NAME) {
         return false;
     }
@@ -331,6 +344,9 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     }
     geordnet_ = false;
     tabelle_.release();
+    // Ordering moves values: identifiers handed out stay valid, and the
+    // ones asked for afterwards are made anew.
+    ablagen_.stilllegen();
     // The values held so far are ordered, so each name's came rising.
     laeufe_.assign(namen_.size(), Lauf{});
     for (std::size_t position = 0; position < eintraege_.size(); ++position) {
@@ -498,7 +514,21 @@ bool FeldwertSpeicher::einfuegenGeordnet(const Schluessel& k, std::string_view w
         }
     }
     eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+    eingefuegt(position);
     return true;
+}
+
+void FeldwertSpeicher::eingefuegt(std::size_t position)
+{
+    if (IdentifierAblage* ablage = ablagen_.aktuelle()) {
+        try {
+            ablage->eingefuegt(position);
+        } catch (const std::exception&) {
+            // The value is stored, and the identifiers handed out stay
+            // valid; only the ones asked for from now on are made anew.
+            ablagen_.stilllegen();
+        }
+    }
 }
 
 bool FeldwertSpeicher::einfuegen(const kavronrules_48_0::IIdentifier& id, std::string_view wert)
@@ -525,6 +555,7 @@ void FeldwertSpeicher::setzen(const kavronrules_48_0::IIdentifier& id, std::stri
             legeText(eintraege_[position], wert);
         } else {
             eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
+            eingefuegt(position);
         }
         return;
     }
@@ -547,7 +578,7 @@ std::size_t FeldwertSpeicher::findeAb(const kavronrules_48_0::IIdentifier& id) c
 {
     ordne();
     ZOPIdentifier::pruefeIndices(id);
-    const uint32_t nummer = sucheName(id.getName(), namensStreuwert(id.getName()));
+    const uint32_t nummer = nummerVon(id);
     if (nummer != KEIN_NAME) {
         const auto& indices = id.getIndices();
         return untereGrenze({nummer, id.getLfdNr(), indices.data(), indices.size()});
@@ -576,6 +607,16 @@ void FeldwertSpeicher::identifier(std::size_t position, ZOPIdentifier& ziel) con
 {
     const Eintrag& e = eintraege_[position];
     ziel.setze(namen_[e.name], indicesVon(e), anzahlVon(e), e.usb);
+}
+
+const BlockIdentifier& FeldwertSpeicher::blockIdentifier(std::size_t position) const
+{
+    IdentifierAblage& ablage = ablagen_.fuer(eintraege_.size());
+    if (const BlockIdentifier* id = ablage.finde(position)) [[likely]] {
+        return *id;
+    }
+    const Eintrag& e = eintraege_[position];
+    return ablage.lege(position, namen_[e.name], e.name, indicesVon(e), anzahlVon(e), e.usb);
 }
 
 FeldwertSpeicher::const_iterator::const_iterator(const FeldwertSpeicher* speicher, std::size_t position)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comp/tavikzop2/daten/BlockIdentifier.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "util/OpenAddressing.h"
 
@@ -87,6 +88,12 @@ public:
     // reuses the target's storage.
     ZOPIdentifier identifier(std::size_t position) const;
     void identifier(std::size_t position, ZOPIdentifier& ziel) const;
+    // The identifier of the value at a position (of the ordered store) as
+    // the store keeps it for the print side: made the first time it is
+    // asked for, then the same object to every caller, valid and unchanged
+    // as long as the store lives, also once values are added or replaced.
+    // Safe on several threads at once, as long as no one changes the store.
+    const BlockIdentifier& blockIdentifier(std::size_t position) const;
 
     // Walks (identifier, value) pairs in identifier order; both are the
     // iterator's own, valid until it moves on.
@@ -157,6 +164,8 @@ private:
     int vergleiche(const Eintrag& e, const Schluessel& k) const;
     bool gleich(const Eintrag& e, const Schluessel& k) const;
     static uint64_t streuwert(const Schluessel& k);
+    // The number of the identifier's name, KEIN_NAME for none.
+    uint32_t nummerVon(const kavronrules_48_0::IIdentifier& id) const;
     // A key for the identifier; false when the store knows no such name.
     bool schluesselFuer(const kavronrules_48_0::IIdentifier& id, Schluessel& k) const;
     std::size_t findeSchluessel(const Schluessel& k) const;
@@ -169,6 +178,9 @@ private:
     [[gnu::noinline]] bool einfuegenMitTabelle(const Schluessel& k, std::string_view wert, bool faellt);
     [[gnu::noinline]] bool einfuegenGeordnet(const Schluessel& k, std::string_view wert);
     [[gnu::noinline]] void mehrIndicesFuer(Eintrag& e, const Schluessel& k);
+    // A value went in at the position of the ordered store: the positions
+    // of the identifiers handed out move along.
+    void eingefuegt(std::size_t position);
     // Appends the text to texte_, after its length in seven bits a byte
     // (the low ones first, each byte but the last with the high bit set):
     // most values are short, and a byte before them costs less than a
@@ -220,6 +232,8 @@ private:
     };
     mutable std::vector<Lauf> laeufe_;
     mutable bool geordnet_ = true;
+    // The identifiers handed out by blockIdentifier.
+    IdentifierAblagen ablagen_;
 };
 
 } // namespace tavik::zop2

@@ -122,7 +122,9 @@ kavronrules_48_0::IIdentifier* ZOPIdentifier::clone() const { return new ZOPIden
 
 int32_t ZOPIdentifier::getUsb() const { return usb; }
 
-const std::string& ZOPIdentifier::getIndexLieferung() const
+const std::string& ZOPIdentifier::getIndexLieferung() const { return standardIndexLieferung(); }
+
+const std::string& standardIndexLieferung()
 {
     static const std::string text = "DEFAULT";
     return text;

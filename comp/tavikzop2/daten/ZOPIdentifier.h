@@ -78,6 +78,10 @@ private:
     int32_t usb;
 };
 
+// The text "DEFAULT" that every identifier of a declaration answers for
+// getIndexLieferung, one object for the whole process.
+const std::string& standardIndexLieferung();
+
 // Strict weak order of identifiers of any implementation.
 bool istKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b);
 
