@@ -2,7 +2,6 @@
 
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklXmlNamen.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
 #include "comp/tavikzop2/xml/XercesPlattform.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -68,9 +67,9 @@ public:
         stueck_ = std::min(2 * stueck_, kGroesstesStueck);
         try {
             vorlauf_.pruefung->pruefeBis(vorlauf_.gelesen + n);
-        } catch (const zop2::ReaderException& e) {
+        } catch (const zop2::Vorabfehler& e) {
             // What comes before the fault the parser may still read.
-            vorlauf_.fehler = e.message;
+            vorlauf_.fehler = e.meldung;
             const std::size_t heil = vorlauf_.pruefung->fehlerBei();
             n = std::min(n, heil > vorlauf_.gelesen ? heil - vorlauf_.gelesen : 0);
         }
@@ -342,8 +341,8 @@ ErsterBlick ersterBlick(const std::string& xml)
     Vorlauf vorlauf(xml);
     try {
         vorlauf.pruefung.emplace(xml);
-    } catch (const zop2::ReaderException& e) {
-        blickLeser.beendeMitFehler(e.message, 0, 0);
+    } catch (const zop2::Vorabfehler& e) {
+        blickLeser.beendeMitFehler(e.meldung, 0, 0);
         return blickLeser.blick;
     }
     try {

@@ -4,7 +4,6 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
 
@@ -680,8 +679,8 @@ std::string vorabMeldung(const std::string& xml)
 {
     try {
         pruefeVorab(xml);
-    } catch (const ReaderException& e) {
-        return e.message;
+    } catch (const Vorabfehler& e) {
+        return e.meldung;
     }
     return {};
 }

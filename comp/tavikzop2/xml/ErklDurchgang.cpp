@@ -1,8 +1,6 @@
 #include "comp/tavikzop2/xml/ErklDurchgang.h"
 
-#include "comp/tavikzop2/xml/ErklHandler.h"
 #include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
 
 #include <algorithm>
 #include <array>
@@ -368,8 +366,7 @@ void Durchgang::fehler(const std::string& text)
     if (basis != nullptr) {
         stelleAus(basis, stelle);
     }
-    throw ReaderException(READER_STRUKTURFEHLER,
-                          "Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
+    throw Vorabfehler("Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
 }
 
 // ---- The steps of the table ----

@@ -1,8 +1,7 @@
 #include "comp/tavikzop2/xml/ErklKodierung.h"
 
 #include "comp/tavikzop2/xml/ErklDurchgang.h"
-#include "comp/tavikzop2/xml/ErklHandler.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
+#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -116,9 +115,8 @@ std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, boo
 void pruefeVersion(std::string_view dekl)
 {
     if (pseudoAttribut(dekl, "version") == "1.1") {
-        throw ReaderException(READER_STRUKTURFEHLER,
-                              "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
-                              "XML 1.0.");
+        throw Vorabfehler("Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
+                          "XML 1.0.");
     }
 }
 

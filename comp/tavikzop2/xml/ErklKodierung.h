@@ -33,7 +33,7 @@ struct Kodierung {
 };
 
 // The encoding of the document `xml`. Refuses XML 1.1 with 610301006
-// (throws ReaderException).
+// (throws Vorabfehler).
 Kodierung erkenneKodierung(const std::string& xml);
 
 // Characters of UTF-16 or UCS-4 of a known byte order.

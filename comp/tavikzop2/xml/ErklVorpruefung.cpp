@@ -2,7 +2,6 @@
 
 #include "comp/tavikzop2/xml/ErklDurchgang.h"
 #include "comp/tavikzop2/xml/ErklKodierung.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
 #include "util/TextFunctions.h"
 
 #include <xercesc/util/XMLString.hpp>
@@ -57,7 +56,7 @@ std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
     const std::size_t anfang = k.anfang;
     switch (k.weg) {
     case Kodierung::BYTES: try { s.bis = anfang + s.durchgang.laufBytes(s.bis - anfang, bis - anfang);
-        } catch (const ReaderException&) {
+        } catch (const Vorabfehler&) {
             s.fehler = anfang + s.durchgang.fehlerStelle();
             throw;
         }

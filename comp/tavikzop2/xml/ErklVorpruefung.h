@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tavik::zop2 {
 
@@ -49,6 +51,17 @@ inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
 inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
 inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 
+// A fault that the look before the parse finds, a structural error of the
+// document: its message begins with the line and column ("Zeile 3 (Spalte
+// 7): ...").
+class Vorabfehler : public std::exception {
+public:
+    explicit Vorabfehler(std::string meldung) : meldung(std::move(meldung)) {}
+    const char* what() const noexcept override { return meldung.c_str(); }
+
+    std::string meldung;
+};
+
 // Looks over a declaration's bytes in one linear pass before the parser
 // sees them and refuses, with 610301006 and the line and column, what the
 // parser would read at a cost far beyond the input's size or report at the
@@ -62,7 +75,7 @@ inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 // UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
 // encoding the parser reads them in: the one its first bytes show, which
 // the declaration may only name more exactly. Everything else it leaves to
-// the parser, whose findings it leaves as they are. Throws ReaderException.
+// the parser, whose findings it leaves as they are. Throws Vorabfehler.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
@@ -92,7 +105,7 @@ Vorabbefund pruefeVorab(const std::string& xml);
 class Vorabpruefung {
 public:
     // Finds the encoding the parser reads the document in; refuses XML 1.1
-    // (throws ReaderException). The document outlives the look.
+    // (throws Vorabfehler). The document outlives the look.
     explicit Vorabpruefung(const std::string& xml);
     ~Vorabpruefung();
     Vorabpruefung(const Vorabpruefung&) = delete;
@@ -101,7 +114,7 @@ public:
     // Looks at the document up to the byte `bis` at least, and returns how
     // far it has looked; a document that is not read byte by byte (UTF-16,
     // UCS-4, an encoding read through the parser's transcoder) is looked at
-    // whole on the first call. Throws ReaderException at the first fault.
+    // whole on the first call. Throws Vorabfehler at the first fault.
     std::size_t pruefeBis(std::size_t bis);
     // After a fault: the bytes before this place are sound, so that the
     // parser may read up to it (the document's first byte where the fault

@@ -196,6 +196,9 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     } catch (const ReaderException& e) {
         meldeFehler("XML Reader: " + e.message);
         return e.code;
+    } catch (const Vorabfehler& e) {
+        meldeFehler("XML Reader: " + e.meldung);
+        return READER_STRUKTURFEHLER;
     } catch (const xercesc::OutOfMemoryException&) {
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw std::bad_alloc();
