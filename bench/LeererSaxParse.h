@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/xml/ErklSteuerWriter.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklVorpruefung.h"
 #include "tests/frame/LeseHilfe.h"
 
 #include <benchmark/benchmark.h>

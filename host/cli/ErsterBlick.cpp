@@ -1,8 +1,8 @@
 #include "host/cli/ErsterBlick.h"
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>

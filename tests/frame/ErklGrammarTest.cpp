@@ -3,7 +3,7 @@
 // grammar takes beyond them is the short list below.
 
 #include "comp/tavikzop2/xml/ErklGrammar.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>

@@ -2,8 +2,8 @@
 // or that it would report at the wrong place: refused with line and column.
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklVorpruefung.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
 

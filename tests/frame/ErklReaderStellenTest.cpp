@@ -1,5 +1,5 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/XercesPlattform.h"
 
 #include "tests/frame/LeseHilfe.h"
 

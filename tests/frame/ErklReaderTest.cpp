@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"

@@ -3,7 +3,7 @@
 // bound however many small blocks a parse holds at once.
 
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 // this whole parse shows, or refuses a header value longer than the
 // reader's bound on values.
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
+#include "erklxml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"
 #include "validator/Meta_tavik_77_2019.h"
 

@@ -1,8 +1,8 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
 
 namespace tavik::zop2 {
 

@@ -5,7 +5,7 @@
 // each element does there. One table per dialect, made from one description
 // of the places (ErklGrammar.cpp).
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "comp/tavikzop2/xml/ErklHandler.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"

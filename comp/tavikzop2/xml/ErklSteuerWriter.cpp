@@ -3,7 +3,7 @@
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProcessingRequest.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"

@@ -5,10 +5,10 @@
 #include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/ThreadSpare.h"
 

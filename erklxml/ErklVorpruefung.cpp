@@ -1,7 +1,7 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklVorpruefung.h"
 
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
-#include "comp/tavikzop2/xml/ErklKodierung.h"
+#include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklKodierung.h"
 #include "util/TextFunctions.h"
 
 #include <xercesc/util/XMLString.hpp>

@@ -1,7 +1,7 @@
-#include "comp/tavikzop2/xml/ErklKodierung.h"
+#include "erklxml/ErklKodierung.h"
 
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>

@@ -1,6 +1,6 @@
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
+#include "erklxml/ErklDurchgang.h"
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <cstring>
 

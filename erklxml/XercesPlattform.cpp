@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include "util/XmlTranscoding.h"
 
