@@ -88,7 +88,7 @@ void BM_LookBeforeTheParse(benchmark::State& state)
 {
     const std::string xml = erklaerungMit(state.range(0));
     for (auto _ : state) {
-        tavik::zop2::pruefeVorab(xml);
+        tavik::erklxml::pruefeVorab(xml);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }

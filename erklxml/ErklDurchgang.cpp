@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 namespace {
 
@@ -1040,4 +1040,4 @@ void Durchgang::zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, st
 template void Durchgang::lauf<char16_t>(const char16_t* p, std::size_t n);
 template void Durchgang::lauf<char32_t>(const char32_t* p, std::size_t n);
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

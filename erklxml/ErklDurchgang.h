@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 // The markup of XML is ASCII; the pass reads the input as a sequence of
 // characters and follows only as much of the grammar as it needs to know
@@ -247,4 +247,4 @@ private:
     uint64_t textGrenze = UINT64_MAX;
 };
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 namespace {
 
@@ -277,4 +277,4 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
     }
 }
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

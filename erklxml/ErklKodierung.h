@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 class Durchgang;
 
@@ -43,4 +43,4 @@ void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int 
 // none, or the bytes do not decode, the parser will say so itself.
 void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 using vorpruefung::Durchgang;
 using vorpruefung::erkenneKodierung;
@@ -166,4 +166,4 @@ std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
     return tavik::util::displayText(text, hoechstens);
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

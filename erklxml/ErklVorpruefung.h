@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 // An element of either dialect carries a handful of attributes and
 // namespace declarations. The parser checks each attribute against the
@@ -169,4 +169,4 @@ std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge)
 // mark, every control character written as \xNN.
 std::string fuerMeldung(const std::string& text, std::size_t hoechstens = tavik::util::kEchoBytes);
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
     : p(reinterpret_cast<const unsigned char*>(xml.data())), n(xml.size()), utf8(befund.utf8), anfang(befund.anfang),
@@ -75,4 +75,4 @@ uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
     return stelle - anfang;
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

@@ -29,7 +29,7 @@ namespace tavik::host::cli {
 
 namespace {
 
-namespace zop2 = tavik::zop2;
+namespace erklxml = tavik::erklxml;
 
 // Texts come in pieces of at most this many characters.
 constexpr XMLSize_t kTextStueck = 64u << 10;
@@ -46,7 +46,7 @@ constexpr std::size_t kGroesstesStueck = 64u << 10;
 struct Vorlauf {
     explicit Vorlauf(const std::string& xml) : xml(xml) {}
     const std::string& xml;
-    std::optional<zop2::Vorabpruefung> pruefung;
+    std::optional<erklxml::Vorabpruefung> pruefung;
     std::size_t gelesen = 0;
     std::string fehler;
 };
@@ -67,7 +67,7 @@ public:
         stueck_ = std::min(2 * stueck_, kGroesstesStueck);
         try {
             vorlauf_.pruefung->pruefeBis(vorlauf_.gelesen + n);
-        } catch (const zop2::Vorabfehler& e) {
+        } catch (const erklxml::Vorabfehler& e) {
             // What comes before the fault the parser may still read.
             vorlauf_.fehler = e.meldung;
             const std::size_t heil = vorlauf_.pruefung->fehlerBei();
@@ -130,7 +130,7 @@ void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n")
 const std::u16string& formNamensraum()
 {
     static const std::u16string text = [] {
-        const std::string& ns = zop2::getSchemaNamespace();
+        const std::string& ns = erklxml::getSchemaNamespace();
         return std::u16string(ns.begin(), ns.end());
     }();
     return text;
@@ -158,15 +158,15 @@ public:
                       const xercesc::Attributes& attribute) override
     {
         // The reader refuses a deeper nesting at the same element.
-        if (++tiefe_ > zop2::READER_MAX_TIEFE) {
-            halte(Ausgang::Lesefehler,
-                  "Die Elemente sind tiefer als " + std::to_string(zop2::READER_MAX_TIEFE) + " Ebenen verschachtelt.");
+        if (++tiefe_ > erklxml::READER_MAX_TIEFE) {
+            halte(Ausgang::Lesefehler, "Die Elemente sind tiefer als " + std::to_string(erklxml::READER_MAX_TIEFE) +
+                                           " Ebenen verschachtelt.");
             return;
         }
         const std::u16string_view name(localname);
         const std::u16string_view namensraum = text(uri);
         if (tiefe_ == 1) {
-            blick.isNutzdatenblock = name == zop2::xmlnamen::xml::Nutzdatenblock;
+            blick.isNutzdatenblock = name == erklxml::xmlnamen::xml::Nutzdatenblock;
             if (namensraum.empty() || namensraum == formNamensraum()) {
                 namensraum_ = namensraum;
             } else {
@@ -223,12 +223,12 @@ public:
             return;
         }
         textEinheiten_ += laenge;
-        if (textEinheiten_ > zop2::READER_MAX_WERT_LAENGE) {
+        if (textEinheiten_ > erklxml::READER_MAX_WERT_LAENGE) {
             // Named where the value begins.
             halt_ = true;
             setzeAusgang(Ausgang::Abgewiesen,
                          "the " + std::string(textName_) + " of the TransferHeader is longer than " +
-                             std::to_string(zop2::READER_MAX_WERT_LAENGE) + " characters",
+                             std::to_string(erklxml::READER_MAX_WERT_LAENGE) + " characters",
                          textZeile_, textSpalte_);
             return;
         }
@@ -238,7 +238,7 @@ public:
     // As in the reader: its entities bounded, no attribute list declared.
     void internalEntityDecl(const XMLCh* const, const XMLCh* const wert) override
     {
-        const std::string fehler = zop2::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
+        const std::string fehler = erklxml::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
         if (!fehler.empty()) {
             halte(Ausgang::Lesefehler, fehler);
         }
@@ -278,7 +278,7 @@ private:
     static bool hasLfdNr(const xercesc::Attributes& attribute)
     {
         for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
-            if (std::u16string_view(attribute.getLocalName(i)) == zop2::xmlnamen::xml::lfdNr) return true;
+            if (std::u16string_view(attribute.getLocalName(i)) == erklxml::xmlnamen::xml::lfdNr) return true;
         }
         return false;
     }
@@ -336,12 +336,12 @@ std::string utf8(const XMLCh* meldung)
 
 ErsterBlick ersterBlick(const std::string& xml)
 {
-    zop2::XercesPlattform::sicherstellen();
+    erklxml::XercesPlattform::sicherstellen();
     Leser blickLeser(xml.size());
     Vorlauf vorlauf(xml);
     try {
         vorlauf.pruefung.emplace(xml);
-    } catch (const zop2::Vorabfehler& e) {
+    } catch (const erklxml::Vorabfehler& e) {
         blickLeser.beendeMitFehler(e.meldung, 0, 0);
         return blickLeser.blick;
     }
@@ -349,7 +349,7 @@ ErsterBlick ersterBlick(const std::string& xml)
         // Set up as the plug-in's reader is: namespaces, no validation, no
         // external entity or DTD, a bound on entity expansion.
         xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(zop2::READER_MAX_ENTITY_EXPANSIONEN);
+        sicherheit.setEntityExpansionLimit(erklxml::READER_MAX_ENTITY_EXPANSIONEN);
         const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);

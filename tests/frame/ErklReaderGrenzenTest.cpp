@@ -84,15 +84,15 @@ TEST(ErklReaderGrenzen, AttributeListDeclarationsAreRefused)
 
 TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
 {
-    EXPECT_EQ(leseEds(erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE - 4))).code, 0u);
-    EXPECT_EQ(leseEds(erklaerung(vieleNamensraeume((READER_MAX_ATTRIBUTE - 4) / 2))).code, 0u);
+    EXPECT_EQ(leseEds(erklaerung(vieleAttribute(erklxml::READER_MAX_ATTRIBUTE - 4))).code, 0u);
+    EXPECT_EQ(leseEds(erklaerung(vieleNamensraeume((erklxml::READER_MAX_ATTRIBUTE - 4) / 2))).code, 0u);
 
     const struct {
         const char* fall;
         std::string xml;
         std::string text;
     } faelle[] = {
-        {"attributes", erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE)), "mehr als 64 Attribute"},
+        {"attributes", erklaerung(vieleAttribute(erklxml::READER_MAX_ATTRIBUTE)), "mehr als 64 Attribute"},
         {"one local name in many namespaces", erklaerung(vieleNamensraeume(40000)), "mehr als 64 Attribute"},
         {"namespace declarations in scope",
          erklaerung("<a xmlns:a1='u' xmlns:a2='u' xmlns:a3='u' xmlns:a4='u' xmlns:a5='u' xmlns:a6='u' xmlns:a7='u' "
@@ -205,14 +205,14 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
                 "</TransportSchluessel></TransferHeader>"),
          true},
         {"a value of 1 MiB in the transfer header",
-         imKopf("<TransferHeader a=\"" + std::string(READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
+         imKopf("<TransferHeader a=\"" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
         {"a comment, an instruction and a section of 1 MiB each in the envelope",
          [&] {
-             std::string xml =
-                 imKopf("<TransferHeader><![CDATA[" + std::string(READER_MAX_ROH_LAENGE, 's') + "]]></TransferHeader>");
+             std::string xml = imKopf("<TransferHeader><![CDATA[" + std::string(erklxml::READER_MAX_ROH_LAENGE, 's') +
+                                      "]]></TransferHeader>");
              return xml.replace(xml.find('\n') + 1, 0,
-                                "<!--" + std::string(READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
-                                    std::string(READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
+                                "<!--" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
+                                    std::string(erklxml::READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
          }(),
          true},
         {"a text of 2 MB after the data block",
@@ -296,7 +296,7 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
 TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
 {
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
-    const std::string mib(READER_MAX_ROH_LAENGE, 'v');
+    const std::string mib(erklxml::READER_MAX_ROH_LAENGE, 'v');
     const std::string kib900(900u << 10, 'v');
     const auto imKopf = [&](const std::string& kopf) {
         std::string xml = erklaerung(feld);
@@ -304,7 +304,7 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
     };
     std::string entitaeten;
     for (int i = 0; i < 1900; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
-    ASSERT_LT(entitaeten.size(), READER_MAX_DOKUMENTTYP);
+    ASSERT_LT(entitaeten.size(), erklxml::READER_MAX_DOKUMENTTYP);
     const std::string kommentare = "<!--" + kib900 + "--><?pi " + kib900 + "?><!--" + kib900 + "-->";
     for (const std::string& xml :
          {imKopf("<TransferHeader a=\"" + mib + "\" b=\"" + mib + "\"/>"), mitDtd(entitaeten + kommentare, feld)}) {
@@ -332,9 +332,9 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
          "Zeile 3 (Spalte " + std::to_string(dreiImFeld.size() - 2) + ")", werteText},
         // The declaration's first three characters "<!D" open it.
         {"entity declarations of 3.8 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
-         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
         {"a system literal of 3 MB", deklaration + "<!DOCTYPE Kavron SYSTEM \"" + mib + mib + mib + "\">",
-         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
@@ -460,9 +460,9 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
     }
     EXPECT_GE(laengstes, 999);
     // The header data's longest text is a certificate of 2997 characters.
-    EXPECT_GE(static_cast<int64_t>(READER_MAX_WERT_LAENGE), 16 * std::max<int64_t>(laengstes, 2997));
+    EXPECT_GE(static_cast<int64_t>(erklxml::READER_MAX_WERT_LAENGE), 16 * std::max<int64_t>(laengstes, 2997));
 
-    const std::string amRand(READER_MAX_WERT_LAENGE, 'x');
+    const std::string amRand(erklxml::READER_MAX_WERT_LAENGE, 'x');
     const auto erlaubt = leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + amRand + "\"/>",
                                             "<AbsName>" + amRand + "</AbsName>"));
     EXPECT_EQ(erlaubt.code, 0u) << erlaubt.meldung;
@@ -505,7 +505,7 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
 // inside the text count.
 TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
 {
-    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
     const std::string x(grenze - 1, 'x');
     const std::string block = "<Nutzdatenblock>";
     const struct {
@@ -548,7 +548,7 @@ TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
 // the end of that unit's run. Alike over bytes and over units of 16 bits.
 TEST(ErklReaderGrenzen, ItemsOutsideTheDataBlockAreRefusedWhereTheyPassTheBound)
 {
-    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
     const std::string zeile3(grenze + 100, 'x');
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
     const auto imKopf = [&](const std::string& kopf) {
@@ -678,8 +678,8 @@ TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
 std::string vorabMeldung(const std::string& xml)
 {
     try {
-        pruefeVorab(xml);
-    } catch (const Vorabfehler& e) {
+        erklxml::pruefeVorab(xml);
+    } catch (const erklxml::Vorabfehler& e) {
         return e.meldung;
     }
     return {};
@@ -707,7 +707,7 @@ TEST(ErklReaderGrenzen, FaultsInStartTagsAtEveryOffset)
                 const std::string attribut = " " + std::string(name, 'n') + "=\"" + v + "\"";
 
                 std::string attribute = anfang;
-                for (uint32_t i = 0; i < READER_MAX_ATTRIBUTE; ++i) attribute += attribut;
+                for (uint32_t i = 0; i < erklxml::READER_MAX_ATTRIBUTE; ++i) attribute += attribut;
                 EXPECT_EQ(vorabMeldung(attribute + "/></r>"), "");
                 attribute += attribut;
                 const std::size_t gleich = attribute.rfind('=');
@@ -762,7 +762,7 @@ TEST(ErklReaderGrenzen, SchemaLocationAcrossTheStretchesOfTheInput)
                 ASSERT_LT(xml.size() + vorher.size(), stelle);
                 xml += std::string(stelle - xml.size() - vorher.size(), ' ') + vorher;
                 for (const std::string name : {"chemaLocation", "chemaLocatioN"}) {
-                    const Vorabbefund befund = pruefeVorab(xml + name + nachher + "</r>");
+                    const erklxml::Vorabbefund befund = erklxml::pruefeVorab(xml + name + nachher + "</r>");
                     EXPECT_TRUE(befund.stellenAusZeilen);
                     EXPECT_EQ(befund.ohneSchemaverweis, name == "chemaLocatioN") << name;
                 }
@@ -869,13 +869,13 @@ TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
 
 TEST(ErklReaderGrenzen, TextsForMessagesAreCutAndEscaped)
 {
-    EXPECT_EQ(fuerMeldung("6000016"), "6000016");
-    EXPECT_EQ(fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
-    EXPECT_EQ(fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
-    EXPECT_EQ(fuerMeldung("x\xC2\x85y"), "x\\u0085y");
+    EXPECT_EQ(erklxml::fuerMeldung("6000016"), "6000016");
+    EXPECT_EQ(erklxml::fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
+    EXPECT_EQ(erklxml::fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
+    EXPECT_EQ(erklxml::fuerMeldung("x\xC2\x85y"), "x\\u0085y");
     // Never inside a character.
-    EXPECT_EQ(fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
-    EXPECT_EQ(fuerMeldung("ab\xC3\xA4z", 2), "ab…");
+    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
+    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4z", 2), "ab…");
 }
 
 } // namespace

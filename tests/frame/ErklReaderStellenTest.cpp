@@ -38,7 +38,7 @@ std::vector<Ort> orteDesParsers(const std::string& xml)
         void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const xercesc::Attributes&) override { merke(); }
         void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { merke(); }
     };
-    XercesPlattform::sicherstellen();
+    erklxml::XercesPlattform::sicherstellen();
     std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
     sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
@@ -96,20 +96,20 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const Vorabbefund befund = pruefeVorab(fall.xml);
+        const erklxml::Vorabbefund befund = erklxml::pruefeVorab(fall.xml);
         EXPECT_EQ(befund.stellenAusZeilen, fall.ausZeilen);
         if (!befund.stellenAusZeilen) {
             continue;
         }
         const std::vector<Ort> orte = orteDesParsers(fall.xml);
         ASSERT_GT(orte.size(), 2u);
-        Zeilenstellen stellen(fall.xml, befund);
+        erklxml::Zeilenstellen stellen(fall.xml, befund);
         for (std::size_t i = 0; i < orte.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(stellen.offset(orte[i].zeile, orte[i].spalte), orte[i].offset);
         }
         // Asked for out of order, as for the range after the progress.
-        Zeilenstellen rueckwaerts(fall.xml, befund);
+        erklxml::Zeilenstellen rueckwaerts(fall.xml, befund);
         for (std::size_t i = orte.size(); i-- > 0;) {
             EXPECT_EQ(rueckwaerts.offset(orte[i].zeile, orte[i].spalte), orte[i].offset) << i;
         }

@@ -98,7 +98,7 @@ public:
         const std::u16string_view namensraum = uri != nullptr ? std::u16string_view(uri) : std::u16string_view();
         if (tiefe_ == 1) {
             isNutzdatenblock = name == u"Nutzdatenblock";
-            const std::string& form = tavik::zop2::getSchemaNamespace();
+            const std::string& form = tavik::erklxml::getSchemaNamespace();
             fremd_ = !namensraum.empty() && namensraum != std::u16string(form.begin(), form.end());
             namensraum_ = namensraum;
         }
@@ -157,7 +157,7 @@ private:
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
     xercesc::SecurityManager sicherheit;
-    sicherheit.setEntityExpansionLimit(tavik::zop2::READER_MAX_ENTITY_EXPANSIONEN);
+    sicherheit.setEntityExpansionLimit(tavik::erklxml::READER_MAX_ENTITY_EXPANSIONEN);
     const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
@@ -196,12 +196,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the plug-in reads, the look reads as far as it looks: it stops
     // only at what the reader refuses too.
     pruefe(blick.ausgang != Ausgang::Lesefehler);
-    tavik::zop2::XercesPlattform::sicherstellen();
+    tavik::erklxml::XercesPlattform::sicherstellen();
     Ganz ganz;
     pruefe(isGanzGelesen(xml, ganz));
     if (blick.ausgang == Ausgang::Abgewiesen) {
         // Only for a header value it cannot take whole.
-        pruefe(ganz.laengsterWert > tavik::zop2::READER_MAX_WERT_LAENGE);
+        pruefe(ganz.laengsterWert > tavik::erklxml::READER_MAX_WERT_LAENGE);
         return 0;
     }
     pruefe(blick.dialekt == ganz.dialekt);

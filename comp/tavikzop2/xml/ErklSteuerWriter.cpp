@@ -20,7 +20,7 @@
 
 namespace tavik::zop2 {
 
-namespace n = xmlnamen;
+namespace n = erklxml::xmlnamen;
 using tavik::util::xml::XmlStreamWriter;
 
 namespace {
@@ -158,7 +158,7 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
                                                   const VordruckNamen& vordruckNamen, Gruppierung& gruppierung,
                                                   const Abgabe& abgabe, uint32_t teil, uint32_t teile)
 {
-    const std::string& ns = getSchemaNamespace();
+    const std::string& ns = erklxml::getSchemaNamespace();
     std::string ausgabe;
     // The last two bytes handed on, so that a character of three bytes is
     // found where a piece ends inside it.

@@ -43,7 +43,7 @@ struct Parser {
 
     Parser() : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
     {
-        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
+        sicherheit.setEntityExpansionLimit(erklxml::READER_MAX_ENTITY_EXPANSIONEN);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
         sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
         sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
@@ -150,11 +150,11 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
-        XercesPlattform::sicherstellen();
-        const Vorabbefund befund = pruefeVorab(xml);
+        erklxml::XercesPlattform::sicherstellen();
+        const erklxml::Vorabbefund befund = erklxml::pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
         parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
-        Zeilenstellen zeilenstellen(xml, befund);
+        erklxml::Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
@@ -196,7 +196,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     } catch (const ReaderException& e) {
         meldeFehler("XML Reader: " + e.message);
         return e.code;
-    } catch (const Vorabfehler& e) {
+    } catch (const erklxml::Vorabfehler& e) {
         meldeFehler("XML Reader: " + e.meldung);
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::OutOfMemoryException&) {
@@ -208,13 +208,13 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw;
     } catch (const std::exception& e) {
-        meldeFehler(std::string("XML Reader: ") + fuerMeldung(e.what(), 400));
+        meldeFehler(std::string("XML Reader: ") + erklxml::fuerMeldung(e.what(), 400));
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::XMLException& e) {
         // Faults of the input that the library raises outside its error
         // callbacks (an unknown encoding, a broken character) are structural
         // errors of the document like any other.
-        meldeFehler("XML Reader: " + fuerMeldung(XercesPlattform::text(e.getMessage()), 400));
+        meldeFehler("XML Reader: " + erklxml::fuerMeldung(erklxml::XercesPlattform::text(e.getMessage()), 400));
         return READER_STRUKTURFEHLER;
     } catch (...) {
         meldeFehler(std::string("Exception in ") + TRACE_READ_XML);
