@@ -1,5 +1,6 @@
 #include "host/cli/ErsterBlick.h"
 
+#include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "erklxml/XercesPlattform.h"
@@ -159,8 +160,7 @@ public:
     {
         // The reader refuses a deeper nesting at the same element.
         if (++tiefe_ > erklxml::READER_MAX_TIEFE) {
-            halte(Ausgang::Lesefehler, "Die Elemente sind tiefer als " + std::to_string(erklxml::READER_MAX_TIEFE) +
-                                           " Ebenen verschachtelt.");
+            halte(Ausgang::Lesefehler, erklxml::meldungZuTief());
             return;
         }
         const std::u16string_view name(localname);
@@ -246,7 +246,7 @@ public:
     void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const,
                        const XMLCh* const) override
     {
-        halte(Ausgang::Lesefehler, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+        halte(Ausgang::Lesefehler, erklxml::meldungAttributliste());
     }
 
     // The parser's errors end the reader's read as its fatal errors do.
@@ -346,18 +346,12 @@ ErsterBlick ersterBlick(const std::string& xml)
         return blickLeser.blick;
     }
     try {
-        // Set up as the plug-in's reader is: namespaces, no validation, no
-        // external entity or DTD, a bound on entity expansion.
+        // Set up as the plug-in's reader is; the look reads no schema hint.
         xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(erklxml::READER_MAX_ENTITY_EXPANSIONEN);
         const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
         sax->setInputBufferSize(kTextStueck);
         sax->setContentHandler(&blickLeser);
         sax->setErrorHandler(&blickLeser);

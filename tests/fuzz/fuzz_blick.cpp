@@ -8,6 +8,7 @@
 // reader's bound on values.
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "erklxml/XercesPlattform.h"
@@ -157,13 +158,8 @@ private:
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
     xercesc::SecurityManager sicherheit;
-    sicherheit.setEntityExpansionLimit(tavik::erklxml::READER_MAX_ENTITY_EXPANSIONEN);
     const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
-    sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
-    sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
+    tavik::erklxml::stelleParserEin(*sax, sicherheit);
     sax->setContentHandler(&ganz);
     sax->setErrorHandler(&ganz);
     xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), u"fuzz", false);

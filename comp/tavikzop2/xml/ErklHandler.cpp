@@ -2,6 +2,7 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProgressReporter.h"
@@ -232,7 +233,7 @@ void ErklHandler::attributeDecl(const XMLCh*, const XMLCh*, const XMLCh*, const 
 {
     // A declaration needs none, and a default would give every element of
     // that name an attribute the document does not hold.
-    meldeFehler(READER_STRUKTURFEHLER, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+    meldeFehler(READER_STRUKTURFEHLER, erklxml::meldungAttributliste());
 }
 
 void ErklHandler::TextPuffer::wachse(std::size_t noetig)
@@ -289,8 +290,7 @@ void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
 {
     if (++tiefe > erklxml::READER_MAX_TIEFE) [[unlikely]] {
-        meldeFehler(READER_STRUKTURFEHLER, "Die Elemente sind tiefer als " + std::to_string(erklxml::READER_MAX_TIEFE) +
-                                               " Ebenen verschachtelt.");
+        meldeFehler(READER_STRUKTURFEHLER, erklxml::meldungZuTief());
     }
     // Values count inside the data block only, as its texts do.
     if (!werteKurz && isOffen(Element::Nutzdatenblock)) {

@@ -7,6 +7,7 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
@@ -43,13 +44,8 @@ struct Parser {
 
     Parser() : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
     {
-        sicherheit.setEntityExpansionLimit(erklxml::READER_MAX_ENTITY_EXPANSIONEN);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
-        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
     }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
