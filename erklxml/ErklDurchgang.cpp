@@ -290,19 +290,22 @@ std::string langerDokumenttyp()
            " Zeichen.";
 }
 
-// A letter of an element's name: whether its local part is
-// "Nutzdatenblock" so far.
-[[gnu::always_inline]] inline void blockBuchstabe(uint32_t& treffer, uint32_t c, uint32_t keinBlock)
+// A letter of an element's name: whether its local part is `name` so far
+// (treffer its letters matched, N when it is another name).
+template <std::size_t N>
+[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const char (&name)[N])
 {
-    static constexpr std::string_view BLOCK = "Nutzdatenblock";
     if (c == ':') {
         treffer = 0;
-    } else if (treffer < BLOCK.size() && c == static_cast<unsigned char>(BLOCK[treffer])) {
+    } else if (treffer < N - 1 && c == static_cast<unsigned char>(name[treffer])) {
         ++treffer;
     } else {
-        treffer = keinBlock;
+        treffer = N;
     }
 }
+
+constexpr char BLOCK[] = "Nutzdatenblock";
+constexpr char KOPF[] = "TransferHeader";
 
 #if defined(__SSE2__)
 // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
@@ -397,6 +400,7 @@ void Durchgang::fehler(const std::string& text)
     case WERT_ENDE: wertEnde(); return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
+        zaehleKopf();
         inKraft -= namensraeume;
         textLaenge = 0;
         return;
@@ -507,7 +511,10 @@ inline void Durchgang::nameZeichen(uint32_t c)
         fehler(langerName());
     }
     if (elementName) {
-        blockBuchstabe(blockTreffer, c, KEIN_BLOCK);
+        nameBuchstabe(blockTreffer, c, BLOCK);
+        if (kopfTreffer != KEIN_KOPF) {
+            nameBuchstabe(kopfTreffer, c, KOPF);
+        }
     }
     if (nameLaenge <= 6) {
         namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
@@ -530,7 +537,12 @@ template <typename Einheit>
     }
     if (elementName) {
         for (std::size_t k = i; k < j; ++k) {
-            blockBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), KEIN_BLOCK);
+            nameBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), BLOCK);
+        }
+        if (kopfTreffer != KEIN_KOPF) {
+            for (std::size_t k = i; k < j; ++k) {
+                nameBuchstabe(kopfTreffer, static_cast<uint32_t>(p[k]), KOPF);
+            }
         }
     }
     nameLaenge += j - i;
@@ -562,6 +574,7 @@ inline void Durchgang::startTag(uint32_t c)
     nameLaenge = 0;
     elementName = true;
     blockTreffer = 0;
+    kopfTreffer = offen.size() == 1 ? 0 : KEIN_KOPF;
     nameZeichen(c);
 }
 
@@ -586,6 +599,8 @@ inline void Durchgang::startTag(uint32_t c)
 // The '>' of a start tag that is not empty: the element is open.
 inline void Durchgang::tagEnde()
 {
+    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(KOPF) == KEIN_KOPF);
+    zaehleKopf();
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
         imBlock = true;
@@ -593,6 +608,13 @@ inline void Durchgang::tagEnde()
         textGrenze = READER_MAX_ROH_LAENGE;
     }
     textLaenge = 0;
+}
+
+inline void Durchgang::zaehleKopf()
+{
+    if (kopfTreffer == KOPF_NAME) [[unlikely]] {
+        ++kopfAnzahl;
+    }
 }
 
 inline void Durchgang::endTagEnde()

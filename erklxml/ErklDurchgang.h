@@ -57,6 +57,9 @@ public:
     void ohnePositionMelden();
     // In `laufBytes`, after a fault: the place of the byte it stands at.
     std::size_t fehlerStelle() const { return stelle; }
+    // How many children of the root element read so far have the local
+    // name "TransferHeader".
+    uint64_t transferHeaderAnzahl() const { return kopfAnzahl; }
 
     struct Abbruch {};
 
@@ -170,6 +173,7 @@ private:
     void gleichheitszeichen();
     void tagEnde();
     void endTagEnde();
+    void zaehleKopf();
     void wertEnde();
     void dokumenttypZeichen();
     void textZeichen();
@@ -241,6 +245,12 @@ private:
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
     static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
+    // The same for a child of the root and "TransferHeader", with their
+    // number so far (KEIN_KOPF for an element further down).
+    static constexpr uint32_t KOPF_NAME = 14;
+    static constexpr uint32_t KEIN_KOPF = KOPF_NAME + 1;
+    uint32_t kopfTreffer = KEIN_KOPF;
+    uint64_t kopfAnzahl = 0;
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;

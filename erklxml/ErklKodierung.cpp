@@ -234,8 +234,9 @@ void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int 
 }
 
 // Decodes through the parser's own transcoder of that name; when there is
-// none, or the bytes do not decode, the parser will say so itself.
-void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
+// none, or the bytes do not decode, the parser will say so itself, and the
+// answer is false.
+bool laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
 {
     // Only a name as XML writes it goes to the transcoding service; its
     // longest names have some forty letters.
@@ -243,7 +244,7 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         !std::all_of(kodierung.begin(), kodierung.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
         })) {
-        return;
+        return false;
     }
     std::u16string name(kodierung.begin(), kodierung.end());
     xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
@@ -253,10 +254,10 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
             reinterpret_cast<const XMLCh*>(name.c_str()), antwort, BLOCK, xercesc::XMLPlatformUtils::fgMemoryManager));
     } catch (const xercesc::XMLException&) {
-        return;
+        return false;
     }
     if (!umsetzer || antwort != xercesc::XMLTransService::Ok) {
-        return;
+        return false;
     }
     XMLCh zeichen[BLOCK];
     unsigned char groessen[BLOCK];
@@ -267,14 +268,15 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         try {
             gemacht = umsetzer->transcodeFrom(p + pos, n - pos, zeichen, BLOCK, gelesen, groessen);
         } catch (const xercesc::XMLException&) {
-            return;
+            return false;
         }
         if (gelesen == 0) {
-            return;
+            return false;
         }
         pos += gelesen;
         durchgang.lauf(zeichen, gemacht);
     }
+    return true;
 }
 
 } // namespace tavik::erklxml::vorpruefung

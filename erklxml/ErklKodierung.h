@@ -40,7 +40,8 @@ Kodierung erkenneKodierung(const std::string& xml);
 void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig);
 
 // Decodes through the parser's own transcoder of that name; when there is
-// none, or the bytes do not decode, the parser will say so itself.
-void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
+// none, or the bytes do not decode, the parser will say so itself, and the
+// answer is false.
+bool laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
 
 } // namespace tavik::erklxml::vorpruefung

@@ -31,6 +31,8 @@ struct Vorabpruefung::Stand {
     // place of the fault found.
     std::size_t bis;
     std::size_t fehler = 0;
+    // The bytes could not be decoded, so the pass did not read them.
+    bool ungelesen = false;
 };
 
 Vorabpruefung::Vorabpruefung(const std::string& xml) : stand(std::make_unique<Stand>(xml, erkenneKodierung(xml)))
@@ -67,14 +69,21 @@ std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
         break;
     case Kodierung::UMGESETZT:
         s.bis = n;
-        laufUmgesetzt(s.durchgang, p + anfang, n - anfang, k.name);
+        s.ungelesen = !laufUmgesetzt(s.durchgang, p + anfang, n - anfang, k.name);
         break;
-    case Kodierung::KEINER: s.bis = n; break;
+    case Kodierung::KEINER:
+        s.bis = n;
+        s.ungelesen = true;
+        break;
     }
     return s.bis;
 }
 
 std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
+
+bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hatDeklaration(); }
+
+uint64_t Vorabpruefung::transferHeaderAnzahl() const { return stand->durchgang.transferHeaderAnzahl(); }
 
 Vorabbefund pruefeVorab(const std::string& xml)
 {

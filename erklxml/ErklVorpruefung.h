@@ -120,6 +120,14 @@ public:
     // parser may read up to it (the document's first byte where the fault
     // was found in decoded characters).
     std::size_t fehlerBei() const;
+    // Whether what the look has passed so far tells all the elements the
+    // parser will read there: it holds no declaration, whose entities could
+    // bring markup of their own, and was read in an encoding the look
+    // knows.
+    bool kenntElemente() const;
+    // How many children of the root the look has passed so far with the
+    // local name "TransferHeader".
+    uint64_t transferHeaderAnzahl() const;
 
 private:
     friend Vorabbefund pruefeVorab(const std::string& xml);

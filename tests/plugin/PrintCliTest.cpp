@@ -170,34 +170,58 @@ TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
         EXPECT_NE(a.text.find(s), std::string::npos) << s << "\n" << a.text;
 }
 
-// The print takes the test marker as the XML parser reads it: a character
-// reference reaches the paper resolved, and a commented-out marker is none.
+// The print takes the test marker as the XML parser reads it, every element
+// by its local name as the plug-in reads the declaration: a character
+// reference reaches the paper resolved, a commented-out marker is none, and
+// the namespaces of the root and the header change nothing. An EDS
+// declaration so written is still refused where NDS is asked for.
 TEST(PrintCli, TheTestMarkerReachesThePrintAsTheParserReadsIt)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
     const std::string beispiel = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
-    const std::string merker = "<Testmerker>700000004</Testmerker>";
-    const auto stelle = beispiel.find(merker);
-    ASSERT_NE(stelle, std::string::npos);
+    const std::string form = "xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"";
     const struct {
-        const char* merker;
+        const char* fall;
+        std::vector<std::pair<std::string, std::string>> ersetzt;
         const char* testmerker;
         const char* testfall;
     } cases[] = {
-        {"<Testmerker>&#55;00000004</Testmerker>", "700000004", "ja"},
-        {"<!--<Testmerker>700000004</Testmerker>-->", "", "nein"},
+        {"a character reference", {{"<Testmerker>700000004", "<Testmerker>&#55;00000004"}}, "700000004", "ja"},
+        {"a commented-out marker",
+         {{"<Testmerker>700000004</Testmerker>", "<!--<Testmerker>700000004</Testmerker>-->"}},
+         "",
+         "nein"},
+        {"a prefixed root whose children have none",
+         {{"<Kavron " + form, "<k:Kavron xmlns:k" + form.substr(5)}, {"</Kavron>", "</k:Kavron>"}},
+         "700000004",
+         "ja"},
+        {"a root of another namespace", {{form, "xmlns=\"urn:anderer\""}}, "700000004", "ja"},
+        {"a header of no namespace", {{"<TransferHeader ", "<TransferHeader xmlns=\"\" "}}, "700000004", "ja"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.fall);
+        std::string xml = beispiel;
+        for (const auto& [alt, neu] : c.ersetzt) {
+            const auto stelle = xml.find(alt);
+            ASSERT_NE(stelle, std::string::npos) << alt;
+            xml.replace(stelle, alt.size(), neu);
+        }
         Ordner o;
         const std::string datei = o.datei("d.xml");
-        std::ofstream(datei, std::ios::binary) << std::string(beispiel).replace(stelle, merker.size(), c.merker);
+        std::ofstream(datei, std::ios::binary) << xml;
         const Ausgabe a = ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print --preview -o '" +
                                      o.datei("aus.pdf") + "' '" + datei + "'");
         ASSERT_EQ(a.status, 0) << a.text;
         for (const std::string& v : {"\"datensatz.testmerker\":\"" + std::string(c.testmerker) + "\"",
                                      "\"export.steuerfall.istTestfall\":\"" + std::string(c.testfall) + "\""}) {
-            EXPECT_NE(a.text.find(v), std::string::npos) << c.merker << ": " << v << "\n" << a.text;
+            EXPECT_NE(a.text.find(v), std::string::npos) << v << "\n" << a.text;
         }
+        const Ausgabe nds =
+            ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json check --nds '" + datei + "'");
+        EXPECT_EQ(nds.status, 2);
+        EXPECT_NE(nds.text.find("\"reason\":\"" + datei + " is an EDS declaration: read it without --nds\""),
+                  std::string::npos)
+            << nds.text;
     }
 }
 
