@@ -151,7 +151,11 @@ Kodierung erkenneKodierung(const std::string& xml)
         const bool mitMarke = breite == 4 ? beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00})
                                           : beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE});
         anfang = mitMarke ? static_cast<std::size_t>(breite) : 0;
-        pruefeVersion(deklaration(breiterAnfang(p + anfang, n - anfang, breite, grossEndig)));
+        const std::string zeichen = breiterAnfang(p + anfang, n - anfang, breite, grossEndig);
+        pruefeVersion(deklaration(zeichen));
+        if (!deklaration(zeichen).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, anfang + zeichen.size() * static_cast<std::size_t>(breite));
+        }
         ergebnis.weg = Kodierung::BREIT;
         ergebnis.anfang = anfang;
         ergebnis.breite = breite;
@@ -191,6 +195,10 @@ Kodierung erkenneKodierung(const std::string& xml)
         }
         pruefeVersion(deklaration(kopf));
         const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
+        // In the code page of the first look one byte is one character.
+        if (!deklaration(kopf).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, kopf.size());
+        }
         ergebnis.weg = Kodierung::UMGESETZT;
         ergebnis.name = kodierung.empty() ? "IBM037" : kodierung;
         return ergebnis;
@@ -201,6 +209,9 @@ Kodierung erkenneKodierung(const std::string& xml)
     }
     const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
     pruefeVersion(kopf);
+    if (!kopf.empty()) {
+        ergebnis.deklarationsEnde = std::min(n, anfang + kopf.size() + 1);
+    }
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
     const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
     ergebnis.anfang = anfang;

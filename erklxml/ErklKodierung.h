@@ -30,6 +30,10 @@ struct Kodierung {
     bool grossEndig = true;
     bool utf8 = false;
     std::string name;
+    // The bytes up to the end of the XML declaration, its '>' and a byte
+    // order mark before it included; the whole document where it does not
+    // end, 0 where there is none.
+    std::size_t deklarationsEnde = 0;
 };
 
 // The encoding of the document `xml`. Refuses XML 1.1 with 610301006

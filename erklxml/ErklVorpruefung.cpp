@@ -81,6 +81,8 @@ std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
 
 std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
 
+std::size_t Vorabpruefung::deklarationsEnde() const { return stand->kodierung.deklarationsEnde; }
+
 bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hatDeklaration(); }
 
 uint64_t Vorabpruefung::transferHeaderAnzahl() const { return stand->durchgang.transferHeaderAnzahl(); }

@@ -120,6 +120,9 @@ public:
     // parser may read up to it (the document's first byte where the fault
     // was found in decoded characters).
     std::size_t fehlerBei() const;
+    // The bytes up to the end of the XML declaration, a byte order mark
+    // included; 0 where the document begins with none.
+    std::size_t deklarationsEnde() const;
     // Whether what the look has passed so far tells all the elements the
     // parser will read there: it holds no declaration, whose entities could
     // bring markup of their own, and was read in an encoding the look

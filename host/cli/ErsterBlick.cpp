@@ -79,8 +79,13 @@ public:
 
     XMLSize_t readBytes(XMLByte* const ziel, const XMLSize_t hoechstens) override
     {
+        // The parser reads the XML declaration from its first piece in the
+        // encoding the first bytes show, and only then turns to the one it
+        // names: the first piece holds the declaration whole, as far as the
+        // parser takes a piece, as the plug-in's reader hands it over.
+        const std::size_t stueck = std::max(stueck_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
         std::size_t n =
-            std::min({static_cast<std::size_t>(hoechstens), stueck_, vorlauf_.xml.size() - vorlauf_.gelesen});
+            std::min({static_cast<std::size_t>(hoechstens), stueck, vorlauf_.xml.size() - vorlauf_.gelesen});
         stueck_ = std::min(2 * stueck_, kGroesstesStueck);
         // What comes before a fault the parser may still read.
         const std::size_t frei = vorlauf_.pruefeBis(vorlauf_.gelesen + n);

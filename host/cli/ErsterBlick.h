@@ -64,8 +64,8 @@ struct ErsterBlick {
 // plug-in's reader, as far as it takes to know the dialect and the
 // TransferHeader (of a bare data block the dialect alone); a document that
 // shows neither is read to its end. Each piece of the input passes the
-// reader's look before the parse before the parser gets it. Once the
-// parser knows both, the
+// reader's look before the parse before the parser gets it, the first
+// piece holding the XML declaration whole. Once the parser knows both, the
 // look before the parse passes the rest of the input alone, to find
 // whether the root has another TransferHeader; where it cannot tell (the
 // document declares entities, or its bytes do not decode), the parser reads

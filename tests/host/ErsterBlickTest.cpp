@@ -7,6 +7,8 @@
 // leaves open which counts.
 #include "host/cli/ErsterBlick.h"
 
+#include "tests/host/Umkodierung.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -246,6 +248,50 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
             const std::string tag = c.ort;
             EXPECT_EQ(blick.zeile, 1u);
             EXPECT_EQ(blick.spalte, c.xml.rfind(tag) + tag.size() + 1);
+        }
+    }
+}
+
+// The parser reads the XML declaration in the encoding the first bytes
+// show and only then turns to the one it names: the look hands it the
+// declaration whole, however long its blanks, and so reads the header as
+// the plug-in's reader does, in every encoding and around the size of the
+// look's first piece (a marker beyond ASCII shows the encoding it was read
+// in; bytes of UTF-8 declared as Latin-1 read as Latin-1).
+TEST(ErsterBlick, ReadsALongXmlDeclarationWholeInEveryEncoding)
+{
+    const std::string merker = "7\xc3\xa4" "00000004";
+    const struct {
+        const char* name;
+        const char* deklariert;
+        const char* umsetzer; // iconv's name; none for the bytes of UTF-8
+        std::string marke;
+        std::string gelesen;
+    } kodierungen[] = {
+        {"UTF-8", "UTF-8", nullptr, "", merker},
+        {"UTF-8 behind its mark", "UTF-8", nullptr, "\xEF\xBB\xBF", merker},
+        {"Latin-1", "ISO-8859-1", "ISO-8859-1", "", merker},
+        {"bytes of UTF-8 declared Latin-1", "ISO-8859-1", nullptr, "", "7\xc3\x83\xc2\xa4" "00000004"},
+        {"windows-1252", "windows-1252", "WINDOWS-1252", "", merker},
+        {"UTF-16LE behind its mark", "UTF-16", "UTF-16LE", "\xFF\xFE", merker},
+        {"UTF-16BE behind its mark", "UTF-16", "UTF-16BE", "\xFE\xFF", merker},
+        {"UTF-16LE without a mark", "UTF-16", "UTF-16LE", "", merker},
+        {"EBCDIC", "IBM037", "IBM037", "", merker},
+        {"EBCDIC with the euro", "IBM1140", "IBM1140", "", merker},
+    };
+    for (const auto& k : kodierungen) {
+        for (const std::size_t leer : {1, 500, 1000, 1010, 1020, 1024, 1030, 1100, 2000, 5000, 16000}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(leer) + " blanks");
+            Lieferung l;
+            l.prolog = "<?xml version=\"1.0\"" + std::string(leer, ' ') + "encoding=\"" + k.deklariert + "\"?>\n";
+            l.kopf = "<Testmerker>" + merker + "</Testmerker><HerstellerID>74931</HerstellerID>";
+            const std::string utf8 = l.xml();
+            const auto blick =
+                ersterBlick(k.marke + (k.umsetzer != nullptr ? tavik::testing::umkodiert(utf8, k.umsetzer) : utf8));
+            EXPECT_EQ(blick.ausgang, Ausgang::Gelesen) << blick.grund;
+            EXPECT_EQ(blick.dialekt, Dialekt::EDS);
+            EXPECT_EQ(blick.transferHeader.testmerker, k.gelesen);
+            EXPECT_EQ(blick.transferHeader.hersteller, "74931");
         }
     }
 }
