@@ -355,6 +355,7 @@ struct Namensgrenzen {
 void Durchgang::ohnePositionMelden()
 {
     nurText = true;
+    deklarationsAnfang = DEKLARATION_GELESEN;
     imBlock = true;
     blockTiefe = SIZE_MAX;
     textGrenze = READER_MAX_ROH_LAENGE;
@@ -636,6 +637,9 @@ template <typename Einheit>
 void Durchgang::lauf(const Einheit* p, std::size_t n)
 {
     std::size_t i = 0;
+    for (; deklarationsAnfang < DEKLARATION_GELESEN && i < n; ++i) {
+        anfangsEinheit(static_cast<uint32_t>(p[i]));
+    }
     while (i < n) {
         if (hasLauf(zustand) && fortsetzungen == 0) {
             // A run of printable ASCII that keeps the state moves only the
@@ -689,6 +693,28 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
     // The parser counts its columns in units of UTF-16: a character
     // beyond 16 bits takes two, as one code point or as a surrogate pair.
     weiter(c, !utf8 && c > 0xFFFF ? 2 : 1);
+}
+
+// One of the first six units of the document. The parser passes "<?xml"
+// and the blank after it as six columns, whatever that blank is: a line
+// end there ends no line (a LF after a CR there does).
+void Durchgang::anfangsEinheit(uint32_t c)
+{
+    static constexpr std::string_view XML = "<?xml";
+    if (deklarationsAnfang < XML.size()) {
+        deklarationsAnfang =
+            c == static_cast<unsigned char>(XML[deklarationsAnfang]) ? deklarationsAnfang + 1 : DEKLARATION_GELESEN;
+        einheit(c);
+        return;
+    }
+    deklarationsAnfang = DEKLARATION_GELESEN;
+    if (c == '\n' || c == '\r') {
+        zeichen(c);
+        nachCr = false;
+        ++spalte;
+        return;
+    }
+    einheit(c);
 }
 
 // Line and column after the unit c. Lines end as the parser ends them:
@@ -978,8 +1004,16 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
     zeile = 1;
     spalte = 1;
     nachCr = false;
+    // A line end right after "<?xml" takes a column, as `anfangsEinheit`
+    // counts it.
+    const std::size_t kopfLeer =
+        umfang > 5 && std::memcmp(p, "<?xml", 5) == 0 && (p[5] == '\n' || p[5] == '\r') ? 5 : SIZE_MAX;
     for (std::size_t i = 0; i < k; ++i) {
         const unsigned char b = p[i];
+        if (i == kopfLeer) {
+            ++spalte;
+            continue;
+        }
         // In UTF-8 the first byte of a character takes its column, and a
         // whole character of four bytes (one beyond 16 bits) a second.
         weiter(b, !utf8 || b < 0x80 ? 1 : b < 0xC0 ? 0 : b >= 0xF0 && i + 3 < k ? 2 : 1);

@@ -154,6 +154,7 @@ public:
 private:
     [[noreturn]] void fehler(const std::string& text);
     void einheit(uint32_t c);
+    void anfangsEinheit(uint32_t c);
     void weiter(uint32_t c, uint32_t spaltig);
     bool utf8Byte(uint32_t b);
     void stelleAus(const unsigned char* p, std::size_t k);
@@ -210,6 +211,10 @@ private:
     uint64_t zeile = 1;
     uint64_t spalte = 1;
     bool nachCr = false;
+    // In `lauf`: how many of the document's first units match "<?xml";
+    // DEKLARATION_GELESEN once its sixth unit is read, or it is none.
+    static constexpr uint32_t DEKLARATION_GELESEN = 6;
+    uint32_t deklarationsAnfang = 0;
 
     uint32_t fortsetzungen = 0;
     uint32_t unten = 0x80;

@@ -161,6 +161,9 @@ private:
     static constexpr std::size_t CR_STRECKE = 4096;
     std::size_t naechstesCr = UNGESUCHT;
     bool crGefunden = false;
+    // A line end right after "<?xml", which the parser takes as a column
+    // of the first line, not as its end; UNGESUCHT where there is none.
+    std::size_t kopfLeer = UNGESUCHT;
 };
 
 // The same look at the replacement text of an internal entity, which the

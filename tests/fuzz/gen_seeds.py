@@ -13,8 +13,8 @@ be read, empty tax and identification numbers, a missing version, attribute defa
 attributes of one name in many namespaces, XML 1.1 with control characters,
 long values and field numbers, a bad UTF-8 byte far into the file,
 declarations of an encoding that the first bytes contradict or that stand
-far from the start, byte order marks, and long texts outside the data
-block. Every
+far from the start, byte order marks, a line feed right after the XML
+declaration's name, and long texts outside the data block. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -126,6 +126,13 @@ def main():
     seeds["latin1-utf8artig-eds.xml"] = erklaerung(feld, b"<Zeitraum>2019</Zeitraum><AbsName>M\xc3\xbcller</AbsName>",
                                                     prolog=weit).replace(b"<TransferHeader/>",
                                                                          b"<TransferHeader>\xc3\xa4</TransferHeader>")
+
+    # A line feed right after "<?xml", which the parser passes as a column of
+    # the first line, behind a byte order mark and before a long text of the
+    # envelope: the data block's range must still begin behind a tag.
+    ersetzt(b"\xef\xbb\xbf" + einzel.replace(b"<?xml version=", b"<?xml\nversion=", 1),
+            b"<Vorgang>send-NoSig</Vorgang>", b"<Vorgang>" + b"send-NoSig" * 2000 + b"</Vorgang>",
+            "bom-lf-deklaration-eds.xml")
 
     # Texts outside the data block beyond the bound of the block's texts,
     # made of references to an entity: a transport key, a data part without
