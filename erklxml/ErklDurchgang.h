@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ namespace tavik::erklxml::vorpruefung {
 class Durchgang {
 public:
     // utf8: the units are the bytes of UTF-8 text, checked as such.
-    explicit Durchgang(bool utf8) : utf8(utf8) {}
+    explicit Durchgang(bool utf8);
+    ~Durchgang();
+    Durchgang(const Durchgang&) = delete;
+    Durchgang& operator=(const Durchgang&) = delete;
 
     // Units of UTF-16 or UCS-4 (char16_t, char32_t), keeping line and
     // column as the parser counts them.
@@ -176,7 +180,14 @@ private:
     void endTagEnde();
     void zaehleKopf();
     void wertEnde();
-    void dokumenttypZeichen();
+    void dokumenttypZeichen(uint32_t c);
+    // The internal entities that the internal subset declares, and what
+    // the references in a start tag's values add to them.
+    struct Entitaeten;
+    [[gnu::noinline]] void entitaetZeichen(uint32_t c);
+    [[gnu::noinline]] void referenzZeichen(uint32_t c);
+    void dokumenttypDazu(uint64_t einheiten);
+
     void textZeichen();
     // A comment, processing instruction or CDATA section, which the parser
     // holds whole wherever it stands: bounded as a value is, its own
@@ -228,6 +239,13 @@ private:
     // instructions: what the parser holds at once.
     uint64_t tagWerte = 0;
     uint64_t dokumenttypLaenge = 0;
+    // The internal subset declares entities, or refers to a parameter
+    // entity, which may declare some: the values of a start tag are read
+    // character by character, their references counted as the parser
+    // replaces them (tagErsetzt: some were, in the tag being read).
+    std::unique_ptr<Entitaeten> entitaeten;
+    bool mitEntitaeten = false;
+    bool tagErsetzt = false;
     // The comment, instruction or section being read: its kind, its units
     // so far and their bound.
     Stueck stueck = STUECK_KOMMENTAR;

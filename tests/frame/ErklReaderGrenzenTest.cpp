@@ -346,6 +346,87 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
     }
 }
 
+// The values of a start tag count as the parser holds them, with every
+// reference to an entity replaced (within it too), in the envelope as in
+// the data block; so do the literals of the internal subset whose
+// references the parser replaces (an attribute's default), and the text a
+// parameter entity brings into it. Refused at the reference that passes the
+// bound; where the look cannot tell what a reference makes, at the first.
+// References in texts, which the parser hands over in pieces, pass.
+TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
+{
+    const std::string k(100u << 10, 'k');
+    const auto mal = [](const std::string& text, int n) {
+        std::string aus;
+        for (int i = 0; i < n; ++i) aus += text;
+        return aus;
+    };
+    // Entities of 100 KiB take a document of 3 MiB (their expansions may
+    // add four times the document): a text of the envelope before the data
+    // part, on the root's line.
+    const std::string fuellung = "<Info>" + std::string(3u << 20, 'f') + "</Info>";
+    const auto gross = [&](std::string xml) { return xml.replace(xml.find("<DatenTeil>"), 0, fuellung); };
+    // The document with the subset `dtd` and, on line 4, the transfer header
+    // `kopf`.
+    const auto mitKopf = [&](const std::string& dtd, const std::string& kopf) {
+        std::string xml = gross(mitDtd(dtd, "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"));
+        return xml.replace(xml.find("<TransferHeader/>"), 17, "\n" + kopf);
+    };
+    const std::string e = "<!ENTITY e \"" + k + "\">";
+    for (const std::string& xml : {
+             // Twenty references to 100 KiB stay within the bound of 2 MiB.
+             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 20) + "\"/>"),
+             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 10) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
+             mitKopf(e, "<TransferHeader>" + mal("&e;", 60) + "</TransferHeader>"),
+             mitKopf(e + "<!ENTITY f \"&e;&e;&lt;\">",
+                     "<TransferHeader a=\"&f;&lt;&#x26;&quot;\">" + mal("&f;", 20) + "</TransferHeader>"),
+         }) {
+        const auto gelesen = leseEds(xml);
+        EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    }
+
+    const std::string werteText =
+        "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als 2097152";
+    const std::string dokumenttypText =
+        "Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.";
+    const std::string vorne = "<TransferHeader a=\"";
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string position;
+        const std::string& text;
+    } faelle[] = {
+        {"21 references to 100 KiB", mitKopf(e, vorne + mal("&e;", 21) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 21) + ")", werteText},
+        {"two values together", mitKopf(e, vorne + mal("&e;", 11) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 11 + 5 + 3 * 10) + ")", werteText},
+        {"in the data block",
+         gross(mitDtd(e, "\n<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + mal("&e;", 21) + "\"/>")),
+         "Zeile 4 (Spalte " +
+             std::to_string(std::string("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"").size() + 3 * 21) + ")",
+         werteText},
+        {"references within a reference",
+         mitKopf(e + "<!ENTITY f \"&e;&e;&e;&e;&e;\">", vorne + mal("&f;", 5) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 5) + ")", werteText},
+        {"a reference that a character reference makes", mitKopf(e + "<!ENTITY f \"&#38;e;\">", vorne + "&f;\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+        {"an entity a parameter entity may declare", mitKopf("<!ENTITY % p \"<!ENTITY g 'x'>\">%p;", vorne + "&g;\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+        {"an attribute's default", gross(mitDtd(e + "\n<!ATTLIST Feld q CDATA \"" + mal("&e;", 21) + "\">", "")),
+         "Zeile 3 (Spalte ", dokumenttypText},
+        {"a parameter entity's text", gross(mitDtd("<!ENTITY % p \"" + k + "\">\n" + mal("%p;", 21), "")),
+         "Zeile 3 (Spalte ", dokumenttypText},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position);
+        std::string breit = fall.xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
+                         "XML Reader: " + fall.position);
+    }
+}
+
 // The pass that counts attributes reads the document in its own encoding
 // and passes over what is no start tag.
 TEST(ErklReaderGrenzen, AttributesAreCountedInEveryEncodingAndOnlyInStartTags)
