@@ -35,8 +35,11 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // start tag's attributes until it reports the element, and the document
 // type declaration with its internal subset, whose declarations it keeps to
 // the end of the document (comments and instructions in it it drops). Each
-// is bounded in the input at twice an item's bound, so that an item of the
-// largest size still passes beside others.
+// is bounded at twice an item's bound, so that an item of the largest size
+// still passes beside others: counted in the input, where a reference to
+// one of the document's entities counts as the text the parser replaces it
+// with (an attribute's default and a parameter entity's text in the
+// subset).
 inline constexpr uint64_t READER_MAX_TAG_WERTE = 2 * READER_MAX_ROH_LAENGE;
 inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
 
