@@ -32,7 +32,7 @@ namespace {
 
 namespace erklxml = tavik::erklxml;
 
-// Texts come in pieces of at most this many characters.
+// Texts come in pieces of at most this many units of UTF-16.
 constexpr XMLSize_t kTextStueck = 64u << 10;
 // The parser gets the input in pieces, each looked at just before: the
 // first small, as the look mostly stops within the first few KiB, each
