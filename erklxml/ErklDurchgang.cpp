@@ -866,7 +866,7 @@ inline void Durchgang::nameZeichen(uint32_t c)
     }
     if (elementName) {
         nameBuchstabe(blockTreffer, c, BLOCK);
-        if (kopfTreffer != KEIN_KOPF) {
+        if (kopfTreffer != NICHT_GESUCHT) {
             nameBuchstabe(kopfTreffer, c, KOPF);
         }
     }
@@ -893,7 +893,7 @@ template <typename Einheit>
         for (std::size_t k = i; k < j; ++k) {
             nameBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), BLOCK);
         }
-        if (kopfTreffer != KEIN_KOPF) {
+        if (kopfTreffer != NICHT_GESUCHT) {
             for (std::size_t k = i; k < j; ++k) {
                 nameBuchstabe(kopfTreffer, static_cast<uint32_t>(p[k]), KOPF);
             }
@@ -929,7 +929,7 @@ inline void Durchgang::startTag(uint32_t c)
     nameLaenge = 0;
     elementName = true;
     blockTreffer = 0;
-    kopfTreffer = offen.size() == 1 ? 0 : KEIN_KOPF;
+    kopfTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
     nameZeichen(c);
 }
 

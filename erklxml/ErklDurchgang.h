@@ -269,10 +269,11 @@ private:
     static constexpr uint32_t BLOCK_NAME = 14;
     static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
     // The same for a child of the root and "TransferHeader", with their
-    // number so far (KEIN_KOPF for an element further down).
+    // number so far (NICHT_GESUCHT for an element further down).
     static constexpr uint32_t KOPF_NAME = 14;
     static constexpr uint32_t KEIN_KOPF = KOPF_NAME + 1;
-    uint32_t kopfTreffer = KEIN_KOPF;
+    static constexpr uint32_t NICHT_GESUCHT = KOPF_NAME + 2;
+    uint32_t kopfTreffer = NICHT_GESUCHT;
     uint64_t kopfAnzahl = 0;
     bool imBlock = false;
     std::size_t blockTiefe = 0;

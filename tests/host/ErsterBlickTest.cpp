@@ -150,6 +150,12 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
                         "<Nutzdatenblock><Nutzdaten>";
          }),
          A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "<TransferHeader/>"},
+        {"a second header of another namespace behind the DatenTeil", mit([&](Lieferung& l) {
+             l.daten += "</Nutzdaten></Nutzdatenblock></DatenTeil><x:TransferHeader xmlns:x=\"urn:x\"/><DatenTeil>"
+                        "<Nutzdatenblock><Nutzdaten>";
+         }),
+         A, Dialekt::EDS, "", "the root element holds a second TransferHeader",
+         "<x:TransferHeader xmlns:x=\"urn:x\"/>"},
         {"a second header made by an entity behind the DatenTeil",
          "<!DOCTYPE Kavron [<!ENTITY k \"<TransferHeader/>\">]>" +
              Lieferung{}.xml().replace(Lieferung{}.xml().rfind("</Kavron>"), 9, "&k;</Kavron>"),
@@ -260,7 +266,8 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
 // in; bytes of UTF-8 declared as Latin-1 read as Latin-1).
 TEST(ErsterBlick, ReadsALongXmlDeclarationWholeInEveryEncoding)
 {
-    const std::string merker = "7\xc3\xa4" "00000004";
+    const std::string merker = "7\xc3\xa4"
+                               "00000004";
     const struct {
         const char* name;
         const char* deklariert;
@@ -271,7 +278,9 @@ TEST(ErsterBlick, ReadsALongXmlDeclarationWholeInEveryEncoding)
         {"UTF-8", "UTF-8", nullptr, "", merker},
         {"UTF-8 behind its mark", "UTF-8", nullptr, "\xEF\xBB\xBF", merker},
         {"Latin-1", "ISO-8859-1", "ISO-8859-1", "", merker},
-        {"bytes of UTF-8 declared Latin-1", "ISO-8859-1", nullptr, "", "7\xc3\x83\xc2\xa4" "00000004"},
+        {"bytes of UTF-8 declared Latin-1", "ISO-8859-1", nullptr, "",
+         "7\xc3\x83\xc2\xa4"
+         "00000004"},
         {"windows-1252", "windows-1252", "WINDOWS-1252", "", merker},
         {"UTF-16LE behind its mark", "UTF-16", "UTF-16LE", "\xFF\xFE", merker},
         {"UTF-16BE behind its mark", "UTF-16", "UTF-16BE", "\xFE\xFF", merker},
