@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ namespace tavik::bench {
 // features: the floor under what reading the same bytes costs.
 inline void leererSaxParseEinmal(const std::string& xml)
 {
-    tavik::zop2::XercesPlattform::sicherstellen();
+    tavik::erklxml::XercesPlattform::sicherstellen();
     xercesc::DefaultHandler leer;
     std::unique_ptr<xercesc::SAX2XMLReader> parser(xercesc::XMLReaderFactory::createXMLReader());
     parser->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);

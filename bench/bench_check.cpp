@@ -116,8 +116,10 @@ std::size_t nurLesen(const std::string& xml)
 }
 
 // The command line's look at the declaration before the plug-in reads it
-// (dialect, TransferHeader): it stops once it knows them, so its share of a
-// whole run is the first few elements, whatever the size.
+// (dialect, TransferHeader): its parser stops once it knows them, and the
+// reader's look before the parse passes the rest alone, for a further
+// TransferHeader, so its share of a whole run is the first few elements
+// and that pass, some 6 % of a bare parse.
 std::size_t hostBlick(const std::string& xml)
 {
     return static_cast<std::size_t>(tavik::host::cli::ersterBlick(xml).dialekt);
@@ -573,7 +575,7 @@ struct Stufe {
     Arbeit arbeit;
     Vorbereitung vorbereiten;
     // Rounds over a generated declaration, 0 for as many as the library
-    // chooses. The first look stops after the first elements, so the library
+    // chooses. The first look's parser stops after the first elements, so the library
     // would ask for thousands of rounds, each with a whole bare parse.
     int64_t runden;
 };

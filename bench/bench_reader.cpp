@@ -5,8 +5,8 @@
 
 #include "bench/LeererSaxParse.h"
 #include "comp/tavikzop2/xml/ErklSteuerWriter.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklVorpruefung.h"
 #include "tests/frame/LeseHilfe.h"
 
 #include <benchmark/benchmark.h>
@@ -88,7 +88,7 @@ void BM_LookBeforeTheParse(benchmark::State& state)
 {
     const std::string xml = erklaerungMit(state.range(0));
     for (auto _ : state) {
-        tavik::zop2::pruefeVorab(xml);
+        tavik::erklxml::pruefeVorab(xml);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }

@@ -77,14 +77,15 @@ std::string readDatei(const std::string& path)
 // The declaration of the command's file, refused when its own structure
 // shows the other dialect than the one asked for: read in the wrong
 // dialect it would give findings of missing data, or an empty print. The
-// look that finds the dialect also gives the TransferHeader, where blick
-// asks for it; a header that it cannot take whole is then refused.
-std::string readErklaerungsdatei(const Optionen& o, ErsterBlick* blick = nullptr)
+// look that finds the dialect also gives the TransferHeader, to a command
+// that takes it (mitKopf); a header that it cannot decide on is then
+// refused.
+std::string readErklaerungsdatei(const Optionen& o, ErsterBlick& blick, bool mitKopf)
 {
     const std::string& path = o.argumente.at(0);
     std::string xml = readDatei(path);
     ErsterBlick gesehen = ersterBlick(xml);
-    if (blick != nullptr && gesehen.ausgang == Ausgang::Abgewiesen) {
+    if (mitKopf && gesehen.ausgang == Ausgang::Abgewiesen) {
         const std::string grund = gesehen.grund + " (line " + std::to_string(gesehen.zeile) + ", column " +
                                   std::to_string(gesehen.spalte) + ")";
         throw CliFehler{path + ": " + grund, std::nullopt, grund, Leserstelle{gesehen.zeile, gesehen.spalte}};
@@ -95,9 +96,7 @@ std::string readErklaerungsdatei(const Optionen& o, ErsterBlick* blick = nullptr
     if (gesehen.dialekt == Dialekt::EDS && o.nds) {
         throw CliFehler{path + " is an EDS declaration: read it without --nds"};
     }
-    if (blick != nullptr) {
-        *blick = std::move(gesehen);
-    }
+    blick = std::move(gesehen);
     return xml;
 }
 
@@ -124,11 +123,24 @@ std::unique_ptr<iface::IKavronDataProcessingService> dataProcessingService(const
 }
 
 // Reads the declaration of the command's file into the request. The log's
-// last error names the reason of any failure from here on.
-uint32_t readErklaerung(iface::IKavronDataProcessingService& service, Request& request, bool nds)
+// last error names the reason of any failure from here on. The look
+// stops only at a fault that the plug-in's reader refuses as well; where the
+// plug-in reads past it all the same, what the look found (the dialect,
+// the test marker) may be wrong, and the run is refused rather than guessed.
+uint32_t readErklaerung(iface::IKavronDataProcessingService& service, Request& request, const Optionen& o,
+                        const ErsterBlick& blick)
 {
     StandInHost::instanz().protokolldienst().vergissFehler();
-    return nds ? service.readNds(&request) : service.readEds(&request);
+    const uint32_t code = o.nds ? service.readNds(&request) : service.readEds(&request);
+    if (code == 0 && blick.ausgang == Ausgang::Lesefehler) {
+        const std::string grund = "the first look stopped at " + blick.grund +
+                                  (blick.zeile != 0 ? " (line " + std::to_string(blick.zeile) + ", column " +
+                                                          std::to_string(blick.spalte) + ")"
+                                                    : std::string()) +
+                                  ", which the plug-in read past: refused rather than guessed";
+        throw CliFehler{o.argumente.at(0) + ": " + grund, std::nullopt, grund};
+    }
+    return code;
 }
 
 // Why the plug-in failed, as its log said first.
@@ -269,7 +281,7 @@ int beendigungsstatusFuer(uint32_t code)
 int runCheck(const Optionen& o, std::ostream& out)
 {
     ErsterBlick blick;
-    Request request(readErklaerungsdatei(o, &blick));
+    Request request(readErklaerungsdatei(o, blick, true));
     richteUmgebungEin(o, request, blick.transferHeader);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
@@ -277,7 +289,7 @@ int runCheck(const Optionen& o, std::ostream& out)
     Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
     const RequestScope scope(request);
-    uint32_t code = readErklaerung(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o, blick);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
     if (request.hatteUngueltigenBereich()) {
@@ -297,11 +309,12 @@ int runCheck(const Optionen& o, std::ostream& out)
 
 int runWriteNds(const Optionen& o, std::ostream& out)
 {
-    Request request(readErklaerungsdatei(o));
+    ErsterBlick blick;
+    Request request(readErklaerungsdatei(o, blick, false));
     const std::string ziel = o.ausgabe.empty() ? std::string() : ndsZiel(o);
     Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
-    uint32_t code = readErklaerung(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o, blick);
     const auto stelle = stelleDesLesens(code);
     // The block goes out while the plug-in hands it over.
     NdsAusgabe ausgabe(ziel, out, o.json);
@@ -407,7 +420,7 @@ int runPrint(const Optionen& o, std::ostream& out)
         throw CliFehler{"not enough memory to print: the font library cannot start its threads"};
     }
     ErsterBlick blick;
-    Request request(readErklaerungsdatei(o, &blick));
+    Request request(readErklaerungsdatei(o, blick, true));
     pruefeDruckziel(o);
     PdfPrintEngine engine;
     richteDruckEin(o, request.environment(), engine, blick.transferHeader);
@@ -415,7 +428,7 @@ int runPrint(const Optionen& o, std::ostream& out)
 
     Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
-    uint32_t code = readErklaerung(*service, request, o.nds);
+    uint32_t code = readErklaerung(*service, request, o, blick);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
     uint32_t pruefung = code;

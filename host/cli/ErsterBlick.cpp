@@ -1,9 +1,9 @@
 #include "host/cli/ErsterBlick.h"
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklParser.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -30,9 +30,9 @@ namespace tavik::host::cli {
 
 namespace {
 
-namespace zop2 = tavik::zop2;
+namespace erklxml = tavik::erklxml;
 
-// Texts come in pieces of at most this many characters.
+// Texts come in pieces of at most this many units of UTF-16.
 constexpr XMLSize_t kTextStueck = 64u << 10;
 // The parser gets the input in pieces, each looked at just before: the
 // first small, as the look mostly stops within the first few KiB, each
@@ -47,9 +47,28 @@ constexpr std::size_t kGroesstesStueck = 64u << 10;
 struct Vorlauf {
     explicit Vorlauf(const std::string& xml) : xml(xml) {}
     const std::string& xml;
-    std::optional<zop2::Vorabpruefung> pruefung;
+    std::optional<erklxml::Vorabpruefung> pruefung;
     std::size_t gelesen = 0;
     std::string fehler;
+    // After a fault: the bytes before it are sound.
+    std::size_t heil = 0;
+
+    // Looks at the document up to `bis` at least; answers how far the
+    // parser may read: up to `bis`, or to the fault the look found.
+    std::size_t pruefeBis(std::size_t bis)
+    {
+        if (!fehler.empty()) {
+            return heil;
+        }
+        try {
+            pruefung->pruefeBis(bis);
+            return bis;
+        } catch (const erklxml::Vorabfehler& e) {
+            fehler = e.meldung;
+            heil = pruefung->fehlerBei();
+            return heil;
+        }
+    }
 };
 
 class Strom final : public xercesc::BinInputStream {
@@ -60,20 +79,17 @@ public:
 
     XMLSize_t readBytes(XMLByte* const ziel, const XMLSize_t hoechstens) override
     {
-        if (!vorlauf_.fehler.empty()) {
-            return 0;
-        }
+        // The parser reads the XML declaration from its first piece in the
+        // encoding the first bytes show, and only then turns to the one it
+        // names: the first piece holds the declaration whole, as far as the
+        // parser takes a piece, as the plug-in's reader hands it over.
+        const std::size_t stueck = std::max(stueck_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
         std::size_t n =
-            std::min({static_cast<std::size_t>(hoechstens), stueck_, vorlauf_.xml.size() - vorlauf_.gelesen});
+            std::min({static_cast<std::size_t>(hoechstens), stueck, vorlauf_.xml.size() - vorlauf_.gelesen});
         stueck_ = std::min(2 * stueck_, kGroesstesStueck);
-        try {
-            vorlauf_.pruefung->pruefeBis(vorlauf_.gelesen + n);
-        } catch (const zop2::ReaderException& e) {
-            // What comes before the fault the parser may still read.
-            vorlauf_.fehler = e.message;
-            const std::size_t heil = vorlauf_.pruefung->fehlerBei();
-            n = std::min(n, heil > vorlauf_.gelesen ? heil - vorlauf_.gelesen : 0);
-        }
+        // What comes before a fault the parser may still read.
+        const std::size_t frei = vorlauf_.pruefeBis(vorlauf_.gelesen + n);
+        n = std::min(n, frei > vorlauf_.gelesen ? frei - vorlauf_.gelesen : 0);
         std::copy_n(vorlauf_.xml.data() + vorlauf_.gelesen, n, ziel);
         vorlauf_.gelesen += n;
         return n;
@@ -127,18 +143,6 @@ void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 // Without white space at the end.
 void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
 
-// The namespace of the declarations' schemas, in the parser's characters.
-const std::u16string& formNamensraum()
-{
-    static const std::u16string text = [] {
-        const std::string& ns = zop2::getSchemaNamespace();
-        return std::u16string(ns.begin(), ns.end());
-    }();
-    return text;
-}
-
-std::u16string_view text(const XMLCh* t) { return t != nullptr ? std::u16string_view(t) : std::u16string_view(); }
-
 class Leser final : public xercesc::DefaultHandler {
 public:
     explicit Leser(uint64_t eingabeLaenge) : eingabeLaenge_(eingabeLaenge) {}
@@ -146,37 +150,37 @@ public:
     ErsterBlick blick;
 
     // Whether the look knows all it looks for, or stopped at what the
-    // reader refuses or at a value it refuses itself.
+    // reader refuses; once asked to read to the end, only a refusal or
+    // that ends it.
     bool isFertig() const
     {
-        return halt_ || fremdeWurzel_ ||
-               (blick.dialekt != Dialekt::Unbekannt && (transferHeaderGelesen_ || blick.isNutzdatenblock));
+        if (halt_) {
+            return true;
+        }
+        const bool bekannt =
+            blick.dialekt != Dialekt::Unbekannt && (blick.isNutzdatenblock || abgewiesen_ || transferHeaderGelesen_);
+        // Read on for a further header, until it is refused.
+        return bekannt && (!zuEnde_ || abgewiesen_);
     }
+    // Whether a further TransferHeader could still change the answer: the
+    // look took the first one whole and refused nothing.
+    bool isKopfOffen() const { return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_; }
+    void liesZuEnde() { zuEnde_ = true; }
 
     void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
 
-    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
+    void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
     {
         // The reader refuses a deeper nesting at the same element.
-        if (++tiefe_ > zop2::READER_MAX_TIEFE) {
-            halte(Ausgang::Lesefehler,
-                  "Die Elemente sind tiefer als " + std::to_string(zop2::READER_MAX_TIEFE) + " Ebenen verschachtelt.");
+        if (++tiefe_ > erklxml::READER_MAX_TIEFE) {
+            halte(erklxml::meldungZuTief());
             return;
         }
+        // By the local name alone, as the plug-in reads the document.
         const std::u16string_view name(localname);
-        const std::u16string_view namensraum = text(uri);
         if (tiefe_ == 1) {
-            blick.isNutzdatenblock = name == zop2::xmlnamen::xml::Nutzdatenblock;
-            if (namensraum.empty() || namensraum == formNamensraum()) {
-                namensraum_ = namensraum;
-            } else {
-                fremdeWurzel_ = true;
-                return;
-            }
-        }
-        if (namensraum != namensraum_) {
-            return;
+            blick.isNutzdatenblock = name == erklxml::xmlnamen::xml::Nutzdatenblock;
         }
         if (blick.dialekt == Dialekt::Unbekannt) {
             if (name == u"Vordruck") {
@@ -186,22 +190,19 @@ public:
             }
         }
         // A bare data block has no envelope, so no TransferHeader.
-        if (tiefe_ == 2 && !transferHeaderGesehen_ && !blick.isNutzdatenblock && name == u"TransferHeader") {
+        if (tiefe_ == 2 && !blick.isNutzdatenblock && name == u"TransferHeader") {
+            if (transferHeaderGesehen_) {
+                weiseAb("the root element holds a second TransferHeader: which one counts cannot be told", hier());
+                return;
+            }
             transferHeaderGesehen_ = true;
             imTransferHeader_ = true;
         } else if (imTransferHeader_ && tiefe_ == 3) {
-            if (name == u"Testmerker" && !merkerGesehen_) {
-                merkerGesehen_ = true;
-                text_ = &blick.transferHeader.testmerker;
-                textName_ = "Testmerker";
-            } else if (name == u"HerstellerID" && !herstellerGesehen_) {
-                herstellerGesehen_ = true;
-                text_ = &blick.transferHeader.hersteller;
-                textName_ = "HerstellerID";
+            if (name == u"Testmerker") {
+                beginneWert(merkerGesehen_, blick.transferHeader.testmerker, "Testmerker");
+            } else if (name == u"HerstellerID") {
+                beginneWert(herstellerGesehen_, blick.transferHeader.hersteller, "HerstellerID");
             }
-            textEinheiten_ = 0;
-            textZeile_ = locator_ != nullptr ? locator_->getLineNumber() : 0;
-            textSpalte_ = locator_ != nullptr ? locator_->getColumnNumber() : 0;
         }
     }
 
@@ -220,17 +221,15 @@ public:
 
     void characters(const XMLCh* const zeichen, const XMLSize_t laenge) override
     {
-        if (text_ == nullptr || tiefe_ != 3 || halt_) {
+        if (text_ == nullptr || tiefe_ != 3) {
             return;
         }
         textEinheiten_ += laenge;
-        if (textEinheiten_ > zop2::READER_MAX_WERT_LAENGE) {
+        if (textEinheiten_ > erklxml::READER_MAX_WERT_LAENGE) {
             // Named where the value begins.
-            halt_ = true;
-            setzeAusgang(Ausgang::Abgewiesen,
-                         "the " + std::string(textName_) + " of the TransferHeader is longer than " +
-                             std::to_string(zop2::READER_MAX_WERT_LAENGE) + " characters",
-                         textZeile_, textSpalte_);
+            weiseAb("the " + std::string(textName_) + " of the TransferHeader is longer than " +
+                        std::to_string(erklxml::READER_MAX_WERT_LAENGE) + " characters",
+                    textStelle_);
             return;
         }
         addUtf8(*text_, zeichen, laenge);
@@ -239,89 +238,123 @@ public:
     // As in the reader: its entities bounded, no attribute list declared.
     void internalEntityDecl(const XMLCh* const, const XMLCh* const wert) override
     {
-        const std::string fehler = zop2::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
+        const std::string fehler = erklxml::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
         if (!fehler.empty()) {
-            halte(Ausgang::Lesefehler, fehler);
+            halte(fehler);
         }
     }
     void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const,
                        const XMLCh* const) override
     {
-        halte(Ausgang::Lesefehler, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+        halte(erklxml::meldungAttributliste());
     }
 
     // The parser's errors end the reader's read as its fatal errors do.
     void error(const xercesc::SAXParseException& fehler) override { throw fehler; }
 
-    // A fault that ended the parse: what was not read whole does not count.
+    // A fault that ended the parse.
     void beendeMitFehler(const std::string& grund, uint64_t zeile, uint64_t spalte)
     {
         if (!halt_) {
             halt_ = true;
-            setzeAusgang(Ausgang::Lesefehler, grund, zeile, spalte);
+            setzeAusgang(Ausgang::Lesefehler, grund, {zeile, spalte});
         }
-        verwirfOffenes();
     }
 
-    // Values the look stopped inside or refused do not count.
-    void verwirfOffenes()
+    // What the answer keeps: after a refusal no value of the header, after
+    // a fault only a TransferHeader read to its end.
+    void schliesseAb()
     {
         if (text_ != nullptr) {
             text_->clear();
             text_ = nullptr;
         }
-        if (!transferHeaderGelesen_) {
+        if (blick.ausgang == Ausgang::Abgewiesen || (blick.ausgang == Ausgang::Lesefehler && !transferHeaderGelesen_)) {
             blick.transferHeader = {};
         }
     }
 
 private:
+    struct Stelle {
+        uint64_t zeile = 0;
+        uint64_t spalte = 0;
+    };
+
     static bool hasLfdNr(const xercesc::Attributes& attribute)
     {
         for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
-            if (std::u16string_view(attribute.getLocalName(i)) == zop2::xmlnamen::xml::lfdNr) return true;
+            if (std::u16string_view(attribute.getLocalName(i)) == erklxml::xmlnamen::xml::lfdNr) return true;
         }
         return false;
     }
 
-    void halte(Ausgang ausgang, const std::string& grund)
+    Stelle hier() const
     {
-        if (halt_) {
-            return;
-        }
-        halt_ = true;
-        setzeAusgang(ausgang, grund, locator_ != nullptr ? locator_->getLineNumber() : 0,
-                     locator_ != nullptr ? locator_->getColumnNumber() : 0);
+        return locator_ != nullptr ? Stelle{locator_->getLineNumber(), locator_->getColumnNumber()} : Stelle{};
     }
 
-    void setzeAusgang(Ausgang ausgang, const std::string& grund, uint64_t zeile, uint64_t spalte)
+    // A value of the header begins: its first element of that name, whole;
+    // a second one is refused, as it could tell otherwise.
+    void beginneWert(bool& gesehen, std::string& ziel, const char* elementName)
+    {
+        if (gesehen) {
+            weiseAb("the TransferHeader holds a second " + std::string(elementName) +
+                        ": which one counts cannot be told",
+                    hier());
+            return;
+        }
+        gesehen = true;
+        text_ = &ziel;
+        textName_ = elementName;
+        textEinheiten_ = 0;
+        textStelle_ = hier();
+    }
+
+    // The look reads no further than to the first fault the reader refuses.
+    void halte(const std::string& grund)
+    {
+        if (!halt_) {
+            halt_ = true;
+            setzeAusgang(Ausgang::Lesefehler, grund, hier());
+        }
+    }
+
+    // A header the look cannot decide on: refused, the first such reason
+    // with its place; the look reads on for the dialect.
+    void weiseAb(const std::string& grund, Stelle stelle)
+    {
+        text_ = nullptr;
+        if (!abgewiesen_ && !halt_) {
+            abgewiesen_ = true;
+            setzeAusgang(Ausgang::Abgewiesen, grund, stelle);
+        }
+    }
+
+    void setzeAusgang(Ausgang ausgang, const std::string& grund, Stelle stelle)
     {
         blick.ausgang = ausgang;
         blick.grund = grund;
-        blick.zeile = zeile;
-        blick.spalte = spalte;
+        blick.zeile = stelle.zeile;
+        blick.spalte = stelle.spalte;
     }
 
     uint64_t eingabeLaenge_;
     const xercesc::Locator* locator_ = nullptr;
     bool halt_ = false;
+    bool abgewiesen_ = false;
+    bool zuEnde_ = false;
     int32_t tiefe_ = 0;
-    // The form's namespace, the root's; the document shows none of the
-    // form's elements under a root of another.
-    std::u16string namensraum_;
-    bool fremdeWurzel_ = false;
     bool transferHeaderGesehen_ = false;
     bool imTransferHeader_ = false;
     bool transferHeaderGelesen_ = false;
     bool merkerGesehen_ = false;
     bool herstellerGesehen_ = false;
-    // The value being read (a text of the header), its name and its
-    // length so far in the parser's characters.
+    // The value being read (a text of the header), its name, its length so
+    // far in the parser's units of UTF-16 and where it begins.
     std::string* text_ = nullptr;
     const char* textName_ = "";
     uint64_t textEinheiten_ = 0;
-    uint64_t textZeile_ = 0;
-    uint64_t textSpalte_ = 0;
+    Stelle textStelle_;
 };
 
 std::string utf8(const XMLCh* meldung)
@@ -337,28 +370,23 @@ std::string utf8(const XMLCh* meldung)
 
 ErsterBlick ersterBlick(const std::string& xml)
 {
-    zop2::XercesPlattform::sicherstellen();
+    erklxml::XercesPlattform::sicherstellen();
     Leser blickLeser(xml.size());
     Vorlauf vorlauf(xml);
     try {
         vorlauf.pruefung.emplace(xml);
-    } catch (const zop2::ReaderException& e) {
-        blickLeser.beendeMitFehler(e.message, 0, 0);
+    } catch (const erklxml::Vorabfehler& e) {
+        blickLeser.beendeMitFehler(e.meldung, 0, 0);
+        blickLeser.schliesseAb();
         return blickLeser.blick;
     }
     try {
-        // Set up as the plug-in's reader is: namespaces, no validation, no
-        // external entity or DTD, a bound on entity expansion.
+        // Set up as the plug-in's reader is; the look reads no schema hint.
         xercesc::SecurityManager sicherheit;
-        sicherheit.setEntityExpansionLimit(zop2::READER_MAX_ENTITY_EXPANSIONEN);
         const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
         sax->setInputBufferSize(kTextStueck);
         sax->setContentHandler(&blickLeser);
         sax->setErrorHandler(&blickLeser);
@@ -369,6 +397,24 @@ ErsterBlick ersterBlick(const std::string& xml)
         bool weiter = sax->parseFirst(quelle, token);
         while (weiter && !blickLeser.isFertig()) {
             weiter = sax->parseNext(token);
+        }
+        // A second TransferHeader, wherever it stands among the root's
+        // children, leaves open which one counts. The reader's look before
+        // the parse counts them in the rest of the document at a fraction
+        // of the parser's cost; where it passed the rest without a fault,
+        // saw every element the parser would and found no other, the
+        // parser need not read on. Otherwise it reads to the end, or to
+        // the header that the look then refuses.
+        if (weiter && blickLeser.isKopfOffen()) {
+            const bool ohneWeiteren = vorlauf.pruefeBis(xml.size()) == xml.size() &&
+                                      vorlauf.pruefung->kenntElemente() &&
+                                      vorlauf.pruefung->transferHeaderAnzahl() <= 1;
+            if (!ohneWeiteren) {
+                blickLeser.liesZuEnde();
+                while (weiter && !blickLeser.isFertig()) {
+                    weiter = sax->parseNext(token);
+                }
+            }
         }
         if (weiter) {
             sax->parseReset(token);
@@ -383,18 +429,15 @@ ErsterBlick ersterBlick(const std::string& xml)
         // An encoding the parser does not know, a broken character.
         blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
     }
-    if (!vorlauf.fehler.empty()) {
+    if (!vorlauf.fehler.empty() && blickLeser.blick.ausgang == Ausgang::Lesefehler) {
         // The parser stopped where the look before the parse refused the
         // input; the reader names that fault, with its place.
         ErsterBlick& blick = blickLeser.blick;
-        blick.ausgang = Ausgang::Lesefehler;
         blick.grund = vorlauf.fehler;
         blick.zeile = 0;
         blick.spalte = 0;
     }
-    if (blickLeser.blick.ausgang != Ausgang::Gelesen) {
-        blickLeser.verwirfOffenes();
-    }
+    blickLeser.schliesseAb();
     return blickLeser.blick;
 }
 

@@ -23,29 +23,31 @@ enum class Ausgang {
     // refuses as well: one that the parser reports, or a bound that the
     // reader keeps before the parser reads on (its look before the parse,
     // the nesting, the entities). The reader then answers for the document;
-    // only a TransferHeader read to its end keeps its values.
+    // only a TransferHeader read to its end keeps its values. Where the
+    // plug-in reads the document all the same, the look was wrong, and the
+    // run is refused.
     Lesefehler,
-    // The TransferHeader holds a value longer than the reader takes of any
-    // value (READER_MAX_WERT_LAENGE characters): the look refuses the
-    // declaration rather than decide on a part of the value.
+    // The look cannot decide on the TransferHeader and refuses the
+    // declaration rather than guess: the root has a second one, the header
+    // a second Testmerker or HerstellerID, or one of them is longer than
+    // the reader takes of any value (READER_MAX_WERT_LAENGE units of
+    // UTF-16, as the parser hands them over: a character beyond 16 bits
+    // takes two). It keeps no value of the header, and reads on for the
+    // dialect.
     Abgewiesen,
 };
 
-// What the host needs of a declaration before the plug-in reads it. The
-// form's namespace is the root element's: that of the declarations'
-// schemas, or none for a document written without one (as write-nds writes
-// a data block); a root of any other namespace shows none of the form's
-// elements. Elements of another namespace than the form's decide nothing.
+// What the host needs of a declaration before the plug-in reads it, read
+// as the plug-in reads the document: every element and attribute by its
+// local name, whatever its namespace.
 struct ErsterBlick {
     // The dialect that the declaration's own structure shows: a "Vordruck"
     // element is NDS; an "Usb" element or a "Feld" with the attribute
-    // "lfdNr" is EDS. The first such element of the form's namespace
-    // decides.
+    // "lfdNr" is EDS. The first such element decides.
     Dialekt dialekt = Dialekt::Unbekannt;
     // The texts of "Testmerker" and "HerstellerID" in the TransferHeader
-    // that is the root's child, the first of each, all of the form's
-    // namespace; trimmed, empty where there is none. A bare data block has
-    // no envelope, so none.
+    // that is the root's child; trimmed, empty where there is none. A bare
+    // data block has no envelope, so none.
     TransferHeaderWerte transferHeader;
     // The root element is a "Nutzdatenblock" (of any namespace, as the
     // plug-in reads it): the document is a bare data block.
@@ -60,9 +62,14 @@ struct ErsterBlick {
 
 // Reads the declaration with the XML parser under the bounds of the
 // plug-in's reader, as far as it takes to know the dialect and the
-// TransferHeader (of a bare data block the dialect alone), and no further;
-// a document that shows neither is read to its end. Each piece of the input passes the reader's look before the
-// parse before the parser gets it.
+// TransferHeader (of a bare data block the dialect alone); a document that
+// shows neither is read to its end. Each piece of the input passes the
+// reader's look before the parse before the parser gets it, the first
+// piece holding the XML declaration whole. Once the parser knows both, the
+// look before the parse passes the rest of the input alone, to find
+// whether the root has another TransferHeader; where it cannot tell (the
+// document declares entities, or its bytes do not decode), the parser reads
+// on to the end.
 ErsterBlick ersterBlick(const std::string& xml);
 
 } // namespace tavik::host::cli

@@ -3,7 +3,7 @@
 // grammar takes beyond them is the short list below.
 
 #include "comp/tavikzop2/xml/ErklGrammar.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -19,7 +19,7 @@
 namespace tavik::zop2::grammar {
 namespace {
 
-using K = xmlnamen::Kennung;
+using K = erklxml::xmlnamen::Kennung;
 
 std::string text(const XMLCh* units)
 {
@@ -109,12 +109,12 @@ SchemaModel& schemas()
 K idOf(const std::string& name)
 {
     const std::u16string units(name.begin(), name.end());
-    return xmlnamen::kennungVon(units.data(), units.size());
+    return erklxml::xmlnamen::kennungVon(units.data(), units.size());
 }
 
 std::string nameText(K name)
 {
-    for (const auto& e : xmlnamen::detail::namen) {
+    for (const auto& e : erklxml::xmlnamen::detail::namen) {
         if (e.kennung == name) return std::string(e.text.begin(), e.text.end());
     }
     return "";

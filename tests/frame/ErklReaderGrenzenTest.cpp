@@ -2,9 +2,8 @@
 // or that it would report at the wrong place: refused with line and column.
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklVorpruefung.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
 
@@ -85,15 +84,15 @@ TEST(ErklReaderGrenzen, AttributeListDeclarationsAreRefused)
 
 TEST(ErklReaderGrenzen, ElementsWithFarMoreAttributesThanAnyOfTheDialects)
 {
-    EXPECT_EQ(leseEds(erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE - 4))).code, 0u);
-    EXPECT_EQ(leseEds(erklaerung(vieleNamensraeume((READER_MAX_ATTRIBUTE - 4) / 2))).code, 0u);
+    EXPECT_EQ(leseEds(erklaerung(vieleAttribute(erklxml::READER_MAX_ATTRIBUTE - 4))).code, 0u);
+    EXPECT_EQ(leseEds(erklaerung(vieleNamensraeume((erklxml::READER_MAX_ATTRIBUTE - 4) / 2))).code, 0u);
 
     const struct {
         const char* fall;
         std::string xml;
         std::string text;
     } faelle[] = {
-        {"attributes", erklaerung(vieleAttribute(READER_MAX_ATTRIBUTE)), "mehr als 64 Attribute"},
+        {"attributes", erklaerung(vieleAttribute(erklxml::READER_MAX_ATTRIBUTE)), "mehr als 64 Attribute"},
         {"one local name in many namespaces", erklaerung(vieleNamensraeume(40000)), "mehr als 64 Attribute"},
         {"namespace declarations in scope",
          erklaerung("<a xmlns:a1='u' xmlns:a2='u' xmlns:a3='u' xmlns:a4='u' xmlns:a5='u' xmlns:a6='u' xmlns:a7='u' "
@@ -206,14 +205,14 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
                 "</TransportSchluessel></TransferHeader>"),
          true},
         {"a value of 1 MiB in the transfer header",
-         imKopf("<TransferHeader a=\"" + std::string(READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
+         imKopf("<TransferHeader a=\"" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
         {"a comment, an instruction and a section of 1 MiB each in the envelope",
          [&] {
-             std::string xml =
-                 imKopf("<TransferHeader><![CDATA[" + std::string(READER_MAX_ROH_LAENGE, 's') + "]]></TransferHeader>");
+             std::string xml = imKopf("<TransferHeader><![CDATA[" + std::string(erklxml::READER_MAX_ROH_LAENGE, 's') +
+                                      "]]></TransferHeader>");
              return xml.replace(xml.find('\n') + 1, 0,
-                                "<!--" + std::string(READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
-                                    std::string(READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
+                                "<!--" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
+                                    std::string(erklxml::READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
          }(),
          true},
         {"a text of 2 MB after the data block",
@@ -297,7 +296,7 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
 TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
 {
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
-    const std::string mib(READER_MAX_ROH_LAENGE, 'v');
+    const std::string mib(erklxml::READER_MAX_ROH_LAENGE, 'v');
     const std::string kib900(900u << 10, 'v');
     const auto imKopf = [&](const std::string& kopf) {
         std::string xml = erklaerung(feld);
@@ -305,7 +304,7 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
     };
     std::string entitaeten;
     for (int i = 0; i < 1900; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
-    ASSERT_LT(entitaeten.size(), READER_MAX_DOKUMENTTYP);
+    ASSERT_LT(entitaeten.size(), erklxml::READER_MAX_DOKUMENTTYP);
     const std::string kommentare = "<!--" + kib900 + "--><?pi " + kib900 + "?><!--" + kib900 + "-->";
     for (const std::string& xml :
          {imKopf("<TransferHeader a=\"" + mib + "\" b=\"" + mib + "\"/>"), mitDtd(entitaeten + kommentare, feld)}) {
@@ -333,9 +332,9 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
          "Zeile 3 (Spalte " + std::to_string(dreiImFeld.size() - 2) + ")", werteText},
         // The declaration's first three characters "<!D" open it.
         {"entity declarations of 3.8 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
-         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
         {"a system literal of 3 MB", deklaration + "<!DOCTYPE Kavron SYSTEM \"" + mib + mib + mib + "\">",
-         "Zeile 2 (Spalte " + std::to_string(READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
@@ -344,6 +343,87 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
         breit.replace(breit.find("UTF-8"), 5, "UTF-16");
         erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
                          "XML Reader: " + fall.position + ": ");
+    }
+}
+
+// The values of a start tag count as the parser holds them, with every
+// reference to an entity replaced (within it too), in the envelope as in
+// the data block; so do the literals of the internal subset whose
+// references the parser replaces (an attribute's default), and the text a
+// parameter entity brings into it. Refused at the reference that passes the
+// bound; where the look cannot tell what a reference makes, at the first.
+// References in texts, which the parser hands over in pieces, pass.
+TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
+{
+    const std::string k(100u << 10, 'k');
+    const auto mal = [](const std::string& text, int n) {
+        std::string aus;
+        for (int i = 0; i < n; ++i) aus += text;
+        return aus;
+    };
+    // Entities of 100 KiB take a document of 3 MiB (their expansions may
+    // add four times the document): a text of the envelope before the data
+    // part, on the root's line.
+    const std::string fuellung = "<Info>" + std::string(3u << 20, 'f') + "</Info>";
+    const auto gross = [&](std::string xml) { return xml.replace(xml.find("<DatenTeil>"), 0, fuellung); };
+    // The document with the subset `dtd` and, on line 4, the transfer header
+    // `kopf`.
+    const auto mitKopf = [&](const std::string& dtd, const std::string& kopf) {
+        std::string xml = gross(mitDtd(dtd, "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"));
+        return xml.replace(xml.find("<TransferHeader/>"), 17, "\n" + kopf);
+    };
+    const std::string e = "<!ENTITY e \"" + k + "\">";
+    for (const std::string& xml : {
+             // Twenty references to 100 KiB stay within the bound of 2 MiB.
+             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 20) + "\"/>"),
+             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 10) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
+             mitKopf(e, "<TransferHeader>" + mal("&e;", 60) + "</TransferHeader>"),
+             mitKopf(e + "<!ENTITY f \"&e;&e;&lt;\">",
+                     "<TransferHeader a=\"&f;&lt;&#x26;&quot;\">" + mal("&f;", 20) + "</TransferHeader>"),
+         }) {
+        const auto gelesen = leseEds(xml);
+        EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
+    }
+
+    const std::string werteText =
+        "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als 2097152";
+    const std::string dokumenttypText =
+        "Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.";
+    const std::string vorne = "<TransferHeader a=\"";
+    const struct {
+        const char* fall;
+        std::string xml;
+        std::string position;
+        const std::string& text;
+    } faelle[] = {
+        {"21 references to 100 KiB", mitKopf(e, vorne + mal("&e;", 21) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 21) + ")", werteText},
+        {"two values together", mitKopf(e, vorne + mal("&e;", 11) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 11 + 5 + 3 * 10) + ")", werteText},
+        {"in the data block",
+         gross(mitDtd(e, "\n<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + mal("&e;", 21) + "\"/>")),
+         "Zeile 4 (Spalte " +
+             std::to_string(std::string("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"").size() + 3 * 21) + ")",
+         werteText},
+        {"references within a reference",
+         mitKopf(e + "<!ENTITY f \"&e;&e;&e;&e;&e;\">", vorne + mal("&f;", 5) + "\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 5) + ")", werteText},
+        {"a reference that a character reference makes", mitKopf(e + "<!ENTITY f \"&#38;e;\">", vorne + "&f;\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+        {"an entity a parameter entity may declare", mitKopf("<!ENTITY % p \"<!ENTITY g 'x'>\">%p;", vorne + "&g;\"/>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+        {"an attribute's default", gross(mitDtd(e + "\n<!ATTLIST Feld q CDATA \"" + mal("&e;", 21) + "\">", "")),
+         "Zeile 3 (Spalte ", dokumenttypText},
+        {"a parameter entity's text", gross(mitDtd("<!ENTITY % p \"" + k + "\">\n" + mal("%p;", 21), "")),
+         "Zeile 3 (Spalte ", dokumenttypText},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position);
+        std::string breit = fall.xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
+                         "XML Reader: " + fall.position);
     }
 }
 
@@ -461,9 +541,9 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
     }
     EXPECT_GE(laengstes, 999);
     // The header data's longest text is a certificate of 2997 characters.
-    EXPECT_GE(static_cast<int64_t>(READER_MAX_WERT_LAENGE), 16 * std::max<int64_t>(laengstes, 2997));
+    EXPECT_GE(static_cast<int64_t>(erklxml::READER_MAX_WERT_LAENGE), 16 * std::max<int64_t>(laengstes, 2997));
 
-    const std::string amRand(READER_MAX_WERT_LAENGE, 'x');
+    const std::string amRand(erklxml::READER_MAX_WERT_LAENGE, 'x');
     const auto erlaubt = leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + amRand + "\"/>",
                                             "<AbsName>" + amRand + "</AbsName>"));
     EXPECT_EQ(erlaubt.code, 0u) << erlaubt.meldung;
@@ -506,7 +586,7 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
 // inside the text count.
 TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
 {
-    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
     const std::string x(grenze - 1, 'x');
     const std::string block = "<Nutzdatenblock>";
     const struct {
@@ -549,7 +629,7 @@ TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
 // the end of that unit's run. Alike over bytes and over units of 16 bits.
 TEST(ErklReaderGrenzen, ItemsOutsideTheDataBlockAreRefusedWhereTheyPassTheBound)
 {
-    const std::size_t grenze = READER_MAX_ROH_LAENGE;
+    const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
     const std::string zeile3(grenze + 100, 'x');
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
     const auto imKopf = [&](const std::string& kopf) {
@@ -679,9 +759,9 @@ TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
 std::string vorabMeldung(const std::string& xml)
 {
     try {
-        pruefeVorab(xml);
-    } catch (const ReaderException& e) {
-        return e.message;
+        erklxml::pruefeVorab(xml);
+    } catch (const erklxml::Vorabfehler& e) {
+        return e.meldung;
     }
     return {};
 }
@@ -708,7 +788,7 @@ TEST(ErklReaderGrenzen, FaultsInStartTagsAtEveryOffset)
                 const std::string attribut = " " + std::string(name, 'n') + "=\"" + v + "\"";
 
                 std::string attribute = anfang;
-                for (uint32_t i = 0; i < READER_MAX_ATTRIBUTE; ++i) attribute += attribut;
+                for (uint32_t i = 0; i < erklxml::READER_MAX_ATTRIBUTE; ++i) attribute += attribut;
                 EXPECT_EQ(vorabMeldung(attribute + "/></r>"), "");
                 attribute += attribut;
                 const std::size_t gleich = attribute.rfind('=');
@@ -763,7 +843,7 @@ TEST(ErklReaderGrenzen, SchemaLocationAcrossTheStretchesOfTheInput)
                 ASSERT_LT(xml.size() + vorher.size(), stelle);
                 xml += std::string(stelle - xml.size() - vorher.size(), ' ') + vorher;
                 for (const std::string name : {"chemaLocation", "chemaLocatioN"}) {
-                    const Vorabbefund befund = pruefeVorab(xml + name + nachher + "</r>");
+                    const erklxml::Vorabbefund befund = erklxml::pruefeVorab(xml + name + nachher + "</r>");
                     EXPECT_TRUE(befund.stellenAusZeilen);
                     EXPECT_EQ(befund.ohneSchemaverweis, name == "chemaLocatioN") << name;
                 }
@@ -870,13 +950,13 @@ TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
 
 TEST(ErklReaderGrenzen, TextsForMessagesAreCutAndEscaped)
 {
-    EXPECT_EQ(fuerMeldung("6000016"), "6000016");
-    EXPECT_EQ(fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
-    EXPECT_EQ(fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
-    EXPECT_EQ(fuerMeldung("x\xC2\x85y"), "x\\u0085y");
+    EXPECT_EQ(erklxml::fuerMeldung("6000016"), "6000016");
+    EXPECT_EQ(erklxml::fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
+    EXPECT_EQ(erklxml::fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
+    EXPECT_EQ(erklxml::fuerMeldung("x\xC2\x85y"), "x\\u0085y");
     // Never inside a character.
-    EXPECT_EQ(fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
-    EXPECT_EQ(fuerMeldung("ab\xC3\xA4z", 2), "ab…");
+    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
+    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4z", 2), "ab…");
 }
 
 } // namespace

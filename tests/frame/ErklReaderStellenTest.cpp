@@ -1,5 +1,5 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/XercesPlattform.h"
 
 #include "tests/frame/LeseHilfe.h"
 
@@ -38,7 +38,7 @@ std::vector<Ort> orteDesParsers(const std::string& xml)
         void startElement(const XMLCh*, const XMLCh*, const XMLCh*, const xercesc::Attributes&) override { merke(); }
         void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override { merke(); }
     };
-    XercesPlattform::sicherstellen();
+    erklxml::XercesPlattform::sicherstellen();
     std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
     sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
     sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
@@ -73,6 +73,14 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
         bool ausZeilen;
     } faelle[] = {
         {"LF", "<?xml version=\"1.0\"?>\n<a>\n  <b x=\"1\"/>\n  <c>t</c>\n</a>\n", true},
+        // The parser passes "<?xml" and the blank after it as columns of the
+        // first line, also where that blank ends a line.
+        {"LF right after <?xml", "<?xml\nversion=\"1.0\"\n?>\n<a>\n  <b x=\"1\"/>\n</a>\n", true},
+        {"CR right after <?xml", "<?xml\rversion=\"1.0\"?><a>\r<b/>\n</a>", true},
+        {"CR LF right after <?xml", "<?xml\r\nversion=\"1.0\"?>\r\n<a><b/>\n</a>", true},
+        {"LF LF right after <?xml", "<?xml\n\nversion=\"1.0\"?><a>\n<b/></a>", true},
+        {"LF right after <?xml behind a byte order mark",
+         "\xef\xbb\xbf<?xml\nversion=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n " + felder + "</a>", true},
         {"CR LF, also in a tag and a value", "<a>\r\n<b\r\n x=\"1\r\n2\"/>\r\n<c>t\r\nu</c></a>\r\n", true},
         {"CR alone", "<a>\r<b x=\"1\"/>\r\r<c>x\ry</c>\r</a>", true},
         {"characters of two, three and four bytes on a line",
@@ -96,20 +104,20 @@ TEST(ErklReaderStellen, OffsetsFromLineAndColumnAreTheParsersOwn)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const Vorabbefund befund = pruefeVorab(fall.xml);
+        const erklxml::Vorabbefund befund = erklxml::pruefeVorab(fall.xml);
         EXPECT_EQ(befund.stellenAusZeilen, fall.ausZeilen);
         if (!befund.stellenAusZeilen) {
             continue;
         }
         const std::vector<Ort> orte = orteDesParsers(fall.xml);
         ASSERT_GT(orte.size(), 2u);
-        Zeilenstellen stellen(fall.xml, befund);
+        erklxml::Zeilenstellen stellen(fall.xml, befund);
         for (std::size_t i = 0; i < orte.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(stellen.offset(orte[i].zeile, orte[i].spalte), orte[i].offset);
         }
         // Asked for out of order, as for the range after the progress.
-        Zeilenstellen rueckwaerts(fall.xml, befund);
+        erklxml::Zeilenstellen rueckwaerts(fall.xml, befund);
         for (std::size_t i = orte.size(); i-- > 0;) {
             EXPECT_EQ(rueckwaerts.offset(orte[i].zeile, orte[i].spalte), orte[i].offset) << i;
         }
@@ -212,6 +220,33 @@ TEST(ErklReaderStellen, ColumnsAreCountedAlikeInEveryMessage)
             const std::string breit = mit("\xf0\x9f\x98\x80\xc3\xa4\xf0\x9f\x98\x80");
             EXPECT_EQ(breit.rfind("XML Reader: Zeile 2 (Spalte ", 0), 0u) << breit;
             EXPECT_EQ(breit, mit("xxxxx"));
+        }
+    }
+}
+
+// A line end right after "<?xml" ends no line for the parser (it passes
+// "<?xml" and that blank as columns): the look before the parse counts its
+// lines alike, in every encoding, so that its faults and the parser's name
+// the same line.
+TEST(ErklReaderStellen, ALineEndRightAfterTheDeclarationsNameEndsNoLine)
+{
+    const std::string langerName = "<" + std::string(1100, 'n') + "/>";
+    for (const auto& [kodierung, marke] : {std::pair<std::string, std::string>{"UTF-8", ""},
+                                           {"UTF-8", "\xEF\xBB\xBF"},
+                                           {"UTF-16LE", "\xFF\xFE"},
+                                           {"UCS-4BE", std::string("\0\0\xFE\xFF", 4)}}) {
+        for (const std::string leer : {" ", "\n", "\r", "\r\n", "\n\n", "\n\r"}) {
+            SCOPED_TRACE(kodierung + " " + std::to_string(marke.size()) + " " + std::to_string(leer[0]) + " " +
+                         std::to_string(leer.size()));
+            const auto zeile = [&](const std::string& fehler) {
+                const std::string text = "<?xml" + leer + "version=\"1.0\"?>\n<a>\n<x/>" + fehler + "</a>";
+                const std::string meldung =
+                    tavik::testing::leseEds(marke + tavik::testing::inKodierung(text, kodierung)).meldung;
+                return meldung.substr(0, meldung.find(" (Spalte"));
+            };
+            const std::string vorab = zeile(langerName);
+            EXPECT_EQ(vorab.rfind("XML Reader: Zeile ", 0), 0u) << vorab;
+            EXPECT_EQ(vorab, zeile("<b></c>"));
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -519,7 +519,7 @@ namespace {
 // others and from names that differ in length, case or one unit.
 TEST(ErklReader, KnownNamesAreToldApart)
 {
-    using xmlnamen::Kennung;
+    using erklxml::xmlnamen::Kennung;
     const struct {
         std::u16string name;
         Kennung kennung;
@@ -544,12 +544,12 @@ TEST(ErklReader, KnownNamesAreToldApart)
         {u"Fe\U0001F600", Kennung::Fremd},
     };
     for (const auto& fall : faelle) {
-        EXPECT_EQ(xmlnamen::kennungVon(fall.name.data(), fall.name.size()), fall.kennung)
+        EXPECT_EQ(erklxml::xmlnamen::kennungVon(fall.name.data(), fall.name.size()), fall.kennung)
             << std::string(fall.name.begin(), fall.name.end());
     }
     // Each name of the list finds itself.
-    for (const auto& eintrag : xmlnamen::detail::namen) {
-        EXPECT_EQ(xmlnamen::kennungVon(eintrag.text.data(), eintrag.text.size()), eintrag.kennung);
+    for (const auto& eintrag : erklxml::xmlnamen::detail::namen) {
+        EXPECT_EQ(erklxml::xmlnamen::kennungVon(eintrag.text.data(), eintrag.text.size()), eintrag.kennung);
     }
 }
 

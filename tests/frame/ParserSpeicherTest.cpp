@@ -3,7 +3,7 @@
 // bound however many small blocks a parse holds at once.
 
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(ParserSpeicher, ReportsMissingMemoryAsTheLibraryDoes)
         // The sanitizer ends the process on a request of that size.
         GTEST_SKIP() << "every block comes from operator new";
     }
-    XercesPlattform::sicherstellen();
+    erklxml::XercesPlattform::sicherstellen();
     ParserSpeicher speicher;
     EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max()), xercesc::OutOfMemoryException);
     EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max() / 2), xercesc::OutOfMemoryException);

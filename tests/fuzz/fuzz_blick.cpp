@@ -1,16 +1,19 @@
 // Feeds arbitrary bytes to the command line's first look at a declaration
 // (its dialect and TransferHeader, read until both are known) and sets it
 // beside a whole parse of the same bytes by the parser library that the
-// plug-in's reader uses, with the reader's settings. Where the plug-in
-// reads the document in either dialect, the look has not stopped at a fault,
-// and it finds the dialect, the header values and the bare data block that
-// this whole parse shows, or refuses a header value longer than the
-// reader's bound on values.
+// plug-in's reader uses, with the reader's settings, reading every element
+// by its local name as the plug-in does. Where the plug-in reads the
+// document in either dialect, the look has not stopped at a fault, finds
+// the dialect and the bare data block that this whole parse shows, and
+// finds its header values, or refuses the header exactly where the whole
+// parse shows a second TransferHeader among the root's children, a second
+// Testmerker or HerstellerID in it, or one of them longer than the reader's
+// bound on values.
 
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklParser.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"
 #include "validator/Meta_tavik_77_2019.h"
 
@@ -74,14 +77,13 @@ std::string getrimmt(const std::string& text)
                                        : text.substr(erstes, text.find_last_not_of(" \t\r\n") - erstes + 1);
 }
 
-// The whole document as the look should see it. The form's namespace is
-// the root's where that is the declarations' or none; under a root of any
-// other namespace nothing counts. The first element of the form's
-// namespace that shows a dialect decides it; the header is the first
-// TransferHeader of that namespace that is the root's child (a bare data
-// block, a root "Nutzdatenblock", has none), its values the
-// direct texts of its first "Testmerker" and "HerstellerID" children of the
-// same namespace, with their length in the parser's characters.
+// The whole document as the look should see it, every element by its local
+// name, whatever its namespace. The first element that shows a dialect
+// decides it; the header is the first TransferHeader that is the root's
+// child (a bare data block, a root "Nutzdatenblock", has none), its values
+// the direct texts of its first "Testmerker" and "HerstellerID" children,
+// with their length in the parser's units of UTF-16; beside them how many
+// of each there are.
 class Ganz final : public xercesc::DefaultHandler {
 public:
     Dialekt dialekt = Dialekt::Unbekannt;
@@ -89,20 +91,18 @@ public:
     std::string hersteller;
     uint64_t laengsterWert = 0;
     bool isNutzdatenblock = false;
+    int transferHeader = 0;
+    int merker = 0;
+    int herstellerIds = 0;
 
-    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const,
+    void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
     {
         ++tiefe_;
         const std::u16string_view name(localname);
-        const std::u16string_view namensraum = uri != nullptr ? std::u16string_view(uri) : std::u16string_view();
         if (tiefe_ == 1) {
             isNutzdatenblock = name == u"Nutzdatenblock";
-            const std::string& form = tavik::zop2::getSchemaNamespace();
-            fremd_ = !namensraum.empty() && namensraum != std::u16string(form.begin(), form.end());
-            namensraum_ = namensraum;
         }
-        if (fremd_ || namensraum != namensraum_) return;
         if (dialekt == Dialekt::Unbekannt && name == u"Vordruck") dialekt = Dialekt::NDS;
         if (dialekt == Dialekt::Unbekannt && name == u"Usb") dialekt = Dialekt::EDS;
         if (dialekt == Dialekt::Unbekannt && name == u"Feld") {
@@ -110,15 +110,12 @@ public:
                 if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") dialekt = Dialekt::EDS;
             }
         }
-        if (tiefe_ == 2 && !transferHeaderGesehen_ && !isNutzdatenblock && name == u"TransferHeader") {
-            transferHeaderGesehen_ = true;
-            imTransferHeader_ = true;
+        if (tiefe_ == 2 && !isNutzdatenblock && name == u"TransferHeader") {
+            imTransferHeader_ = ++transferHeader == 1;
         } else if (imTransferHeader_ && tiefe_ == 3) {
-            if (name == u"Testmerker" && !merkerGesehen_) {
-                merkerGesehen_ = true;
+            if (name == u"Testmerker" && ++merker == 1) {
                 ziel_ = &testmerker;
-            } else if (name == u"HerstellerID" && !herstellerGesehen_) {
-                herstellerGesehen_ = true;
+            } else if (name == u"HerstellerID" && ++herstellerIds == 1) {
                 ziel_ = &hersteller;
             }
             einheiten_ = 0;
@@ -143,12 +140,7 @@ public:
 
 private:
     int tiefe_ = 0;
-    std::u16string namensraum_;
-    bool fremd_ = false;
-    bool transferHeaderGesehen_ = false;
     bool imTransferHeader_ = false;
-    bool merkerGesehen_ = false;
-    bool herstellerGesehen_ = false;
     std::string* ziel_ = nullptr;
     uint64_t einheiten_ = 0;
 };
@@ -157,13 +149,8 @@ private:
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
     xercesc::SecurityManager sicherheit;
-    sicherheit.setEntityExpansionLimit(tavik::zop2::READER_MAX_ENTITY_EXPANSIONEN);
     const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
-    sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
-    sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
+    tavik::erklxml::stelleParserEin(*sax, sicherheit);
     sax->setContentHandler(&ganz);
     sax->setErrorHandler(&ganz);
     xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), u"fuzz", false);
@@ -196,17 +183,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the plug-in reads, the look reads as far as it looks: it stops
     // only at what the reader refuses too.
     pruefe(blick.ausgang != Ausgang::Lesefehler);
-    tavik::zop2::XercesPlattform::sicherstellen();
+    tavik::erklxml::XercesPlattform::sicherstellen();
     Ganz ganz;
     pruefe(isGanzGelesen(xml, ganz));
-    if (blick.ausgang == Ausgang::Abgewiesen) {
-        // Only for a header value it cannot take whole.
-        pruefe(ganz.laengsterWert > tavik::zop2::READER_MAX_WERT_LAENGE);
+    // The look refuses a header that leaves open what it says, and only such.
+    const bool offen = ganz.transferHeader > 1 || ganz.merker > 1 || ganz.herstellerIds > 1 ||
+                       ganz.laengsterWert > tavik::erklxml::READER_MAX_WERT_LAENGE;
+    pruefe((blick.ausgang == Ausgang::Abgewiesen) == offen);
+    pruefe(blick.dialekt == ganz.dialekt);
+    pruefe(blick.isNutzdatenblock == ganz.isNutzdatenblock);
+    if (offen) {
         return 0;
     }
-    pruefe(blick.dialekt == ganz.dialekt);
     pruefe(blick.transferHeader.testmerker == ganz.testmerker);
     pruefe(blick.transferHeader.hersteller == ganz.hersteller);
-    pruefe(blick.isNutzdatenblock == ganz.isNutzdatenblock);
     return 0;
 }

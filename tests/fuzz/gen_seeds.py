@@ -13,8 +13,9 @@ be read, empty tax and identification numbers, a missing version, attribute defa
 attributes of one name in many namespaces, XML 1.1 with control characters,
 long values and field numbers, a bad UTF-8 byte far into the file,
 declarations of an encoding that the first bytes contradict or that stand
-far from the start, byte order marks, and long texts outside the data
-block. Every
+far from the start, byte order marks, a line feed right after the XML
+declaration's name, long texts outside the data block, and references to
+entities in attribute values and defaults. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -127,6 +128,13 @@ def main():
                                                     prolog=weit).replace(b"<TransferHeader/>",
                                                                          b"<TransferHeader>\xc3\xa4</TransferHeader>")
 
+    # A line feed right after "<?xml", which the parser passes as a column of
+    # the first line, behind a byte order mark and before a long text of the
+    # envelope: the data block's range must still begin behind a tag.
+    ersetzt(b"\xef\xbb\xbf" + einzel.replace(b"<?xml version=", b"<?xml\nversion=", 1),
+            b"<Vorgang>send-NoSig</Vorgang>", b"<Vorgang>" + b"send-NoSig" * 2000 + b"</Vorgang>",
+            "bom-lf-deklaration-eds.xml")
+
     # Texts outside the data block beyond the bound of the block's texts,
     # made of references to an entity: a transport key, a data part without
     # a data block.
@@ -134,6 +142,15 @@ def main():
     seeds["transportschluessel-lang-eds.xml"] = erklaerung(feld, prolog=entitaet).replace(
         b"<TransferHeader/>", b"<TransferHeader><TransportSchluessel>" + b"&k;" * 7 + b"</TransportSchluessel></TransferHeader>")
     seeds["datenteil-text-eds.xml"] = entitaet + b"<Kavron><DatenTeil>" + b"&k;" * 10 + b"</DatenTeil></Kavron>\n"
+
+    # References to an entity, nested, in the values of a start tag, in the
+    # data block and in an attribute's default, which the parser holds with
+    # them replaced.
+    verweise = (b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY k "' + b"K" * 8000 + b'">'
+                b'<!ENTITY z "&k;&k;&lt;">]>\n')
+    seeds["verweise-im-wert-eds.xml"] = erklaerung(
+        b'<Feld nr="6000016" lfdNr="1" index="1" wert="&z;"/>', prolog=verweise).replace(
+        b"<TransferHeader/>", b'<TransferHeader a="' + b"&k;" * 40 + b'" b="&z;&#x26;"/>')
 
     for name, inhalt in seeds.items():
         assert len(inhalt) <= LIMIT, (name, len(inhalt))

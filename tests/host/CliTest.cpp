@@ -29,6 +29,8 @@ namespace {
 
 const std::string kProgram = TAVIK_BINARY_DIR "/bin/tavik-host";
 const std::string kFixture = TAVIK_BINARY_DIR "/lib/libtavikhost-fixture.so";
+// The namespace of the declarations' schemas.
+const std::string kFormNamensraum = "http://www.kavron.example/kavronxml/schema/v11";
 
 struct Ergebnis {
     int status;
@@ -69,6 +71,18 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         made_.push_back(path);
         return path;
+    }
+
+    // A declaration for the fixture, given as its lines: the code that
+    // process answers, then words and lines such as READ-FAIL, TEXT:...,
+    // USB:.... Written as well-formed XML, the code in a comment on the
+    // first line and the other lines in one below, since tavik-host's first
+    // look refuses a run where it stops at a document the plug-in reads.
+    std::string fixtureDatei(const std::string& name, const std::string& zeilen)
+    {
+        const std::size_t ende = zeilen.find('\n');
+        return file(name, "<!--" + zeilen.substr(0, ende) + "-->\n<!--\n" +
+                              (ende == std::string::npos ? std::string() : zeilen.substr(ende + 1)) + "-->\n<x/>\n");
     }
 
     Ergebnis run(const std::vector<std::string>& args, bool fixture = true)
@@ -167,7 +181,7 @@ TEST_F(CliTest, UsageErrorsExitWith2AndPointToTheHelp)
         EXPECT_EQ(r.out, "");
     }
     for (const char* gueltig : {"6000017@-2@1@1", "6000017@-2@-2@-2", "6000017@0@0@0"}) {
-        EXPECT_NE(run({"check", file("g.xml", "0\n"), "--field", gueltig}).status, 2) << gueltig;
+        EXPECT_NE(run({"check", fixtureDatei("g.xml", "0\n"), "--field", gueltig}).status, 2) << gueltig;
     }
     const Ergebnis help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -207,7 +221,7 @@ TEST_F(CliTest, ExitStatusFollowsTheResultCode)
     const std::pair<const char*, int> cases[] = {
         {"0", 0}, {"610001003", 0}, {"610001002", 1}, {"610001032", 2}, {"610001001", 2}};
     for (const auto& [code, status] : cases) {
-        const Ergebnis r = run({"check", file("d.xml", std::string(code) + "\n<x/>\n")});
+        const Ergebnis r = run({"check", fixtureDatei("d.xml", std::string(code) + "\n")});
         EXPECT_EQ(r.status, status) << code;
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), std::string("code ") + code);
     }
@@ -215,7 +229,7 @@ TEST_F(CliTest, ExitStatusFollowsTheResultCode)
 
 TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
 {
-    const Ergebnis r = run({"check", file("d.xml", "610001002\n")});
+    const Ergebnis r = run({"check", fixtureDatei("d.xml", "610001002\n")});
     EXPECT_EQ(r.out, "code 610001002\n"
                      "delivery error 10421 (NutzdatenTicket T1)\n"
                      "    Die Versionsnummer des Datensatzes (Attribut version der Jahressteuererklaerung) fehlt, ist "
@@ -234,13 +248,13 @@ TEST_F(CliTest, CheckPrintsEveryPartOfTheResult)
                      "Empfaenger SU (id L)\n");
     EXPECT_EQ(r.err, "[ERROR] fixture error\n");
 
-    const Ergebnis outside = run({"check", file("r.xml", "0\nBAD-RANGE\n")});
+    const Ergebnis outside = run({"check", fixtureDatei("r.xml", "0\nBAD-RANGE\n")});
     EXPECT_NE(outside.err.find("range outside the declaration"), std::string::npos) << outside.err;
 }
 
 TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
 {
-    const Ergebnis r = run({"--json", "check", file("d.xml", "610001003\n")});
+    const Ergebnis r = run({"--json", "check", fixtureDatei("d.xml", "610001003\n")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(
         r.out,
@@ -265,7 +279,7 @@ TEST_F(CliTest, JsonIsOneValidObjectWithTheFixedKeys)
 
 TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     struct Fall {
         std::vector<std::string> args;
         const char* seen;
@@ -294,7 +308,7 @@ TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
 
 TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
 {
-    const Ergebnis r = run({"--json", "check", file("d.xml", "0\nREAD-FAIL\n")});
+    const Ergebnis r = run({"--json", "check", fixtureDatei("d.xml", "0\nREAD-FAIL\n")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "{\"code\":610301006,\"nutzdatenblock\":null,\"deliveryErrors\":[],\"findings\":[],"
                      "\"teleNummer\":null,\"ordnungsbegriff\":null,\"empfaengerId\":\"\",\"empfaenger\":\"\","
@@ -309,7 +323,7 @@ TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
 
 TEST_F(CliTest, LogLinesShowFromTheChosenLevelUp)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     const Ergebnis standard = run({"check", d});
     EXPECT_NE(standard.err.find("[ERROR] fixture error"), std::string::npos);
     EXPECT_EQ(standard.err.find("fixture trace"), std::string::npos);
@@ -325,13 +339,13 @@ TEST_F(CliTest, LogLinesShowFromTheChosenLevelUp)
 
 TEST_F(CliTest, WriteNdsSchemaSelectListAndInfo)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     const std::string out = dir_ + "nds.xml";
     made_.push_back(out);
     EXPECT_EQ(run({"write-nds", d, "--nds", "-o", out}).status, 0);
     EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"NDS\"/>\n");
     EXPECT_EQ(run({"write-nds", d}).out, "<Nds dialekt=\"EDS\"/>\n");
-    EXPECT_EQ(run({"write-nds", file("n.xml", "0\nNO-BLOCK\n")}).status, 2);
+    EXPECT_EQ(run({"write-nds", fixtureDatei("n.xml", "0\nNO-BLOCK\n")}).status, 2);
 
     EXPECT_EQ(run({"schema"}).out, "<?xml version=\"1.0\"?>\n<schema name=\"fixture\"/>\n");
     EXPECT_EQ(run({"schema", "fixture.xsd"}).status, 0);
@@ -461,12 +475,14 @@ namespace {
 // one, with the option named and nothing written.
 TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
-    const std::string nds =
-        file("n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck>\n");
+    const std::string nds = file(
+        "n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck></Nutzdaten>\n");
     // A comment does not count, a quoted ">" does not end a tag, an element
-    // of another namespace shows no dialect.
-    const std::string eds = file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\"><k:Vordruck/>\n"
-                                          "<Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/>\n");
+    // of any namespace shows the dialect by its local name, as the plug-in
+    // reads it.
+    const std::string eds =
+        file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\"><k:Usb/>\n"
+                      "<Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/><Vordruck/></Nutzdaten>\n");
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Fall {
@@ -494,7 +510,7 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
     // Each in its own dialect, and a document that shows none, read as asked.
     EXPECT_EQ(run({"check", nds, "--nds"}).status, 0);
     EXPECT_EQ(run({"check", eds}).status, 0);
-    EXPECT_EQ(run({"check", file("x.xml", "0\n<x/>\n"), "--nds"}).status, 0);
+    EXPECT_EQ(run({"check", fixtureDatei("x.xml", "0\n"), "--nds"}).status, 0);
 }
 
 // With --json every failure writes one JSON object: the exit status, the
@@ -515,15 +531,15 @@ TEST_F(CliTest, JsonReportsEveryFailure)
         {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "write-nds", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "print", file("n.xml", "<!--0-->\n<Vordruck/>\n")}, "null", "read it with --nds"},
-        {{"--json", "check", file("r.xml", "0\nREAD-FAIL\n")},
+        {{"--json", "check", fixtureDatei("r.xml", "0\nREAD-FAIL\n")},
          "610301006",
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
-        {{"--json", "write-nds", file("w.xml", "0\nREAD-FAIL\n")},
+        {{"--json", "write-nds", fixtureDatei("w.xml", "0\nREAD-FAIL\n")},
          "610301006",
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
         {{"--json", "--plugin", dir_ + "fehlt.so", "info"}, "null", "cannot load the plug-in", false},
         {{"--json", "selectlist", "B"}, "610001008", "no selection list for B"},
-        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", file("l.xml", "0\n")},
+        {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", fixtureDatei("l.xml", "0\n")},
          "null",
          "fehlt/x.log (No such file or directory)"},
     };
@@ -571,7 +587,7 @@ TEST_F(CliTest, CommandHelpShowsThatCommandAlone)
 // names the readers use, and the sample settings file, pass silently.
 TEST_F(CliTest, SettingsNoPartReadsAreWarnedAbout)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     const Ergebnis typo = run({"check", d, "--set", "host.print.fustext=x", "--settings",
                                file("s.conf", "host.transmission.kenung = 1\nhost.steuerdaten.x=1\n")});
     EXPECT_EQ(typo.status, 0);
@@ -603,8 +619,8 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
     const std::vector<Fall> cases = {
         {"<Testmerker>700000004</Testmerker>", nullptr, "testfall=1"},
         {"<Testmerker> 700000004 </Testmerker>", nullptr, "testfall=1"},
-        // A marker of another namespace is none.
-        {"<k:Testmerker>700000004</k:Testmerker>", nullptr, "testfall=0"},
+        // A marker of any namespace is one, by its local name.
+        {"<k:Testmerker>700000004</k:Testmerker>", nullptr, "testfall=1"},
         {"<Testmerker>700000004</Testmerker>", "--no-test-case", "testfall=0"},
         {"<Testmerker>0</Testmerker>", nullptr, "testfall=0"},
         {"<Testmerker>000000000</Testmerker>", nullptr, "testfall=0"},
@@ -633,6 +649,39 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
     EXPECT_EQ(abgewiesen.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund +
                                   "\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n");
     EXPECT_NE(abgewiesen.err.find("tavik-host: " + zuLang + ": " + grund + "\n"), std::string::npos) << abgewiesen.err;
+    // A second header, or a second marker in it, leaves open which one
+    // counts: refused, named behind its start tag, in check and print alike.
+    struct Zweiter {
+        std::string xml;
+        std::string grund;
+        std::string vor;
+    };
+    const std::string merker = "<Testmerker>700000004</Testmerker>";
+    const std::vector<Zweiter> zweite = {
+        {"<Kavron><TransferHeader xmlns=\"urn:k\"/><TransferHeader>" + merker + "</TransferHeader></Kavron>",
+         "the root element holds a second TransferHeader", "<Kavron><TransferHeader xmlns=\"urn:k\"/><TransferHeader>"},
+        {"<Kavron><TransferHeader>" + merker +
+             "</TransferHeader><DatenTeil/><k:TransferHeader xmlns:k=\"urn:k\"/>"
+             "</Kavron>",
+         "the root element holds a second TransferHeader",
+         "<Kavron><TransferHeader>" + merker + "</TransferHeader><DatenTeil/><k:TransferHeader xmlns:k=\"urn:k\"/>"},
+        {"<Kavron><TransferHeader><k:Testmerker xmlns:k=\"urn:k\">0</k:Testmerker>" + merker +
+             "</TransferHeader></Kavron>",
+         "the TransferHeader holds a second Testmerker",
+         "<Kavron><TransferHeader><k:Testmerker xmlns:k=\"urn:k\">0</k:Testmerker><Testmerker>"},
+    };
+    for (const auto& z : zweite) {
+        const std::string d = file("z.xml", "<!--0-->\n" + z.xml + "\n");
+        const std::string spalte = std::to_string(z.vor.size() + 1);
+        for (const char* befehl : {"check", "print"}) {
+            const Ergebnis r = run({"--json", befehl, d});
+            EXPECT_EQ(r.status, 2) << z.xml;
+            EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + z.grund +
+                                 ": which one counts cannot be told (line 2, column " + spalte +
+                                 ")\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n")
+                << z.xml;
+        }
+    }
 }
 
 // What a whole parse of the document into a tree shows: the text of the
@@ -678,8 +727,9 @@ bool isTestfall(const std::string& merker) { return !merker.empty() && merker !=
 
 // The test marker and the dialect are what the XML parser reads, as the
 // plug-in reads the document: markup as the parser sees it, in any
-// encoding it reads; a document that breaks off before an element shows
-// the dialect is read as asked.
+// encoding it reads, every element by its local name. Where the look stops
+// at a fault and the plug-in reads the document all the same, the run is
+// refused rather than guessed.
 TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
 {
     const auto kavron = [](const std::string& prolog, const std::string& kopf, const std::string& daten) {
@@ -709,7 +759,7 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
          "1"},
         {"a character reference", kavron("", "<Testmerker>&#55;00000004</Testmerker>", eds), "EDS", "1"},
         {"a zero as a character reference", kavron("", "<Testmerker>&#48;</Testmerker>", eds), "EDS", "0"},
-        {"a marker of another namespace", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "0"},
+        {"a marker of another namespace", kavron("", "<k:Testmerker> 700000004 </k:Testmerker>", eds), "EDS", "1"},
         {"a commented-out marker", kavron("", "<!--" + merker + "-->", eds), "EDS", "0"},
         {"a marker outside the header", kavron("", "", "<Testmerker>700000004</Testmerker>" + eds), "EDS", "0"},
         {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + kavron("", merker, nds).substr(9)), "NDS",
@@ -719,8 +769,31 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         {"markup in comments and CDATA sections", kavron("", merker, "<!-- <Vordruck> --><![CDATA[<Vordruck>]]>" + eds),
          "EDS", "1"},
         {"an element of the other dialect first", kavron("", merker, "<Usb nr=\"1\"/>" + nds), "EDS", "1"},
-        {"a document that breaks off before its data",
-         "<!--0-->\n<Kavron><TransferHeader>" + merker + "</TransferHeader><DatenTeil><Vordruck", "", "1"},
+        // Every element by its local name, whatever its namespace.
+        {"a root of another namespace",
+         "<!--0-->\n<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + merker +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
+             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</x:Kavron>\n",
+         "EDS", "1"},
+        {"a prefixed root whose children have none",
+         "<!--0-->\n<k:Kavron xmlns:k=\"" + kFormNamensraum + "\"><TransferHeader>" + merker +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
+             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</k:Kavron>\n",
+         "EDS", "1"},
+        {"a header of no namespace under the form's",
+         "<!--0-->\n<Kavron xmlns=\"" + kFormNamensraum + "\"><TransferHeader xmlns=\"\">" + merker +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + nds +
+             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</Kavron>\n",
+         "NDS", "1"},
+        {"all of another namespace",
+         "<!--0-->\n<Kavron xmlns=\"urn:x\"><TransferHeader>" + merker +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + nds +
+             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</Kavron>\n",
+         "NDS", "1"},
     };
     // The samples and golden declarations: of the dialect their names give
     // (the plug-in reads each in it) where they hold a field, else of none; a
@@ -753,6 +826,19 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
         const Ergebnis& gelesen = edsAbgelehnt ? alsNds : alsEds;
         EXPECT_NE(gelesen.out.find(std::string("testfall=") + c.testfall), std::string::npos)
             << gelesen.out << gelesen.err;
+    }
+    // The fixture reads what the form's reader refuses: a document that
+    // breaks off before its data, in every command.
+    const std::string abgebrochen =
+        file("a.xml", "<!--0-->\n<Kavron><TransferHeader>" + merker + "</TransferHeader><DatenTeil><Vordruck");
+    for (const std::vector<std::string>& befehl : {std::vector<std::string>{"--json", "check", abgebrochen},
+                                                   {"--json", "write-nds", abgebrochen},
+                                                   {"--json", "print", abgebrochen, "-o", dir_ + "a.pdf"}}) {
+        const Ergebnis r = run(befehl);
+        EXPECT_EQ(r.status, 2) << befehl[1];
+        EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"the first look stopped at unexpected end of "
+                         "input (line 2, column 96), which the plug-in read past: refused rather than guessed\"}\n")
+            << befehl[1];
     }
 }
 
@@ -807,7 +893,7 @@ TEST_F(CliTest, FieldReferencesReadAsAPersonReadsThem)
          "$Feld$, $6000027/1$, $6000027/a.1$ und $6000027/1.1"},
     };
     for (const auto& c : cases) {
-        const std::string d = file("d.xml", "0\nTEXT:" + c.roh + "\nUSB:" + c.usb + "\n");
+        const std::string d = fixtureDatei("d.xml", "0\nTEXT:" + c.roh + "\nUSB:" + c.usb + "\n");
         const Ergebnis text = run({"check", d});
         EXPECT_NE(text.out.find(" line 12 [Zeile: 3]\n    " + c.gelesen + "\n"), std::string::npos) << c.roh << "\n"
                                                                                                     << text.out;
@@ -1003,7 +1089,7 @@ namespace {
 // terminal.
 TEST_F(CliTest, NamesOnStandardErrorHaveTheirControlCharactersEscaped)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     const std::string name = "a\nb\x1b[31m\x7f";
     const std::string gezeigt = "a\\x0Ab\\x1B[31m\\x7F";
     struct Fall {
@@ -1030,7 +1116,7 @@ TEST_F(CliTest, NamesOnStandardErrorHaveTheirControlCharactersEscaped)
 // and write-nds as well as check and print.
 TEST_F(CliTest, JsonAnswersEveryCommandWithOneObject)
 {
-    const std::string d = file("d.xml", "0\n");
+    const std::string d = fixtureDatei("d.xml", "0\n");
     const std::string out = dir_ + "nds.xml";
     made_.push_back(out);
     struct Fall {
@@ -1076,7 +1162,7 @@ TEST_F(CliTest, AReplacedOutputIsANewFile)
     const std::string link = dir_ + "link.xml";
     ASSERT_EQ(::link(out.c_str(), link.c_str()), 0);
     made_.push_back(link);
-    ASSERT_EQ(run({"write-nds", file("d.xml", "0\n"), "-o", out}).status, 0);
+    ASSERT_EQ(run({"write-nds", fixtureDatei("d.xml", "0\n"), "-o", out}).status, 0);
     EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"EDS\"/>\n");
     EXPECT_EQ(liesGanz(link), "alt\n");
 }

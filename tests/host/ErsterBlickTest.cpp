@@ -1,10 +1,13 @@
 // The command line's first look at a declaration, tried as a hostile sender
-// would: it reads the TransferHeader that is the root's child in the form's
-// namespace and the dialect that the form's elements show, under the
-// bounds of the plug-in's reader, whatever surrounds them; it stops only
-// where the reader refuses the document too, and refuses a header value
-// that it cannot take whole.
+// would: it reads, as the plug-in reads, by local names alone, the
+// TransferHeader that is the root's child and the dialect that the
+// elements show, under the bounds of the plug-in's reader, whatever
+// surrounds them; it stops only where the reader refuses the document too,
+// and refuses a header that it cannot take whole or where a second one
+// leaves open which counts.
 #include "host/cli/ErsterBlick.h"
+
+#include "tests/host/Umkodierung.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +24,18 @@ const std::string kForm = "http://www.kavron.example/kavronxml/schema/v11";
 const std::string kKopf = "<Testmerker>700000004</Testmerker><HerstellerID>74931</HerstellerID>";
 
 // A delivery: what stands before the root, the root's start tag, what
-// stands before the header and in it, and the data block's data.
+// stands before the header and in it, its values, and the data block's data.
 struct Lieferung {
     std::string prolog;
     std::string wurzel = "<Kavron>";
     std::string vorKopf;
     std::string imKopf;
+    std::string kopf = kKopf;
     std::string daten = "<Usb nr=\"1\"/>";
 
     std::string xml() const
     {
-        return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kKopf + "</TransferHeader>" +
+        return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kopf + "</TransferHeader>" +
                "<DatenTeil><Nutzdatenblock><Nutzdaten>" + daten + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
     }
 };
@@ -70,6 +74,8 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         Dialekt dialekt;
         std::string testmerker;
         const char* grund = "";
+        // Of a refusal: the start tag that the place follows, its last one.
+        const char* ort = "";
     };
     const Ausgang G = Ausgang::Gelesen;
     const Ausgang L = Ausgang::Lesefehler;
@@ -102,7 +108,7 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
              l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\">";
          }),
          G, Dialekt::EDS, M},
-        // Only the root's TransferHeader of the form's namespace counts.
+        // The root's child TransferHeader counts, by its local name alone.
         {"the form's namespace as the default",
          mit([&](Lieferung& l) { l.wurzel = "<Kavron xmlns=\"" + kForm + "\">"; }), G, Dialekt::EDS, M},
         {"the form's namespace by a prefix",
@@ -111,11 +117,67 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
              "k:TransferHeader><k:DatenTeil><k:Nutzdatenblock><k:Nutzdaten><k:Usb "
              "nr=\"1\"/></k:Nutzdaten></k:Nutzdatenblock></k:DatenTeil></k:Kavron>",
          G, Dialekt::EDS, M},
+        {"a root of another namespace",
+         "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf + "</TransferHeader><Vordruck/></x:Kavron>", G,
+         Dialekt::NDS, M},
+        {"a prefixed root whose children have none",
+         mit([&](Lieferung& l) { l.wurzel = "<k:Kavron xmlns:k=\"" + kForm + "\">"; }) + "", G, Dialekt::EDS, M},
+        {"a header out of the root's namespace", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron xmlns=\"" + kForm + "\">";
+             l.imKopf = "<Info xmlns=\"\"/>";
+         }),
+         G, Dialekt::EDS, M},
+        {"a header of no namespace under the form's",
+         "<Kavron xmlns=\"" + kForm + "\"><TransferHeader xmlns=\"\">" + kKopf +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Usb nr=\"1\"/></Nutzdaten></Nutzdatenblock>"
+             "</DatenTeil></Kavron>",
+         G, Dialekt::EDS, M},
+        {"an Usb of another namespace before an NDS Vordruck",
+         "<Kavron><TransferHeader>" + kKopf +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>" +
+             nds + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
+         G, Dialekt::EDS, M},
+        // A second TransferHeader, or a second value of it, leaves open which
+        // one counts, wherever it stands among the root's children.
         {"a header of another namespace first", mit([&](Lieferung& l) {
              l.wurzel = "<Kavron xmlns=\"" + kForm + "\">";
              l.vorKopf = "<TransferHeader xmlns=\"urn:other\"><Testmerker>0</Testmerker></TransferHeader>";
          }),
+         A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "<TransferHeader>"},
+        {"a second header behind the DatenTeil", mit([&](Lieferung& l) {
+             l.daten += "</Nutzdaten></Nutzdatenblock>"
+                        "</DatenTeil><TransferHeader/><DatenTeil>"
+                        "<Nutzdatenblock><Nutzdaten>";
+         }),
+         A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "<TransferHeader/>"},
+        {"a second header of another namespace behind the DatenTeil", mit([&](Lieferung& l) {
+             l.daten += "</Nutzdaten></Nutzdatenblock></DatenTeil><x:TransferHeader xmlns:x=\"urn:x\"/><DatenTeil>"
+                        "<Nutzdatenblock><Nutzdaten>";
+         }),
+         A, Dialekt::EDS, "", "the root element holds a second TransferHeader",
+         "<x:TransferHeader xmlns:x=\"urn:x\"/>"},
+        {"a second header made by an entity behind the DatenTeil",
+         "<!DOCTYPE Kavron [<!ENTITY k \"<TransferHeader/>\">]>" +
+             Lieferung{}.xml().replace(Lieferung{}.xml().rfind("</Kavron>"), 9, "&k;</Kavron>"),
+         A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "&k;"},
+        {"a header in a comment, a section and a value behind the DatenTeil",
+         Lieferung{}
+             .xml()
+             .replace(Lieferung{}.xml().rfind("</Kavron>"), 9,
+                      "<!--<TransferHeader/>--><a b=\"<TransferHeader/>\"/>"
+                      "<c><![CDATA[<TransferHeader/>]]></c></Kavron>")
+             .replace(4, 0, ""),
          G, Dialekt::EDS, M},
+        {"a header further down behind the DatenTeil",
+         Lieferung{}.xml().replace(Lieferung{}.xml().rfind("</Kavron>"), 9, "<c><TransferHeader/></c></Kavron>"), G,
+         Dialekt::EDS, M},
+        {"a marker of another namespace", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron xmlns:k=\"urn:k\">";
+             l.imKopf = "<k:Testmerker>0</k:Testmerker>";
+         }),
+         A, Dialekt::EDS, "", "the TransferHeader holds a second Testmerker", "<Testmerker>"},
+        {"a second producer", mit([&](Lieferung& l) { l.imKopf = "<HerstellerID>1</HerstellerID>"; }), A, Dialekt::EDS,
+         "", "the TransferHeader holds a second HerstellerID", "<HerstellerID>"},
         {"a header in a foreign element first", mit([&](Lieferung& l) {
              l.vorKopf = "<Info xmlns=\"urn:other\"><TransferHeader><Testmerker>0</Testmerker></TransferHeader></Info>";
          }),
@@ -128,33 +190,22 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          "<Kavron><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
              "</Nutzdaten></Nutzdatenblock></DatenTeil><TransferHeader>" + kKopf + "</TransferHeader></Kavron>",
          G, Dialekt::EDS, M},
-        {"a marker of another namespace", mit([&](Lieferung& l) {
-             l.wurzel = "<Kavron xmlns:k=\"urn:k\">";
-             l.imKopf = "<k:Testmerker>0</k:Testmerker>";
-         }),
-         G, Dialekt::EDS, M},
-        {"a foreign Usb before an NDS NutzdatenHeader",
-         "<Kavron><TransferHeader>" + kKopf +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>" +
-             nds + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
-         G, Dialekt::NDS, M},
+
         {"a TransferHeader in a bare data block",
          "<Nutzdatenblock><TransferHeader>" + kKopf + "</TransferHeader><NutzdatenHeader/><Nutzdaten>" + nds +
              "</Nutzdaten></Nutzdatenblock>",
          G, Dialekt::NDS, ""},
-        {"a root of another namespace",
-         "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf + "</TransferHeader><Vordruck/></x:Kavron>", G,
-         Dialekt::Unbekannt, ""},
         // The whole value decides, up to the reader's bound on values.
-        {"a marker of 0, 60,000 blanks and a test code",
-         mit([&](Lieferung& l) { l.imKopf = "<Testmerker> 0" + std::string(60000, ' ') + "7 </Testmerker>"; }), G,
-         Dialekt::EDS, "0" + std::string(60000, ' ') + "7"},
+        {"a marker of 0, 60,000 blanks and a test code", mit([&](Lieferung& l) {
+             l.kopf = "<Testmerker> 0" + std::string(60000, ' ') + "7 </Testmerker><HerstellerID>74931</HerstellerID>";
+         }),
+         G, Dialekt::EDS, "0" + std::string(60000, ' ') + "7"},
         {"a marker of 0, 1 MiB of blanks and a test code",
-         mit([&](Lieferung& l) { l.imKopf = "<Testmerker>0" + std::string(1u << 20, ' ') + "700000004</Testmerker>"; }),
-         A, Dialekt::Unbekannt, "", "the Testmerker of the TransferHeader is longer than 65536 characters"},
+         mit([&](Lieferung& l) { l.kopf = "<Testmerker>0" + std::string(1u << 20, ' ') + "700000004</Testmerker>"; }),
+         A, Dialekt::EDS, "", "the Testmerker of the TransferHeader is longer than 65536 characters", "<Testmerker>"},
         {"a producer of 70,000 characters",
-         mit([&](Lieferung& l) { l.imKopf = "<HerstellerID>" + mib.substr(0, 70000) + "</HerstellerID>"; }), A,
-         Dialekt::Unbekannt, "", "the HerstellerID of the TransferHeader is longer than 65536 characters"},
+         mit([&](Lieferung& l) { l.kopf = "<HerstellerID>" + mib.substr(0, 70000) + "</HerstellerID>"; }), A,
+         Dialekt::EDS, "", "the HerstellerID of the TransferHeader is longer than 65536 characters", "<HerstellerID>"},
         // What the reader refuses before the parser reads on stops the look.
         {"a 3 MiB attribute value", mit([&](Lieferung& l) { l.imKopf = "<Info a=\"" + mal(mib, 3) + "\"/>"; }), L,
          Dialekt::Unbekannt, "", "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
@@ -198,11 +249,58 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         EXPECT_EQ(blick.transferHeader.hersteller, c.testmerker.empty() ? "" : "74931");
         EXPECT_NE(blick.grund.find(c.grund), std::string::npos) << blick.grund;
         if (c.ausgang == A) {
-            // Named where the value begins, behind its start tag.
-            const std::string tag =
-                std::string(c.grund).find("Testmerker") != std::string::npos ? "<Testmerker>" : "<HerstellerID>";
+            // Named behind the start tag of the header or value refused,
+            // where a value begins.
+            const std::string tag = c.ort;
             EXPECT_EQ(blick.zeile, 1u);
-            EXPECT_EQ(blick.spalte, c.xml.find(tag) + tag.size() + 1);
+            EXPECT_EQ(blick.spalte, c.xml.rfind(tag) + tag.size() + 1);
+        }
+    }
+}
+
+// The parser reads the XML declaration in the encoding the first bytes
+// show and only then turns to the one it names: the look hands it the
+// declaration whole, however long its blanks, and so reads the header as
+// the plug-in's reader does, in every encoding and around the size of the
+// look's first piece (a marker beyond ASCII shows the encoding it was read
+// in; bytes of UTF-8 declared as Latin-1 read as Latin-1).
+TEST(ErsterBlick, ReadsALongXmlDeclarationWholeInEveryEncoding)
+{
+    const std::string merker = "7\xc3\xa4"
+                               "00000004";
+    const struct {
+        const char* name;
+        const char* deklariert;
+        const char* umsetzer; // iconv's name; none for the bytes of UTF-8
+        std::string marke;
+        std::string gelesen;
+    } kodierungen[] = {
+        {"UTF-8", "UTF-8", nullptr, "", merker},
+        {"UTF-8 behind its mark", "UTF-8", nullptr, "\xEF\xBB\xBF", merker},
+        {"Latin-1", "ISO-8859-1", "ISO-8859-1", "", merker},
+        {"bytes of UTF-8 declared Latin-1", "ISO-8859-1", nullptr, "",
+         "7\xc3\x83\xc2\xa4"
+         "00000004"},
+        {"windows-1252", "windows-1252", "WINDOWS-1252", "", merker},
+        {"UTF-16LE behind its mark", "UTF-16", "UTF-16LE", "\xFF\xFE", merker},
+        {"UTF-16BE behind its mark", "UTF-16", "UTF-16BE", "\xFE\xFF", merker},
+        {"UTF-16LE without a mark", "UTF-16", "UTF-16LE", "", merker},
+        {"EBCDIC", "IBM037", "IBM037", "", merker},
+        {"EBCDIC with the euro", "IBM1140", "IBM1140", "", merker},
+    };
+    for (const auto& k : kodierungen) {
+        for (const std::size_t leer : {1, 500, 1000, 1010, 1020, 1024, 1030, 1100, 2000, 5000, 16000}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(leer) + " blanks");
+            Lieferung l;
+            l.prolog = "<?xml version=\"1.0\"" + std::string(leer, ' ') + "encoding=\"" + k.deklariert + "\"?>\n";
+            l.kopf = "<Testmerker>" + merker + "</Testmerker><HerstellerID>74931</HerstellerID>";
+            const std::string utf8 = l.xml();
+            const auto blick =
+                ersterBlick(k.marke + (k.umsetzer != nullptr ? tavik::testing::umkodiert(utf8, k.umsetzer) : utf8));
+            EXPECT_EQ(blick.ausgang, Ausgang::Gelesen) << blick.grund;
+            EXPECT_EQ(blick.dialekt, Dialekt::EDS);
+            EXPECT_EQ(blick.transferHeader.testmerker, k.gelesen);
+            EXPECT_EQ(blick.transferHeader.hersteller, "74931");
         }
     }
 }

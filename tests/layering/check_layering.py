@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Cases of the layering guard (tools/check_rules_layering.py), each on a
 small repository of its own: an include that runs back up, names a part
-built on the tree, climbs with "../" or names no layer fails with the file
-and line, as does a source outside the layers; includes that keep to the
-order pass.
+built on the tree or one outside the parts a tree may include, climbs with
+"../" or names no layer fails with the file and line, as does a source
+outside the layers; includes that keep to the order pass.
 
 usage: check_layering.py REPOSITORY
 """
@@ -21,6 +21,7 @@ import check_rules_layering as guard  # noqa: E402
 # Every layer of rules/ holds one header, so that an include may name any.
 LAYERS = ('iface', 'value', 'format', 'verifier', 'meta', 'index', 'run')
 FRAME = ('basis', 'daten', 'xml', 'adapter', 'dienste', 'print', 'schritte')
+HOST = ('iface', 'lib', 'print', 'cli', 'testplugin')
 
 
 def run_guard(files):
@@ -48,7 +49,12 @@ class LayeringCases(unittest.TestCase):
             files[f'rules/{layer}/A.cpp'] = lines + '#include <vector>\n#include "util/Text.h"\n'
         for rank, layer in enumerate(FRAME):
             lines = ''.join(f'#include "comp/tavikzop2/{below}/L.h"\n' for below in FRAME[:rank + 1])
-            files[f'comp/tavikzop2/{layer}/A.cpp'] = lines + '#include "rules/run/L.h"\n#include "host/iface/H.h"\n'
+            files[f'comp/tavikzop2/{layer}/A.cpp'] = (lines + '#include "rules/run/L.h"\n#include "host/iface/L.h"\n'
+                                                      '#include "erklxml/L.h"\n')
+        for rank, layer in enumerate(HOST):
+            lines = ''.join(f'#include "host/{below}/L.h"\n' for below in HOST[:rank + 1])
+            files[f'host/{layer}/A.cpp'] = lines + '#include "erklxml/L.h"\n#include "util/Text.h"\n#include "xercesc/X.hpp"\n'
+        files['erklxml/A.cpp'] = '#include "erklxml/L.h"\n#include "util/Text.h"\n#include <xercesc/X.hpp>\n'
         self.assertEqual(run_guard(files), (0, ''))
 
     def test_offences(self):
@@ -67,6 +73,14 @@ class LayeringCases(unittest.TestCase):
             ('comp/tavikzop2/basis/X.cpp', 'comp/tavikzop2/Lose.h', 'which lies in no layer of comp/tavikzop2/'),
             ('comp/tavikzop2/schritte/X.cpp', 'form/F.h', 'a part built on comp/tavikzop2/'),
             ('comp/tavikzop2/xml/X.cpp', 'validator/M.h', 'a part built on comp/tavikzop2/'),
+            ('comp/tavikzop2/xml/X.cpp', 'host/cli/L.h', 'a part built on comp/tavikzop2/'),
+            ('erklxml/X.cpp', 'comp/tavikzop2/xml/L.h', 'erklxml/ includes only util/ beside itself'),
+            ('erklxml/X.h', 'host/iface/L.h', 'erklxml/ includes only util/ beside itself'),
+            ('erklxml/X.h', 'erklxml/../comp/tavikzop2/xml/L.h', 'name includes from the repository root'),
+            ('host/cli/X.cpp', 'comp/tavikzop2/xml/L.h', 'host/ includes only util/, erklxml/ beside itself'),
+            ('host/iface/X.h', 'rules/iface/L.h', 'host/ includes only util/, erklxml/ beside itself'),
+            ('host/lib/X.cpp', 'host/cli/L.h', 'lib/ lies below cli/'),
+            ('host/print/X.cpp', 'host/Lose.h', 'which lies in no layer of host/'),
         ]
         for rel, target, said in cases:
             with self.subTest(rel=rel, target=target):
@@ -81,6 +95,10 @@ class LayeringCases(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(out.splitlines(), [f'{rel}: lies in no layer of rules/ ({", ".join(LAYERS)})'
                                             for rel in ('rules/Lose.cpp', 'rules/extra/Y.h')])
+        code, out = run_guard({'host/Lose.cpp': '', 'erklxml/extra/Y.h': ''})
+        self.assertEqual(code, 1)
+        self.assertEqual(out.splitlines(), ['erklxml/extra/Y.h: lies in no layer of erklxml/ (the files right in erklxml/)',
+                                            f'host/Lose.cpp: lies in no layer of host/ ({", ".join(HOST)})'])
 
 
 if __name__ == '__main__':

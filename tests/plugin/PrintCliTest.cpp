@@ -1,6 +1,7 @@
 // tavik-host print over the real plug-in and every sample: the PDF holds
 // what a person looks for, its first page renders to a PNG that is not
 // blank, and --json carries the print variables.
+#include "tests/host/Umkodierung.h"
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -171,34 +172,81 @@ TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
         EXPECT_NE(a.text.find(s), std::string::npos) << s << "\n" << a.text;
 }
 
-// The print takes the test marker as the XML parser reads it: a character
-// reference reaches the paper resolved, and a commented-out marker is none.
+// The print takes the test marker as the XML parser reads it, every element
+// by its local name as the plug-in reads the declaration: a character
+// reference reaches the paper resolved, a commented-out marker is none, the
+// namespaces of the root and the header change nothing, and a long XML
+// declaration is read whole, in the encoding it names. An EDS declaration
+// so written is still refused where NDS is asked for.
 TEST(PrintCli, TheTestMarkerReachesThePrintAsTheParserReadsIt)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
     const std::string beispiel = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
-    const std::string merker = "<Testmerker>700000004</Testmerker>";
-    const auto stelle = beispiel.find(merker);
-    ASSERT_NE(stelle, std::string::npos);
+    const std::string form = "xmlns=\"http://www.kavron.example/kavronxml/schema/v11\"";
+    const auto deklaration = [](std::size_t leer, const char* kodierung) {
+        return std::pair<std::string, std::string>{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                   "<?xml version=\"1.0\"" + std::string(leer, ' ') + "encoding=\"" +
+                                                       kodierung + "\"?>"};
+    };
+    const std::pair<std::string, std::string> umlaut = {"<Testmerker>700000004", "<Testmerker>7\xc3\xa4"
+                                                                                 "00000004"};
     const struct {
-        const char* merker;
+        const char* fall;
+        std::vector<std::pair<std::string, std::string>> ersetzt;
         const char* testmerker;
         const char* testfall;
+        // iconv's name of the encoding the file is written in; none for UTF-8.
+        const char* kodierung = nullptr;
     } cases[] = {
-        {"<Testmerker>&#55;00000004</Testmerker>", "700000004", "ja"},
-        {"<!--<Testmerker>700000004</Testmerker>-->", "", "nein"},
+        {"a character reference", {{"<Testmerker>700000004", "<Testmerker>&#55;00000004"}}, "700000004", "ja"},
+        {"a commented-out marker",
+         {{"<Testmerker>700000004</Testmerker>", "<!--<Testmerker>700000004</Testmerker>-->"}},
+         "",
+         "nein"},
+        {"a prefixed root whose children have none",
+         {{"<Kavron " + form, "<k:Kavron xmlns:k" + form.substr(5)}, {"</Kavron>", "</k:Kavron>"}},
+         "700000004",
+         "ja"},
+        {"a root of another namespace", {{form, "xmlns=\"urn:anderer\""}}, "700000004", "ja"},
+        {"a header of no namespace", {{"<TransferHeader ", "<TransferHeader xmlns=\"\" "}}, "700000004", "ja"},
+        {"EBCDIC with 1,000 blanks in its XML declaration", {deklaration(1000, "IBM037")}, "700000004", "ja", "IBM037"},
+        {"Latin-1 with 1,100 blanks",
+         {deklaration(1100, "ISO-8859-1"), umlaut},
+         "7\xc3\xa4"
+         "00000004",
+         "ja",
+         "ISO-8859-1"},
+        {"bytes of UTF-8 declared Latin-1 with 1,100 blanks",
+         {deklaration(1100, "ISO-8859-1"), umlaut},
+         "7\xc3\x83\xc2\xa4"
+         "00000004",
+         "ja"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.fall);
+        std::string xml = beispiel;
+        for (const auto& [alt, neu] : c.ersetzt) {
+            const auto stelle = xml.find(alt);
+            ASSERT_NE(stelle, std::string::npos) << alt;
+            xml.replace(stelle, alt.size(), neu);
+        }
         Ordner o;
         const std::string datei = o.datei("d.xml");
-        std::ofstream(datei, std::ios::binary) << std::string(beispiel).replace(stelle, merker.size(), c.merker);
+        std::ofstream(datei, std::ios::binary)
+            << (c.kodierung != nullptr ? tavik::testing::umkodiert(xml, c.kodierung) : xml);
         const Ausgabe a = ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print --preview -o '" +
                                      o.datei("aus.pdf") + "' '" + datei + "'");
         ASSERT_EQ(a.status, 0) << a.text;
         for (const std::string& v : {"\"datensatz.testmerker\":\"" + std::string(c.testmerker) + "\"",
                                      "\"export.steuerfall.istTestfall\":\"" + std::string(c.testfall) + "\""}) {
-            EXPECT_NE(a.text.find(v), std::string::npos) << c.merker << ": " << v << "\n" << a.text;
+            EXPECT_NE(a.text.find(v), std::string::npos) << v << "\n" << a.text;
         }
+        const Ausgabe nds =
+            ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json check --nds '" + datei + "'");
+        EXPECT_EQ(nds.status, 2);
+        EXPECT_NE(nds.text.find("\"reason\":\"" + datei + " is an EDS declaration: read it without --nds\""),
+                  std::string::npos)
+            << nds.text;
     }
 }
 

@@ -1,16 +1,17 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
 
 namespace tavik::zop2 {
 
-namespace n = xmlnamen;
-using K = xmlnamen::Kennung;
+namespace n = erklxml::xmlnamen;
+using erklxml::fuerMeldung;
+using K = erklxml::xmlnamen::Kennung;
 using grammar::Element;
 
-bool ErklHandler::feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
+bool ErklHandler::feldattributGemeinsam(erklxml::xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
                                         Pflichtattribute& gesehen)
 {
     if (art == K::index) {

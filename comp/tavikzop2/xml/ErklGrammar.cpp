@@ -7,7 +7,7 @@ namespace tavik::zop2::grammar {
 
 namespace {
 
-using K = xmlnamen::Kennung;
+using K = erklxml::xmlnamen::Kennung;
 using detail::kNames;
 using detail::Tables;
 
@@ -249,6 +249,6 @@ Place parentOf(Dialect dialect, Place place)
 
 bool hasPlace(Dialect dialect, Place place) { return find(dialect, place) != nullptr; }
 
-xmlnamen::Kennung nameOf(Element element) { return kElementNames[static_cast<std::size_t>(element)]; }
+erklxml::xmlnamen::Kennung nameOf(Element element) { return kElementNames[static_cast<std::size_t>(element)]; }
 
 } // namespace tavik::zop2::grammar

@@ -5,7 +5,7 @@
 // each element does there. One table per dialect, made from one description
 // of the places (ErklGrammar.cpp).
 
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 
 #include <array>
 #include <cstddef>
@@ -100,7 +100,7 @@ struct Transition {
 
 namespace detail {
 
-inline constexpr std::size_t kNames = static_cast<std::size_t>(xmlnamen::Kennung::Fremd) + 1;
+inline constexpr std::size_t kNames = static_cast<std::size_t>(erklxml::xmlnamen::Kennung::Fremd) + 1;
 
 // A dialect's grammar as the handler asks it, at every start and end tag.
 struct Tables {
@@ -118,7 +118,7 @@ inline constexpr int32_t kMaxima[kElements] = {2, 1, 1, 2, 1, 1, 1, 0, 0, 0, 1};
 } // namespace detail
 
 // What the start of an element named `name` does at `place`.
-inline const Transition& transition(Dialect dialect, Place place, xmlnamen::Kennung name)
+inline const Transition& transition(Dialect dialect, Place place, erklxml::xmlnamen::Kennung name)
 {
     return detail::tables[static_cast<std::size_t>(dialect)]
         .transitions[static_cast<std::size_t>(place)][static_cast<std::size_t>(name)];
@@ -132,7 +132,7 @@ inline Place placeOf(Dialect dialect, OpenElements open)
 
 // The tracked element that the end of `name` closes; None for any other
 // name, whose text goes to the header data.
-inline Element closedBy(Dialect dialect, xmlnamen::Kennung name)
+inline Element closedBy(Dialect dialect, erklxml::xmlnamen::Kennung name)
 {
     return detail::tables[static_cast<std::size_t>(dialect)].closedBy[static_cast<std::size_t>(name)];
 }
@@ -149,6 +149,6 @@ bool hasPlace(Dialect dialect, Place place);
 inline int32_t maximum(Element element) { return detail::kMaxima[static_cast<std::size_t>(element)]; }
 
 // The name of a tracked element.
-xmlnamen::Kennung nameOf(Element element);
+erklxml::xmlnamen::Kennung nameOf(Element element);
 
 } // namespace tavik::zop2::grammar

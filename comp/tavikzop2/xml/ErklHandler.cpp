@@ -1,9 +1,10 @@
 #include "comp/tavikzop2/xml/ErklHandler.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklParser.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
@@ -25,8 +26,9 @@
 
 namespace tavik::zop2 {
 
-namespace n = xmlnamen;
-using K = xmlnamen::Kennung;
+namespace n = erklxml::xmlnamen;
+using erklxml::fuerMeldung;
+using K = erklxml::xmlnamen::Kennung;
 
 using grammar::Action;
 using grammar::Element;
@@ -46,7 +48,7 @@ ErklHandler::ErklHandler(ZOPErklDaten& daten, uint64_t eingabeLaenge,
     feldNamen.reserve(std::min<std::size_t>(512, static_cast<std::size_t>(eingabeLaenge / 80) + 16));
 }
 
-void ErklHandler::setZeilenstellen(Zeilenstellen* stellen) { zeilenstellen = stellen; }
+void ErklHandler::setZeilenstellen(erklxml::Zeilenstellen* stellen) { zeilenstellen = stellen; }
 
 uint64_t ErklHandler::marke() const
 {
@@ -156,7 +158,7 @@ void ErklHandler::startSonst(const grammar::Transition& transition, const xerces
 
 void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 {
-    const std::string fehler = pruefeEntitaetDeklaration(value, eingabeLaenge);
+    const std::string fehler = erklxml::pruefeEntitaetDeklaration(value, eingabeLaenge);
     if (!fehler.empty()) {
         meldeFehler(READER_STRUKTURFEHLER, fehler);
     }
@@ -231,7 +233,7 @@ void ErklHandler::attributeDecl(const XMLCh*, const XMLCh*, const XMLCh*, const 
 {
     // A declaration needs none, and a default would give every element of
     // that name an attribute the document does not hold.
-    meldeFehler(READER_STRUKTURFEHLER, "Attributlisten-Deklarationen (ATTLIST) sind nicht erlaubt.");
+    meldeFehler(READER_STRUKTURFEHLER, erklxml::meldungAttributliste());
 }
 
 void ErklHandler::TextPuffer::wachse(std::size_t noetig)
@@ -248,9 +250,9 @@ void ErklHandler::TextPuffer::wachse(std::size_t noetig)
 void ErklHandler::pruefeWertLaengen(const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0, anzahl = attrs.getLength(); i < anzahl; ++i) {
-        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > READER_MAX_WERT_LAENGE) [[unlikely]] {
-            meldeFehler(READER_STRUKTURFEHLER,
-                        "Ein Attributwert ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+        if (xercesc::XMLString::stringLen(attrs.getValue(i)) > erklxml::READER_MAX_WERT_LAENGE) [[unlikely]] {
+            meldeFehler(READER_STRUKTURFEHLER, "Ein Attributwert ist länger als " +
+                                                   std::to_string(erklxml::READER_MAX_WERT_LAENGE) + " Zeichen.");
         }
     }
 }
@@ -262,9 +264,9 @@ void ErklHandler::characters(const XMLCh* chars, XMLSize_t length)
         return;
     }
     textEinheiten += length;
-    if (textEinheiten > READER_MAX_WERT_LAENGE) [[unlikely]] {
+    if (textEinheiten > erklxml::READER_MAX_WERT_LAENGE) [[unlikely]] {
         meldeFehler(READER_STRUKTURFEHLER,
-                    "Ein Text ist länger als " + std::to_string(READER_MAX_WERT_LAENGE) + " Zeichen.");
+                    "Ein Text ist länger als " + std::to_string(erklxml::READER_MAX_WERT_LAENGE) + " Zeichen.");
     }
     if (kopiereAscii(chars, length, textPuffer.ende(length))) [[likely]] {
         textPuffer.groesse += length;
@@ -287,9 +289,8 @@ void ErklHandler::charactersUmgesetzt(const XMLCh* chars, XMLSize_t length)
 
 void ErklHandler::startElement(const XMLCh*, const XMLCh* localname, const XMLCh*, const xercesc::Attributes& attrs)
 {
-    if (++tiefe > READER_MAX_TIEFE) [[unlikely]] {
-        meldeFehler(READER_STRUKTURFEHLER,
-                    "Die Elemente sind tiefer als " + std::to_string(READER_MAX_TIEFE) + " Ebenen verschachtelt.");
+    if (++tiefe > erklxml::READER_MAX_TIEFE) [[unlikely]] {
+        meldeFehler(READER_STRUKTURFEHLER, erklxml::meldungZuTief());
     }
     // Values count inside the data block only, as its texts do.
     if (!werteKurz && isOffen(Element::Nutzdatenblock)) {
@@ -740,7 +741,7 @@ void ErklHandler::uebertrageLang(const XMLCh* chars, std::string& ziel)
     }
 }
 
-xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
+erklxml::xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
 {
     if (name == nullptr) {
         return K::Fremd;
@@ -753,7 +754,7 @@ xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
             return K::Fremd;
         }
     }
-    return xmlnamen::kennungVon(name, laenge);
+    return erklxml::xmlnamen::kennungVon(name, laenge);
 }
 
 std::string ErklHandler::startText() { return fuerMeldung(toString(startName)); }

@@ -2,8 +2,8 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklGrammar.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
 #include "util/Hash.h"
 #include "util/XmlTranscoding.h"
 
@@ -29,9 +29,11 @@ namespace tavik::plugin2::iface {
 class ProgressReporter;
 }
 
-namespace tavik::zop2 {
-
+namespace tavik::erklxml {
 class Zeilenstellen;
+}
+
+namespace tavik::zop2 {
 
 // Result codes of the reader.
 inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;
@@ -54,7 +56,7 @@ public:
     void setMeta(const kavronrules_48_0::IMetaDatenartVZApp* meta);
     // The parser keeps no byte offsets: the handler notes line and column
     // and works the offsets it needs out of them.
-    void setZeilenstellen(Zeilenstellen* stellen);
+    void setZeilenstellen(erklxml::Zeilenstellen* stellen);
     // The look before the parse found all values short (Vorabbefund).
     void setWerteKurz(bool kurz) { werteKurz = kurz; }
 
@@ -122,12 +124,12 @@ protected:
     std::string wertText(const XMLCh* wert);
     // Which of the known names the parser's name is. A name that toString
     // could not convert fails here as it fails there.
-    xmlnamen::Kennung kennung(const XMLCh* name)
+    erklxml::xmlnamen::Kennung kennung(const XMLCh* name)
     {
         // A field's element and attribute names come by the thousand.
         if (name != nullptr) {
-            using K = xmlnamen::Kennung;
-            namespace x = xmlnamen::xml;
+            using K = erklxml::xmlnamen::Kennung;
+            namespace x = erklxml::xmlnamen::xml;
             switch (name[0]) {
             case u'F':
                 if (istName(name, x::Feld)) return K::Feld;
@@ -157,7 +159,7 @@ protected:
         return [&]<std::size_t... I>(std::index_sequence<I...>) { return ((name[I] == text[I]) && ...); }
         (std::make_index_sequence<N>{});
     }
-    xmlnamen::Kennung kennungSonst(const XMLCh* name);
+    erklxml::xmlnamen::Kennung kennungSonst(const XMLCh* name);
     // The current element's name as text, for messages.
     [[gnu::cold]] std::string startText();
     // An element met once more inside itself.
@@ -176,7 +178,7 @@ protected:
     };
     // The field attributes both dialects read alike (index, nr, wert, alias);
     // false leaves any other name to the dialect.
-    bool feldattributGemeinsam(xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
+    bool feldattributGemeinsam(erklxml::xmlnamen::Kennung art, const xercesc::Attributes& attrs, XMLSize_t i,
                                Pflichtattribute& gesehen);
     // Fails on the first required attribute not given exactly once; lfdNr
     // counts only where the dialect carries it on the field itself.
@@ -249,7 +251,7 @@ protected:
     tavik::util::TranscoderHolder transcoder;
     bool transcoderAngelegt = false;
     const xercesc::Locator* locator = nullptr;
-    Zeilenstellen* zeilenstellen = nullptr;
+    erklxml::Zeilenstellen* zeilenstellen = nullptr;
     // Places as marke gives them.
     uint64_t startMarke = 0;
     uint64_t vorigeStartMarke = 0;
@@ -294,8 +296,8 @@ protected:
     // during that callback only.
     const XMLCh* startName = nullptr;
     const XMLCh* endName = nullptr;
-    xmlnamen::Kennung startKennung = xmlnamen::Kennung::Fremd;
-    xmlnamen::Kennung endKennung = xmlnamen::Kennung::Fremd;
+    erklxml::xmlnamen::Kennung startKennung = erklxml::xmlnamen::Kennung::Fremd;
+    erklxml::xmlnamen::Kennung endKennung = erklxml::xmlnamen::Kennung::Fremd;
     // No element started since the last start: the element that ends next
     // is that one, named as startKennung (most fields are empty elements).
     bool ohneKind = false;

@@ -3,7 +3,7 @@
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
-#include "comp/tavikzop2/xml/ErklXmlNamen.h"
+#include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProcessingRequest.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
@@ -21,7 +21,7 @@
 
 namespace tavik::zop2 {
 
-namespace n = xmlnamen;
+namespace n = erklxml::xmlnamen;
 using tavik::util::xml::XmlStreamWriter;
 
 namespace {
@@ -169,7 +169,7 @@ uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostCon
                                                   const kavronrules_48_0::IMetaDatenartVZApp& meta,
                                                   const VordruckNamen& vordruckNamen, std::string& text)
 {
-    const std::string& ns = getSchemaNamespace();
+    const std::string& ns = erklxml::getSchemaNamespace();
     std::string ausgabe;
     XmlStreamWriter writer(ausgabe, "UTF-8", true);
     // Every element belongs to the default namespace, which the envelope

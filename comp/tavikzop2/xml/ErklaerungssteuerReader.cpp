@@ -5,10 +5,11 @@
 #include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
 #include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/ErklParser.h"
+#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/ThreadSpare.h"
 
@@ -43,13 +44,8 @@ struct Parser {
 
     Parser() : sax(xercesc::XMLReaderFactory::createXMLReader(&speicher, nullptr))
     {
-        sicherheit.setEntityExpansionLimit(READER_MAX_ENTITY_EXPANSIONEN);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        sax->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesCalculateSrcOfs, true);
-        sax->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        sax->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        sax->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &sicherheit);
     }
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
@@ -150,11 +146,11 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     fortschritt.melde(10, 0, laenge);
 
     try {
-        XercesPlattform::sicherstellen();
-        const Vorabbefund befund = pruefeVorab(xml);
+        erklxml::XercesPlattform::sicherstellen();
+        const erklxml::Vorabbefund befund = erklxml::pruefeVorab(xml);
         std::unique_ptr<Parser> parser = nimmParser();
         parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
-        Zeilenstellen zeilenstellen(xml, befund);
+        erklxml::Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
             dialekt == Dialekt::EDS ? makeErklEdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax)
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
@@ -196,6 +192,9 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     } catch (const ReaderException& e) {
         meldeFehler("XML Reader: " + e.message);
         return e.code;
+    } catch (const erklxml::Vorabfehler& e) {
+        meldeFehler("XML Reader: " + e.meldung);
+        return READER_STRUKTURFEHLER;
     } catch (const xercesc::OutOfMemoryException&) {
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw std::bad_alloc();
@@ -205,13 +204,13 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw;
     } catch (const std::exception& e) {
-        meldeFehler(std::string("XML Reader: ") + fuerMeldung(e.what(), 400));
+        meldeFehler(std::string("XML Reader: ") + erklxml::fuerMeldung(e.what(), 400));
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::XMLException& e) {
         // Faults of the input that the library raises outside its error
         // callbacks (an unknown encoding, a broken character) are structural
         // errors of the document like any other.
-        meldeFehler("XML Reader: " + fuerMeldung(XercesPlattform::text(e.getMessage()), 400));
+        meldeFehler("XML Reader: " + erklxml::fuerMeldung(erklxml::XercesPlattform::text(e.getMessage()), 400));
         return READER_STRUKTURFEHLER;
     } catch (...) {
         meldeFehler(std::string("Exception in ") + TRACE_READ_XML);

@@ -66,7 +66,7 @@
     X(usb)                                                                                                             \
     X(sb)
 
-namespace tavik::zop2::xmlnamen {
+namespace tavik::erklxml::xmlnamen {
 
 #define TAVIK_ERKL_XML_NAME_TEXT(name) inline const std::string name = #name;
 TAVIK_ERKL_XML_NAMEN(TAVIK_ERKL_XML_NAME_TEXT)
@@ -154,11 +154,11 @@ inline Kennung kennungVon(const XMLCh* name, std::size_t laenge)
     }
 }
 
-} // namespace tavik::zop2::xmlnamen
+} // namespace tavik::erklxml::xmlnamen
 
 #undef TAVIK_ERKL_XML_NAMEN
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 // Target namespace of the declaration schemas; the NDS writer writes it as
 // the (already declared) default namespace.
@@ -168,4 +168,4 @@ inline const std::string& getSchemaNamespace()
     return ns;
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

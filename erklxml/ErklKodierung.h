@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 class Durchgang;
 
@@ -30,17 +30,22 @@ struct Kodierung {
     bool grossEndig = true;
     bool utf8 = false;
     std::string name;
+    // The bytes up to the end of the XML declaration, its '>' and a byte
+    // order mark before it included; the whole document where it does not
+    // end, 0 where there is none.
+    std::size_t deklarationsEnde = 0;
 };
 
 // The encoding of the document `xml`. Refuses XML 1.1 with 610301006
-// (throws ReaderException).
+// (throws Vorabfehler).
 Kodierung erkenneKodierung(const std::string& xml);
 
 // Characters of UTF-16 or UCS-4 of a known byte order.
 void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig);
 
 // Decodes through the parser's own transcoder of that name; when there is
-// none, or the bytes do not decode, the parser will say so itself.
-void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
+// none, or the bytes do not decode, the parser will say so itself, and the
+// answer is false.
+bool laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung);
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/xml/XercesPlattform.h"
+#include "erklxml/XercesPlattform.h"
 
 #include "util/XmlTranscoding.h"
 
@@ -9,7 +9,7 @@
 
 #include <new>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string XercesPlattform::text(const XMLCh* text)
     return tavik::util::transcodeToUtf8(text, transcoder, tavik::util::kTranscodeReplace);
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

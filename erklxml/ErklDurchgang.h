@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 // The markup of XML is ASCII; the pass reads the input as a sequence of
 // characters and follows only as much of the grammar as it needs to know
@@ -22,7 +23,10 @@ namespace tavik::zop2::vorpruefung {
 class Durchgang {
 public:
     // utf8: the units are the bytes of UTF-8 text, checked as such.
-    explicit Durchgang(bool utf8) : utf8(utf8) {}
+    explicit Durchgang(bool utf8);
+    ~Durchgang();
+    Durchgang(const Durchgang&) = delete;
+    Durchgang& operator=(const Durchgang&) = delete;
 
     // Units of UTF-16 or UCS-4 (char16_t, char32_t), keeping line and
     // column as the parser counts them.
@@ -57,6 +61,9 @@ public:
     void ohnePositionMelden();
     // In `laufBytes`, after a fault: the place of the byte it stands at.
     std::size_t fehlerStelle() const { return stelle; }
+    // How many children of the root element read so far have the local
+    // name "TransferHeader".
+    uint64_t transferHeaderAnzahl() const { return kopfAnzahl; }
 
     struct Abbruch {};
 
@@ -151,6 +158,7 @@ public:
 private:
     [[noreturn]] void fehler(const std::string& text);
     void einheit(uint32_t c);
+    void anfangsEinheit(uint32_t c);
     void weiter(uint32_t c, uint32_t spaltig);
     bool utf8Byte(uint32_t b);
     void stelleAus(const unsigned char* p, std::size_t k);
@@ -170,8 +178,16 @@ private:
     void gleichheitszeichen();
     void tagEnde();
     void endTagEnde();
+    void zaehleKopf();
     void wertEnde();
-    void dokumenttypZeichen();
+    void dokumenttypZeichen(uint32_t c);
+    // The internal entities that the internal subset declares, and what
+    // the references in a start tag's values add to them.
+    struct Entitaeten;
+    [[gnu::noinline]] void entitaetZeichen(uint32_t c);
+    [[gnu::noinline]] void referenzZeichen(uint32_t c);
+    void dokumenttypDazu(uint64_t einheiten);
+
     void textZeichen();
     // A comment, processing instruction or CDATA section, which the parser
     // holds whole wherever it stands: bounded as a value is, its own
@@ -206,6 +222,10 @@ private:
     uint64_t zeile = 1;
     uint64_t spalte = 1;
     bool nachCr = false;
+    // In `lauf`: how many of the document's first units match "<?xml";
+    // DEKLARATION_GELESEN once its sixth unit is read, or it is none.
+    static constexpr uint32_t DEKLARATION_GELESEN = 6;
+    uint32_t deklarationsAnfang = 0;
 
     uint32_t fortsetzungen = 0;
     uint32_t unten = 0x80;
@@ -219,6 +239,13 @@ private:
     // instructions: what the parser holds at once.
     uint64_t tagWerte = 0;
     uint64_t dokumenttypLaenge = 0;
+    // The internal subset declares entities, or refers to a parameter
+    // entity, which may declare some: the values of a start tag are read
+    // character by character, their references counted as the parser
+    // replaces them (tagErsetzt: some were, in the tag being read).
+    std::unique_ptr<Entitaeten> entitaeten;
+    bool mitEntitaeten = false;
+    bool tagErsetzt = false;
     // The comment, instruction or section being read: its kind, its units
     // so far and their bound.
     Stueck stueck = STUECK_KOMMENTAR;
@@ -241,10 +268,17 @@ private:
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
     static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
+    // The same for a child of the root and "TransferHeader", with their
+    // number so far (NICHT_GESUCHT for an element further down).
+    static constexpr uint32_t KOPF_NAME = 14;
+    static constexpr uint32_t KEIN_KOPF = KOPF_NAME + 1;
+    static constexpr uint32_t NICHT_GESUCHT = KOPF_NAME + 2;
+    uint32_t kopfTreffer = NICHT_GESUCHT;
+    uint64_t kopfAnzahl = 0;
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;
     uint64_t textGrenze = UINT64_MAX;
 };
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

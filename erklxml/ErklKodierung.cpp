@@ -1,8 +1,7 @@
-#include "comp/tavikzop2/xml/ErklKodierung.h"
+#include "erklxml/ErklKodierung.h"
 
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
-#include "comp/tavikzop2/xml/ErklHandler.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -15,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 namespace {
 
@@ -116,9 +115,8 @@ std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, boo
 void pruefeVersion(std::string_view dekl)
 {
     if (pseudoAttribut(dekl, "version") == "1.1") {
-        throw ReaderException(READER_STRUKTURFEHLER,
-                              "Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
-                              "XML 1.0.");
+        throw Vorabfehler("Zeile 1 (Spalte 1): XML 1.1 wird nicht gelesen; eine Erklärung ist ein Dokument in "
+                          "XML 1.0.");
     }
 }
 
@@ -153,7 +151,11 @@ Kodierung erkenneKodierung(const std::string& xml)
         const bool mitMarke = breite == 4 ? beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00})
                                           : beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE});
         anfang = mitMarke ? static_cast<std::size_t>(breite) : 0;
-        pruefeVersion(deklaration(breiterAnfang(p + anfang, n - anfang, breite, grossEndig)));
+        const std::string zeichen = breiterAnfang(p + anfang, n - anfang, breite, grossEndig);
+        pruefeVersion(deklaration(zeichen));
+        if (!deklaration(zeichen).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, anfang + zeichen.size() * static_cast<std::size_t>(breite));
+        }
         ergebnis.weg = Kodierung::BREIT;
         ergebnis.anfang = anfang;
         ergebnis.breite = breite;
@@ -193,6 +195,10 @@ Kodierung erkenneKodierung(const std::string& xml)
         }
         pruefeVersion(deklaration(kopf));
         const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
+        // In the code page of the first look one byte is one character.
+        if (!deklaration(kopf).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, kopf.size());
+        }
         ergebnis.weg = Kodierung::UMGESETZT;
         ergebnis.name = kodierung.empty() ? "IBM037" : kodierung;
         return ergebnis;
@@ -203,6 +209,9 @@ Kodierung erkenneKodierung(const std::string& xml)
     }
     const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
     pruefeVersion(kopf);
+    if (!kopf.empty()) {
+        ergebnis.deklarationsEnde = std::min(n, anfang + kopf.size() + 1);
+    }
     const std::string kodierung = pseudoAttribut(kopf, "encoding");
     const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
     ergebnis.anfang = anfang;
@@ -236,8 +245,9 @@ void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int 
 }
 
 // Decodes through the parser's own transcoder of that name; when there is
-// none, or the bytes do not decode, the parser will say so itself.
-void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
+// none, or the bytes do not decode, the parser will say so itself, and the
+// answer is false.
+bool laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, const std::string& kodierung)
 {
     // Only a name as XML writes it goes to the transcoding service; its
     // longest names have some forty letters.
@@ -245,7 +255,7 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         !std::all_of(kodierung.begin(), kodierung.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
         })) {
-        return;
+        return false;
     }
     std::u16string name(kodierung.begin(), kodierung.end());
     xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
@@ -255,10 +265,10 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
             reinterpret_cast<const XMLCh*>(name.c_str()), antwort, BLOCK, xercesc::XMLPlatformUtils::fgMemoryManager));
     } catch (const xercesc::XMLException&) {
-        return;
+        return false;
     }
     if (!umsetzer || antwort != xercesc::XMLTransService::Ok) {
-        return;
+        return false;
     }
     XMLCh zeichen[BLOCK];
     unsigned char groessen[BLOCK];
@@ -269,14 +279,15 @@ void laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         try {
             gemacht = umsetzer->transcodeFrom(p + pos, n - pos, zeichen, BLOCK, gelesen, groessen);
         } catch (const xercesc::XMLException&) {
-            return;
+            return false;
         }
         if (gelesen == 0) {
-            return;
+            return false;
         }
         pos += gelesen;
         durchgang.lauf(zeichen, gemacht);
     }
+    return true;
 }
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 // The XML library needs one process-wide initialisation before any parser
 // or transcoder is made; it is undone when the library unloads.
@@ -17,4 +17,4 @@ public:
     static std::string text(const XMLCh* text);
 };
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

@@ -1,8 +1,6 @@
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
+#include "erklxml/ErklDurchgang.h"
 
-#include "comp/tavikzop2/xml/ErklHandler.h"
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +10,9 @@
 #endif
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
-namespace tavik::zop2::vorpruefung {
+namespace tavik::erklxml::vorpruefung {
 
 namespace {
 
@@ -286,25 +285,33 @@ std::string langeTagWerte()
     return "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als " +
            std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
 }
+std::string langeTagWerteMitEntitaeten()
+{
+    return "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als " +
+           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
+}
 std::string langerDokumenttyp()
 {
     return "Die Dokumenttyp-Deklaration ist in der Eingabe länger als " + std::to_string(READER_MAX_DOKUMENTTYP) +
            " Zeichen.";
 }
 
-// A letter of an element's name: whether its local part is
-// "Nutzdatenblock" so far.
-[[gnu::always_inline]] inline void blockBuchstabe(uint32_t& treffer, uint32_t c, uint32_t keinBlock)
+// A letter of an element's name: whether its local part is `name` so far
+// (treffer its letters matched, N when it is another name).
+template <std::size_t N>
+[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const char (&name)[N])
 {
-    static constexpr std::string_view BLOCK = "Nutzdatenblock";
     if (c == ':') {
         treffer = 0;
-    } else if (treffer < BLOCK.size() && c == static_cast<unsigned char>(BLOCK[treffer])) {
+    } else if (treffer < N - 1 && c == static_cast<unsigned char>(name[treffer])) {
         ++treffer;
     } else {
-        treffer = keinBlock;
+        treffer = N;
     }
 }
+
+constexpr char BLOCK[] = "Nutzdatenblock";
+constexpr char KOPF[] = "TransferHeader";
 
 #if defined(__SSE2__)
 // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
@@ -351,9 +358,217 @@ struct Namensgrenzen {
 
 } // namespace
 
+// What the internal subset declares of internal entities, read as the
+// parser reads their literals: the units of each replacement text and the
+// general references it holds, which the parser replaces where the entity
+// is referenced in an attribute value (in a start tag, or the default of an
+// attribute-list declaration). A parameter entity's text goes into the
+// subset where it is referenced, with what its own references make; the
+// entities that such a text declares the look does not see, so that a
+// reference to an entity it does not know then counts beyond every bound.
+struct Durchgang::Entitaeten {
+    // Far beyond every bound; sums stop there.
+    static constexpr uint64_t UNBESTIMMT = uint64_t{1} << 62;
+
+    struct Entitaet {
+        uint64_t eigen = 0;
+        std::vector<std::string> verweise;
+        // A character reference makes a '&' of the replacement text: what
+        // it refers to cannot be told.
+        bool unbestimmt = false;
+        // The replacement text with every reference replaced, once worked
+        // out (0 not yet, 1 under way, 2 done).
+        uint64_t ganz = 0;
+        uint8_t stand = 0;
+    };
+    std::unordered_map<std::string, Entitaet> allgemein;
+    std::unordered_map<std::string, Entitaet> parameter;
+    bool parameterVerweis = false;
+
+    // A reference being read: begun ('&' or '%'), a character reference and
+    // its number, a name.
+    struct Verweisleser {
+        enum Stand : uint8_t { KEINER, BEGONNEN, ZEICHEN, ZEICHEN_HEX, BENANNT };
+        Stand stand = KEINER;
+        uint32_t zeichen = 0;
+        std::string name;
+        // A unit of the text; true where it ends a reference by name, which
+        // `name` then holds. `anfang` is the character that begins one.
+        bool weiter(uint32_t c, uint32_t anfang = '&')
+        {
+            switch (stand) {
+            case KEINER:
+                if (c == anfang) {
+                    stand = BEGONNEN;
+                }
+                return false;
+            case BEGONNEN:
+                if (c == '#' && anfang == '&') {
+                    stand = ZEICHEN;
+                    zeichen = 0;
+                } else {
+                    stand = BENANNT;
+                    name.assign(1, static_cast<char>(c));
+                }
+                return false;
+            case ZEICHEN:
+                if (c == 'x') {
+                    stand = ZEICHEN_HEX;
+                    return false;
+                }
+                [[fallthrough]];
+            case ZEICHEN_HEX:
+                if (c == ';') {
+                    stand = KEINER;
+                } else {
+                    const uint32_t basis = stand == ZEICHEN_HEX ? 16 : 10;
+                    const uint32_t ziffer = c >= '0' && c <= '9'   ? c - '0'
+                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                   : 0;
+                    zeichen = std::min<uint32_t>(zeichen * basis + ziffer, 0x110000);
+                }
+                return false;
+            case BENANNT:
+                if (c == ';') {
+                    stand = KEINER;
+                    return true;
+                }
+                name.push_back(static_cast<char>(c));
+                return false;
+            }
+            return false;
+        }
+    };
+
+    // The declaration being read: its keyword, the name and the literal of
+    // an entity; another declaration's literals, whose references the
+    // parser replaces; a declaration passed over to its end.
+    enum Schritt : uint8_t { AUS, SCHLUESSEL, LEER, VOR_NAME, NAME, VOR_WERT, WERT, UEBERGEHEN, PARAMETER_VERWEIS };
+    Schritt schritt = AUS;
+    uint32_t gelesen = 0;
+    bool istParameter = false;
+    std::string name;
+    Entitaet neu;
+    Verweisleser literal;
+    // The reference being read in a literal of another declaration or in
+    // an attribute value of a start tag.
+    Verweisleser wert;
+
+    static uint64_t plus(uint64_t a, uint64_t b) { return std::min(a + b, UNBESTIMMT); }
+    static bool isLeer(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isVordefiniert(const std::string& n)
+    {
+        return n == "lt" || n == "gt" || n == "amp" || n == "apos" || n == "quot";
+    }
+
+    // The units of a reference to a general entity that the entity table
+    // does not hold.
+    uint64_t unbekannt(const std::string& n) const { return isVordefiniert(n) ? 1 : parameterVerweis ? UNBESTIMMT : 0; }
+
+    // The units the parser holds for a reference to the general entity `n`
+    // in an attribute value, every reference within replaced; UNBESTIMMT
+    // where that cannot be told. Entities are walked without recursion,
+    // each once; a cycle adds nothing (the parser refuses it).
+    uint64_t laenge(const std::string& n)
+    {
+        const auto gefunden = allgemein.find(n);
+        return gefunden == allgemein.end() ? unbekannt(n) : laenge(gefunden->second);
+    }
+    uint64_t laenge(Entitaet& start)
+    {
+        if (start.stand == 2) {
+            return start.ganz;
+        }
+        struct Rahmen {
+            Entitaet* entitaet;
+            std::size_t naechster;
+            uint64_t summe;
+        };
+        std::vector<Rahmen> stapel{{&start, 0, start.eigen}};
+        start.stand = 1;
+        while (!stapel.empty()) {
+            Rahmen& r = stapel.back();
+            if (r.naechster == r.entitaet->verweise.size()) {
+                Entitaet& e = *r.entitaet;
+                e.ganz = e.unbestimmt ? UNBESTIMMT : r.summe;
+                e.stand = 2;
+                stapel.pop_back();
+                if (!stapel.empty()) {
+                    stapel.back().summe = plus(stapel.back().summe, e.ganz);
+                }
+                continue;
+            }
+            const std::string& verweisAuf = r.entitaet->verweise[r.naechster++];
+            const auto k = allgemein.find(verweisAuf);
+            if (k == allgemein.end()) {
+                r.summe = plus(r.summe, unbekannt(verweisAuf));
+            } else if (k->second.stand == 2) {
+                r.summe = plus(r.summe, k->second.ganz);
+            } else if (k->second.stand == 0) {
+                k->second.stand = 1;
+                stapel.push_back({&k->second, 0, k->second.eigen});
+            }
+        }
+        return start.ganz;
+    }
+
+    // The units a reference to the parameter entity `n` brings into the
+    // subset: its text, and what its general references make, which the
+    // parser replaces where its text holds an attribute's default.
+    uint64_t parameterLaenge(const std::string& n)
+    {
+        const auto gefunden = parameter.find(n);
+        if (gefunden == parameter.end()) {
+            return 0;
+        }
+        const Entitaet& pe = gefunden->second;
+        uint64_t summe = pe.unbestimmt ? UNBESTIMMT : pe.eigen;
+        for (const std::string& v : pe.verweise) {
+            summe = plus(summe, laenge(v));
+        }
+        return summe;
+    }
+
+    // A unit of an entity's literal, in `einheiten` units of the parser.
+    void literalZeichen(uint32_t c, uint64_t einheiten)
+    {
+        const auto vorher = literal.stand;
+        if (literal.weiter(c)) {
+            neu.verweise.push_back(literal.name);
+        } else if (vorher == Verweisleser::KEINER && literal.stand == Verweisleser::KEINER) {
+            neu.eigen += einheiten;
+        } else if (c == ';' && (vorher == Verweisleser::ZEICHEN || vorher == Verweisleser::ZEICHEN_HEX)) {
+            // A '&' so made begins a reference in the replacement text.
+            neu.unbestimmt = neu.unbestimmt || literal.zeichen == '&';
+            neu.eigen += literal.zeichen > 0xFFFF ? 2 : 1;
+        }
+    }
+
+    // The declaration read to its end. The parser binds the first of a
+    // name declared twice; both together count here, which is no less.
+    void ablegen()
+    {
+        auto& tabelle = istParameter ? parameter : allgemein;
+        const auto [platz, eingefuegt] = tabelle.try_emplace(name, std::move(neu));
+        if (!eingefuegt) {
+            Entitaet& e = platz->second;
+            e.eigen = std::max(e.eigen, neu.eigen);
+            e.verweise.insert(e.verweise.end(), neu.verweise.begin(), neu.verweise.end());
+            e.unbestimmt = e.unbestimmt || neu.unbestimmt;
+        }
+        neu = {};
+    }
+};
+
+Durchgang::Durchgang(bool utf8) : utf8(utf8) {}
+
+Durchgang::~Durchgang() = default;
+
 void Durchgang::ohnePositionMelden()
 {
     nurText = true;
+    deklarationsAnfang = DEKLARATION_GELESEN;
     imBlock = true;
     blockTiefe = SIZE_MAX;
     textGrenze = READER_MAX_ROH_LAENGE;
@@ -368,8 +583,7 @@ void Durchgang::fehler(const std::string& text)
     if (basis != nullptr) {
         stelleAus(basis, stelle);
     }
-    throw ReaderException(READER_STRUKTURFEHLER,
-                          "Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
+    throw Vorabfehler("Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
 }
 
 // ---- The steps of the table ----
@@ -382,6 +596,9 @@ void Durchgang::fehler(const std::string& text)
     case WERT_ZAEHLEN:
         if (++wertLaenge > READER_MAX_ROH_LAENGE) {
             fehler(langerWert());
+        }
+        if (mitEntitaeten) [[unlikely]] {
+            referenzZeichen(c);
         }
         return;
     case START_TAG: startTag(c); return;
@@ -396,10 +613,16 @@ void Durchgang::fehler(const std::string& text)
         return;
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
-    case WERT_BEGINN: wertLaenge = 0; return;
+    case WERT_BEGINN:
+        wertLaenge = 0;
+        if (mitEntitaeten) [[unlikely]] {
+            entitaeten->wert = {};
+        }
+        return;
     case WERT_ENDE: wertEnde(); return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
+        zaehleKopf();
         inKraft -= namensraeume;
         textLaenge = 0;
         return;
@@ -413,7 +636,7 @@ void Durchgang::fehler(const std::string& text)
         textZeichen();
         stueckZeichen();
         return;
-    case DOKUMENTTYP_ZAEHLEN: dokumenttypZeichen(); return;
+    case DOKUMENTTYP_ZAEHLEN: dokumenttypZeichen(c); return;
     }
 }
 
@@ -453,14 +676,146 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
     laengsterWert = std::max(laengsterWert, wertLaenge);
     tagWerte += wertLaenge;
     if (tagWerte > READER_MAX_TAG_WERTE) [[unlikely]] {
-        fehler(langeTagWerte());
+        fehler(tagErsetzt ? langeTagWerteMitEntitaeten() : langeTagWerte());
     }
 }
 
-inline void Durchgang::dokumenttypZeichen()
+inline void Durchgang::dokumenttypZeichen(uint32_t c)
 {
     if (++dokumenttypLaenge > READER_MAX_DOKUMENTTYP) [[unlikely]] {
         fehler(langerDokumenttyp());
+    }
+    static_assert(SUB_LT == SUBSET + 1 && SUB_LT_BANG == SUBSET + 2 && SUB_LT_BANG_STRICH == SUBSET + 3 &&
+                  SUB_DOPPELT == SUBSET + 4 && SUB_EINFACH == SUBSET + 5);
+    if (zustand >= SUBSET && zustand <= SUB_EINFACH) {
+        entitaetZeichen(c);
+    }
+}
+
+// A character of the internal subset outside its comments and
+// instructions, `zustand` already the state it leads to.
+void Durchgang::entitaetZeichen(uint32_t c)
+{
+    if (!entitaeten) {
+        entitaeten = std::make_unique<Entitaeten>();
+    }
+    Entitaeten& e = *entitaeten;
+    using E = Entitaeten;
+    static constexpr std::string_view SCHLUESSEL = "!ENTITY";
+    const bool imLiteral = zustand == SUB_DOPPELT || zustand == SUB_EINFACH;
+    switch (e.schritt) {
+    case E::AUS:
+        if (imLiteral) {
+            // A literal of another declaration: the default of an
+            // attribute, whose references the parser replaces.
+            if (e.wert.weiter(c)) {
+                dokumenttypDazu(e.laenge(e.wert.name));
+            }
+        } else if (c == '<' && zustand == SUB_LT) {
+            e.schritt = E::SCHLUESSEL;
+            e.gelesen = 0;
+        } else if (c == '%' && zustand == SUBSET) {
+            e.parameterVerweis = true;
+            mitEntitaeten = true;
+            e.schritt = E::PARAMETER_VERWEIS;
+            e.name.clear();
+        } else {
+            e.wert = {};
+        }
+        break;
+    case E::SCHLUESSEL:
+        if (c == static_cast<unsigned char>(SCHLUESSEL[e.gelesen])) {
+            if (++e.gelesen == SCHLUESSEL.size()) {
+                e.schritt = E::LEER;
+            }
+        } else {
+            e.schritt = E::AUS;
+            entitaetZeichen(c);
+        }
+        break;
+    case E::LEER: e.schritt = E::isLeer(c) ? E::VOR_NAME : E::AUS; break;
+    case E::VOR_NAME:
+        if (c == '%' && !e.istParameter) {
+            e.istParameter = true;
+        } else if (!E::isLeer(c)) {
+            e.name.assign(1, static_cast<char>(c));
+            e.schritt = E::NAME;
+        }
+        break;
+    case E::NAME:
+        if (E::isLeer(c)) {
+            e.schritt = E::VOR_WERT;
+        } else {
+            e.name.push_back(static_cast<char>(c));
+        }
+        break;
+    case E::VOR_WERT:
+        if (imLiteral) {
+            e.schritt = E::WERT;
+            e.literal = {};
+        } else if (!E::isLeer(c)) {
+            // SYSTEM or PUBLIC: an external entity, which is not loaded.
+            e.schritt = E::UEBERGEHEN;
+        }
+        break;
+    case E::WERT:
+        if (zustand == SUBSET) {
+            e.ablegen();
+            e.istParameter = false;
+            e.schritt = E::UEBERGEHEN;
+            mitEntitaeten = true;
+        } else {
+            // As the parser counts the units it holds: a character beyond
+            // 16 bits takes two (in UTF-8 here its first byte).
+            e.literalZeichen(c, (utf8 ? c >= 0xF0 && c < 0x100 : c > 0xFFFF) ? 2 : 1);
+        }
+        break;
+    case E::UEBERGEHEN:
+        if (c == '>' && zustand == SUBSET) {
+            e.istParameter = false;
+            e.schritt = E::AUS;
+        }
+        break;
+    case E::PARAMETER_VERWEIS:
+        if (c == ';') {
+            dokumenttypDazu(e.parameterLaenge(e.name));
+            e.schritt = E::AUS;
+        } else if (E::isLeer(c) || c == '<' || c == '>') {
+            e.schritt = E::AUS;
+            entitaetZeichen(c);
+        } else {
+            e.name.push_back(static_cast<char>(c));
+        }
+        break;
+    }
+}
+
+// Units that the parser holds of the document type declaration beyond
+// its characters, where references are replaced.
+void Durchgang::dokumenttypDazu(uint64_t einheiten)
+{
+    dokumenttypLaenge = std::min(dokumenttypLaenge + einheiten, Entitaeten::UNBESTIMMT);
+    if (dokumenttypLaenge > READER_MAX_DOKUMENTTYP) {
+        fehler("Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als " +
+               std::to_string(READER_MAX_DOKUMENTTYP) + " Zeichen.");
+    }
+}
+
+// A character of an attribute value where the subset declares entities: a
+// reference adds what the parser holds for it to the values of the tag.
+void Durchgang::referenzZeichen(uint32_t c)
+{
+    Entitaeten& e = *entitaeten;
+    if (!e.wert.weiter(c)) {
+        return;
+    }
+    const uint64_t dazu = std::min<uint64_t>(e.laenge(e.wert.name), READER_MAX_TAG_WERTE + 1);
+    if (dazu > 0) {
+        tagErsetzt = true;
+        tagWerte += dazu;
+        if (tagWerte + wertLaenge > READER_MAX_TAG_WERTE) {
+            fehler(langeTagWerteMitEntitaeten());
+        }
     }
 }
 
@@ -510,7 +865,10 @@ inline void Durchgang::nameZeichen(uint32_t c)
         fehler(langerName());
     }
     if (elementName) {
-        blockBuchstabe(blockTreffer, c, KEIN_BLOCK);
+        nameBuchstabe(blockTreffer, c, BLOCK);
+        if (kopfTreffer != NICHT_GESUCHT) {
+            nameBuchstabe(kopfTreffer, c, KOPF);
+        }
     }
     if (nameLaenge <= 6) {
         namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
@@ -533,7 +891,12 @@ template <typename Einheit>
     }
     if (elementName) {
         for (std::size_t k = i; k < j; ++k) {
-            blockBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), KEIN_BLOCK);
+            nameBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), BLOCK);
+        }
+        if (kopfTreffer != NICHT_GESUCHT) {
+            for (std::size_t k = i; k < j; ++k) {
+                nameBuchstabe(kopfTreffer, static_cast<uint32_t>(p[k]), KOPF);
+            }
         }
     }
     nameLaenge += j - i;
@@ -560,11 +923,13 @@ inline void Durchgang::startTag(uint32_t c)
 {
     attribute = 0;
     tagWerte = 0;
+    tagErsetzt = false;
     namensraeume = 0;
     imNamen = true;
     nameLaenge = 0;
     elementName = true;
     blockTreffer = 0;
+    kopfTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
     nameZeichen(c);
 }
 
@@ -589,6 +954,8 @@ inline void Durchgang::startTag(uint32_t c)
 // The '>' of a start tag that is not empty: the element is open.
 inline void Durchgang::tagEnde()
 {
+    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(KOPF) == KEIN_KOPF);
+    zaehleKopf();
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
         imBlock = true;
@@ -596,6 +963,13 @@ inline void Durchgang::tagEnde()
         textGrenze = READER_MAX_ROH_LAENGE;
     }
     textLaenge = 0;
+}
+
+inline void Durchgang::zaehleKopf()
+{
+    if (kopfTreffer == KOPF_NAME) [[unlikely]] {
+        ++kopfAnzahl;
+    }
 }
 
 inline void Durchgang::endTagEnde()
@@ -617,8 +991,12 @@ template <typename Einheit>
 void Durchgang::lauf(const Einheit* p, std::size_t n)
 {
     std::size_t i = 0;
+    for (; deklarationsAnfang < DEKLARATION_GELESEN && i < n; ++i) {
+        anfangsEinheit(static_cast<uint32_t>(p[i]));
+    }
     while (i < n) {
-        if (hasLauf(zustand) && fortsetzungen == 0) {
+        if (hasLauf(zustand) && fortsetzungen == 0 &&
+            !(mitEntitaeten && (zustand == WERT_DOPPELT || zustand == WERT_EINFACH))) {
             // A run of printable ASCII that keeps the state moves only the
             // column; a fault of a bound stands at its end.
             const auto& bleibtIn = BLEIBT[zustand];
@@ -670,6 +1048,28 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
     // The parser counts its columns in units of UTF-16: a character
     // beyond 16 bits takes two, as one code point or as a surrogate pair.
     weiter(c, !utf8 && c > 0xFFFF ? 2 : 1);
+}
+
+// One of the first six units of the document. The parser passes "<?xml"
+// and the blank after it as six columns, whatever that blank is: a line
+// end there ends no line (a LF after a CR there does).
+void Durchgang::anfangsEinheit(uint32_t c)
+{
+    static constexpr std::string_view XML = "<?xml";
+    if (deklarationsAnfang < XML.size()) {
+        deklarationsAnfang =
+            c == static_cast<unsigned char>(XML[deklarationsAnfang]) ? deklarationsAnfang + 1 : DEKLARATION_GELESEN;
+        einheit(c);
+        return;
+    }
+    deklarationsAnfang = DEKLARATION_GELESEN;
+    if (c == '\n' || c == '\r') {
+        zeichen(c);
+        nachCr = false;
+        ++spalte;
+        return;
+    }
+    einheit(c);
 }
 
 // Line and column after the unit c. Lines end as the parser ends them:
@@ -792,6 +1192,10 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
         }
         case WERT_DOPPELT:
         case WERT_EINFACH: {
+            if (mitEntitaeten) [[unlikely]] {
+                // Character by character, for the references.
+                break;
+            }
             const unsigned char anfuehrung = STOPP[zustand];
             const std::size_t j = bisZu(p, i, n, anfuehrung);
             if (j > i) {
@@ -891,7 +1295,7 @@ template <Durchgang::Klasse Q>
 {
     tritt<TAG, K_LEER>(' ');
 #if defined(__SSE2__)
-    while (i + 16 <= n) {
+    while (i + 16 <= n && !mitEntitaeten) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const Namensgrenzen grenzen = namensgrenzen(x);
         const uint32_t gleiche = grenzen.gleiche;
@@ -959,8 +1363,16 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
     zeile = 1;
     spalte = 1;
     nachCr = false;
+    // A line end right after "<?xml" takes a column, as `anfangsEinheit`
+    // counts it.
+    const std::size_t kopfLeer =
+        umfang > 5 && std::memcmp(p, "<?xml", 5) == 0 && (p[5] == '\n' || p[5] == '\r') ? 5 : SIZE_MAX;
     for (std::size_t i = 0; i < k; ++i) {
         const unsigned char b = p[i];
+        if (i == kopfLeer) {
+            ++spalte;
+            continue;
+        }
         // In UTF-8 the first byte of a character takes its column, and a
         // whole character of four bytes (one beyond 16 bits) a second.
         weiter(b, !utf8 || b < 0x80 ? 1 : b < 0xC0 ? 0 : b >= 0xF0 && i + 3 < k ? 2 : 1);
@@ -1043,4 +1455,4 @@ void Durchgang::zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, st
 template void Durchgang::lauf<char16_t>(const char16_t* p, std::size_t n);
 template void Durchgang::lauf<char32_t>(const char32_t* p, std::size_t n);
 
-} // namespace tavik::zop2::vorpruefung
+} // namespace tavik::erklxml::vorpruefung

@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 // An element of either dialect carries a handful of attributes and
 // namespace declarations. The parser checks each attribute against the
@@ -33,8 +35,11 @@ inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
 // start tag's attributes until it reports the element, and the document
 // type declaration with its internal subset, whose declarations it keeps to
 // the end of the document (comments and instructions in it it drops). Each
-// is bounded in the input at twice an item's bound, so that an item of the
-// largest size still passes beside others.
+// is bounded at twice an item's bound, so that an item of the largest size
+// still passes beside others: counted in the input, where a reference to
+// one of the document's entities counts as the text the parser replaces it
+// with (an attribute's default and a parameter entity's text in the
+// subset).
 inline constexpr uint64_t READER_MAX_TAG_WERTE = 2 * READER_MAX_ROH_LAENGE;
 inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
 
@@ -49,6 +54,17 @@ inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
 inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
 inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 
+// A fault that the look before the parse finds, a structural error of the
+// document: its message begins with the line and column ("Zeile 3 (Spalte
+// 7): ...").
+class Vorabfehler : public std::exception {
+public:
+    explicit Vorabfehler(std::string meldung) : meldung(std::move(meldung)) {}
+    const char* what() const noexcept override { return meldung.c_str(); }
+
+    std::string meldung;
+};
+
 // Looks over a declaration's bytes in one linear pass before the parser
 // sees them and refuses, with 610301006 and the line and column, what the
 // parser would read at a cost far beyond the input's size or report at the
@@ -62,7 +78,7 @@ inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
 // UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
 // encoding the parser reads them in: the one its first bytes show, which
 // the declaration may only name more exactly. Everything else it leaves to
-// the parser, whose findings it leaves as they are. Throws ReaderException.
+// the parser, whose findings it leaves as they are. Throws Vorabfehler.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
@@ -92,7 +108,7 @@ Vorabbefund pruefeVorab(const std::string& xml);
 class Vorabpruefung {
 public:
     // Finds the encoding the parser reads the document in; refuses XML 1.1
-    // (throws ReaderException). The document outlives the look.
+    // (throws Vorabfehler). The document outlives the look.
     explicit Vorabpruefung(const std::string& xml);
     ~Vorabpruefung();
     Vorabpruefung(const Vorabpruefung&) = delete;
@@ -101,12 +117,23 @@ public:
     // Looks at the document up to the byte `bis` at least, and returns how
     // far it has looked; a document that is not read byte by byte (UTF-16,
     // UCS-4, an encoding read through the parser's transcoder) is looked at
-    // whole on the first call. Throws ReaderException at the first fault.
+    // whole on the first call. Throws Vorabfehler at the first fault.
     std::size_t pruefeBis(std::size_t bis);
     // After a fault: the bytes before this place are sound, so that the
     // parser may read up to it (the document's first byte where the fault
     // was found in decoded characters).
     std::size_t fehlerBei() const;
+    // The bytes up to the end of the XML declaration, a byte order mark
+    // included; 0 where the document begins with none.
+    std::size_t deklarationsEnde() const;
+    // Whether what the look has passed so far tells all the elements the
+    // parser will read there: it holds no declaration, whose entities could
+    // bring markup of their own, and was read in an encoding the look
+    // knows.
+    bool kenntElemente() const;
+    // How many children of the root the look has passed so far with the
+    // local name "TransferHeader".
+    uint64_t transferHeaderAnzahl() const;
 
 private:
     friend Vorabbefund pruefeVorab(const std::string& xml);
@@ -137,6 +164,9 @@ private:
     static constexpr std::size_t CR_STRECKE = 4096;
     std::size_t naechstesCr = UNGESUCHT;
     bool crGefunden = false;
+    // A line end right after "<?xml", which the parser takes as a column
+    // of the first line, not as its end; UNGESUCHT where there is none.
+    std::size_t kopfLeer = UNGESUCHT;
 };
 
 // The same look at the replacement text of an internal entity, which the
@@ -156,4 +186,4 @@ std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge)
 // mark, every control character written as \xNN.
 std::string fuerMeldung(const std::string& text, std::size_t hoechstens = tavik::util::kEchoBytes);
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

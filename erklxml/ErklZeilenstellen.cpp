@@ -1,13 +1,17 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklVorpruefung.h"
 
 #include <cstring>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
     : p(reinterpret_cast<const unsigned char*>(xml.data())), n(xml.size()), utf8(befund.utf8), anfang(befund.anfang),
       stelle(befund.anfang)
 {
+    if (n - anfang > 5 && std::memcmp(p + anfang, "<?xml", 5) == 0 &&
+        (p[anfang + 5] == '\n' || p[anfang + 5] == '\r')) {
+        kopfLeer = anfang + 5;
+    }
 }
 
 uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
@@ -25,6 +29,9 @@ uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
         // for the LF, so that both read the same bytes while they are at
         // hand.
         std::size_t ab = stelle;
+        if (kopfLeer != UNGESUCHT && ab <= kopfLeer) {
+            ab = kopfLeer + 1;
+        }
         bool zeilenende = true;
         for (;;) {
             if (naechstesCr == UNGESUCHT || naechstesCr < ab || (!crGefunden && naechstesCr == ab)) {
@@ -75,4 +82,4 @@ uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
     return stelle - anfang;
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

@@ -1,8 +1,7 @@
-#include "comp/tavikzop2/xml/ErklVorpruefung.h"
+#include "erklxml/ErklVorpruefung.h"
 
-#include "comp/tavikzop2/xml/ErklDurchgang.h"
-#include "comp/tavikzop2/xml/ErklKodierung.h"
-#include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklKodierung.h"
 #include "util/TextFunctions.h"
 
 #include <xercesc/util/XMLString.hpp>
@@ -11,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 using vorpruefung::Durchgang;
 using vorpruefung::erkenneKodierung;
@@ -32,6 +31,8 @@ struct Vorabpruefung::Stand {
     // place of the fault found.
     std::size_t bis;
     std::size_t fehler = 0;
+    // The bytes could not be decoded, so the pass did not read them.
+    bool ungelesen = false;
 };
 
 Vorabpruefung::Vorabpruefung(const std::string& xml) : stand(std::make_unique<Stand>(xml, erkenneKodierung(xml)))
@@ -57,7 +58,7 @@ std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
     const std::size_t anfang = k.anfang;
     switch (k.weg) {
     case Kodierung::BYTES: try { s.bis = anfang + s.durchgang.laufBytes(s.bis - anfang, bis - anfang);
-        } catch (const ReaderException&) {
+        } catch (const Vorabfehler&) {
             s.fehler = anfang + s.durchgang.fehlerStelle();
             throw;
         }
@@ -68,14 +69,23 @@ std::size_t Vorabpruefung::pruefeBis(std::size_t bis)
         break;
     case Kodierung::UMGESETZT:
         s.bis = n;
-        laufUmgesetzt(s.durchgang, p + anfang, n - anfang, k.name);
+        s.ungelesen = !laufUmgesetzt(s.durchgang, p + anfang, n - anfang, k.name);
         break;
-    case Kodierung::KEINER: s.bis = n; break;
+    case Kodierung::KEINER:
+        s.bis = n;
+        s.ungelesen = true;
+        break;
     }
     return s.bis;
 }
 
 std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
+
+std::size_t Vorabpruefung::deklarationsEnde() const { return stand->kodierung.deklarationsEnde; }
+
+bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hatDeklaration(); }
+
+uint64_t Vorabpruefung::transferHeaderAnzahl() const { return stand->durchgang.transferHeaderAnzahl(); }
 
 Vorabbefund pruefeVorab(const std::string& xml)
 {
@@ -167,4 +177,4 @@ std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
     return tavik::util::displayText(text, hoechstens);
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml
