@@ -7,7 +7,6 @@
 #include "host/lib/Registry.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
-#include "host/lib/StandInContext.h"
 #include "host/lib/StandInHostServices.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +23,6 @@ namespace {
 
 namespace iface = tavik::plugin2::iface;
 
-using InitializeFunc = bool (*)(iface::PluginRegistry&);
-using ServiceFunc = iface::IKavronDataProcessingService* (*)(iface::HostContext*);
-
 constexpr uint32_t kFehler = 610001002u;
 
 class EigenerHost : public ::testing::Test {
@@ -34,10 +30,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(plugin.loaded()) << dlerror();
-        ASSERT_TRUE(plugin.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry));
-        const auto neuerDienst = plugin.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
-        ASSERT_NE(neuerDienst, nullptr);
-        dienst.reset(neuerDienst(new tavik::host::StandInContext("eigener-host")));
+        dienst = dataProcessingService(plugin, registry, "eigener-host");
+        ASSERT_NE(dienst, nullptr);
         std::ifstream in(TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml", std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();

@@ -15,7 +15,6 @@
 #include "host/lib/Registry.h"
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
-#include "host/lib/StandInContext.h"
 #include "host/lib/StandInHostServices.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +30,6 @@
 namespace {
 
 namespace iface = tavik::plugin2::iface;
-
-using InitializeFunc = bool (*)(iface::PluginRegistry&);
-using ServiceFunc = iface::IKavronDataProcessingService* (*)(iface::HostContext*);
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 const std::string kGolden = TAVIK_SOURCE_DIR "/tests/golden/";
@@ -242,10 +238,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(plugin_.loaded()) << dlerror();
-        ASSERT_TRUE(plugin_.symbol<InitializeFunc>("tavik_plugin2_initialize")(registry_));
-        const auto neuerDienst = plugin_.symbol<ServiceFunc>("tavik_plugin_get_dataprocessing_service_euer");
-        ASSERT_NE(neuerDienst, nullptr);
-        dienst_.reset(neuerDienst(new tavik::host::StandInContext("vertragstreu")));
+        dienst_ = dataProcessingService(plugin_, registry_, "vertragstreu");
         ASSERT_NE(dienst_, nullptr);
     }
 
