@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,7 @@ namespace tavik::host {
 namespace iface = tavik::plugin2::iface;
 namespace p2 = tavik::print2;
 using boost::property_tree::ptree;
+using engine::AblageFehler;
 using engine::Lauf;
 using engine::LaufFehler;
 using engine::Umbruch;
@@ -109,9 +111,10 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         }
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
-        const int anzahl =
-            Umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string()).run(laufe);
+        Umbruch umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string());
+        const int anzahl = umbruch.run(laufe);
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
+        ergebnis.abgelegteBytes = umbruch.abgelegteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
@@ -129,6 +132,13 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         return kDruckFehler;
     } catch (const LaufFehler& e) {
         p2::protokolliere(4, "Druck abgebrochen: " + e.text);
+        return kDruckFehler;
+    } catch (const AblageFehler& e) {
+        p2::protokolliere(4, std::string("Druck abgebrochen: Die Zeilen des Drucks lassen sich nicht ") +
+                                 (e.lesen ? "wieder lesen" : "ablegen") + ": " + std::strerror(e.fehler));
+        return kDruckFehler;
+    } catch (const engine::SatzLeser::Kaputt&) {
+        p2::protokolliere(4, "Druck abgebrochen: Was der Druck abgelegt hat, laesst sich nicht wieder lesen");
         return kDruckFehler;
     } catch (const DateiFehler& e) {
         p2::protokolliere(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));

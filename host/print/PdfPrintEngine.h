@@ -2,6 +2,7 @@
 
 #include "host/iface/PrintEngine.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,12 +20,13 @@ public:
     static constexpr int kDruckFehler = 610001001;
 
     // What one run left: the PDF written (empty when none), its pages, the
-    // print variables the fixation exported, and the bytes of text it laid
-    // out.
+    // print variables the fixation exported, the bytes of text it laid out,
+    // and the bytes the rows it set aside beside the PDF took.
     struct Ergebnis {
         std::string pdfPfad;
         int seiten = 0;
         std::size_t gesetzteBytes = 0;
+        uint64_t abgelegteBytes = 0;
         std::map<std::string, std::string> variablen;
     };
 

@@ -2,10 +2,10 @@
 
 #include "host/print/Lauf.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Zeilenablage.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +25,9 @@ struct GesetzterBereich {
 // the next stay with it, a section leaves at least kMinZeilen of its rows
 // on each page it stands on (a short one moves whole), forms marked for it
 // start a page of their own, a continued form repeats its head. Each done
-// row is set aside in a file beside the PDF that has no name, so that
-// nothing is left of it however the run ends. Then the rows are read back,
+// row is set aside (Zeilenablage) in a file beside the PDF that has no
+// name, so that nothing is left of it however the run ends; the file takes
+// less than the PDF. Then the rows are read back,
 // and each page is laid out again and written as soon as its rows are
 // there, with its header and footer, the number of pages known. What a
 // print holds in memory is the plan (a few numbers a page) and the rows of
@@ -47,6 +48,9 @@ public:
         fluss.abschliessen();
         return schreibeSeiten();
     }
+
+    // The bytes the rows set aside took.
+    uint64_t abgelegteBytes() const { return ablage_ ? ablage_->bytes() : 0; }
 
     // The field rows a section leaves on a page and carries onto the next
     // where it breaks.
@@ -150,7 +154,7 @@ private:
     bool ende_ = false;
     bool schreibt_ = false;
     // The rows set aside, and how many.
-    std::FILE* ablage_ = nullptr;
+    std::unique_ptr<Zeilenablage> ablage_;
     std::size_t ausgelagert_ = 0;
 
     // The plan under way: begonnen once its first page is; the row it

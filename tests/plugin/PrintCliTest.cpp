@@ -1,6 +1,7 @@
 // tavik-host print over the real plug-in and every sample: the PDF holds
 // what a person looks for, its first page renders to a PNG that is not
-// blank, and --json carries the print variables.
+// blank, and --json carries the print variables; a print needs no more
+// room than its PDF beside it.
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,42 @@ TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
                           " does not exist)"),
               std::string::npos)
         << a.text;
+}
+
+namespace {
+
+// The sample with the text before its declaration's end.
+std::string beispielMit(const std::string& ersetzt, const std::string& durch, const std::string& felder = {})
+{
+    std::string xml = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
+    if (!ersetzt.empty()) xml.replace(xml.find(ersetzt), ersetzt.size(), durch);
+    xml.insert(xml.find("</Jahressteuererklaerung>"), felder);
+    return xml;
+}
+
+} // namespace
+
+// A print needs no more room beside its PDF than the PDF takes: under a
+// limit on the file size just above the PDF's, which ends the program when
+// a file passes it, the print of a long list succeeds; the rows it sets
+// aside beside the PDF take less.
+TEST(PrintCli, APrintNeedsNoMoreRoomBesideItsPdfThanThePdfTakes)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    std::string liste;
+    for (int index = 1; index <= 1500; ++index) {
+        const std::string i = std::to_string(index);
+        liste += "<Feld nr=\"6000402\" lfdNr=\"1\" index=\"" + i + "\" wert=\"Posten " + i + "\"/>\n";
+        liste += "<Feld nr=\"6000403\" lfdNr=\"1\" index=\"" + i + "\" wert=\"" + i + ",00\"/>\n";
+    }
+    std::ofstream(o.datei("liste.xml"), std::ios::binary) << beispielMit({}, {}, liste);
+    const std::string befehl = "'" + kProgram + "' --plugin '" + kPlugin + "' print '" + o.datei("liste.xml") + "' -o ";
+    ASSERT_LE(ausfuehren(befehl + "'" + o.datei("frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    ASSERT_GT(groesse, 100u * 1024);
+    const Ausgabe a =
+        ausfuehren("prlimit --fsize=" + std::to_string(groesse + 2048) + " " + befehl + "'" + o.datei("a.pdf") + "'");
+    EXPECT_LE(a.status, 1) << a.text.substr(0, 300);
+    EXPECT_TRUE(std::filesystem::exists(o.datei("a.pdf")));
 }
