@@ -320,10 +320,10 @@ const std::string& Lauf::feldPfad(const ptree& feld)
     return it->second;
 }
 
-template <class F>
-void Lauf::jeWert(const ptree& feld, F&& f)
+p2::DataSetServiceTavikDataImpl::Auswahl Lauf::werte(const ptree& feld, int32_t usb, bool proUsb)
 {
-    service_->jeWert(feldPfad(feld), f);
+    const std::string& pfad = feldPfad(feld);
+    return proUsb ? service_->werteVon(pfad, usb) : service_->werteVon(pfad);
 }
 
 void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
@@ -343,11 +343,12 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     // that has one.
     std::set<int32_t> usbs;
     for (const ptree* f : felder) {
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
-            usbs.insert(proUsb ? id.getUsb() : INT32_MIN);
-            return proUsb;
-        });
-        if (!proUsb && !usbs.empty()) break;
+        if (proUsb) {
+            service_->sammleUsbs(feldPfad(*f), usbs);
+        } else if (!service_->werteVon(feldPfad(*f)).empty()) {
+            usbs.insert(INT32_MIN);
+            break;
+        }
     }
     if (usbs.empty()) return;
     // Lives on the stack: the attendants get it by plain pointer only.
@@ -377,24 +378,12 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     }
 }
 
-bool Lauf::passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const
-{
-    return !proUsb || id.getUsb() == usb;
-}
-
 void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
 {
     std::vector<const ptree*> felder;
     sammleFelder(b, felder);
-    bool daten = false;
-    for (const ptree* f : felder) {
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
-            daten = passt(id, usb, proUsb);
-            return !daten;
-        });
-        if (daten) break;
-    }
-    if (!daten) return;
+    if (std::all_of(felder.begin(), felder.end(), [&](const ptree* f) { return werte(*f, usb, proUsb).empty(); }))
+        return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);
     setLokal("block.titel", ersetze(attribut(b, "titel")));
@@ -417,9 +406,8 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
             const std::string zeile = attribut(c, "vordruckzeile");
             const std::size_t stand = out.bindungsStand();
             if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out.oeffneBindung(vorher, vorher);
-            jeWert(c, [&, &c = c](const iface::IPrintIdentifier& id) {
-                if (passt(id, usb, proUsb)) feld(c, id, 0, instanz, out);
-            });
+            service_->jeWert(werte(c, usb, proUsb),
+                             [&, &c = c](const iface::IPrintIdentifier& id) { feld(c, id, 0, instanz, out); });
             out.schliesseBindung(stand);
             // A field without a value leaves nothing between its neighbours.
             if (out.size() == vorher) continue;
@@ -434,20 +422,19 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     zustand_.popContext();
 }
 
-void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
-               bool mitVorigem, Zeilen& out)
+void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, bool mitVorigem,
+               Zeilen& out)
 {
     // The line of a repeated field is its last index. A field whose values
     // come line after line (one list) is walked once, each line going on
     // where the one before stopped; a field whose lines come again (lists
     // of several occurrences) is walked again for each line.
-    const auto zeileVon = [&](const iface::IPrintIdentifier& id) {
-        return passt(id, usb, proUsb) && !id.getIndices().empty() ? std::optional<int32_t>(id.getIndices().back())
-                                                                   : std::nullopt;
+    const auto zeileVon = [](const iface::IPrintIdentifier& id) {
+        return id.getIndices().empty() ? std::nullopt : std::optional<int32_t>(id.getIndices().back());
     };
     struct Feld {
         const ptree* knoten;
-        std::string pfad;
+        p2::DataSetServiceTavikDataImpl::Auswahl auswahl;
         bool geordnet = true;
         p2::DataSetServiceTavikDataImpl::Gang gang;
     };
@@ -455,16 +442,16 @@ void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int3
     std::set<int32_t> zeilen;
     for (const auto& [n, f] : m) {
         if (n != "feld") continue;
-        Feld feld{&f, feldPfad(f), true, {}};
+        Feld feld{&f, werte(f, usb, proUsb), true, {}};
         std::optional<int32_t> letzte;
-        service_->jeWert(feld.pfad, [&](const iface::IPrintIdentifier& id) {
+        service_->jeWert(feld.auswahl, [&](const iface::IPrintIdentifier& id) {
             const auto z = zeileVon(id);
             if (!z) return;
             zeilen.insert(*z);
             if (letzte && *z < *letzte) feld.geordnet = false;
             letzte = z;
         });
-        feld.gang = service_->beginneGang(feld.pfad);
+        feld.gang = service_->beginneGang(feld.auswahl);
         felder.push_back(std::move(feld));
     }
     // With mitVorigem the first line's rows stay with the row before them.
@@ -485,7 +472,7 @@ void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int3
                     return true;
                 });
             } else {
-                service_->jeWert(f.pfad, [&](const iface::IPrintIdentifier& id) {
+                service_->jeWert(f.auswahl, [&](const iface::IPrintIdentifier& id) {
                     if (zeileVon(id) == z) drucke(id);
                 });
             }

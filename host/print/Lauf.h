@@ -80,16 +80,13 @@ public:
     // number names none).
     const std::string& feldPfad(const ptree& feld);
 
-    // Calls f with the identifier of each value of the field, in identifier
-    // order.
-    template <class F>
-    void jeWert(const ptree& feld, F&& f);
+    // The values of the field the template's element names: all of them,
+    // or, in a form printed per partner, those of the partner usb.
+    p2::DataSetServiceTavikDataImpl::Auswahl werte(const ptree& feld, int32_t usb, bool proUsb);
 
     void sammleFelder(const ptree& node, std::vector<const ptree*>& felder);
 
     void vordruck(const ptree& v, int32_t nummer, Zeilen& out);
-
-    bool passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const;
 
     void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
