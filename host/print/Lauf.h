@@ -3,6 +3,7 @@
 #include "host/iface/PrintEngine.h"
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Werteablage.h"
 #include "host/print/Zeilen.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -96,6 +97,11 @@ public:
 
     void feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
+    void feld(const ptree& f, p2::BaseIntrusivePtr<p2::DataField> df, p2::FormatTemplateInstanceAbstract& instanz,
+              Zeilen& out);
+
+    // Where the run sets aside what it cannot hold: the PDF's folder.
+    void setAblageOrdner(std::string ordner) { ablageOrdner_ = std::move(ordner); }
 
     // Sets a variable of the innermost context.
     void setLokal(const std::string& name, const std::string& value);
@@ -134,6 +140,9 @@ private:
     std::vector<Zeilen> abschnitte_;
     int aktuellerVordruck_ = -1;
     int aktuellerAbschnitt_ = -1;
+    std::string ablageOrdner_;
+    // Made for the first list whose lines come again.
+    std::unique_ptr<Werteablage> werteablage_;
 };
 
 } // namespace tavik::host::engine

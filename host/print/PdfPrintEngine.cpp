@@ -84,8 +84,10 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         const std::string exportName = ergebnis.variablen.count("tavikprint.output.filename") != 0
                                            ? ergebnis.variablen["tavikprint.output.filename"]
                                            : std::string();
-        const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         if (env != nullptr && env->isOhnePdfDatei() != 0) {
+            // What the walk sets aside goes into the folder of temporary
+            // files.
+            lauf.setAblageOrdner(std::filesystem::temp_directory_path().string());
             // Walked once, every row dropped as soon as it is done.
             struct Verwerfen : Zeilen::Leser {
                 Zeilen* fluss = nullptr;
@@ -100,6 +102,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
+        const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         // The PDF replaces an earlier file of its name only once it is complete.
         std::optional<AtomareAusgabe> datei;
         try {
@@ -109,9 +112,13 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
                                      " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
             return kDruckFehler;
         }
+        // What the run sets aside goes beside the PDF, in the folder that
+        // holds the file it writes.
+        const std::string ordner = std::filesystem::path(datei->temporaererPfad()).parent_path().string();
+        lauf.setAblageOrdner(ordner);
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
-        Umbruch umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string());
+        Umbruch umbruch(lauf, pdf, ordner);
         const int anzahl = umbruch.run(laufe);
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
         ergebnis.abgelegteBytes = umbruch.abgelegteBytes();
@@ -134,8 +141,10 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         p2::protokolliere(4, "Druck abgebrochen: " + e.text);
         return kDruckFehler;
     } catch (const AblageFehler& e) {
-        p2::protokolliere(4, std::string("Druck abgebrochen: Die Zeilen des Drucks lassen sich nicht ") +
-                                 (e.lesen ? "wieder lesen" : "ablegen") + ": " + std::strerror(e.fehler));
+        p2::protokolliere(4, std::string("Druck abgebrochen: Die ") +
+                                 (e.art == engine::Ablageart::Zeilen ? "Zeilen" : "Werte") +
+                                 " des Drucks lassen sich nicht " + (e.lesen ? "wieder lesen" : "ablegen") + ": " +
+                                 std::strerror(e.fehler));
         return kDruckFehler;
     } catch (const engine::SatzLeser::Kaputt&) {
         p2::protokolliere(4, "Druck abgebrochen: Was der Druck abgelegt hat, laesst sich nicht wieder lesen");

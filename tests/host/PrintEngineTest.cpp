@@ -424,6 +424,54 @@ TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
     EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
 }
 
+TEST(PrintEngine, ListsWhoseLinesComeAgainPrintLineByLine)
+{
+    // The lines of several running numbers, falling lines, and such a list
+    // beside an ordered one in one MZI area: each line is printed once,
+    // with the values of every field that stand on it in identifier order.
+    std::string vorlage = kVorlage;
+    const std::string mzi = R"(<mzi><feld nr="2" layout="zeile"/></mzi>)";
+    vorlage.replace(vorlage.find(mzi), mzi.size(),
+                    R"(<mzi><feld nr="2" layout="zeile"/><feld nr="4" layout="zeile"/></mzi>)");
+    const struct {
+        const char* name;
+        std::vector<std::pair<Kennung, std::string>> felder;
+        std::vector<std::string> ereignisse;
+    } faelle[] = {
+        {"two running numbers",
+         {{Kennung("/A/2", {1, 1}), "a1"},
+          {Kennung("/A/2", {1, 2}), "a2"},
+          {Kennung("/A/2", {1, 3}), "a3"},
+          {Kennung("/A/2", {2, 1}), "b1"},
+          {Kennung("/A/2", {2, 3}), "b3"}},
+         {"block", "mzi 1", "feld a1", "feld b1", "mzi 2", "feld a2", "mzi 3", "feld a3", "feld b3"}},
+        {"falling lines",
+         {{Kennung("/A/2", {1, 3}), "x3"}, {Kennung("/A/2", {2, 2}), "x2"}, {Kennung("/A/2", {3, 1}), "x1"}},
+         {"block", "mzi 1", "feld x1", "mzi 2", "feld x2", "mzi 3", "feld x3"}},
+        {"beside an ordered list",
+         {{Kennung("/A/2", {1, 2}), "a2"},
+          {Kennung("/A/2", {2, 1}), "b1"},
+          {Kennung("/A/4", {1, 1}), "c1"},
+          {Kennung("/A/4", {1, 3}), "c3"}},
+         {"block", "mzi 1", "feld b1", "feld c1", "mzi 2", "feld a2", "mzi 3", "feld c3"}},
+    };
+    for (const auto& fall : faelle) {
+        Umgebung u;
+        u.daten.felder = fall.felder;
+        ASSERT_EQ(u.run(vorlage), 0) << fall.name;
+        EXPECT_EQ(u.ereignisse, fall.ereignisse) << fall.name;
+        const std::string text = pdfText(u.daten.pdf);
+        std::size_t davor = 0;
+        for (const auto& e : fall.ereignisse) {
+            if (e.rfind("feld ", 0) != 0) continue;
+            const auto stelle = text.find("<" + e.substr(5) + ">");
+            EXPECT_NE(stelle, std::string::npos) << fall.name << ": " << e;
+            EXPECT_GE(stelle, davor) << fall.name << ": " << e;
+            davor = stelle;
+        }
+    }
+}
+
 TEST(PrintEngine, FailuresEndTheRunWithACode)
 {
     struct Fall {
