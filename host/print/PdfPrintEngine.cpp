@@ -63,6 +63,13 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
     const int modus = env != nullptr && env->isVorschau() ? int(p2::PRINT_MODE_PREVIEW) : druckmodus_;
 
     Ergebnis ergebnis;
+    // The file the run writes, once it is known; where it writes none, the
+    // folder that holds what it sets aside.
+    std::string pfad;
+    schreibfehler_.reset();
+    // Where a walk runs without a PDF, what it sets aside goes into the
+    // folder of temporary files.
+    const auto ohnePdf = env != nullptr && env->isOhnePdfDatei() != 0;
     try {
         Lauf lauf(*root, factory, printDaten);
         lauf.globaleVariablen(modus, betriebsmodus_, infos);
@@ -84,10 +91,9 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         const std::string exportName = ergebnis.variablen.count("tavikprint.output.filename") != 0
                                            ? ergebnis.variablen["tavikprint.output.filename"]
                                            : std::string();
-        if (env != nullptr && env->isOhnePdfDatei() != 0) {
-            // What the walk sets aside goes into the folder of temporary
-            // files.
-            lauf.setAblageOrdner(std::filesystem::temp_directory_path().string());
+        if (ohnePdf) {
+            pfad = std::filesystem::temp_directory_path().string() + "/";
+            lauf.setAblageOrdner(pfad);
             // Walked once, every row dropped as soon as it is done.
             struct Verwerfen : Zeilen::Leser {
                 Zeilen* fluss = nullptr;
@@ -102,7 +108,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
-        const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
+        pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         // The PDF replaces an earlier file of its name only once it is complete.
         std::optional<AtomareAusgabe> datei;
         try {
@@ -110,6 +116,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         } catch (const DateiFehler& e) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+            schreibfehler_ = Schreibfehler{pfad, e.what()};
             return kDruckFehler;
         }
         // What the run sets aside goes beside the PDF, in the folder that
@@ -126,6 +133,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         if (!pdf.schliesse(fehler)) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + fehler);
+            schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (" + fehler + ")"};
             return kDruckFehler;
         }
         datei->commit();
@@ -141,16 +149,24 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         p2::protokolliere(4, "Druck abgebrochen: " + e.text);
         return kDruckFehler;
     } catch (const AblageFehler& e) {
-        p2::protokolliere(4, std::string("Druck abgebrochen: Die ") +
-                                 (e.art == engine::Ablageart::Zeilen ? "Zeilen" : "Werte") +
+        const bool zeilen = e.art == engine::Ablageart::Zeilen;
+        const std::string was = zeilen ? "rows" : "values";
+        const std::string system = std::strerror(e.fehler);
+        p2::protokolliere(4, std::string("Druck abgebrochen: Die ") + (zeilen ? "Zeilen" : "Werte") +
                                  " des Drucks lassen sich nicht " + (e.lesen ? "wieder lesen" : "ablegen") + ": " +
-                                 std::strerror(e.fehler));
+                                 system);
+        const std::string wo = ohnePdf ? "into " + pfad + " (the " + was + " set aside there"
+                                       : pfad + " (the " + was + " set aside beside it";
+        schreibfehler_ =
+            Schreibfehler{pfad, "cannot write " + wo + (e.lesen ? " cannot be read back: " : ": ") + system + ")"};
         return kDruckFehler;
     } catch (const engine::SatzLeser::Kaputt&) {
         p2::protokolliere(4, "Druck abgebrochen: Was der Druck abgelegt hat, laesst sich nicht wieder lesen");
+        schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (what it set aside beside it is damaged)"};
         return kDruckFehler;
     } catch (const DateiFehler& e) {
         p2::protokolliere(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+        schreibfehler_ = Schreibfehler{pfad, e.what()};
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

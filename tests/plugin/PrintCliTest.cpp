@@ -1,7 +1,7 @@
 // tavik-host print over the real plug-in and every sample: the PDF holds
 // what a person looks for, its first page renders to a PNG that is not
-// blank, and --json carries the print variables; a print needs no more
-// room than its PDF beside it.
+// blank, and --json carries the print variables; a print that cannot write
+// says which file and why, and needs no more room than its PDF beside it.
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +228,64 @@ std::string beispielMit(const std::string& ersetzt, const std::string& durch, co
     return xml;
 }
 
+// Lines 1 to n of a list under each of the running numbers 1 and 2: the
+// lines come again.
+std::string wiederkehrendeZeilen(int n)
+{
+    std::string felder;
+    for (int lfdNr = 1; lfdNr <= 2; ++lfdNr)
+        for (int index = 1; index <= n; ++index)
+            felder += "<Feld nr=\"6000102\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
+                      "\" wert=\"Posten " + std::to_string(lfdNr) + "-" + std::to_string(index) + "\"/>\n";
+    return felder;
+}
+
 } // namespace
+
+// A print that cannot write names the file and why, not an error line of
+// the check before it (here the empty copyright notice): the PDF itself,
+// the rows it sets aside beside the PDF, or the values of a list whose
+// lines come again, each over a limit on the file size with SIGXFSZ
+// ignored, which stands for a full disk. Nothing is left behind.
+TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    const std::string copyright = "<Copyright>(C) Beispielsteuer 2020</Copyright>";
+    std::ofstream(o.datei("leer.xml"), std::ios::binary) << beispielMit(copyright, "<Copyright></Copyright>");
+    std::ofstream(o.datei("liste.xml"), std::ios::binary)
+        << beispielMit(copyright, "<Copyright></Copyright>", wiederkehrendeZeilen(1000));
+    const auto host = [&](const std::string& grenze, const std::string& befehl) {
+        return ausfuehren(grenze + "'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl);
+    };
+    // The size of the PDF, printed without a limit.
+    ASSERT_LE(host("", "print '" + o.datei("leer.xml") + "' -o '" + o.datei("frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    ASSERT_GT(groesse, 8192u);
+    std::filesystem::create_directories(o.pfad / "aus");
+    const std::string pdf = o.datei("aus/a.pdf");
+    const struct {
+        const char* datei;
+        uintmax_t grenze;
+        std::string grund;
+    } faelle[] = {
+        {"leer.xml", groesse - 1024, "cannot write " + pdf + " (File too large)"},
+        {"leer.xml", 0, "cannot write " + pdf + " (the rows set aside beside it: File too large)"},
+        {"liste.xml", 0, "cannot write " + pdf + " (the values set aside beside it: File too large)"},
+    };
+    for (const auto& f : faelle) {
+        const std::string grenze = "trap '' XFSZ; prlimit --fsize=" + std::to_string(f.grenze) + " ";
+        const std::string druck = "print '" + o.datei(f.datei) + "' -o '" + pdf + "'";
+        const Ausgabe json = host(grenze, "--json " + druck);
+        EXPECT_EQ(json.status, 2) << f.grund;
+        EXPECT_NE(json.text.find("\"exitCode\":2,\"reason\":\"" + f.grund + "\"}"), std::string::npos)
+            << json.text.substr(json.text.size() - std::min<std::size_t>(json.text.size(), 300));
+        const Ausgabe text = host(grenze, druck);
+        EXPECT_EQ(text.status, 2) << f.grund;
+        EXPECT_NE(text.text.find("\nreason " + f.grund + "\n"), std::string::npos) << text.text;
+        EXPECT_TRUE(std::filesystem::is_empty(o.pfad / "aus")) << f.grund;
+    }
+}
 
 // A print needs no more room beside its PDF than the PDF takes: under a
 // limit on the file size just above the PDF's, which ends the program when
