@@ -71,7 +71,15 @@ private:
         int abschnitt = -1;
     };
 
-    // A row the plan asks for that the walk has not yet finished.
+    // A row the plan asks for that the walk has not yet finished. The plan
+    // stops there and, once more rows have come, runs the step it stopped
+    // in again from its start, at i_. That is sound by one rule, which each
+    // step keeps: it reads every row it needs (where it may meet a Mangel)
+    // before it changes the plan (i_, y_, the pages, the page's marks); what
+    // it changes before that is only what reads the same when the step runs
+    // again: the heights measured, the row laid out last, the forms named so
+    // far (vordruckBei), all of them kept by row number. A step that changed
+    // the plan first and then met a Mangel would be done twice.
     struct Mangel {
         std::size_t zeile;
     };
