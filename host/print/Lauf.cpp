@@ -461,7 +461,6 @@ void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int3
             service_->jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
                 if (const auto z = zeileVon(id)) werteablage_->lege(*feld.abgelegt, *z, service_->feldwerte(id, *z));
             });
-            werteablage_->ordne(*feld.abgelegt);
         }
         felder.push_back(std::move(feld));
     }

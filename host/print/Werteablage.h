@@ -4,6 +4,7 @@
 #include "host/print/Components.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,27 +18,37 @@ namespace tavik::host::engine {
 // for each of its lines would cost its values times its lines. A value is
 // what the engine's data field of it holds, made while the iterator stands
 // on it; the print reads it back when its line is printed.
+//
+// The values of one line are chained in the file, each naming where the
+// one before it on its line stands; what is held in memory is, by line,
+// where its last value stands and how many it has, and while a line is
+// read, where its values stand. So a list of many values on few lines
+// (running numbers of up to 99 lines each) holds next to nothing by value.
 class Werteablage {
 public:
-    // The values of one list: where each stands in the file and its line;
-    // read back by line, those of one line in the order they were set
+    // The values of one list set aside, by line: read back line by line in
+    // rising order, the values of one line in the order they were set
     // aside.
     class Liste {
     public:
         // The line of the next value to read; none after the last.
         std::optional<int32_t> naechsteZeile() const
         {
-            return naechster_ < saetze_.size() ? std::optional<int32_t>(saetze_[naechster_].zeile) : std::nullopt;
+            if (naechster_ < zeile_.size()) return aktuelleZeile_;
+            return ketten_.empty() ? std::nullopt : std::optional<int32_t>(ketten_.begin()->first);
         }
 
     private:
         friend class Werteablage;
-        struct Satz {
-            uint64_t offset;
-            uint32_t laenge;
-            int32_t zeile;
+        // Where the last value of a line stands, and how many it has.
+        struct Kette {
+            uint64_t letzter;
+            uint64_t anzahl;
         };
-        std::vector<Satz> saetze_;
+        std::map<int32_t, Kette> ketten_;
+        // The line being read and where its values stand.
+        int32_t aktuelleZeile_ = 0;
+        std::vector<uint64_t> zeile_;
         std::size_t naechster_ = 0;
     };
 
@@ -46,8 +57,6 @@ public:
 
     // Sets the value of the line aside; throws AblageFehler.
     void lege(Liste& liste, int32_t zeile, const tavik::print2::DataItemDataField::Werte& werte);
-    // Ends the setting aside of the list: from now on it is read.
-    void ordne(Liste& liste);
     // Reads the list's next value; throws AblageFehler, or SatzLeser::Kaputt
     // where the file does not hold what was set aside.
     tavik::print2::DataItemDataField::Werte naechster(Liste& liste);
@@ -55,6 +64,11 @@ public:
     void leere();
 
 private:
+    // Where a value stands: after where the one before it on its line
+    // stands and its length.
+    static constexpr std::size_t kKopf = 12;
+    void liesKopf(uint64_t offset, uint64_t& vorher, uint32_t& laenge);
+
     Ablage datei_;
     std::string puffer_;
 };
