@@ -308,7 +308,7 @@ public:
     struct Auswahl {
         const Feldwerte* feld = nullptr;
         std::span<const Bereich> bereiche;
-        bool empty() const { return bereiche.empty(); }
+        bool leer() const { return bereiche.empty(); }
     };
     // Every value of the field path; those of the field path in the
     // Untersachbereich usb. Both are read from where the block's values

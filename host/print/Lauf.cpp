@@ -345,7 +345,7 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     for (const ptree* f : felder) {
         if (proUsb) {
             service_->sammleUsbs(feldPfad(*f), usbs);
-        } else if (!service_->werteVon(feldPfad(*f)).empty()) {
+        } else if (!service_->werteVon(feldPfad(*f)).leer()) {
             usbs.insert(INT32_MIN);
             break;
         }
@@ -382,7 +382,7 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
 {
     std::vector<const ptree*> felder;
     sammleFelder(b, felder);
-    if (std::all_of(felder.begin(), felder.end(), [&](const ptree* f) { return werte(*f, usb, proUsb).empty(); }))
+    if (std::all_of(felder.begin(), felder.end(), [&](const ptree* f) { return werte(*f, usb, proUsb).leer(); }))
         return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);

@@ -46,6 +46,7 @@ std::string PdfPrintEngine::zielPfad(const std::string& pdfPfad, const std::stri
 int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* printDaten, p2::ObjectFactory* factory,
                         const iface::KeyValueList& infos, const std::string& vorlage, bool, void*, bool)
 {
+    schreibfehler_.reset();
     ptree doc;
     try {
         std::istringstream in(vorlage);
@@ -66,7 +67,6 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
     // The file the run writes, once it is known; where it writes none, the
     // folder that holds what it sets aside.
     std::string pfad;
-    schreibfehler_.reset();
     // Where a walk runs without a PDF, what it sets aside goes into the
     // folder of temporary files.
     const auto ohnePdf = env != nullptr && env->isOhnePdfDatei() != 0;
