@@ -1,6 +1,7 @@
 // The stand-in's print engine: its object model (counted objects, the
 // factory, components, variable scopes), the template walk with conditions,
-// attendants and fixation, and the PDF it writes.
+// attendants and fixation, the file its rows are set aside in, and the PDF
+// it writes.
 #include "host/iface/IPrintDaten.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/Request.h"
