@@ -8,8 +8,10 @@
 // partners 1 and 2. A second benchmark prints a declaration whose one text
 // value is a long unbroken word, at two lengths side by side ("x_time" for
 // ten times the length), and generated partnerships of 3,000 and 30,000
-// values side by side (ten times the values), and one list of 1,000 and
-// 10,000 lines (a line per value). The memory benchmarks print
+// values side by side (ten times the values), one list of 1,000 and
+// 10,000 lines (a line per value), 100 and 1,000 partners of the ER annex
+// (ten times the partners), and a list whose lines come again under two
+// running numbers, of 500 and 5,000 lines each. The memory benchmarks print
 // and check generated partnerships of about 100 to 3,000 pages through
 // tavik-host in child processes: the peak of the print beside the peak of
 // `check --all` of the same file ("x_peak"), and the time per page, which
@@ -254,6 +256,64 @@ void BM_PrintLongListGrowth(benchmark::State& state)
     state.counters["pages"] = zehnfach(state, klein, gross);
 }
 BENCHMARK(BM_PrintLongListGrowth)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// That many partners, each with the first line of the first 24 lists
+// of the ER annex: more fields than a walk keeps iterators for.
+std::string erPartner(int partner)
+{
+    std::vector<const kavronrules_48_0::FeldKatalogEintrag*> listen;
+    for (const auto* const* teil = tavik_77_2019::FeldKatalog; *teil != nullptr; ++teil)
+        for (const auto* z = *teil; z->pfadName != nullptr; ++z)
+            if (listen.size() < 24 && z->maxZeile > 1 && std::string(z->pfadName).rfind("/ER/", 0) == 0)
+                listen.push_back(z);
+    std::string felder;
+    for (int usb = 1; usb <= partner; ++usb) {
+        felder += "<Usb nr=\"" + std::to_string(usb) + "\">\n";
+        for (const auto* z : listen)
+            felder += std::string("<Feld nr=\"") + z->uniqueName + "\" lfdNr=\"1\" index=\"1\" wert=\"" +
+                      wertVon(*z, usb) + "\"/>\n";
+        felder += "</Usb>\n";
+    }
+    return tavik::testing::erklaerung(felder, "<Zeitraum>2019</Zeitraum>", "2");
+}
+
+// Ten times the partners against ten times the time: near 10 when each
+// partner's fields are found where its values stand, not by walking those
+// of every partner.
+void BM_PrintPartnersGrowth(benchmark::State& state)
+{
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
+    const auto partner = static_cast<int>(state.range(0));
+    const std::string klein = erPartner(partner), gross = erPartner(10 * partner);
+    state.counters["pages"] = zehnfach(state, klein, gross);
+}
+BENCHMARK(BM_PrintPartnersGrowth)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One list whose lines come again: two running numbers of the same list,
+// each with that many lines (a formal error, which the print goes on over).
+std::string wiederkehrendeZeilen(int zeilen)
+{
+    std::string felder;
+    for (int lfdNr = 1; lfdNr <= 2; ++lfdNr) {
+        for (int i = 1; i <= zeilen; ++i) {
+            const std::string index = std::to_string(i);
+            felder += "<Feld nr=\"6000102\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + index +
+                      "\" wert=\"Posten " + std::to_string(lfdNr) + "-" + index + "\"/>\n";
+        }
+    }
+    return tavik::testing::erklaerung(felder);
+}
+
+// Ten times the lines of a list whose lines come again against ten times
+// the time: near 10 when the list is not walked whole for each line.
+void BM_PrintRepeatedLinesGrowth(benchmark::State& state)
+{
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
+    const auto zeilen = static_cast<int>(state.range(0));
+    const std::string klein = wiederkehrendeZeilen(zeilen), gross = wiederkehrendeZeilen(10 * zeilen);
+    state.counters["pages"] = zehnfach(state, klein, gross);
+}
+BENCHMARK(BM_PrintRepeatedLinesGrowth)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The generated partnership of that many values, every text value made of
 // that many words (0: as generated), in a file of its own.

@@ -383,18 +383,17 @@ namespace {
 
 constexpr uint32_t kPdfNichtSchreibbar = 610501004u;
 
-// Why a print failed, for its user: for a PDF file that cannot be written
-// the file and the system's reason, else what the log said first.
-std::string druckFehlgrund(uint32_t code)
+// Why a print failed, for its user: what kept the engine from writing the
+// PDF, as the engine kept it; for a PDF file that the chain's write check
+// refuses the file and what stands in its way; else what the print (or,
+// where it never began, the check before it) logged first.
+std::string druckFehlgrund(uint32_t code, const PdfPrintEngine& engine)
 {
+    if (const auto& fehler = engine.getSchreibfehler()) {
+        return fehler->grund;
+    }
     const std::string reason = ersterFehler();
     if (code != kPdfNichtSchreibbar) {
-        // The print's writer names the file and why, as the write check does.
-        const std::string writer = " konnte nicht geschrieben werden: cannot write ";
-        const auto stelle = reason.find(writer);
-        if (reason.rfind("Das PDF ", 0) == 0 && stelle != std::string::npos) {
-            return reason.substr(stelle + writer.size() - std::strlen("cannot write "));
-        }
         return reason;
     }
     // The write check names the file after one of these.
@@ -445,12 +444,16 @@ int runPrint(const Optionen& o, std::ostream& out)
         env.druckGewuenscht = !o.ausgabe.empty() && o.ausgabe.back() != '/';
         pruefung = service->process(&request, services.get(), &result);
         env.druckGewuenscht = true;
-        code = pruefung == 0 || pruefung == kHinweise || pruefung == kFehler
-                   ? service->print(&request, services.get(), &engine)
-                   : pruefung;
+        code = pruefung;
+        if (pruefung == 0 || pruefung == kHinweise || pruefung == kFehler) {
+            // A failed print is told by its own failure, not by an error
+            // line of the check before it.
+            StandInHost::instanz().protokolldienst().vergissFehler();
+            code = service->print(&request, services.get(), &engine);
+        }
     }
     const Fehlschlag failure =
-        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code), stelle});
+        fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code, engine), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
         printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, blick), result, engine, o.json);
     });

@@ -3,6 +3,9 @@
 #include "host/iface/IPrintDaten.h"
 #include "host/lib/StandInHost.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tavik::print2 {
 
 namespace iface = tavik::plugin2::iface;
@@ -226,51 +229,129 @@ void DataSetServiceTavikDataImpl::lies() const
 {
     if (gelesen_ || printDaten_ == nullptr) return;
     gelesen_ = true;
+    // The runs of each field, in position order, each of one
+    // Untersachbereich.
+    struct Stueck {
+        int32_t usb;
+        Bereich bereich;
+    };
+    std::map<std::string, std::vector<Stueck>> laeufe;
     std::unique_ptr<iface::IPrintDatenIterator> it(printDaten_->createIterator());
-    std::pair<std::size_t, std::size_t>* lauf = nullptr;
+    std::vector<Stueck>* feld = nullptr;
     std::string name;
-    std::size_t position = 0;
-    for (; it && it->hasNext(); it->next(), ++position) {
+    for (std::size_t position = 0; it && it->hasNext(); it->next(), ++position) {
         const iface::IPrintIdentifier& id = it->getIdentifier();
-        if (lauf == nullptr || id.getName() != name) {
+        if (feld == nullptr || id.getName() != name) {
             name = id.getName();
-            auto& laeufe = laeufe_[name];
-            laeufe.emplace_back(position, position);
-            lauf = &laeufe.back();
+            feld = &laeufe[name];
         }
-        ++lauf->second;
+        if (feld->empty() || feld->back().bereich.bis != position || feld->back().usb != id.getUsb())
+            feld->push_back(Stueck{id.getUsb(), Bereich{position, position}});
+        ++feld->back().bereich.bis;
+    }
+    for (auto& [pfad, liste] : laeufe) {
+        Feldwerte& w = felder_[pfad];
+        w.ende = liste.back().bereich.bis;
+        const auto nachUsb = [](const Stueck& a, const Stueck& b) { return a.usb < b.usb; };
+        if (!std::is_sorted(liste.begin(), liste.end(), nachUsb)) {
+            for (const Stueck& l : liste) {
+                if (!w.laeufe.empty() && w.laeufe.back().bis == l.bereich.von)
+                    w.laeufe.back().bis = l.bereich.bis;
+                else
+                    w.laeufe.push_back(l.bereich);
+            }
+            std::stable_sort(liste.begin(), liste.end(), nachUsb);
+        }
+        w.stuecke.reserve(liste.size());
+        for (const Stueck& l : liste) {
+            if (w.usbs.empty() || w.usbs.back().first != l.usb) w.usbs.emplace_back(l.usb, w.stuecke.size());
+            w.stuecke.push_back(l.bereich);
+        }
+        liste = {};
     }
 }
 
-DataSetServiceTavikDataImpl::Stand DataSetServiceTavikDataImpl::iteratorBei(std::size_t position) const
+DataSetServiceTavikDataImpl::Auswahl DataSetServiceTavikDataImpl::werteVon(const std::string& pfad) const
 {
-    auto bester = geparkt_.end();
-    for (auto p = geparkt_.begin(); p != geparkt_.end(); ++p)
-        if (p->position <= position && (bester == geparkt_.end() || p->position > bester->position)) bester = p;
+    lies();
+    const auto it = felder_.find(pfad);
+    if (it == felder_.end()) return {};
+    const Feldwerte& w = it->second;
+    return Auswahl{&w, w.laeufe.empty() ? std::span<const Bereich>(w.stuecke) : std::span<const Bereich>(w.laeufe)};
+}
+
+DataSetServiceTavikDataImpl::Auswahl DataSetServiceTavikDataImpl::werteVon(const std::string& pfad, int32_t usb) const
+{
+    lies();
+    const auto it = felder_.find(pfad);
+    if (it == felder_.end()) return {};
+    const Feldwerte& w = it->second;
+    const auto u = std::lower_bound(w.usbs.begin(), w.usbs.end(), usb,
+                                    [](const std::pair<int32_t, std::size_t>& e, int32_t x) { return e.first < x; });
+    if (u == w.usbs.end() || u->first != usb) return {};
+    const std::size_t bis = u + 1 == w.usbs.end() ? w.stuecke.size() : (u + 1)->second;
+    return Auswahl{&w, std::span<const Bereich>(w.stuecke).subspan(u->second, bis - u->second)};
+}
+
+void DataSetServiceTavikDataImpl::sammleUsbs(const std::string& pfad, std::set<int32_t>& usbs) const
+{
+    lies();
+    const auto it = felder_.find(pfad);
+    if (it == felder_.end()) return;
+    for (const auto& [usb, erster] : it->second.usbs) usbs.insert(usb);
+}
+
+DataSetServiceTavikDataImpl::Stand DataSetServiceTavikDataImpl::iteratorBei(Stand alt, const Feldwerte& feld,
+                                                                            std::size_t position) const
+{
+    if (alt.iterator) parke(std::move(alt), feld);
+    using Geparkt = std::multimap<std::size_t, std::unique_ptr<iface::IPrintDatenIterator>>;
+    // The closest at or before the position in each pool.
+    const auto naechster = [position](Geparkt& pool) {
+        auto it = pool.upper_bound(position);
+        return it == pool.begin() ? pool.end() : std::prev(it);
+    };
+    const auto eigener = naechster(feld.geparkt);
+    const auto freier = naechster(frei_);
+    Geparkt* pool = nullptr;
+    Geparkt::iterator bester;
+    if (eigener != feld.geparkt.end()) pool = &feld.geparkt, bester = eigener;
+    if (freier != frei_.end() && (pool == nullptr || freier->first > bester->first)) pool = &frei_, bester = freier;
     Stand stand;
-    if (bester != geparkt_.end()) {
-        stand = std::move(*bester);
-        geparkt_.erase(bester);
+    if (pool != nullptr) {
+        stand.position = bester->first;
+        stand.iterator = std::move(bester->second);
+        pool->erase(bester);
     } else {
         stand.iterator.reset(printDaten_->createIterator());
     }
     for (; stand.position < position && stand.iterator && stand.iterator->hasNext(); ++stand.position)
         stand.iterator->next();
-    if (!stand.iterator) stand.position = static_cast<std::size_t>(-1);
     return stand;
 }
 
-void DataSetServiceTavikDataImpl::parke(Stand stand) const
+void DataSetServiceTavikDataImpl::parke(Stand stand, const Feldwerte& feld) const
 {
-    // Enough for the fields of a few nested walks; the oldest goes first.
-    constexpr std::size_t kGeparkt = 8;
+    // Enough for the walks of one field that go on from partner to partner
+    // (an MZI area walks its fields twice), and for a few fields whose
+    // walks have ended; the one that stands first goes.
+    constexpr std::size_t kJeFeld = 4;
+    constexpr std::size_t kFrei = 8;
     if (!stand.iterator || !stand.iterator->hasNext()) return;
-    if (geparkt_.size() >= kGeparkt) geparkt_.erase(geparkt_.begin());
-    geparkt_.push_back(std::move(stand));
+    const bool frei = stand.position >= feld.ende;
+    auto& pool = frei ? frei_ : feld.geparkt;
+    if (pool.size() >= (frei ? kFrei : kJeFeld)) pool.erase(pool.begin());
+    pool.emplace(stand.position, std::move(stand.iterator));
 }
 
-BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const iface::IPrintIdentifier& id,
-                                                                               int32_t mzi) const
+void DataSetServiceTavikDataImpl::beendeGang(Gang& g) const
+{
+    if (g.stand.iterator && g.auswahl.feld != nullptr) parke(std::move(g.stand), *g.auswahl.feld);
+    g.stand = {};
+    g.bereich = g.auswahl.bereiche.size();
+}
+
+DataItemDataField::Werte DataSetServiceTavikDataImpl::feldwerte(const iface::IPrintIdentifier& id, int32_t mzi) const
 {
     DataItemDataField::Werte w;
     w.feldkennung = id.getName();
@@ -293,7 +374,13 @@ BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(c
         if (w.feldformat == "Datum") w.datumsformat = w.format;
         w.vordefinierterTyp = w.feldformat;
     }
-    return BaseIntrusivePtr<DataItemDataField>(new DataItemDataField(std::move(w)));
+    return w;
+}
+
+BaseIntrusivePtr<DataItemDataField> DataSetServiceTavikDataImpl::makeDataField(const iface::IPrintIdentifier& id,
+                                                                               int32_t mzi) const
+{
+    return BaseIntrusivePtr<DataItemDataField>(new DataItemDataField(feldwerte(id, mzi)));
 }
 
 bool DataSetServiceTavikDataImpl::findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const
@@ -301,15 +388,12 @@ bool DataSetServiceTavikDataImpl::findDataField(const std::string& identifier, B
     if (printDaten_ == nullptr) return false;
     std::string pfad;
     if (!printDaten_->findeFeldPfad(identifier, pfad)) return false;
-    bool gefunden = false;
-    jeWert(pfad, [&](const iface::IPrintIdentifier& id) {
-        if (gefunden || id.getUsb() != -2) return;
+    return sucheWert(werteVon(pfad, -2), [&](const iface::IPrintIdentifier& id) {
         for (int32_t i : id.getIndices())
-            if (i != 1) return;
+            if (i != 1) return false;
         out = makeDataField(id, 0);
-        gefunden = true;
+        return true;
     });
-    return gefunden;
 }
 
 FormatState::FormatState() : global_(new FormatStateVariables(0)) {}

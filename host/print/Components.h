@@ -7,8 +7,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,8 @@ public:
 // The engine's access to the printed block: the print data, the field the
 // iteration stands on, fields by number.
 class DataSetServiceTavikDataImpl : public PrintService {
+    struct Feldwerte;
+
 public:
     explicit DataSetServiceTavikDataImpl(tavik::plugin2::iface::IPrintDaten* printDaten);
     static const std::string& getDataSetServiceName();
@@ -294,92 +297,139 @@ public:
     // Untersachbereich).
     bool findDataField(const std::string& identifier, BaseIntrusivePtr<DataField>& out) const;
 
-    // Calls f with the identifier of each value of the field path, in
-    // identifier order; the identifier is valid while f runs. f may walk
-    // other fields. An f that answers a bool ends the walk with false.
-    template <class F>
-    void jeWert(const std::string& pfad, F&& f) const
-    {
-        lies();
-        const auto it = laeufe_.find(pfad);
-        if (it == laeufe_.end()) return;
-        for (const auto& [von, bis] : it->second) {
-            Stand stand = iteratorBei(von);
-            for (; stand.position < bis && stand.iterator->hasNext(); ++stand.position, stand.iterator->next()) {
-                if constexpr (std::is_same_v<decltype(f(stand.iterator->getIdentifier())), bool>) {
-                    if (!f(stand.iterator->getIdentifier())) {
-                        parke(std::move(stand));
-                        return;
-                    }
-                } else {
-                    f(stand.iterator->getIdentifier());
-                }
-            }
-            parke(std::move(stand));
-        }
-    }
+    // Where values of one field stand among the block's values in
+    // identifier order: the positions [von, bis).
+    struct Bereich {
+        std::size_t von = 0;
+        std::size_t bis = 0;
+    };
+    // Values of one field, in identifier order: all of them, or those of
+    // one Untersachbereich. Valid while the service lives.
+    struct Auswahl {
+        const Feldwerte* feld = nullptr;
+        std::span<const Bereich> bereiche;
+        bool leer() const { return bereiche.empty(); }
+    };
+    // Every value of the field path; those of the field path in the
+    // Untersachbereich usb. Both are read from where the block's values
+    // stand, without walking a value.
+    Auswahl werteVon(const std::string& pfad) const;
+    Auswahl werteVon(const std::string& pfad, int32_t usb) const;
+    // Adds the Untersachbereiche in which the field path has a value.
+    void sammleUsbs(const std::string& pfad, std::set<int32_t>& usbs) const;
+
     // An iterator and the position it stands at.
     struct Stand {
         std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator> iterator;
         std::size_t position = 0;
     };
-    // A walk of one field's values that goes on where it stopped.
+    // A walk of chosen values that goes on where it stopped.
     struct Gang {
-        const std::vector<std::pair<std::size_t, std::size_t>>* laeufe = nullptr;
-        std::size_t lauf = 0;
+        Auswahl auswahl;
+        std::size_t bereich = 0;
         Stand stand;
     };
-    Gang beginneGang(const std::string& pfad) const
+    Gang beginneGang(Auswahl auswahl) const
     {
         lies();
         Gang g;
-        const auto it = laeufe_.find(pfad);
-        if (it != laeufe_.end()) g.laeufe = &it->second;
+        g.auswahl = auswahl;
         return g;
     }
     // Calls f with the identifier of each value from where the walk stands
     // on, while f answers true; the value f answers false for is where the
-    // walk stands afterwards.
+    // walk stands afterwards. The identifier is valid while f runs; f may
+    // walk other values.
     template <class F>
     void gehe(Gang& g, F&& f) const
     {
-        for (; g.laeufe != nullptr && g.lauf < g.laeufe->size(); ++g.lauf) {
-            const auto [von, bis] = (*g.laeufe)[g.lauf];
-            if (!g.stand.iterator) g.stand = iteratorBei(von);
-            for (; g.stand.position < bis && g.stand.iterator && g.stand.iterator->hasNext();
+        for (; g.bereich < g.auswahl.bereiche.size(); ++g.bereich) {
+            const Bereich b = g.auswahl.bereiche[g.bereich];
+            if (!g.stand.iterator || g.stand.position < b.von || g.stand.position > b.bis)
+                g.stand = iteratorBei(std::move(g.stand), *g.auswahl.feld, b.von);
+            for (; g.stand.iterator && g.stand.position < b.bis && g.stand.iterator->hasNext();
                  ++g.stand.position, g.stand.iterator->next())
                 if (!f(g.stand.iterator->getIdentifier())) return;
-            beendeGang(g);
         }
     }
-    // Keeps the walk's iterator for others.
-    void beendeGang(Gang& g) const { parke(std::move(g.stand)); }
+    // Ends the walk; its iterator is kept for later walks.
+    void beendeGang(Gang& g) const;
 
-    // The engine's data field of one value; mzi 0 when it stands outside an
-    // MZI area.
+    // Calls f with the identifier of each chosen value, in identifier
+    // order; the identifier is valid while f runs, and f may walk other
+    // values.
+    template <class F>
+    void jeWert(Auswahl auswahl, F&& f) const
+    {
+        Gang g = beginneGang(auswahl);
+        gehe(g, [&f](const tavik::plugin2::iface::IPrintIdentifier& id) {
+            f(id);
+            return true;
+        });
+        beendeGang(g);
+    }
+    // Walks the chosen values, in identifier order, until p answers true
+    // for one; answers whether one did. The identifier is valid while p
+    // runs.
+    template <class P>
+    bool sucheWert(Auswahl auswahl, P&& p) const
+    {
+        bool gefunden = false;
+        Gang g = beginneGang(auswahl);
+        gehe(g, [&](const tavik::plugin2::iface::IPrintIdentifier& id) {
+            gefunden = p(id);
+            return !gefunden;
+        });
+        beendeGang(g);
+        return gefunden;
+    }
+
+    // What the engine's data field of one value holds, and the data field;
+    // mzi 0 when it stands outside an MZI area.
+    DataItemDataField::Werte feldwerte(const tavik::plugin2::iface::IPrintIdentifier& id, int32_t mzi) const;
     BaseIntrusivePtr<DataItemDataField> makeDataField(const tavik::plugin2::iface::IPrintIdentifier& id,
                                                       int32_t mzi) const;
 
 private:
+    // Where the values of one field stand: the runs of its values, each of
+    // one Untersachbereich, ordered by Untersachbereich and then position,
+    // and where each Untersachbereich's runs begin among them; where the
+    // values of several Untersachbereiche interleave, the runs in position
+    // order as well. The iterators that walks of the field left within
+    // its values are kept for its later walks.
+    struct Feldwerte {
+        std::vector<Bereich> stuecke;
+        std::vector<std::pair<int32_t, std::size_t>> usbs;
+        std::vector<Bereich> laeufe;
+        // Past the field's last value.
+        std::size_t ende = 0;
+        mutable std::multimap<std::size_t, std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> geparkt;
+    };
+
     // Reads where each field's values stand in the block, once.
     void lies() const;
 
-    // An iterator at the position: a parked one that stands at or before
-    // it, moved on, else a new one.
-    Stand iteratorBei(std::size_t position) const;
-    // Keeps the iterator for a later walk from where it stands.
-    void parke(Stand stand) const;
+    // An iterator at the position, for a walk of the field: the closest
+    // that stands at or before it, of those the field's walks left and
+    // those left past the end of their field's values, moved on, else a
+    // new one. An iterator a walk left within its field's values is taken
+    // by no other field: a field walked once per partner finds it where
+    // its last walk ended, which is where the next partner's values begin.
+    // alt is kept for later walks first.
+    Stand iteratorBei(Stand alt, const Feldwerte& feld, std::size_t position) const;
+    // Keeps the iterator of a walk of the field for a later walk from
+    // where it stands.
+    void parke(Stand stand, const Feldwerte& feld) const;
 
     tavik::plugin2::iface::IPrintDaten* printDaten_;
     BaseIntrusivePtr<DataField> current_;
     mutable bool gelesen_ = false;
-    // By field path the runs [von, bis) of its values among the block's
-    // values in identifier order. The engine keeps no identifier and no
-    // value: a value is read when it is printed, by an iterator moved to
-    // its run. A few iterators are parked where their last walk ended,
-    // which is where the next field in identifier order begins.
-    mutable std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> laeufe_;
-    mutable std::vector<Stand> geparkt_;
+    // By field path where its values stand among the block's values in
+    // identifier order. The engine keeps no identifier and no value: a
+    // value is read when it is printed, by an iterator moved to its run.
+    mutable std::map<std::string, Feldwerte> felder_;
+    // Iterators left past the end of their field's values, for any walk.
+    mutable std::multimap<std::size_t, std::unique_ptr<tavik::plugin2::iface::IPrintDatenIterator>> frei_;
 };
 
 // The state of a running print: the global store, a stack of local

@@ -320,10 +320,10 @@ const std::string& Lauf::feldPfad(const ptree& feld)
     return it->second;
 }
 
-template <class F>
-void Lauf::jeWert(const ptree& feld, F&& f)
+p2::DataSetServiceTavikDataImpl::Auswahl Lauf::werte(const ptree& feld, int32_t usb, bool proUsb)
 {
-    service_->jeWert(feldPfad(feld), f);
+    const std::string& pfad = feldPfad(feld);
+    return proUsb ? service_->werteVon(pfad, usb) : service_->werteVon(pfad);
 }
 
 void Lauf::sammleFelder(const ptree& node, std::vector<const ptree*>& felder)
@@ -343,11 +343,12 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     // that has one.
     std::set<int32_t> usbs;
     for (const ptree* f : felder) {
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
-            usbs.insert(proUsb ? id.getUsb() : INT32_MIN);
-            return proUsb;
-        });
-        if (!proUsb && !usbs.empty()) break;
+        if (proUsb) {
+            service_->sammleUsbs(feldPfad(*f), usbs);
+        } else if (!service_->werteVon(feldPfad(*f)).leer()) {
+            usbs.insert(INT32_MIN);
+            break;
+        }
     }
     if (usbs.empty()) return;
     // Lives on the stack: the attendants get it by plain pointer only.
@@ -377,24 +378,12 @@ void Lauf::vordruck(const ptree& v, int32_t nummer, Zeilen& out)
     }
 }
 
-bool Lauf::passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const
-{
-    return !proUsb || id.getUsb() == usb;
-}
-
 void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out)
 {
     std::vector<const ptree*> felder;
     sammleFelder(b, felder);
-    bool daten = false;
-    for (const ptree* f : felder) {
-        jeWert(*f, [&](const iface::IPrintIdentifier& id) {
-            daten = passt(id, usb, proUsb);
-            return !daten;
-        });
-        if (daten) break;
-    }
-    if (!daten) return;
+    if (std::all_of(felder.begin(), felder.end(), [&](const ptree* f) { return werte(*f, usb, proUsb).leer(); }))
+        return;
     zustand_.pushContext(false);
     for (auto& a : attendants_) a->beginBlock(&zustand_);
     setLokal("block.titel", ersetze(attribut(b, "titel")));
@@ -417,9 +406,8 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
             const std::string zeile = attribut(c, "vordruckzeile");
             const std::size_t stand = out.bindungsStand();
             if (nachFeld == vorher && !zeile.empty() && zeile == zeileDavor) out.oeffneBindung(vorher, vorher);
-            jeWert(c, [&, &c = c](const iface::IPrintIdentifier& id) {
-                if (passt(id, usb, proUsb)) feld(c, id, 0, instanz, out);
-            });
+            service_->jeWert(werte(c, usb, proUsb),
+                             [&, &c = c](const iface::IPrintIdentifier& id) { feld(c, id, 0, instanz, out); });
             out.schliesseBindung(stand);
             // A field without a value leaves nothing between its neighbours.
             if (out.size() == vorher) continue;
@@ -434,79 +422,110 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     zustand_.popContext();
 }
 
-void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb,
-               bool mitVorigem, Zeilen& out)
+void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, bool mitVorigem,
+               Zeilen& out)
 {
-    // The line of a repeated field is its last index. A field whose values
-    // come line after line (one list) is walked once, each line going on
-    // where the one before stopped; a field whose lines come again (lists
-    // of several occurrences) is walked again for each line.
-    const auto zeileVon = [&](const iface::IPrintIdentifier& id) {
-        return passt(id, usb, proUsb) && !id.getIndices().empty() ? std::optional<int32_t>(id.getIndices().back())
-                                                                   : std::nullopt;
+    // The line of a repeated field is its last index; the lines are
+    // printed in rising order, each with the values of every field that
+    // stand on it. A field whose values come line after line (one list) is
+    // walked once to see that they do, and once as its lines are printed,
+    // each line going on where the one before stopped. A field whose lines
+    // come again (the lists of several running numbers) has its values set
+    // aside with their lines and read back line by line.
+    const auto zeileVon = [](const iface::IPrintIdentifier& id) {
+        return id.getIndices().empty() ? std::nullopt : std::optional<int32_t>(id.getIndices().back());
     };
     struct Feld {
         const ptree* knoten;
-        std::string pfad;
-        bool geordnet = true;
         p2::DataSetServiceTavikDataImpl::Gang gang;
+        std::optional<Werteablage::Liste> abgelegt;
     };
     std::vector<Feld> felder;
-    std::set<int32_t> zeilen;
+    bool abgelegt = false;
     for (const auto& [n, f] : m) {
         if (n != "feld") continue;
-        Feld feld{&f, feldPfad(f), true, {}};
+        const auto auswahl = werte(f, usb, proUsb);
+        bool geordnet = true;
         std::optional<int32_t> letzte;
-        service_->jeWert(feld.pfad, [&](const iface::IPrintIdentifier& id) {
+        service_->jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
             const auto z = zeileVon(id);
             if (!z) return;
-            zeilen.insert(*z);
-            if (letzte && *z < *letzte) feld.geordnet = false;
+            if (letzte && *z < *letzte) geordnet = false;
             letzte = z;
         });
-        feld.gang = service_->beginneGang(feld.pfad);
+        Feld feld{&f, service_->beginneGang(auswahl), std::nullopt};
+        if (!geordnet) {
+            if (!werteablage_) werteablage_ = std::make_unique<Werteablage>(ablageOrdner_);
+            feld.abgelegt.emplace();
+            abgelegt = true;
+            service_->jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
+                if (const auto z = zeileVon(id)) werteablage_->lege(*feld.abgelegt, *z, service_->feldwerte(id, *z));
+            });
+        }
         felder.push_back(std::move(feld));
     }
+    // The line a field prints next: where its walk stands, past the values
+    // without a line.
+    const auto naechsteZeile = [&](Feld& f) {
+        if (f.abgelegt) return f.abgelegt->naechsteZeile();
+        std::optional<int32_t> z;
+        service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
+            z = zeileVon(id);
+            return !z;
+        });
+        return z;
+    };
     // With mitVorigem the first line's rows stay with the row before them.
     const std::size_t vorig = out.bindungsStand();
     if (mitVorigem) out.oeffneBindung(out.size(), out.size());
-    for (int32_t z : zeilen) {
+    for (bool erste = true;; erste = false) {
+        std::optional<int32_t> z;
+        for (Feld& f : felder)
+            if (const auto n = naechsteZeile(f); n && (!z || *n < *z)) z = n;
+        if (!z) break;
         // The fields of one position stay together.
         const std::size_t bindung = out.oeffneBindung(out.size() + 1);
         zustand_.pushContext(false);
-        for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, z);
+        for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, *z);
         for (Feld& f : felder) {
-            const auto drucke = [&](const iface::IPrintIdentifier& id) { feld(*f.knoten, id, z, instanz, out); };
-            if (f.geordnet) {
-                service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
-                    const auto zeile = zeileVon(id);
-                    if (zeile && *zeile > z) return false;
-                    if (zeile) drucke(id);
-                    return true;
-                });
-            } else {
-                service_->jeWert(f.pfad, [&](const iface::IPrintIdentifier& id) {
-                    if (zeileVon(id) == z) drucke(id);
-                });
+            if (f.abgelegt) {
+                while (f.abgelegt->naechsteZeile() == z) {
+                    p2::BaseIntrusivePtr<p2::DataField> df(
+                        new p2::DataItemDataField(werteablage_->naechster(*f.abgelegt)));
+                    feld(*f.knoten, std::move(df), instanz, out);
+                }
+                continue;
             }
+            service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
+                const auto zeile = zeileVon(id);
+                if (zeile && *zeile != *z) return false;
+                if (zeile) feld(*f.knoten, id, *z, instanz, out);
+                return true;
+            });
         }
-        for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, z);
+        for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, *z);
         zustand_.popContext();
         out.schliesseBindung(bindung);
-        if (z == *zeilen.begin()) out.schliesseBindung(vorig);
+        if (erste) out.schliesseBindung(vorig);
     }
     out.schliesseBindung(vorig);
     for (Feld& f : felder) service_->beendeGang(f.gang);
+    if (abgelegt) werteablage_->leere();
 }
 
 void Lauf::feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
                 p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out)
 {
+    feld(f, service_->makeDataField(id, mzi), instanz, out);
+}
+
+void Lauf::feld(const ptree& f, p2::BaseIntrusivePtr<p2::DataField> df, p2::FormatTemplateInstanceAbstract& instanz,
+                Zeilen& out)
+{
     zustand_.pushContext(true);
     if (const auto attrs = f.get_child_optional("<xmlattr>"))
         for (const auto& [name, wert] : *attrs)
             if (name != "layout") setLokal(name, wert.data());
-    p2::BaseIntrusivePtr<p2::DataField> df(service_->makeDataField(id, mzi));
     service_->setCurrentDataField(df);
     for (auto& a : attendants_) a->beginFeld(&zustand_, &instanz, df);
     const std::size_t vorher = out.size();

@@ -3,6 +3,7 @@
 #include "host/iface/PrintEngine.h"
 #include "host/print/Components.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Werteablage.h"
 #include "host/print/Zeilen.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -80,16 +81,13 @@ public:
     // number names none).
     const std::string& feldPfad(const ptree& feld);
 
-    // Calls f with the identifier of each value of the field, in identifier
-    // order.
-    template <class F>
-    void jeWert(const ptree& feld, F&& f);
+    // The values of the field the template's element names: all of them,
+    // or, in a form printed per partner, those of the partner usb.
+    p2::DataSetServiceTavikDataImpl::Auswahl werte(const ptree& feld, int32_t usb, bool proUsb);
 
     void sammleFelder(const ptree& node, std::vector<const ptree*>& felder);
 
     void vordruck(const ptree& v, int32_t nummer, Zeilen& out);
-
-    bool passt(const iface::IPrintIdentifier& id, int32_t usb, bool proUsb) const;
 
     void block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, Zeilen& out);
 
@@ -99,6 +97,11 @@ public:
 
     void feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
               p2::FormatTemplateInstanceAbstract& instanz, Zeilen& out);
+    void feld(const ptree& f, p2::BaseIntrusivePtr<p2::DataField> df, p2::FormatTemplateInstanceAbstract& instanz,
+              Zeilen& out);
+
+    // Where the run sets aside what it cannot hold: the PDF's folder.
+    void setAblageOrdner(std::string ordner) { ablageOrdner_ = std::move(ordner); }
 
     // Sets a variable of the innermost context.
     void setLokal(const std::string& name, const std::string& value);
@@ -137,6 +140,9 @@ private:
     std::vector<Zeilen> abschnitte_;
     int aktuellerVordruck_ = -1;
     int aktuellerAbschnitt_ = -1;
+    std::string ablageOrdner_;
+    // Made for the first list whose lines come again.
+    std::unique_ptr<Werteablage> werteablage_;
 };
 
 } // namespace tavik::host::engine

@@ -8,8 +8,10 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -184,14 +186,17 @@ struct PdfDokument::Impl {
     bool geschlossen = false;
     std::size_t bytes = 0;
     // The file is written through a stream of our own: cairo's own file
-    // output does not tell of a write that failed (a full disk).
+    // output does not tell of a write that failed (a full disk), nor why.
     std::FILE* datei = nullptr;
+    // The system's error number of the first write that failed; 0 for none.
+    int fehler = 0;
 
     static cairo_status_t schreibe(void* closure, const unsigned char* daten, unsigned int laenge)
     {
-        auto* datei = static_cast<std::FILE*>(closure);
-        return datei != nullptr && std::fwrite(daten, 1, laenge, datei) == laenge ? CAIRO_STATUS_SUCCESS
-                                                                                  : CAIRO_STATUS_WRITE_ERROR;
+        auto* impl = static_cast<Impl*>(closure);
+        if (impl->datei != nullptr && std::fwrite(daten, 1, laenge, impl->datei) == laenge) return CAIRO_STATUS_SUCCESS;
+        if (impl->fehler == 0) impl->fehler = impl->datei != nullptr && errno != 0 ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
     }
 
     ~Impl()
@@ -399,8 +404,9 @@ PdfDokument::PdfDokument(const std::string& pfad, const std::string& titel) : im
 {
     einmalVorDemDruck();
     impl_->datei = std::fopen(pfad.c_str(), "wb");
+    if (impl_->datei == nullptr) impl_->fehler = errno;
     impl_->surface =
-        cairo_pdf_surface_create_for_stream(&Impl::schreibe, impl_->datei, kBreite * kPunktProMm, kHoehe * kPunktProMm);
+        cairo_pdf_surface_create_for_stream(&Impl::schreibe, impl_.get(), kBreite * kPunktProMm, kHoehe * kPunktProMm);
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, titel.c_str());
     cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "tavik-host");
     impl_->cr = cairo_create(impl_->surface);
@@ -644,12 +650,18 @@ bool PdfDokument::schliesse(std::string& fehler)
     cairo_status_t status = cairo_surface_status(impl_->surface);
     cairo_surface_destroy(impl_->surface);
     // A write the stream's buffer took may have failed later, unseen by cairo.
+    errno = 0;
     const bool geschrieben =
         impl_->datei != nullptr && std::fflush(impl_->datei) == 0 && std::ferror(impl_->datei) == 0;
-    if ((impl_->datei != nullptr && std::fclose(impl_->datei) != 0) || !geschrieben) {
-        if (status == CAIRO_STATUS_SUCCESS) status = CAIRO_STATUS_WRITE_ERROR;
-    }
+    if (!geschrieben && impl_->fehler == 0) impl_->fehler = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (impl_->datei != nullptr && std::fclose(impl_->datei) != 0 && impl_->fehler == 0)
+        impl_->fehler = errno != 0 ? errno : EIO;
     impl_->datei = nullptr;
+    if (impl_->fehler != 0) {
+        fehler = std::strerror(impl_->fehler);
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
         fehler = cairo_status_to_string(status);
         return false;

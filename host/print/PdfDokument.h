@@ -133,7 +133,9 @@ public:
     int seiten() const;
     // While on, nothing is drawn: zeichne only moves through a row's lines.
     void nurMessen(bool an);
-    // Finishes the file; false and the reason when it could not be written.
+    // Finishes the file; false and the reason when it could not be written,
+    // in the system's words where a write failed ("No space left on
+    // device").
     bool schliesse(std::string& fehler);
 
     // Bytes of text handed to the layout so far.

@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,7 @@ namespace tavik::host {
 namespace iface = tavik::plugin2::iface;
 namespace p2 = tavik::print2;
 using boost::property_tree::ptree;
+using engine::AblageFehler;
 using engine::Lauf;
 using engine::LaufFehler;
 using engine::Umbruch;
@@ -44,6 +46,7 @@ std::string PdfPrintEngine::zielPfad(const std::string& pdfPfad, const std::stri
 int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* printDaten, p2::ObjectFactory* factory,
                         const iface::KeyValueList& infos, const std::string& vorlage, bool, void*, bool)
 {
+    schreibfehler_.reset();
     ptree doc;
     try {
         std::istringstream in(vorlage);
@@ -61,6 +64,12 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
     const int modus = env != nullptr && env->isVorschau() ? int(p2::PRINT_MODE_PREVIEW) : druckmodus_;
 
     Ergebnis ergebnis;
+    // The file the run writes, once it is known; where it writes none, the
+    // folder that holds what it sets aside.
+    std::string pfad;
+    // Where a walk runs without a PDF, what it sets aside goes into the
+    // folder of temporary files.
+    const auto ohnePdf = env != nullptr && env->isOhnePdfDatei() != 0;
     try {
         Lauf lauf(*root, factory, printDaten);
         lauf.globaleVariablen(modus, betriebsmodus_, infos);
@@ -82,8 +91,9 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         const std::string exportName = ergebnis.variablen.count("tavikprint.output.filename") != 0
                                            ? ergebnis.variablen["tavikprint.output.filename"]
                                            : std::string();
-        const std::string pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
-        if (env != nullptr && env->isOhnePdfDatei() != 0) {
+        if (ohnePdf) {
+            pfad = std::filesystem::temp_directory_path().string() + "/";
+            lauf.setAblageOrdner(pfad);
             // Walked once, every row dropped as soon as it is done.
             struct Verwerfen : Zeilen::Leser {
                 Zeilen* fluss = nullptr;
@@ -98,6 +108,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
             ergebnisse_.push_back(std::move(ergebnis));
             return 0;
         }
+        pfad = zielPfad(printDaten != nullptr ? printDaten->getPdfDateiname() : "", exportName);
         // The PDF replaces an earlier file of its name only once it is complete.
         std::optional<AtomareAusgabe> datei;
         try {
@@ -105,17 +116,24 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         } catch (const DateiFehler& e) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+            schreibfehler_ = Schreibfehler{pfad, e.what()};
             return kDruckFehler;
         }
+        // What the run sets aside goes beside the PDF, in the folder that
+        // holds the file it writes.
+        const std::string ordner = std::filesystem::path(datei->temporaererPfad()).parent_path().string();
+        lauf.setAblageOrdner(ordner);
         PdfDokument pdf(datei->temporaererPfad(), exportName.empty() ? pfad : exportName);
 
-        const int anzahl =
-            Umbruch(lauf, pdf, std::filesystem::path(datei->temporaererPfad()).parent_path().string()).run(laufe);
+        Umbruch umbruch(lauf, pdf, ordner);
+        const int anzahl = umbruch.run(laufe);
         ergebnis.gesetzteBytes = pdf.gesetzteBytes();
+        ergebnis.abgelegteBytes = umbruch.abgelegteBytes();
         std::string fehler;
         if (!pdf.schliesse(fehler)) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + fehler);
+            schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (" + fehler + ")"};
             return kDruckFehler;
         }
         datei->commit();
@@ -130,8 +148,25 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
     } catch (const LaufFehler& e) {
         p2::protokolliere(4, "Druck abgebrochen: " + e.text);
         return kDruckFehler;
+    } catch (const AblageFehler& e) {
+        const bool zeilen = e.art == engine::Ablageart::Zeilen;
+        const std::string was = zeilen ? "rows" : "values";
+        const std::string system = std::strerror(e.fehler);
+        p2::protokolliere(4, std::string("Druck abgebrochen: Die ") + (zeilen ? "Zeilen" : "Werte") +
+                                 " des Drucks lassen sich nicht " + (e.lesen ? "wieder lesen" : "ablegen") + ": " +
+                                 system);
+        const std::string wo = ohnePdf ? "into " + pfad + " (the " + was + " set aside there"
+                                       : pfad + " (the " + was + " set aside beside it";
+        schreibfehler_ =
+            Schreibfehler{pfad, "cannot write " + wo + (e.lesen ? " cannot be read back: " : ": ") + system + ")"};
+        return kDruckFehler;
+    } catch (const engine::SatzLeser::Kaputt&) {
+        p2::protokolliere(4, "Druck abgebrochen: Was der Druck abgelegt hat, laesst sich nicht wieder lesen");
+        schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (what it set aside beside it is damaged)"};
+        return kDruckFehler;
     } catch (const DateiFehler& e) {
         p2::protokolliere(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
+        schreibfehler_ = Schreibfehler{pfad, e.what()};
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

@@ -2,7 +2,9 @@
 
 #include "host/iface/PrintEngine.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,23 @@ public:
     static constexpr int kDruckFehler = 610001001;
 
     // What one run left: the PDF written (empty when none), its pages, the
-    // print variables the fixation exported, and the bytes of text it laid
-    // out.
+    // print variables the fixation exported, the bytes of text it laid out,
+    // and the bytes the rows it set aside beside the PDF took.
     struct Ergebnis {
         std::string pdfPfad;
         int seiten = 0;
         std::size_t gesetzteBytes = 0;
+        uint64_t abgelegteBytes = 0;
         std::map<std::string, std::string> variablen;
+    };
+
+    // Why a run could not write its PDF: the file it was to write (the
+    // folder, where it was to write none), and the reason in the words
+    // the host gives for any output it cannot write ("cannot write FILE
+    // (why)"), the system's reason included.
+    struct Schreibfehler {
+        std::string pfad;
+        std::string grund;
     };
 
     PdfPrintEngine() = default;
@@ -43,6 +55,9 @@ public:
     void setBetriebsmodus(const std::string& modus) { betriebsmodus_ = modus; }
     // What each run of the engine wrote, in the order of the runs.
     const std::vector<Ergebnis>& getErgebnisse() const { return ergebnisse_; }
+    // What kept the last run from writing its PDF; none after a run that
+    // wrote it or failed otherwise (its reason is then in the log).
+    const std::optional<Schreibfehler>& getSchreibfehler() const { return schreibfehler_; }
 
     // The file name a fixation's name becomes inside the output folder:
     // path separators, drive colons, NUL bytes and ".." cannot take it out.
@@ -56,6 +71,7 @@ private:
     int druckmodus_ = 2;
     std::string betriebsmodus_ = "2";
     std::vector<Ergebnis> ergebnisse_;
+    std::optional<Schreibfehler> schreibfehler_;
 };
 
 } // namespace tavik::host

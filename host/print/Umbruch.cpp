@@ -1,12 +1,6 @@
 #include "host/print/Umbruch.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace tavik::host::engine {
 
@@ -20,108 +14,6 @@ constexpr std::size_t kBereiche = 32;
 constexpr std::size_t kKeine = static_cast<std::size_t>(-1);
 // The rows the plan lets come beyond one it misses before it goes on.
 constexpr std::size_t kVorrat = 32;
-
-// A row in the temporary file: its marks, then its cells.
-template <class T>
-bool schreibeWert(std::FILE* f, const T& wert)
-{
-    return std::fwrite(&wert, sizeof wert, 1, f) == 1;
-}
-
-template <class T>
-bool liesWert(std::FILE* f, T& wert)
-{
-    return std::fread(&wert, sizeof wert, 1, f) == 1;
-}
-
-bool schreibeText(std::FILE* f, const std::string& text)
-{
-    const uint64_t n = text.size();
-    return schreibeWert(f, n) && (n == 0 || std::fwrite(text.data(), 1, n, f) == n);
-}
-
-bool liesText(std::FILE* f, std::string& text)
-{
-    uint64_t n = 0;
-    if (!liesWert(f, n)) return false;
-    text.clear();
-    // Read in pieces: a length that a damaged file gives wrongly ends at
-    // the file's end, not in a huge allocation.
-    char stueck[4096];
-    while (n > 0) {
-        const std::size_t teil = static_cast<std::size_t>(std::min<uint64_t>(n, sizeof stueck));
-        if (std::fread(stueck, 1, teil, f) != teil) return false;
-        text.append(stueck, teil);
-        n -= teil;
-    }
-    return true;
-}
-
-bool schreibe(std::FILE* f, const PdfZeile& z)
-{
-    const uint8_t marken = uint8_t((z.linie ? 1 : 0) | (z.mitNaechster ? 2 : 0) | (z.neueSeite ? 4 : 0) |
-                                   (z.feldzeile ? 8 : 0) | (z.teilen ? 16 : 0));
-    const int32_t vordruck = z.vordruck, abschnitt = z.abschnitt;
-    const uint64_t zellen = z.zellen.size();
-    if (!schreibeWert(f, marken) || !schreibeWert(f, z.abstandVor) || !schreibeWert(f, vordruck) ||
-        !schreibeWert(f, abschnitt) || !schreibeWert(f, zellen))
-        return false;
-    for (const PdfZelle& c : z.zellen) {
-        const int32_t ausrichtung = c.ausrichtung;
-        if (!schreibeWert(f, c.x) || !schreibeWert(f, c.breite) || !schreibeWert(f, ausrichtung) ||
-            !schreibeText(f, c.schrift) || !schreibeText(f, c.text))
-            return false;
-    }
-    return true;
-}
-
-bool lies(std::FILE* f, PdfZeile& z)
-{
-    uint8_t marken = 0;
-    int32_t vordruck = 0, abschnitt = 0;
-    uint64_t zellen = 0;
-    z = PdfZeile{};
-    if (!liesWert(f, marken) || !liesWert(f, z.abstandVor) || !liesWert(f, vordruck) || !liesWert(f, abschnitt) ||
-        !liesWert(f, zellen))
-        return false;
-    z.linie = (marken & 1) != 0;
-    z.mitNaechster = (marken & 2) != 0;
-    z.neueSeite = (marken & 4) != 0;
-    z.feldzeile = (marken & 8) != 0;
-    z.teilen = (marken & 16) != 0;
-    z.vordruck = vordruck;
-    z.abschnitt = abschnitt;
-    for (uint64_t k = 0; k < zellen; ++k) {
-        PdfZelle c;
-        int32_t ausrichtung = 0;
-        if (!liesWert(f, c.x) || !liesWert(f, c.breite) || !liesWert(f, ausrichtung) || !liesText(f, c.schrift) ||
-            !liesText(f, c.text))
-            return false;
-        c.ausrichtung = ausrichtung == PdfZelle::RECHTS  ? PdfZelle::RECHTS
-                        : ausrichtung == PdfZelle::MITTE ? PdfZelle::MITTE
-                                                         : PdfZelle::LINKS;
-        z.zellen.push_back(std::move(c));
-    }
-    return true;
-}
-
-// A file without a name in the folder, for reading and writing: made
-// nameless where the file system can, else named at random and unlinked
-// at once.
-std::FILE* oeffneAblage(const std::string& ordner)
-{
-    const std::string pfad = ordner.empty() ? std::string(".") : ordner;
-    int fd = ::open(pfad.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::string muster = pfad + "/.tavik-zeilen-XXXXXX";
-        fd = ::mkostemp(muster.data(), O_CLOEXEC);
-        if (fd >= 0) ::unlink(muster.c_str());
-    }
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "w+b");
-    if (f == nullptr) ::close(fd);
-    return f;
-}
 
 std::string schluessel(const Zeilen& zeilen)
 {
@@ -141,21 +33,15 @@ std::string schluessel(const Zeilen& zeilen)
 
 } // namespace
 
-Umbruch::Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner)
-    : lauf_(lauf), pdf_(pdf), ordner_(std::move(ordner))
+Umbruch::Umbruch(Lauf& lauf, PdfDokument& pdf, std::string ordner) : lauf_(lauf), pdf_(pdf), ordner_(std::move(ordner))
 {
 }
 
-Umbruch::~Umbruch()
-{
-    if (ablage_ != nullptr) std::fclose(ablage_);
-}
+Umbruch::~Umbruch() = default;
 
 void Umbruch::beginnePlan(Zeilen& fluss)
 {
-    ablage_ = oeffneAblage(ordner_);
-    if (ablage_ == nullptr) throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") +
-                                             std::strerror(errno)};
+    ablage_ = std::make_unique<Zeilenablage>(ordner_);
     fluss_ = &fluss;
     fluss.setzeLeser(this);
     pdf_.nurMessen(true);
@@ -166,8 +52,7 @@ int Umbruch::schreibeSeiten()
     pdf_.nurMessen(false);
     letzte_.reset();
     masse_.clear();
-    if (std::fflush(ablage_) != 0 || std::fseek(ablage_, 0, SEEK_SET) != 0)
-        throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") + std::strerror(errno)};
+    ablage_->schliesse();
     Zeilen fluss;
     fluss_ = &fluss;
     fluss.setzeLeser(this);
@@ -177,7 +62,7 @@ int Umbruch::schreibeSeiten()
     teil_.reset();
     PdfZeile z;
     for (std::size_t k = 0; k < ausgelagert_; ++k) {
-        if (!lies(ablage_, z)) throw LaufFehler{"Die abgelegten Zeilen des Drucks lassen sich nicht lesen"};
+        if (!ablage_->naechste(z)) throw SatzLeser::Kaputt{};
         fluss.push_back(std::move(z));
     }
     fluss.abschliessen();
@@ -187,9 +72,7 @@ int Umbruch::schreibeSeiten()
 
 void Umbruch::lagereAus()
 {
-    for (; ausgelagert_ < fertig_; ++ausgelagert_)
-        if (!schreibe(ablage_, fluss_->zeile(ausgelagert_)))
-            throw LaufFehler{std::string("Die Zeilen des Drucks lassen sich nicht ablegen: ") + std::strerror(errno)};
+    for (; ausgelagert_ < fertig_; ++ausgelagert_) ablage_->lege(fluss_->zeile(ausgelagert_));
 }
 
 void Umbruch::weiter(std::size_t fertig, bool ende)
@@ -227,10 +110,7 @@ int Umbruch::vordruckBei(std::size_t k)
     return vordruckZuletzt_;
 }
 
-bool Umbruch::bindet(std::size_t k) const
-{
-    return zeile(k).mitNaechster && hat(k + 1) && !zeile(k + 1).neueSeite;
-}
+bool Umbruch::bindet(std::size_t k) const { return zeile(k).mitNaechster && hat(k + 1) && !zeile(k + 1).neueSeite; }
 
 bool Umbruch::gleicherAbschnitt(std::size_t a, std::size_t b) const
 {

@@ -2,10 +2,10 @@
 
 #include "host/print/Lauf.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Zeilenablage.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,8 +25,9 @@ struct GesetzterBereich {
 // the next stay with it, a section leaves at least kMinZeilen of its rows
 // on each page it stands on (a short one moves whole), forms marked for it
 // start a page of their own, a continued form repeats its head. Each done
-// row is set aside in a file beside the PDF that has no name, so that
-// nothing is left of it however the run ends. Then the rows are read back,
+// row is set aside (Zeilenablage) in a file beside the PDF that has no
+// name, so that nothing is left of it however the run ends; the file takes
+// less than the PDF. Then the rows are read back,
 // and each page is laid out again and written as soon as its rows are
 // there, with its header and footer, the number of pages known. What a
 // print holds in memory is the plan (a few numbers a page) and the rows of
@@ -48,6 +49,9 @@ public:
         return schreibeSeiten();
     }
 
+    // The bytes the rows set aside took.
+    uint64_t abgelegteBytes() const { return ablage_ ? ablage_->bytes() : 0; }
+
     // The field rows a section leaves on a page and carries onto the next
     // where it breaks.
     static constexpr std::size_t kMinZeilen = 3;
@@ -67,7 +71,15 @@ private:
         int abschnitt = -1;
     };
 
-    // A row the plan asks for that the walk has not yet finished.
+    // A row the plan asks for that the walk has not yet finished. The plan
+    // stops there and, once more rows have come, runs the step it stopped
+    // in again from its start, at i_. That is sound by one rule, which each
+    // step keeps: it reads every row it needs (where it may meet a Mangel)
+    // before it changes the plan (i_, y_, the pages, the page's marks); what
+    // it changes before that is only what reads the same when the step runs
+    // again: the heights measured, the row laid out last, the forms named so
+    // far (vordruckBei), all of them kept by row number. A step that changed
+    // the plan first and then met a Mangel would be done twice.
     struct Mangel {
         std::size_t zeile;
     };
@@ -150,7 +162,7 @@ private:
     bool ende_ = false;
     bool schreibt_ = false;
     // The rows set aside, and how many.
-    std::FILE* ablage_ = nullptr;
+    std::unique_ptr<Zeilenablage> ablage_;
     std::size_t ausgelagert_ = 0;
 
     // The plan under way: begonnen once its first page is; the row it

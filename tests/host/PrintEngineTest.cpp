@@ -1,11 +1,13 @@
 // The stand-in's print engine: its object model (counted objects, the
 // factory, components, variable scopes), the template walk with conditions,
-// attendants and fixation, and the PDF it writes.
+// attendants and fixation, the file its rows are set aside in, and the PDF
+// it writes.
 #include "host/iface/IPrintDaten.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/Request.h"
 #include "host/print/Components.h"
 #include "host/print/PdfPrintEngine.h"
+#include "host/print/Zeilenablage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -422,6 +425,54 @@ TEST(PrintEngine, WalksTheTemplateAndWritesThePdf)
     EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
 }
 
+TEST(PrintEngine, ListsWhoseLinesComeAgainPrintLineByLine)
+{
+    // The lines of several running numbers, falling lines, and such a list
+    // beside an ordered one in one MZI area: each line is printed once,
+    // with the values of every field that stand on it in identifier order.
+    std::string vorlage = kVorlage;
+    const std::string mzi = R"(<mzi><feld nr="2" layout="zeile"/></mzi>)";
+    vorlage.replace(vorlage.find(mzi), mzi.size(),
+                    R"(<mzi><feld nr="2" layout="zeile"/><feld nr="4" layout="zeile"/></mzi>)");
+    const struct {
+        const char* name;
+        std::vector<std::pair<Kennung, std::string>> felder;
+        std::vector<std::string> ereignisse;
+    } faelle[] = {
+        {"two running numbers",
+         {{Kennung("/A/2", {1, 1}), "a1"},
+          {Kennung("/A/2", {1, 2}), "a2"},
+          {Kennung("/A/2", {1, 3}), "a3"},
+          {Kennung("/A/2", {2, 1}), "b1"},
+          {Kennung("/A/2", {2, 3}), "b3"}},
+         {"block", "mzi 1", "feld a1", "feld b1", "mzi 2", "feld a2", "mzi 3", "feld a3", "feld b3"}},
+        {"falling lines",
+         {{Kennung("/A/2", {1, 3}), "x3"}, {Kennung("/A/2", {2, 2}), "x2"}, {Kennung("/A/2", {3, 1}), "x1"}},
+         {"block", "mzi 1", "feld x1", "mzi 2", "feld x2", "mzi 3", "feld x3"}},
+        {"beside an ordered list",
+         {{Kennung("/A/2", {1, 2}), "a2"},
+          {Kennung("/A/2", {2, 1}), "b1"},
+          {Kennung("/A/4", {1, 1}), "c1"},
+          {Kennung("/A/4", {1, 3}), "c3"}},
+         {"block", "mzi 1", "feld b1", "feld c1", "mzi 2", "feld a2", "mzi 3", "feld c3"}},
+    };
+    for (const auto& fall : faelle) {
+        Umgebung u;
+        u.daten.felder = fall.felder;
+        ASSERT_EQ(u.run(vorlage), 0) << fall.name;
+        EXPECT_EQ(u.ereignisse, fall.ereignisse) << fall.name;
+        const std::string text = pdfText(u.daten.pdf);
+        std::size_t davor = 0;
+        for (const auto& e : fall.ereignisse) {
+            if (e.rfind("feld ", 0) != 0) continue;
+            const auto stelle = text.find("<" + e.substr(5) + ">");
+            EXPECT_NE(stelle, std::string::npos) << fall.name << ": " << e;
+            EXPECT_GE(stelle, davor) << fall.name << ": " << e;
+            davor = stelle;
+        }
+    }
+}
+
 TEST(PrintEngine, FailuresEndTheRunWithACode)
 {
     struct Fall {
@@ -596,6 +647,115 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
         }
 }
 
+TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
+{
+    // Every member of a row and of its cells comes back: marks, spaces and
+    // places that are no whole millimetres, every alignment and font, texts
+    // of any bytes and length, forms and sections that go back as well as
+    // on, rows without cells, and more styles than the table keeps.
+    std::vector<tavik::host::PdfZeile> zeilen;
+    for (int k = 0; k < 6000; ++k) {
+        tavik::host::PdfZeile z;
+        z.abstandVor = k % 7 * 0.375;
+        z.linie = k % 2 == 0;
+        z.mitNaechster = k % 3 == 0;
+        z.neueSeite = k % 5 == 0;
+        z.feldzeile = k % 7 == 0;
+        z.teilen = k % 11 == 0;
+        z.vordruck = k % 13 == 0 ? -1 : k / 10;
+        z.abschnitt = k % 17 == 0 ? -1 : (k * 7919) % 1000;
+        for (int c = 0; c < k % 4; ++c) {
+            tavik::host::PdfZelle zelle;
+            zelle.x = 15 + c * 40 + k * 0.001;
+            zelle.breite = 30.5 + c;
+            zelle.ausrichtung = static_cast<tavik::host::PdfZelle::Ausrichtung>((k + c) % 3);
+            zelle.schrift =
+                std::vector<std::string>{"normal", "fett", "klein", "grau", "titel", "hinweis"}[(k + c) % 6];
+            zelle.text = "Zeile " + std::to_string(k) + std::string(k % 3 == 0 ? "\0\xff\n€" : "", k % 3 == 0 ? 7 : 0);
+            if (k == 4000) zelle.text = std::string(300000, 'x');
+            z.zellen.push_back(std::move(zelle));
+        }
+        zeilen.push_back(std::move(z));
+    }
+    const auto ordner = std::filesystem::temp_directory_path() / ("zeilenablage-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(ordner);
+    {
+        tavik::host::engine::Zeilenablage ablage(ordner.string());
+        for (const auto& z : zeilen) ablage.lege(z);
+        ablage.schliesse();
+        EXPECT_LT(ablage.bytes(), 300000u) << "the rows are not compressed";
+        tavik::host::PdfZeile z;
+        for (std::size_t k = 0; k < zeilen.size(); ++k) {
+            ASSERT_TRUE(ablage.naechste(z)) << k;
+            const auto& w = zeilen[k];
+            EXPECT_TRUE(std::tie(z.abstandVor, z.linie, z.mitNaechster, z.neueSeite, z.feldzeile, z.teilen, z.vordruck,
+                                 z.abschnitt) == std::tie(w.abstandVor, w.linie, w.mitNaechster, w.neueSeite,
+                                                          w.feldzeile, w.teilen, w.vordruck, w.abschnitt))
+                << k;
+            ASSERT_EQ(z.zellen.size(), w.zellen.size()) << k;
+            for (std::size_t c = 0; c < w.zellen.size(); ++c) {
+                const auto &a = z.zellen[c], &b = w.zellen[c];
+                EXPECT_TRUE(std::tie(a.x, a.breite, a.text, a.ausrichtung, a.schrift) ==
+                            std::tie(b.x, b.breite, b.text, b.ausrichtung, b.schrift))
+                    << k << " " << c;
+            }
+        }
+        EXPECT_FALSE(ablage.naechste(z));
+    }
+    // The file has no name: nothing is left in the folder.
+    EXPECT_TRUE(std::filesystem::is_empty(ordner));
+    std::filesystem::remove_all(ordner);
+}
+
+TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
+{
+    // However the rows look, the file they are set aside in beside the PDF
+    // stays below the PDF they become: many short rows, long texts broken
+    // over many lines, text that compresses badly, stacked marks, a page
+    // for each partner.
+    uint32_t zahl = 12345;
+    const auto zufall = [&zahl](std::size_t laenge) {
+        std::string text;
+        for (std::size_t k = 0; k < laenge; ++k) {
+            zahl = zahl * 1103515245u + 12345u;
+            text += static_cast<char>('!' + (zahl >> 16) % 94);
+        }
+        return text;
+    };
+    const auto liste = [](int n, const std::function<std::string(int)>& wert) {
+        std::vector<std::pair<Kennung, std::string>> f{{Kennung("/A/1", {1, 1}), "eins"}};
+        for (int k = 1; k <= n; ++k) f.push_back({Kennung("/A/2", {1, k}), wert(k)});
+        return f;
+    };
+    std::string woerter;
+    for (int k = 0; k < 400; ++k) woerter += "Wirtschaftsgut " + std::to_string(k) + " ";
+    std::string marken = "a";
+    for (int k = 0; k < 5000; ++k) marken += "\u0301";
+    auto partner = hauptfelder("eins", 1);
+    for (int32_t usb = 1; usb <= 300; ++usb)
+        partner.push_back({Kennung("/A/5", {1, 1}, usb), "B" + std::to_string(usb)});
+    const struct {
+        const char* name;
+        std::vector<std::pair<Kennung, std::string>> felder;
+    } faelle[] = {
+        {"short rows", hauptfelder("eins", 3000)},
+        {"long texts", liste(20, [&](int k) { return std::to_string(k) + woerter; })},
+        {"random text", liste(30, [&](int) { return zufall(3000); })},
+        {"random words", liste(300, [&](int) { return zufall(8) + " " + zufall(5) + " " + zufall(12); })},
+        {"stacked marks", liste(30, [&](int) { return marken; })},
+        {"partners", partner},
+    };
+    for (const auto& fall : faelle) {
+        Umgebung u;
+        u.daten.felder = fall.felder;
+        ASSERT_EQ(u.run(kSeitenVorlage), 0) << fall.name;
+        const auto abgelegt = u.engine.getErgebnisse().front().abgelegteBytes;
+        const auto pdf = std::filesystem::file_size(u.daten.pdf);
+        EXPECT_GT(abgelegt, 0u) << fall.name;
+        EXPECT_LT(abgelegt, pdf) << fall.name;
+    }
+}
+
 TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)
 {
     constexpr int kThreads = 4;
@@ -656,6 +816,11 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     bool gefunden = false;
     for (const auto& t : log.texte()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
+    // The engine keeps the file and why beside its results, as they are.
+    const auto& fehler = u.engine.getSchreibfehler();
+    ASSERT_TRUE(fehler.has_value());
+    EXPECT_EQ(fehler->pfad, u.daten.pdf);
+    EXPECT_EQ(fehler->grund.rfind("cannot write " + u.daten.pdf + " (", 0), 0u) << fehler->grund;
 }
 
 TEST(PrintEngine, ASectionKeepsThreeRowsOnEachPageAndALinesTotalsStayTogether)

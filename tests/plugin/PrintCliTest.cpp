@@ -1,6 +1,7 @@
 // tavik-host print over the real plug-in and every sample: the PDF holds
 // what a person looks for, its first page renders to a PNG that is not
-// blank, and --json carries the print variables.
+// blank, and --json carries the print variables; a print that cannot write
+// says which file and why, and needs no more room than its PDF beside it.
 #include "tests/host/Umkodierung.h"
 #include "tests/plugin/Befehl.h"
 
@@ -313,4 +314,99 @@ TEST(PrintCli, DeliveredTextIsNeverCutInsideACharacter)
             EXPECT_NE(text.text.find(c.text), std::string::npos) << text.text;
         }
     }
+}
+
+namespace {
+
+// The sample with the text before its declaration's end.
+std::string beispielMit(const std::string& ersetzt, const std::string& durch, const std::string& felder = {})
+{
+    std::string xml = tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml");
+    if (!ersetzt.empty()) xml.replace(xml.find(ersetzt), ersetzt.size(), durch);
+    xml.insert(xml.find("</Jahressteuererklaerung>"), felder);
+    return xml;
+}
+
+// Lines 1 to n of a list under each of the running numbers 1 and 2: the
+// lines come again.
+std::string wiederkehrendeZeilen(int n)
+{
+    std::string felder;
+    for (int lfdNr = 1; lfdNr <= 2; ++lfdNr)
+        for (int index = 1; index <= n; ++index)
+            felder += "<Feld nr=\"6000102\" lfdNr=\"" + std::to_string(lfdNr) + "\" index=\"" + std::to_string(index) +
+                      "\" wert=\"Posten " + std::to_string(lfdNr) + "-" + std::to_string(index) + "\"/>\n";
+    return felder;
+}
+
+} // namespace
+
+// A print that cannot write names the file and why, not an error line of
+// the check before it (here the empty copyright notice): the PDF itself,
+// the rows it sets aside beside the PDF, or the values of a list whose
+// lines come again, each over a limit on the file size with SIGXFSZ
+// ignored, which stands for a full disk. Nothing is left behind.
+TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    const std::string copyright = "<Copyright>(C) Beispielsteuer 2020</Copyright>";
+    std::ofstream(o.datei("leer.xml"), std::ios::binary) << beispielMit(copyright, "<Copyright></Copyright>");
+    std::ofstream(o.datei("liste.xml"), std::ios::binary)
+        << beispielMit(copyright, "<Copyright></Copyright>", wiederkehrendeZeilen(1000));
+    const auto host = [&](const std::string& grenze, const std::string& befehl) {
+        return ausfuehren(grenze + "'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl);
+    };
+    // The size of the PDF, printed without a limit.
+    ASSERT_LE(host("", "print '" + o.datei("leer.xml") + "' -o '" + o.datei("frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    ASSERT_GT(groesse, 8192u);
+    std::filesystem::create_directories(o.pfad / "aus");
+    const std::string pdf = o.datei("aus/a.pdf");
+    const struct {
+        const char* datei;
+        uintmax_t grenze;
+        std::string grund;
+    } faelle[] = {
+        {"leer.xml", groesse - 1024, "cannot write " + pdf + " (File too large)"},
+        {"leer.xml", 0, "cannot write " + pdf + " (the rows set aside beside it: File too large)"},
+        {"liste.xml", 0, "cannot write " + pdf + " (the values set aside beside it: File too large)"},
+    };
+    for (const auto& f : faelle) {
+        const std::string grenze = "trap '' XFSZ; prlimit --fsize=" + std::to_string(f.grenze) + " ";
+        const std::string druck = "print '" + o.datei(f.datei) + "' -o '" + pdf + "'";
+        const Ausgabe json = host(grenze, "--json " + druck);
+        EXPECT_EQ(json.status, 2) << f.grund;
+        EXPECT_NE(json.text.find("\"exitCode\":2,\"reason\":\"" + f.grund + "\"}"), std::string::npos)
+            << json.text.substr(json.text.size() - std::min<std::size_t>(json.text.size(), 300));
+        const Ausgabe text = host(grenze, druck);
+        EXPECT_EQ(text.status, 2) << f.grund;
+        EXPECT_NE(text.text.find("\nreason " + f.grund + "\n"), std::string::npos) << text.text;
+        EXPECT_TRUE(std::filesystem::is_empty(o.pfad / "aus")) << f.grund;
+    }
+}
+
+// A print needs no more room beside its PDF than the PDF takes: under a
+// limit on the file size just above the PDF's, which ends the program when
+// a file passes it, the print of a long list succeeds; the rows it sets
+// aside beside the PDF take less.
+TEST(PrintCli, APrintNeedsNoMoreRoomBesideItsPdfThanThePdfTakes)
+{
+    if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
+    Ordner o;
+    std::string liste;
+    for (int index = 1; index <= 1500; ++index) {
+        const std::string i = std::to_string(index);
+        liste += "<Feld nr=\"6000402\" lfdNr=\"1\" index=\"" + i + "\" wert=\"Posten " + i + "\"/>\n";
+        liste += "<Feld nr=\"6000403\" lfdNr=\"1\" index=\"" + i + "\" wert=\"" + i + ",00\"/>\n";
+    }
+    std::ofstream(o.datei("liste.xml"), std::ios::binary) << beispielMit({}, {}, liste);
+    const std::string befehl = "'" + kProgram + "' --plugin '" + kPlugin + "' print '" + o.datei("liste.xml") + "' -o ";
+    ASSERT_LE(ausfuehren(befehl + "'" + o.datei("frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    ASSERT_GT(groesse, 100u * 1024);
+    const Ausgabe a =
+        ausfuehren("prlimit --fsize=" + std::to_string(groesse + 2048) + " " + befehl + "'" + o.datei("a.pdf") + "'");
+    EXPECT_LE(a.status, 1) << a.text.substr(0, 300);
+    EXPECT_TRUE(std::filesystem::exists(o.datei("a.pdf")));
 }
