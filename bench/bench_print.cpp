@@ -182,11 +182,16 @@ void BM_PrintBesideCheckAll(benchmark::State& state)
 }
 BENCHMARK(BM_PrintBesideCheckAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints klein and then gross (ten times as much of something) in each
-// round, timing gross: "x_time" is the median of the rounds' ratios, near
-// 10 where the print is linear in it. Answers the pages of gross.
-int zehnfach(benchmark::State& state, const std::string& klein, const std::string& gross)
+// Prints the declaration that `erzeuge` makes of the benchmark's argument
+// n, and then the one of 10 n, in each round, timing the larger: "x_time"
+// is the median of the rounds' ratios, near 10 where the print is linear
+// in n; "pages" the pages of the larger.
+template <class Erzeuge>
+void zehnfach(benchmark::State& state, Erzeuge erzeuge)
 {
+    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
+    const auto n = state.range(0);
+    const std::string klein = erzeuge(n), gross = erzeuge(10 * n);
     std::vector<double> zeit;
     int seiten = 0;
     for (auto _ : state) {
@@ -200,7 +205,7 @@ int zehnfach(benchmark::State& state, const std::string& klein, const std::strin
         zeit.push_back(g.count() / k.count());
     }
     state.counters["x_time"] = median(zeit);
-    return seiten;
+    state.counters["pages"] = seiten;
 }
 
 // A declaration whose designation of one line holds an unbroken word of
@@ -216,10 +221,7 @@ std::string langesWort(std::size_t laenge)
 // round: near 10 when printing is linear in the text.
 void BM_PrintLongWordGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
-    const auto laenge = static_cast<std::size_t>(state.range(0));
-    const std::string klein = langesWort(laenge), gross = langesWort(10 * laenge);
-    zehnfach(state, klein, gross);
+    zehnfach(state, [](int64_t n) { return langesWort(static_cast<std::size_t>(n)); });
 }
 BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -227,10 +229,7 @@ BENCHMARK(BM_PrintLongWordGrowth)->Arg(1600)->UseManualTime()->Unit(benchmark::k
 // partners fill the annexes' lines, side by side in each round.
 void BM_PrintGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
-    const std::string klein = tavik::bench::generiertePartnerErklaerung(state.range(0));
-    const std::string gross = tavik::bench::generiertePartnerErklaerung(10 * state.range(0));
-    state.counters["pages"] = zehnfach(state, klein, gross);
+    zehnfach(state, [](int64_t n) { return tavik::bench::generiertePartnerErklaerung(n); });
 }
 BENCHMARK(BM_PrintGrowth)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -250,10 +249,7 @@ std::string langeListe(int zeilen)
 // when each line is found where the one before it ended.
 void BM_PrintLongListGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
-    const auto zeilen = static_cast<int>(state.range(0));
-    const std::string klein = langeListe(zeilen), gross = langeListe(10 * zeilen);
-    state.counters["pages"] = zehnfach(state, klein, gross);
+    zehnfach(state, [](int64_t n) { return langeListe(static_cast<int>(n)); });
 }
 BENCHMARK(BM_PrintLongListGrowth)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -282,10 +278,7 @@ std::string erPartner(int partner)
 // of every partner.
 void BM_PrintPartnersGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
-    const auto partner = static_cast<int>(state.range(0));
-    const std::string klein = erPartner(partner), gross = erPartner(10 * partner);
-    state.counters["pages"] = zehnfach(state, klein, gross);
+    zehnfach(state, [](int64_t n) { return erPartner(static_cast<int>(n)); });
 }
 BENCHMARK(BM_PrintPartnersGrowth)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -308,10 +301,7 @@ std::string wiederkehrendeZeilen(int zeilen)
 // the time: near 10 when the list is not walked whole for each line.
 void BM_PrintRepeatedLinesGrowth(benchmark::State& state)
 {
-    tavik::host::StandInHost::instanz().protokolldienst().setSchwelle(5);
-    const auto zeilen = static_cast<int>(state.range(0));
-    const std::string klein = wiederkehrendeZeilen(zeilen), gross = wiederkehrendeZeilen(10 * zeilen);
-    state.counters["pages"] = zehnfach(state, klein, gross);
+    zehnfach(state, [](int64_t n) { return wiederkehrendeZeilen(static_cast<int>(n)); });
 }
 BENCHMARK(BM_PrintRepeatedLinesGrowth)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
