@@ -85,9 +85,9 @@ void oeffneProtokolldatei(const std::string& pfad)
     tavik::host::schuetzeEingabe(pfad, "the log file");
 }
 
-// Standard output where the command writes its result there, as every
-// command does but write-nds into a file without --json.
-bool schreibtStandardausgabe(const Optionen& o) { return o.befehl != "write-nds" || o.ausgabe.empty() || o.json; }
+// Whether the command writes to standard output: every command does, but
+// write-nds into a file without --json.
+bool isStandardausgabeGenutzt(const Optionen& o) { return o.befehl != "write-nds" || o.ausgabe.empty() || o.json; }
 
 // Standard output that is one of the run's inputs or the log: the run
 // writes nothing, not even its failure, and ends with exit status 2.
@@ -113,7 +113,7 @@ int run(const Optionen& o)
     }
     // The result would go over the file it was made from, or over the
     // log's lines, as any other output that stands in the place of one.
-    if (schreibtStandardausgabe(o)) {
+    if (isStandardausgabeGenutzt(o)) {
         if (std::string grund = tavik::host::eingabeAmDeskriptor(STDOUT_FILENO); !grund.empty()) {
             throw StandardausgabeVersperrt{tavik::host::schreibmeldung("standard output", grund)};
         }
