@@ -8,7 +8,8 @@
 #
 # Every option of `tavik-host check` may stand among the files; each file is
 # checked with all of them, then printed with those the print takes, its
-# results after a line "file FILE". The exit status is the highest of all
+# results after a line "file FILE" (FILE and the PDF of the line "PDF ..."
+# quoted as the shell would quote them). The exit status is the highest of all
 # runs (0 clean, 1 errors found, 2 a failure).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -83,7 +84,23 @@ for file in "${files[@]}"; do
   "$host" check "${check_options[@]}" "$file" || rc=$?
   note "$rc"
   rc=0
-  "$host" print "${print_options[@]}" "$file" -o "$root/build/print/$pdf.pdf" || rc=$?
+  target="$root/build/print/$pdf.pdf"
+  if [ "$json" = true ]; then
+    "$host" print "${print_options[@]}" "$file" -o "$target" || rc=$?
+  else
+    # The line that names the PDF quotes it as the line that names the file
+    # does.
+    out="$("$host" print "${print_options[@]}" "$file" -o "$target")" || rc=$?
+    if [ -n "$out" ]; then
+      while IFS= read -r line; do
+        if [[ "$line" =~ ^PDF\ .*\ \(([0-9]+\ pages?)\)$ ]]; then
+          printf 'PDF %q (%s)\n' "$target" "${BASH_REMATCH[1]}"
+        else
+          printf '%s\n' "$line"
+        fi
+      done <<< "$out"
+    fi
+  fi
   note "$rc"
 done
 exit "$status"

@@ -50,5 +50,6 @@ run_one() {
 export -f run_one
 export ROOT="$root"
 # Processes that end at once merge their counts into the same files; the
-# counts add up, so the order does not matter.
-xargs -a "$work/files" -d '\n' -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ "$host" "$work" {}
+# counts add up, so the order does not matter. As many run at once as the
+# build runs jobs (tools/build.sh).
+xargs -a "$work/files" -d '\n' -P "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -I{} bash -c 'run_one "$@"' _ "$host" "$work" {}

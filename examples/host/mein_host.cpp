@@ -1,5 +1,7 @@
-// A host of one's own: loads the plug-in, checks one EDS declaration and
-// prints "code N", then the findings, one a line.
+// A host of one's own: loads the plug-in, checks one EDS declaration (with
+// fields after it, the partial check of those fields) and prints "code N",
+// then the findings, one a line.
+#include "host/iface/Einstellungsnamen.h"
 #include "host/iface/PluginEntry.h"
 #include "host/lib/Registry.h"
 #include "host/lib/Request.h"
@@ -20,8 +22,8 @@ using namespace tavik::host;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: mein-host PLUGIN DECLARATION\n";
+    if (argc < 3) {
+        std::cerr << "usage: mein-host PLUGIN DECLARATION [FIELD...]\n";
         return 2;
     }
     // 1. Load the plug-in and let it register its services.
@@ -67,6 +69,13 @@ int main(int argc, char** argv)
     }
     Request request(xml.str());
     request.environment().hinweisPruefung = false; // the formal check and the error rules
+    // The fields of a partial check, a setting of this request alone.
+    std::string felder;
+    for (int i = 3; i < argc; ++i) felder += (felder.empty() ? "" : ",") + std::string(argv[i]);
+    if (!felder.empty()) request.setSetting(iface::kEinstellungTeilpruefung, felder);
+    // The request's own settings count only while this scope lives; without
+    // it the plug-in would read the host's, and check every field.
+    const RequestScope scope(request);
     StandInHostServices hostServices;
     ResultCollector ergebnis;
     uint32_t code = service->readEds(&request);

@@ -267,7 +267,7 @@ namespace {
 void keineEingabe(const std::string& ziel)
 {
     if (const std::string grund = eingabeAmOrt(ziel); !grund.empty()) {
-        throw CliFehler{"cannot write " + ziel + " (" + grund + ")"};
+        throw CliFehler{schreibmeldung(ziel, grund)};
     }
 }
 
@@ -287,15 +287,14 @@ std::string ndsZiel(const Optionen& o)
 
 void pruefeDruckziel(const Optionen& o)
 {
-    if (o.ausgabe.empty()) {
-        return;
-    }
-    if (o.ausgabe.back() != '/') {
+    if (!o.ausgabe.empty() && o.ausgabe.back() != '/') {
         keineEingabe(o.ausgabe);
         return;
     }
-    if (const std::string hindernis = ordnerhindernis(o.ausgabe); !hindernis.empty()) {
-        throw CliFehler{"cannot write into " + o.ausgabe + " (" + hindernis + ")"};
+    // The print names its file in OUT/ or in the current folder.
+    const std::string ordner = o.ausgabe.empty() ? std::string(".") : o.ausgabe;
+    if (const std::string hindernis = ordnerhindernis(ordner); !hindernis.empty()) {
+        throw CliFehler{schreibmeldung(o.ausgabe.empty() ? "into the current folder" : "into " + o.ausgabe, hindernis)};
     }
 }
 

@@ -55,9 +55,11 @@ void berichte(std::ostream& out, bool json, const Fehlschlag& failure, Printer&&
 std::string ndsZiel(const Optionen& o);
 
 // The target of print -o, before the plug-in is loaded: an OUT that is the
-// declaration read is refused, and so is a folder OUT/ that cannot take a
-// file (one that does not exist, say), whose file only the print names, so
-// that no print work is done for an output that cannot be written.
+// declaration read is refused, and so is a folder that cannot take a file
+// (one that does not exist, say) where only the print names the file, OUT/
+// or without -o the current folder, so that no check and no print work is
+// done for an output that cannot be written. A file OUT is the chain's
+// write check's.
 void pruefeDruckziel(const Optionen& o);
 
 } // namespace tavik::host::cli

@@ -74,22 +74,21 @@ std::string readDatei(const std::string& path)
     }
 }
 
+// Where the first look stopped or what it refused stands, when it knows.
+std::optional<Leserstelle> stelleDesBlicks(const ErsterBlick& blick)
+{
+    return blick.zeile != 0 ? std::optional<Leserstelle>(Leserstelle{blick.zeile, blick.spalte}) : std::nullopt;
+}
+
 // The declaration of the command's file, refused when its own structure
 // shows the other dialect than the one asked for: read in the wrong
 // dialect it would give findings of missing data, or an empty print. The
-// look that finds the dialect also gives the TransferHeader, to a command
-// that takes it (mitKopf); a header that it cannot decide on is then
-// refused.
-std::string readErklaerungsdatei(const Optionen& o, ErsterBlick& blick, bool mitKopf)
+// look that finds the dialect also gives the TransferHeader.
+std::string readErklaerungsdatei(const Optionen& o, ErsterBlick& blick)
 {
     const std::string& path = o.argumente.at(0);
     std::string xml = readDatei(path);
     ErsterBlick gesehen = ersterBlick(xml);
-    if (mitKopf && gesehen.ausgang == Ausgang::Abgewiesen) {
-        const std::string grund = gesehen.grund + " (line " + std::to_string(gesehen.zeile) + ", column " +
-                                  std::to_string(gesehen.spalte) + ")";
-        throw CliFehler{path + ": " + grund, std::nullopt, grund, Leserstelle{gesehen.zeile, gesehen.spalte}};
-    }
     if (gesehen.dialekt == Dialekt::NDS && !o.nds) {
         throw CliFehler{path + " is an NDS declaration: read it with --nds"};
     }
@@ -98,6 +97,16 @@ std::string readErklaerungsdatei(const Optionen& o, ErsterBlick& blick, bool mit
     }
     blick = std::move(gesehen);
     return xml;
+}
+
+// A command that takes the TransferHeader (check, print) refuses one that
+// the look cannot decide on, with the place of what it refused.
+void pruefeTransferHeader(const Optionen& o, const ErsterBlick& blick)
+{
+    if (blick.ausgang == Ausgang::Abgewiesen) {
+        const auto stelle = stelleDesBlicks(blick);
+        throw CliFehler{o.argumente.at(0) + ": " + blick.grund + stellenangabe(stelle), std::nullopt, {}, stelle};
+    }
 }
 
 std::string pluginPfad(const Optionen& o) { return o.pluginPfad.empty() ? Plugin::standardPfad() : o.pluginPfad; }
@@ -133,12 +142,9 @@ uint32_t readErklaerung(iface::IKavronDataProcessingService& service, Request& r
     StandInHost::instanz().protokolldienst().vergissFehler();
     const uint32_t code = o.nds ? service.readNds(&request) : service.readEds(&request);
     if (code == 0 && blick.ausgang == Ausgang::Lesefehler) {
-        const std::string grund = "the first look stopped at " + blick.grund +
-                                  (blick.zeile != 0 ? " (line " + std::to_string(blick.zeile) + ", column " +
-                                                          std::to_string(blick.spalte) + ")"
-                                                    : std::string()) +
-                                  ", which the plug-in read past: refused rather than guessed";
-        throw CliFehler{o.argumente.at(0) + ": " + grund, std::nullopt, grund};
+        throw CliFehler{o.argumente.at(0) + ": the first look stopped at " + blick.grund +
+                        stellenangabe(stelleDesBlicks(blick)) +
+                        ", which the plug-in read past: refused rather than guessed"};
     }
     return code;
 }
@@ -267,7 +273,7 @@ std::string protokollfehler(const Optionen& o)
     if (o.protokolldatei.empty() || !StandInHost::instanz().protokolldienst().dateiFehlgeschlagen()) {
         return {};
     }
-    return "cannot write the log file " + o.protokolldatei;
+    return schreibmeldung("the log file " + o.protokolldatei);
 }
 
 int beendigungsstatusFuer(uint32_t code)
@@ -281,7 +287,8 @@ int beendigungsstatusFuer(uint32_t code)
 int runCheck(const Optionen& o, std::ostream& out)
 {
     ErsterBlick blick;
-    Request request(readErklaerungsdatei(o, blick, true));
+    Request request(readErklaerungsdatei(o, blick));
+    pruefeTransferHeader(o, blick);
     richteUmgebungEin(o, request, blick.transferHeader);
     const auto services = hostServices();
     ErgebnisMitGruenden result;
@@ -310,7 +317,7 @@ int runCheck(const Optionen& o, std::ostream& out)
 int runWriteNds(const Optionen& o, std::ostream& out)
 {
     ErsterBlick blick;
-    Request request(readErklaerungsdatei(o, blick, false));
+    Request request(readErklaerungsdatei(o, blick));
     const std::string ziel = o.ausgabe.empty() ? std::string() : ndsZiel(o);
     Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
@@ -326,9 +333,9 @@ int runWriteNds(const Optionen& o, std::ostream& out)
         code = service->writeNds(&request);
     }
     if (code != 0 || !ausgabe.begonnen()) {
-        const std::string reason = ersterFehler();
-        throw CliFehler{"writing NDS failed with code " + std::to_string(code) + (reason.empty() ? "" : ": " + reason),
-                        code, reason, stelle};
+        // The plug-in's log line says why, on a line of its own; the JSON
+        // object carries it as the reason.
+        throw CliFehler{"writing NDS failed with code " + std::to_string(code), code, ersterFehler(), stelle};
     }
     // Before OUT replaces its file.
     if (!ziel.empty()) {
@@ -403,8 +410,7 @@ std::string druckFehlgrund(uint32_t code, const PdfPrintEngine& engine)
             // The check refuses what the print's writer would, by the
             // writer's rule, which names the obstacle.
             const std::string path = reason.substr(std::strlen(prefix));
-            const std::string obstacle = schreibhindernis(path);
-            return "cannot write " + path + (obstacle.empty() ? std::string() : " (" + obstacle + ")");
+            return schreibmeldung(path, schreibhindernis(path));
         }
     }
     return reason;
@@ -419,7 +425,8 @@ int runPrint(const Optionen& o, std::ostream& out)
         throw CliFehler{"not enough memory to print: the font library cannot start its threads"};
     }
     ErsterBlick blick;
-    Request request(readErklaerungsdatei(o, blick, true));
+    Request request(readErklaerungsdatei(o, blick));
+    pruefeTransferHeader(o, blick);
     pruefeDruckziel(o);
     PdfPrintEngine engine;
     richteDruckEin(o, request.environment(), engine, blick.transferHeader);

@@ -38,6 +38,12 @@ std::string grundFelder(const Fehlschlag& f)
 
 } // namespace
 
+std::string stellenangabe(const std::optional<Leserstelle>& stelle)
+{
+    if (!stelle) return {};
+    return " (line " + std::to_string(stelle->zeile) + ", column " + std::to_string(stelle->spalte) + ")";
+}
+
 std::optional<Leserstelle> leserstelle(const std::string& meldung)
 {
     constexpr std::string_view kZeile = "Zeile ";

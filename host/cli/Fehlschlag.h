@@ -13,6 +13,10 @@ struct Leserstelle {
     uint64_t spalte = 0;
 };
 
+// " (line N, column M)": a place in the declaration as the host's messages
+// name it; empty for none.
+std::string stellenangabe(const std::optional<Leserstelle>& stelle);
+
 // The place the reader's failure names, as it begins its message: "Zeile N
 // (Spalte M)", after a prefix such as "XML Reader: ". Only the reader's own
 // failure is given to it, so no other text (a file name, say) is taken for

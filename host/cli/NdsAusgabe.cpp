@@ -59,7 +59,7 @@ void NdsAusgabe::text(const std::string& nds)
         }
         if (!datei_->schreibe(nds)) {
             const int grund = errno;
-            fehler_ = "cannot write " + ziel_ + " (" + std::strerror(grund) + ")";
+            fehler_ = schreibmeldung(ziel_, std::strerror(grund));
             datei_.reset();
         }
         return;

@@ -92,20 +92,24 @@ const Befehlshilfe kBefehle[] = {
     {"write-nds", "  write-nds FILE [--nds] [-o OUT]\n"
                   "      read the declaration and write its data block back in the NDS dialect\n"
                   "      (to OUT, into the folder OUT under FILE's name when OUT ends in \"/\", or\n"
-                  "      to standard output)\n"},
+                  "      to standard output without -o or with -o -)\n"},
     {"print", "  print FILE [--nds] [-o OUT] [--preview | --debug] [--authenticated]\n"
               "             [--test-case | --no-test-case]\n"
               "      read and process the declaration as check does (its findings do not\n"
               "      stop the print), then print it as a PDF: OUT is the file, a folder\n"
               "      (ending in \"/\") for the name the print chooses, or a path with \"%t\"\n"
               "      for the NutzdatenTicket when there are several data blocks; without -o\n"
-              "      the name the print chooses, in the current folder. --preview and\n"
-              "      --debug choose the print mode (default: the live print). The test marker\n"
-              "      and the producer come from the declaration's TransferHeader;\n"
-              "      --test-case (700000000) and --no-test-case (none) replace the test\n"
-              "      marker, the setting host.transmission.kennung the producer;\n"
-              "      --authenticated describes the transmission. With --json the print\n"
-              "      variables (export variables, print mode and notice, file name).\n"
+              "      the name the print chooses, in the current folder. A PDF does not go\n"
+              "      to standard output: -o - is refused (./- names a file \"-\"). A folder\n"
+              "      that cannot take the PDF is refused before the check.\n"
+              "      --preview and --debug choose the print mode (default: the live print);\n"
+              "      the pages of both carry the preview notice, and a preview's name ends\n"
+              "      in \"_Preview\". The test marker and the producer come from the\n"
+              "      declaration's TransferHeader; --test-case (700000000) and\n"
+              "      --no-test-case (none) replace the test marker, the setting\n"
+              "      host.transmission.kennung the producer; --authenticated describes the\n"
+              "      transmission. With --json the print variables (export variables, print\n"
+              "      mode and notice, file name).\n"
               "      exit status from the print's code by check's rule, not from the check's:\n"
               "      a declaration with errors prints and exits 0, fields that belong to no\n"
               "      partner's annex too (the paper lists them)\n"},
@@ -124,9 +128,10 @@ const Befehlshilfe kBefehle[] = {
 };
 
 const char* const kGlobaleOptionen = "global options:\n"
-                                     "  --plugin PATH       the plug-in to load (default: lib/libtavikeuer2019.so\n"
-                                     "                      beside the program's bin/ directory); a PATH without\n"
-                                     "                      a slash is the file in the current folder\n"
+                                     "  --plugin PATH       the plug-in to load (default: libtavikeuer2019.so in\n"
+                                     "                      the folder of the host library libtavikhost.so that\n"
+                                     "                      the program runs with); a PATH without a slash is\n"
+                                     "                      the file in the current folder\n"
                                      "  --settings FILE     host settings from a key=value file (repeatable)\n"
                                      "  --set KEY=VALUE     one host setting, applied after the files (repeatable);\n"
                                      "                      a key that no part of the system reads is warned about\n"
@@ -270,6 +275,15 @@ Optionen lies(const std::vector<std::string>& args)
     }
     if (o.testfall && o.keinTestfall) {
         throw Aufruffehler{"--test-case and --no-test-case exclude each other"};
+    }
+    // "-" stands for standard output, where write-nds writes without -o; a
+    // file of that name is "./-".
+    if (o.ausgabe == "-") {
+        if (o.befehl == "print") {
+            throw Aufruffehler{"print -o - : a PDF does not go to standard output; name a file or a folder "
+                               "(./- for a file named -)"};
+        }
+        o.ausgabe.clear();
     }
     const std::size_t needed = (o.befehl == "check" || o.befehl == "write-nds" || o.befehl == "print") ? 1 : 0;
     const std::size_t allowed = o.befehl == "info" ? 0 : 1;

@@ -14,6 +14,7 @@
 #include "util/TextFunctions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -72,7 +73,10 @@ void oeffneProtokolldatei(const std::string& pfad)
         grund = "not a regular file";
     }
     if (grund.empty() && !tavik::host::StandInHost::instanz().protokolldienst().setDatei(pfad)) {
-        grund = errno == ESPIPE ? "not a regular file" : std::strerror(errno);
+        const int fehler = errno;
+        // A folder that is missing is named, as for any other output.
+        if (fehler == ENOENT) grund = tavik::host::ordnerhindernis(tavik::host::ordnerVon(pfad));
+        if (grund.empty()) grund = fehler == ESPIPE ? "not a regular file" : std::strerror(fehler);
     }
     if (!grund.empty()) {
         throw CliFehler{"cannot open the log file " + pfad + " (" + grund + ")"};
@@ -80,6 +84,16 @@ void oeffneProtokolldatei(const std::string& pfad)
     // An output renamed over the log would take every line it held.
     tavik::host::schuetzeEingabe(pfad, "the log file");
 }
+
+// Whether the command writes to standard output: every command does, but
+// write-nds into a file without --json.
+bool isStandardausgabeGenutzt(const Optionen& o) { return o.befehl != "write-nds" || o.ausgabe.empty() || o.json; }
+
+// Standard output that is one of the run's inputs or the log: the run
+// writes nothing, not even its failure, and ends with exit status 2.
+struct StandardausgabeVersperrt {
+    std::string meldung;
+};
 
 int run(const Optionen& o)
 {
@@ -96,6 +110,13 @@ int run(const Optionen& o)
     zeigeFortschritt(host.fortschrittsanzeige(), o.fortschritt);
     if (!o.protokolldatei.empty()) {
         oeffneProtokolldatei(o.protokolldatei);
+    }
+    // The result would go over the file it was made from, or over the
+    // log's lines, as any other output that stands in the place of one.
+    if (isStandardausgabeGenutzt(o)) {
+        if (std::string grund = tavik::host::eingabeAmDeskriptor(STDOUT_FILENO); !grund.empty()) {
+            throw StandardausgabeVersperrt{tavik::host::schreibmeldung("standard output", grund)};
+        }
     }
 
     if (o.befehl == "check") {
@@ -130,7 +151,7 @@ bool ausgabeVollstaendig()
 int abschliessen(int status, const Optionen& o, bool protokollGemeldet = false)
 {
     if (!ausgabeVollstaendig()) {
-        std::cerr << "tavik-host: cannot write standard output\n";
+        std::cerr << "tavik-host: " << tavik::host::schreibmeldung("standard output") << "\n";
         return 2;
     }
     if (const std::string fehler = protokollfehler(o); !fehler.empty()) {
@@ -186,6 +207,9 @@ int main(int argc, char** argv)
     bool protokollGemeldet = false;
     try {
         status = run(options);
+    } catch (const StandardausgabeVersperrt& e) {
+        std::cerr << "tavik-host: " << tavik::util::displayText(e.meldung) << "\n";
+        return 2;
     } catch (const CliFehler& e) {
         protokollGemeldet = e.meldung == protokollfehler(options);
         std::cerr << "tavik-host: " << tavik::util::displayText(e.meldung) << "\n";

@@ -29,6 +29,18 @@ DateiFehler lesefehler(const std::string& pfad)
 
 } // namespace
 
+std::string schreibmeldung(std::string_view was, std::string_view warum)
+{
+    std::string text = "cannot write ";
+    text += was;
+    if (!warum.empty()) {
+        text += " (";
+        text += warum;
+        text += ')';
+    }
+    return text;
+}
+
 std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const std::string& hinweis)
 {
     const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -75,9 +87,6 @@ std::string leseRegulaereDatei(const std::string& pfad, uint64_t limit, const st
     return inhalt;
 }
 
-namespace {
-
-// The folder that holds the file at the path.
 std::string ordnerVon(const std::string& pfad)
 {
     const auto schraegstrich = pfad.rfind('/');
@@ -85,8 +94,6 @@ std::string ordnerVon(const std::string& pfad)
            : schraegstrich == 0               ? std::string("/")
                                               : pfad.substr(0, schraegstrich);
 }
-
-} // namespace
 
 std::string ordnerhindernis(const std::string& ordner)
 {
@@ -132,12 +139,10 @@ void schuetzeEingabe(const std::string& pfad, const std::string& was)
     eingaben.push_back({st.st_dev, st.st_ino, was});
 }
 
-std::string eingabeAmOrt(const std::string& pfad)
+namespace {
+
+std::string eingabeMit(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(pfad.c_str(), &st) != 0) {
-        return {};
-    }
     const std::lock_guard<std::mutex> sperre(eingabenSperre);
     for (const auto& e : eingaben) {
         if (e.geraet == st.st_dev && e.inode == st.st_ino) {
@@ -145,6 +150,26 @@ std::string eingabeAmOrt(const std::string& pfad)
         }
     }
     return {};
+}
+
+} // namespace
+
+std::string eingabeAmOrt(const std::string& pfad)
+{
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0) {
+        return {};
+    }
+    return eingabeMit(st);
+}
+
+std::string eingabeAmDeskriptor(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return {};
+    }
+    return eingabeMit(st);
 }
 
 std::string schreibhindernis(const std::string& pfad)
@@ -392,7 +417,7 @@ bool entferneEigeneDatei(const std::string& pfad, dev_t geraet, ino_t inode)
 AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echtesZiel_(ziel_)
 {
     if (ziel_.empty() || ziel_.back() == '/') {
-        throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(EISDIR) + ")");
+        throw DateiFehler(schreibmeldung(ziel_, std::strerror(EISDIR)));
     }
     // A rename would put the file in place of a device, a FIFO or a folder;
     // through a link it replaces the file the link leads to. It would also
@@ -401,13 +426,13 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
     struct stat st {};
     const bool vorhanden = ::stat(ziel_.c_str(), &st) == 0;
     if (vorhanden && !S_ISREG(st.st_mode)) {
-        throw DateiFehler("not a regular file: " + ziel_);
+        throw DateiFehler(schreibmeldung(ziel_, "not a regular file"));
     }
     struct stat link {};
     const bool linkInsLeere = !vorhanden && ::lstat(ziel_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     if (vorhanden || linkInsLeere) {
         if (const std::string grund = schreibhindernis(ziel_); !grund.empty()) {
-            throw DateiFehler("cannot write " + ziel_ + " (" + grund + ")");
+            throw DateiFehler(schreibmeldung(ziel_, grund));
         }
     }
     if (vorhanden) {
@@ -437,8 +462,7 @@ AtomareAusgabe::AtomareAusgabe(std::string ziel) : ziel_(std::move(ziel)), echte
         // A folder that is missing is named as such, not as a missing file.
         const int grund = errno;
         const std::string hindernis = ordnerhindernis(ordnerVon(echtesZiel_));
-        throw DateiFehler("cannot write " + ziel_ + " (" + (hindernis.empty() ? std::strerror(grund) : hindernis) +
-                          ")");
+        throw DateiFehler(schreibmeldung(ziel_, hindernis.empty() ? std::strerror(grund) : hindernis));
     }
     // The file that is replaced keeps its mode.
     if (vorhanden) {
@@ -486,7 +510,7 @@ bool AtomareAusgabe::schreibe(std::string_view text)
 void AtomareAusgabe::commit()
 {
     if (fertig_) {
-        throw DateiFehler("cannot write " + ziel_);
+        throw DateiFehler(schreibmeldung(ziel_));
     }
     // A full disk may show itself only when the data reach it.
     const bool gesichert = ::fsync(fd_) == 0;
@@ -496,7 +520,7 @@ void AtomareAusgabe::commit()
     if (!gesichert || !geschlossen || ::rename(temporaer_.c_str(), echtesZiel_.c_str()) != 0) {
         const int grund = fehler != 0 ? fehler : errno;
         verwirf();
-        throw DateiFehler("cannot write " + ziel_ + " (" + std::strerror(grund) + ")");
+        throw DateiFehler(schreibmeldung(ziel_, std::strerror(grund)));
     }
     vergiss(platz_);
     platz_ = -1;
@@ -508,7 +532,7 @@ void schreibeDateiAtomar(const std::string& pfad, std::string_view text)
     AtomareAusgabe ausgabe(pfad);
     if (!ausgabe.schreibe(text)) {
         const int grund = errno;
-        throw DateiFehler("cannot write " + pfad + " (" + std::strerror(grund) + ")");
+        throw DateiFehler(schreibmeldung(pfad, std::strerror(grund)));
     }
     ausgabe.commit();
 }

@@ -16,6 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "cannot write WAS (WARUM)": the words in which the host names every output
+// it cannot write, a file ("cannot write out/a.pdf (Permission denied)"), a
+// folder ("into out/"), standard output or the log file; without a reason
+// "cannot write WAS".
+std::string schreibmeldung(std::string_view was, std::string_view warum = {});
+
 // Reads a whole file. Only a regular file is read: a directory, a device or
 // a FIFO is refused at once (the file is opened without blocking, so a FIFO
 // without writer cannot stall the caller), and so is a file of more than
@@ -32,6 +38,11 @@ void schuetzeEingabe(const std::string& pfad, const std::string& was);
 // file by device and inode, under any name or link): "it is the declaration
 // read; name another file"; else empty.
 std::string eingabeAmOrt(const std::string& pfad);
+// The same for what the open file descriptor writes into (standard output,
+// say): a regular file that is a kept input gives why; anything else (a
+// terminal, a pipe, a device, another file, a descriptor that is not open)
+// is empty.
+std::string eingabeAmDeskriptor(int fd);
 
 // Why no file can be written at the path, in the system's words ("Permission
 // denied", "Is a directory"), "not a regular file", for a folder that is
@@ -48,6 +59,9 @@ std::string schreibhindernis(const std::string& pfad);
 // Why no file can be made in the folder: "the folder F does not exist", the
 // system's reason ("Not a directory", "Permission denied"), or empty.
 std::string ordnerhindernis(const std::string& ordner);
+// The folder that holds the file at the path: "." for a name without a
+// slash, "/" for a file in the root.
+std::string ordnerVon(const std::string& pfad);
 
 // Removes every temporary file of an AtomareAusgabe, and every file given
 // to merkeTemporaereDatei, that exists at this moment (a file given with

@@ -34,11 +34,11 @@ std::pair<std::string, std::string> teileOption(const std::string& option)
 {
     const auto eq = option.find('=');
     if (eq == std::string::npos) {
-        throw tavik::exception::TavikException("Einstellung ohne '=': " + option);
+        throw tavik::exception::TavikException("a setting without '=': " + option);
     }
     std::string key = trimBlanks(option.substr(0, eq));
     if (key.empty()) {
-        throw tavik::exception::TavikException("Einstellung ohne Namen: " + option);
+        throw tavik::exception::TavikException("a setting without a name: " + option);
     }
     return {std::move(key), trimBlanks(option.substr(eq + 1))};
 }
@@ -268,7 +268,7 @@ void Settings::ladeText(const std::string& text)
         try {
             parsed.push_back(teileOption(content));
         } catch (const tavik::exception::TavikException& e) {
-            throw tavik::exception::TavikException("Zeile " + std::to_string(number) + ": " + e.getMessage());
+            throw tavik::exception::TavikException("line " + std::to_string(number) + ": " + e.getMessage());
         }
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -284,7 +284,7 @@ void Settings::ladeDatei(const std::string& path)
     try {
         content = leseRegulaereDatei(path, kMaxDateiGroesse);
     } catch (const DateiFehler& e) {
-        throw tavik::exception::TavikException(std::string("Einstellungsdatei: ") + e.what());
+        throw tavik::exception::TavikException(std::string("settings file: ") + e.what());
     }
     // A byte order mark before the first setting is no part of its name.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";

@@ -32,7 +32,7 @@ int32_t toNumber(const std::string& text)
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) {
-        throw TavikException("keine Zahl: '" + text + "'");
+        throw TavikException("no number: '" + text + "'");
     }
     return value;
 }
@@ -51,7 +51,7 @@ std::vector<int32_t> toNumbers(const std::string& text)
 void expectFields(const std::vector<std::string>& fields, std::size_t count)
 {
     if (fields.size() != count) {
-        throw TavikException("'" + fields[0] + "' erwartet " + std::to_string(count) + " Felder, nicht " +
+        throw TavikException("'" + fields[0] + "' takes " + std::to_string(count) + " fields, not " +
                              std::to_string(fields.size()));
     }
 }
@@ -70,7 +70,7 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
     auto landOf = [&daten](const std::string& field) -> Land& {
         const auto it = daten.laender.find(toNumber(field));
         if (it == daten.laender.end()) {
-            throw TavikException("Land " + field + " ist nicht angegeben");
+            throw TavikException("state " + field + " is not declared");
         }
         return it->second;
     };
@@ -90,13 +90,13 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
                 expectFields(f, 4);
                 const int32_t nr = toNumber(f[1]);
                 if (nr < 0 || nr > 99 || !daten.laender.emplace(nr, Land{f[2], f[3], {}, {}, {}}).second) {
-                    throw TavikException("Land " + f[1] + " ungueltig oder doppelt");
+                    throw TavikException("state " + f[1] + " invalid or given twice");
                 }
             } else if (art == "finanzamt") {
                 expectFields(f, 3);
                 const int32_t nr = toNumber(f[1]);
                 if (f[1].size() != 4) {
-                    throw TavikException("Finanzamtsnummer " + f[1] + " hat nicht vier Ziffern");
+                    throw TavikException("tax office number " + f[1] + " has not four digits");
                 }
                 landOf(f[1].substr(0, 2));
                 daten.finanzaemter[nr] = f[2];
@@ -110,7 +110,7 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
                 if (l.bezirkLaenge < 1 || l.unterscheidungsnummerLaenge < 0 ||
                     l.bezirkLaenge + l.unterscheidungsnummerLaenge != 7 || l.finanzamtLaenge < 0 ||
                     l.finanzamtLaenge > 4) {
-                    throw TavikException("ungueltige Laengen der Steuernummer");
+                    throw TavikException("invalid lengths of the tax number");
                 }
                 land.layout = std::move(l);
                 mitLayout.insert(toNumber(f[1]));
@@ -119,7 +119,7 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
                 Land& land = landOf(f[1]);
                 Verfahren v{f[2], toNumbers(f[3]), toNumbers(f[4])};
                 if (v.faktoren.size() != 12 || v.summanden.size() > 12) {
-                    throw TavikException("ein Pruefziffernverfahren braucht 12 Faktoren und hoechstens 12 Summanden");
+                    throw TavikException("a check-digit method needs 12 factors and at most 12 summands");
                 }
                 land.verfahren = std::move(v);
                 mitVerfahren.insert(toNumber(f[1]));
@@ -130,15 +130,15 @@ Steuerdaten Steuerdaten::parse(const std::string& text)
                 expectFields(f, 2);
                 daten.teleNummerAusschluesse.insert(f[1]);
             } else {
-                throw TavikException("unbekannte Angabe '" + art + "'");
+                throw TavikException("unknown entry '" + art + "'");
             }
         } catch (const TavikException& e) {
-            throw TavikException("Steuerdaten, Zeile " + std::to_string(number) + ": " + e.getMessage());
+            throw TavikException("tax data, line " + std::to_string(number) + ": " + e.getMessage());
         }
     }
     for (const auto& [nr, land] : daten.laender) {
         if (mitLayout.count(nr) == 0 || mitVerfahren.count(nr) == 0) {
-            throw TavikException("Steuerdaten: Land " + std::to_string(nr) + " ohne Format oder Pruefziffernverfahren");
+            throw TavikException("tax data: state " + std::to_string(nr) + " without a format or a check-digit method");
         }
     }
     return daten;
@@ -149,7 +149,7 @@ Steuerdaten Steuerdaten::ausDatei(const std::string& path)
     try {
         return parse(leseRegulaereDatei(path, kMaxDateiGroesse));
     } catch (const DateiFehler& e) {
-        throw TavikException(std::string("Steuerdaten: ") + e.what());
+        throw TavikException(std::string("tax data: ") + e.what());
     }
 }
 

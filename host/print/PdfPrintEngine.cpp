@@ -116,7 +116,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         } catch (const DateiFehler& e) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
-            schreibfehler_ = Schreibfehler{pfad, e.what()};
+            schreibfehler_ = Schreibfehler{e.what()};
             return kDruckFehler;
         }
         // What the run sets aside goes beside the PDF, in the folder that
@@ -133,7 +133,7 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         if (!pdf.schliesse(fehler)) {
             p2::protokolliere(4, "Das PDF " + tavik::util::displayText(pfad) +
                                      " konnte nicht geschrieben werden: " + fehler);
-            schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (" + fehler + ")"};
+            schreibfehler_ = Schreibfehler{schreibmeldung(pfad, fehler)};
             return kDruckFehler;
         }
         datei->commit();
@@ -155,18 +155,17 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
         p2::protokolliere(4, std::string("Druck abgebrochen: Die ") + (zeilen ? "Zeilen" : "Werte") +
                                  " des Drucks lassen sich nicht " + (e.lesen ? "wieder lesen" : "ablegen") + ": " +
                                  system);
-        const std::string wo = ohnePdf ? "into " + pfad + " (the " + was + " set aside there"
-                                       : pfad + " (the " + was + " set aside beside it";
-        schreibfehler_ =
-            Schreibfehler{pfad, "cannot write " + wo + (e.lesen ? " cannot be read back: " : ": ") + system + ")"};
+        schreibfehler_ = Schreibfehler{schreibmeldung(
+            ohnePdf ? "into " + pfad : pfad, "the " + was + (ohnePdf ? " set aside there" : " set aside beside it") +
+                                                 (e.lesen ? " cannot be read back: " : ": ") + system)};
         return kDruckFehler;
     } catch (const engine::SatzLeser::Kaputt&) {
         p2::protokolliere(4, "Druck abgebrochen: Was der Druck abgelegt hat, laesst sich nicht wieder lesen");
-        schreibfehler_ = Schreibfehler{pfad, "cannot write " + pfad + " (what it set aside beside it is damaged)"};
+        schreibfehler_ = Schreibfehler{schreibmeldung(pfad, "what it set aside beside it is damaged")};
         return kDruckFehler;
     } catch (const DateiFehler& e) {
         p2::protokolliere(4, "Das PDF konnte nicht geschrieben werden: " + tavik::util::displayText(e.what()));
-        schreibfehler_ = Schreibfehler{pfad, e.what()};
+        schreibfehler_ = Schreibfehler{e.what()};
         return kDruckFehler;
     }
     ergebnisse_.push_back(std::move(ergebnis));

@@ -31,12 +31,11 @@ public:
         std::map<std::string, std::string> variablen;
     };
 
-    // Why a run could not write its PDF: the file it was to write (the
-    // folder, where it was to write none), and the reason in the words
-    // the host gives for any output it cannot write ("cannot write FILE
-    // (why)"), the system's reason included.
+    // Why a run could not write its PDF, in the words the host gives for
+    // any output it cannot write (schreibmeldung: "cannot write FILE
+    // (why)", "cannot write into FOLDER (why)" where it was to write no
+    // PDF), the system's reason included.
     struct Schreibfehler {
-        std::string pfad;
         std::string grund;
     };
 

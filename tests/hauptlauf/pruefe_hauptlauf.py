@@ -91,10 +91,12 @@ class Hauptlauf(unittest.TestCase):
                           druck + 'neu & "x".pdf'])
         self.assertEqual(sorted(os.listdir(self.pfad('build/print'))),
                          ['euer2019-einzel-eds-2.pdf', 'euer2019-einzel-eds.pdf', 'neu & "x".pdf'])
-        self.assertEqual(re.findall(r'^(?:file .*|PDF \S+)', lauf.stdout, re.M),
-                         ['file ' + EINZEL, 'PDF ' + druck + 'euer2019-einzel-eds.pdf',
-                          'file ' + kopie, 'PDF ' + druck + 'euer2019-einzel-eds-2.pdf',
-                          'file zweite/neu\\ \\&\\ \\"x\\".xml', 'PDF ' + druck + 'neu'], lauf.stdout)
+        # The PDF quoted as the file is.
+        self.assertEqual(re.findall(r'^(?:file .*|PDF .*)', lauf.stdout, re.M),
+                         ['file ' + EINZEL, 'PDF ' + druck + 'euer2019-einzel-eds.pdf (4 pages)',
+                          'file ' + kopie, 'PDF ' + druck + 'euer2019-einzel-eds-2.pdf (4 pages)',
+                          'file zweite/neu\\ \\&\\ \\"x\\".xml',
+                          'PDF ' + druck + 'neu\\ \\&\\ \\"x\\".pdf (4 pages)'], lauf.stdout)
         self.assertEqual(lauf.returncode, 1, lauf.stdout + lauf.stderr)
 
     def test_ein_name_faelscht_keine_zeile(self):
@@ -103,7 +105,8 @@ class Hauptlauf(unittest.TestCase):
         shutil.copy(self.pfad(EINZEL), self.pfad(name))
         lauf, _ = self.lauf(name)
         self.assertIn("file $'a\\ncode 0.xml'\n", lauf.stdout)
-        self.assertNotIn('\ncode 0.xml', lauf.stdout)
+        self.assertIn("PDF $'" + self.pfad('build/print') + "/a\\ncode 0.pdf' (4 pages)\n", lauf.stdout)
+        self.assertNotIn('\ncode 0.', lauf.stdout)
 
     def test_der_schlechteste_ausgang_zaehlt(self):
         # The single owner's sample has an error finding (600044), the

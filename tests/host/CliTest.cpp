@@ -303,7 +303,7 @@ TEST_F(CliTest, OptionsReachTheEnvironmentAndTheSettings)
 
     const Ergebnis bad = run({"check", d, "--settings", file("b.conf", "a=1\nkaputt\n")});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("Zeile 2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("b.conf, line 2: a setting without '=': kaputt\n"), std::string::npos) << bad.err;
 }
 
 TEST_F(CliTest, ReadFailureStopsBeforeProcessing)
@@ -541,7 +541,7 @@ TEST_F(CliTest, JsonReportsEveryFailure)
         {{"--json", "selectlist", "B"}, "610001008", "no selection list for B"},
         {{"--json", "--log-file", dir_ + "fehlt/x.log", "check", fixtureDatei("l.xml", "0\n")},
          "null",
-         "fehlt/x.log (No such file or directory)"},
+         "fehlt/x.log (the folder "},
     };
     for (const auto& c : cases) {
         const Ergebnis r = run(c.args, c.fixture);
@@ -646,7 +646,7 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         "the Testmerker of the TransferHeader is longer than 65536 characters (line 2, column " + spalte + ")";
     const Ergebnis abgewiesen = run({"--json", "check", zuLang});
     EXPECT_EQ(abgewiesen.status, 2);
-    EXPECT_EQ(abgewiesen.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund +
+    EXPECT_EQ(abgewiesen.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + zuLang + ": " + grund +
                                   "\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n");
     EXPECT_NE(abgewiesen.err.find("tavik-host: " + zuLang + ": " + grund + "\n"), std::string::npos) << abgewiesen.err;
     // A second header, or a second marker in it, leaves open which one
@@ -676,7 +676,7 @@ TEST_F(CliTest, TheDeclarationsTestMarkerMakesATestCase)
         for (const char* befehl : {"check", "print"}) {
             const Ergebnis r = run({"--json", befehl, d});
             EXPECT_EQ(r.status, 2) << z.xml;
-            EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + z.grund +
+            EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + d + ": " + z.grund +
                                  ": which one counts cannot be told (line 2, column " + spalte +
                                  ")\",\"line\":\"2\",\"column\":\"" + spalte + "\"}\n")
                 << z.xml;
@@ -836,9 +836,12 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
                                                    {"--json", "print", abgebrochen, "-o", dir_ + "a.pdf"}}) {
         const Ergebnis r = run(befehl);
         EXPECT_EQ(r.status, 2) << befehl[1];
-        EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"the first look stopped at unexpected end of "
-                         "input (line 2, column 96), which the plug-in read past: refused rather than guessed\"}\n")
+        // The reason as standard error gives it, beginning with the file.
+        EXPECT_EQ(r.out, "{\"exitCode\":2,\"code\":null,\"reason\":\"" + abgebrochen +
+                             ": the first look stopped at unexpected end of input (line 2, column 96), which the "
+                             "plug-in read past: refused rather than guessed\"}\n")
             << befehl[1];
+        EXPECT_NE(r.err.find("tavik-host: " + abgebrochen + ": the first look stopped at"), std::string::npos) << r.err;
     }
 }
 

@@ -816,10 +816,9 @@ TEST(PrintEngine, AnUnwritablePdfIsReportedWithItsPathEscaped)
     bool gefunden = false;
     for (const auto& t : log.texte()) gefunden = gefunden || t.find(erwartet) != std::string::npos;
     EXPECT_TRUE(gefunden) << erwartet;
-    // The engine keeps the file and why beside its results, as they are.
+    // The engine keeps why, naming the file as it is, beside its results.
     const auto& fehler = u.engine.getSchreibfehler();
     ASSERT_TRUE(fehler.has_value());
-    EXPECT_EQ(fehler->pfad, u.daten.pdf);
     EXPECT_EQ(fehler->grund.rfind("cannot write " + u.daten.pdf + " (", 0), 0u) << fehler->grund;
 }
 

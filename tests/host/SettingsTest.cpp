@@ -181,7 +181,7 @@ TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
         s.ladeText("a=1\nohne gleichheitszeichen\n");
         FAIL() << "no exception";
     } catch (const TavikException& e) {
-        EXPECT_NE(std::string(e.what()).find("Zeile 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 2: a setting without '='"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(s.suche("a").has_value());
     EXPECT_THROW(s.wendeOptionAn("=wert"), TavikException);

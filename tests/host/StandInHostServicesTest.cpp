@@ -65,15 +65,15 @@ TEST(Steuerdaten, FaultyRecordsNameTheirLine)
         std::string expected;
     };
     const std::vector<Fall> cases = {
-        {"wer;1\n", "Zeile 1"},
-        {land + "land;21;XX;doppelt\n", "Zeile 2"},
-        {"finanzamt;2101;ohne Land\n", "Zeile 1"},
-        {land + "finanzamt;210;kurz\n", "Zeile 2"},
-        {land + "format;21;3;2;0;3;;/;/;\n", "Zeile 2"},
-        {land + "format;21;3;2;0;4;;/;/\n", "Zeile 2"},
-        {land + "verfahren;21;11er-Verfahren;1 2 3;\n", "Zeile 2"},
-        {land + "verfahren;21;11er-Verfahren;1 2 3 4 5 6 7 8 9 1 2 x;\n", "Zeile 2"},
-        {land, "ohne Format"},
+        {"wer;1\n", "line 1"},
+        {land + "land;21;XX;doppelt\n", "line 2"},
+        {"finanzamt;2101;ohne Land\n", "line 1"},
+        {land + "finanzamt;210;kurz\n", "line 2"},
+        {land + "format;21;3;2;0;3;;/;/;\n", "line 2"},
+        {land + "format;21;3;2;0;4;;/;/\n", "line 2"},
+        {land + "verfahren;21;11er-Verfahren;1 2 3;\n", "line 2"},
+        {land + "verfahren;21;11er-Verfahren;1 2 3 4 5 6 7 8 9 1 2 x;\n", "line 2"},
+        {land, "without a format"},
     };
     for (const auto& c : cases) {
         try {

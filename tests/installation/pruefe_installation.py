@@ -3,8 +3,8 @@
 another folder and checks that it runs there on its own: every installed
 program and library finds ours relative to itself, tavik-host loads the
 installed plug-in by default, and the host of examples/host/, built against
-the installed package, checks the sample and names a symbol that is
-missing.
+the installed package, checks the sample, the partial check of one field
+too, and names a symbol that is missing.
 
 usage: pruefe_installation.py --build DIR --source DIR --cxx COMPILER
                               [--generator NAME] [--launcher PROGRAM]
@@ -116,6 +116,12 @@ def main():
         r = lauf([mein, plugin, beispiel], env=env, cwd=tmp)
         if r.returncode != 1 or r.stdout.splitlines()[:1] != [ERWARTET] or '600044' not in r.stdout:
             return fehler('mein-host: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
+        # A field after the declaration: its partial check, a setting of the
+        # request that counts while the request's scope lives, runs the rules
+        # of 6000019 alone, and 600044 on 6000017 is not among them.
+        r = lauf([mein, plugin, beispiel, '6000019'], env=env, cwd=tmp)
+        if r.returncode != 0 or r.stdout.splitlines()[:1] != ['code 0'] or '600044' in r.stdout:
+            return fehler('mein-host with a field: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
         # What a symbol that is missing gives mein-host: the name and the
         # loader's reason, exit status 2. The host library has no entry
         # point; a plug-in of its own registers a getter it does not export.

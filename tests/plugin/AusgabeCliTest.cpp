@@ -306,10 +306,11 @@ TEST_F(AusgabeCli, OutputsReplaceTheirFileOnlyWhenComplete)
             EXPECT_EQ(namen(), vorher);
         }
     }
-    // A target that is no regular file is not replaced.
+    // A target that is no regular file is not replaced, and says so as the
+    // print's write check does.
     const Ausgabe geraet = host("write-nds " + beispiel + " -o /dev/null");
     EXPECT_EQ(geraet.status, 2);
-    EXPECT_NE(geraet.text.find("not a regular file: /dev/null"), std::string::npos) << geraet.text;
+    EXPECT_NE(geraet.text.find("cannot write /dev/null (not a regular file)"), std::string::npos) << geraet.text;
 }
 
 // A bound on the address space, so that a file read without end fails the

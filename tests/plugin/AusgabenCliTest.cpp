@@ -213,6 +213,52 @@ TEST_F(AusgabenCli, NoOutputReplacesTheLogFile)
     EXPECT_EQ(lies(log), "[WARNING] eine Zeile davor\n");
 }
 
+// Standard output is an output too: where it is a regular file that is an
+// input or the log, the run writes nothing there, not even its failure
+// object, and ends with exit status 2, the file as it was (opened for
+// writing in place or for appending). A file that is neither, /dev/null,
+// and an input where write-nds writes its block into a file without
+// --json (nothing goes to standard output then) take it.
+TEST_F(AusgabenCli, StandardOutputIsNeverAnInputOrTheLog)
+{
+    const std::string erklaerung = lies(kEinzel);
+    const std::string log = "[WARNING] eine Zeile davor\n";
+    const struct {
+        std::string datei;
+        std::string inhalt;
+        std::string befehl;
+        std::string umleitung;
+        std::string was;
+    } faelle[] = {
+        {"d.xml", erklaerung, "write-nds d.xml", "1<> d.xml", "the declaration read"},
+        {"d.xml", erklaerung, "--json check d.xml", "1<> d.xml", "the declaration read"},
+        {"d.xml", erklaerung, "print d.xml -o a.pdf", "1>> d.xml", "the declaration read"},
+        {"d.xml", erklaerung, "write-nds d.xml -o - --json", "1<> d.xml", "the declaration read"},
+        {"L", log, "--log-file L --json check " + q(kEinzel), "1<> L", "the log file"},
+        {"L", log, "--log-file L info", "1>> L", "the log file"},
+        {"L", "", "--log-file /dev/stdout check " + q(kEinzel), "> L", "the log file"},
+        {"e.conf", "host.print.fusstext=Fuss\n", "--settings e.conf schema", "1<> e.conf", "the settings file read"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.befehl + " " + fall.umleitung);
+        const std::string datei = this->datei(fall.datei, fall.inhalt);
+        const Ausgabe a = host(fall.befehl, "2>&1 " + fall.umleitung);
+        EXPECT_EQ(a.status, 2) << a.text;
+        EXPECT_EQ(a.text, "tavik-host: cannot write standard output (it is " + fall.was + "; name another file)\n");
+        EXPECT_EQ(lies(datei), fall.inhalt);
+        std::filesystem::remove(datei);
+    }
+    const std::string eingabe = datei("d.xml", erklaerung);
+    const Ausgabe inDatei = host("check d.xml", "2>&1 > r.txt");
+    EXPECT_EQ(inDatei.status, 1) << inDatei.text;
+    EXPECT_EQ(lies(pfad("r.txt")).rfind("code 610001002\n", 0), 0u) << lies(pfad("r.txt"));
+    EXPECT_EQ(host("check d.xml", "> /dev/null").status, 1);
+    const Ausgabe ndsInDatei = host("write-nds d.xml -o n.xml", "2>&1 1<> d.xml");
+    EXPECT_EQ(ndsInDatei.status, 0) << ndsInDatei.text;
+    EXPECT_EQ(lies(eingabe), erklaerung);
+    EXPECT_EQ(lies(pfad("n.xml")).rfind("<Nutzdatenblock>", 0), 0u);
+}
+
 // A log file that is no regular file is refused at once, a FIFO without
 // reader too, where the program would otherwise wait for ever.
 TEST_F(AusgabenCli, ALogFileMustBeARegularFile)

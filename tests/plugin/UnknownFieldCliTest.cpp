@@ -51,6 +51,10 @@ TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
     EXPECT_EQ(a.status, 2) << a.text;
     EXPECT_NE(a.text.find("x/6002302"), std::string::npos) << a.text;
     EXPECT_NE(::access(ziel.c_str(), F_OK), 0) << "an NDS file was written";
+    // The host's line speaks English alone: why stands in the plug-in's own
+    // line before it.
+    EXPECT_NE(a.text.find("\n[ERROR] Fehler beim Schreiben der NDS-XML: "), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("\ntavik-host: writing NDS failed with code 610301001\n"), std::string::npos) << a.text;
     std::remove(ziel.c_str());
 }
 

@@ -384,6 +384,72 @@ TEST_F(ZielCli, AMissingFolderIsNamed)
     }
 }
 
+// A folder that the caller may not write is refused before the check,
+// whichever way the print's file was named: the print's own name in the
+// current folder or in OUT/ before the plug-in is loaded, without a code;
+// a file OUT (a "%t" in it or not) by the chain's write check, with its
+// code. No finding is reported, and nothing is left in the folder. As
+// root the cases run as user nobody where the system allows it.
+TEST_F(ZielCli, AFolderThePrintCannotWriteIsRefusedBeforeTheCheck)
+{
+    std::string vorweg;
+    if (::geteuid() == 0) {
+        vorweg = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (host("--version", vorweg).status != 0) GTEST_SKIP() << "cannot run tavik-host as user nobody";
+        std::filesystem::permissions(ordner, std::filesystem::perms::all);
+    }
+    const std::string fest = pfad("fest");
+    std::filesystem::create_directories(fest);
+    ::chmod(fest.c_str(), 0555);
+    const struct {
+        std::string imOrdner;
+        std::string ziel;
+        std::string meldung;
+        std::string code;
+    } faelle[] = {
+        {fest, "", "cannot write into the current folder (Permission denied)", "null"},
+        {"/", fest + "/", "cannot write into " + fest + "/ (Permission denied)", "null"},
+        {fest, "./", "cannot write into ./ (Permission denied)", "null"},
+        {"/", fest + "/%t.pdf", "cannot write " + fest + "/%t.pdf (Permission denied)", "610501004"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.imOrdner + ": -o " + fall.ziel);
+        const std::string o = fall.ziel.empty() ? std::string() : " -o " + q(fall.ziel);
+        const Ausgabe a = ausfuehren("cd " + q(fall.imOrdner) + " && " + vorweg + q(kProgram) + " --plugin " +
+                                     q(kPlugin) + " --json print " + q(kEinzel) + o + " 2>/dev/null");
+        EXPECT_EQ(a.status, 2);
+        EXPECT_NE(a.text.find("\"reason\":\"" + fall.meldung + "\""), std::string::npos) << a.text;
+        EXPECT_EQ(a.text.rfind(
+                      "{\"" + std::string(fall.code == "null" ? "exitCode\":2,\"code\":null" : "code\":610501004"), 0),
+                  0u)
+            << a.text;
+        EXPECT_EQ(a.text.find("600044"), std::string::npos) << a.text;
+        EXPECT_TRUE(std::filesystem::is_empty(fest));
+    }
+    ::chmod(fest.c_str(), 0755);
+}
+
+// "-o -" is standard output: write-nds writes the block there, as without
+// -o, and print, whose PDF does not go there, refuses it as a usage error.
+// Neither makes a file "-", which "./-" names.
+TEST_F(ZielCli, ADashAsOutIsStandardOutput)
+{
+    const std::string inOrdner = "cd " + q(ordner.string()) + " && " + q(kProgram) + " --plugin " + q(kPlugin);
+    const Ausgabe nds = ausfuehren(inOrdner + " write-nds " + q(kEinzel) + " -o - 2>&1");
+    EXPECT_EQ(nds.status, 0) << nds.text;
+    EXPECT_EQ(nds.text, tavik::testing::tavikHost("write-nds " + q(kEinzel)).text);
+    const Ausgabe json = ausfuehren(inOrdner + " --json write-nds " + q(kEinzel) + " -o - 2>&1");
+    EXPECT_EQ(json.text.rfind("{\"code\":0,\"file\":null,\"nds\":\"<Nutzdatenblock>", 0), 0u) << json.text;
+    const Ausgabe druck = ausfuehren(inOrdner + " print " + q(kEinzel) + " -o - 2>&1");
+    EXPECT_EQ(druck.status, 2);
+    EXPECT_EQ(druck.text, "tavik-host: print -o - : a PDF does not go to standard output; name a file or a folder "
+                          "(./- for a file named -)\ntavik-host: see tavik-host print --help\n");
+    EXPECT_FALSE(std::filesystem::exists(ordner / "-"));
+    const Ausgabe datei = ausfuehren(inOrdner + " write-nds " + q(kEinzel) + " -o ./- 2>&1");
+    EXPECT_EQ(datei.status, 0) << datei.text;
+    EXPECT_EQ(lies(pfad("-")), nds.text);
+}
+
 // A print into a folder given without its "/" says why with its result.
 TEST_F(ZielCli, APrintIntoAFolderThatCannotTakeItSaysWhy)
 {
