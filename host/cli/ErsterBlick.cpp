@@ -236,6 +236,12 @@ public:
         if (tiefe_ == 1) {
             blick.isNutzdatenblock = name == erklxml::xmlnamen::xml::Nutzdatenblock;
         }
+        // Markup inside a value leaves open which text counts.
+        if (text_ != nullptr && tiefe_ == 4) {
+            weiseAb("the " + std::string(textName_) +
+                        " of the TransferHeader holds an element: which text counts cannot be told",
+                    hier());
+        }
         if (!dialektEntschieden_) {
             startDialekt(erklxml::xmlnamen::kennungVon(localname, name.size()), attribute);
         }

@@ -29,7 +29,8 @@ enum class Ausgang {
     Lesefehler,
     // The look cannot decide on the TransferHeader and refuses the
     // declaration rather than guess: the root has a second one, the header
-    // a second Testmerker or HerstellerID, or one of them is longer than
+    // a second Testmerker or HerstellerID, one of them holds an element
+    // (which text counts cannot be told), or one of them is longer than
     // the reader takes of any value (READER_MAX_WERT_LAENGE units of
     // UTF-16, as the parser hands them over: a character beyond 16 bits
     // takes two). It keeps no value of the header, and reads on for the

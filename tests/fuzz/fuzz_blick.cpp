@@ -7,11 +7,11 @@
 // the dialect and the bare data block that this whole parse shows, and
 // finds its header values, or refuses the header exactly where the whole
 // parse shows a second TransferHeader among the root's children, a second
-// Testmerker or HerstellerID in it, or one of them longer than the reader's
-// bound on values. The dialect it tells never sends a caller to a reading
-// that loses fields: told NDS, the plug-in's EDS reading fails; told EDS,
-// its NDS reading fails or reads fewer fields than a successful EDS
-// reading.
+// Testmerker or HerstellerID in it, an element inside one of them, or one
+// of them longer than the reader's bound on values. The dialect it tells
+// never sends a caller to a reading that loses fields: told NDS, the
+// plug-in's EDS reading fails; told EDS, its NDS reading fails or reads
+// fewer fields than a successful EDS reading.
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "erklxml/ErklGrammar.h"
@@ -142,7 +142,7 @@ struct Handler {
 // root's child (a bare data block, a root "Nutzdatenblock", has none), its
 // values the direct texts of its first "Testmerker" and "HerstellerID"
 // children, with their length in the parser's units of UTF-16; beside them
-// how many of each there are.
+// how many of each there are, and whether one holds an element.
 class Ganz final : public xercesc::DefaultHandler {
 public:
     Dialekt dialekt = Dialekt::Unbekannt;
@@ -153,6 +153,7 @@ public:
     int transferHeader = 0;
     int merker = 0;
     int herstellerIds = 0;
+    bool elementImWert = false;
 
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
@@ -171,18 +172,22 @@ public:
         if (tiefe_ == 2 && !isNutzdatenblock && name == u"TransferHeader") {
             imTransferHeader_ = ++transferHeader == 1;
         } else if (imTransferHeader_ && tiefe_ == 3) {
+            imWert_ = name == u"Testmerker" || name == u"HerstellerID";
             if (name == u"Testmerker" && ++merker == 1) {
                 ziel_ = &testmerker;
             } else if (name == u"HerstellerID" && ++herstellerIds == 1) {
                 ziel_ = &hersteller;
             }
             einheiten_ = 0;
+        } else if (imTransferHeader_ && tiefe_ == 4 && imWert_) {
+            elementImWert = true;
         }
     }
     void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override
     {
         eds_.end(localname);
         nds_.end(localname);
+        if (tiefe_ == 3) imWert_ = false;
         if (ziel_ != nullptr && tiefe_ == 3) {
             *ziel_ = getrimmt(*ziel_);
             ziel_ = nullptr;
@@ -204,6 +209,7 @@ private:
     bool entschieden_ = false;
     int tiefe_ = 0;
     bool imTransferHeader_ = false;
+    bool imWert_ = false;
     std::string* ziel_ = nullptr;
     uint64_t einheiten_ = 0;
 };
@@ -264,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ganz ganz;
     pruefe(isGanzGelesen(xml, ganz));
     // The look refuses a header that leaves open what it says, and only such.
-    const bool offen = ganz.transferHeader > 1 || ganz.merker > 1 || ganz.herstellerIds > 1 ||
+    const bool offen = ganz.transferHeader > 1 || ganz.merker > 1 || ganz.herstellerIds > 1 || ganz.elementImWert ||
                        ganz.laengsterWert > tavik::erklxml::READER_MAX_WERT_LAENGE;
     pruefe((blick.ausgang == Ausgang::Abgewiesen) == offen);
     pruefe(blick.dialekt == ganz.dialekt);

@@ -184,6 +184,11 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          A, Dialekt::EDS, "", "the TransferHeader holds a second Testmerker", "<Testmerker>"},
         {"a second producer", mit([&](Lieferung& l) { l.imKopf = "<HerstellerID>1</HerstellerID>"; }), A, Dialekt::EDS,
          "", "the TransferHeader holds a second HerstellerID", "<HerstellerID>"},
+        // Markup inside a value leaves open which text counts.
+        {"the marker in an element",
+         mit([&](Lieferung& l) { l.kopf = "<Testmerker><x>700000004</x></Testmerker><HerstellerID>1</HerstellerID>"; }),
+         A, Dialekt::EDS, "", "the Testmerker of the TransferHeader holds an element: which text counts cannot be told",
+         "<x>"},
         {"a header in a foreign element first", mit([&](Lieferung& l) {
              l.vorKopf = "<Info xmlns=\"urn:other\"><TransferHeader><Testmerker>0</Testmerker></TransferHeader></Info>";
          }),

@@ -1,10 +1,12 @@
 // tavik-host's first look at a declaration over the real plug-in: the
 // dialect it refuses a run for is the one whose handler reads the data
-// block.
+// block, and a TransferHeader value whose text it cannot tell is refused.
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,69 @@ TEST_F(ErsterBlickCli, TheDialectIsTheOneWhoseHandlerReadsTheDataBlock)
                     : "status " + std::to_string(a.status) + ": " + a.text.substr(0, 300);
             EXPECT_EQ(gesehen, abgewiesen) << (alsNds ? "--nds" : "without --nds");
         }
+    }
+}
+
+// Markup inside the test marker or the producer leaves open which text
+// counts, as a second one does: check and print refuse the declaration,
+// exit status 2, named behind the inner start tag, and print nothing; a
+// comment inside is no such markup.
+TEST_F(ErsterBlickCli, MarkupInsideTheTestMarkerOrTheProducerIsRefusedWithItsPlace)
+{
+    const std::string merker = "<Testmerker>700000004</Testmerker>";
+    const std::string hersteller = "<HerstellerID>74931</HerstellerID>";
+    struct Fall {
+        const char* name;
+        std::pair<std::string, std::string> ersetzt;
+        // The value refused and the start tag its place follows; none for a
+        // declaration read as a test case.
+        const char* wert;
+        const char* tag;
+    };
+    const std::vector<Fall> faelle = {
+        {"the marker in an element", {merker, "<Testmerker><x>700000004</x></Testmerker>"}, "Testmerker", "<x>"},
+        {"an empty element of another namespace behind the marker",
+         {merker, "<Testmerker>700000004<k:x xmlns:k=\"urn:k\"/></Testmerker>"},
+         "Testmerker",
+         "<k:x xmlns:k=\"urn:k\"/>"},
+        {"the producer in an element of its own name",
+         {hersteller, "<HerstellerID>\n<HerstellerID>74931</HerstellerID></HerstellerID>"},
+         "HerstellerID",
+         "\n<HerstellerID>"},
+        {"part of the producer in an element",
+         {hersteller, "<HerstellerID>7<b>49</b>31</HerstellerID>"},
+         "HerstellerID",
+         "<b>"},
+        {"a comment inside the marker", {merker, "<Testmerker>7000<!-- <x> -->00004</Testmerker>"}, nullptr, nullptr},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const std::string xml = geaendert("euer2019-einzel-eds.xml", {fall.ersetzt});
+        const std::string d = datei("d.xml", xml);
+        const std::string pdf = pfad("d.pdf");
+        const Ausgabe gedruckt = tavik::testing::tavikHost("--json print " + q(d) + " --preview -o " + q(pdf));
+        if (fall.wert == nullptr) {
+            EXPECT_EQ(gedruckt.status, 0) << gedruckt.text;
+            EXPECT_NE(gedruckt.text.find("\"export.steuerfall.istTestfall\":\"ja\""), std::string::npos)
+                << gedruckt.text;
+            continue;
+        }
+        const std::string tag = fall.tag;
+        const std::size_t hinter = xml.find(tag, xml.find(fall.ersetzt.first.substr(0, 5))) + tag.size();
+        const std::size_t zeilenanfang = xml.rfind('\n', hinter - 1) + 1;
+        const std::string zeile = std::to_string(std::count(xml.begin(), xml.begin() + hinter, '\n') + 1);
+        const std::string spalte = std::to_string(hinter - zeilenanfang + 1);
+        const std::string grund = "the " + std::string(fall.wert) +
+                                  " of the TransferHeader holds an element: which text counts cannot be told (line " +
+                                  zeile + ", column " + spalte + ")";
+        const std::string json = "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund + "\",\"line\":\"" + zeile +
+                                 "\",\"column\":\"" + spalte + "\"}\n";
+        const Ausgabe geprueft = tavik::testing::tavikHost("--json check " + q(d));
+        EXPECT_EQ(geprueft.status, 2);
+        EXPECT_EQ(geprueft.text, json);
+        EXPECT_EQ(gedruckt.status, 2);
+        EXPECT_EQ(gedruckt.text, json);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
     }
 }
 
