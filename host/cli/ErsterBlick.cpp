@@ -1,5 +1,6 @@
 #include "host/cli/ErsterBlick.h"
 
+#include "erklxml/ErklGrammar.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
@@ -31,6 +32,8 @@ namespace tavik::host::cli {
 namespace {
 
 namespace erklxml = tavik::erklxml;
+namespace grammar = erklxml::grammar;
+using erklxml::xmlnamen::Kennung;
 
 // Texts come in pieces of at most this many units of UTF-16.
 constexpr XMLSize_t kTextStueck = 64u << 10;
@@ -143,6 +146,58 @@ void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 // Without white space at the end.
 void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
 
+// What one dialect's handler makes of the elements so far, by its own
+// grammar: the elements it entered and the place they make. Where the
+// handler refuses the document (an element it entered met again inside
+// itself, a field without the attributes it needs), it takes no field from
+// there on. The bounds on how many of an element may come bind both
+// handlers alike, and so decide no dialect.
+class Handlerstand {
+public:
+    explicit Handlerstand(grammar::Dialect dialekt) : dialekt_(dialekt) {}
+
+    // The element that the start of `name` enters; None where it enters
+    // none or the handler refused the document.
+    grammar::Element start(Kennung name)
+    {
+        if (verworfen_) {
+            return grammar::Element::None;
+        }
+        const grammar::Transition& uebergang = grammar::transition(dialekt_, platz_, name);
+        if (uebergang.action != grammar::Action::Enter) {
+            return grammar::Element::None;
+        }
+        if ((offen_ & grammar::bit(uebergang.element)) != 0) {
+            verwirf();
+            return grammar::Element::None;
+        }
+        offen_ |= grammar::bit(uebergang.element);
+        platz_ = grammar::placeOf(dialekt_, offen_);
+        return uebergang.element;
+    }
+
+    // The element that the end of `name` closes, by its name alone; None
+    // where it closes none.
+    grammar::Element end(Kennung name)
+    {
+        const grammar::Element element = verworfen_ ? grammar::Element::None : grammar::closedBy(dialekt_, name);
+        if (element != grammar::Element::None) {
+            offen_ &= static_cast<grammar::OpenElements>(~grammar::bit(element));
+            platz_ = grammar::placeOf(dialekt_, offen_);
+        }
+        return element;
+    }
+
+    void verwirf() { verworfen_ = true; }
+    bool isVerworfen() const { return verworfen_; }
+
+private:
+    grammar::Dialect dialekt_;
+    grammar::OpenElements offen_ = 0;
+    grammar::Place platz_ = grammar::Place::Envelope;
+    bool verworfen_ = false;
+};
+
 class Leser final : public xercesc::DefaultHandler {
 public:
     explicit Leser(uint64_t eingabeLaenge) : eingabeLaenge_(eingabeLaenge) {}
@@ -157,8 +212,7 @@ public:
         if (halt_) {
             return true;
         }
-        const bool bekannt =
-            blick.dialekt != Dialekt::Unbekannt && (blick.isNutzdatenblock || abgewiesen_ || transferHeaderGelesen_);
+        const bool bekannt = dialektEntschieden_ && (blick.isNutzdatenblock || abgewiesen_ || transferHeaderGelesen_);
         // Read on for a further header, until it is refused.
         return bekannt && (!zuEnde_ || abgewiesen_);
     }
@@ -182,12 +236,14 @@ public:
         if (tiefe_ == 1) {
             blick.isNutzdatenblock = name == erklxml::xmlnamen::xml::Nutzdatenblock;
         }
-        if (blick.dialekt == Dialekt::Unbekannt) {
-            if (name == u"Vordruck") {
-                blick.dialekt = Dialekt::NDS;
-            } else if (name == u"Usb" || (name == u"Feld" && hasLfdNr(attribute))) {
-                blick.dialekt = Dialekt::EDS;
-            }
+        // Markup inside a value leaves open which text counts.
+        if (text_ != nullptr && tiefe_ == 4) {
+            weiseAb("the " + std::string(textName_) +
+                        " of the TransferHeader holds an element: which text counts cannot be told",
+                    hier());
+        }
+        if (!dialektEntschieden_) {
+            startDialekt(erklxml::xmlnamen::kennungVon(localname, name.size()), attribute);
         }
         // A bare data block has no envelope, so no TransferHeader.
         if (tiefe_ == 2 && !blick.isNutzdatenblock && name == u"TransferHeader") {
@@ -206,8 +262,15 @@ public:
         }
     }
 
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override
     {
+        if (!dialektEntschieden_) {
+            const Kennung kennung = erklxml::xmlnamen::kennungVon(localname, std::u16string_view(localname).size());
+            eds_.end(kennung);
+            if (nds_.end(kennung) == grammar::Element::Vordruck) {
+                vordruckMitLfdNr_ = false;
+            }
+        }
         if (tiefe_ == 3 && text_ != nullptr) {
             trimmeEnde(*text_);
             text_ = nullptr;
@@ -280,12 +343,71 @@ private:
         uint64_t spalte = 0;
     };
 
-    static bool hasLfdNr(const xercesc::Attributes& attribute)
-    {
-        for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
-            if (std::u16string_view(attribute.getLocalName(i)) == erklxml::xmlnamen::xml::lfdNr) return true;
+    // How often a start tag names each attribute that a field needs, by its
+    // local name: a name under two prefixes counts twice.
+    struct Feldattribute {
+        int index = 0;
+        int lfdNr = 0;
+        int nr = 0;
+        int wert = 0;
+
+        explicit Feldattribute(const xercesc::Attributes& attribute)
+        {
+            for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
+                const XMLCh* name = attribute.getLocalName(i);
+                switch (erklxml::xmlnamen::kennungVon(name, std::u16string_view(name).size())) {
+                case Kennung::index: ++index; break;
+                case Kennung::lfdNr: ++lfdNr; break;
+                case Kennung::nr: ++nr; break;
+                case Kennung::wert: ++wert; break;
+                default: break;
+                }
+            }
         }
-        return false;
+        // What the NDS handler needs of a field: its running number comes
+        // from the Vordruck. The EDS handler needs that number on the field.
+        bool isNdsFeld() const { return index == 1 && nr == 1 && wert == 1; }
+        bool isEdsFeld() const { return isNdsFeld() && lfdNr == 1; }
+    };
+
+    // The dialect is the one whose handler takes the first field, each
+    // handler following its own grammar from the root on, so that only a
+    // field of the data block counts; none where both take it, or both
+    // refuse the document before any field. Whether its values are numbers
+    // is left to the reader.
+    void startDialekt(Kennung name, const xercesc::Attributes& attribute)
+    {
+        const grammar::Element beiEds = eds_.start(name);
+        const grammar::Element beiNds = nds_.start(name);
+        if (beiNds == grammar::Element::Vordruck) {
+            vordruckMitLfdNr_ = Feldattribute(attribute).lfdNr > 0;
+        }
+        if (beiEds != grammar::Element::Feld && beiNds != grammar::Element::Feld) {
+            if (eds_.isVerworfen() && nds_.isVerworfen()) {
+                entscheide(Dialekt::Unbekannt);
+            }
+            return;
+        }
+        const Feldattribute feld(attribute);
+        const bool edsNimmt = beiEds == grammar::Element::Feld && feld.isEdsFeld();
+        const bool ndsNimmt = beiNds == grammar::Element::Feld && feld.isNdsFeld() && vordruckMitLfdNr_;
+        if (beiEds == grammar::Element::Feld && !edsNimmt) {
+            eds_.verwirf();
+        }
+        if (beiNds == grammar::Element::Feld && !ndsNimmt) {
+            nds_.verwirf();
+        }
+        if (edsNimmt != ndsNimmt) {
+            entscheide(edsNimmt ? Dialekt::EDS : Dialekt::NDS);
+        } else if (edsNimmt || (eds_.isVerworfen() && nds_.isVerworfen())) {
+            entscheide(Dialekt::Unbekannt);
+        }
+    }
+
+    void entscheide(Dialekt dialekt)
+    {
+        blick.dialekt = dialekt;
+        dialektEntschieden_ = true;
     }
 
     Stelle hier() const
@@ -344,6 +466,12 @@ private:
     bool abgewiesen_ = false;
     bool zuEnde_ = false;
     int32_t tiefe_ = 0;
+    // The two handlers as far as the first field, and whether the Vordruck
+    // open in the NDS handler gives its fields a running number.
+    Handlerstand eds_{grammar::Dialect::Eds};
+    Handlerstand nds_{grammar::Dialect::Nds};
+    bool vordruckMitLfdNr_ = false;
+    bool dialektEntschieden_ = false;
     bool transferHeaderGesehen_ = false;
     bool imTransferHeader_ = false;
     bool transferHeaderGelesen_ = false;

@@ -29,7 +29,8 @@ enum class Ausgang {
     Lesefehler,
     // The look cannot decide on the TransferHeader and refuses the
     // declaration rather than guess: the root has a second one, the header
-    // a second Testmerker or HerstellerID, or one of them is longer than
+    // a second Testmerker or HerstellerID, one of them holds an element
+    // (which text counts cannot be told), or one of them is longer than
     // the reader takes of any value (READER_MAX_WERT_LAENGE units of
     // UTF-16, as the parser hands them over: a character beyond 16 bits
     // takes two). It keeps no value of the header, and reads on for the
@@ -41,9 +42,15 @@ enum class Ausgang {
 // as the plug-in reads the document: every element and attribute by its
 // local name, whatever its namespace.
 struct ErsterBlick {
-    // The dialect that the declaration's own structure shows: a "Vordruck"
-    // element is NDS; an "Usb" element or a "Feld" with the attribute
-    // "lfdNr" is EDS. The first such element decides.
+    // The dialect whose handler takes the declaration's first field, as the
+    // plug-in's handlers read the document, each by the grammar of its
+    // dialect (erklxml/ErklGrammar.h): only a field of the data block
+    // counts, where that handler enters it as a field with the attributes it
+    // needs (index, nr and wert; EDS lfdNr too, NDS in a "Vordruck" that
+    // gives lfdNr). Elements of the envelope, or of the block where neither
+    // handler takes fields, decide nothing. Unbekannt where both handlers
+    // take the first field, where both refuse the document before one, and
+    // where the document has none.
     Dialekt dialekt = Dialekt::Unbekannt;
     // The texts of "Testmerker" and "HerstellerID" in the TransferHeader
     // that is the root's child; trimmed, empty where there is none. A bare

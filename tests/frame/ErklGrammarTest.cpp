@@ -2,7 +2,7 @@
 // element the schemas allow is read where they allow it, and what the
 // grammar takes beyond them is the short list below.
 
-#include "comp/tavikzop2/xml/ErklGrammar.h"
+#include "erklxml/ErklGrammar.h"
 #include "erklxml/ErklXmlNamen.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-namespace tavik::zop2::grammar {
+namespace tavik::erklxml::grammar {
 namespace {
 
 using K = erklxml::xmlnamen::Kennung;
@@ -239,4 +239,4 @@ TEST(ErklGrammar, PlaceOfTheOpenElements)
 }
 
 } // namespace
-} // namespace tavik::zop2::grammar
+} // namespace tavik::erklxml::grammar

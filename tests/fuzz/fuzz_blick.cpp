@@ -7,10 +7,14 @@
 // the dialect and the bare data block that this whole parse shows, and
 // finds its header values, or refuses the header exactly where the whole
 // parse shows a second TransferHeader among the root's children, a second
-// Testmerker or HerstellerID in it, or one of them longer than the reader's
-// bound on values.
+// Testmerker or HerstellerID in it, an element inside one of them, or one
+// of them longer than the reader's bound on values. The dialect it tells
+// never sends a caller to a reading that loses fields: told NDS, the
+// plug-in's EDS reading fails; told EDS, its NDS reading fails or reads
+// fewer fields than a successful EDS reading.
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklGrammar.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/XercesPlattform.h"
@@ -31,6 +35,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +44,8 @@ namespace {
 using tavik::host::cli::Ausgang;
 using tavik::host::cli::Dialekt;
 using tavik::zop2::ErklaerungssteuerReader;
+namespace grammar = tavik::erklxml::grammar;
+using tavik::erklxml::xmlnamen::Kennung;
 
 void pruefe(bool bedingung)
 {
@@ -77,13 +84,65 @@ std::string getrimmt(const std::string& text)
                                        : text.substr(erstes, text.find_last_not_of(" \t\r\n") - erstes + 1);
 }
 
+Kennung kennung(const XMLCh* name)
+{
+    return tavik::erklxml::xmlnamen::kennungVon(name, std::u16string_view(name).size());
+}
+
+// One dialect's handler over the whole document, by its grammar: the
+// elements open, the place they make, the fields it takes, and whether it
+// has refused the document (an element met again inside itself, a field
+// without index, nr and wert, in EDS lfdNr, each once, in NDS outside a
+// Vordruck that gives lfdNr).
+struct Handler {
+    grammar::Dialect dialekt;
+    grammar::OpenElements offen = 0;
+    bool verworfen = false;
+    bool lfdNrAmVordruck = false;
+
+    // Whether the start takes a field.
+    bool start(const XMLCh* name, const xercesc::Attributes& attribute)
+    {
+        if (verworfen) return false;
+        const grammar::Transition& t = grammar::transition(dialekt, grammar::placeOf(dialekt, offen), kennung(name));
+        if (t.action != grammar::Action::Enter) return false;
+        if ((offen & grammar::bit(t.element)) != 0) {
+            verworfen = true;
+            return false;
+        }
+        offen |= grammar::bit(t.element);
+        int index = 0, lfdNr = 0, nr = 0, wert = 0;
+        for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
+            const std::u16string_view a(attribute.getLocalName(i));
+            index += a == u"index";
+            lfdNr += a == u"lfdNr";
+            nr += a == u"nr";
+            wert += a == u"wert";
+        }
+        if (t.element == grammar::Element::Vordruck) lfdNrAmVordruck = lfdNr > 0;
+        if (t.element != grammar::Element::Feld) return false;
+        const bool nimmt =
+            index == 1 && nr == 1 && wert == 1 && (dialekt == grammar::Dialect::Eds ? lfdNr == 1 : lfdNrAmVordruck);
+        verworfen = !nimmt;
+        return nimmt;
+    }
+    void end(const XMLCh* name)
+    {
+        const grammar::Element e = grammar::closedBy(dialekt, kennung(name));
+        if (e == grammar::Element::None) return;
+        offen &= static_cast<grammar::OpenElements>(~grammar::bit(e));
+        if (e == grammar::Element::Vordruck) lfdNrAmVordruck = false;
+    }
+};
+
 // The whole document as the look should see it, every element by its local
-// name, whatever its namespace. The first element that shows a dialect
-// decides it; the header is the first TransferHeader that is the root's
-// child (a bare data block, a root "Nutzdatenblock", has none), its values
-// the direct texts of its first "Testmerker" and "HerstellerID" children,
-// with their length in the parser's units of UTF-16; beside them how many
-// of each there are.
+// name, whatever its namespace. The dialect is that of the handler that
+// takes the first field, none where both take it or both refuse the
+// document before one; the header is the first TransferHeader that is the
+// root's child (a bare data block, a root "Nutzdatenblock", has none), its
+// values the direct texts of its first "Testmerker" and "HerstellerID"
+// children, with their length in the parser's units of UTF-16; beside them
+// how many of each there are, and whether one holds an element.
 class Ganz final : public xercesc::DefaultHandler {
 public:
     Dialekt dialekt = Dialekt::Unbekannt;
@@ -94,6 +153,7 @@ public:
     int transferHeader = 0;
     int merker = 0;
     int herstellerIds = 0;
+    bool elementImWert = false;
 
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
@@ -103,26 +163,31 @@ public:
         if (tiefe_ == 1) {
             isNutzdatenblock = name == u"Nutzdatenblock";
         }
-        if (dialekt == Dialekt::Unbekannt && name == u"Vordruck") dialekt = Dialekt::NDS;
-        if (dialekt == Dialekt::Unbekannt && name == u"Usb") dialekt = Dialekt::EDS;
-        if (dialekt == Dialekt::Unbekannt && name == u"Feld") {
-            for (XMLSize_t i = 0; i < attribute.getLength(); ++i) {
-                if (std::u16string_view(attribute.getLocalName(i)) == u"lfdNr") dialekt = Dialekt::EDS;
-            }
+        const bool eds = eds_.start(localname, attribute);
+        const bool nds = nds_.start(localname, attribute);
+        if (!entschieden_ && (eds || nds || (eds_.verworfen && nds_.verworfen))) {
+            entschieden_ = true;
+            dialekt = eds == nds ? Dialekt::Unbekannt : eds ? Dialekt::EDS : Dialekt::NDS;
         }
         if (tiefe_ == 2 && !isNutzdatenblock && name == u"TransferHeader") {
             imTransferHeader_ = ++transferHeader == 1;
         } else if (imTransferHeader_ && tiefe_ == 3) {
+            imWert_ = name == u"Testmerker" || name == u"HerstellerID";
             if (name == u"Testmerker" && ++merker == 1) {
                 ziel_ = &testmerker;
             } else if (name == u"HerstellerID" && ++herstellerIds == 1) {
                 ziel_ = &hersteller;
             }
             einheiten_ = 0;
+        } else if (imTransferHeader_ && tiefe_ == 4 && imWert_) {
+            elementImWert = true;
         }
     }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    void endElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const) override
     {
+        eds_.end(localname);
+        nds_.end(localname);
+        if (tiefe_ == 3) imWert_ = false;
         if (ziel_ != nullptr && tiefe_ == 3) {
             *ziel_ = getrimmt(*ziel_);
             ziel_ = nullptr;
@@ -139,8 +204,12 @@ public:
     }
 
 private:
+    Handler eds_{grammar::Dialect::Eds};
+    Handler nds_{grammar::Dialect::Nds};
+    bool entschieden_ = false;
     int tiefe_ = 0;
     bool imTransferHeader_ = false;
+    bool imWert_ = false;
     std::string* ziel_ = nullptr;
     uint64_t einheiten_ = 0;
 };
@@ -163,11 +232,21 @@ bool isGanzGelesen(const std::string& xml, Ganz& ganz)
     return false;
 }
 
-bool isLesbar(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
+// How many fields the plug-in's reader takes from the document in the
+// dialect; none where it refuses the document.
+std::optional<std::size_t> felder(const std::string& xml, ErklaerungssteuerReader::Dialekt dialekt)
 {
     tavik::zop2::ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
-    return reader.readErklXmlDaten(daten, dialekt, xml, tavik_77_2019::Meta_tavik_77_2019::getInstance()) == 0;
+    if (reader.readErklXmlDaten(daten, dialekt, xml, tavik_77_2019::Meta_tavik_77_2019::getInstance()) != 0) {
+        return std::nullopt;
+    }
+    const tavik::zop2::FeldwertSpeicher& werte = daten.getFeldwertMap();
+    std::size_t anzahl = daten.getFelderOhneUsbMitWert().size();
+    for (std::size_t i = 0; i < werte.size(); ++i) {
+        anzahl += !werte.nameText(werte.nameNummerAn(i)).starts_with(tavik::zop2::ZOPErklDaten::vorsatzPfad(""));
+    }
+    return anzahl;
 }
 
 } // namespace
@@ -176,10 +255,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string xml(reinterpret_cast<const char*>(data), size);
     const tavik::host::cli::ErsterBlick blick = tavik::host::cli::ersterBlick(xml);
-    if (!isLesbar(xml, ErklaerungssteuerReader::Dialekt::EDS) &&
-        !isLesbar(xml, ErklaerungssteuerReader::Dialekt::NDS)) {
+    const std::optional<std::size_t> alsEds = felder(xml, ErklaerungssteuerReader::Dialekt::EDS);
+    const std::optional<std::size_t> alsNds = felder(xml, ErklaerungssteuerReader::Dialekt::NDS);
+    if (!alsEds && !alsNds) {
         return 0;
     }
+    // Told one dialect, the other reading loses what this one reads.
+    if (blick.dialekt == Dialekt::NDS) pruefe(!alsEds);
+    if (blick.dialekt == Dialekt::EDS) pruefe(!alsNds || !alsEds || *alsNds < *alsEds);
     // What the plug-in reads, the look reads as far as it looks: it stops
     // only at what the reader refuses too.
     pruefe(blick.ausgang != Ausgang::Lesefehler);
@@ -187,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ganz ganz;
     pruefe(isGanzGelesen(xml, ganz));
     // The look refuses a header that leaves open what it says, and only such.
-    const bool offen = ganz.transferHeader > 1 || ganz.merker > 1 || ganz.herstellerIds > 1 ||
+    const bool offen = ganz.transferHeader > 1 || ganz.merker > 1 || ganz.herstellerIds > 1 || ganz.elementImWert ||
                        ganz.laengsterWert > tavik::erklxml::READER_MAX_WERT_LAENGE;
     pruefe((blick.ausgang == Ausgang::Abgewiesen) == offen);
     pruefe(blick.dialekt == ganz.dialekt);

@@ -14,8 +14,9 @@ attributes of one name in many namespaces, XML 1.1 with control characters,
 long values and field numbers, a bad UTF-8 byte far into the file,
 declarations of an encoding that the first bytes contradict or that stand
 far from the start, byte order marks, a line feed right after the XML
-declaration's name, long texts outside the data block, and references to
-entities in attribute values and defaults. Every
+declaration's name, long texts outside the data block, references to
+entities in attribute values and defaults, and elements of the other
+dialect in the envelope and in the data block. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -151,6 +152,17 @@ def main():
     seeds["verweise-im-wert-eds.xml"] = erklaerung(
         b'<Feld nr="6000016" lfdNr="1" index="1" wert="&z;"/>', prolog=verweise).replace(
         b"<TransferHeader/>", b'<TransferHeader a="' + b"&k;" * 40 + b'" b="&z;&#x26;"/>')
+
+    # Elements of the other dialect: in the envelope and the data block
+    # where no handler takes fields, before the first field, and around the
+    # fields.
+    ersetzt(nds, b"<NutzdatenHeader", b'<x:Usb xmlns:x="urn:other"/><NutzdatenHeader',
+            "usb-vor-nutzdatenheader-nds.xml")
+    ersetzt(nds, b"</TransferHeader>", b"<Usb/></TransferHeader>", "usb-im-kopf-nds.xml")
+    ersetzt(einzel, b"</TransferHeader>", b"<Zusatz><Vordruck/></Zusatz></TransferHeader>", "vordruck-im-kopf-eds.xml")
+    ersetzt(einzel, b"<Feld ", b'<Vordruck name="x"/><Feld ', "vordruck-vor-feld-eds.xml")
+    ersetzt(einzel.replace(b"</Jahressteuererklaerung>", b"</Vordruck></Jahressteuererklaerung>", 1), b"<Feld ",
+            b'<Vordruck lfdNr="1" name="EUER"><Feld ', "felder-im-vordruck-eds.xml")
 
     for name, inhalt in seeds.items():
         assert len(inhalt) <= LIMIT, (name, len(inhalt))

@@ -470,19 +470,23 @@ TEST_F(CliTest, SampleDeclarationsGiveValidJsonAndTheMatchingStatus)
 
 namespace {
 
-// The dialect that the document shows decides: a declaration of the other
+// The dialect that the data block shows decides: a declaration of the other
 // dialect than the one asked for is refused, in every command that reads
 // one, with the option named and nothing written.
 TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
 {
-    const std::string nds = file(
-        "n.xml", "<!--0-->\n<Nutzdaten><Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\"/></Vordruck></Nutzdaten>\n");
-    // A comment does not count, a quoted ">" does not end a tag, an element
-    // of any namespace shows the dialect by its local name, as the plug-in
+    const auto block = [](const std::string& felder) {
+        return "<Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + felder +
+               "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock>\n";
+    };
+    const std::string nds =
+        file("n.xml", "<!--0-->\n" + block("<Vordruck lfdNr=\"1\"><Feld nr=\"1\" index=\"01\" wert=\"\"/></Vordruck>"));
+    // A comment does not count, a quoted ">" does not end a tag, a field of
+    // any namespace shows the dialect by its local name, as the plug-in
     // reads it.
-    const std::string eds =
-        file("e.xml", "<!--0-->\n<!-- <Vordruck> --><Nutzdaten xmlns:k=\"urn:k\"><k:Usb/>\n"
-                      "<Feld wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/><Vordruck/></Nutzdaten>\n");
+    const std::string eds = file(
+        "e.xml", "<!--0-->\n<!-- <Vordruck> -->" +
+                     block("<k:Feld xmlns:k=\"urn:k\" wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/><Vordruck/>"));
     const std::string out = dir_ + "aus";
     made_.push_back(out);
     struct Fall {
@@ -530,7 +534,12 @@ TEST_F(CliTest, JsonReportsEveryFailure)
         {{"--json", "check", "a.xml", "--bogus"}, "null", "unknown option --bogus"},
         {{"--json", "check", missing}, "null", "cannot read FILE (No such file or directory)"},
         {{"--json", "write-nds", missing}, "null", "cannot read FILE (No such file or directory)"},
-        {{"--json", "print", file("n.xml", "<!--0-->\n<Vordruck/>\n")}, "null", "read it with --nds"},
+        {{"--json", "print",
+          file("n.xml",
+               "<!--0-->\n<Nutzdatenblock><Nutzdaten><Jahressteuererklaerung><Vordruck lfdNr=\"1\"><Feld "
+               "nr=\"1\" index=\"1\" wert=\"\"/></Vordruck></Jahressteuererklaerung></Nutzdaten></Nutzdatenblock>\n")},
+         "null",
+         "read it with --nds"},
         {{"--json", "check", fixtureDatei("r.xml", "0\nREAD-FAIL\n")},
          "610301006",
          "Zeile 1, Spalte 1: fixture kann nicht lesen"},
@@ -734,8 +743,8 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
 {
     const auto kavron = [](const std::string& prolog, const std::string& kopf, const std::string& daten) {
         return "<!--0-->\n" + prolog + "<Kavron xmlns:k=\"urn:k\"><TransferHeader>" + kopf +
-               "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + daten +
-               "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>\n";
+               "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + daten +
+               "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>\n";
     };
     const std::string merker = "<Testmerker>700000004</Testmerker>";
     const std::string eds = "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>";
@@ -768,30 +777,32 @@ TEST_F(CliTest, TheMarkerAndTheDialectAreWhatTheParserReads)
          kavron("<!DOCTYPE Kavron [ <?note keep ]> <Vordruck> here ?> ]>", merker, eds), "EDS", "1"},
         {"markup in comments and CDATA sections", kavron("", merker, "<!-- <Vordruck> --><![CDATA[<Vordruck>]]>" + eds),
          "EDS", "1"},
-        {"an element of the other dialect first", kavron("", merker, "<Usb nr=\"1\"/>" + nds), "EDS", "1"},
+        // The handler that takes the first field decides: an empty Usb
+        // holds none, and the EDS handler refuses the field that follows.
+        {"an element of the other dialect first", kavron("", merker, "<Usb nr=\"1\"/>" + nds), "NDS", "1"},
         // Every element by its local name, whatever its namespace.
         {"a root of another namespace",
          "<!--0-->\n<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + merker +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
-             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + eds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil>"
              "</x:Kavron>\n",
          "EDS", "1"},
         {"a prefixed root whose children have none",
          "<!--0-->\n<k:Kavron xmlns:k=\"" + kFormNamensraum + "\"><TransferHeader>" + merker +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
-             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + eds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil>"
              "</k:Kavron>\n",
          "EDS", "1"},
         {"a header of no namespace under the form's",
          "<!--0-->\n<Kavron xmlns=\"" + kFormNamensraum + "\"><TransferHeader xmlns=\"\">" + merker +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + nds +
-             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + nds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil>"
              "</Kavron>\n",
          "NDS", "1"},
         {"all of another namespace",
          "<!--0-->\n<Kavron xmlns=\"urn:x\"><TransferHeader>" + merker +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten>" + nds +
-             "</Nutzdaten></Nutzdatenblock></DatenTeil>"
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + nds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil>"
              "</Kavron>\n",
          "NDS", "1"},
     };

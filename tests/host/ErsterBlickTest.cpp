@@ -24,19 +24,21 @@ const std::string kForm = "http://www.kavron.example/kavronxml/schema/v11";
 const std::string kKopf = "<Testmerker>700000004</Testmerker><HerstellerID>74931</HerstellerID>";
 
 // A delivery: what stands before the root, the root's start tag, what
-// stands before the header and in it, its values, and the data block's data.
+// stands before the header and in it, its values, and the declaration's
+// fields.
 struct Lieferung {
     std::string prolog;
     std::string wurzel = "<Kavron>";
     std::string vorKopf;
     std::string imKopf;
     std::string kopf = kKopf;
-    std::string daten = "<Usb nr=\"1\"/>";
+    std::string daten = "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>";
 
     std::string xml() const
     {
         return prolog + wurzel + vorKopf + "<TransferHeader>" + imKopf + kopf + "</TransferHeader>" +
-               "<DatenTeil><Nutzdatenblock><Nutzdaten>" + daten + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
+               "<DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + daten +
+               "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>";
     }
 };
 
@@ -57,7 +59,7 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         aendern(l);
         return l.xml();
     };
-    const std::string eds = "<Usb nr=\"1\"/>";
+    const std::string eds = Lieferung{}.daten;
     const std::string nds = "<Vordruck lfdNr=\"1\"><Feld nr=\"6000201\" index=\"1\" wert=\"1\"/></Vordruck>";
     std::string namensraeume;
     for (int i = 0; i < 15000; ++i) {
@@ -114,12 +116,15 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         {"the form's namespace by a prefix",
          "<k:Kavron xmlns:k=\"" + kForm +
              "\"><k:TransferHeader><k:Testmerker>700000004</k:Testmerker><k:HerstellerID>74931</k:HerstellerID></"
-             "k:TransferHeader><k:DatenTeil><k:Nutzdatenblock><k:Nutzdaten><k:Usb "
-             "nr=\"1\"/></k:Nutzdaten></k:Nutzdatenblock></k:DatenTeil></k:Kavron>",
+             "k:TransferHeader><k:DatenTeil><k:Nutzdatenblock><k:Nutzdaten><k:Jahressteuererklaerung><k:Feld "
+             "nr=\"6000201\" lfdNr=\"1\" index=\"1\" "
+             "wert=\"1\"/></k:Jahressteuererklaerung></k:Nutzdaten></k:Nutzdatenblock></k:DatenTeil></k:Kavron>",
          G, Dialekt::EDS, M},
         {"a root of another namespace",
-         "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf + "</TransferHeader><Vordruck/></x:Kavron>", G,
-         Dialekt::NDS, M},
+         "<x:Kavron xmlns:x=\"urn:x\"><TransferHeader>" + kKopf +
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + nds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></x:Kavron>",
+         G, Dialekt::NDS, M},
         {"a prefixed root whose children have none",
          mit([&](Lieferung& l) { l.wurzel = "<k:Kavron xmlns:k=\"" + kForm + "\">"; }) + "", G, Dialekt::EDS, M},
         {"a header out of the root's namespace", mit([&](Lieferung& l) {
@@ -129,14 +134,15 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          G, Dialekt::EDS, M},
         {"a header of no namespace under the form's",
          "<Kavron xmlns=\"" + kForm + "\"><TransferHeader xmlns=\"\">" + kKopf +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Usb nr=\"1\"/></Nutzdaten></Nutzdatenblock>"
-             "</DatenTeil></Kavron>",
+             "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + eds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
          G, Dialekt::EDS, M},
         {"an Usb of another namespace before an NDS Vordruck",
          "<Kavron><TransferHeader>" + kKopf +
-             "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>" +
-             nds + "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
-         G, Dialekt::EDS, M},
+             "</TransferHeader><DatenTeil><Nutzdatenblock><x:Usb xmlns:x=\"urn:x\"/><NutzdatenHeader/><Nutzdaten>"
+             "<Jahressteuererklaerung>" +
+             nds + "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>",
+         G, Dialekt::NDS, M},
         // A second TransferHeader, or a second value of it, leaves open which
         // one counts, wherever it stands among the root's children.
         {"a header of another namespace first", mit([&](Lieferung& l) {
@@ -145,14 +151,14 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          }),
          A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "<TransferHeader>"},
         {"a second header behind the DatenTeil", mit([&](Lieferung& l) {
-             l.daten += "</Nutzdaten></Nutzdatenblock>"
+             l.daten += "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock>"
                         "</DatenTeil><TransferHeader/><DatenTeil>"
-                        "<Nutzdatenblock><Nutzdaten>";
+                        "<Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>";
          }),
          A, Dialekt::EDS, "", "the root element holds a second TransferHeader", "<TransferHeader/>"},
         {"a second header of another namespace behind the DatenTeil", mit([&](Lieferung& l) {
-             l.daten += "</Nutzdaten></Nutzdatenblock></DatenTeil><x:TransferHeader xmlns:x=\"urn:x\"/><DatenTeil>"
-                        "<Nutzdatenblock><Nutzdaten>";
+             l.daten += "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil><x:TransferHeader "
+                        "xmlns:x=\"urn:x\"/><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>";
          }),
          A, Dialekt::EDS, "", "the root element holds a second TransferHeader",
          "<x:TransferHeader xmlns:x=\"urn:x\"/>"},
@@ -178,6 +184,11 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          A, Dialekt::EDS, "", "the TransferHeader holds a second Testmerker", "<Testmerker>"},
         {"a second producer", mit([&](Lieferung& l) { l.imKopf = "<HerstellerID>1</HerstellerID>"; }), A, Dialekt::EDS,
          "", "the TransferHeader holds a second HerstellerID", "<HerstellerID>"},
+        // Markup inside a value leaves open which text counts.
+        {"the marker in an element",
+         mit([&](Lieferung& l) { l.kopf = "<Testmerker><x>700000004</x></Testmerker><HerstellerID>1</HerstellerID>"; }),
+         A, Dialekt::EDS, "", "the Testmerker of the TransferHeader holds an element: which text counts cannot be told",
+         "<x>"},
         {"a header in a foreign element first", mit([&](Lieferung& l) {
              l.vorKopf = "<Info xmlns=\"urn:other\"><TransferHeader><Testmerker>0</Testmerker></TransferHeader></Info>";
          }),
@@ -187,13 +198,15 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          }),
          G, Dialekt::EDS, M},
         {"the header after the DatenTeil",
-         "<Kavron><DatenTeil><Nutzdatenblock><Nutzdaten>" + eds +
-             "</Nutzdaten></Nutzdatenblock></DatenTeil><TransferHeader>" + kKopf + "</TransferHeader></Kavron>",
+         "<Kavron><DatenTeil><Nutzdatenblock><Nutzdaten><Jahressteuererklaerung>" + eds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock></DatenTeil><TransferHeader>" + kKopf +
+             "</TransferHeader></Kavron>",
          G, Dialekt::EDS, M},
 
         {"a TransferHeader in a bare data block",
-         "<Nutzdatenblock><TransferHeader>" + kKopf + "</TransferHeader><NutzdatenHeader/><Nutzdaten>" + nds +
-             "</Nutzdaten></Nutzdatenblock>",
+         "<Nutzdatenblock><TransferHeader>" + kKopf +
+             "</TransferHeader><NutzdatenHeader/><Nutzdaten><Jahressteuererklaerung>" + nds +
+             "</Jahressteuererklaerung></Nutzdaten></Nutzdatenblock>",
          G, Dialekt::NDS, ""},
         // The whole value decides, up to the reader's bound on values.
         {"a marker of 0, 60,000 blanks and a test code", mit([&](Lieferung& l) {
@@ -256,6 +269,62 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
             EXPECT_EQ(blick.spalte, c.xml.rfind(tag) + tag.size() + 1);
         }
     }
+}
+
+// The dialect is the one whose handler takes the first field, each handler
+// following its own grammar: a field where the grammar enters none, or one
+// that the handler refuses, decides nothing, and where both handlers take
+// the first field, or both refuse the document before one, no dialect is
+// told.
+TEST(ErsterBlick, TakesTheDialectFromTheFirstFieldAHandlerTakes)
+{
+    const std::string eds = Lieferung{}.daten;
+    const std::string ndsFeld = "<Feld nr=\"6000201\" index=\"1\" wert=\"1\"/>";
+    const std::string nds = "<Vordruck lfdNr=\"1\">" + ndsFeld + "</Vordruck>";
+    const struct {
+        const char* name;
+        std::string daten;
+        Dialekt dialekt;
+    } cases[] = {
+        {"an EDS field", eds, Dialekt::EDS},
+        {"an NDS field", nds, Dialekt::NDS},
+        {"an EDS field in a Vordruck", "<Vordruck lfdNr=\"1\">" + eds + "</Vordruck>", Dialekt::Unbekannt},
+        {"an EDS field in a Vordruck without lfdNr", "<Vordruck>" + eds + "</Vordruck>" + nds, Dialekt::EDS},
+        {"an NDS field in a Vordruck without lfdNr", "<Vordruck>" + ndsFeld + "</Vordruck>" + eds + nds,
+         Dialekt::Unbekannt},
+        {"an EDS field without wert, then an NDS field", "<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\"/>" + nds,
+         Dialekt::NDS},
+        {"an EDS field with lfdNr under two prefixes",
+         "<Feld xmlns:a=\"urn:a\" nr=\"6000201\" lfdNr=\"1\" a:lfdNr=\"1\" index=\"1\" wert=\"1\"/>" + nds,
+         Dialekt::NDS},
+        {"an Usb in an Usb, then an NDS field", "<Usb><Usb/></Usb>" + nds, Dialekt::NDS},
+        {"a Vordruck in a Vordruck, then an EDS field", "<Vordruck><Vordruck/></Vordruck>" + eds, Dialekt::EDS},
+        {"both refused before any field", "<Usb><Usb/></Usb><Vordruck><Vordruck/></Vordruck>" + eds + nds,
+         Dialekt::Unbekannt},
+        {"fields in the Vorsatz and in an open Vorsatz's Rueckuebermittlung",
+         "<Vorsatz>" + eds + nds + "<Rueckuebermittlung>" + eds + "</Rueckuebermittlung></Vorsatz>" + nds,
+         Dialekt::NDS},
+        {"an EDS field in the NutzdatenHeader of the declaration",
+         "<NutzdatenHeader>" + eds + "</NutzdatenHeader>" + nds, Dialekt::NDS},
+        {"an NDS field in an Usb", "<Usb nr=\"1\">" + nds + "</Usb>", Dialekt::NDS},
+        {"no field at all", "<Usb nr=\"1\"/><Vordruck lfdNr=\"1\"/>", Dialekt::Unbekannt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lieferung l;
+        l.daten = c.daten;
+        const auto blick = ersterBlick(l.xml());
+        EXPECT_EQ(blick.ausgang, Ausgang::Gelesen) << blick.grund;
+        EXPECT_EQ(blick.dialekt, c.dialekt);
+        EXPECT_EQ(blick.transferHeader.testmerker, "700000004");
+    }
+    // Fields outside the data block, in a block without a declaration.
+    EXPECT_EQ(ersterBlick("<Kavron><TransferHeader><Jahressteuererklaerung>" + eds +
+                          "</Jahressteuererklaerung></TransferHeader><DatenTeil><Jahressteuererklaerung>" + nds +
+                          "</Jahressteuererklaerung><Nutzdatenblock><Nutzdaten>" + eds +
+                          "</Nutzdaten></Nutzdatenblock></DatenTeil></Kavron>")
+                  .dialekt,
+              Dialekt::Unbekannt);
 }
 
 // The parser reads the XML declaration in the encoding the first bytes

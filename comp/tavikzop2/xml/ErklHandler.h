@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
-#include "comp/tavikzop2/xml/ErklGrammar.h"
+#include "erklxml/ErklGrammar.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "util/Hash.h"
@@ -34,6 +34,8 @@ class Zeilenstellen;
 }
 
 namespace tavik::zop2 {
+
+namespace grammar = erklxml::grammar;
 
 // Result codes of the reader.
 inline constexpr uint32_t READER_STRUKTURFEHLER = 610301006;

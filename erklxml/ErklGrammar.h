@@ -1,9 +1,10 @@
 #pragma once
 
-// The grammar of the two declaration dialects as the handler reads it: which
-// elements it tracks, where in the document it stands, and what the start of
-// each element does there. One table per dialect, made from one description
-// of the places (ErklGrammar.cpp).
+// The grammar of the two declaration dialects as the plug-in's handler reads
+// it: which elements it tracks, where in the document it stands, and what the
+// start of each element does there; tavik-host's first look follows it to see
+// the data block as the handler does. One table per dialect, made from one
+// description of the places (ErklGrammar.cpp).
 
 #include "erklxml/ErklXmlNamen.h"
 
@@ -11,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tavik::zop2::grammar {
+namespace tavik::erklxml::grammar {
 
 enum class Dialect : uint8_t { Eds, Nds };
 
@@ -151,4 +152,4 @@ inline int32_t maximum(Element element) { return detail::kMaxima[static_cast<std
 // The name of a tracked element.
 erklxml::xmlnamen::Kennung nameOf(Element element);
 
-} // namespace tavik::zop2::grammar
+} // namespace tavik::erklxml::grammar

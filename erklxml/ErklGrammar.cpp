@@ -1,9 +1,9 @@
-#include "comp/tavikzop2/xml/ErklGrammar.h"
+#include "erklxml/ErklGrammar.h"
 
 #include <array>
 #include <span>
 
-namespace tavik::zop2::grammar {
+namespace tavik::erklxml::grammar {
 
 namespace {
 
@@ -251,4 +251,4 @@ bool hasPlace(Dialect dialect, Place place) { return find(dialect, place) != nul
 
 erklxml::xmlnamen::Kennung nameOf(Element element) { return kElementNames[static_cast<std::size_t>(element)]; }
 
-} // namespace tavik::zop2::grammar
+} // namespace tavik::erklxml::grammar
