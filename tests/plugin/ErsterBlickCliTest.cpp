@@ -169,8 +169,9 @@ TEST_F(ErsterBlickCli, MarkupInsideTheTestMarkerOrTheProducerIsRefusedWithItsPla
         const std::string grund = "the " + std::string(fall.wert) +
                                   " of the TransferHeader holds an element: which text counts cannot be told (line " +
                                   zeile + ", column " + spalte + ")";
-        const std::string json = "{\"exitCode\":2,\"code\":null,\"reason\":\"" + grund + "\",\"line\":\"" + zeile +
-                                 "\",\"column\":\"" + spalte + "\"}\n";
+        // The reason names the file, as standard error does.
+        const std::string json = "{\"exitCode\":2,\"code\":null,\"reason\":\"" + d + ": " + grund + "\",\"line\":\"" +
+                                 zeile + "\",\"column\":\"" + spalte + "\"}\n";
         const Ausgabe geprueft = tavik::testing::tavikHost("--json check " + q(d));
         EXPECT_EQ(geprueft.status, 2);
         EXPECT_EQ(geprueft.text, json);
