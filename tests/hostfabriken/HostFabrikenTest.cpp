@@ -241,4 +241,87 @@ TEST_F(HostFabriken, EachLineOfTheLogAsksTheLogFactoryOnce)
     }
 }
 
+// A template setting without "<?xml" is the path of a file, the empty text
+// too: the print makes a file-system object for it, sets and reads back the
+// path, asks the file for its content only where the path names a file, and
+// deletes the object. An empty or a missing path gives no line of its own;
+// a print without the object says so. The print then takes the file's
+// content, or the embedded template for the empty text.
+TEST_F(HostFabriken, ATemplateSettingWithoutAnXmlDeclarationIsTheLookupOfAFile)
+{
+    const std::string datei = TAVIK_SOURCE_DIR "/README.md";
+    const std::string fehlt = TAVIK_SOURCE_DIR "/fehlt.xml";
+    const std::string keinObjekt = "Interner Fehler: Die Klasse 'IFileSystemObject' konnte nicht instanziiert werden";
+    const std::string nichtAusgelesen =
+        "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden";
+    const std::string alsDateipfad = "Die in den Einstellungen uebergebene Druckvorlage enthaelt keine XML-Praeambel. "
+                                     "Interpretiere sie als Dateipfad.";
+    const std::string extern_ = "tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet";
+    const std::string unlesbar = "Die Druckvorlage \"" + fehlt + "\" aus den Einstellungen ist nicht lesbar";
+    enum class Objekt { Da, FabrikFehlt, FabrikGibtNull };
+    struct Fall {
+        const char* name;
+        bool gesetzt;
+        std::string text;
+        Objekt objekt;
+        std::vector<std::string> aufrufe;
+        Zeilen zeilen;
+        uint32_t code;
+        bool eingebaut;
+    } faelle[] = {
+        {"empty", true, "", Objekt::Da, {"setPath()", "getPfad", "delete"}, {}, 0, true},
+        {"unreadable setting",
+         false,
+         "",
+         Objekt::Da,
+         {"setPath()", "getPfad", "delete"},
+         {{4, nichtAusgelesen}},
+         0,
+         true},
+        {"empty, no factory", true, "", Objekt::FabrikFehlt, {}, {{4, keinObjekt}}, 0, true},
+        {"empty, no object", true, "", Objekt::FabrikGibtNull, {}, {{4, keinObjekt}}, 0, true},
+        {"a file",
+         true,
+         datei,
+         Objekt::Da,
+         {"setPath(" + datei + ")", "getPfad", "leseDatei", "delete"},
+         {{2, alsDateipfad}, {2, extern_}},
+         0,
+         false},
+        {"missing",
+         true,
+         fehlt,
+         Objekt::Da,
+         {"setPath(" + fehlt + ")", "getPfad", "delete"},
+         {{4, unlesbar}},
+         610001001,
+         false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        hostZustand().einstellungen.werte.clear();
+        if (f.gesetzt) hostZustand().einstellungen.werte[iface::kEinstellungDruckvorlage] = f.text;
+        hostZustand().hasDateisystem = f.objekt != Objekt::FabrikFehlt;
+        hostZustand().isDateisystemNull = f.objekt == Objekt::FabrikGibtNull;
+        tavik::host::Request request(beispiel);
+        ASSERT_EQ(dienst().readEds(&request), 0u);
+        hostZustand().vergiss();
+        PrintEngine engine;
+        EXPECT_EQ(dienst().print(&request, &dienste, &engine), f.code);
+        EXPECT_EQ(hostZustand().dateisystemAufrufe, f.aufrufe);
+        EXPECT_EQ(hostZustand().fabrikAufrufe[iface::kServiceFileSystem], f.objekt == Objekt::FabrikFehlt ? 0 : 1);
+        // The lines of choosing the template stand before the print's own.
+        Zeilen vorlage;
+        for (const auto& z : hostZustand().log.zeilen) {
+            if (z.second.rfind("Beginne PDF-Erstellung", 0) == 0) break;
+            if (z.first >= 2) vorlage.push_back(z);
+        }
+        EXPECT_EQ(vorlage, f.zeilen);
+        ASSERT_EQ(engine.vorlagen.size(), f.code == 0 ? 1u : 0u);
+        if (f.code == 0) {
+            EXPECT_EQ(engine.vorlagen[0].size() > 100000, f.eingebaut);
+        }
+    }
+}
+
 } // namespace

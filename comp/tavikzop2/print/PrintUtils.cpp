@@ -147,8 +147,10 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plug
         // text that is there decides what follows all the same.
         if (settings->getString(kPluginEinstellungDruckvorlage, vorlage) != 0)
             writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
-        if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {
-            // A path: only the content of a readable file may become the
+        if (vorlage.find("<?xml") == std::string::npos) {
+            // A path, which the file system is asked about even where it is
+            // empty (it names no file then, and the embedded template
+            // follows). Only the content of a readable file may become the
             // template, never the path text itself.
             const std::string pfad = vorlage;
             bool gelesen = false;
@@ -180,7 +182,7 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plug
                                  "Die Druckvorlage \"" + pfadImLog(fs->getPfad()) + "\" konnte nicht gelesen werden");
                 }
             }
-            if (!gelesen) {
+            if (!gelesen && !pfad.empty()) {
                 // The template the setting names is the one to print with:
                 // a print with any other would not be the one asked for.
                 writeLog(4,
