@@ -324,4 +324,30 @@ TEST_F(HostFabriken, ATemplateSettingWithoutAnXmlDeclarationIsTheLookupOfAFile)
     }
 }
 
+// The test date is a setting of the host's: a host that answers its read
+// with anything but 0 does not know it, which is a notice, and the check
+// goes on without one as it does where the host knows it and holds none.
+TEST_F(HostFabriken, ATestDateSettingTheHostDoesNotKnowIsANoticeAndTheCheckGoesOn)
+{
+    const std::string unbekannt = std::string("Die Einstellung ") + iface::kEinstellungTestdatum +
+                                  " (Test-Datum) ist dem Tavik-Kern nicht bekannt";
+    const struct {
+        uint32_t antwort;
+        bool gemeldet;
+    } faelle[] = {{0, false}, {1, true}, {610001001, true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.antwort);
+        hostZustand().einstellungen.unbekannt = f.antwort;
+        tavik::host::Request request(beispiel);
+        ASSERT_EQ(dienst().readEds(&request), 0u);
+        hostZustand().vergiss();
+        tavik::host::ResultCollector ergebnis;
+        EXPECT_EQ(dienst().process(&request, &dienste, &ergebnis), 610001002u);
+        const Zeilen& zeilen = hostZustand().log.zeilen;
+        EXPECT_EQ(std::count(zeilen.begin(), zeilen.end(), std::pair<int, std::string>{2, unbekannt}),
+                  f.gemeldet ? 1 : 0);
+        EXPECT_EQ(ergebnis.getBefunde().size(), 1u);
+    }
+}
+
 } // namespace
