@@ -20,6 +20,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tavik::zop2::PrintUtils;
 namespace iface = tavik::plugin2::iface;
@@ -41,14 +45,18 @@ bool vorlage(std::string& text)
                               tavik::euer::kDruckvorlageEntpackt[0], text);
 }
 
-// Counts its runs and answers the codes it is given, one per run.
+// Counts its runs and answers the codes it is given, one per run; for
+// kWirf it throws.
 struct ZaehlendePrintEngine : iface::PrintEngine {
+    static constexpr int kWirf = -1;
     int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory*, const iface::KeyValueList&,
             const std::string&, bool mehrere, void*, bool) override
     {
         namen.push_back(d != nullptr ? d->getPdfDateiname() : "-");
         this->mehrere = mehrere;
-        return codes.at(namen.size() - 1);
+        const int code = codes.at(namen.size() - 1);
+        if (code == kWirf) throw std::runtime_error("kaputt");
+        return code;
     }
     std::vector<int> codes;
     std::vector<std::string> namen;
@@ -62,12 +70,16 @@ uint32_t drucke(tavik::host::Request& request, ZaehlendePrintEngine& engine)
                           tavik::euer::getValidator(), false, false);
 }
 
-void bloecke(tavik::host::Request& request, std::initializer_list<const char*> tickets)
+// Blocks of these tickets; the block "OHNE-USB" holds a field under a
+// partner number that cannot be read.
+void bloecke(tavik::host::Request& request, const std::vector<const char*>& tickets)
 {
     auto liste = std::make_unique<tavik::zop2::ZOPNutzdatenListe>();
     for (const char* t : tickets) {
         auto erkl = std::make_unique<tavik::zop2::ZOPErklDaten>();
         erkl->setNutzdatenTicket(t);
+        if (std::string(t) == "OHNE-USB")
+            erkl->addFeldOhneUsb(tavik::zop2::ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}), "1a");
         liste->add(std::move(erkl));
     }
     request.setNutzdaten(std::move(liste));
@@ -177,46 +189,88 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
     std::filesystem::remove_all(ordner);
 }
 
-TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
+// The loop's answer and its lines from level 1 on: the blocks go through
+// the engine until one fails, and every way the loop fails ends with the
+// line that says so. Fields under a partner number that cannot be read add
+// no line: the check has reported each of them, and the paper lists them.
+TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFailsAndTheLastLineSaysHowTheLoopEnded)
 {
-    {
+    using Zeilen = std::vector<std::pair<int, std::string>>;
+    const std::pair<int, std::string> fehler{2, "Beende PDF-Erstellung: Fehler sind aufgetreten"};
+    const auto beginne = [](int n) {
+        return std::pair<int, std::string>{2, "Beginne PDF-Erstellung von " + std::to_string(n) + " Nutzdatenbloecken"};
+    };
+    const auto beginn = [](int i) {
+        return std::pair<int, std::string>{1,
+                                           "Beginn PDF-Erstellung des " + std::to_string(i) + "-ten Nutzdatenblocks"};
+    };
+    const auto fertig = [](int i) {
+        return std::pair<int, std::string>{1, "Beende PDF-Erstellung des " + std::to_string(i) +
+                                                  "-ten Nutzdatenblocks: Keine Fehler"};
+    };
+    struct Fall {
+        const char* name;
+        bool hasListe;
+        std::vector<const char*> tickets;
+        const char* pfad;
+        std::vector<int> codes;
+        uint32_t code;
+        std::vector<std::string> namen;
+        Zeilen zeilen;
+    } faelle[] = {
+        {"no block list", false, {}, "", {}, 610001001, {}, {{4, "Keine Nutzdaten vorhanden"}}},
+        {"no block", true, {}, "", {}, 0, {}, {beginne(0), {2, "Beende PDF-Erstellung: Keine Fehler"}}},
+        {"the second of three fails",
+         true,
+         {"T1", "T2", "T3"},
+         "/out/beleg.pdf",
+         {0, 42, 0},
+         42,
+         {"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"},
+         {beginne(3),
+          beginn(0),
+          fertig(0),
+          beginn(1),
+          {4, "Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"},
+          fehler}},
+        {"a run throws",
+         true,
+         {"T1"},
+         "/out/beleg.pdf",
+         {ZaehlendePrintEngine::kWirf},
+         610001001,
+         {"/out/beleg.pdf"},
+         {beginne(1), beginn(0), {4, "Es wurde eine Ausnahme beim Druck erzeugt und gefangen: kaputt"}, fehler}},
+        {"a ticket that cannot name a file",
+         true,
+         {"T1", "../x"},
+         "/out/%t.pdf",
+         {0, 0},
+         610001032,
+         {"/out/T1.pdf"},
+         {beginne(2), beginn(0), fertig(0), {4, "Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"}, fehler}},
+        {"fields under a partner number that cannot be read",
+         true,
+         {"OHNE-USB"},
+         "/out/beleg.pdf",
+         {0},
+         0,
+         {"/out/beleg.pdf"},
+         {beginne(1), beginn(0), fertig(0), {2, "Beende PDF-Erstellung: Keine Fehler"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
         tavik::host::Request request;
+        if (f.hasListe) bloecke(request, f.tickets);
+        request.environment().pdfDateiname = f.pfad;
         ZaehlendePrintEngine engine;
-        tavik::host::Protokollmitschnitt log;
-        EXPECT_EQ(drucke(request, engine), 610001001u);
-        EXPECT_TRUE(log.enthaelt("Keine Nutzdaten vorhanden"));
-        EXPECT_TRUE(engine.namen.empty());
+        engine.codes = f.codes;
+        tavik::host::Protokollmitschnitt log(1);
+        EXPECT_EQ(drucke(request, engine), f.code);
+        EXPECT_EQ(engine.namen, f.namen);
+        EXPECT_EQ(engine.mehrere, f.tickets.size() > 1 && !f.namen.empty());
+        EXPECT_EQ(log.zeilen(), f.zeilen);
     }
-    {
-        tavik::host::Request request;
-        bloecke(request, {});
-        ZaehlendePrintEngine engine;
-        tavik::host::Protokollmitschnitt log;
-        EXPECT_EQ(drucke(request, engine), 0u);
-        EXPECT_TRUE(log.enthaelt("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
-        EXPECT_TRUE(log.enthaelt("Beende PDF-Erstellung: Keine Fehler"));
-    }
-    tavik::host::Request request;
-    bloecke(request, {"T1", "T2", "T3"});
-    request.environment().pdfDateiname = "/out/beleg.pdf";
-    ZaehlendePrintEngine engine;
-    engine.codes = {0, 42, 0};
-    tavik::host::Protokollmitschnitt log;
-    EXPECT_EQ(drucke(request, engine), 42u);
-    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
-    EXPECT_TRUE(engine.mehrere);
-    EXPECT_TRUE(log.enthaelt("Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"));
-}
-
-TEST(PrintRun, TicketThatCannotNameAFileStopsThePrint)
-{
-    tavik::host::Request request;
-    bloecke(request, {"T1", "../x"});
-    request.environment().pdfDateiname = "/out/%t.pdf";
-    ZaehlendePrintEngine engine;
-    engine.codes = {0, 0};
-    EXPECT_EQ(drucke(request, engine), 610001032u);
-    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/T1.pdf"}));
 }
 
 TEST(PrintRun, FileNamesKeepTheirText)

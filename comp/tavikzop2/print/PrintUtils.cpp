@@ -2,7 +2,6 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
-#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "host/iface/FactoryFunc.h"
@@ -237,6 +236,7 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
         const std::string pdfName = getPdfDateiname(context, pfad, name, ohneDatei, n > 1);
         if (pdfName.empty() && !pfad.empty()) {
             writeLog(4, "Vollstaendiger PDF-Dateiname kann nicht bestimmt werden");
+            writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
             return code::kKeineDaten;
         }
         auto printDaten = std::make_unique<PrintDaten>(block, static_cast<uint32_t>(i), static_cast<uint32_t>(n),
@@ -256,16 +256,6 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
             printDaten.reset();
             writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
             return static_cast<uint32_t>(ergebnis);
-        }
-        // Fields whose partner number could not be read stand in no
-        // partner's annex; the paper lists them, and the check has reported
-        // each of them. The print itself has succeeded.
-        if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(block);
-            erkl != nullptr && !erkl->getFelderOhneUsb().empty()) {
-            const auto& [id, usb] = *erkl->getFelderOhneUsb().begin();
-            writeLog(3, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
-                     " Felder ohne lesbaren Untersachbereich (das erste: '$" + erkl->getPfad(id) + "@" + usb +
-                         "$') stehen in keinem Beteiligten, nur in der Liste der nicht gedruckten Felder");
         }
         writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
     }
