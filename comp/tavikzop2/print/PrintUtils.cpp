@@ -8,6 +8,7 @@
 #include "host/iface/PrintEngine.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
+#include "util/CharacterTable.h"
 #include "util/Path.h"
 #include "util/TavikException.h"
 #include "util/Utf8.h"
@@ -57,9 +58,13 @@ std::string sichererPdfDateiname(const std::string& stamm)
         const auto c = static_cast<unsigned char>(stamm[i]);
         const std::size_t n = tavik::util::utf8SequenceLength(stamm, i);
         // A control character of either range (C1 is U+0080 to U+009F, two
-        // bytes from C2 80), or a byte that starts no character.
-        const bool steuerzeichen =
-            n == 0 || c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0);
+        // bytes from C2 80), a format character (a mark or override of the
+        // direction, which turns the name around where it is shown, a
+        // zero-width one, a line separator), or a byte that starts no
+        // character.
+        const bool steuerzeichen = n == 0 || c < 0x20 || c == 0x7F ||
+                                   (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0) ||
+                                   (n > 1 && tavik::util::isFormatCharacter(tavik::util::codePointAt(stamm, i, n)));
         // The separators of either platform, and the colon of a drive or a
         // stream on the host's.
         const bool trenner = istTrenner(static_cast<char>(c)) || c == ':';
