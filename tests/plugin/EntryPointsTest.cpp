@@ -19,7 +19,7 @@ using namespace tavik::plugin2::iface;
 
 namespace {
 
-class AufzeichnendeRegistry : public PluginRegistry {
+class Registry : public PluginRegistry {
 public:
     bool setVersions(const std::string& p, const std::string& d, const std::string& v) override
     {
@@ -41,7 +41,7 @@ public:
     std::vector<Dienst> dienste;
 };
 
-class TestKontext : public HostContext {};
+class Context : public HostContext {};
 
 using tavik::testing::entpacke;
 
@@ -53,7 +53,7 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
     ASSERT_TRUE(plugin.loaded()) << dlerror();
     auto initialize = plugin.symbol<InitializeFunc>("tavik_plugin2_initialize");
     ASSERT_NE(initialize, nullptr);
-    AufzeichnendeRegistry registry;
+    Registry registry;
     EXPECT_TRUE(initialize(registry));
     EXPECT_EQ(registry.versionen, (std::vector<std::string>{"39, 2, 2, 0", "2023, 39, 2, 2", "39.2.0.0"}));
 
@@ -79,7 +79,7 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
     }
 
     // Each call repeats the whole handshake.
-    AufzeichnendeRegistry zweite;
+    Registry zweite;
     EXPECT_TRUE(initialize(zweite));
     EXPECT_EQ(zweite.dienste.size(), 4u);
 }
@@ -100,7 +100,7 @@ TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
     PluginLader plugin;
     auto get = plugin.symbol<GetProcessingInfoServiceFunc>("tavik_plugin_get_processinginformation_service_euer");
     ASSERT_NE(get, nullptr);
-    auto* kontext = new TestKontext;
+    auto* kontext = new Context;
     std::unique_ptr<IProcessingInfoService> service(get(kontext));
     ASSERT_TRUE(service);
     EXPECT_EQ(service->getHostContext(), kontext);
@@ -127,7 +127,7 @@ TEST(PluginEntryPoints, FormHasNoOpenEnumerationsSoNoSelectionLists)
     PluginLader plugin;
     auto get = plugin.symbol<GetSelectListServiceFunc>("tavik_plugin_get_selectlistservice_euer");
     ASSERT_NE(get, nullptr);
-    std::unique_ptr<ISelectListService> service(get(new TestKontext));
+    std::unique_ptr<ISelectListService> service(get(new Context));
     ASSERT_TRUE(service);
     std::string xml;
     EXPECT_EQ(service->getSelectList("", xml), 610001008u);
@@ -139,7 +139,7 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     PluginLader plugin;
     auto get = plugin.symbol<GetSchemaResolverServiceFunc>("tavik_plugin_get_schema_resolver_service_euer");
     ASSERT_NE(get, nullptr);
-    std::unique_ptr<ISchemaResolverService> service(get(new TestKontext));
+    std::unique_ptr<ISchemaResolverService> service(get(new Context));
     std::string haupt;
     ASSERT_TRUE(service->getSchemaName(haupt));
     EXPECT_EQ(haupt, "kavron11_eds_000002_extern.xsd");

@@ -3,6 +3,10 @@
 #include "comp/tavikzop2/print/PrintUtils.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/print/Bedingungen.h"
+#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/EUERDruck.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/iface/IPrintDaten.h"
@@ -11,6 +15,7 @@
 #include "host/lib/Request.h"
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
+#include "host/print/Components.h"
 
 #include <gtest/gtest.h>
 
@@ -45,25 +50,49 @@ bool vorlage(std::string& text)
                               tavik::euer::kDruckvorlageEntpackt[0], text);
 }
 
-// Counts its runs and answers the codes it is given, one per run; for
+// A host's settings that answer every read with one code and leave the
+// text as it is.
+struct Settings : iface::SettingsService {
+    explicit Settings(uint32_t antwort) : antwort(antwort) {}
+    uint32_t getString(const std::string&, std::string&) override { return antwort; }
+    uint32_t getBool(const std::string&, bool&) override { return antwort; }
+    uint32_t antwort;
+};
+
+// Records each run: the PDF's name, whether it is one of several blocks,
+// the template's size and, given a factory, its class names and what it
+// makes. It answers the codes it is given, one per run, 0 past them; for
 // kWirf it throws.
-struct ZaehlendePrintEngine : iface::PrintEngine {
+struct PrintEngine : iface::PrintEngine {
     static constexpr int kWirf = -1;
-    int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory*, const iface::KeyValueList&,
-            const std::string&, bool mehrere, void*, bool) override
+    int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory* f,
+            const iface::KeyValueList&, const std::string& vorlage, bool mehrere, void*, bool) override
     {
         namen.push_back(d != nullptr ? d->getPdfDateiname() : "-");
         this->mehrere = mehrere;
-        const int code = codes.at(namen.size() - 1);
+        vorlageGross = vorlage.size() > 1000;
+        if (f != nullptr) {
+            klassen = f->getClassNames();
+            const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
+            verschieden = a && b && a.get() != b.get();
+            typenPassen =
+                dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
+                dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(
+                    f->create("PropertyPublisherAttendant").get()) != nullptr &&
+                dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
+                dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(
+                    f->create("EUERGenericIteratorAttendant").get()) != nullptr;
+        }
+        const int code = namen.size() <= codes.size() ? codes[namen.size() - 1] : 0;
         if (code == kWirf) throw std::runtime_error("kaputt");
         return code;
     }
     std::vector<int> codes;
-    std::vector<std::string> namen;
-    bool mehrere = false;
+    std::vector<std::string> namen, klassen;
+    bool mehrere = false, vorlageGross = false, verschieden = false, typenPassen = false;
 };
 
-uint32_t drucke(tavik::host::Request& request, ZaehlendePrintEngine& engine)
+uint32_t drucke(tavik::host::Request& request, PrintEngine& engine)
 {
     tavik::host::StandInContext context;
     return printNutzdaten(&context, &request, &engine, nullptr, nullptr, {}, "<tavikprint/>",
@@ -125,15 +154,6 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
     std::filesystem::remove(pfad);
 }
 
-// A host's settings that answer every read with one code and leave the
-// text as it is.
-struct AntwortendeEinstellungen : iface::SettingsService {
-    explicit AntwortendeEinstellungen(uint32_t antwort) : antwort(antwort) {}
-    uint32_t getString(const std::string&, std::string&) override { return antwort; }
-    uint32_t getBool(const std::string&, bool&) override { return antwort; }
-    uint32_t antwort;
-};
-
 // Only 0 says that the template setting was read: every other answer is
 // logged, whatever the host means by it, and the print goes on with the
 // text there is, here none, so with the embedded template.
@@ -141,7 +161,7 @@ TEST(PrintRun, EveryAnswerButZeroOfTheTemplateSettingIsLogged)
 {
     const std::string zeile = "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden";
     for (const uint32_t antwort : {0u, 1u, 2u, 610001001u}) {
-        AntwortendeEinstellungen einstellungen(antwort);
+        Settings einstellungen(antwort);
         tavik::host::StandInContext context;
         tavik::host::Protokollmitschnitt log;
         std::string text;
@@ -237,7 +257,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFailsAndTheLastLineSaysHowTheLoop
          true,
          {"T1"},
          "/out/beleg.pdf",
-         {ZaehlendePrintEngine::kWirf},
+         {PrintEngine::kWirf},
          610001001,
          {"/out/beleg.pdf"},
          {beginne(1), beginn(0), {4, "Es wurde eine Ausnahme beim Druck erzeugt und gefangen: kaputt"}, fehler}},
@@ -263,7 +283,7 @@ TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFailsAndTheLastLineSaysHowTheLoop
         tavik::host::Request request;
         if (f.hasListe) bloecke(request, f.tickets);
         request.environment().pdfDateiname = f.pfad;
-        ZaehlendePrintEngine engine;
+        PrintEngine engine;
         engine.codes = f.codes;
         tavik::host::Protokollmitschnitt log(1);
         EXPECT_EQ(drucke(request, engine), f.code);
@@ -281,40 +301,6 @@ TEST(PrintRun, FileNamesKeepTheirText)
     EXPECT_EQ(utf8ToCodepage("Süd"), "Süd");
 }
 
-#include "comp/tavikzop2/print/Bedingungen.h"
-#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
-#include "form/EUERDataProcessingService.h"
-#include "form/EUERDruck.h"
-#include "host/print/Components.h"
-
-namespace {
-
-// Looks at the factory the print operation hands over.
-struct FabrikPrintEngine : iface::PrintEngine {
-    int run(iface::ProcessingRequest*, iface::IPrintDaten*, tavik::print2::ObjectFactory* f, const iface::KeyValueList&,
-            const std::string& vorlage, bool, void*, bool) override
-    {
-        ++laeufe;
-        vorlageGross = vorlage.size() > 1000;
-        namen = f->getClassNames();
-        const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
-        verschieden = a && b && a.get() != b.get();
-        typenPassen =
-            dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
-            dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) !=
-                nullptr &&
-            dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
-            dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(f->create("EUERGenericIteratorAttendant").get()) !=
-                nullptr;
-        return 0;
-    }
-    int laeufe = 0;
-    bool vorlageGross = false, verschieden = false, typenPassen = false;
-    std::vector<std::string> namen;
-};
-
-} // namespace
-
 TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
 {
     tavik::host::Request request;
@@ -324,11 +310,11 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
         tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
         tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(),
         new tavik::host::StandInContext);
-    FabrikPrintEngine engine;
+    PrintEngine engine;
     EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
-    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_EQ(engine.namen.size(), 1u);
     EXPECT_TRUE(engine.vorlageGross);
-    EXPECT_EQ(engine.namen.size(), 15u);
+    EXPECT_EQ(engine.klassen.size(), 15u);
     EXPECT_TRUE(engine.verschieden);
     EXPECT_TRUE(engine.typenPassen);
 
@@ -338,5 +324,5 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
                                                          tavik::euer::getProcessingInformation(),
                                                          new tavik::host::StandInContext);
     EXPECT_EQ(kaputtService.print(&request, nullptr, &engine), 610001001u);
-    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_EQ(engine.namen.size(), 1u);
 }
