@@ -3,6 +3,7 @@
 #include "PluginLader.h"
 
 #include "host/iface/PluginEntry.h"
+#include "tests/TempDir.h"
 #include "tests/frame/Entpacke.h"
 
 #include <gtest/gtest.h>
@@ -146,8 +147,8 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     EXPECT_EQ(service->getSchemaVersion(), "000002");
 
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("plugin-schemas-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const tavik::testing::TempDir ordner("plugin-schemas");
+    const fs::path& dir = ordner.pfad();
     for (const char* name : {"kavron11_eds_000002_extern.xsd", "eds_000002_11.xsd"}) {
         const unsigned char* daten = nullptr;
         uint64_t entpackt = 0, gepackt = 0;
@@ -158,7 +159,6 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     }
 
     if (std::system("xmllint --version > /dev/null 2>&1") != 0) {
-        fs::remove_all(dir);
         GTEST_SKIP() << "xmllint is not installed";
     }
     auto gueltig = [&](const fs::path& datei) {
@@ -200,5 +200,4 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
         std::ofstream(datei, std::ios::binary) << kaputt;
         EXPECT_FALSE(gueltig(datei)) << neu;
     }
-    fs::remove_all(dir);
 }

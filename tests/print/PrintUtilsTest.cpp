@@ -16,6 +16,7 @@
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
 #include "host/print/Components.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,15 +144,14 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
         EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
         EXPECT_TRUE(log.enthaelt("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
     }
-    const auto pfad = std::filesystem::temp_directory_path() / ("vorlage-" + std::to_string(::getpid()) + ".xml");
-    std::ofstream(pfad) << "<tavikprint name=\"aus Datei\"/>";
+    const tavik::testing::TempDir ordner("vorlage");
+    const std::string pfad = ordner.datei("vorlage.xml", "<tavikprint name=\"aus Datei\"/>");
     {
-        Einstellung e(pfad.string());
+        Einstellung e(pfad);
         std::string text;
         EXPECT_TRUE(vorlage(text));
         EXPECT_EQ(text, "<tavikprint name=\"aus Datei\"/>");
     }
-    std::filesystem::remove(pfad);
 }
 
 // Only 0 says that the template setting was read: every other answer is
@@ -187,8 +187,8 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
 {
     // Missing, a folder, a FIFO without writer, a device, a file above the
     // size limit: no template, and a line that names the path.
-    const auto ordner = std::filesystem::temp_directory_path() / ("vorlagen-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ordner);
+    const tavik::testing::TempDir temp("vorlagen");
+    const std::filesystem::path& ordner = temp.pfad();
     const std::string fifo = (ordner / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string gross = (ordner / "gross.xml").string();
@@ -206,7 +206,6 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
             gemeldet = gemeldet || (stufe == 4 && zeile.find("\"" + pfad + "\"") != std::string::npos);
         EXPECT_TRUE(gemeldet) << pfad;
     }
-    std::filesystem::remove_all(ordner);
 }
 
 // The loop's answer and its lines from level 1 on: the blocks go through
