@@ -2,6 +2,7 @@
 
 #include "util/Utf8.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 
@@ -56,6 +57,14 @@ std::string keepCodePoints(const std::string& text, Keep keep)
 }
 
 } // namespace
+
+bool isFormatCharacter(uint32_t codePoint)
+{
+    const CodePointRange* const end = formatCharacterRanges + formatCharacterRangeCount;
+    const CodePointRange* const range = std::lower_bound(
+        formatCharacterRanges, end, codePoint, [](const CodePointRange& r, uint32_t cp) { return r.last < cp; });
+    return range != end && range->first <= codePoint;
+}
 
 const CharacterInfo& lookupCharacter(uint16_t codePoint)
 {

@@ -37,6 +37,19 @@ extern const CharacterInfo characterTable[kCharacterTableSize];
 // 0xFFFF.
 const CharacterInfo& lookupCharacter(uint16_t codePoint);
 
+// Code points from first to last, both included.
+struct CodePointRange {
+    uint32_t first;
+    uint32_t last;
+};
+// The format characters of every plane, which change how the text around
+// them is shown without showing themselves (the marks and overrides of the
+// text's direction, zero-width characters, the byte order mark, tags): the
+// Unicode general categories Cf, Zl and Zp, in ascending ranges.
+extern const CodePointRange formatCharacterRanges[];
+extern const std::size_t formatCharacterRangeCount;
+bool isFormatCharacter(uint32_t codePoint);
+
 // Whether every character of the text is in the repertoire (latin9Only
 // false) or in the restricted ISO-8859-15 subset (latin9Only true). Without
 // latin9Only a combining circumflex may follow D, L, M, N, d, l, m, n and a

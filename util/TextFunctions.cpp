@@ -206,16 +206,6 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
 
 namespace {
 
-// The code point of a well-formed sequence of n bytes at text[i].
-uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t n)
-{
-    const auto byte = [&text](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[k])); };
-    if (n == 1) return byte(i);
-    uint32_t value = byte(i) & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) value = (value << 6) | (byte(i + k) & 0x3F);
-    return value;
-}
-
 // Characters that change how a terminal shows the text around them without
 // showing themselves: the C1 controls, the marks and embeddings that turn
 // the direction of the text, and the line and paragraph separators.

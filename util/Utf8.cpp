@@ -489,6 +489,15 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
     return n;
 }
 
+uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t n)
+{
+    const auto byte = [&text](std::size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(text[k])); };
+    if (n == 1) return byte(i);
+    uint32_t value = byte(i) & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) value = (value << 6) | (byte(i + k) & 0x3F);
+    return value;
+}
+
 namespace {
 
 // The length of the character at text[i]: its sequence, or the one byte

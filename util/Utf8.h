@@ -42,6 +42,9 @@ bool isValidUtf8(const std::string& text, std::size_t& position);
 // The length of the well-formed UTF-8 sequence at text[i], four-byte
 // sequences too (a byte below 0x80 is one), or 0 for a byte that starts none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
+// The code point, of any plane, of the well-formed sequence of n bytes at
+// text[i], as utf8SequenceLength measured it.
+uint32_t codePointAt(std::string_view text, std::size_t i, std::size_t n);
 
 // Characters as a reader sees them: each well-formed sequence is one, four
 // bytes too, and so is each byte that starts none. Unlike the slices

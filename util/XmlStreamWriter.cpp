@@ -1,5 +1,6 @@
 #include "util/XmlStreamWriter.h"
 
+#include <array>
 #include <utility>
 
 namespace tavik::util::xml {
@@ -10,35 +11,54 @@ const char kNoOpenTag[] = "Kann Attribut nicht schreiben, weil kein aktuelles El
 const char kNamespaceNotFound[] = "Namensraum nicht gefunden";
 const char kNoOpenElement[] = "Fehler beim schreiben eines Elementendes: Es gibt kein offenes Element.";
 
-// Appends text with the markup characters replaced; the common case of a
-// text that needs nothing replaced is appended in one piece. White space that
-// a parser would normalise is written as a character reference, so that a
-// value read back is the value written: carriage returns everywhere, tabs
-// and line feeds in attribute values.
-void appendEscaped(std::string& out, const std::string& text, bool attribute)
+// The references of the characters that the writer escapes, one table for
+// each place a text stands; an empty view for the others.
+struct EscapeTable {
+    std::array<std::string_view, 256> text{};
+    std::array<std::string_view, 256> attribute{};
+};
+
+constexpr EscapeTable makeEscapeTable()
 {
-    const char* special = attribute ? "&<>\"\t\n\r" : "&<>\r";
-    std::size_t pos = text.find_first_of(special);
-    if (pos == std::string::npos) {
-        out += text;
-        return;
+    struct Escape {
+        char character;
+        std::string_view reference;
+        bool inText;
+    };
+    constexpr Escape escapes[] = {
+        {'&', "&amp;", true},   {'<', "&lt;", true},   {'>', "&gt;", true},    {'\r', "&#13;", true},
+        {'"', "&quot;", false}, {'\t', "&#9;", false}, {'\n', "&#10;", false},
+    };
+    EscapeTable table;
+    for (const Escape& e : escapes) {
+        const auto byte = static_cast<unsigned char>(e.character);
+        table.attribute[byte] = e.reference;
+        if (e.inText) table.text[byte] = e.reference;
     }
+    return table;
+}
+
+constexpr EscapeTable kEscapeTable = makeEscapeTable();
+
+const std::array<std::string_view, 256>& escapesFor(Escaping where)
+{
+    return where == Escaping::Attribute ? kEscapeTable.attribute : kEscapeTable.text;
+}
+
+// Appends text with the characters of the table replaced; a text that needs
+// nothing replaced is appended in one piece.
+void appendEscaped(std::string& out, std::string_view text, Escaping where)
+{
+    const auto& escapes = escapesFor(where);
     std::size_t start = 0;
-    while (pos != std::string::npos) {
-        out.append(text, start, pos - start);
-        switch (text[pos]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += "&quot;"; break;
-        }
-        start = pos + 1;
-        pos = text.find_first_of(special, start);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view reference = escapes[static_cast<unsigned char>(text[i])];
+        if (reference.empty()) continue;
+        out.append(text.substr(start, i - start));
+        out.append(reference);
+        start = i + 1;
     }
-    out.append(text, start, std::string::npos);
+    out.append(text.substr(start));
 }
 
 // Appends text with every occurrence of a closing sequence defused, scanning
@@ -57,6 +77,17 @@ void appendReplacing(std::string& out, const std::string& text, const std::strin
 }
 
 } // namespace
+
+std::size_t escapedLength(std::string_view text, Escaping where)
+{
+    const auto& escapes = escapesFor(where);
+    std::size_t length = text.size();
+    for (const char c : text) {
+        const std::size_t reference = escapes[static_cast<unsigned char>(c)].size();
+        if (reference != 0) length += reference - 1;
+    }
+    return length;
+}
 
 XmlStreamWriter::XmlStreamWriter(std::string& output, std::string encoding, bool indent)
     : encoding_(std::move(encoding)), output_(output), indent_(indent)
@@ -141,7 +172,7 @@ void XmlStreamWriter::attributeBody(const std::string& prefix, const std::string
     }
     output_ += localName;
     output_ += "=\"";
-    appendEscaped(output_, value, true);
+    appendEscaped(output_, value, Escaping::Attribute);
     output_ += '"';
     written_ = true;
 }
@@ -255,7 +286,7 @@ void XmlStreamWriter::writeCharacters(const std::string& text)
     if (text.empty()) {
         return;
     }
-    appendEscaped(output_, text, false);
+    appendEscaped(output_, text, Escaping::Text);
     written_ = true;
 }
 

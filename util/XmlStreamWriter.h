@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tavik::util::xml {
 
@@ -13,6 +14,17 @@ class XmlStreamWriterException : public std::runtime_error {
 public:
     explicit XmlStreamWriterException(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Where a text stands, which decides the characters written as references:
+// the markup characters everywhere and the quote in attribute values, and
+// the white space that a parser would normalise (a carriage return
+// everywhere, tabs and line feeds in attribute values), so that a value
+// read back is the value written.
+enum class Escaping { Text, Attribute };
+
+// The bytes that the writer makes of the text where it stands: each byte
+// once, a character it writes as a reference by the reference's length.
+std::size_t escapedLength(std::string_view text, Escaping where);
 
 // Forward-only XML writer that appends to a text owned by the caller.
 //

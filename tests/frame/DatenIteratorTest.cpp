@@ -36,9 +36,9 @@ namespace {
 // its own for each step, which it overwrites with another field's as soon
 // as it moves on. It is none of the plug-in's iterators, so the plug-in's
 // steps cannot walk the store behind it.
-class VerderbenderIterator : public kavronrules_48_0::IDatenIterator {
+class DatenIterator : public kavronrules_48_0::IDatenIterator {
 public:
-    explicit VerderbenderIterator(kavronrules_48_0::IDatenIterator* echt) : echt_(echt) {}
+    explicit DatenIterator(kavronrules_48_0::IDatenIterator* echt) : echt_(echt) {}
 
     bool hasNext() const override { return echt_->hasNext(); }
     void next() override
@@ -68,7 +68,7 @@ public:
     explicit VerderbendeDaten(const ZOPErklDaten& erkl) : ZOPErklDaten(erkl) {}
     kavronrules_48_0::IDatenIterator* createIterator() const override
     {
-        return new VerderbenderIterator(ZOPErklDaten::createIterator());
+        return new DatenIterator(ZOPErklDaten::createIterator());
     }
 };
 

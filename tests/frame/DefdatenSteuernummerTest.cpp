@@ -32,9 +32,9 @@ public:
     std::vector<int32_t> getSummanden() const override { return {9, 8}; }
 };
 
-class Host : public iface::HostServices {
+class Services : public iface::HostServices {
 public:
-    ~Host() override = default;
+    ~Services() override = default;
     int getDrucksteuernummer(const std::string&, std::string&) override { return 0; }
     bool isFinanzamtBekannt(int32_t nummer) override { return nummer == 9198; }
     std::string getLandeskuerzel(int32_t land) override { return land == 9 ? "BY" : ""; }
@@ -61,7 +61,7 @@ public:
 
 TEST(DefdatenSteuernummer, AnswersFromTheHostIntoRefilledMembers)
 {
-    Host host;
+    Services host;
     const DefdatenSteuernummerImpl defdaten(&host);
 
     const kavronrules_48_0::IFormatierung& erste = defdaten.getFormatierung(9);

@@ -213,10 +213,10 @@ TEST_F(ErklReaderFortschritt, ReportsAtStartEvery128FieldsAndAtTheEnd)
 }
 
 // A request as the host makes it, recording what the plug-in hands over.
-class Anfrage : public tavik::plugin2::iface::ProcessingRequest {
+class Request : public tavik::plugin2::iface::ProcessingRequest {
 public:
-    explicit Anfrage(std::string xml) : xml(std::move(xml)) {}
-    ~Anfrage() override = default;
+    explicit Request(std::string xml) : xml(std::move(xml)) {}
+    ~Request() override = default;
 
     const std::string& getXml() const override { return xml; }
     tavik::plugin2::iface::ProcessingEnvironment* getEnvironment() override { return nullptr; }
@@ -249,7 +249,7 @@ using ErklReaderAnfrage = StandInHostTest;
 TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
 {
     tavik::host::Protokollmitschnitt mitschnitt;
-    Anfrage anfrage(erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>"));
+    Request anfrage(erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>"));
     ErklaerungssteuerReader reader(nullptr);
     ASSERT_EQ(reader.readEds(&anfrage, &tavik::testing::beispielMeta()), 0u);
 
@@ -269,7 +269,7 @@ TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
     // Written back as NDS and read again through the other operation.
     ASSERT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &anfrage, tavik::testing::beispielMeta(), {{"Vorsatzdat", ""}}),
               0u);
-    Anfrage nds(anfrage.ergebnis);
+    Request nds(anfrage.ergebnis);
     ASSERT_EQ(reader.readNds(&nds, &tavik::testing::beispielMeta()), 0u);
     auto* zurueck = dynamic_cast<ZOPNutzdatenListe*>(nds.nutzdaten.get());
     ASSERT_NE(zurueck, nullptr);
@@ -279,7 +279,7 @@ TEST_F(ErklReaderAnfrage, HandsTheHostOneBlockAndItsRange)
 TEST_F(ErklReaderAnfrage, AFailedReadHandsOverNothing)
 {
     tavik::host::Protokollmitschnitt mitschnitt;
-    Anfrage anfrage("<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>");
+    Request anfrage("<DatenTeil><Nutzdatenblock/><Nutzdatenblock/></DatenTeil>");
     ErklaerungssteuerReader reader(nullptr);
     EXPECT_EQ(reader.readNds(&anfrage, &tavik::testing::beispielMeta()), 610301110u);
     EXPECT_EQ(anfrage.nutzdaten, nullptr);
@@ -311,14 +311,14 @@ TEST_F(ErklReaderAnfrage, WriterHandsOverTheWholeBlockInOneCallOnlyWhenItCanWrit
         }
         return block;
     };
-    const auto schreibe = [&](const std::string& letzterWert, Anfrage& anfrage) {
+    const auto schreibe = [&](const std::string& letzterWert, Request& anfrage) {
         auto liste = std::make_unique<ZOPNutzdatenListe>();
         liste->add(grosserBlock(letzterWert));
         anfrage.nutzdaten = std::move(liste);
         return ErklSteuerWriter::schreibeNds(nullptr, &anfrage, tavik::testing::beispielMeta(), {});
     };
 
-    Anfrage gut("");
+    Request gut("");
     ASSERT_EQ(schreibe("Ende", gut), 0u);
     std::string ganz;
     ASSERT_EQ(ErklSteuerWriter::schreibeNutzdatenblock(nullptr, *grosserBlock("Ende"), tavik::testing::beispielMeta(),
@@ -328,7 +328,7 @@ TEST_F(ErklReaderAnfrage, WriterHandsOverTheWholeBlockInOneCallOnlyWhenItCanWrit
     EXPECT_TRUE(gut.ergebnis == ganz) << "the request holds another text than the block written whole";
     EXPECT_EQ(gut.aufrufe, 1);
 
-    Anfrage schlecht("");
+    Request schlecht("");
     EXPECT_EQ(schreibe("a\x01", schlecht), 610301001u);
     EXPECT_EQ(schlecht.aufrufe, 0);
     EXPECT_TRUE(mitschnitt.enthaelt(
@@ -338,7 +338,7 @@ TEST_F(ErklReaderAnfrage, WriterHandsOverTheWholeBlockInOneCallOnlyWhenItCanWrit
 TEST_F(ErklReaderAnfrage, WriterRefusesListsItCannotWrite)
 {
     tavik::host::Protokollmitschnitt mitschnitt;
-    Anfrage ohne("");
+    Request ohne("");
     EXPECT_EQ(ErklSteuerWriter::schreibeNds(nullptr, &ohne, tavik::testing::beispielMeta(), {}), 610001001u);
     EXPECT_TRUE(mitschnitt.enthaelt("Nutzdatenliste entspricht nicht dem richtigen Typ"));
 
@@ -368,7 +368,7 @@ TEST_F(ErklReaderAnfrage, WriterReportsProgressPerVordruck)
     std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
     tavik::host::StandInHost::instanz().setFortschrittSenke(
         [&](int art, uint32_t aktuell, uint32_t gesamt) { berichte.emplace_back(art, aktuell, gesamt); });
-    Anfrage anfrage("");
+    Request anfrage("");
     auto liste = std::make_unique<ZOPNutzdatenListe>();
     auto eigener = std::make_unique<ZOPErklDaten>();
     ZOPErklDaten& block = *eigener;

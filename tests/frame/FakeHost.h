@@ -31,7 +31,7 @@ public:
     std::string empfaengerId, empfaenger;
 };
 
-class Uebertragung : public Transmission {
+class Transmission : public tavik::plugin2::iface::Transmission {
 public:
     bool isAuthenticated() const override { return authentifiziert; }
     std::string getKennung() const override { return kennung; }
@@ -43,7 +43,7 @@ public:
 class Environment : public ProcessingEnvironment {
 public:
     ProcessingDescriptor* getDescriptor() override { return &descriptor; }
-    Transmission* getTransmission() override { return &transmission; }
+    tavik::plugin2::iface::Transmission* getTransmission() override { return &transmission; }
     bool isUebermittlung() const override { return uebermittlung; }
     bool isPrintRequested() const override { return druck; }
     bool isHinweisPruefung() const override { return hinweise; }
@@ -53,7 +53,7 @@ public:
     bool isTestfall() const override { return testfall; }
 
     Descriptor descriptor;
-    Uebertragung transmission;
+    Transmission transmission;
     bool uebermittlung = false, druck = false, hinweise = false, ersteSeite = false, testfall = false;
     std::string pdf;
     std::uintptr_t pdfBuffer = 0;

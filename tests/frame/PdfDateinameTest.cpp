@@ -41,9 +41,10 @@ TEST(PdfDateiname, TicketThatIsNoPlainFileNameGivesNoName)
     EXPECT_TRUE(tavik::zop2::PrintUtils::isTicketAlsDateinameZulaessig("T-1.2_3"));
 }
 
-// Names built from header data: what could change the path becomes "_",
-// everything else stays, the extension added after.
-TEST(PdfDateiname, ExportedNameReplacesOnlyWhatCouldChangeThePath)
+// Names built from header data: what could change the path or how the
+// name is shown becomes "_", everything else stays, the extension added
+// after.
+TEST(PdfDateiname, ExportedNameReplacesOnlyWhatCouldChangeThePathOrHowItIsShown)
 {
     using tavik::zop2::PrintUtils::sichererPdfDateiname;
     struct Fall {
@@ -64,6 +65,13 @@ TEST(PdfDateiname, ExportedNameReplacesOnlyWhatCouldChangeThePath)
         {"a..b", "a._b.pdf"},
         {"a\x1b[31mb\x07\n\x7f", "a_[31mb___.pdf"},
         {"a\u0085b\u00a0c", "a_b\u00a0c.pdf"},
+        // Format characters: what turns the name around or hides in it.
+        {"2019_9198\u202Efdp.exe", "2019_9198_fdp.exe.pdf"},
+        {"\u200Fx\u2028y\u2029z", "_x_y_z.pdf"},
+        {"\uFEFFM\u00fcl\u00adler\u200b", "_M\u00fcl_ler_.pdf"},
+        {"a\u2066b\u2069", "a_b_.pdf"},
+        {"a\U000E0041b", "a_b.pdf"},
+        {"a\U0001F600\u2030b", "a\U0001F600\u2030b.pdf"},
         {std::string("a\xff") + "b\xc3", "a_b_.pdf"},
         {"../../etc/x", "_._.__etc_x.pdf"},
         {"C:\\a b", "C__a b.pdf"},

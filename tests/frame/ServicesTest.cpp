@@ -16,10 +16,11 @@ using namespace tavik::zop2;
 
 namespace {
 
-class ZaehlenderKontext : public tavik::plugin2::iface::HostContext {
+// Counts its deletions.
+class Context : public tavik::plugin2::iface::HostContext {
 public:
-    explicit ZaehlenderKontext(int& geloescht) : geloescht_(geloescht) {}
-    ~ZaehlenderKontext() override { ++geloescht_; }
+    explicit Context(int& geloescht) : geloescht_(geloescht) {}
+    ~Context() override { ++geloescht_; }
 
 private:
     int& geloescht_;
@@ -41,7 +42,7 @@ TEST(BasePluginService, DeletesItsContextExactlyOnce)
 {
     int geloescht = 0;
     {
-        ProcessingInfoService service(new ZaehlenderKontext(geloescht));
+        ProcessingInfoService service(new Context(geloescht));
         EXPECT_EQ(geloescht, 0);
         EXPECT_EQ(service.getHostContext(), service.getServiceContext());
     }

@@ -8,6 +8,7 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/StandInHost.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +35,13 @@ uint32_t run(IProcessingStep& step, fake::Request& request, fake::Result& result
     return step.run(request, StepContext(nullptr, nullptr), result);
 }
 
-// A directory of its own for each test, removed afterwards.
-class TempDir {
-public:
-    TempDir()
-        : pfad_(fs::temp_directory_path() / ("frame-pdf-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(reinterpret_cast<std::uintptr_t>(this))))
-    {
-        fs::create_directories(pfad_);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(pfad_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(pfad_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (pfad_ / name).string(); }
-    std::size_t anzahl() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(pfad_), {})); }
+using tavik::testing::TempDir;
 
-private:
-    fs::path pfad_;
-};
+// The number of entries in the folder.
+std::size_t anzahl(const TempDir& dir)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.pfad()), {}));
+}
 
 } // namespace
 
@@ -122,7 +109,7 @@ TEST(CheckPrintWriteAccess, NothingToCheckWithoutAPdfFile)
 
 TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
 {
-    TempDir dir;
+    const TempDir dir("frame-pdf");
     CheckPrintWriteAccess step;
     fake::Result result;
 
@@ -130,7 +117,7 @@ TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
     eins.environment.druck = true;
     eins.environment.pdf = dir / "a.pdf";
     EXPECT_EQ(run(step, eins, result), code::kOk);
-    EXPECT_EQ(dir.anzahl(), 0u); // the probe file is gone again
+    EXPECT_EQ(anzahl(dir), 0u); // the probe file is gone again
 
     // An existing file stays, content and all.
     {
@@ -140,7 +127,7 @@ TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
     zwei.environment.druck = true;
     zwei.environment.pdf = dir / "b.pdf";
     EXPECT_EQ(run(step, zwei, result), code::kOk);
-    EXPECT_EQ(dir.anzahl(), 1u);
+    EXPECT_EQ(anzahl(dir), 1u);
     std::ifstream alt(dir / "b_T2.pdf");
     std::string inhalt;
     alt >> inhalt;
@@ -150,7 +137,7 @@ TEST(CheckPrintWriteAccess, ProbesEveryBlocksFileAndRemovesOnlyItsOwn)
 TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    TempDir dir;
+    const TempDir dir("frame-pdf");
     CheckPrintWriteAccess step;
     fake::Result result;
     const std::string datei = dir / "nurlesen.pdf";
@@ -169,7 +156,7 @@ TEST(CheckPrintWriteAccess, ReadOnlyFileAndUnwritableDirectory)
 TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
 {
     // A directory exists but is no file to write into, whoever runs the test.
-    TempDir dir;
+    const TempDir dir("frame-pdf");
     fs::create_directories(dir / "verzeichnis.pdf");
     CheckPrintWriteAccess step;
     fake::Result result;
@@ -184,7 +171,7 @@ TEST(CheckPrintWriteAccess, ExistingNameThatCannotBeOpenedForWriting)
 
 TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
 {
-    TempDir dir;
+    const TempDir dir("frame-pdf");
     CheckPrintWriteAccess step;
     fake::Result result;
     fake::Request request = mitBloecken({"T1", "../../T2"});
@@ -193,7 +180,7 @@ TEST(CheckPrintWriteAccess, TicketThatLeavesTheDirectoryIsRefused)
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(run(step, request, result), code::kKeineDaten);
     EXPECT_TRUE(log.enthaelt("Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"));
-    EXPECT_EQ(dir.anzahl(), 0u);
+    EXPECT_EQ(anzahl(dir), 0u);
 }
 
 TEST(CheckPrintWriteAccess, MissingFileSystemService)

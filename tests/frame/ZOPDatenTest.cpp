@@ -584,9 +584,9 @@ TEST(ZOPDaten, ManyNamesReadOutOfOrderComeInByteOrder)
 }
 
 // An iterator of another kind over a list of values, as given.
-class FremderIterator : public kavronrules_48_0::IDatenIterator {
+class DatenIterator : public kavronrules_48_0::IDatenIterator {
 public:
-    explicit FremderIterator(std::vector<std::pair<ZOPIdentifier, std::string>> werte) : werte_(std::move(werte)) {}
+    explicit DatenIterator(std::vector<std::pair<ZOPIdentifier, std::string>> werte) : werte_(std::move(werte)) {}
     bool hasNext() const override { return i_ < werte_.size(); }
     void next() override { ++i_; }
     const kavronrules_48_0::IIdentifier& getIdentifier() const override { return werte_[i_].first; }
@@ -651,9 +651,9 @@ TEST(ZOPDaten, WalkByNameNumberShowsTheRunsOfTheIdentifiers)
     ZOPErklDatenWrapper sicht(block, meta);
     EXPECT_EQ(laeufe(sicht.createIterator()), mehr);
 
-    EXPECT_EQ(laeufe(new FremderIterator({{ZOPIdentifier("/B", {1, 2}), "2"},
-                                          {ZOPIdentifier("/A", {1, 1}), "1"},
-                                          {ZOPIdentifier("/B", {1, 1}), "1"}})),
+    EXPECT_EQ(laeufe(new DatenIterator({{ZOPIdentifier("/B", {1, 2}), "2"},
+                                        {ZOPIdentifier("/A", {1, 1}), "1"},
+                                        {ZOPIdentifier("/B", {1, 1}), "1"}})),
               (Laeufe{{"/A", 1}, {"/B", 2}}));
     EXPECT_TRUE(laeufe(ZOPDaten("").createIterator()).empty());
 }

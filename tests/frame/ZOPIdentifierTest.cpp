@@ -14,16 +14,16 @@ using tavik::testing::MetaDatenartFake;
 
 // Another implementation of the runtime's identifier, to show that the order
 // and the lookups read only the interface.
-class FremderIdentifier : public kavronrules_48_0::IIdentifier {
+class Identifier : public kavronrules_48_0::IIdentifier {
 public:
-    FremderIdentifier(std::string name, std::vector<int32_t> indices, int32_t lfdNr)
+    Identifier(std::string name, std::vector<int32_t> indices, int32_t lfdNr)
         : name(std::move(name)), indices(std::move(indices)), lfdNr(lfdNr)
     {
     }
     const std::string& getName() const override { return name; }
     const std::vector<int32_t>& getIndices() const override { return indices; }
     int32_t getLfdNr() const override { return lfdNr; }
-    IIdentifier* clone() const override { return new FremderIdentifier(*this); }
+    IIdentifier* clone() const override { return new Identifier(*this); }
 
 private:
     std::string name;
@@ -51,7 +51,7 @@ TEST(ZOPIdentifier, ConstructorsFillIndicesAndRefuseEmptyOnes)
     EXPECT_EQ(leer(std::string("/A"), std::vector<int32_t>{}), meldung);
     EXPECT_EQ(leer(std::string("/A"), std::vector<int32_t>{}, 3), meldung);
     EXPECT_EQ(leer(std::string("6000027"), true), meldung);
-    EXPECT_EQ(leer(FremderIdentifier("/A", {}, -2)), meldung);
+    EXPECT_EQ(leer(Identifier("/A", {}, -2)), meldung);
 }
 
 TEST(ZOPIdentifier, CloneKeepsEverythingAndBothViewsAgree)
@@ -116,13 +116,13 @@ TEST(ZOPIdentifier, MapsFindAnyImplementation)
     werte.emplace(ZOPIdentifier("/A/C", {1, 1}), "ac");
     const ZOPIdentifier eigener("/A/B", {1, 2}, 3);
     const kavronrules_48_0::IIdentifier& alsInterface = eigener;
-    ASSERT_NE(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, 3)), werte.end());
-    EXPECT_EQ(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, 3))->second, "ab");
+    ASSERT_NE(findeFeld(werte, Identifier("/A/B", {1, 2}, 3)), werte.end());
+    EXPECT_EQ(findeFeld(werte, Identifier("/A/B", {1, 2}, 3))->second, "ab");
     EXPECT_EQ(findeFeld(werte, alsInterface)->second, "ab");
-    EXPECT_EQ(findeFeld(werte, FremderIdentifier("/A/B", {1, 2}, -2)), werte.end());
-    EXPECT_EQ(findeAbFeld(werte, FremderIdentifier("/A/B", {9, 9}, 3))->second, "ac");
-    EXPECT_THROW(findeFeld(werte, FremderIdentifier("/A/B", {}, 3)), std::invalid_argument);
-    EXPECT_THROW(findeAbFeld(werte, FremderIdentifier("/A/B", {}, 3)), std::invalid_argument);
+    EXPECT_EQ(findeFeld(werte, Identifier("/A/B", {1, 2}, -2)), werte.end());
+    EXPECT_EQ(findeAbFeld(werte, Identifier("/A/B", {9, 9}, 3))->second, "ac");
+    EXPECT_THROW(findeFeld(werte, Identifier("/A/B", {}, 3)), std::invalid_argument);
+    EXPECT_THROW(findeAbFeld(werte, Identifier("/A/B", {}, 3)), std::invalid_argument);
 
     // A moved-from identifier still reads as a name.
     ZOPIdentifier quelle("/A/B", {1, 1});
@@ -135,10 +135,10 @@ TEST(ZOPIdentifier, MapsFindAnyImplementation)
 TEST(ZOPIdentifier, EqualsAnotherImplementationWithSameParts)
 {
     const ZOPIdentifier eigener("/A/B", {1, 2}, 3);
-    const FremderIdentifier fremder("/A/B", {1, 2}, 3);
+    const Identifier fremder("/A/B", {1, 2}, 3);
     EXPECT_FALSE(eigener < fremder);
     EXPECT_FALSE(istKleiner(fremder, eigener));
-    EXPECT_TRUE(istKleiner(FremderIdentifier("/A/B", {1, 2}, 2), eigener));
+    EXPECT_TRUE(istKleiner(Identifier("/A/B", {1, 2}, 2), eigener));
 }
 
 TEST(ZOPIdentifier, TextForms)

@@ -25,9 +25,9 @@ using namespace tavik::zop2;
 namespace {
 
 // A validator that records what it was given and reports what it is told.
-class AufzeichnenderValidator : public kavronrules_48_0::IERValidator {
+class Validator : public kavronrules_48_0::IERValidator {
 public:
-    explicit AufzeichnenderValidator(testmeta::Meta& meta) : meta_(meta) {}
+    explicit Validator(testmeta::Meta& meta) : meta_(meta) {}
 
     void checkAll(kavronrules_48_0::IDaten* daten,
                   const std::map<std::string, kavronrules_48_0::IApplikationsBed*>& bedingungen,
@@ -80,7 +80,7 @@ private:
 
 struct Lauf {
     testmeta::Meta meta;
-    AufzeichnenderValidator validator{meta};
+    Validator validator{meta};
     fake::Request request;
     fake::Result result;
     fake::Services services;
@@ -231,7 +231,7 @@ TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
     for (const auto& c : cases) {
         testmeta::Meta meta;
         meta.set("eXMLSchemaSpecificationVersion", c.version);
-        AufzeichnenderValidator validator(meta);
+        Validator validator(meta);
         tavik::host::Protokollmitschnitt log;
         ZopValidator step(&validator);
         EXPECT_EQ(step.getPruefeLeereKontexte(), c.an);

@@ -1,5 +1,7 @@
 // tavik-host run as a program, over the fixture plug-in that the host's
 // build makes for these tests.
+#include "tests/TempDir.h"
+
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
@@ -59,7 +61,6 @@ class CliTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = testing::TempDir() + "cli_test_" + std::to_string(::getpid()) + "_";
         if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kFixture.c_str(), R_OK) != 0) {
             GTEST_SKIP() << "tavik-host or the fixture plug-in is not built";
         }
@@ -69,7 +70,6 @@ protected:
     {
         const std::string path = dir_ + name;
         std::ofstream(path, std::ios::binary) << content;
-        made_.push_back(path);
         return path;
     }
 
@@ -95,22 +95,14 @@ protected:
             cmd += " " + inAnfuehrung(a);
         }
         const std::string out = dir_ + "out", err = dir_ + "err";
-        made_.push_back(out);
-        made_.push_back(err);
         const int raw =
             std::system((cmd + " >" + inAnfuehrung(out) + " 2>" + inAnfuehrung(err) + " </dev/null").c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, liesGanz(out), liesGanz(err)};
     }
 
-    void TearDown() override
-    {
-        for (const auto& p : made_) {
-            std::remove(p.c_str());
-        }
-    }
-
-    std::string dir_;
-    std::vector<std::string> made_;
+    // The test's folder, with the separator that a name follows.
+    const tavik::testing::TempDir temp_{"cli-test"};
+    const std::string dir_ = temp_.pfad().string() + "/";
 };
 
 // Only regular files are read, and none above the size limit: a directory,
@@ -119,7 +111,6 @@ TEST_F(CliTest, OnlyRegularFilesWithinTheLimitAreRead)
 {
     const std::string fifo = dir_ + "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    made_.push_back(fifo);
     for (const std::string& pfad : {std::string("/tmp"), std::string("/dev/zero"), fifo}) {
         for (const char* befehl : {"check", "write-nds"}) {
             const Ergebnis r = run({befehl, pfad});
@@ -331,7 +322,6 @@ TEST_F(CliTest, LogLinesShowFromTheChosenLevelUp)
     EXPECT_NE(trace.err.find("[TRACE] fixture trace\n[ERROR] fixture error\n"), std::string::npos) << trace.err;
 
     const std::string log = dir_ + "log.txt";
-    made_.push_back(log);
     const Ergebnis toFile = run({"check", d, "--log-file", log});
     EXPECT_EQ(toFile.err, "");
     EXPECT_EQ(liesGanz(log), "[ERROR] fixture error\n");
@@ -341,7 +331,6 @@ TEST_F(CliTest, WriteNdsSchemaSelectListAndInfo)
 {
     const std::string d = fixtureDatei("d.xml", "0\n");
     const std::string out = dir_ + "nds.xml";
-    made_.push_back(out);
     EXPECT_EQ(run({"write-nds", d, "--nds", "-o", out}).status, 0);
     EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"NDS\"/>\n");
     EXPECT_EQ(run({"write-nds", d}).out, "<Nds dialekt=\"EDS\"/>\n");
@@ -488,7 +477,6 @@ TEST_F(CliTest, ADeclarationOfTheOtherDialectIsRefused)
         "e.xml", "<!--0-->\n<!-- <Vordruck> -->" +
                      block("<k:Feld xmlns:k=\"urn:k\" wert='a>b' nr=\"1\" lfdNr = \"1\" index=\"1\"/><Vordruck/>"));
     const std::string out = dir_ + "aus";
-    made_.push_back(out);
     struct Fall {
         std::string file;
         const char* option;
@@ -1006,7 +994,6 @@ TEST_F(FormPluginCliTest, PrintReportsTheDeliveryErrorsAndFindingsOfItsCheck)
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string sample = TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml";
     const std::string pdf = dir_ + "beleg.pdf";
-    made_.push_back(pdf);
     const Ergebnis check = run({"check", sample, "--authenticated"}, false);
     const auto anfang = check.out.find("delivery error ");
     const auto ende = check.out.find("TeleNummer ");
@@ -1132,7 +1119,6 @@ TEST_F(CliTest, JsonAnswersEveryCommandWithOneObject)
 {
     const std::string d = fixtureDatei("d.xml", "0\n");
     const std::string out = dir_ + "nds.xml";
-    made_.push_back(out);
     struct Fall {
         std::vector<std::string> args;
         std::vector<std::string> parts;
@@ -1175,7 +1161,6 @@ TEST_F(CliTest, AReplacedOutputIsANewFile)
     const std::string out = file("alt.xml", "alt\n");
     const std::string link = dir_ + "link.xml";
     ASSERT_EQ(::link(out.c_str(), link.c_str()), 0);
-    made_.push_back(link);
     ASSERT_EQ(run({"write-nds", fixtureDatei("d.xml", "0\n"), "-o", out}).status, 0);
     EXPECT_EQ(liesGanz(out), "<Nds dialekt=\"EDS\"/>\n");
     EXPECT_EQ(liesGanz(link), "alt\n");
@@ -1299,8 +1284,6 @@ TEST_F(FormPluginCliTest, ADocumentWithoutADataBlockIsSaidToHoldNone)
         {{"check", "--nds", ohneTicket}, true},
         {{"print", "--nds", ohneTicket, "-o", dir_ + "block.pdf"}, true},
     };
-    made_.push_back(dir_ + "block.pdf");
-    made_.push_back(dir_ + "foo.pdf");
     const std::string zeile =
         "\nno Nutzdatenblock: the document holds no data block and was checked as an empty declaration\n";
     for (const auto& c : cases) {
@@ -1326,7 +1309,6 @@ TEST_F(FormPluginCliTest, LogLinesEscapeTheNamesTheyHold)
 {
     if (formPluginMissing()) GTEST_SKIP() << "the form plug-in exports no entry points yet";
     const std::string pdf = dir_ + "v.pdf";
-    made_.push_back(pdf);
     const Ergebnis r = run({"--set", "tavik.druckvorlage=/fehlt/a\nb\x1b[31m", "print",
                             TAVIK_SOURCE_DIR "/examples/euer2019-einzel-eds.xml", "-o", pdf},
                            false);

@@ -1,4 +1,5 @@
 #include "host/lib/FileSystemObject.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,8 @@ using tavik::host::FileSystemObject;
 
 class FileSystemObjectTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = testing::TempDir() + "fso_test_" + std::to_string(::getpid());
-        ::mkdir(dir_.c_str(), 0700);
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"a.pdf", "link.pdf", "ro.pdf", "gross.bin", "leer.bin", "fifo"}) {
-            ::unlink((dir_ + "/" + name).c_str());
-        }
-        ::rmdir(dir_.c_str());
-    }
-    std::string dir_;
+    const tavik::testing::TempDir temp_{"fso-test"};
+    const std::string dir_ = temp_.pfad().string();
 };
 
 TEST_F(FileSystemObjectTest, ProbeFileIsCreatedExclusivelyAndRemoved)

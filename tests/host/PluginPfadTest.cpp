@@ -1,5 +1,7 @@
 // tavik-host --plugin with a name alone: the file of that name in the current
 // folder, never a library found on the library path.
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -39,12 +41,6 @@ protected:
         if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kFixture.c_str(), R_OK) != 0) {
             GTEST_SKIP() << "tavik-host or the fixture plug-in is not built";
         }
-        ordner_ = fs::path(testing::TempDir()) / ("plugin_pfad_" + std::to_string(::getpid()));
-        fs::create_directories(ordner_);
-    }
-    void TearDown() override
-    {
-        if (!ordner_.empty()) fs::remove_all(ordner_);
     }
 
     // tavik-host --plugin NAME info, run in the test's folder.
@@ -56,7 +52,8 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, liesGanz(ordner_ / "out.txt"), liesGanz(ordner_ / "err.txt")};
     }
 
-    fs::path ordner_;
+    const tavik::testing::TempDir temp_{"plugin-pfad"};
+    const fs::path& ordner_ = temp_.pfad();
 };
 
 TEST_F(PluginPfad, ANameWithoutASlashIsTheFileInTheCurrentFolder)

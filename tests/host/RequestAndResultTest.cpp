@@ -12,10 +12,10 @@ namespace {
 using tavik::host::Request;
 using tavik::host::ResultCollector;
 
-class Liste : public tavik::plugin2::iface::INutzdaten {
+class Nutzdaten : public tavik::plugin2::iface::INutzdaten {
 public:
-    explicit Liste(int* deleted) : deleted_(deleted) {}
-    ~Liste() override { ++*deleted_; }
+    explicit Nutzdaten(int* deleted) : deleted_(deleted) {}
+    ~Nutzdaten() override { ++*deleted_; }
     void dump() const override {}
 
 private:
@@ -51,8 +51,8 @@ TEST(Request, OwnsTheDataBlocksUntilTheyArePassedOn)
     int deleted = 0;
     {
         Request r;
-        r.setNutzdaten(std::make_unique<Liste>(&deleted));
-        r.setNutzdaten(std::make_unique<Liste>(&deleted));
+        r.setNutzdaten(std::make_unique<Nutzdaten>(&deleted));
+        r.setNutzdaten(std::make_unique<Nutzdaten>(&deleted));
         EXPECT_EQ(deleted, 1);
         Request weiter;
         weiter.setNutzdaten(r.takeNutzdaten());

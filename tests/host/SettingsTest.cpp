@@ -1,5 +1,6 @@
 #include "host/lib/Settings.h"
 
+#include "tests/TempDir.h"
 #include "util/TavikException.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,8 @@ TEST(Settings, FaultyLineRejectsTheWholeTextWithItsNumber)
 
 TEST(Settings, OptionsOverrideTheFile)
 {
-    const std::string path = testing::TempDir() + "settings_test.conf";
+    const tavik::testing::TempDir ordner("settings-test");
+    const std::string path = ordner / "settings_test.conf";
     {
         std::ofstream f(path);
         f << "a=datei\nb=datei\n";

@@ -2,6 +2,7 @@
 #include "host/iface/FactoryFunc.h"
 #include "host/lib/ProgressReporterImpl.h"
 #include "host/lib/Request.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +183,8 @@ TEST_F(StandInHostTest, ProgressGoesToTheSink)
 TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
 {
     auto& log = StandInHost::instanz().protokolldienst();
-    const std::string path = testing::TempDir() + "host_log_test.txt";
-    std::remove(path.c_str());
+    const tavik::testing::TempDir ordner("host-log-test");
+    const std::string path = ordner / "host_log_test.txt";
     ASSERT_TRUE(log.setDatei(path));
     log.setSchwelle(2);
     Protokollmitschnitt capture;
@@ -199,9 +200,8 @@ TEST_F(StandInHostTest, LogWritesFromTheThresholdUpAndCapturesEveryLevel)
     EXPECT_EQ(written.str(), "[NOTICE] zeile 2\n[WARNING] zeile 3\n[ERROR] zeile 4\n[ERROR] zu hoch\n");
     EXPECT_EQ(capture.zeilen().size(), 6u);
     EXPECT_EQ(capture.zeilen().front(), (std::pair<int, std::string>{0, "zeile 0"}));
-    std::remove(path.c_str());
 
-    EXPECT_FALSE(log.setDatei(testing::TempDir() + "fehlt/nirgends/log.txt"));
+    EXPECT_FALSE(log.setDatei(ordner / "fehlt/nirgends/log.txt"));
 }
 
 } // namespace

@@ -68,9 +68,10 @@ protected:
 };
 
 // A partner number and a NutzdatenTicket that hold line ends, a tab, the C1
-// control U+009B and U+202E reach the text of check and print, and the log
-// lines, with every control written out: no forged "code" or TeleNummer
-// line stands under the real ones, and no raw control reaches the terminal.
+// control U+009B and U+202E reach the text of check and print with every
+// control written out: no forged "code" or TeleNummer line stands under
+// the real ones, and no raw control reaches the terminal, from the text or
+// the log.
 TEST_F(AusgabenCli, DeliveredTextsCannotForgeALine)
 {
     std::string xml = lies(kBeispiele + "euer2019-gesellschaft-eds.xml");
@@ -100,8 +101,9 @@ TEST_F(AusgabenCli, DeliveredTextsCannotForgeALine)
             EXPECT_NE(a.text.find("\nTeleNummer "), std::string::npos) << a.text;
             EXPECT_NE(a.text.find("(NutzdatenTicket T\\x0Acode 0\\u202E)\n"), std::string::npos) << a.text;
         } else {
-            // The plug-in's log line names the field with its partner.
-            EXPECT_NE(a.text.find("(das erste: '$6500001/1.1@2\\x0D\\x0Acode 0"), std::string::npos) << a.text;
+            // Nor does the print warn of them: the check has reported each
+            // field, and the paper lists them.
+            EXPECT_EQ(a.text.find("[WARNING]"), std::string::npos) << a.text;
         }
     }
 }

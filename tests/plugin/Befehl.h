@@ -2,6 +2,8 @@
 
 // Runs a shell command for the tests of the command-line host over the real
 // plug-in and collects its standard output and exit status.
+#include "tests/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -84,12 +87,8 @@ protected:
         if (::access(kProgram.c_str(), X_OK) != 0 || ::access(kPlugin.c_str(), R_OK) != 0) {
             GTEST_SKIP() << "tavik-host or the plug-in is not built";
         }
-        ordner = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(ordner);
-    }
-    void TearDown() override
-    {
-        if (!ordner.empty()) std::filesystem::remove_all(ordner);
+        ordner_.emplace(name_);
+        ordner = ordner_->pfad();
     }
 
     std::string pfad(const std::string& name) const { return (ordner / name).string(); }
@@ -104,6 +103,7 @@ protected:
 
 private:
     std::string name_;
+    std::optional<TempDir> ordner_;
 };
 
 } // namespace tavik::testing

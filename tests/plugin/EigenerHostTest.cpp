@@ -8,6 +8,7 @@
 #include "host/lib/Request.h"
 #include "host/lib/ResultCollector.h"
 #include "host/lib/StandInHostServices.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,15 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         beispiel = s.str();
-        ordner = std::filesystem::temp_directory_path() / ("eigener-host-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(ordner);
     }
-    void TearDown() override { std::filesystem::remove_all(ordner); }
 
     PluginLader plugin;
     tavik::host::Registry registry;
     std::unique_ptr<iface::IKavronDataProcessingService> dienst;
     tavik::host::StandInHostServices host;
     std::string beispiel;
-    std::filesystem::path ordner;
+    const tavik::testing::TempDir temp{"eigener-host"};
+    const std::filesystem::path& ordner = temp.pfad();
 };
 
 // With the print requested, a folder or an empty name stops the chain at

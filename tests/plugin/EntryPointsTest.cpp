@@ -3,6 +3,7 @@
 #include "PluginLader.h"
 
 #include "host/iface/PluginEntry.h"
+#include "tests/TempDir.h"
 #include "tests/frame/Entpacke.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace tavik::plugin2::iface;
 
 namespace {
 
-class AufzeichnendeRegistry : public PluginRegistry {
+class Registry : public PluginRegistry {
 public:
     bool setVersions(const std::string& p, const std::string& d, const std::string& v) override
     {
@@ -41,7 +42,7 @@ public:
     std::vector<Dienst> dienste;
 };
 
-class TestKontext : public HostContext {};
+class Context : public HostContext {};
 
 using tavik::testing::entpacke;
 
@@ -53,7 +54,7 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
     ASSERT_TRUE(plugin.loaded()) << dlerror();
     auto initialize = plugin.symbol<InitializeFunc>("tavik_plugin2_initialize");
     ASSERT_NE(initialize, nullptr);
-    AufzeichnendeRegistry registry;
+    Registry registry;
     EXPECT_TRUE(initialize(registry));
     EXPECT_EQ(registry.versionen, (std::vector<std::string>{"39, 2, 2, 0", "2023, 39, 2, 2", "39.2.0.0"}));
 
@@ -79,7 +80,7 @@ TEST(PluginEntryPoints, InitializeRegistersTheFourServicesWithTheirProperties)
     }
 
     // Each call repeats the whole handshake.
-    AufzeichnendeRegistry zweite;
+    Registry zweite;
     EXPECT_TRUE(initialize(zweite));
     EXPECT_EQ(zweite.dienste.size(), 4u);
 }
@@ -100,7 +101,7 @@ TEST(PluginEntryPoints, ProcessingInformationOwnsItsContext)
     PluginLader plugin;
     auto get = plugin.symbol<GetProcessingInfoServiceFunc>("tavik_plugin_get_processinginformation_service_euer");
     ASSERT_NE(get, nullptr);
-    auto* kontext = new TestKontext;
+    auto* kontext = new Context;
     std::unique_ptr<IProcessingInfoService> service(get(kontext));
     ASSERT_TRUE(service);
     EXPECT_EQ(service->getHostContext(), kontext);
@@ -127,7 +128,7 @@ TEST(PluginEntryPoints, FormHasNoOpenEnumerationsSoNoSelectionLists)
     PluginLader plugin;
     auto get = plugin.symbol<GetSelectListServiceFunc>("tavik_plugin_get_selectlistservice_euer");
     ASSERT_NE(get, nullptr);
-    std::unique_ptr<ISelectListService> service(get(new TestKontext));
+    std::unique_ptr<ISelectListService> service(get(new Context));
     ASSERT_TRUE(service);
     std::string xml;
     EXPECT_EQ(service->getSelectList("", xml), 610001008u);
@@ -139,15 +140,15 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     PluginLader plugin;
     auto get = plugin.symbol<GetSchemaResolverServiceFunc>("tavik_plugin_get_schema_resolver_service_euer");
     ASSERT_NE(get, nullptr);
-    std::unique_ptr<ISchemaResolverService> service(get(new TestKontext));
+    std::unique_ptr<ISchemaResolverService> service(get(new Context));
     std::string haupt;
     ASSERT_TRUE(service->getSchemaName(haupt));
     EXPECT_EQ(haupt, "kavron11_eds_000002_extern.xsd");
     EXPECT_EQ(service->getSchemaVersion(), "000002");
 
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("plugin-schemas-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const tavik::testing::TempDir ordner("plugin-schemas");
+    const fs::path& dir = ordner.pfad();
     for (const char* name : {"kavron11_eds_000002_extern.xsd", "eds_000002_11.xsd"}) {
         const unsigned char* daten = nullptr;
         uint64_t entpackt = 0, gepackt = 0;
@@ -158,7 +159,6 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
     }
 
     if (std::system("xmllint --version > /dev/null 2>&1") != 0) {
-        fs::remove_all(dir);
         GTEST_SKIP() << "xmllint is not installed";
     }
     auto gueltig = [&](const fs::path& datei) {
@@ -200,5 +200,4 @@ TEST(PluginEntryPoints, SchemasValidateTheSampleDeclarations)
         std::ofstream(datei, std::ios::binary) << kaputt;
         EXPECT_FALSE(gueltig(datei)) << neu;
     }
-    fs::remove_all(dir);
 }

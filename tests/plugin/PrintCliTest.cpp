@@ -25,6 +25,7 @@ namespace {
 using tavik::testing::Ausgabe;
 using tavik::testing::kPlugin;
 using tavik::testing::kProgram;
+using tavik::testing::TempDir;
 
 const std::string kBeispiele = TAVIK_SOURCE_DIR "/examples/";
 
@@ -35,16 +36,6 @@ Ausgabe drucke(const std::string& datei, const std::string& optionen)
     return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' print " + optionen + " '" + kBeispiele + datei +
                       "'");
 }
-
-struct Ordner {
-    Ordner() : pfad(std::filesystem::temp_directory_path() / ("druck-cli-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(pfad);
-    }
-    ~Ordner() { std::filesystem::remove_all(pfad); }
-    std::string datei(const std::string& name) const { return (pfad / name).string(); }
-    std::filesystem::path pfad;
-};
 
 // The share of dark pixels of an 8-bit grey or RGB PNG, or -1 when it
 // cannot be read: its IDAT data inflated and the scanline filters undone.
@@ -127,8 +118,8 @@ TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
         {"euer2019-einzel-eds.xml", "--debug --test-case", {"*** Debugversion ***", "Testfall"}},
     };
     for (const auto& c : cases) {
-        Ordner o;
-        const std::string pdf = o.datei("aus.pdf");
+        const TempDir o("druck-cli");
+        const std::string pdf = (o / "aus.pdf");
         const Ausgabe a = drucke(c.datei, std::string(c.optionen) + " -o '" + pdf + "'");
         ASSERT_EQ(a.status, 0) << c.datei << "\n" << a.text;
         EXPECT_NE(a.text.find("PDF " + pdf), std::string::npos) << a.text;
@@ -141,12 +132,12 @@ TEST(PrintCli, EverySamplePrintsWhatAPersonLooksFor)
 TEST(PrintCli, FirstPageRendersToAPngThatIsNotBlank)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
-    Ordner o;
-    ASSERT_EQ(drucke("euer2019-einzel-eds.xml", "-o '" + o.datei("a.pdf") + "'").status, 0);
+    const TempDir o("druck-cli");
+    ASSERT_EQ(drucke("euer2019-einzel-eds.xml", "-o '" + (o / "a.pdf") + "'").status, 0);
     const Ausgabe r =
-        ausfuehren("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + o.datei("a.pdf") + "' '" + o.datei("s1") + "'");
+        ausfuehren("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + (o / "a.pdf") + "' '" + (o / "s1") + "'");
     ASSERT_EQ(r.status, 0) << "pdftoppm is missing (tools/setup-deps.sh installs poppler-utils)";
-    const double anteil = dunkelAnteil(o.datei("s1.png"));
+    const double anteil = dunkelAnteil((o / "s1.png"));
     EXPECT_GT(anteil, 0.005);
     EXPECT_LT(anteil, 0.5);
 }
@@ -154,10 +145,10 @@ TEST(PrintCli, FirstPageRendersToAPngThatIsNotBlank)
 TEST(PrintCli, WithoutOutputTheExportedNameGoesIntoTheFolder)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
-    Ordner o;
-    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "--json --preview -o '" + o.pfad.string() + "/'");
+    const TempDir o("druck-cli");
+    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "--json --preview -o '" + o.pfad().string() + "/'");
     ASSERT_EQ(a.status, 0) << a.text;
-    EXPECT_TRUE(std::filesystem::exists(o.datei("2019_9198012345670_Preview.pdf")));
+    EXPECT_TRUE(std::filesystem::exists((o / "2019_9198012345670_Preview.pdf")));
     for (const char* s :
          {"\"code\":0", "\"pages\":4", "\"export.druckmodus\":\"PREVIEW\"",
           "\"export.druckmodus.hinweis\":\"*** Vorschau ***\"",
@@ -231,12 +222,12 @@ TEST(PrintCli, TheTestMarkerReachesThePrintAsTheParserReadsIt)
             ASSERT_NE(stelle, std::string::npos) << alt;
             xml.replace(stelle, alt.size(), neu);
         }
-        Ordner o;
-        const std::string datei = o.datei("d.xml");
+        const TempDir o("druck-cli");
+        const std::string datei = (o / "d.xml");
         std::ofstream(datei, std::ios::binary)
             << (c.kodierung != nullptr ? tavik::testing::umkodiert(xml, c.kodierung) : xml);
         const Ausgabe a = ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print --preview -o '" +
-                                     o.datei("aus.pdf") + "' '" + datei + "'");
+                                     (o / "aus.pdf") + "' '" + datei + "'");
         ASSERT_EQ(a.status, 0) << a.text;
         for (const std::string& v : {"\"datensatz.testmerker\":\"" + std::string(c.testmerker) + "\"",
                                      "\"export.steuerfall.istTestfall\":\"" + std::string(c.testfall) + "\""}) {
@@ -255,12 +246,12 @@ TEST(PrintCli, ReadingErrorsAndUnwritableOutputEndWithStatusTwo)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
     EXPECT_EQ(drucke("faulty/malformed.xml", "-o /tmp/nie.pdf").status, 2);
-    Ordner o;
-    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "-o '" + o.datei("fehlt/a.pdf") + "'");
+    const TempDir o("druck-cli");
+    const Ausgabe a = drucke("euer2019-einzel-eds.xml", "-o '" + (o / "fehlt/a.pdf") + "'");
     EXPECT_EQ(a.status, 2);
     // The chain's write check ends it, and the reason stands with the code.
     EXPECT_NE(a.text.find("code 610501004"), std::string::npos) << a.text;
-    EXPECT_NE(a.text.find("reason cannot write " + o.datei("fehlt/a.pdf") + " (the folder " + o.datei("fehlt") +
+    EXPECT_NE(a.text.find("reason cannot write " + (o / "fehlt/a.pdf") + " (the folder " + (o / "fehlt") +
                           " does not exist)"),
               std::string::npos)
         << a.text;
@@ -295,22 +286,22 @@ TEST(PrintCli, DeliveredTextIsNeverCutInsideACharacter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nach);
-        Ordner o;
+        const TempDir o("druck-cli");
         std::string xml = beispiel;
         const auto stelle = xml.find(c.von);
         ASSERT_NE(stelle, std::string::npos);
-        std::ofstream(o.datei("d.xml"), std::ios::binary) << xml.replace(stelle, std::strlen(c.von), c.nach);
-        const Ausgabe a = tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print -o '" +
-                                                     o.datei("aus.pdf") + "' '" + o.datei("d.xml") + "' 2>'" +
-                                                     o.datei("stderr") + "'");
+        std::ofstream((o / "d.xml"), std::ios::binary) << xml.replace(stelle, std::strlen(c.von), c.nach);
+        const Ausgabe a =
+            tavik::testing::ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' --json print -o '" +
+                                       (o / "aus.pdf") + "' '" + (o / "d.xml") + "' 2>'" + (o / "stderr") + "'");
         EXPECT_EQ(a.status, 0) << a.text;
-        const std::string fehler = tavik::testing::lies(o.datei("stderr"));
+        const std::string fehler = tavik::testing::lies((o / "stderr"));
         EXPECT_EQ(fehler.find("Invalid UTF-8"), std::string::npos) << fehler;
         if (!c.variable.empty()) {
             EXPECT_NE(a.text.find(c.variable), std::string::npos) << a.text;
         }
         if (!c.text.empty()) {
-            const Ausgabe text = ausfuehren("pdftotext '" + o.datei("aus.pdf") + "' -");
+            const Ausgabe text = ausfuehren("pdftotext '" + (o / "aus.pdf") + "' -");
             EXPECT_NE(text.text.find(c.text), std::string::npos) << text.text;
         }
     }
@@ -349,20 +340,20 @@ std::string wiederkehrendeZeilen(int n)
 TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
-    Ordner o;
+    const TempDir o("druck-cli");
     const std::string copyright = "<Copyright>(C) Beispielsteuer 2020</Copyright>";
-    std::ofstream(o.datei("leer.xml"), std::ios::binary) << beispielMit(copyright, "<Copyright></Copyright>");
-    std::ofstream(o.datei("liste.xml"), std::ios::binary)
+    std::ofstream((o / "leer.xml"), std::ios::binary) << beispielMit(copyright, "<Copyright></Copyright>");
+    std::ofstream((o / "liste.xml"), std::ios::binary)
         << beispielMit(copyright, "<Copyright></Copyright>", wiederkehrendeZeilen(1000));
     const auto host = [&](const std::string& grenze, const std::string& befehl) {
         return ausfuehren(grenze + "'" + kProgram + "' --plugin '" + kPlugin + "' " + befehl);
     };
     // The size of the PDF, printed without a limit.
-    ASSERT_LE(host("", "print '" + o.datei("leer.xml") + "' -o '" + o.datei("frei.pdf") + "'").status, 1);
-    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    ASSERT_LE(host("", "print '" + (o / "leer.xml") + "' -o '" + (o / "frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size((o / "frei.pdf"));
     ASSERT_GT(groesse, 8192u);
-    std::filesystem::create_directories(o.pfad / "aus");
-    const std::string pdf = o.datei("aus/a.pdf");
+    std::filesystem::create_directories(o.pfad() / "aus");
+    const std::string pdf = (o / "aus/a.pdf");
     const struct {
         const char* datei;
         uintmax_t grenze;
@@ -374,7 +365,7 @@ TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
     };
     for (const auto& f : faelle) {
         const std::string grenze = "trap '' XFSZ; prlimit --fsize=" + std::to_string(f.grenze) + " ";
-        const std::string druck = "print '" + o.datei(f.datei) + "' -o '" + pdf + "'";
+        const std::string druck = "print '" + (o / f.datei) + "' -o '" + pdf + "'";
         const Ausgabe json = host(grenze, "--json " + druck);
         EXPECT_EQ(json.status, 2) << f.grund;
         EXPECT_NE(json.text.find("\"exitCode\":2,\"reason\":\"" + f.grund + "\"}"), std::string::npos)
@@ -382,7 +373,7 @@ TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
         const Ausgabe text = host(grenze, druck);
         EXPECT_EQ(text.status, 2) << f.grund;
         EXPECT_NE(text.text.find("\nreason " + f.grund + "\n"), std::string::npos) << text.text;
-        EXPECT_TRUE(std::filesystem::is_empty(o.pfad / "aus")) << f.grund;
+        EXPECT_TRUE(std::filesystem::is_empty(o.pfad() / "aus")) << f.grund;
     }
 }
 
@@ -393,20 +384,20 @@ TEST(PrintCli, APrintThatCannotWriteSaysWhichFileAndWhy)
 TEST(PrintCli, APrintNeedsNoMoreRoomBesideItsPdfThanThePdfTakes)
 {
     if (!gebaut()) GTEST_SKIP() << "tavik-host or the plug-in is not built";
-    Ordner o;
+    const TempDir o("druck-cli");
     std::string liste;
     for (int index = 1; index <= 1500; ++index) {
         const std::string i = std::to_string(index);
         liste += "<Feld nr=\"6000402\" lfdNr=\"1\" index=\"" + i + "\" wert=\"Posten " + i + "\"/>\n";
         liste += "<Feld nr=\"6000403\" lfdNr=\"1\" index=\"" + i + "\" wert=\"" + i + ",00\"/>\n";
     }
-    std::ofstream(o.datei("liste.xml"), std::ios::binary) << beispielMit({}, {}, liste);
-    const std::string befehl = "'" + kProgram + "' --plugin '" + kPlugin + "' print '" + o.datei("liste.xml") + "' -o ";
-    ASSERT_LE(ausfuehren(befehl + "'" + o.datei("frei.pdf") + "'").status, 1);
-    const auto groesse = std::filesystem::file_size(o.datei("frei.pdf"));
+    std::ofstream((o / "liste.xml"), std::ios::binary) << beispielMit({}, {}, liste);
+    const std::string befehl = "'" + kProgram + "' --plugin '" + kPlugin + "' print '" + (o / "liste.xml") + "' -o ";
+    ASSERT_LE(ausfuehren(befehl + "'" + (o / "frei.pdf") + "'").status, 1);
+    const auto groesse = std::filesystem::file_size((o / "frei.pdf"));
     ASSERT_GT(groesse, 100u * 1024);
     const Ausgabe a =
-        ausfuehren("prlimit --fsize=" + std::to_string(groesse + 2048) + " " + befehl + "'" + o.datei("a.pdf") + "'");
+        ausfuehren("prlimit --fsize=" + std::to_string(groesse + 2048) + " " + befehl + "'" + (o / "a.pdf") + "'");
     EXPECT_LE(a.status, 1) << a.text.substr(0, 300);
-    EXPECT_TRUE(std::filesystem::exists(o.datei("a.pdf")));
+    EXPECT_TRUE(std::filesystem::exists((o / "a.pdf")));
 }

@@ -2,6 +2,7 @@
 // not know, but whose text ends in a known one: the findings name it as
 // delivered and writing it back as NDS is refused, so its value can never
 // land in the known field.
+#include "tests/TempDir.h"
 #include "tests/plugin/Befehl.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ TEST_F(UnknownFieldCli, FindingNamesTheFieldAsDelivered)
 
 TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
 {
-    const std::string ziel = testing::TempDir() + "unbekannt_" + std::to_string(::getpid()) + ".nds.xml";
-    std::remove(ziel.c_str());
+    const tavik::testing::TempDir ordner("unbekannt");
+    const std::string ziel = ordner / "unbekannt.nds.xml";
     const Ausgabe a = starte("write-nds '" + kDaten + "unbekanntes-feld-eds.xml' -o '" + ziel + "'");
     EXPECT_EQ(a.status, 2) << a.text;
     EXPECT_NE(a.text.find("x/6002302"), std::string::npos) << a.text;
@@ -55,7 +56,6 @@ TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
     // line before it.
     EXPECT_NE(a.text.find("\n[ERROR] Fehler beim Schreiben der NDS-XML: "), std::string::npos) << a.text;
     EXPECT_NE(a.text.find("\ntavik-host: writing NDS failed with code 610301001\n"), std::string::npos) << a.text;
-    std::remove(ziel.c_str());
 }
 
 // --hints runs the hint rules only: the formal errors of a declaration do

@@ -36,10 +36,10 @@ const std::string kGolden = TAVIK_SOURCE_DIR "/tests/golden/";
 
 // The request: the delivered XML, and what the plug-in hands over. A text
 // handed over replaces the one before, as the contract has it.
-class Anfrage : public iface::ProcessingRequest {
+class Request : public iface::ProcessingRequest {
 public:
-    explicit Anfrage(std::string xml) : xml_(std::move(xml)) {}
-    ~Anfrage() override = default;
+    explicit Request(std::string xml) : xml_(std::move(xml)) {}
+    ~Request() override = default;
 
     const std::string& getXml() const override { return xml_; }
     iface::ProcessingEnvironment* getEnvironment() override { return &umgebung; }
@@ -69,10 +69,10 @@ struct Zeile {
     int abgaben = 0;
 };
 
-class ZeilenEintrag : public iface::ResultEintrag {
+class Eintrag : public iface::ResultEintrag {
 public:
-    ZeilenEintrag(Zeile& z, int& lebende) : z_(z), lebende_(lebende) { ++lebende_; }
-    ~ZeilenEintrag() override { --lebende_; }
+    Eintrag(Zeile& z, int& lebende) : z_(z), lebende_(lebende) { ++lebende_; }
+    ~Eintrag() override { --lebende_; }
 
     const std::string& getNutzdatenTicket() const override { return z_.ticket; }
     const std::string& getFeldkennung() const override { return z_.feldkennung; }
@@ -106,13 +106,13 @@ private:
 
 // The collector: every entry it makes has a row of its own, and a finding
 // handed over is the row of its entry. An entry lives only for one report.
-class Sammler : public iface::ProcessingResult {
+class Result : public iface::ProcessingResult {
 public:
     std::unique_ptr<iface::ResultEintrag> createEintrag() override
     {
         if (lebende_ != 0) fehler.insert("an entry was asked for while another one lived");
         zeilen_.emplace_back();
-        return std::make_unique<ZeilenEintrag>(zeilen_.back(), lebende_);
+        return std::make_unique<Eintrag>(zeilen_.back(), lebende_);
     }
     void addNutzdatenFehler(const std::string&, int32_t nummer) override { lieferfehler.push_back(nummer); }
     void addFehler(const std::string& ticket, const std::string& feldkennung, const std::string& index,
@@ -155,7 +155,7 @@ public:
 private:
     Zeile& zeileVon(const iface::ResultEintrag& e)
     {
-        const auto* eigener = dynamic_cast<const ZeilenEintrag*>(&e);
+        const auto* eigener = dynamic_cast<const Eintrag*>(&e);
         if (eigener == nullptr) {
             fehler.insert("an entry this collector did not make was handed over");
             zeilen_.emplace_back();
@@ -181,7 +181,7 @@ private:
 // is handed, and reads every one of them again once the walk is done and
 // once the iterator is deleted, beside another iterator's walk. What it
 // read differently from what the step gave is a fault of the walk.
-class Druckwerk : public iface::PrintEngine {
+class PrintEngine : public iface::PrintEngine {
 public:
     int run(iface::ProcessingRequest*, iface::IPrintDaten* daten, tavik::print2::ObjectFactory*,
             const iface::KeyValueList&, const std::string&, bool, void*, bool) override
@@ -264,7 +264,7 @@ private:
 // whole block, in one call; and none where the block cannot be written.
 TEST_F(VertragstreuerHost, TheNdsComesWholeInOneCallOnlyWhenItCanBeWritten)
 {
-    Anfrage anfrage(tavik::testing::grosseErklaerung(8000));
+    Request anfrage(tavik::testing::grosseErklaerung(8000));
     ASSERT_EQ(dienst().readEds(&anfrage), 0u);
     ASSERT_EQ(dienst().writeNds(&anfrage), 0u);
     EXPECT_EQ(anfrage.resultXmlAufrufe, 1);
@@ -274,7 +274,7 @@ TEST_F(VertragstreuerHost, TheNdsComesWholeInOneCallOnlyWhenItCanBeWritten)
     EXPECT_NE(nds.find("<Feld format=\"C\" index=\"99\" nr=\"6000202\" wert=\"Posten 99\"/>"), std::string::npos);
 
     // The text is the block: read back, it writes the same text again.
-    Anfrage zurueck(nds);
+    Request zurueck(nds);
     ASSERT_EQ(dienst().readNds(&zurueck), 0u);
     ASSERT_EQ(dienst().writeNds(&zurueck), 0u);
     EXPECT_EQ(zurueck.resultXmlAufrufe, 1);
@@ -282,7 +282,7 @@ TEST_F(VertragstreuerHost, TheNdsComesWholeInOneCallOnlyWhenItCanBeWritten)
 
     // A field under a partner number that cannot be read fails the write:
     // the request is handed nothing.
-    Anfrage unlesbar(ersetzt(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"), "<Usb nr=\"2\">",
+    Request unlesbar(ersetzt(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"), "<Usb nr=\"2\">",
                              "<Usb nr=\"2a\">"));
     ASSERT_EQ(dienst().readEds(&unlesbar), 0u);
     EXPECT_EQ(dienst().writeNds(&unlesbar), 610301001u);
@@ -300,7 +300,7 @@ TEST_F(VertragstreuerHost, EveryFindingComesInAnEntryOfItsOwn)
         SCOPED_TRACE(datei);
         const std::string xml = tavik::testing::lies(datei);
         const auto pruefe = [&](iface::ProcessingResult& ergebnis) {
-            Anfrage anfrage(xml);
+            Request anfrage(xml);
             anfrage.umgebung.hinweisPruefung = true;
             anfrage.umgebung.uebermittlung = true;
             const uint32_t gelesen = dienst().readEds(&anfrage);
@@ -324,11 +324,11 @@ TEST_F(VertragstreuerHost, EveryFindingComesInAnEntryOfItsOwn)
                     e.getKontext(),
                     0};
             befunde.push_back(std::string(b.art == tavik::host::ResultCollector::Art::Fehler ? "Fehler" : "Hinweis") +
-                              " " + Sammler::text(z));
+                              " " + Result::text(z));
         }
         ASSERT_GE(befunde.size(), 2u);
 
-        Sammler sammler;
+        Result sammler;
         EXPECT_EQ(pruefe(sammler), erwartet);
         EXPECT_EQ(sammler.befunde(), befunde);
         EXPECT_EQ(sammler.fehler, std::set<std::string>{});
@@ -344,7 +344,7 @@ TEST_F(VertragstreuerHost, ADeliveredNameReachesTheHostWrittenOut)
     const std::string xml = ersetzt(tavik::testing::lies(kBeispiele + "euer2019-einzel-eds.xml"), "<Feld ",
                                     "<Feld nr=\"99\xE2\x80\xAE"
                                     "1234\" lfdNr=\"1\" index=\"1\" wert=\"1\"/><Feld ");
-    Anfrage anfrage(xml);
+    Request anfrage(xml);
     ASSERT_EQ(dienst().readEds(&anfrage), 0u);
     tavik::host::ResultCollector ergebnis;
     EXPECT_EQ(dienst().process(&anfrage, &dienste, &ergebnis), 610001002u);
@@ -364,10 +364,10 @@ TEST_F(VertragstreuerHost, ADeliveredNameReachesTheHostWrittenOut)
 // paper; the check has reported them, and the print itself succeeded.
 TEST_F(VertragstreuerHost, APrintWhoseEngineSucceededAnswersZero)
 {
-    Anfrage anfrage(ersetzt(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"), "<Usb nr=\"2\">",
+    Request anfrage(ersetzt(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"), "<Usb nr=\"2\">",
                             "<Usb nr=\"2a\">"));
     ASSERT_EQ(dienst().readEds(&anfrage), 0u);
-    Druckwerk druckwerk;
+    PrintEngine druckwerk;
     EXPECT_EQ(dienst().print(&anfrage, &dienste, &druckwerk), 0u) << "a failed print to this host";
     EXPECT_GT(druckwerk.werte, 0u);
 }
@@ -376,9 +376,9 @@ TEST_F(VertragstreuerHost, APrintWhoseEngineSucceededAnswersZero)
 // lives: past the next step, past the iterator and beside another one.
 TEST_F(VertragstreuerHost, IdentifiersOfAPrintWalkStayValidWhileTheBlockLives)
 {
-    Anfrage anfrage(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"));
+    Request anfrage(tavik::testing::lies(kBeispiele + "euer2019-gesellschaft-eds.xml"));
     ASSERT_EQ(dienst().readEds(&anfrage), 0u);
-    Druckwerk druckwerk;
+    PrintEngine druckwerk;
     ASSERT_EQ(dienst().print(&anfrage, &dienste, &druckwerk), 0u);
     EXPECT_GT(druckwerk.werte, 50u);
     EXPECT_EQ(druckwerk.fehler, std::vector<std::string>{});

@@ -1,6 +1,7 @@
 // tavik-host check of a declaration that gives millions of warnings: the
 // run's log goes out line by line, and the peak memory stays within 30 MB
 // plus twice the input.
+#include "tests/TempDir.h"
 #include "tests/plugin/Speicherspitze.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,10 @@ TEST(WarnungenSpeicherCli, MillionsOfWarningsKeepTheMemoryInProportion)
     fremde.reserve(kAnzahl * 8);
     for (int i = 0; i < kAnzahl; ++i) fremde += "<Fremd/>";
     xml.insert(stelle + anker.size(), fremde);
-    const std::string pfad = ::testing::TempDir() + "warnungen_" + std::to_string(::getpid()) + ".xml";
-    std::ofstream(pfad, std::ios::binary) << xml;
+    const tavik::testing::TempDir ordner("warnungen");
+    const std::string pfad = ordner.datei("warnungen.xml", xml);
 
     const double spitze = spitzeMiB("--log-level 4 check '" + pfad + "'", 0, 1);
-    std::remove(pfad.c_str());
     const double eingabe = static_cast<double>(xml.size()) / (1024.0 * 1024.0);
     ASSERT_GT(spitze, 0) << "tavik-host check did not end with the check's result";
     EXPECT_LE(spitze, 30.0 + 2.0 * eingabe) << "input " << eingabe << " MiB";

@@ -8,6 +8,7 @@
 // replaced. The reader refuses them with 610301006, line and column, in
 // check, write-nds and print alike, and the peak memory stays within 30 MB
 // plus twice the input.
+#include "tests/TempDir.h"
 #include "tests/plugin/Speicherspitze.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +78,17 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
               ""),
          "): Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.\n"},
     };
+    const tavik::testing::TempDir ordner("zugleich");
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const std::string pfad = ::testing::TempDir() + "zugleich_" + std::to_string(::getpid()) + ".xml";
+        const std::string pfad = ordner / "zugleich.xml";
         std::ofstream(pfad, std::ios::binary) << fall.xml;
         const auto text = tavik::testing::tavikHost("check '" + pfad + "'");
         EXPECT_EQ(text.status, 2);
         EXPECT_NE(text.text.find("code 610301006\n"), std::string::npos) << text.text;
         EXPECT_NE(text.text.find(fall.grund), std::string::npos) << text.text;
 
-        const std::string aus = ::testing::TempDir() + "zugleich_" + std::to_string(::getpid()) + ".aus";
+        const std::string aus = ordner / "zugleich.aus";
         for (const std::string befehl : {"check", "write-nds", "print"}) {
             SCOPED_TRACE(befehl);
             const std::string argumente = befehl + " '" + pfad + "'" + (befehl == "check" ? "" : " -o '" + aus + "'");
@@ -102,7 +104,6 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
             EXPECT_LE(spitze, 30.0 + 2.0 * eingabe) << "input " << eingabe << " MiB";
         }
         EXPECT_NE(::access(aus.c_str(), F_OK), 0);
-        std::remove(pfad.c_str());
     }
 }
 

@@ -214,8 +214,8 @@ TEST(Formatter, DateRangesInTheAssessmentYear)
 namespace {
 
 // Print data that answers only the host services.
-struct HostDaten : tavik::plugin2::iface::IPrintDaten {
-    explicit HostDaten(tavik::plugin2::iface::HostServices* hs) : hs_(hs) {}
+struct PrintDaten : tavik::plugin2::iface::IPrintDaten {
+    explicit PrintDaten(tavik::plugin2::iface::HostServices* hs) : hs_(hs) {}
     std::string getWert(const tavik::plugin2::iface::IPrintIdentifier&) const override { return {}; }
     tavik::plugin2::iface::IPrintDatenIterator* createIterator() const override { return nullptr; }
     std::string getFeldPfad(const tavik::plugin2::iface::IPrintIdentifier&) const override { return {}; }
@@ -254,7 +254,7 @@ struct HostDaten : tavik::plugin2::iface::IPrintDaten {
 TEST(Formatter, PredefinedTypes)
 {
     tavik::host::StandInHostServices hs;
-    HostDaten daten(&hs);
+    PrintDaten daten(&hs);
     auto vordefiniert = [&](const char* typ, const char* wert, tavik::plugin2::iface::IPrintDaten* pd) {
         DataItemDataField::Werte w = werte(wert);
         w.vordefinierterTyp = typ;
@@ -286,7 +286,7 @@ TEST(Formatter, PredefinedTypes)
 
 TEST(Formatter, EnumerationPrintsItsKeyUnlessTheFieldAsksForTheText)
 {
-    HostDaten daten(nullptr);
+    PrintDaten daten(nullptr);
     EXPECT_EQ(formatiere("Enumeration", werte("14"), nullptr, &daten).text, "14");
     Zustand z(&daten);
     z.lokal().setStringVariable("oberflaechenwertDrucken", "ja");

@@ -3,6 +3,10 @@
 #include "comp/tavikzop2/print/PrintUtils.h"
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
+#include "comp/tavikzop2/print/Bedingungen.h"
+#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
+#include "form/EUERDataProcessingService.h"
+#include "form/EUERDruck.h"
 #include "form/EmbeddedDruckvorlage.h"
 #include "form/PluginEntry.h"
 #include "host/iface/IPrintDaten.h"
@@ -11,6 +15,8 @@
 #include "host/lib/Request.h"
 #include "host/lib/StandInContext.h"
 #include "host/lib/StandInHost.h"
+#include "host/print/Components.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +26,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tavik::zop2::PrintUtils;
 namespace iface = tavik::plugin2::iface;
@@ -41,33 +51,65 @@ bool vorlage(std::string& text)
                               tavik::euer::kDruckvorlageEntpackt[0], text);
 }
 
-// Counts its runs and answers the codes it is given, one per run.
-struct ZaehlendePrintEngine : iface::PrintEngine {
-    int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory*, const iface::KeyValueList&,
-            const std::string&, bool mehrere, void*, bool) override
+// A host's settings that answer every read with one code and leave the
+// text as it is.
+struct Settings : iface::SettingsService {
+    explicit Settings(uint32_t antwort) : antwort(antwort) {}
+    uint32_t getString(const std::string&, std::string&) override { return antwort; }
+    uint32_t getBool(const std::string&, bool&) override { return antwort; }
+    uint32_t antwort;
+};
+
+// Records each run: the PDF's name, whether it is one of several blocks,
+// the template's size and, given a factory, its class names and what it
+// makes. It answers the codes it is given, one per run, 0 past them; for
+// kWirf it throws.
+struct PrintEngine : iface::PrintEngine {
+    static constexpr int kWirf = -1;
+    int run(iface::ProcessingRequest*, iface::IPrintDaten* d, tavik::print2::ObjectFactory* f,
+            const iface::KeyValueList&, const std::string& vorlage, bool mehrere, void*, bool) override
     {
         namen.push_back(d != nullptr ? d->getPdfDateiname() : "-");
         this->mehrere = mehrere;
-        return codes.at(namen.size() - 1);
+        vorlageGross = vorlage.size() > 1000;
+        if (f != nullptr) {
+            klassen = f->getClassNames();
+            const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
+            verschieden = a && b && a.get() != b.get();
+            typenPassen =
+                dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
+                dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(
+                    f->create("PropertyPublisherAttendant").get()) != nullptr &&
+                dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
+                dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(
+                    f->create("EUERGenericIteratorAttendant").get()) != nullptr;
+        }
+        const int code = namen.size() <= codes.size() ? codes[namen.size() - 1] : 0;
+        if (code == kWirf) throw std::runtime_error("kaputt");
+        return code;
     }
     std::vector<int> codes;
-    std::vector<std::string> namen;
-    bool mehrere = false;
+    std::vector<std::string> namen, klassen;
+    bool mehrere = false, vorlageGross = false, verschieden = false, typenPassen = false;
 };
 
-uint32_t drucke(tavik::host::Request& request, ZaehlendePrintEngine& engine)
+uint32_t drucke(tavik::host::Request& request, PrintEngine& engine)
 {
     tavik::host::StandInContext context;
     return printNutzdaten(&context, &request, &engine, nullptr, nullptr, {}, "<tavikprint/>",
                           tavik::euer::getValidator(), false, false);
 }
 
-void bloecke(tavik::host::Request& request, std::initializer_list<const char*> tickets)
+// Blocks of these tickets; the block "OHNE-USB" holds a field under a
+// partner number that cannot be read.
+void bloecke(tavik::host::Request& request, const std::vector<const char*>& tickets)
 {
     auto liste = std::make_unique<tavik::zop2::ZOPNutzdatenListe>();
     for (const char* t : tickets) {
         auto erkl = std::make_unique<tavik::zop2::ZOPErklDaten>();
         erkl->setNutzdatenTicket(t);
+        if (std::string(t) == "OHNE-USB")
+            erkl->addFeldOhneUsb(tavik::zop2::ZOPIdentifier("/SE/SE_Beteiligter/6300001", {1, 1}), "1a");
         liste->add(std::move(erkl));
     }
     request.setNutzdaten(std::move(liste));
@@ -102,25 +144,15 @@ TEST(PrintRun, TemplateFromTheSettingAsXmlOrAsAReadableFile)
         EXPECT_EQ(text, "vorher <?xml version=\"1.0\"?><tavikprint/>");
         EXPECT_TRUE(log.enthaelt("tavik::zop2::PrintUtils::getPageDescription  Externe Druckvorlage verwendet"));
     }
-    const auto pfad = std::filesystem::temp_directory_path() / ("vorlage-" + std::to_string(::getpid()) + ".xml");
-    std::ofstream(pfad) << "<tavikprint name=\"aus Datei\"/>";
+    const tavik::testing::TempDir ordner("vorlage");
+    const std::string pfad = ordner.datei("vorlage.xml", "<tavikprint name=\"aus Datei\"/>");
     {
-        Einstellung e(pfad.string());
+        Einstellung e(pfad);
         std::string text;
         EXPECT_TRUE(vorlage(text));
         EXPECT_EQ(text, "<tavikprint name=\"aus Datei\"/>");
     }
-    std::filesystem::remove(pfad);
 }
-
-// A host's settings that answer every read with one code and leave the
-// text as it is.
-struct AntwortendeEinstellungen : iface::SettingsService {
-    explicit AntwortendeEinstellungen(uint32_t antwort) : antwort(antwort) {}
-    uint32_t getString(const std::string&, std::string&) override { return antwort; }
-    uint32_t getBool(const std::string&, bool&) override { return antwort; }
-    uint32_t antwort;
-};
 
 // Only 0 says that the template setting was read: every other answer is
 // logged, whatever the host means by it, and the print goes on with the
@@ -129,7 +161,7 @@ TEST(PrintRun, EveryAnswerButZeroOfTheTemplateSettingIsLogged)
 {
     const std::string zeile = "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden";
     for (const uint32_t antwort : {0u, 1u, 2u, 610001001u}) {
-        AntwortendeEinstellungen einstellungen(antwort);
+        Settings einstellungen(antwort);
         tavik::host::StandInContext context;
         tavik::host::Protokollmitschnitt log;
         std::string text;
@@ -155,8 +187,8 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
 {
     // Missing, a folder, a FIFO without writer, a device, a file above the
     // size limit: no template, and a line that names the path.
-    const auto ordner = std::filesystem::temp_directory_path() / ("vorlagen-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ordner);
+    const tavik::testing::TempDir temp("vorlagen");
+    const std::filesystem::path& ordner = temp.pfad();
     const std::string fifo = (ordner / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string gross = (ordner / "gross.xml").string();
@@ -174,49 +206,90 @@ TEST(PrintRun, ATemplatePathThatIsNoReadableFileIsRefused)
             gemeldet = gemeldet || (stufe == 4 && zeile.find("\"" + pfad + "\"") != std::string::npos);
         EXPECT_TRUE(gemeldet) << pfad;
     }
-    std::filesystem::remove_all(ordner);
 }
 
-TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFails)
+// The loop's answer and its lines from level 1 on: the blocks go through
+// the engine until one fails, and every way the loop fails ends with the
+// line that says so. Fields under a partner number that cannot be read add
+// no line: the check has reported each of them, and the paper lists them.
+TEST(PrintRun, BlocksGoThroughTheEngineUntilOneFailsAndTheLastLineSaysHowTheLoopEnded)
 {
-    {
+    using Zeilen = std::vector<std::pair<int, std::string>>;
+    const std::pair<int, std::string> fehler{2, "Beende PDF-Erstellung: Fehler sind aufgetreten"};
+    const auto beginne = [](int n) {
+        return std::pair<int, std::string>{2, "Beginne PDF-Erstellung von " + std::to_string(n) + " Nutzdatenbloecken"};
+    };
+    const auto beginn = [](int i) {
+        return std::pair<int, std::string>{1,
+                                           "Beginn PDF-Erstellung des " + std::to_string(i) + "-ten Nutzdatenblocks"};
+    };
+    const auto fertig = [](int i) {
+        return std::pair<int, std::string>{1, "Beende PDF-Erstellung des " + std::to_string(i) +
+                                                  "-ten Nutzdatenblocks: Keine Fehler"};
+    };
+    struct Fall {
+        const char* name;
+        bool hasListe;
+        std::vector<const char*> tickets;
+        const char* pfad;
+        std::vector<int> codes;
+        uint32_t code;
+        std::vector<std::string> namen;
+        Zeilen zeilen;
+    } faelle[] = {
+        {"no block list", false, {}, "", {}, 610001001, {}, {{4, "Keine Nutzdaten vorhanden"}}},
+        {"no block", true, {}, "", {}, 0, {}, {beginne(0), {2, "Beende PDF-Erstellung: Keine Fehler"}}},
+        {"the second of three fails",
+         true,
+         {"T1", "T2", "T3"},
+         "/out/beleg.pdf",
+         {0, 42, 0},
+         42,
+         {"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"},
+         {beginne(3),
+          beginn(0),
+          fertig(0),
+          beginn(1),
+          {4, "Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"},
+          fehler}},
+        {"a run throws",
+         true,
+         {"T1"},
+         "/out/beleg.pdf",
+         {PrintEngine::kWirf},
+         610001001,
+         {"/out/beleg.pdf"},
+         {beginne(1), beginn(0), {4, "Es wurde eine Ausnahme beim Druck erzeugt und gefangen: kaputt"}, fehler}},
+        {"a ticket that cannot name a file",
+         true,
+         {"T1", "../x"},
+         "/out/%t.pdf",
+         {0, 0},
+         610001032,
+         {"/out/T1.pdf"},
+         {beginne(2), beginn(0), fertig(0), {4, "Vollstaendiger PDF-Dateiname kann nicht bestimmt werden"}, fehler}},
+        {"fields under a partner number that cannot be read",
+         true,
+         {"OHNE-USB"},
+         "/out/beleg.pdf",
+         {0},
+         0,
+         {"/out/beleg.pdf"},
+         {beginne(1), beginn(0), fertig(0), {2, "Beende PDF-Erstellung: Keine Fehler"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
         tavik::host::Request request;
-        ZaehlendePrintEngine engine;
-        tavik::host::Protokollmitschnitt log;
-        EXPECT_EQ(drucke(request, engine), 610001001u);
-        EXPECT_TRUE(log.enthaelt("Keine Nutzdaten vorhanden"));
-        EXPECT_TRUE(engine.namen.empty());
+        if (f.hasListe) bloecke(request, f.tickets);
+        request.environment().pdfDateiname = f.pfad;
+        PrintEngine engine;
+        engine.codes = f.codes;
+        tavik::host::Protokollmitschnitt log(1);
+        EXPECT_EQ(drucke(request, engine), f.code);
+        EXPECT_EQ(engine.namen, f.namen);
+        EXPECT_EQ(engine.mehrere, f.tickets.size() > 1 && !f.namen.empty());
+        EXPECT_EQ(log.zeilen(), f.zeilen);
     }
-    {
-        tavik::host::Request request;
-        bloecke(request, {});
-        ZaehlendePrintEngine engine;
-        tavik::host::Protokollmitschnitt log;
-        EXPECT_EQ(drucke(request, engine), 0u);
-        EXPECT_TRUE(log.enthaelt("Beginne PDF-Erstellung von 0 Nutzdatenbloecken"));
-        EXPECT_TRUE(log.enthaelt("Beende PDF-Erstellung: Keine Fehler"));
-    }
-    tavik::host::Request request;
-    bloecke(request, {"T1", "T2", "T3"});
-    request.environment().pdfDateiname = "/out/beleg.pdf";
-    ZaehlendePrintEngine engine;
-    engine.codes = {0, 42, 0};
-    tavik::host::Protokollmitschnitt log;
-    EXPECT_EQ(drucke(request, engine), 42u);
-    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/beleg_T1.pdf", "/out/beleg_T2.pdf"}));
-    EXPECT_TRUE(engine.mehrere);
-    EXPECT_TRUE(log.enthaelt("Aufruf der PDF-Erstellung ist gescheitert, Fehlercode = 42"));
-}
-
-TEST(PrintRun, TicketThatCannotNameAFileStopsThePrint)
-{
-    tavik::host::Request request;
-    bloecke(request, {"T1", "../x"});
-    request.environment().pdfDateiname = "/out/%t.pdf";
-    ZaehlendePrintEngine engine;
-    engine.codes = {0, 0};
-    EXPECT_EQ(drucke(request, engine), 610001032u);
-    EXPECT_EQ(engine.namen, (std::vector<std::string>{"/out/T1.pdf"}));
 }
 
 TEST(PrintRun, FileNamesKeepTheirText)
@@ -227,40 +300,6 @@ TEST(PrintRun, FileNamesKeepTheirText)
     EXPECT_EQ(utf8ToCodepage("Süd"), "Süd");
 }
 
-#include "comp/tavikzop2/print/Bedingungen.h"
-#include "comp/tavikzop2/print/PropertyPublisherAttendant.h"
-#include "form/EUERDataProcessingService.h"
-#include "form/EUERDruck.h"
-#include "host/print/Components.h"
-
-namespace {
-
-// Looks at the factory the print operation hands over.
-struct FabrikPrintEngine : iface::PrintEngine {
-    int run(iface::ProcessingRequest*, iface::IPrintDaten*, tavik::print2::ObjectFactory* f, const iface::KeyValueList&,
-            const std::string& vorlage, bool, void*, bool) override
-    {
-        ++laeufe;
-        vorlageGross = vorlage.size() > 1000;
-        namen = f->getClassNames();
-        const auto a = f->create("Bedingung_hatUSB"), b = f->create("Bedingung_hatUSB");
-        verschieden = a && b && a.get() != b.get();
-        typenPassen =
-            dynamic_cast<tavik::print2::Bedingung_hatUSB*>(a.get()) != nullptr &&
-            dynamic_cast<tavik::print2::PropertyPublisherAttendant*>(f->create("PropertyPublisherAttendant").get()) !=
-                nullptr &&
-            dynamic_cast<tavik::euer::EUERVorbereitung*>(f->create("EUERVorbereitung").get()) != nullptr &&
-            dynamic_cast<tavik::euer::EUERGenericIteratorAttendant*>(f->create("EUERGenericIteratorAttendant").get()) !=
-                nullptr;
-        return 0;
-    }
-    int laeufe = 0;
-    bool vorlageGross = false, verschieden = false, typenPassen = false;
-    std::vector<std::string> namen;
-};
-
-} // namespace
-
 TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
 {
     tavik::host::Request request;
@@ -270,11 +309,11 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
         tavik::euer::getValidator(), tavik::euer::kDruckvorlageDaten[0], tavik::euer::kDruckvorlageGepackt[0],
         tavik::euer::kDruckvorlageEntpackt[0], tavik::euer::getProcessingInformation(),
         new tavik::host::StandInContext);
-    FabrikPrintEngine engine;
+    PrintEngine engine;
     EXPECT_EQ(service.print(&request, nullptr, &engine), 0u);
-    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_EQ(engine.namen.size(), 1u);
     EXPECT_TRUE(engine.vorlageGross);
-    EXPECT_EQ(engine.namen.size(), 15u);
+    EXPECT_EQ(engine.klassen.size(), 15u);
     EXPECT_TRUE(engine.verschieden);
     EXPECT_TRUE(engine.typenPassen);
 
@@ -284,5 +323,5 @@ TEST(PrintRun, TheServiceRegistersItsFifteenClassesAndPrintsEachBlock)
                                                          tavik::euer::getProcessingInformation(),
                                                          new tavik::host::StandInContext);
     EXPECT_EQ(kaputtService.print(&request, nullptr, &engine), 610001001u);
-    EXPECT_EQ(engine.laeufe, 1);
+    EXPECT_EQ(engine.namen.size(), 1u);
 }

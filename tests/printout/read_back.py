@@ -646,13 +646,16 @@ def check_long_names(host, plugin, tmp):
 
 
 def check_file_names(host, plugin, tmp):
-    """The exported name takes no control character from the header (its
-    other characters it keeps), never starts with "-" or "." and keeps its
-    extension; the echoed path shows control characters escaped. (XML 1.0
-    carries no C0 control but line ends; C1 controls such as CSI it does.)"""
+    """The exported name takes no control or format character from the
+    header (its other characters it keeps), never starts with "-" or "."
+    and keeps its extension; the echoed path shows control characters
+    escaped. (XML 1.0 carries no C0 control but line ends; C1 controls such
+    as CSI it does, and the overrides of the text's direction.)"""
     sample = (EXAMPLES / "euer2019-einzel-eds.xml").read_text(encoding="utf-8")
     for n, (stnr, zeitraum, expected) in enumerate((("-x&#10;*$(id)&#x9B;&#x85;", "2019", "2019_-x_*$(id)__.pdf"),
-                                                    (".", ".", "___.pdf"))):
+                                                    (".", ".", "___.pdf"),
+                                                    ("9198&#x202E;fdp.exe&#x2028;&#xFEFF;", "2019",
+                                                     "2019_9198_fdp.exe__.pdf"))):
         folder = tmp / ("namen-%d-\x1b[31m" % n)
         folder.mkdir()
         xml = tmp / "name.xml"

@@ -150,6 +150,28 @@ TEST(CharacterTable, LookupOutsideTheRepertoire)
     EXPECT_EQ(&lookupCharacter(0x1EF9), &characterTable[647]);
 }
 
+// Every plane's format characters, and nothing beside them: not the
+// controls (Cc), the spaces (Zs) or a character next to a range.
+TEST(CharacterTable, FormatCharactersAreTheUnicodeCategoriesCfZlAndZp)
+{
+    for (std::size_t i = 0; i < formatCharacterRangeCount; ++i) {
+        const CodePointRange& r = formatCharacterRanges[i];
+        EXPECT_LE(r.first, r.last) << i;
+        if (i > 0) {
+            EXPECT_GT(r.first, formatCharacterRanges[i - 1].last + 1) << i;
+        }
+    }
+    const std::pair<uint32_t, bool> cases[] = {
+        {0x00AD, true},   {0x061C, true},    {0x200B, true},    {0x200E, true},  {0x200F, true},  {0x2028, true},
+        {0x2029, true},   {0x202E, true},    {0x2066, true},    {0xFEFF, true},  {0xFFFB, true},  {0x110BD, true},
+        {0xE0001, true},  {0xE007F, true},   {0x0000, false},   {0x001B, false}, {0x0085, false}, {'a', false},
+        {0x00A0, false},  {0x00AC, false},   {0x200A, false},   {0x202F, false}, {0xFFFC, false}, {0x1F600, false},
+        {0xE0080, false}, {0x10FFFF, false}, {0x110000, false},
+    };
+    for (const auto& [codePoint, format] : cases)
+        EXPECT_EQ(isFormatCharacter(codePoint), format) << std::hex << codePoint;
+}
+
 TEST(CharacterTable, GeneratedFileIsCurrent)
 {
     const std::string command = std::string("python3 ") + TAVIK_SOURCE_DIR + "/tools/gen_chartable.py --check " +

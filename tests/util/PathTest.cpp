@@ -1,8 +1,9 @@
 #include "util/Path.h"
+
+#include "tests/TempDir.h"
 #include "util/TavikException.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -27,27 +28,6 @@ uint32_t codeOf(const std::function<void()>& call)
     }
     return 0;
 }
-
-// A fresh directory below the system's temporary directory, removed with
-// everything in it at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/tavik-path-XXXXXX";
-        posix_ = mkdtemp(name);
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(posix_ + "/locked", std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(posix_, ignored);
-    }
-    const std::string& posix() const { return posix_; }
-
-private:
-    std::string posix_;
-};
 
 void touch(const std::string& posixName) { std::ofstream(posixName) << "x"; }
 
@@ -232,17 +212,17 @@ TEST(Path, CanonicalAndWideForms)
 
 TEST(Path, FileTypes)
 {
-    TempDir dir;
-    const std::string file = dir.posix() + "/f.txt";
+    const tavik::testing::TempDir dir("tavik-path");
+    const std::string file = dir.pfad().string() + "/f.txt";
     touch(file);
     struct Case {
         std::string path;
         int type;
     };
     const Case cases[] = {
-        {dir.posix(), Path::kDirectory},
+        {dir.pfad().string(), Path::kDirectory},
         {file, Path::kFile},
-        {dir.posix() + "/missing", Path::kMissing},
+        {dir.pfad().string() + "/missing", Path::kMissing},
         {file + "/below-a-file", Path::kMissing},
         {"Q:\\no\\such\\drive", Path::kMissing},
         {"", Path::kMissing},
@@ -254,7 +234,7 @@ TEST(Path, FileTypes)
     }
 
     // Paths on both sides of the classic length limit reach the same files.
-    const std::string sub = dir.posix() + "/" + std::string(200, 'd');
+    const std::string sub = dir.pfad().string() + "/" + std::string(200, 'd');
     ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
     for (std::size_t length : {Path::kMaxNarrowPath, Path::kMaxNarrowPath + 1, std::size_t{300}}) {
         std::string name = sub + "/" + std::string(length - sub.size() - 1, 'f');
@@ -265,7 +245,7 @@ TEST(Path, FileTypes)
     }
 
     if (geteuid() != 0) {
-        const std::string locked = dir.posix() + "/locked";
+        const std::string locked = dir.pfad().string() + "/locked";
         ASSERT_EQ(mkdir(locked.c_str(), 0000), 0);
         EXPECT_EQ(codeOf([&] { Path(locked + "/x").getFileType(); }), 610001053u);
     }

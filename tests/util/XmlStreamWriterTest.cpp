@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,29 @@ TEST(XmlStreamWriter, EscapingAndDefusedSequences)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(written(false, c.calls), c.expected);
+    }
+}
+
+// What the writer appends of a text is as long as escapedLength tells, as
+// an attribute value and as character data: each byte alone, and texts of
+// several references.
+TEST(XmlStreamWriter, EscapedLengthIsTheLengthOfWhatIsWritten)
+{
+    using tavik::util::xml::escapedLength;
+    using tavik::util::xml::Escaping;
+    std::vector<std::string> texts = {"", "plain", "<&>\"'\t\n\r", "a&&b\r\n", "\xc3\xa4\"x\t"};
+    for (int byte = 0; byte < 256; ++byte) texts.emplace_back(1, static_cast<char>(byte));
+    for (const std::string& text : texts) {
+        std::string out;
+        XmlStreamWriter w(out, "UTF-8", false);
+        w.writeStartElement("e");
+        std::size_t before = out.size();
+        w.writeAttribute("k", text);
+        EXPECT_EQ(out.size() - before, escapedLength(text, Escaping::Attribute) + 5) << out;
+        w.writeCharacters("");
+        before = out.size();
+        w.writeCharacters(text);
+        EXPECT_EQ(out.size() - before, escapedLength(text, Escaping::Text)) << out;
     }
 }
 

@@ -49,23 +49,25 @@ void haengeAn(std::string& line, const T& part)
 
 // Composes a line from its parts as the classic locale writes them (so a
 // count of 1500 stays "1500") and writes it. Lines of texts and integers,
-// nearly all of them, are put together without a stream.
+// nearly all of them, are put together without a stream. The service is
+// asked for once, as for any line, and a line without one is not composed.
 template <class... Parts>
 void writeLog(int level, const Parts&... parts)
 {
-    if (getLogService() == nullptr) {
+    tavik::plugin2::iface::LogService* const service = getLogService();
+    if (service == nullptr) {
         return;
     }
     if constexpr (((detail::kTextTeil<Parts> || detail::kZahlTeil<Parts>)&&...)) {
         std::string line;
         (detail::haengeAn(line, parts), ...);
-        writeLog(level, line);
+        service->log(level, line);
     } else {
         std::ostringstream line;
         line.imbue(std::locale::classic());
         line.exceptions(std::ios::failbit | std::ios::badbit);
         (line << ... << parts);
-        writeLog(level, line.str());
+        service->log(level, line.str());
     }
 }
 

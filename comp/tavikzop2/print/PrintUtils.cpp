@@ -2,13 +2,13 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/basis/ResultCodes.h"
-#include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/print/PrintDaten.h"
 #include "host/iface/FactoryFunc.h"
 #include "host/iface/PrintEngine.h"
 #include "host/iface/ProcessingEnvironment.h"
 #include "host/iface/ProcessingRequest.h"
+#include "util/CharacterTable.h"
 #include "util/Path.h"
 #include "util/TavikException.h"
 #include "util/Utf8.h"
@@ -58,9 +58,13 @@ std::string sichererPdfDateiname(const std::string& stamm)
         const auto c = static_cast<unsigned char>(stamm[i]);
         const std::size_t n = tavik::util::utf8SequenceLength(stamm, i);
         // A control character of either range (C1 is U+0080 to U+009F, two
-        // bytes from C2 80), or a byte that starts no character.
-        const bool steuerzeichen =
-            n == 0 || c < 0x20 || c == 0x7F || (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0);
+        // bytes from C2 80), a format character (a mark or override of the
+        // direction, which turns the name around where it is shown, a
+        // zero-width one, a line separator), or a byte that starts no
+        // character.
+        const bool steuerzeichen = n == 0 || c < 0x20 || c == 0x7F ||
+                                   (n == 2 && c == 0xC2 && static_cast<unsigned char>(stamm[i + 1]) < 0xA0) ||
+                                   (n > 1 && tavik::util::isFormatCharacter(tavik::util::codePointAt(stamm, i, n)));
         // The separators of either platform, and the colon of a drive or a
         // stream on the host's.
         const bool trenner = istTrenner(static_cast<char>(c)) || c == ':';
@@ -147,8 +151,10 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plug
         // text that is there decides what follows all the same.
         if (settings->getString(kPluginEinstellungDruckvorlage, vorlage) != 0)
             writeLog(4, "Die in den Einstellungen uebergebene Druckvorlage konnte nicht ausgelesen werden");
-        if (!vorlage.empty() && vorlage.find("<?xml") == std::string::npos) {
-            // A path: only the content of a readable file may become the
+        if (vorlage.find("<?xml") == std::string::npos) {
+            // A path, which the file system is asked about even where it is
+            // empty (it names no file then, and the embedded template
+            // follows). Only the content of a readable file may become the
             // template, never the path text itself.
             const std::string pfad = vorlage;
             bool gelesen = false;
@@ -180,7 +186,7 @@ bool getPageDescription(tavik::plugin2::iface::HostContext* context, tavik::plug
                                  "Die Druckvorlage \"" + pfadImLog(fs->getPfad()) + "\" konnte nicht gelesen werden");
                 }
             }
-            if (!gelesen) {
+            if (!gelesen && !pfad.empty()) {
                 // The template the setting names is the one to print with:
                 // a print with any other would not be the one asked for.
                 writeLog(4,
@@ -235,6 +241,7 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
         const std::string pdfName = getPdfDateiname(context, pfad, name, ohneDatei, n > 1);
         if (pdfName.empty() && !pfad.empty()) {
             writeLog(4, "Vollstaendiger PDF-Dateiname kann nicht bestimmt werden");
+            writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
             return code::kKeineDaten;
         }
         auto printDaten = std::make_unique<PrintDaten>(block, static_cast<uint32_t>(i), static_cast<uint32_t>(n),
@@ -254,16 +261,6 @@ uint32_t printNutzdaten(tavik::plugin2::iface::HostContext* context, tavik::plug
             printDaten.reset();
             writeLog(2, "Beende PDF-Erstellung: Fehler sind aufgetreten");
             return static_cast<uint32_t>(ergebnis);
-        }
-        // Fields whose partner number could not be read stand in no
-        // partner's annex; the paper lists them, and the check has reported
-        // each of them. The print itself has succeeded.
-        if (const auto* erkl = dynamic_cast<const ZOPErklDaten*>(block);
-            erkl != nullptr && !erkl->getFelderOhneUsb().empty()) {
-            const auto& [id, usb] = *erkl->getFelderOhneUsb().begin();
-            writeLog(3, "Nutzdatenblock ", i, ": ", erkl->getFelderOhneUsb().size(),
-                     " Felder ohne lesbaren Untersachbereich (das erste: '$" + erkl->getPfad(id) + "@" + usb +
-                         "$') stehen in keinem Beteiligten, nur in der Liste der nicht gedruckten Felder");
         }
         writeLog(1, "Beende PDF-Erstellung des ", i, "-ten Nutzdatenblocks: Keine Fehler");
     }

@@ -38,12 +38,14 @@ std::string getPdfDateiname(tavik::plugin2::iface::HostContext* context, const s
                             const std::string& ticket, bool alsDokumentname, bool mehrereBloecke);
 
 // A PDF file name made of the stem and ".pdf", with "_" in place of what
-// could change the path it names: a slash or a backslash and the colon of
-// a drive or a stream, a control character (C0, DEL, C1) or a
-// byte that starts no UTF-8 character, a "." or "-" that begins the name
-// (no hidden file, no option), a "." after a "." (no ".."), and a "." that
-// ends the stem. Letters of any script, digits, inner dots and hyphens and
-// every other character stay as they are. An empty stem gives "_.pdf".
+// could change the path it names or how it is shown: a slash or a
+// backslash and the colon of a drive or a stream, a control character (C0,
+// DEL, C1), a format character (Unicode's Cf, Zl and Zp: U+200F, U+202E,
+// U+2028, U+FEFF …) or a byte that starts no UTF-8 character, a "." or "-"
+// that begins the name (no hidden file, no option), a "." after a "." (no
+// ".."), and a "." that ends the stem. Letters of any script, digits,
+// inner dots and hyphens and every other character stay as they are. An
+// empty stem gives "_.pdf".
 std::string sichererPdfDateiname(const std::string& stamm);
 
 // The name of the host setting that names an external print template (its

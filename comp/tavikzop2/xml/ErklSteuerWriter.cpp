@@ -2,26 +2,34 @@
 
 #include "comp/tavikzop2/basis/Fortschritt.h"
 #include "comp/tavikzop2/basis/HostLog.h"
+#include "comp/tavikzop2/daten/ZOPDatenIterator.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "host/iface/ProcessingRequest.h"
 #include "rules/iface/IMetaContainer.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "rules/iface/IMetaFeld.h"
+#include "util/XmlStreamWriter.h"
 
 #include <boost/any.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace tavik::zop2 {
 
 namespace n = erklxml::xmlnamen;
+using tavik::util::xml::escapedLength;
+using tavik::util::xml::Escaping;
 using tavik::util::xml::XmlStreamWriter;
 
 namespace {
@@ -102,26 +110,6 @@ std::optional<std::string> unzulaessigesZeichen(const std::string& text)
     return std::nullopt;
 }
 
-// The bytes the writer makes of a text in an attribute value: each byte
-// once, and the characters it writes as references by their length.
-std::size_t attributLaenge(std::string_view text)
-{
-    std::size_t laenge = text.size();
-    for (const char c : text) {
-        switch (c) {
-        case '&': laenge += 4; break;
-        case '<':
-        case '>':
-        case '\t': laenge += 3; break;
-        case '\n':
-        case '\r': laenge += 4; break;
-        case '"': laenge += 5; break;
-        default: break;
-        }
-    }
-    return laenge;
-}
-
 // The most a Feld element takes besides its number, its value and its
 // alias: its line with four tabs, the names of its attributes, a format
 // letter and an index of up to eleven characters; with a partner the Kz
@@ -134,225 +122,137 @@ constexpr std::size_t kJeAlias = 9;
 constexpr std::size_t kJeVordruck = 64;
 constexpr std::size_t kSchluss = 128;
 
-} // namespace
+// The Vordruck a top-level container stands for.
+struct VordruckEintrag {
+    std::string name;
+    uint64_t position = 0;
+};
 
-bool ErklSteuerWriter::VordruckSchluessel::operator<(const VordruckSchluessel& other) const
+// One Vordruck occurrence; the name takes no part in the order.
+struct VordruckSchluessel {
+    int32_t usb = 0;
+    std::string name;
+    uint64_t position = 0;
+    int32_t lfdNr = 0;
+    bool operator<(const VordruckSchluessel& other) const
+    {
+        return std::tie(usb, position, lfdNr) < std::tie(other.usb, other.position, other.lfdNr);
+    }
+};
+
+using ContainerTabelle = std::map<std::string, VordruckEintrag>;
+// The fields of each Vordruck occurrence in the order the block's iterator
+// gives them, as their positions in the store it walks: four bytes a value,
+// where a copy of each identifier would cost a hundred.
+using GruppenTabelle = std::map<VordruckSchluessel, std::vector<uint32_t>>;
+struct Gruppierung {
+    GruppenTabelle gruppen;
+    // The store the positions count in: the block's own, or `kopie` for an
+    // iterator of another kind.
+    const FeldwertSpeicher* werte = nullptr;
+    FeldwertSpeicher kopie;
+    // The bytes that the numbers and values of the grouped fields take in
+    // the text.
+    std::size_t feldBytes = 0;
+};
+
+const kavronrules_48_0::IMetaFeld* findeMetaFeld(const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                 const kavronrules_48_0::IIdentifier& id)
 {
-    return std::tie(usb, position, lfdNr) < std::tie(other.usb, other.position, other.lfdNr);
+    const boost::any antwort = meta.getWertParams("MetaFeld", {boost::any(getFeldkennung(id))});
+    const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
+    // The field number is the last part of the stored name; it only stands
+    // for the field when the whole name is that field's path. An unknown
+    // field delivered as "x/6002302" would otherwise be written as 6002302.
+    const boost::any pfad = feld == nullptr ? boost::any() : feld->getWert("PfadName");
+    if (feld == nullptr || pfad.empty() || boost::any_cast<const std::string&>(pfad) != id.getName()) {
+        throw std::runtime_error("Metainformationen für Feld \"" + id.getName() + "\" nicht gefunden");
+    }
+    return feld;
 }
 
-uint32_t ErklSteuerWriter::schreibeNds(tavik::plugin2::iface::HostContext* hostContext,
-                                       tavik::plugin2::iface::ProcessingRequest* request,
-                                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                       const VordruckNamen& vordruckNamen)
+VordruckEintrag getContainerEintrag(const kavronrules_48_0::IMetaContainer& container)
 {
-    const auto* liste = dynamic_cast<const ZOPNutzdatenListe*>(request->getNutzdaten());
-    if (liste == nullptr) {
-        writeLog(4, "Nutzdatenliste entspricht nicht dem richtigen Typ");
-        return 610001001;
-    }
-    if (liste->size() != 1) {
-        writeLog(4, "Falsche Anzahl an Nutzdaten Elementen in der Nutzdatenliste");
-        return 610001001;
-    }
-    const auto& block = dynamic_cast<const ZOPErklDaten&>(*liste->at(0));
-    std::string text;
-    const uint32_t code = schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, text);
-    if (code == 0) {
-        request->setResultXml(text);
-    }
-    return code;
+    const boost::any& name = container.getWert("Name");
+    return {name.empty() ? std::string() : boost::any_cast<const std::string&>(name), 0};
 }
 
-uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostContext* hostContext,
-                                                  const ZOPErklDaten& block,
-                                                  const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                  const VordruckNamen& vordruckNamen, std::string& text)
+ContainerTabelle getContainerEintraege(const kavronrules_48_0::IMetaDatenartVZApp& meta)
 {
-    const std::string& ns = erklxml::getSchemaNamespace();
-    std::string ausgabe;
-    XmlStreamWriter writer(ausgabe, "UTF-8", true);
-    // Every element belongs to the default namespace, which the envelope
-    // declares: no prefix and no declaration is written.
-    writer.setDefaultNamespace(ns);
-    writer.setDefaultNamespaceDeclared(true);
-    writer.writeStartElement(ns, n::Nutzdatenblock);
-    schreibeNutzdatenHeader(block, writer, std::string());
-    writer.writeStartElement(n::Nutzdaten);
-    const int32_t code = schreibeJahressteuererklaerung(hostContext, ns, block, meta, vordruckNamen, writer);
-    if (code != 0) {
-        return static_cast<uint32_t>(code);
-    }
-    writer.writeEndDocument();
-    // A character that XML 1.0 does not allow would make the text unreadable;
-    // it can only have come with a value, which is then not written at all.
-    if (const auto stelle = unzulaessigesZeichen(ausgabe)) {
-        writeLog(4,
-                 "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" + *stelle);
-        return WRITER_FEHLER;
-    }
-    text = std::move(ausgabe);
-    return 0;
-}
-
-void ErklSteuerWriter::schreibeNutzdatenHeader(const ZOPDaten& block, XmlStreamWriter& writer, std::string info)
-{
-    writer.writeStartElement(n::NutzdatenHeader);
-    writer.writeAttribute(n::version, block.getNutzdatenHeaderVersion());
-    writer.writeTextElement(n::NutzdatenTicket, block.getNutzdatenTicket());
-    writer.writeStartElement(n::Empfaenger);
-    writer.writeAttribute(n::id, block.getEmpfaengerId());
-    writer.writeCharacters(block.getEmpfaenger());
-    writer.writeEndElement();
-    if (!block.getProduktName().empty() || !block.getProduktVersion().empty()) {
-        writer.writeStartElement(n::Hersteller);
-        writer.writeOptionalTextElement(n::ProduktName, block.getProduktName());
-        writer.writeOptionalTextElement(n::ProduktVersion, block.getProduktVersion());
-        writer.writeEndElement();
-    }
-    writer.writeOptionalTextElement(n::DatenLieferant, block.getDatenLieferant());
-    const auto& zusatzInfos = block.getZusatzInfos();
-    if (!zusatzInfos.empty() || !info.empty()) {
-        writer.writeStartElement(n::Zusatz);
-        for (const auto& eintrag : zusatzInfos) {
-            writer.writeTextElement(n::Info, eintrag);
+    const auto& liste =
+        boost::any_cast<const std::vector<const kavronrules_48_0::IMetaContainer*>&>(meta.getWert("ContainerListe"));
+    ContainerTabelle tabelle;
+    for (size_t i = 0; i < liste.size(); ++i) {
+        if (liste[i] == nullptr) {
+            continue;
         }
-        if (!info.empty() && zusatzInfos.size() < 10) {
-            writer.writeTextElement(n::Info, info);
-        }
-        writer.writeEndElement();
+        VordruckEintrag eintrag = getContainerEintrag(*liste[i]);
+        eintrag.position = i;
+        tabelle.try_emplace(eintrag.name, eintrag);
     }
-    writer.writeEndElement();
+    return tabelle;
 }
 
-int32_t ErklSteuerWriter::schreibeJahressteuererklaerung(tavik::plugin2::iface::HostContext* hostContext,
-                                                         const std::string& ns, const ZOPErklDaten& block,
-                                                         const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
+VordruckEintrag getVordruckEintrag(ContainerTabelle& tabelle, const kavronrules_48_0::IMetaFeld& feld)
 {
-    try {
-        // A field under a partner number that cannot be read keeps no place in
-        // the NDS: rather than leave it out, which would lose its finding
-        // and its value, the declaration is not written.
-        if (const auto anzahl = block.getFelderOhneUsb().size(); anzahl != 0) {
-            const char* const text = anzahl == 1 ? " Feld steht unter einer nicht lesbaren USB-Nummer und kann"
-                                                 : " Felder stehen unter einer nicht lesbaren USB-Nummer und können";
-            throw std::runtime_error(std::to_string(anzahl) + text +
-                                     " nicht zurückgeschrieben werden (keinUsbAngegeben)");
-        }
-        writer.writeStartElement(n::Jahressteuererklaerung);
-        // The version that was read travels back, an empty or missing one as
-        // the empty value: any other text changes what the checks of the
-        // declaration read back find (a "1" loses the finding that the
-        // version is empty), so the written NDS keeps the delivery's fault.
-        writer.writeAttribute(n::version, block.getVersion());
-        schreibeVorsatz(ns, block, writer);
-        schreibeVordrucke(hostContext, ns, block, meta, vordruckNamen, writer);
-        writer.writeEndElement();
-        return 0;
-    } catch (const std::runtime_error& e) {
-        writeLog(4, std::string("Fehler beim Schreiben der NDS-XML: ") + e.what());
-        return static_cast<int32_t>(WRITER_FEHLER);
+    const auto& pfad = boost::any_cast<const std::string&>(feld.getWert("PfadName"));
+    if (pfad.empty()) {
+        throw std::out_of_range("PfadName ist leer");
     }
+    const auto ende = pfad.find('/', 1);
+    const std::string bereich = pfad.substr(1, ende == std::string::npos ? std::string::npos : ende - 1);
+    return tabelle.try_emplace(bereich, VordruckEintrag{}).first->second;
 }
 
-void ErklSteuerWriter::schreibeVorsatz(const std::string& ns, const ZOPErklDaten& block, XmlStreamWriter& writer)
+std::string getFormatKennzeichen(const kavronrules_48_0::IMetaFeld& feld)
 {
-    // A header value the declaration does not hold stays out: an empty
-    // attribute or element would read back as an empty value, which the
-    // check refuses where it would have asked for the missing one.
-    writer.writeStartElement(n::Vorsatz);
-    const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
-        if (block.hatVorsatzWert(name)) {
-            writer.writeAttribute(name, wert);
-        }
-    };
-    attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
-    attributWennGegeben(n::unterfallart, block.getUnterfallart());
-    attributWennGegeben(n::vorgang, block.getVorgang());
-    const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
-        if (block.hatVorsatzWert(name)) {
-            writer.writeTextElement(name, wert);
-        }
-    };
-    // An empty tax number or identification number is written too: it reads
-    // back as the empty value, whose finding the check then reports again.
-    wennGegeben(n::StNr, block.getStNr());
-    wennGegeben(n::ID, block.getID());
-    wennGegeben(n::IDEhefrau, block.getIDEhefrau());
-    wennGegeben(n::Zeitraum, block.getZeitraum());
-    schreibeErstellung(ns, block, writer);
-    wennGegeben(n::AbsName, block.getAbsName());
-    wennGegeben(n::AbsStr, block.getAbsStr());
-    wennGegeben(n::AbsPlz, block.getAbsPlz());
-    wennGegeben(n::AbsOrt, block.getAbsOrt());
-    writer.writeTextElement(n::Copyright, block.getCopyright());
-    writer.writeTextElement(n::TeleNummer, block.getTeleNummer());
-    // The return-transmission data travel back too, so that a declaration
-    // read again still asks for (or declines) the electronic notice.
-    if (!block.getBescheid().empty() || !block.getArtRueckuebermittlung().empty() ||
-        !block.getSchluesselRueckuebermittlung().empty() || !block.getAdresseRueckuebermittlung().empty()) {
-        writer.writeStartElement(n::Rueckuebermittlung);
-        if (!block.getBescheid().empty()) {
-            writer.writeAttribute(n::bescheid, block.getBescheid());
-        }
-        writer.writeOptionalTextElement(n::ArtRueckuebermittlung, block.getArtRueckuebermittlung());
-        writer.writeOptionalTextElement(n::SchluesselRueckuebermittlung, block.getSchluesselRueckuebermittlung());
-        writer.writeOptionalTextElement(n::AdresseRueckuebermittlung, block.getAdresseRueckuebermittlung());
-        writer.writeEndElement();
+    const boost::any& kennzeichen = feld.getWert("FormatKennzeichen");
+    if (kennzeichen.empty()) {
+        return "C";
     }
-    writer.writeEndElement();
+    const auto& text = boost::any_cast<const std::string&>(kennzeichen);
+    return text.substr(0, 1);
 }
 
-void ErklSteuerWriter::schreibeErstellung(const std::string&, const ZOPErklDaten& block, XmlStreamWriter& writer)
+void gruppiereFelder(const kavronrules_48_0::IDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                     const ErklSteuerWriter::VordruckNamen& vordruckNamen, Gruppierung& gruppierung)
 {
-    Erstellung zeit = jetzt();
-    const std::string datum = block.getErstelldatum();
-    if (!datum.empty() && !liesKompakt(datum + block.getErstellzeit(), zeit)) {
-        throw std::runtime_error("Erstellzeit ist falsch und kann im ErklSteuerWriter nicht geparst werden");
+    ContainerTabelle container = getContainerEintraege(meta);
+    gruppierung.gruppen.clear();
+    gruppierung.feldBytes = 0;
+    const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(block.createIterator());
+    std::size_t von = 0;
+    const FeldwertSpeicher& werte = feldwerteVon(*it, gruppierung.kopie, von);
+    gruppierung.werte = &werte;
+    if (werte.size() > UINT32_MAX) {
+        throw std::runtime_error("zu viele Feldwerte");
     }
-    writer.writeTextElement(n::Erstelldatum,
-                            nullGefuellt(zeit.jahr, 4) + nullGefuellt(zeit.monat, 2) + nullGefuellt(zeit.tag, 2));
-    writer.writeTextElement(n::Erstellzeit, nullGefuellt(zeit.stunde, 2) + nullGefuellt(zeit.minute, 2) +
-                                                nullGefuellt(zeit.sekunde, 2));
+    ZOPIdentifier gelesen(std::string(), false);
+    for (std::size_t position = von; position < werte.size(); ++position) {
+        werte.identifier(position, gelesen);
+        const kavronrules_48_0::IIdentifier& id = gelesen;
+        const auto& indices = id.getIndices();
+        if (indices.size() != 2) {
+            throw std::runtime_error("IIdentifier indices Größe != 2!");
+        }
+        const kavronrules_48_0::IMetaFeld* feld = findeMetaFeld(meta, id);
+        const VordruckEintrag eintrag = getVordruckEintrag(container, *feld);
+        const auto umbenannt = vordruckNamen.find(eintrag.name);
+        if (umbenannt != vordruckNamen.end() && umbenannt->second.empty()) {
+            continue;
+        }
+        gruppierung.gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].push_back(
+            static_cast<uint32_t>(position));
+        const std::string& name = id.getName();
+        gruppierung.feldBytes +=
+            escapedLength(std::string_view(name).substr(name.rfind('/') + 1), Escaping::Attribute) +
+            escapedLength(werte.wert(position), Escaping::Attribute);
+    }
 }
 
-void ErklSteuerWriter::schreibeVordrucke(tavik::plugin2::iface::HostContext* hostContext, const std::string& ns,
-                                         const ZOPErklDaten& block, const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                         const VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
-{
-    Gruppierung gruppierung;
-    gruppiereFelder(block, meta, vordruckNamen, gruppierung);
-    // Room for all that follows at once, as the groups tell its size, so
-    // that the text is never copied as it grows: it would be held twice.
-    std::size_t bedarf = kSchluss + gruppierung.feldBytes;
-    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
-        const auto umbenannt = vordruckNamen.find(schluessel.name);
-        bedarf += kJeVordruck + attributLaenge(umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second) +
-                  positionen.size() * (schluessel.usb == ZOPIdentifier::KEIN_USB ? kJeFeld : kJeFeldMitUsb);
-    }
-    for (const auto& [id, kennnummer] : block.getPrivateKennnummern()) {
-        bedarf += kJeAlias + attributLaenge(kennnummer);
-    }
-    writer.reserve(bedarf);
-    Fortschritt fortschritt(hostContext);
-    const auto anzahl = static_cast<uint32_t>(gruppierung.gruppen.size());
-    uint32_t nummer = 0;
-    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
-        fortschritt.melde(20, nummer++, anzahl);
-        writer.writeStartElement(n::Vordruck);
-        writer.writeAttribute(n::lfdNr, std::to_string(schluessel.lfdNr));
-        const auto umbenannt = vordruckNamen.find(schluessel.name);
-        writer.writeAttribute(n::name, umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second);
-        schreibeFelder(ns, schluessel.usb, positionen, *gruppierung.werte, meta, block, writer);
-        writer.writeEndElement();
-    }
-    fortschritt.melde(20, anzahl, anzahl);
-}
-
-void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std::vector<uint32_t>& positionen,
-                                      const FeldwertSpeicher& werte, const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                      const ZOPErklDaten& block, XmlStreamWriter& writer)
+void schreibeFelder(int32_t usb, const std::vector<uint32_t>& positionen, const FeldwertSpeicher& werte,
+                    const kavronrules_48_0::IMetaDatenartVZApp& meta, const ZOPErklDaten& block,
+                    XmlStreamWriter& writer)
 {
     if (positionen.empty()) {
         return;
@@ -392,103 +292,213 @@ void ErklSteuerWriter::schreibeFelder(const std::string&, int32_t usb, const std
     }
 }
 
-void ErklSteuerWriter::gruppiereFelder(const kavronrules_48_0::IDaten& block,
+void schreibeErstellung(const ZOPErklDaten& block, XmlStreamWriter& writer)
+{
+    Erstellung zeit = jetzt();
+    const std::string datum = block.getErstelldatum();
+    if (!datum.empty() && !liesKompakt(datum + block.getErstellzeit(), zeit)) {
+        throw std::runtime_error("Erstellzeit ist falsch und kann im ErklSteuerWriter nicht geparst werden");
+    }
+    writer.writeTextElement(n::Erstelldatum,
+                            nullGefuellt(zeit.jahr, 4) + nullGefuellt(zeit.monat, 2) + nullGefuellt(zeit.tag, 2));
+    writer.writeTextElement(n::Erstellzeit, nullGefuellt(zeit.stunde, 2) + nullGefuellt(zeit.minute, 2) +
+                                                nullGefuellt(zeit.sekunde, 2));
+}
+
+void schreibeVorsatz(const ZOPErklDaten& block, XmlStreamWriter& writer)
+{
+    // A header value the declaration does not hold stays out: an empty
+    // attribute or element would read back as an empty value, which the
+    // check refuses where it would have asked for the missing one.
+    writer.writeStartElement(n::Vorsatz);
+    const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeAttribute(name, wert);
+        }
+    };
+    attributWennGegeben(n::ordNrArt, block.getOrdNrArt());
+    attributWennGegeben(n::unterfallart, block.getUnterfallart());
+    attributWennGegeben(n::vorgang, block.getVorgang());
+    const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
+        if (block.hatVorsatzWert(name)) {
+            writer.writeTextElement(name, wert);
+        }
+    };
+    // An empty tax number or identification number is written too: it reads
+    // back as the empty value, whose finding the check then reports again.
+    wennGegeben(n::StNr, block.getStNr());
+    wennGegeben(n::ID, block.getID());
+    wennGegeben(n::IDEhefrau, block.getIDEhefrau());
+    wennGegeben(n::Zeitraum, block.getZeitraum());
+    schreibeErstellung(block, writer);
+    wennGegeben(n::AbsName, block.getAbsName());
+    wennGegeben(n::AbsStr, block.getAbsStr());
+    wennGegeben(n::AbsPlz, block.getAbsPlz());
+    wennGegeben(n::AbsOrt, block.getAbsOrt());
+    writer.writeTextElement(n::Copyright, block.getCopyright());
+    writer.writeTextElement(n::TeleNummer, block.getTeleNummer());
+    // The return-transmission data travel back too, so that a declaration
+    // read again still asks for (or declines) the electronic notice.
+    if (!block.getBescheid().empty() || !block.getArtRueckuebermittlung().empty() ||
+        !block.getSchluesselRueckuebermittlung().empty() || !block.getAdresseRueckuebermittlung().empty()) {
+        writer.writeStartElement(n::Rueckuebermittlung);
+        if (!block.getBescheid().empty()) {
+            writer.writeAttribute(n::bescheid, block.getBescheid());
+        }
+        writer.writeOptionalTextElement(n::ArtRueckuebermittlung, block.getArtRueckuebermittlung());
+        writer.writeOptionalTextElement(n::SchluesselRueckuebermittlung, block.getSchluesselRueckuebermittlung());
+        writer.writeOptionalTextElement(n::AdresseRueckuebermittlung, block.getAdresseRueckuebermittlung());
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void schreibeVordrucke(tavik::plugin2::iface::HostContext* hostContext, const ZOPErklDaten& block,
+                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                       const ErklSteuerWriter::VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
+{
+    Gruppierung gruppierung;
+    gruppiereFelder(block, meta, vordruckNamen, gruppierung);
+    // Room for all that follows at once, as the groups tell its size, so
+    // that the text is never copied as it grows: it would be held twice.
+    std::size_t bedarf = kSchluss + gruppierung.feldBytes;
+    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
+        const auto umbenannt = vordruckNamen.find(schluessel.name);
+        bedarf +=
+            kJeVordruck +
+            escapedLength(umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second, Escaping::Attribute) +
+            positionen.size() * (schluessel.usb == ZOPIdentifier::KEIN_USB ? kJeFeld : kJeFeldMitUsb);
+    }
+    for (const auto& [id, kennnummer] : block.getPrivateKennnummern()) {
+        bedarf += kJeAlias + escapedLength(kennnummer, Escaping::Attribute);
+    }
+    writer.reserve(bedarf);
+    Fortschritt fortschritt(hostContext);
+    const auto anzahl = static_cast<uint32_t>(gruppierung.gruppen.size());
+    uint32_t nummer = 0;
+    for (const auto& [schluessel, positionen] : gruppierung.gruppen) {
+        fortschritt.melde(20, nummer++, anzahl);
+        writer.writeStartElement(n::Vordruck);
+        writer.writeAttribute(n::lfdNr, std::to_string(schluessel.lfdNr));
+        const auto umbenannt = vordruckNamen.find(schluessel.name);
+        writer.writeAttribute(n::name, umbenannt == vordruckNamen.end() ? schluessel.name : umbenannt->second);
+        schreibeFelder(schluessel.usb, positionen, *gruppierung.werte, meta, block, writer);
+        writer.writeEndElement();
+    }
+    fortschritt.melde(20, anzahl, anzahl);
+}
+
+int32_t schreibeJahressteuererklaerung(tavik::plugin2::iface::HostContext* hostContext, const ZOPErklDaten& block,
                                        const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                       const VordruckNamen& vordruckNamen, Gruppierung& gruppierung)
+                                       const ErklSteuerWriter::VordruckNamen& vordruckNamen, XmlStreamWriter& writer)
 {
-    ContainerTabelle container = getContainerEintraege(meta);
-    gruppierung.gruppen.clear();
-    gruppierung.feldBytes = 0;
-    const std::unique_ptr<kavronrules_48_0::IDatenIterator> it(block.createIterator());
-    std::size_t von = 0;
-    const FeldwertSpeicher& werte = feldwerteVon(*it, gruppierung.kopie, von);
-    gruppierung.werte = &werte;
-    if (werte.size() > UINT32_MAX) {
-        throw std::runtime_error("zu viele Feldwerte");
-    }
-    ZOPIdentifier gelesen(std::string(), false);
-    for (std::size_t position = von; position < werte.size(); ++position) {
-        werte.identifier(position, gelesen);
-        const kavronrules_48_0::IIdentifier& id = gelesen;
-        const auto& indices = id.getIndices();
-        if (indices.size() != 2) {
-            throw std::runtime_error("IIdentifier indices Größe != 2!");
+    try {
+        // A field under a partner number that cannot be read keeps no place in
+        // the NDS: rather than leave it out, which would lose its finding
+        // and its value, the declaration is not written.
+        if (const auto anzahl = block.getFelderOhneUsb().size(); anzahl != 0) {
+            const char* const text = anzahl == 1 ? " Feld steht unter einer nicht lesbaren USB-Nummer und kann"
+                                                 : " Felder stehen unter einer nicht lesbaren USB-Nummer und können";
+            throw std::runtime_error(std::to_string(anzahl) + text +
+                                     " nicht zurückgeschrieben werden (keinUsbAngegeben)");
         }
-        const kavronrules_48_0::IMetaFeld* feld = findeMetaFeld(meta, id);
-        const VordruckEintrag eintrag = getVordruckEintrag(meta, id, container, *feld);
-        const auto umbenannt = vordruckNamen.find(eintrag.name);
-        if (umbenannt != vordruckNamen.end() && umbenannt->second.empty()) {
-            continue;
+        writer.writeStartElement(n::Jahressteuererklaerung);
+        // The version that was read travels back, an empty or missing one as
+        // the empty value: any other text changes what the checks of the
+        // declaration read back find (a "1" loses the finding that the
+        // version is empty), so the written NDS keeps the delivery's fault.
+        writer.writeAttribute(n::version, block.getVersion());
+        schreibeVorsatz(block, writer);
+        schreibeVordrucke(hostContext, block, meta, vordruckNamen, writer);
+        writer.writeEndElement();
+        return 0;
+    } catch (const std::runtime_error& e) {
+        writeLog(4, std::string("Fehler beim Schreiben der NDS-XML: ") + e.what());
+        return static_cast<int32_t>(WRITER_FEHLER);
+    }
+}
+
+void schreibeNutzdatenHeader(const ZOPDaten& block, XmlStreamWriter& writer)
+{
+    writer.writeStartElement(n::NutzdatenHeader);
+    writer.writeAttribute(n::version, block.getNutzdatenHeaderVersion());
+    writer.writeTextElement(n::NutzdatenTicket, block.getNutzdatenTicket());
+    writer.writeStartElement(n::Empfaenger);
+    writer.writeAttribute(n::id, block.getEmpfaengerId());
+    writer.writeCharacters(block.getEmpfaenger());
+    writer.writeEndElement();
+    if (!block.getProduktName().empty() || !block.getProduktVersion().empty()) {
+        writer.writeStartElement(n::Hersteller);
+        writer.writeOptionalTextElement(n::ProduktName, block.getProduktName());
+        writer.writeOptionalTextElement(n::ProduktVersion, block.getProduktVersion());
+        writer.writeEndElement();
+    }
+    writer.writeOptionalTextElement(n::DatenLieferant, block.getDatenLieferant());
+    const auto& zusatzInfos = block.getZusatzInfos();
+    if (!zusatzInfos.empty()) {
+        writer.writeStartElement(n::Zusatz);
+        for (const auto& eintrag : zusatzInfos) {
+            writer.writeTextElement(n::Info, eintrag);
         }
-        gruppierung.gruppen[VordruckSchluessel{id.getLfdNr(), eintrag.name, eintrag.position, indices[0]}].push_back(
-            static_cast<uint32_t>(position));
-        const std::string& name = id.getName();
-        gruppierung.feldBytes +=
-            attributLaenge(std::string_view(name).substr(name.rfind('/') + 1)) + attributLaenge(werte.wert(position));
+        writer.writeEndElement();
     }
+    writer.writeEndElement();
 }
 
-const kavronrules_48_0::IMetaFeld* ErklSteuerWriter::findeMetaFeld(const kavronrules_48_0::IMetaDatenartVZApp& meta,
-                                                                   const kavronrules_48_0::IIdentifier& id)
+} // namespace
+
+uint32_t ErklSteuerWriter::schreibeNds(tavik::plugin2::iface::HostContext* hostContext,
+                                       tavik::plugin2::iface::ProcessingRequest* request,
+                                       const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                       const VordruckNamen& vordruckNamen)
 {
-    const boost::any antwort = meta.getWertParams("MetaFeld", {boost::any(getFeldkennung(id))});
-    const auto* feld = antwort.empty() ? nullptr : boost::any_cast<const kavronrules_48_0::IMetaFeld*>(antwort);
-    // The field number is the last part of the stored name; it only stands
-    // for the field when the whole name is that field's path. An unknown
-    // field delivered as "x/6002302" would otherwise be written as 6002302.
-    const boost::any pfad = feld == nullptr ? boost::any() : feld->getWert("PfadName");
-    if (feld == nullptr || pfad.empty() || boost::any_cast<const std::string&>(pfad) != id.getName()) {
-        throw std::runtime_error("Metainformationen für Feld \"" + id.getName() + "\" nicht gefunden");
+    const auto* liste = dynamic_cast<const ZOPNutzdatenListe*>(request->getNutzdaten());
+    if (liste == nullptr) {
+        writeLog(4, "Nutzdatenliste entspricht nicht dem richtigen Typ");
+        return 610001001;
     }
-    return feld;
+    if (liste->size() != 1) {
+        writeLog(4, "Falsche Anzahl an Nutzdaten Elementen in der Nutzdatenliste");
+        return 610001001;
+    }
+    const auto& block = dynamic_cast<const ZOPErklDaten&>(*liste->at(0));
+    std::string text;
+    const uint32_t code = schreibeNutzdatenblock(hostContext, block, meta, vordruckNamen, text);
+    if (code == 0) {
+        request->setResultXml(text);
+    }
+    return code;
 }
 
-ErklSteuerWriter::VordruckEintrag ErklSteuerWriter::getVordruckEintrag(const kavronrules_48_0::IMetaDatenartVZApp&,
-                                                                       const kavronrules_48_0::IIdentifier&,
-                                                                       ContainerTabelle& tabelle,
-                                                                       const kavronrules_48_0::IMetaFeld& feld)
+uint32_t ErklSteuerWriter::schreibeNutzdatenblock(tavik::plugin2::iface::HostContext* hostContext,
+                                                  const ZOPErklDaten& block,
+                                                  const kavronrules_48_0::IMetaDatenartVZApp& meta,
+                                                  const VordruckNamen& vordruckNamen, std::string& text)
 {
-    const auto& pfad = boost::any_cast<const std::string&>(feld.getWert("PfadName"));
-    if (pfad.empty()) {
-        throw std::out_of_range("PfadName ist leer");
+    const std::string& ns = erklxml::getSchemaNamespace();
+    std::string ausgabe;
+    XmlStreamWriter writer(ausgabe, "UTF-8", true);
+    // Every element belongs to the default namespace, which the envelope
+    // declares: no prefix and no declaration is written.
+    writer.setDefaultNamespace(ns);
+    writer.setDefaultNamespaceDeclared(true);
+    writer.writeStartElement(ns, n::Nutzdatenblock);
+    schreibeNutzdatenHeader(block, writer);
+    writer.writeStartElement(n::Nutzdaten);
+    const int32_t code = schreibeJahressteuererklaerung(hostContext, block, meta, vordruckNamen, writer);
+    if (code != 0) {
+        return static_cast<uint32_t>(code);
     }
-    const auto ende = pfad.find('/', 1);
-    const std::string bereich = pfad.substr(1, ende == std::string::npos ? std::string::npos : ende - 1);
-    return tabelle.try_emplace(bereich, VordruckEintrag{}).first->second;
-}
-
-ErklSteuerWriter::ContainerTabelle
-ErklSteuerWriter::getContainerEintraege(const kavronrules_48_0::IMetaDatenartVZApp& meta)
-{
-    const auto& liste =
-        boost::any_cast<const std::vector<const kavronrules_48_0::IMetaContainer*>&>(meta.getWert("ContainerListe"));
-    ContainerTabelle tabelle;
-    for (size_t i = 0; i < liste.size(); ++i) {
-        if (liste[i] == nullptr) {
-            continue;
-        }
-        VordruckEintrag eintrag = getContainerEintrag(*liste[i]);
-        eintrag.position = i;
-        tabelle.try_emplace(eintrag.name, eintrag);
+    writer.writeEndDocument();
+    // A character that XML 1.0 does not allow would make the text unreadable;
+    // it can only have come with a value, which is then not written at all.
+    if (const auto stelle = unzulaessigesZeichen(ausgabe)) {
+        writeLog(4,
+                 "Fehler beim Schreiben der NDS-XML: ein Wert enthält das in XML 1.0 unzulässige Zeichen U+" + *stelle);
+        return WRITER_FEHLER;
     }
-    return tabelle;
-}
-
-ErklSteuerWriter::VordruckEintrag
-ErklSteuerWriter::getContainerEintrag(const kavronrules_48_0::IMetaContainer& container)
-{
-    const boost::any& name = container.getWert("Name");
-    return {name.empty() ? std::string() : boost::any_cast<const std::string&>(name), 0};
-}
-
-std::string ErklSteuerWriter::getFormatKennzeichen(const kavronrules_48_0::IMetaFeld& feld)
-{
-    const boost::any& kennzeichen = feld.getWert("FormatKennzeichen");
-    if (kennzeichen.empty()) {
-        return "C";
-    }
-    const auto& text = boost::any_cast<const std::string&>(kennzeichen);
-    return text.substr(0, 1);
+    text = std::move(ausgabe);
+    return 0;
 }
 
 } // namespace tavik::zop2
