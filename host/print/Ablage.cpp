@@ -47,10 +47,8 @@ void Ablage::schreibe(std::string_view bytes)
 
 void Ablage::schreibeAus()
 {
-    const std::string puffer = std::move(puffer_);
+    schreibeDirekt(puffer_);
     puffer_.clear();
-    puffer_.reserve(kPuffer);
-    schreibeDirekt(puffer);
 }
 
 void Ablage::schreibeDirekt(std::string_view bytes)
