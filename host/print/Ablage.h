@@ -20,15 +20,20 @@ struct AblageFehler {
 };
 
 // A file without a name in a folder, for what a print sets aside while it
-// runs: made nameless where the file system can, else named at random and
-// removed at once, so that nothing is left of it however the run ends.
-// What is written goes out in pieces of a few dozen KiB; it is read back
-// from the start, or at the offsets it was written at.
+// runs, so that nothing is left of it however the run ends. What is written
+// goes out in pieces of a few dozen KiB; it is read back from the start, or
+// at the offsets it was written at.
 class Ablage {
 public:
+    // How the file is made. Namenlos: without a name where the file system
+    // can, else as MitNamen. MitNamen: under a name of its own, removed at
+    // once; a signal that ends the program (entferneTemporaereDateienBeiSignal)
+    // removes it too, from before the file exists until it is removed.
+    enum class Weg { Namenlos, MitNamen };
+
     // Throws AblageFehler when no file can be made in the folder (empty:
     // the current one).
-    Ablage(const std::string& ordner, Ablageart art);
+    Ablage(const std::string& ordner, Ablageart art, Weg weg = Weg::Namenlos);
     ~Ablage();
     Ablage(const Ablage&) = delete;
     Ablage& operator=(const Ablage&) = delete;

@@ -3,13 +3,19 @@
 // attendants and fixation, the file its rows are set aside in, and the PDF
 // it writes.
 #include "host/iface/IPrintDaten.h"
+#include "host/lib/Dateien.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/Request.h"
 #include "host/print/Components.h"
 #include "host/print/PdfPrintEngine.h"
+#include "host/print/Werteablage.h"
 #include "host/print/Zeilenablage.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +34,30 @@ namespace iface = tavik::plugin2::iface;
 using tavik::host::PdfPrintEngine;
 
 namespace {
+
+// A folder of its own for a test's files, removed with what it holds when
+// the test ends, also where an assertion ends it early.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+        : pfad_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(pfad_);
+        std::filesystem::create_directories(pfad_);
+    }
+    ~TempDir()
+    {
+        std::error_code fehler;
+        std::filesystem::remove_all(pfad_, fehler);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string pfad() const { return pfad_.string(); }
+
+private:
+    std::filesystem::path pfad_;
+};
 
 class Kennung : public iface::IPrintIdentifier {
 public:
@@ -677,10 +707,9 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
         }
         zeilen.push_back(std::move(z));
     }
-    const auto ordner = std::filesystem::temp_directory_path() / ("zeilenablage-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ordner);
+    const TempDir ordner("zeilenablage");
     {
-        tavik::host::engine::Zeilenablage ablage(ordner.string());
+        tavik::host::engine::Zeilenablage ablage(ordner.pfad());
         for (const auto& z : zeilen) ablage.lege(z);
         ablage.schliesse();
         EXPECT_LT(ablage.bytes(), 300000u) << "the rows are not compressed";
@@ -703,8 +732,37 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
         EXPECT_FALSE(ablage.naechste(z));
     }
     // The file has no name: nothing is left in the folder.
-    EXPECT_TRUE(std::filesystem::is_empty(ordner));
-    std::filesystem::remove_all(ordner);
+    EXPECT_TRUE(std::filesystem::is_empty(ordner.pfad()));
+}
+
+// Where the file system makes no nameless files, the file set aside has a
+// name for a moment: a signal that ends the program then removes it with
+// the program's other temporary files. Each child makes such files until
+// its timer's signal ends it, wherever it stands.
+TEST(PrintSetAsideFile, ASignalLeavesNoNamedFileBehind)
+{
+    using tavik::host::engine::Ablage;
+    const TempDir ordner("ablage-signal");
+    for (int runde = 0; runde < 20; ++runde) {
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            tavik::host::entferneTemporaereDateienBeiSignal();
+            itimerval uhr{};
+            uhr.it_value.tv_usec = 2000;
+            ::setitimer(ITIMER_REAL, &uhr, nullptr);
+            for (int k = 0; k < 1'000'000; ++k)
+                Ablage(ordner.pfad(), tavik::host::engine::Ablageart::Werte, Ablage::Weg::MitNamen);
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(kind, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+    }
+    std::string uebrig;
+    for (const auto& datei : std::filesystem::directory_iterator(ordner.pfad()))
+        uebrig += datei.path().filename().string() + " ";
+    EXPECT_EQ(uebrig, "");
 }
 
 TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
