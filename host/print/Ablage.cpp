@@ -118,9 +118,10 @@ bool Ablage::liesAb(uint64_t offset, char* ziel, std::size_t laenge)
 
 void Ablage::leere()
 {
+    gelesen_ = 0;
+    if (groesse() == 0) return;
     puffer_.clear();
     geschrieben_ = 0;
-    gelesen_ = 0;
     if (::ftruncate(fd_, 0) != 0) throw AblageFehler{errno, art_};
 }
 

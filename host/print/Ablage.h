@@ -51,7 +51,7 @@ public:
     std::size_t lies(char* ziel, std::size_t laenge);
     // Reads laenge bytes at the offset; false when the file holds fewer.
     bool liesAb(uint64_t offset, char* ziel, std::size_t laenge);
-    // Empties the file.
+    // Empties the file (nothing to do where it is empty).
     void leere();
 
 private:
