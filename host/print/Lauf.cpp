@@ -300,12 +300,41 @@ void Lauf::vorlage(const std::string& name, Zeilen& out, int tiefe)
 
 void Lauf::laufdaten(Zeilen& out)
 {
+    fortschritt_.emplace(Fortschrittsanzeige::kDrucken, werteZuDrucken());
+    gedruckt_ = 0;
     int32_t nummer = 0;
     for (const auto& [n, node] : wurzel_) {
         if (n != "laufdaten") continue;
         for (const auto& [vn, v] : node)
             if (vn == "vordruck") vordruck(v, ++nummer, out);
     }
+    fortschritt_->fertig();
+    fortschritt_.reset();
+}
+
+uint64_t Lauf::werteZuDrucken()
+{
+    uint64_t anzahl = 0;
+    const auto zaehle = [&](const ptree& feld) {
+        for (const auto& b : werte(feld, 0, false).bereiche) anzahl += b.bis - b.von;
+    };
+    // As block and mzi walk them.
+    for (const auto& [n, node] : wurzel_) {
+        if (n != "laufdaten") continue;
+        for (const auto& [vn, v] : node) {
+            if (vn != "vordruck") continue;
+            for (const auto& [bn, b] : v) {
+                if (bn != "block") continue;
+                for (const auto& [cn, c] : b) {
+                    if (cn == "feld") zaehle(c);
+                    if (cn != "mzi") continue;
+                    for (const auto& [fn, f] : c)
+                        if (fn == "feld") zaehle(f);
+                }
+            }
+        }
+    }
+    return anzahl;
 }
 
 const std::string& Lauf::feldPfad(const ptree& feld)
@@ -593,6 +622,7 @@ void Lauf::feld(const ptree& f, p2::BaseIntrusivePtr<p2::DataField> df, p2::Form
     for (auto& a : attendants_) a->endFeld(&zustand_, &instanz, df);
     service_->setCurrentDataField({});
     zustand_.popContext();
+    if (fortschritt_) fortschritt_->weiter(++gedruckt_);
 }
 
 void Lauf::setLokal(const std::string& name, const std::string& value)

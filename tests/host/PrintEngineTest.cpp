@@ -6,6 +6,7 @@
 #include "host/lib/Dateien.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/Request.h"
+#include "host/lib/StandInHost.h"
 #include "host/print/Components.h"
 #include "host/print/PdfPrintEngine.h"
 #include "host/print/Werteablage.h"
@@ -812,6 +813,46 @@ TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
         EXPECT_GT(abgelegt, 0u) << fall.name;
         EXPECT_LT(abgelegt, pdf) << fall.name;
     }
+}
+
+// A print tells the host's progress display of its two operations, the
+// values it prints and then the pages it writes: each from none of its
+// total to all of it, rising, once at each hundredth at most, and ended
+// once.
+TEST(PrintEngine, ReportsTheValuesItPrintsAndThenThePagesItWrites)
+{
+    std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
+    auto& host = tavik::host::StandInHost::instanz();
+    host.setFortschrittSenke([&berichte](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
+    struct Zurueck {
+        ~Zurueck() { tavik::host::StandInHost::instanz().setFortschrittSenke({}); }
+    } zurueck;
+    Umgebung u;
+    u.daten.felder = hauptfelder("eins", 3000);
+    ASSERT_EQ(u.run(kSeitenVorlage), 0);
+    const auto seiten = static_cast<uint32_t>(u.engine.getErgebnisse().front().seiten);
+    ASSERT_GT(seiten, 20u);
+    using tavik::host::Fortschrittsanzeige;
+    const struct {
+        int art;
+        uint32_t gesamt;
+    } operationen[] = {{Fortschrittsanzeige::kDrucken, 3001}, {Fortschrittsanzeige::kPdfSchreiben, seiten}};
+    std::size_t k = 0;
+    for (const auto& o : operationen) {
+        SCOPED_TRACE(o.art);
+        const std::size_t anfang = k;
+        for (; k < berichte.size() && std::get<0>(berichte[k]) == o.art; ++k) {
+            EXPECT_EQ(std::get<2>(berichte[k]), o.gesamt);
+            if (k > anfang) {
+                EXPECT_GT(std::get<1>(berichte[k]), std::get<1>(berichte[k - 1]));
+            }
+        }
+        ASSERT_GT(k, anfang + 1);
+        EXPECT_EQ(std::get<1>(berichte[anfang]), 0u);
+        EXPECT_EQ(std::get<1>(berichte[k - 1]), o.gesamt);
+        EXPECT_LE(k - anfang, std::min<std::size_t>(o.gesamt, 100) + 1);
+    }
+    EXPECT_EQ(k, berichte.size());
 }
 
 TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)
