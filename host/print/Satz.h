@@ -147,18 +147,18 @@ public:
     }
     void text(std::string& t)
     {
-        const uint64_t n = ohneVorzeichen(in_.size() - pos_);
-        t.assign(in_.data() + pos_, static_cast<std::size_t>(n));
-        pos_ += static_cast<std::size_t>(n);
+        const std::size_t n = laengeHoechstensRest();
+        t.assign(in_.data() + pos_, n);
+        pos_ += n;
     }
     template <class T, class F>
     void liste(std::vector<T>& werte, F&& jeder)
     {
         // Each element takes a byte at least: a count beyond the bytes left
         // is damage, not a reason to allocate.
-        const uint64_t n = ohneVorzeichen(in_.size() - pos_);
+        const std::size_t n = laengeHoechstensRest();
         werte.clear();
-        werte.resize(static_cast<std::size_t>(n));
+        werte.resize(n);
         for (T& w : werte) jeder(w);
     }
     // The styles met so far, by their numbers less 1.
@@ -167,6 +167,13 @@ public:
     void stil(Stile& stile, T& wert, F&& beschreibe);
 
 private:
+    // A length or a count, which the bytes left after it must hold.
+    std::size_t laengeHoechstensRest()
+    {
+        const uint64_t n = ohneVorzeichen(UINT64_MAX);
+        if (n > in_.size() - pos_) throw Kaputt{};
+        return static_cast<std::size_t>(n);
+    }
     uint64_t ohneVorzeichen(uint64_t hoechstens)
     {
         uint64_t w = 0;
