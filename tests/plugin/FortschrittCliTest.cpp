@@ -28,6 +28,16 @@ protected:
     FortschrittCli() : CliMitOrdner("fortschritt_cli") {}
 };
 
+// What tavik-host wrote to standard error, without what the leak checker
+// of a sanitizer build adds at the end where it kept the font library's own
+// leaks out of its report.
+std::string ohneLeckbericht(std::string text)
+{
+    const auto bericht = text.find("-----------------------------------------------------\nSuppressions used:");
+    if (bericht != std::string::npos) text.erase(bericht);
+    return text;
+}
+
 std::vector<std::string> zeilenVon(const std::string& text)
 {
     std::vector<std::string> zeilen;
@@ -80,7 +90,7 @@ TEST_F(FortschrittCli, APipeGetsTheProgressOnlyWhenAskedFor)
     for (const std::string& befehl :
          {"check " + einzel, "write-nds " + einzel, "check --json " + einzel, "print " + einzel + " -o " + pdf}) {
         const Ausgabe still = tavik::testing::tavikHost(befehl, "2>&1 >/dev/null");
-        EXPECT_EQ(still.text, "") << befehl;
+        EXPECT_EQ(ohneLeckbericht(still.text), "") << befehl;
     }
 
     const Ausgabe check = tavik::testing::tavikHost("--progress check " + einzel, "2>&1 >/dev/null");
@@ -100,7 +110,8 @@ TEST_F(FortschrittCli, APipeGetsTheProgressOnlyWhenAskedFor)
 
     // The print engine's own: the values it prints, then the pages it
     // writes, each from 0% to 100%, after the check.
-    const Ausgabe druck = tavik::testing::tavikHost("print --progress " + einzel + " -o " + pdf, "2>&1 >/dev/null");
+    Ausgabe druck = tavik::testing::tavikHost("print --progress " + einzel + " -o " + pdf, "2>&1 >/dev/null");
+    druck.text = ohneLeckbericht(druck.text);
     EXPECT_EQ(druck.status, 0) << druck.text;
     std::vector<std::string> phasen;
     for (const auto& zeile : zeilenVon(druck.text)) {
