@@ -11,7 +11,7 @@
 // declaration of 300,000 and 1,000,000 values: write-nds beside the check's
 // own peak plus the written block plus 10 MB, the print beside the check's
 // own peak plus 20 MB plus the identifiers the block keeps for the print
-// side (at most 100 bytes a value, host/print/README.md).
+// side (at most 100 bytes a value, comp/tavikzop2/daten/IdentifierAblage.h).
 
 #include "bench/Datei.h"
 #include "bench/GenerierteErklaerung.h"
@@ -245,8 +245,8 @@ void BM_HostPeakOfWriteNdsAndPrintBesideCheckAll(benchmark::State& state)
         return;
     }
     const double grenzeMB = pruefung + blockMB + 10.0;
-    // What host/print/README.md states the identifiers of the print side
-    // cost at most.
+    // What comp/tavikzop2/daten/IdentifierAblage.h states the identifiers
+    // of the print side cost at most.
     constexpr double kKennungJeWertBytes = 100.0;
     const double kennungenMB = kKennungJeWertBytes * static_cast<double>(state.range(0)) / (1024.0 * 1024.0);
     state.counters["input_MB"] = eingabeMB;

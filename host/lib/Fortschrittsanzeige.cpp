@@ -40,6 +40,8 @@ std::string Fortschrittsanzeige::text(int art, uint32_t aktuell, uint32_t gesamt
                    std::to_string(gesamt) + ")";
         }
         return "checking " + anteil;
+    case kDrucken: return "printing " + anteil;
+    case kPdfSchreiben: return "writing PDF " + anteil;
     default: return "step " + std::to_string(art) + " " + anteil;
     }
 }

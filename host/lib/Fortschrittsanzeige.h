@@ -9,13 +9,20 @@
 
 namespace tavik::host {
 
-// The host's display of the plug-in's progress reports (service 4) on a
-// stream, stderr. Each reporter the plug-in makes is one operation: reading
-// (kind 10), writing NDS (20), the loop over the data blocks that runs the
-// check (30). Only the phase and numbers are shown, nothing the declaration
-// holds.
+// The host's display of progress on a stream, stderr: the plug-in's reports
+// (service 4) and those of the host's own print engine. Each reporter is
+// one operation: the plug-in's reading (kind 10), writing NDS (20), the
+// loop over the data blocks that runs the check (30); the print engine's
+// walk over the values it prints (kDrucken) and its writing of the pages
+// (kPdfSchreiben). Only the phase and numbers are shown, nothing the
+// declaration holds.
 class Fortschrittsanzeige {
 public:
+    // The print engine's operations, beside the plug-in's kinds
+    // (host/iface/ProgressReporter.h).
+    static constexpr int kDrucken = 1010;
+    static constexpr int kPdfSchreiben = 1020;
+
     enum class Form {
         Keine,
         // One line, drawn over in place (a terminal) and wiped at the end
@@ -48,7 +55,8 @@ public:
     void machePlatz();
 
     // What a report says: "reading 47%", "writing NDS 50%", "checking 0%",
-    // with several data blocks "checking 50% (data block 2 of 4)".
+    // with several data blocks "checking 50% (data block 2 of 4)",
+    // "printing 30%", "writing PDF 80%".
     static std::string text(int art, uint32_t aktuell, uint32_t gesamt);
 
 private:

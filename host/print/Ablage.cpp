@@ -1,7 +1,9 @@
 #include "host/print/Ablage.h"
 
+#include "host/lib/Dateien.h"
+#include "util/RandomId.h"
+
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,17 +15,37 @@ namespace {
 // What is held before it is written out.
 constexpr std::size_t kPuffer = 64 * 1024;
 
+// A file in the folder under a name of its own, removed at once: for a file
+// system without nameless files. The name is known to the removal at a
+// signal before the file exists, and stays known until it is gone, so that
+// no signal between the two leaves it behind. -1 with errno when none can
+// be made.
+int mitNamen(const std::string& ordner)
+{
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const std::string pfad =
+            ordner + "/.tavik-ablage-" + tavik::util::randomId(tavik::util::threadRandomEngine(), 12);
+        const int platz = merkeTemporaereDatei(pfad);
+        const int fd = ::open(pfad.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int grund = errno;
+        if (fd >= 0) ::unlink(pfad.c_str());
+        vergissTemporaereDatei(platz);
+        if (fd >= 0 || grund != EEXIST) {
+            errno = grund;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
 
-Ablage::Ablage(const std::string& ordner, Ablageart art) : art_(art)
+Ablage::Ablage(const std::string& ordner, Ablageart art, Weg weg) : art_(art)
 {
     const std::string pfad = ordner.empty() ? std::string(".") : ordner;
-    fd_ = ::open(pfad.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-        std::string muster = pfad + "/.tavik-ablage-XXXXXX";
-        fd_ = ::mkostemp(muster.data(), O_CLOEXEC);
-        if (fd_ >= 0) ::unlink(muster.c_str());
-    }
+    if (weg == Weg::Namenlos) fd_ = ::open(pfad.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) fd_ = mitNamen(pfad);
     if (fd_ < 0) throw AblageFehler{errno, art_};
     puffer_.reserve(kPuffer);
 }
@@ -47,10 +69,8 @@ void Ablage::schreibe(std::string_view bytes)
 
 void Ablage::schreibeAus()
 {
-    const std::string puffer = std::move(puffer_);
+    schreibeDirekt(puffer_);
     puffer_.clear();
-    puffer_.reserve(kPuffer);
-    schreibeDirekt(puffer);
 }
 
 void Ablage::schreibeDirekt(std::string_view bytes)
@@ -98,9 +118,10 @@ bool Ablage::liesAb(uint64_t offset, char* ziel, std::size_t laenge)
 
 void Ablage::leere()
 {
+    gelesen_ = 0;
+    if (groesse() == 0) return;
     puffer_.clear();
     geschrieben_ = 0;
-    gelesen_ = 0;
     if (::ftruncate(fd_, 0) != 0) throw AblageFehler{errno, art_};
 }
 

@@ -2,14 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-#include <map>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 namespace tavik::host::engine {
 
@@ -26,15 +20,20 @@ struct AblageFehler {
 };
 
 // A file without a name in a folder, for what a print sets aside while it
-// runs: made nameless where the file system can, else named at random and
-// removed at once, so that nothing is left of it however the run ends.
-// What is written goes out in pieces of a few dozen KiB; it is read back
-// from the start, or at the offsets it was written at.
+// runs, so that nothing is left of it however the run ends. What is written
+// goes out in pieces of a few dozen KiB; it is read back from the start, or
+// at the offsets it was written at.
 class Ablage {
 public:
+    // How the file is made. Namenlos: without a name where the file system
+    // can, else as MitNamen. MitNamen: under a name of its own, removed at
+    // once; a signal that ends the program (entferneTemporaereDateienBeiSignal)
+    // removes it too, from before the file exists until it is removed.
+    enum class Weg { Namenlos, MitNamen };
+
     // Throws AblageFehler when no file can be made in the folder (empty:
     // the current one).
-    Ablage(const std::string& ordner, Ablageart art);
+    Ablage(const std::string& ordner, Ablageart art, Weg weg = Weg::Namenlos);
     ~Ablage();
     Ablage(const Ablage&) = delete;
     Ablage& operator=(const Ablage&) = delete;
@@ -52,7 +51,7 @@ public:
     std::size_t lies(char* ziel, std::size_t laenge);
     // Reads laenge bytes at the offset; false when the file holds fewer.
     bool liesAb(uint64_t offset, char* ziel, std::size_t laenge);
-    // Empties the file.
+    // Empties the file (nothing to do where it is empty).
     void leere();
 
 private:
@@ -62,202 +61,9 @@ private:
     Ablageart art_;
     uint64_t geschrieben_ = 0;
     uint64_t gelesen_ = 0;
+    // What is held before it is written out; its room is kept from one
+    // piece to the next.
     std::string puffer_;
 };
-
-// The members of an aggregate, counted: a record's description names each
-// of them, and a static_assert on the count keeps a member that is added
-// later from being left out of it.
-namespace satz {
-struct Beliebig {
-    template <class T>
-    operator T() const;
-};
-template <class T, class... A>
-constexpr std::size_t anzahlFelder()
-{
-    if constexpr (requires { T{A{}..., Beliebig{}}; })
-        return anzahlFelder<T, A..., Beliebig>();
-    else
-        return sizeof...(A);
-}
-} // namespace satz
-
-// The styles a table holds at most: beyond them a style is written out
-// wherever it stands, so that records of ever new styles cannot make the
-// table grow with them.
-inline constexpr std::size_t kStile = 4096;
-
-// Writes a record as its description names its members: numbers in as few
-// bytes as they need (the differences to those of the record before where
-// the description says so), texts with their length. A style, a group of
-// members that many records share, is written once and then named by its
-// number in a table that the reader builds as it reads.
-class SatzSchreiber {
-public:
-    void wahr(bool w) { zahl(w ? 1u : 0u); }
-    template <class T>
-    void zahl(const T& wert)
-    {
-        if constexpr (std::is_floating_point_v<T>) {
-            char bytes[sizeof wert];
-            std::memcpy(bytes, &wert, sizeof wert);
-            out_.append(bytes, sizeof wert);
-        } else if constexpr (std::is_enum_v<T>) {
-            zahl(static_cast<int64_t>(wert));
-        } else if constexpr (std::is_signed_v<T>) {
-            const auto w = static_cast<int64_t>(wert);
-            ohneVorzeichen((static_cast<uint64_t>(w) << 1) ^ static_cast<uint64_t>(w >> 63));
-        } else {
-            ohneVorzeichen(static_cast<uint64_t>(wert));
-        }
-    }
-    // A number as its difference to the one before it in this place.
-    void folge(const int32_t& wert, int32_t& davor)
-    {
-        zahl(static_cast<int64_t>(wert) - davor);
-        davor = wert;
-    }
-    void text(const std::string& t)
-    {
-        ohneVorzeichen(t.size());
-        out_ += t;
-    }
-    template <class T, class F>
-    void liste(const std::vector<T>& werte, F&& jeder)
-    {
-        ohneVorzeichen(werte.size());
-        for (const T& w : werte) jeder(w);
-    }
-    // The styles met so far, by their bytes, and their numbers (from 1).
-    using Stile = std::map<std::string, uint64_t, std::less<>>;
-    template <class T, class F>
-    void stil(Stile& stile, const T& wert, F&& beschreibe);
-
-    std::string& bytes() { return out_; }
-
-private:
-    void ohneVorzeichen(uint64_t w)
-    {
-        while (w >= 0x80) {
-            out_ += static_cast<char>((w & 0x7F) | 0x80);
-            w >>= 7;
-        }
-        out_ += static_cast<char>(w);
-    }
-
-    std::string out_;
-};
-
-// Reads what SatzSchreiber wrote, by the same description. A record that
-// ends too soon or holds what no writer writes throws Kaputt.
-class SatzLeser {
-public:
-    struct Kaputt {};
-
-    explicit SatzLeser(std::string_view bytes) : in_(bytes) {}
-    bool amEnde() const { return pos_ == in_.size(); }
-
-    void wahr(bool& w) { w = ohneVorzeichen(1) != 0; }
-    template <class T>
-    void zahl(T& wert)
-    {
-        if constexpr (std::is_floating_point_v<T>) {
-            if (in_.size() - pos_ < sizeof wert) throw Kaputt{};
-            std::memcpy(&wert, in_.data() + pos_, sizeof wert);
-            pos_ += sizeof wert;
-        } else if constexpr (std::is_enum_v<T>) {
-            int64_t w = 0;
-            zahl(w);
-            wert = static_cast<T>(w);
-        } else if constexpr (std::is_signed_v<T>) {
-            const uint64_t u = ohneVorzeichen(UINT64_MAX);
-            const auto w = static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1));
-            if (w < std::numeric_limits<T>::min() || w > std::numeric_limits<T>::max()) throw Kaputt{};
-            wert = static_cast<T>(w);
-        } else {
-            const uint64_t u = ohneVorzeichen(std::numeric_limits<T>::max());
-            wert = static_cast<T>(u);
-        }
-    }
-    void folge(int32_t& wert, int32_t& davor)
-    {
-        int64_t differenz = 0;
-        zahl(differenz);
-        const int64_t w = static_cast<int64_t>(davor) + differenz;
-        if (w < INT32_MIN || w > INT32_MAX) throw Kaputt{};
-        wert = davor = static_cast<int32_t>(w);
-    }
-    void text(std::string& t)
-    {
-        const uint64_t n = ohneVorzeichen(in_.size() - pos_);
-        t.assign(in_.data() + pos_, static_cast<std::size_t>(n));
-        pos_ += static_cast<std::size_t>(n);
-    }
-    template <class T, class F>
-    void liste(std::vector<T>& werte, F&& jeder)
-    {
-        // Each element takes a byte at least: a count beyond the bytes left
-        // is damage, not a reason to allocate.
-        const uint64_t n = ohneVorzeichen(in_.size() - pos_);
-        werte.clear();
-        werte.resize(static_cast<std::size_t>(n));
-        for (T& w : werte) jeder(w);
-    }
-    // The styles met so far, by their numbers less 1.
-    using Stile = std::vector<std::string>;
-    template <class T, class F>
-    void stil(Stile& stile, T& wert, F&& beschreibe);
-
-private:
-    uint64_t ohneVorzeichen(uint64_t hoechstens)
-    {
-        uint64_t w = 0;
-        for (int schieben = 0;; schieben += 7) {
-            if (pos_ == in_.size() || schieben > 63) throw Kaputt{};
-            const auto b = static_cast<unsigned char>(in_[pos_++]);
-            w |= static_cast<uint64_t>(b & 0x7F) << schieben;
-            if ((b & 0x80) == 0) break;
-        }
-        if (w > hoechstens) throw Kaputt{};
-        return w;
-    }
-
-    std::string_view in_;
-    std::size_t pos_ = 0;
-};
-
-template <class T, class F>
-void SatzSchreiber::stil(Stile& stile, const T& wert, F&& beschreibe)
-{
-    SatzSchreiber eigen;
-    beschreibe(eigen, wert);
-    if (const auto it = stile.find(eigen.out_); it != stile.end()) {
-        ohneVorzeichen(it->second);
-        return;
-    }
-    // 0 and the style itself, which takes the next number while the table
-    // has room.
-    ohneVorzeichen(0);
-    text(eigen.out_);
-    if (stile.size() < kStile) stile.emplace(std::move(eigen.out_), stile.size() + 1);
-}
-
-template <class T, class F>
-void SatzLeser::stil(Stile& stile, T& wert, F&& beschreibe)
-{
-    const uint64_t nr = ohneVorzeichen(stile.size());
-    if (nr == 0) {
-        std::string b;
-        text(b);
-        SatzLeser eigen(b);
-        beschreibe(eigen, wert);
-        if (!eigen.amEnde()) throw Kaputt{};
-        if (stile.size() < kStile) stile.push_back(std::move(b));
-        return;
-    }
-    SatzLeser eigen(stile[static_cast<std::size_t>(nr - 1)]);
-    beschreibe(eigen, wert);
-}
 
 } // namespace tavik::host::engine

@@ -300,12 +300,41 @@ void Lauf::vorlage(const std::string& name, Zeilen& out, int tiefe)
 
 void Lauf::laufdaten(Zeilen& out)
 {
+    fortschritt_.emplace(Fortschrittsanzeige::kDrucken, werteZuDrucken());
+    gedruckt_ = 0;
     int32_t nummer = 0;
     for (const auto& [n, node] : wurzel_) {
         if (n != "laufdaten") continue;
         for (const auto& [vn, v] : node)
             if (vn == "vordruck") vordruck(v, ++nummer, out);
     }
+    fortschritt_->fertig();
+    fortschritt_.reset();
+}
+
+uint64_t Lauf::werteZuDrucken()
+{
+    uint64_t anzahl = 0;
+    const auto zaehle = [&](const ptree& feld) {
+        for (const auto& b : werte(feld, 0, false).bereiche) anzahl += b.bis - b.von;
+    };
+    // As block and mzi walk them.
+    for (const auto& [n, node] : wurzel_) {
+        if (n != "laufdaten") continue;
+        for (const auto& [vn, v] : node) {
+            if (vn != "vordruck") continue;
+            for (const auto& [bn, b] : v) {
+                if (bn != "block") continue;
+                for (const auto& [cn, c] : b) {
+                    if (cn == "feld") zaehle(c);
+                    if (cn != "mzi") continue;
+                    for (const auto& [fn, f] : c)
+                        if (fn == "feld") zaehle(f);
+                }
+            }
+        }
+    }
+    return anzahl;
 }
 
 const std::string& Lauf::feldPfad(const ptree& feld)
@@ -422,95 +451,154 @@ void Lauf::block(const ptree& b, p2::FormatTemplateInstanceAbstract& instanz, in
     zustand_.popContext();
 }
 
+namespace {
+
+// The line of a repeated field's value: its last index.
+std::optional<int32_t> zeileVon(const iface::IPrintIdentifier& id)
+{
+    return id.getIndices().empty() ? std::nullopt : std::optional<int32_t>(id.getIndices().back());
+}
+
+// Whether the chosen values come line after line (one list), those without
+// a line aside; every value is walked.
+bool kommenZeileNachZeile(const p2::DataSetServiceTavikDataImpl& service,
+                          p2::DataSetServiceTavikDataImpl::Auswahl auswahl)
+{
+    bool geordnet = true;
+    std::optional<int32_t> letzte;
+    service.jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
+        const auto z = zeileVon(id);
+        if (!z) return;
+        if (letzte && *z < *letzte) geordnet = false;
+        letzte = z;
+    });
+    return geordnet;
+}
+
+// The values of one field of an MZI area with a line, line by line in
+// rising order, each as the data field that is printed.
+class MziFeld {
+public:
+    explicit MziFeld(const ptree& knoten) : knoten_(knoten) {}
+    virtual ~MziFeld() = default;
+    MziFeld(const MziFeld&) = delete;
+    MziFeld& operator=(const MziFeld&) = delete;
+
+    const ptree& knoten() const { return knoten_; }
+    // The line of the next value; none after the last.
+    virtual std::optional<int32_t> zeile() = 0;
+    // The next value, which stands on zeile().
+    virtual p2::BaseIntrusivePtr<p2::DataField> naechster() = 0;
+    // The area is printed.
+    virtual void ende() {}
+
+private:
+    const ptree& knoten_;
+};
+
+// A field whose values come line after line: walked as its lines are
+// printed, each line going on where the one before stopped.
+class MziGang final : public MziFeld {
+public:
+    MziGang(const ptree& knoten, const p2::DataSetServiceTavikDataImpl& service,
+            p2::DataSetServiceTavikDataImpl::Auswahl auswahl)
+        : MziFeld(knoten), service_(service), gang_(service.beginneGang(auswahl))
+    {
+    }
+    std::optional<int32_t> zeile() override
+    {
+        // Where the walk stands, past the values without a line.
+        std::optional<int32_t> z;
+        service_.gehe(gang_, [&](const iface::IPrintIdentifier& id) {
+            z = zeileVon(id);
+            return !z;
+        });
+        return z;
+    }
+    p2::BaseIntrusivePtr<p2::DataField> naechster() override
+    {
+        p2::BaseIntrusivePtr<p2::DataField> feld;
+        service_.gehe(gang_, [&](const iface::IPrintIdentifier& id) {
+            if (feld) return false;
+            feld = service_.makeDataField(id, *zeileVon(id));
+            return true;
+        });
+        return feld;
+    }
+    void ende() override { service_.beendeGang(gang_); }
+
+private:
+    const p2::DataSetServiceTavikDataImpl& service_;
+    p2::DataSetServiceTavikDataImpl::Gang gang_;
+};
+
+// A field whose lines come again (the lists of several running numbers):
+// its values set aside with their lines and read back line by line.
+class MziAbgelegt final : public MziFeld {
+public:
+    MziAbgelegt(const ptree& knoten, const p2::DataSetServiceTavikDataImpl& service,
+                p2::DataSetServiceTavikDataImpl::Auswahl auswahl, Werteablage& ablage)
+        : MziFeld(knoten), ablage_(ablage)
+    {
+        service.jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
+            if (const auto z = zeileVon(id)) ablage_.lege(liste_, *z, service.feldwerte(id, *z));
+        });
+    }
+    std::optional<int32_t> zeile() override { return liste_.naechsteZeile(); }
+    p2::BaseIntrusivePtr<p2::DataField> naechster() override
+    {
+        return p2::BaseIntrusivePtr<p2::DataField>(new p2::DataItemDataField(ablage_.naechster(liste_)));
+    }
+
+private:
+    Werteablage& ablage_;
+    Werteablage::Liste liste_;
+};
+
+} // namespace
+
 void Lauf::mzi(const ptree& m, p2::FormatTemplateInstanceAbstract& instanz, int32_t usb, bool proUsb, bool mitVorigem,
                Zeilen& out)
 {
     // The line of a repeated field is its last index; the lines are
     // printed in rising order, each with the values of every field that
-    // stand on it. A field whose values come line after line (one list) is
-    // walked once to see that they do, and once as its lines are printed,
-    // each line going on where the one before stopped. A field whose lines
-    // come again (the lists of several running numbers) has its values set
-    // aside with their lines and read back line by line.
-    const auto zeileVon = [](const iface::IPrintIdentifier& id) {
-        return id.getIndices().empty() ? std::nullopt : std::optional<int32_t>(id.getIndices().back());
-    };
-    struct Feld {
-        const ptree* knoten;
-        p2::DataSetServiceTavikDataImpl::Gang gang;
-        std::optional<Werteablage::Liste> abgelegt;
-    };
-    std::vector<Feld> felder;
-    bool abgelegt = false;
+    // stand on it. A field whose values come line after line is walked
+    // once to see that they do, and once as its lines are printed; a field
+    // whose lines come again has its values set aside with their lines.
+    std::vector<std::unique_ptr<MziFeld>> felder;
     for (const auto& [n, f] : m) {
         if (n != "feld") continue;
         const auto auswahl = werte(f, usb, proUsb);
-        bool geordnet = true;
-        std::optional<int32_t> letzte;
-        service_->jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
-            const auto z = zeileVon(id);
-            if (!z) return;
-            if (letzte && *z < *letzte) geordnet = false;
-            letzte = z;
-        });
-        Feld feld{&f, service_->beginneGang(auswahl), std::nullopt};
-        if (!geordnet) {
+        if (kommenZeileNachZeile(*service_, auswahl)) {
+            felder.push_back(std::make_unique<MziGang>(f, *service_, auswahl));
+        } else {
             if (!werteablage_) werteablage_ = std::make_unique<Werteablage>(ablageOrdner_);
-            feld.abgelegt.emplace();
-            abgelegt = true;
-            service_->jeWert(auswahl, [&](const iface::IPrintIdentifier& id) {
-                if (const auto z = zeileVon(id)) werteablage_->lege(*feld.abgelegt, *z, service_->feldwerte(id, *z));
-            });
+            felder.push_back(std::make_unique<MziAbgelegt>(f, *service_, auswahl, *werteablage_));
         }
-        felder.push_back(std::move(feld));
     }
-    // The line a field prints next: where its walk stands, past the values
-    // without a line.
-    const auto naechsteZeile = [&](Feld& f) {
-        if (f.abgelegt) return f.abgelegt->naechsteZeile();
-        std::optional<int32_t> z;
-        service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
-            z = zeileVon(id);
-            return !z;
-        });
-        return z;
-    };
     // With mitVorigem the first line's rows stay with the row before them.
     const std::size_t vorig = out.bindungsStand();
     if (mitVorigem) out.oeffneBindung(out.size(), out.size());
     for (bool erste = true;; erste = false) {
         std::optional<int32_t> z;
-        for (Feld& f : felder)
-            if (const auto n = naechsteZeile(f); n && (!z || *n < *z)) z = n;
+        for (const auto& f : felder)
+            if (const auto n = f->zeile(); n && (!z || *n < *z)) z = n;
         if (!z) break;
         // The fields of one position stay together.
         const std::size_t bindung = out.oeffneBindung(out.size() + 1);
         zustand_.pushContext(false);
         for (auto& a : attendants_) a->beginMziBereich(&zustand_, &instanz, *z);
-        for (Feld& f : felder) {
-            if (f.abgelegt) {
-                while (f.abgelegt->naechsteZeile() == z) {
-                    p2::BaseIntrusivePtr<p2::DataField> df(
-                        new p2::DataItemDataField(werteablage_->naechster(*f.abgelegt)));
-                    feld(*f.knoten, std::move(df), instanz, out);
-                }
-                continue;
-            }
-            service_->gehe(f.gang, [&](const iface::IPrintIdentifier& id) {
-                const auto zeile = zeileVon(id);
-                if (zeile && *zeile != *z) return false;
-                if (zeile) feld(*f.knoten, id, *z, instanz, out);
-                return true;
-            });
-        }
+        for (const auto& f : felder)
+            while (f->zeile() == z) feld(f->knoten(), f->naechster(), instanz, out);
         for (auto& a : attendants_) a->endMziBereich(&zustand_, &instanz, *z);
         zustand_.popContext();
         out.schliesseBindung(bindung);
         if (erste) out.schliesseBindung(vorig);
     }
     out.schliesseBindung(vorig);
-    for (Feld& f : felder) service_->beendeGang(f.gang);
-    if (abgelegt) werteablage_->leere();
+    for (const auto& f : felder) f->ende();
+    // Every list set aside is read.
+    if (werteablage_) werteablage_->leere();
 }
 
 void Lauf::feld(const ptree& f, const iface::IPrintIdentifier& id, int32_t mzi,
@@ -534,6 +622,7 @@ void Lauf::feld(const ptree& f, p2::BaseIntrusivePtr<p2::DataField> df, p2::Form
     for (auto& a : attendants_) a->endFeld(&zustand_, &instanz, df);
     service_->setCurrentDataField({});
     zustand_.popContext();
+    if (fortschritt_) fortschritt_->weiter(++gedruckt_);
 }
 
 void Lauf::setLokal(const std::string& name, const std::string& value)

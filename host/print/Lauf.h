@@ -2,6 +2,7 @@
 
 #include "host/iface/PrintEngine.h"
 #include "host/print/Components.h"
+#include "host/print/Druckfortschritt.h"
 #include "host/print/PdfDokument.h"
 #include "host/print/Werteablage.h"
 #include "host/print/Zeilen.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,12 @@ public:
 
     void vorlage(const std::string& name, Zeilen& out, int tiefe);
 
-    // The running data: forms, blocks, MZI areas and fields.
+    // The running data: forms, blocks, MZI areas and fields. Its progress
+    // is the values printed of those the template's fields hold.
     void laufdaten(Zeilen& out);
+    // The values the running data prints: those of every field in a block
+    // of a form, once for each time the template names the field.
+    uint64_t werteZuDrucken();
 
     // The path of the field the template's element names (empty where the
     // number names none).
@@ -143,6 +149,9 @@ private:
     std::string ablageOrdner_;
     // Made for the first list whose lines come again.
     std::unique_ptr<Werteablage> werteablage_;
+    // While the running data is walked: its progress, and the values printed.
+    std::optional<Druckfortschritt> fortschritt_;
+    uint64_t gedruckt_ = 0;
 };
 
 } // namespace tavik::host::engine

@@ -60,6 +60,7 @@ int Umbruch::schreibeSeiten()
     ende_ = false;
     schreibt_ = true;
     teil_.reset();
+    seitenFortschritt_.emplace(Fortschrittsanzeige::kPdfSchreiben, seiten_.size());
     PdfZeile z;
     for (std::size_t k = 0; k < ausgelagert_; ++k) {
         if (!ablage_->naechste(z)) throw SatzLeser::Kaputt{};
@@ -67,6 +68,8 @@ int Umbruch::schreibeSeiten()
     }
     fluss.abschliessen();
     fluss_ = nullptr;
+    seitenFortschritt_->fertig();
+    seitenFortschritt_.reset();
     return static_cast<int>(seiten_.size());
 }
 
@@ -354,6 +357,7 @@ void Umbruch::schreiben()
         const GesetzterBereich fuss = setzeBereich(lauf_.seitenBereich("seitenfuss", nr, anzahl, seite.vordruck));
         zeichneBereich(fuss, PdfDokument::kHoehe - kRandUnten - fuss.hoehe);
         if (seite_ + 1 < seiten_.size()) fluss_->verwerfeBis(seiten_[seite_ + 1].erste);
+        seitenFortschritt_->weiter(seite_ + 1);
     }
 }
 

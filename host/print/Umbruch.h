@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/print/Druckfortschritt.h"
 #include "host/print/Lauf.h"
 #include "host/print/PdfDokument.h"
 #include "host/print/Zeilenablage.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,8 +174,10 @@ private:
     std::size_t i_ = 0;
     std::unique_ptr<GesetzteZeile> teil_;
     std::size_t wartetAuf_ = 0;
-    // The page being written (the row it continues is teil_).
+    // The page being written (the row it continues is teil_), and the
+    // progress of the pages written.
     std::size_t seite_ = 0;
+    std::optional<Druckfortschritt> seitenFortschritt_;
 
     // Nothing is kept by row but the heights of the page being planned:
     // what the plan asks of other rows it reads from the flow's marks,

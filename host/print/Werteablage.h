@@ -2,6 +2,7 @@
 
 #include "host/print/Ablage.h"
 #include "host/print/Components.h"
+#include "host/print/Satz.h"
 
 #include <cstdint>
 #include <map>

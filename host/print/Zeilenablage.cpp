@@ -172,19 +172,20 @@ void Zeilenablage::schliesse()
 bool Zeilenablage::naechste(PdfZeile& zeile)
 {
     Entpacker& e = *entpacker_;
-    if (!e.bereit(datei_, 1)) return false;
-    uint64_t laenge = 0;
-    for (int schieben = 0;; schieben += 7) {
-        if (schieben > 63 || !e.bereit(datei_, 1)) throw SatzLeser::Kaputt{};
-        const auto b = static_cast<unsigned char>(e.daten[e.pos++]);
-        laenge |= static_cast<uint64_t>(b & 0x7F) << schieben;
-        if ((b & 0x80) == 0) break;
-    }
-    if (!e.bereit(datei_, static_cast<std::size_t>(laenge))) throw SatzLeser::Kaputt{};
-    SatzLeser satz(std::string_view(e.daten).substr(e.pos, static_cast<std::size_t>(laenge)));
+    // Fewer bytes than a length may take stand there only after the last
+    // row, or where the file holds what was never written.
+    e.bereit(datei_, kLaengsteZahl);
+    const std::string_view rest = std::string_view(e.daten).substr(e.pos);
+    if (rest.empty()) return false;
+    SatzLeser kopf(rest);
+    std::size_t laenge = 0;
+    kopf.zahl(laenge);
+    e.pos += kopf.gelesen();
+    if (!e.bereit(datei_, laenge)) throw SatzLeser::Kaputt{};
+    SatzLeser satz(std::string_view(e.daten).substr(e.pos, laenge));
     beschreibe(satz, zeile, e.kontext);
     if (!satz.amEnde()) throw SatzLeser::Kaputt{};
-    e.pos += static_cast<std::size_t>(laenge);
+    e.pos += laenge;
     return true;
 }
 

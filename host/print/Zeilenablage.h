@@ -2,6 +2,7 @@
 
 #include "host/print/Ablage.h"
 #include "host/print/PdfDokument.h"
+#include "host/print/Satz.h"
 
 #include <cstdint>
 #include <memory>

@@ -72,6 +72,8 @@ TEST(Fortschrittsanzeige, AReportSaysThePhaseAndTheShareDone)
         {30, 1, 4, "checking 25% (data block 2 of 4)"},
         {30, 4, 4, "checking 100%"},
         {30, 0, 0, "checking 100%"},
+        {Fortschrittsanzeige::kDrucken, 3, 10, "printing 30%"},
+        {Fortschrittsanzeige::kPdfSchreiben, 4, 5, "writing PDF 80%"},
         {99, 1, 2, "step 99 50%"},
     };
     for (const Fall& f : faelle) {

@@ -1,15 +1,23 @@
 // The stand-in's print engine: its object model (counted objects, the
 // factory, components, variable scopes), the template walk with conditions,
-// attendants and fixation, the file its rows are set aside in, and the PDF
-// it writes.
+// attendants and fixation, the files its rows and values are set aside in
+// and the records they hold, its progress, and the PDF it writes.
 #include "host/iface/IPrintDaten.h"
+#include "host/lib/Dateien.h"
 #include "host/lib/HostLogService.h"
 #include "host/lib/Request.h"
+#include "host/lib/StandInHost.h"
 #include "host/print/Components.h"
 #include "host/print/PdfPrintEngine.h"
+#include "host/print/Werteablage.h"
 #include "host/print/Zeilenablage.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +36,30 @@ namespace iface = tavik::plugin2::iface;
 using tavik::host::PdfPrintEngine;
 
 namespace {
+
+// A folder of its own for a test's files, removed with what it holds when
+// the test ends, also where an assertion ends it early.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name)
+        : pfad_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+    {
+        std::filesystem::remove_all(pfad_);
+        std::filesystem::create_directories(pfad_);
+    }
+    ~TempDir()
+    {
+        std::error_code fehler;
+        std::filesystem::remove_all(pfad_, fehler);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string pfad() const { return pfad_.string(); }
+
+private:
+    std::filesystem::path pfad_;
+};
 
 class Kennung : public iface::IPrintIdentifier {
 public:
@@ -677,10 +709,9 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
         }
         zeilen.push_back(std::move(z));
     }
-    const auto ordner = std::filesystem::temp_directory_path() / ("zeilenablage-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ordner);
+    const TempDir ordner("zeilenablage");
     {
-        tavik::host::engine::Zeilenablage ablage(ordner.string());
+        tavik::host::engine::Zeilenablage ablage(ordner.pfad());
         for (const auto& z : zeilen) ablage.lege(z);
         ablage.schliesse();
         EXPECT_LT(ablage.bytes(), 300000u) << "the rows are not compressed";
@@ -703,8 +734,217 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
         EXPECT_FALSE(ablage.naechste(z));
     }
     // The file has no name: nothing is left in the folder.
-    EXPECT_TRUE(std::filesystem::is_empty(ordner));
-    std::filesystem::remove_all(ordner);
+    EXPECT_TRUE(std::filesystem::is_empty(ordner.pfad()));
+}
+
+// A value as the print sets it aside, every member told apart by k.
+p2::DataItemDataField::Werte abgelegterWert(const std::string& wert, int32_t zeile, int k)
+{
+    const std::string n = std::to_string(k);
+    return {"/A/" + n, n,     wert,      "F" + n, "S" + n,       "K" + n,    "D" + n,    "T" + n, "V" + n,
+            "J" + n,   zeile, k % 7 - 2, k % 5,   {1, k, zeile}, k % 2 == 0, k % 3 == 0, k};
+}
+
+auto alleFelder(const p2::DataItemDataField::Werte& w)
+{
+    return std::tie(w.feldkennung, w.feldnummer, w.wert, w.format, w.sachbereich, w.kennzahl, w.sonderdruck,
+                    w.feldformat, w.vordefinierterTyp, w.datumsformat, w.mzi, w.usb, w.nachkommastellen, w.indices,
+                    w.morla, w.ersteSeite, w.lfdnrVordruck);
+}
+
+// The values of lists whose lines come again, set aside in one file: each
+// list gives its lines back in rising order, and the values of a line in
+// the order they were set aside, every member as it was, whatever the
+// lists set aside in between; emptied, the file takes the next lists.
+TEST(PrintValueFile, GivesBackEachLineInTheOrderItsValuesWereSetAside)
+{
+    using tavik::host::engine::Werteablage;
+    const std::string gross(100000, 'g');
+    const struct {
+        const char* name;
+        // Set aside in this order: list, line, value.
+        std::vector<std::tuple<int, int32_t, std::string>> abgelegt;
+        // Read back by list: the values in this order.
+        std::vector<std::vector<std::string>> erwartet;
+    } faelle[] = {
+        {"lines that come again",
+         {{0, 1, "a1"}, {0, 2, "a2"}, {0, 1, "b1"}, {0, 3, "a3"}, {0, 2, "b2"}, {0, 1, "c1"}},
+         {{"a1", "b1", "c1", "a2", "b2", "a3"}}},
+        {"falling lines", {{0, 3, "x3"}, {0, 2, "x2"}, {0, -1, "x-1"}}, {{"x-1", "x2", "x3"}}},
+        {"two lists in turn",
+         {{0, 2, "a2"}, {1, 1, "p1"}, {0, 1, "a1"}, {1, 1, "q1"}, {0, 2, "b2"}, {1, 4, "p4"}},
+         {{"a1", "a2", "b2"}, {"p1", "q1", "p4"}}},
+        {"values beyond the file's buffer",
+         {{0, 2, gross + "1"}, {0, 1, "k"}, {0, 2, gross + "2"}, {0, 1, gross + "3"}},
+         {{"k", gross + "3", gross + "1", gross + "2"}}},
+    };
+    const TempDir ordner("werteablage");
+    Werteablage ablage(ordner.pfad());
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        std::vector<Werteablage::Liste> listen(fall.erwartet.size());
+        std::map<std::string, p2::DataItemDataField::Werte> gelegt;
+        int k = 0;
+        for (const auto& [liste, zeile, wert] : fall.abgelegt) {
+            gelegt[wert] = abgelegterWert(wert, zeile, ++k);
+            ablage.lege(listen[static_cast<std::size_t>(liste)], zeile, gelegt[wert]);
+        }
+        for (std::size_t l = 0; l < listen.size(); ++l) {
+            std::vector<std::string> gelesen;
+            while (const auto zeile = listen[l].naechsteZeile()) {
+                const auto w = ablage.naechster(listen[l]);
+                EXPECT_EQ(w.mzi, *zeile) << w.wert;
+                EXPECT_TRUE(alleFelder(w) == alleFelder(gelegt[w.wert])) << w.wert;
+                gelesen.push_back(w.wert);
+            }
+            EXPECT_EQ(gelesen, fall.erwartet[l]) << l;
+        }
+        ablage.leere();
+    }
+}
+
+// What a print set aside and finds cut when it reads it back is damaged
+// (SatzLeser::Kaputt), never read as fewer rows or values, and every cut
+// record is: the file of rows cut anywhere, the file of values cut before
+// the line read next, each kind of record cut at any byte.
+TEST(PrintSetAsideFile, WhatIsCutIsDamagedNotRead)
+{
+    using tavik::host::engine::SatzLeser;
+    using tavik::host::engine::SatzSchreiber;
+    // The file of a print's folder, cut to what `laenge` makes of its size.
+    const auto schneide = [](const std::string& ordner, const std::function<off_t(off_t)>& laenge) {
+        const std::string wo = std::filesystem::canonical(ordner).string() + "/";
+        for (const auto& eintrag : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code fehler;
+            const std::string ziel = std::filesystem::read_symlink(eintrag.path(), fehler).string();
+            if (fehler || ziel.rfind(wo, 0) != 0) continue;
+            const int fd = std::stoi(eintrag.path().filename().string());
+            struct stat st {};
+            ASSERT_EQ(::fstat(fd, &st), 0);
+            ASSERT_EQ(::ftruncate(fd, laenge(st.st_size)), 0);
+            return;
+        }
+        FAIL() << "no file set aside in " << ordner;
+    };
+    const TempDir ordner("abgeschnitten");
+    for (const auto& [name, laenge] : std::vector<std::pair<const char*, std::function<off_t(off_t)>>>{
+             {"nothing left", [](off_t) { return off_t{0}; }},
+             {"half", [](off_t n) { return n / 2; }},
+             {"the last byte gone", [](off_t n) { return n - 1; }}}) {
+        SCOPED_TRACE(std::string("rows: ") + name);
+        tavik::host::engine::Zeilenablage ablage(ordner.pfad());
+        tavik::host::PdfZeile z;
+        for (int k = 0; k < 2000; ++k) {
+            z.zellen = {tavik::host::PdfZelle{}};
+            z.zellen[0].text = "Zeile " + std::to_string(k * 7919);
+            ablage.lege(z);
+        }
+        ablage.schliesse();
+        schneide(ordner.pfad(), laenge);
+        const auto liesAlle = [&ablage, &z] {
+            while (ablage.naechste(z)) {
+            }
+        };
+        EXPECT_THROW(liesAlle(), SatzLeser::Kaputt);
+    }
+    {
+        SCOPED_TRACE("values");
+        tavik::host::engine::Werteablage ablage(ordner.pfad());
+        tavik::host::engine::Werteablage::Liste liste;
+        const std::string gross(100000, 'w');
+        for (int32_t zeile : {1, 1, 2, 2}) ablage.lege(liste, zeile, abgelegterWert(gross, zeile, zeile));
+        EXPECT_EQ(ablage.naechster(liste).mzi, 1);
+        schneide(ordner.pfad(), [](off_t n) { return n / 2; });
+        EXPECT_EQ(ablage.naechster(liste).mzi, 1);
+        EXPECT_THROW(ablage.naechster(liste), SatzLeser::Kaputt);
+    }
+    // A record of each kind of member, cut at every byte.
+    const struct {
+        const char* name;
+        std::function<void(SatzSchreiber&)> schreibe;
+        std::function<void(SatzLeser&)> lies;
+    } saetze[] = {
+        {"a number", [](SatzSchreiber& s) { s.zahl(uint64_t{1} << 62); },
+         [](SatzLeser& s) {
+             uint64_t w = 0;
+             s.zahl(w);
+         }},
+        {"a negative number", [](SatzSchreiber& s) { s.zahl(int32_t{-300000}); },
+         [](SatzLeser& s) {
+             int32_t w = 0;
+             s.zahl(w);
+         }},
+        {"a fraction", [](SatzSchreiber& s) { s.zahl(12.375); },
+         [](SatzLeser& s) {
+             double w = 0;
+             s.zahl(w);
+         }},
+        {"a text", [](SatzSchreiber& s) { s.text(std::string(200, 't')); },
+         [](SatzLeser& s) {
+             std::string w;
+             s.text(w);
+         }},
+        {"a list",
+         [](SatzSchreiber& s) {
+             s.liste(std::vector<int32_t>{1, 200, -3}, [&s](int32_t i) { s.zahl(i); });
+         },
+         [](SatzLeser& s) {
+             std::vector<int32_t> w;
+             s.liste(w, [&s](int32_t& i) { s.zahl(i); });
+         }},
+        {"a style",
+         [](SatzSchreiber& s) {
+             SatzSchreiber::Stile stile;
+             s.stil(stile, std::string("fett"), [](SatzSchreiber& t, const std::string& w) { t.text(w); });
+         },
+         [](SatzLeser& s) {
+             SatzLeser::Stile stile;
+             std::string w;
+             s.stil(stile, w, [](SatzLeser& t, std::string& v) { t.text(v); });
+         }},
+    };
+    for (const auto& satz : saetze) {
+        SatzSchreiber schreiber;
+        satz.schreibe(schreiber);
+        const std::string bytes = schreiber.bytes();
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            SatzLeser leser(std::string_view(bytes).substr(0, n));
+            EXPECT_THROW(satz.lies(leser), SatzLeser::Kaputt) << satz.name << " cut to " << n;
+        }
+        SatzLeser ganz(bytes);
+        EXPECT_NO_THROW(satz.lies(ganz)) << satz.name;
+        EXPECT_TRUE(ganz.amEnde()) << satz.name;
+    }
+}
+
+// Where the file system makes no nameless files, the file set aside has a
+// name for a moment: a signal that ends the program then removes it with
+// the program's other temporary files. Each child makes such files until
+// its timer's signal ends it, wherever it stands.
+TEST(PrintSetAsideFile, ASignalLeavesNoNamedFileBehind)
+{
+    using tavik::host::engine::Ablage;
+    const TempDir ordner("ablage-signal");
+    for (int runde = 0; runde < 20; ++runde) {
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            tavik::host::entferneTemporaereDateienBeiSignal();
+            itimerval uhr{};
+            uhr.it_value.tv_usec = 2000;
+            ::setitimer(ITIMER_REAL, &uhr, nullptr);
+            for (int k = 0; k < 1'000'000; ++k)
+                Ablage(ordner.pfad(), tavik::host::engine::Ablageart::Werte, Ablage::Weg::MitNamen);
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(kind, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+    }
+    std::string uebrig;
+    for (const auto& datei : std::filesystem::directory_iterator(ordner.pfad()))
+        uebrig += datei.path().filename().string() + " ";
+    EXPECT_EQ(uebrig, "");
 }
 
 TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
@@ -754,6 +994,46 @@ TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
         EXPECT_GT(abgelegt, 0u) << fall.name;
         EXPECT_LT(abgelegt, pdf) << fall.name;
     }
+}
+
+// A print tells the host's progress display of its two operations, the
+// values it prints and then the pages it writes: each from none of its
+// total to all of it, rising, once at each hundredth at most, and ended
+// once.
+TEST(PrintEngine, ReportsTheValuesItPrintsAndThenThePagesItWrites)
+{
+    std::vector<std::tuple<int, uint32_t, uint32_t>> berichte;
+    auto& host = tavik::host::StandInHost::instanz();
+    host.setFortschrittSenke([&berichte](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
+    struct Zurueck {
+        ~Zurueck() { tavik::host::StandInHost::instanz().setFortschrittSenke({}); }
+    } zurueck;
+    Umgebung u;
+    u.daten.felder = hauptfelder("eins", 3000);
+    ASSERT_EQ(u.run(kSeitenVorlage), 0);
+    const auto seiten = static_cast<uint32_t>(u.engine.getErgebnisse().front().seiten);
+    ASSERT_GT(seiten, 20u);
+    using tavik::host::Fortschrittsanzeige;
+    const struct {
+        int art;
+        uint32_t gesamt;
+    } operationen[] = {{Fortschrittsanzeige::kDrucken, 3001}, {Fortschrittsanzeige::kPdfSchreiben, seiten}};
+    std::size_t k = 0;
+    for (const auto& o : operationen) {
+        SCOPED_TRACE(o.art);
+        const std::size_t anfang = k;
+        for (; k < berichte.size() && std::get<0>(berichte[k]) == o.art; ++k) {
+            EXPECT_EQ(std::get<2>(berichte[k]), o.gesamt);
+            if (k > anfang) {
+                EXPECT_GT(std::get<1>(berichte[k]), std::get<1>(berichte[k - 1]));
+            }
+        }
+        ASSERT_GT(k, anfang + 1);
+        EXPECT_EQ(std::get<1>(berichte[anfang]), 0u);
+        EXPECT_EQ(std::get<1>(berichte[k - 1]), o.gesamt);
+        EXPECT_LE(k - anfang, std::min<std::size_t>(o.gesamt, 100) + 1);
+    }
+    EXPECT_EQ(k, berichte.size());
 }
 
 TEST(PrintEngine, PrintsOnSeveralThreadsAtOnce)

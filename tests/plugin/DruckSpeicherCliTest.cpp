@@ -2,7 +2,8 @@
 // what the check of the same declaration holds, and the identifiers the
 // block keeps for the print side, at every size. Its peak stays within the
 // peak of `check --all`, plus 20 MB, plus the identifiers' cost that
-// host/print/README.md states (100 bytes a value at most), and it grows
+// comp/tavikzop2/daten/IdentifierAblage.h states (100 bytes a value at
+// most), and it grows
 // with the declaration no faster than the check does and the identifiers
 // cost: the growth of the print from one size to a larger one stays within
 // the growth of the check, plus the identifiers' cost of the values added,
@@ -49,7 +50,7 @@ TEST_F(DruckSpeicherCli, PrintStaysBesideTheCheckAtEverySize)
     ASSERT_GT(klein.druck, 0) << "tavik-host print failed";
     ASSERT_GT(gross.pruefung, 0);
     ASSERT_GT(gross.druck, 0) << "tavik-host print failed";
-    // What the identifiers of the print side cost, as host/print/README.md
+    // What the identifiers of the print side cost, as IdentifierAblage.h
     // states it: 44 bytes a value, 56 for each index sequence, which the
     // four fields of a line share (the 15,000 sequences of the larger size
     // are all shared); never more than 100 bytes a value.

@@ -346,7 +346,7 @@ void FeldwertSpeicher::aufnehmen(std::size_t erwarteteWerte, std::size_t erwarte
     tabelle_.release();
     // Ordering moves values: identifiers handed out stay valid, and the
     // ones asked for afterwards are made anew.
-    ablagen_.stilllegen();
+    identifierAblage_.stilllegen();
     // The values held so far are ordered, so each name's came rising.
     laeufe_.assign(namen_.size(), Lauf{});
     for (std::size_t position = 0; position < eintraege_.size(); ++position) {
@@ -514,21 +514,8 @@ bool FeldwertSpeicher::einfuegenGeordnet(const Schluessel& k, std::string_view w
         }
     }
     eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
-    eingefuegt(position);
+    identifierAblage_.eingefuegt(position);
     return true;
-}
-
-void FeldwertSpeicher::eingefuegt(std::size_t position)
-{
-    if (IdentifierAblage* ablage = ablagen_.aktuelle()) {
-        try {
-            ablage->eingefuegt(position);
-        } catch (const std::exception&) {
-            // The value is stored, and the identifiers handed out stay
-            // valid; only the ones asked for from now on are made anew.
-            ablagen_.stilllegen();
-        }
-    }
 }
 
 bool FeldwertSpeicher::einfuegen(const kavronrules_48_0::IIdentifier& id, std::string_view wert)
@@ -555,7 +542,7 @@ void FeldwertSpeicher::setzen(const kavronrules_48_0::IIdentifier& id, std::stri
             legeText(eintraege_[position], wert);
         } else {
             eintraege_.insert(eintraege_.begin() + static_cast<std::ptrdiff_t>(position), neuerEintrag(k, wert));
-            eingefuegt(position);
+            identifierAblage_.eingefuegt(position);
         }
         return;
     }
@@ -611,12 +598,12 @@ void FeldwertSpeicher::identifier(std::size_t position, ZOPIdentifier& ziel) con
 
 const BlockIdentifier& FeldwertSpeicher::blockIdentifier(std::size_t position) const
 {
-    IdentifierAblage& ablage = ablagen_.fuer(eintraege_.size());
-    if (const BlockIdentifier* id = ablage.finde(position)) [[likely]] {
+    if (const BlockIdentifier* id = identifierAblage_.finde(position)) [[likely]] {
         return *id;
     }
     const Eintrag& e = eintraege_[position];
-    return ablage.lege(position, namen_[e.name], e.name, indicesVon(e), anzahlVon(e), e.usb);
+    return identifierAblage_.mache(position, eintraege_.size(), namen_[e.name], e.name, indicesVon(e), anzahlVon(e),
+                                   e.usb);
 }
 
 FeldwertSpeicher::const_iterator::const_iterator(const FeldwertSpeicher* speicher, std::size_t position)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comp/tavikzop2/daten/BlockIdentifier.h"
+#include "comp/tavikzop2/daten/IdentifierAblage.h"
 #include "comp/tavikzop2/daten/ZOPIdentifier.h"
 #include "util/OpenAddressing.h"
 
@@ -178,9 +178,6 @@ private:
     [[gnu::noinline]] bool einfuegenMitTabelle(const Schluessel& k, std::string_view wert, bool faellt);
     [[gnu::noinline]] bool einfuegenGeordnet(const Schluessel& k, std::string_view wert);
     [[gnu::noinline]] void mehrIndicesFuer(Eintrag& e, const Schluessel& k);
-    // A value went in at the position of the ordered store: the positions
-    // of the identifiers handed out move along.
-    void eingefuegt(std::size_t position);
     // Appends the text to texte_, after its length in seven bits a byte
     // (the low ones first, each byte but the last with the high bit set):
     // most values are short, and a byte before them costs less than a
@@ -233,7 +230,7 @@ private:
     mutable std::vector<Lauf> laeufe_;
     mutable bool geordnet_ = true;
     // The identifiers handed out by blockIdentifier.
-    IdentifierAblagen ablagen_;
+    IdentifierAblage identifierAblage_;
 };
 
 } // namespace tavik::zop2
