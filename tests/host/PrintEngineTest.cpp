@@ -11,6 +11,7 @@
 #include "host/print/PdfPrintEngine.h"
 #include "host/print/Werteablage.h"
 #include "host/print/Zeilenablage.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,29 +38,7 @@ using tavik::host::PdfPrintEngine;
 
 namespace {
 
-// A folder of its own for a test's files, removed with what it holds when
-// the test ends, also where an assertion ends it early.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name)
-        : pfad_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
-    {
-        std::filesystem::remove_all(pfad_);
-        std::filesystem::create_directories(pfad_);
-    }
-    ~TempDir()
-    {
-        std::error_code fehler;
-        std::filesystem::remove_all(pfad_, fehler);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string pfad() const { return pfad_.string(); }
-
-private:
-    std::filesystem::path pfad_;
-};
+using tavik::testing::TempDir;
 
 class Kennung : public iface::IPrintIdentifier {
 public:
@@ -711,7 +690,7 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
     }
     const TempDir ordner("zeilenablage");
     {
-        tavik::host::engine::Zeilenablage ablage(ordner.pfad());
+        tavik::host::engine::Zeilenablage ablage(ordner.pfad().string());
         for (const auto& z : zeilen) ablage.lege(z);
         ablage.schliesse();
         EXPECT_LT(ablage.bytes(), 300000u) << "the rows are not compressed";
@@ -734,7 +713,7 @@ TEST(PrintRowFile, GivesBackEveryRowAsItWasSetAside)
         EXPECT_FALSE(ablage.naechste(z));
     }
     // The file has no name: nothing is left in the folder.
-    EXPECT_TRUE(std::filesystem::is_empty(ordner.pfad()));
+    EXPECT_TRUE(std::filesystem::is_empty(ordner.pfad().string()));
 }
 
 // A value as the print sets it aside, every member told apart by k.
@@ -779,7 +758,7 @@ TEST(PrintValueFile, GivesBackEachLineInTheOrderItsValuesWereSetAside)
          {{"k", gross + "3", gross + "1", gross + "2"}}},
     };
     const TempDir ordner("werteablage");
-    Werteablage ablage(ordner.pfad());
+    Werteablage ablage(ordner.pfad().string());
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         std::vector<Werteablage::Liste> listen(fall.erwartet.size());
@@ -832,7 +811,7 @@ TEST(PrintSetAsideFile, WhatIsCutIsDamagedNotRead)
              {"half", [](off_t n) { return n / 2; }},
              {"the last byte gone", [](off_t n) { return n - 1; }}}) {
         SCOPED_TRACE(std::string("rows: ") + name);
-        tavik::host::engine::Zeilenablage ablage(ordner.pfad());
+        tavik::host::engine::Zeilenablage ablage(ordner.pfad().string());
         tavik::host::PdfZeile z;
         for (int k = 0; k < 2000; ++k) {
             z.zellen = {tavik::host::PdfZelle{}};
@@ -840,7 +819,7 @@ TEST(PrintSetAsideFile, WhatIsCutIsDamagedNotRead)
             ablage.lege(z);
         }
         ablage.schliesse();
-        schneide(ordner.pfad(), laenge);
+        schneide(ordner.pfad().string(), laenge);
         const auto liesAlle = [&ablage, &z] {
             while (ablage.naechste(z)) {
             }
@@ -849,12 +828,12 @@ TEST(PrintSetAsideFile, WhatIsCutIsDamagedNotRead)
     }
     {
         SCOPED_TRACE("values");
-        tavik::host::engine::Werteablage ablage(ordner.pfad());
+        tavik::host::engine::Werteablage ablage(ordner.pfad().string());
         tavik::host::engine::Werteablage::Liste liste;
         const std::string gross(100000, 'w');
         for (int32_t zeile : {1, 1, 2, 2}) ablage.lege(liste, zeile, abgelegterWert(gross, zeile, zeile));
         EXPECT_EQ(ablage.naechster(liste).mzi, 1);
-        schneide(ordner.pfad(), [](off_t n) { return n / 2; });
+        schneide(ordner.pfad().string(), [](off_t n) { return n / 2; });
         EXPECT_EQ(ablage.naechster(liste).mzi, 1);
         EXPECT_THROW(ablage.naechster(liste), SatzLeser::Kaputt);
     }
@@ -934,7 +913,7 @@ TEST(PrintSetAsideFile, ASignalLeavesNoNamedFileBehind)
             uhr.it_value.tv_usec = 2000;
             ::setitimer(ITIMER_REAL, &uhr, nullptr);
             for (int k = 0; k < 1'000'000; ++k)
-                Ablage(ordner.pfad(), tavik::host::engine::Ablageart::Werte, Ablage::Weg::MitNamen);
+                Ablage(ordner.pfad().string(), tavik::host::engine::Ablageart::Werte, Ablage::Weg::MitNamen);
             ::_exit(3);
         }
         int status = 0;
@@ -942,7 +921,7 @@ TEST(PrintSetAsideFile, ASignalLeavesNoNamedFileBehind)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
     }
     std::string uebrig;
-    for (const auto& datei : std::filesystem::directory_iterator(ordner.pfad()))
+    for (const auto& datei : std::filesystem::directory_iterator(ordner.pfad().string()))
         uebrig += datei.path().filename().string() + " ";
     EXPECT_EQ(uebrig, "");
 }
