@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,33 +226,90 @@ bool isInvisibleControl(uint32_t c)
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// Whether any byte of the text needs a look: a control, a backslash, or
-// any byte of a sequence of more than one.
-bool isPlain(std::string_view text, bool backslash)
+// Whether none of eight bytes needs a look: each is printable ASCII, and
+// no backslash where that is written out. A byte below 0x20 borrows in the
+// subtraction, one of 0x7F and above sets the top bit in the sum or holds
+// it; a borrow or carry that runs on starts at such a byte, so the lowest
+// byte that needs a look is always marked.
+bool isPlainWord(uint64_t w, bool backslash)
 {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || (backslash && c == '\\')) return false;
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    constexpr uint64_t kOben = 0x8080808080808080ull;
+    uint64_t merk = (w - 0x20 * kEins) | w | (w + kEins);
+    if (backslash) {
+        const uint64_t x = w ^ ('\\' * kEins);
+        merk |= (x - kEins) & ~x;
     }
-    return true;
+    return (merk & kOben) == 0;
+}
+
+// How many bytes from text[i] on go over as they are: printable ASCII (the
+// backslash too, unless it is written out), and whole sequences of more
+// than one byte that are no invisible control.
+std::size_t plainRun(std::string_view text, std::size_t i, bool backslash)
+{
+    const std::size_t start = i;
+    const char* p = text.data();
+    for (;;) {
+        while (i + 8 <= text.size()) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (!isPlainWord(w, backslash)) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
+        // The last few bytes as one word, filled up with blanks.
+        if (text.size() - i < 8) {
+            uint64_t w = 0x2020202020202020ull;
+            std::memcpy(&w, p + i, text.size() - i);
+            if (isPlainWord(w, backslash)) {
+                i = text.size();
+                break;
+            }
+        }
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x20 && c < 0x7F && !(backslash && c == '\\')) {
+            ++i;
+            continue;
+        }
+        if (c < 0x80) break;
+        const std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0 || isInvisibleControl(codePointAt(text, i, n))) break;
+        i += n;
+    }
+    return i - start;
 }
 
 void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes, bool backslash)
 {
     static const char digits[] = "0123456789ABCDEF";
-    if (maxBytes == std::string::npos && isPlain(text, backslash)) {
-        out.append(text);
-        return;
-    }
     const std::size_t start = out.size();
     std::size_t i = 0;
     while (i < text.size()) {
         if (out.size() - start >= maxBytes) break;
+        // What needs no escape goes over in one piece; cut, it ends on the
+        // last character that starts within the bytes still allowed.
+        std::size_t n = plainRun(text, i, backslash);
+        if (n > 0) {
+            const std::size_t frei = maxBytes - (out.size() - start);
+            if (n > frei) {
+                std::size_t k = 0;
+                while (k < frei) {
+                    const std::size_t m = utf8SequenceLength(text, i + k);
+                    k += m == 0 ? 1 : m;
+                }
+                n = k;
+            }
+            out.append(text.data() + i, n);
+            i += n;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8SequenceLength(text, i);
-        if (n == 0 || c < 0x20 || c == 0x7F || (backslash && c == '\\')) {
-            // A control of the first range, or a byte that starts no
-            // character: its value, so that it shows and nothing is lost.
+        n = utf8SequenceLength(text, i);
+        if (n == 0 || c < 0x80) {
+            // A control of the first range, DEL, the backslash, or a byte
+            // that starts no character: its value, so that it shows and
+            // nothing is lost.
             out += "\\x";
             out += digits[c >> 4];
             out += digits[c & 0xF];
@@ -259,12 +317,8 @@ void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes
             continue;
         }
         const uint32_t codePoint = codePointAt(text, i, n);
-        if (isInvisibleControl(codePoint)) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) out += digits[(codePoint >> shift) & 0xF];
-        } else {
-            out.append(text, i, n);
-        }
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(codePoint >> shift) & 0xF];
         i += n;
     }
     if (i < text.size()) {
