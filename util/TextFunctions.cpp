@@ -338,6 +338,17 @@ std::string displayText(const std::string& text, std::size_t maxBytes)
 
 void appendOneLine(std::string& out, std::string_view text) { appendVisible(out, text, std::string::npos, false); }
 
+void makeOneLine(std::string& out, std::size_t from)
+{
+    // The run that needs no escape stays where it is; a run ends on a
+    // character's end, so the rest is written out as it would be alone.
+    const std::size_t plain = from + plainRun(out, from, false);
+    if (plain == out.size()) return;
+    const std::string rest = out.substr(plain);
+    out.resize(plain);
+    appendVisible(out, rest, std::string::npos, false);
+}
+
 std::string oneLine(std::string_view text)
 {
     std::string out;

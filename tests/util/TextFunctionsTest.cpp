@@ -267,7 +267,8 @@ std::string sichtbarNachRegel(std::string_view text, std::size_t maxBytes, bool 
 } // namespace
 
 // Texts of every kind of piece in every mix and at every place in a word
-// of eight bytes, cut at every kind of place: written out as the rule says.
+// of eight bytes, cut at every kind of place: written out as the rule says,
+// and so in place behind bytes that are left as they are.
 TEST(TextFunctions, DisplayTextFollowsTheRuleWhereverAPieceStands)
 {
     const std::string stuecke[] = {"a",
@@ -307,6 +308,10 @@ TEST(TextFunctions, DisplayTextFollowsTheRuleWhereverAPieceStands)
         for (uint64_t k = naechste(24); k > 0; --k) text += stuecke[naechste(std::size(stuecke))];
         SCOPED_TRACE(text);
         ASSERT_EQ(oneLine(text), sichtbarNachRegel(text, none, false));
+        std::string davor = "x\xC3";
+        davor += text;
+        makeOneLine(davor, 2);
+        ASSERT_EQ(davor, "x\xC3" + sichtbarNachRegel(text, none, false));
         for (const std::size_t schnitt : schnitte) {
             ASSERT_EQ(displayText(text, schnitt), sichtbarNachRegel(text, schnitt, true)) << schnitt;
         }
