@@ -3,6 +3,7 @@
 #include "util/Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdarg>
 #include <cstdint>
@@ -11,6 +12,10 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavik::util {
 
@@ -243,36 +248,59 @@ bool isPlainWord(uint64_t w, bool backslash)
     return (merk & kOben) == 0;
 }
 
+// The first byte of text from i on that needs a look, as isPlainWord
+// tells it, sixteen bytes at a time where the processor has the
+// instructions; text.size() for none.
+std::size_t firstToLookAt(std::string_view text, std::size_t i, bool backslash)
+{
+    const char* p = text.data();
+#if defined(__SSE2__)
+    // A signed byte below 0x20 is a control or a byte of 0x80 and above.
+    const __m128i unter = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i strich = _mm_set1_epi8('\\');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i merk = _mm_or_si128(_mm_cmplt_epi8(w, unter), _mm_cmpeq_epi8(w, del));
+        if (backslash) merk = _mm_or_si128(merk, _mm_cmpeq_epi8(w, strich));
+        const auto maske = static_cast<unsigned>(_mm_movemask_epi8(merk));
+        if (maske != 0) return i + static_cast<std::size_t>(std::countr_zero(maske));
+    }
+#endif
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (!isPlainWord(w, backslash)) break;
+    }
+    // The last few bytes as one word, filled up with blanks.
+    if (i < text.size() && text.size() - i < 8) {
+        uint64_t w = 0x2020202020202020ull;
+        std::memcpy(&w, p + i, text.size() - i);
+        if (isPlainWord(w, backslash)) return text.size();
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c >= 0x7F || (backslash && c == '\\')) break;
+    }
+    return i;
+}
+
 // How many bytes from text[i] on go over as they are: printable ASCII (the
 // backslash too, unless it is written out), and whole sequences of more
 // than one byte that are no invisible control.
 std::size_t plainRun(std::string_view text, std::size_t i, bool backslash)
 {
     const std::size_t start = i;
-    const char* p = text.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (;;) {
-        while (i + 8 <= text.size()) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if (!isPlainWord(w, backslash)) break;
-            i += 8;
-        }
-        if (i >= text.size()) break;
-        // The last few bytes as one word, filled up with blanks.
-        if (text.size() - i < 8) {
-            uint64_t w = 0x2020202020202020ull;
-            std::memcpy(&w, p + i, text.size() - i);
-            if (isPlainWord(w, backslash)) {
-                i = text.size();
-                break;
-            }
-        }
-        const auto c = static_cast<unsigned char>(p[i]);
-        if (c >= 0x20 && c < 0x7F && !(backslash && c == '\\')) {
-            ++i;
+        i = firstToLookAt(text, i, backslash);
+        if (i >= text.size() || p[i] < 0x80) break;
+        // Two bytes, the most common case of a letter beyond ASCII, in line.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < text.size() && (p[i + 1] & 0xC0) == 0x80) {
+            if (isInvisibleControl((uint32_t{p[i] & 0x1Fu} << 6) | (p[i + 1] & 0x3Fu))) break;
+            i += 2;
             continue;
         }
-        if (c < 0x80) break;
         const std::size_t n = utf8SequenceLength(text, i);
         if (n == 0 || isInvisibleControl(codePointAt(text, i, n))) break;
         i += n;

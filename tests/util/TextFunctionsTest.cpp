@@ -285,6 +285,8 @@ TEST(TextFunctions, DisplayTextFollowsTheRuleWhereverAPieceStands)
                                    "\xE2\x82\xAC",
                                    "\xF0\x9F\x98\x80",
                                    "\xC2\x85",
+                                   "\xD8\x9C",
+                                   "\xDF\xBF",
                                    "\xC2\xA0",
                                    "\xE2\x80\xAE",
                                    "\xE2\x81\xA9",
