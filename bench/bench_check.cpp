@@ -3,7 +3,8 @@
 // the measured work, so each round yields its own ratio; the median of
 // those ratios is the counter "x_parse", steady even on a loaded machine.
 // Measured: the command line's first look at the declaration (dialect and
-// TransferHeader, which tavik-host reads before the plug-in); reading;
+// TransferHeader, which tavik-host reads before the plug-in), in a child
+// process as tavik-host takes it; reading;
 // reading plus the formal check; the full check with
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
