@@ -487,9 +487,9 @@ const std::string& dateiMit(int64_t anzahl, Art art)
 // it knows what it reads for, and the reader's look before the parse passes
 // the rest of the input alone, for a further TransferHeader: that pass is
 // nearly all of its cost, which grows with the input. Taken in the same
-// process as the bare parse, round after round, the look would run with
-// the parser started and linked otherwise, and show less than tavik-host
-// pays.
+// process as the bare parse, round after round, the look would find its
+// parser started (14 million instructions, some milliseconds) and its code
+// and memory warm, and show less than tavik-host pays.
 void hostBlick(benchmark::State& state, const std::string& xml, const std::string& pfad)
 {
     const std::string programm = programmPfad("host_blick");
@@ -537,6 +537,34 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
 // declaration's bytes here and `tavik-host check FILE` in a child (its
 // start, the plug-in's load, the first look, reading, the check and the
 // output); "x_parse" is the median of the rounds' ratios of wall time.
+//
+// What each part of it costs, in instructions of the profiled build (the
+// tree tools/build.sh --profile makes) against the bare parse's, counted
+// by valgrind --tool=callgrind over `tavik-host check` of the generated
+// declarations of 1,000,000 values: the main form's lines (978,381
+// findings, nearly all formal errors) and, after the slash, the
+// partnership (65,576 findings). The whole is 1.69 / 1.50 bare parses in
+// instructions, 1.6 / 1.6 to 1.8 in wall time (this benchmark): the bare
+// parse does more in a cycle than the rest of the check.
+//   process start, the plug-in's load, the end ......... 0.002 / 0.002
+//   reading the file ................................... 0.001 / 0.001
+//   the first look (tavik-host): the parser's first
+//   elements and the reader's look before the parse over
+//   all of the rest, for a further TransferHeader ...... 0.071 / 0.071
+//   the plug-in's look before the parse ................ 0.069 / 0.069
+//   the parser in the plug-in (its own copy, which does
+//   a parse in fewer instructions than the bare one's
+//   shared library) .................................... 0.865 / 0.865
+//   the handlers and the data model .................... 0.185 / 0.191
+//   the formal check (its texts and log lines with it) . 0.124 / 0.227
+//   the rules .......................................... 0.003 / 0.053
+//   the results: the adapter, an entry made, filled,
+//   handed over and destroyed per finding, and the
+//   collector that packs it (1,741 / 2,069 a finding) .. 0.168 / 0.013
+//   the output (2,122 / 1,668 a finding) ............... 0.205 / 0.011
+// In wall time the first look costs 0.07 to 0.08 of a bare parse at these
+// sizes (HostLook), and more at small ones: it is the first use of
+// tavik-host's parser, whose start it pays.
 void hostZeit(benchmark::State& state, int64_t anzahl, Art art)
 {
     const std::string& xml = erklaerungMit(anzahl, art);
