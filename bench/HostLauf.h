@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,37 @@ inline HostLauf starteProgramm(const std::string& programm, const std::vector<st
     // A check with findings ends with 1; only a crash or a failed start counts.
     lauf.ok = code != 127 && code <= 2;
     return lauf;
+}
+
+// What a program prints to standard output, run directly as a child (its
+// standard error dropped); none when it does not start or ends otherwise
+// than with 0.
+inline std::optional<std::string> ausgabeVon(const std::string& programm, const std::vector<std::string>& argumente)
+{
+    std::vector<std::string> alle = {programm};
+    alle.insert(alle.end(), argumente.begin(), argumente.end());
+    std::vector<char*> argv;
+    for (std::string& a : alle) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rohr[2];
+    if (::pipe(rohr) != 0) return std::nullopt;
+    posix_spawn_file_actions_t umleitung;
+    ::posix_spawn_file_actions_init(&umleitung);
+    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
+    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
+    ::posix_spawn_file_actions_addopen(&umleitung, 2, "/dev/null", O_WRONLY, 0);
+    pid_t kind = -1;
+    const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&umleitung);
+    ::close(rohr[1]);
+    std::string antwort;
+    char puffer[256];
+    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
+    ::close(rohr[0]);
+    if (fehler != 0) return std::nullopt;
+    int status = 0;
+    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return antwort;
 }
 
 inline HostLauf starteHost(const std::vector<std::string>& argumente)

@@ -3,7 +3,8 @@
 // the measured work, so each round yields its own ratio; the median of
 // those ratios is the counter "x_parse", steady even on a loaded machine.
 // Measured: the command line's first look at the declaration (dialect and
-// TransferHeader, which tavik-host reads before the plug-in); reading;
+// TransferHeader, which tavik-host reads before the plug-in), in a child
+// process as tavik-host takes it; reading;
 // reading plus the formal check; the full check with
 // every rule as the data processing service runs it for the host (reading
 // the declaration, then the process call). Generated declarations of 1,000
@@ -113,16 +114,6 @@ std::size_t nurLesen(const std::string& xml)
         return static_cast<std::size_t>(-1);
     }
     return daten.getFeldwertMap().size();
-}
-
-// The command line's look at the declaration before the plug-in reads it
-// (dialect, TransferHeader): its parser stops once it knows them, and the
-// reader's look before the parse passes the rest alone, for a further
-// TransferHeader, so its share of a whole run is the first few elements
-// and that pass, some 6 % of a bare parse.
-std::size_t hostBlick(const std::string& xml)
-{
-    return static_cast<std::size_t>(tavik::host::cli::ersterBlick(xml).dialekt);
 }
 
 // The look at a sample whose first field carries n attributes, each in a
@@ -488,6 +479,40 @@ const std::string& dateiMit(int64_t anzahl, Art art)
     return it->second;
 }
 
+// The command line's first look at the declaration before the plug-in reads
+// it (dialect, TransferHeader), as the process pays for it: rounds of a bare
+// parse of the bytes here and the look in a child process linked as
+// tavik-host is (host_blick), over the file, once, the first use of the
+// look's parser in that process, timed there. The look's parser stops once
+// it knows what it reads for, and the reader's look before the parse passes
+// the rest of the input alone, for a further TransferHeader: that pass is
+// nearly all of its cost, which grows with the input. Taken in the same
+// process as the bare parse, round after round, the look would find its
+// parser started (14 million instructions, some milliseconds) and its code
+// and memory warm, and show less than tavik-host pays.
+void hostBlick(benchmark::State& state, const std::string& xml, const std::string& pfad)
+{
+    const std::string programm = programmPfad("host_blick");
+    std::vector<double> quotienten;
+    int dialekt = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        tavik::bench::leererSaxParseEinmal(xml);
+        const std::chrono::duration<double> parse = Uhr::now() - a;
+        const std::optional<std::string> antwort = tavik::bench::ausgabeVon(programm, {pfad});
+        double sekunden = 0;
+        if (!antwort || std::sscanf(antwort->c_str(), "%lf %d", &sekunden, &dialekt) != 2) {
+            state.SkipWithError("host_blick failed");
+            return;
+        }
+        state.SetIterationTime(sekunden);
+        quotienten.push_back(sekunden / parse.count());
+    }
+    state.counters["x_parse"] = median(quotienten);
+    state.counters["answer"] = dialekt;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+
 // Peak resident memory of `tavik-host check FILE` (the largest of the
 // rounds), beside the limit of 30 MB plus twice the input.
 void hostSpeicher(benchmark::State& state, const std::string& pfad)
@@ -512,6 +537,34 @@ void hostSpeicher(benchmark::State& state, const std::string& pfad)
 // declaration's bytes here and `tavik-host check FILE` in a child (its
 // start, the plug-in's load, the first look, reading, the check and the
 // output); "x_parse" is the median of the rounds' ratios of wall time.
+//
+// What each part of it costs, in instructions of the profiled build (the
+// tree tools/build.sh --profile makes) against the bare parse's, counted
+// by valgrind --tool=callgrind over `tavik-host check` of the generated
+// declarations of 1,000,000 values: the main form's lines (978,381
+// findings, nearly all formal errors) and, after the slash, the
+// partnership (65,576 findings). The whole is 1.69 / 1.50 bare parses in
+// instructions, 1.6 / 1.6 to 1.8 in wall time (this benchmark): the bare
+// parse does more in a cycle than the rest of the check.
+//   process start, the plug-in's load, the end ......... 0.002 / 0.002
+//   reading the file ................................... 0.001 / 0.001
+//   the first look (tavik-host): the parser's first
+//   elements and the reader's look before the parse over
+//   all of the rest, for a further TransferHeader ...... 0.071 / 0.071
+//   the plug-in's look before the parse ................ 0.069 / 0.069
+//   the parser in the plug-in (its own copy, which does
+//   a parse in fewer instructions than the bare one's
+//   shared library) .................................... 0.865 / 0.865
+//   the handlers and the data model .................... 0.185 / 0.191
+//   the formal check (its texts and log lines with it) . 0.124 / 0.227
+//   the rules .......................................... 0.003 / 0.053
+//   the results: the adapter, an entry made, filled,
+//   handed over and destroyed per finding, and the
+//   collector that packs it (1,741 / 2,069 a finding) .. 0.168 / 0.013
+//   the output (2,122 / 1,668 a finding) ............... 0.205 / 0.011
+// In wall time the first look costs 0.07 to 0.08 of a bare parse at these
+// sizes (HostLook), and more at small ones: it is the first use of
+// tavik-host's parser, whose start it pays.
 void hostZeit(benchmark::State& state, int64_t anzahl, Art art)
 {
     const std::string& xml = erklaerungMit(anzahl, art);
@@ -574,15 +627,10 @@ struct Stufe {
     const char* name;
     Arbeit arbeit;
     Vorbereitung vorbereiten;
-    // Rounds over a generated declaration, 0 for as many as the library
-    // chooses. The first look's parser stops after the first elements, so the library
-    // would ask for thousands of rounds, each with a whole bare parse.
-    int64_t runden;
 };
-const Stufe kStufen[] = {{"HostLook", hostBlick, nullptr, 25},
-                         {"Read", nurLesen, nullptr, 0},
-                         {"ReadFormal", lesenUndFormal, nullptr, 0},
-                         {"FullCheck", vollePruefung, anfrageVorbereiten, 0}};
+const Stufe kStufen[] = {{"Read", nurLesen, nullptr},
+                         {"ReadFormal", lesenUndFormal, nullptr},
+                         {"FullCheck", vollePruefung, anfrageVorbereiten}};
 
 const char* const kBeispiele[][2] = {
     {"einzel", "examples/euer2019-einzel-eds.xml"},
@@ -611,6 +659,29 @@ int main(int argc, char** argv)
     if (million) {
         groessen.push_back(1000000);
     }
+    // The look in a child of its own, in a fixed number of rounds: it costs
+    // a fraction of the bare parse in each, so the library would ask for
+    // thousands.
+    for (const auto& beispiel : kBeispiele) {
+        const std::string pfad = beispiel[1];
+        benchmark::RegisterBenchmark(
+            (std::string("HostLook/") + beispiel[0]).c_str(),
+            [pfad](benchmark::State& s) { hostBlick(s, datei(pfad), std::string(TAVIK_SOURCE_DIR) + "/" + pfad); })
+            ->UseManualTime()
+            ->Iterations(25)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const Art art : {Art::UeberLfdNr, Art::Gueltig}) {
+        for (const int64_t n : groessen) {
+            const std::string name =
+                std::string("HostLook") + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
+            benchmark::RegisterBenchmark(
+                name.c_str(), [n, art](benchmark::State& s) { hostBlick(s, erklaerungMit(n, art), dateiMit(n, art)); })
+                ->UseManualTime()
+                ->Iterations(25)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     for (const Stufe& stufe : kStufen) {
         for (const auto& beispiel : kBeispiele) {
             const std::string pfad = beispiel[1];
@@ -626,16 +697,12 @@ int main(int argc, char** argv)
                 const Stufe st = stufe;
                 const std::string name =
                     std::string(stufe.name) + (art == Art::Gueltig ? "/gueltig_" : "/") + std::to_string(n);
-                auto* b =
-                    benchmark::RegisterBenchmark(name.c_str(),
-                                                 [n, art, st](benchmark::State& s) {
-                                                     gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
-                                                 })
-                        ->UseManualTime()
-                        ->Unit(benchmark::kMillisecond);
-                if (st.runden > 0) {
-                    b->Iterations(st.runden);
-                }
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [n, art, st](benchmark::State& s) {
+                                                 gepaart(s, erklaerungMit(n, art), n, st.arbeit, st.vorbereiten);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }

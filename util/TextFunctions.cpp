@@ -3,13 +3,19 @@
 #include "util/Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavik::util {
 
@@ -215,33 +221,113 @@ bool isInvisibleControl(uint32_t c)
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// Whether any byte of the text needs a look: a control, a backslash, or
-// any byte of a sequence of more than one.
-bool isPlain(std::string_view text, bool backslash)
+// Whether none of eight bytes needs a look: each is printable ASCII, and
+// no backslash where that is written out. A byte below 0x20 borrows in the
+// subtraction, one of 0x7F and above sets the top bit in the sum or holds
+// it; a borrow or carry that runs on starts at such a byte, so the lowest
+// byte that needs a look is always marked.
+bool isPlainWord(uint64_t w, bool backslash)
 {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || (backslash && c == '\\')) return false;
+    constexpr uint64_t kEins = 0x0101010101010101ull;
+    constexpr uint64_t kOben = 0x8080808080808080ull;
+    uint64_t merk = (w - 0x20 * kEins) | w | (w + kEins);
+    if (backslash) {
+        const uint64_t x = w ^ ('\\' * kEins);
+        merk |= (x - kEins) & ~x;
     }
-    return true;
+    return (merk & kOben) == 0;
+}
+
+// The first byte of text from i on that needs a look, as isPlainWord
+// tells it, sixteen bytes at a time where the processor has the
+// instructions; text.size() for none.
+std::size_t firstToLookAt(std::string_view text, std::size_t i, bool backslash)
+{
+    const char* p = text.data();
+#if defined(__SSE2__)
+    // A signed byte below 0x20 is a control or a byte of 0x80 and above.
+    const __m128i unter = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i strich = _mm_set1_epi8('\\');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i merk = _mm_or_si128(_mm_cmplt_epi8(w, unter), _mm_cmpeq_epi8(w, del));
+        if (backslash) merk = _mm_or_si128(merk, _mm_cmpeq_epi8(w, strich));
+        const auto maske = static_cast<unsigned>(_mm_movemask_epi8(merk));
+        if (maske != 0) return i + static_cast<std::size_t>(std::countr_zero(maske));
+    }
+#endif
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (!isPlainWord(w, backslash)) break;
+    }
+    // The last few bytes as one word, filled up with blanks.
+    if (i < text.size() && text.size() - i < 8) {
+        uint64_t w = 0x2020202020202020ull;
+        std::memcpy(&w, p + i, text.size() - i);
+        if (isPlainWord(w, backslash)) return text.size();
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c >= 0x7F || (backslash && c == '\\')) break;
+    }
+    return i;
+}
+
+// How many bytes from text[i] on go over as they are: printable ASCII (the
+// backslash too, unless it is written out), and whole sequences of more
+// than one byte that are no invisible control.
+std::size_t plainRun(std::string_view text, std::size_t i, bool backslash)
+{
+    const std::size_t start = i;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (;;) {
+        i = firstToLookAt(text, i, backslash);
+        if (i >= text.size() || p[i] < 0x80) break;
+        // Two bytes, the most common case of a letter beyond ASCII, in line.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < text.size() && (p[i + 1] & 0xC0) == 0x80) {
+            if (isInvisibleControl((uint32_t{p[i] & 0x1Fu} << 6) | (p[i + 1] & 0x3Fu))) break;
+            i += 2;
+            continue;
+        }
+        const std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0 || isInvisibleControl(codePointAt(text, i, n))) break;
+        i += n;
+    }
+    return i - start;
 }
 
 void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes, bool backslash)
 {
     static const char digits[] = "0123456789ABCDEF";
-    if (maxBytes == std::string::npos && isPlain(text, backslash)) {
-        out.append(text);
-        return;
-    }
     const std::size_t start = out.size();
     std::size_t i = 0;
     while (i < text.size()) {
         if (out.size() - start >= maxBytes) break;
+        // What needs no escape goes over in one piece; cut, it ends on the
+        // last character that starts within the bytes still allowed.
+        std::size_t n = plainRun(text, i, backslash);
+        if (n > 0) {
+            const std::size_t frei = maxBytes - (out.size() - start);
+            if (n > frei) {
+                std::size_t k = 0;
+                while (k < frei) {
+                    const std::size_t m = utf8SequenceLength(text, i + k);
+                    k += m == 0 ? 1 : m;
+                }
+                n = k;
+            }
+            out.append(text.data() + i, n);
+            i += n;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8SequenceLength(text, i);
-        if (n == 0 || c < 0x20 || c == 0x7F || (backslash && c == '\\')) {
-            // A control of the first range, or a byte that starts no
-            // character: its value, so that it shows and nothing is lost.
+        n = utf8SequenceLength(text, i);
+        if (n == 0 || c < 0x80) {
+            // A control of the first range, DEL, the backslash, or a byte
+            // that starts no character: its value, so that it shows and
+            // nothing is lost.
             out += "\\x";
             out += digits[c >> 4];
             out += digits[c & 0xF];
@@ -249,12 +335,8 @@ void appendVisible(std::string& out, std::string_view text, std::size_t maxBytes
             continue;
         }
         const uint32_t codePoint = codePointAt(text, i, n);
-        if (isInvisibleControl(codePoint)) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) out += digits[(codePoint >> shift) & 0xF];
-        } else {
-            out.append(text, i, n);
-        }
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(codePoint >> shift) & 0xF];
         i += n;
     }
     if (i < text.size()) {
@@ -273,6 +355,17 @@ std::string displayText(const std::string& text, std::size_t maxBytes)
 }
 
 void appendOneLine(std::string& out, std::string_view text) { appendVisible(out, text, std::string::npos, false); }
+
+void makeOneLine(std::string& out, std::size_t from)
+{
+    // The run that needs no escape stays where it is; a run ends on a
+    // character's end, so the rest is written out as it would be alone.
+    const std::size_t plain = from + plainRun(out, from, false);
+    if (plain == out.size()) return;
+    const std::string rest = out.substr(plain);
+    out.resize(plain);
+    appendVisible(out, rest, std::string::npos, false);
+}
 
 std::string oneLine(std::string_view text)
 {

@@ -65,6 +65,9 @@ std::string displayText(const std::string& text, std::size_t maxBytes = std::str
 // holds names written out so already (a finding's text, a log line), which
 // keep that form.
 void appendOneLine(std::string& out, std::string_view text);
+// The bytes of out from `from` on made as appendOneLine writes them, in
+// place: what needs no escape is not copied.
+void makeOneLine(std::string& out, std::size_t from);
 std::string oneLine(std::string_view text);
 // Where a message echoes a name or value from outside, it is cut to this
 // many bytes.

@@ -106,51 +106,54 @@ private:
     std::string text_;
 };
 
-void oderStrichAnhaengen(std::string& ziel, std::string_view text)
-{
-    if (text.empty()) {
-        ziel += '-';
-    } else {
-        tavik::util::appendOneLine(ziel, text);
-    }
-}
-
 void printTextBefunde(std::ostream& out, const ResultCollector& result)
 {
     Textpuffer puffer(out);
     std::string& z = puffer.text();
     ResultCollector::BefundLeser leser(result);
     ResultCollector::BefundSicht e;
-    std::string text;
+    const auto oderStrich = [&z](std::string_view text) {
+        if (text.empty()) {
+            z += '-';
+        } else {
+            z += text;
+        }
+    };
     while (leser.naechster(e)) {
+        // The line is put together as it stands and then made one line
+        // (tavik::util::makeOneLine) at once: every part stands between
+        // printable ASCII, which no sequence of more than one byte takes
+        // in, so each part is written out as it would be alone.
+        const std::size_t kopf = z.size();
         z += artName(e.art);
         z += ' ';
-        oderStrichAnhaengen(z, e.kategorie);
+        oderStrich(e.kategorie);
         z += ' ';
-        oderStrichAnhaengen(z, e.fehlerschluessel);
+        oderStrich(e.fehlerschluessel);
         z += " field ";
-        oderStrichAnhaengen(z, e.feldkennung);
+        oderStrich(e.feldkennung);
         z += " lfdNr ";
-        oderStrichAnhaengen(z, e.lfdNr);
+        oderStrich(e.lfdNr);
         z += " index ";
-        oderStrichAnhaengen(z, e.index);
+        oderStrich(e.index);
         if (!e.usb.empty()) {
             z += " usb ";
-            tavik::util::appendOneLine(z, e.usb);
+            z += e.usb;
         }
         z += " line ";
-        oderStrichAnhaengen(z, e.zeilennummer);
+        oderStrich(e.zeilennummer);
         for (const auto& [label, value] : *e.kontext) {
             z += " [";
-            tavik::util::appendOneLine(z, label);
+            z += label;
             z += ": ";
-            tavik::util::appendOneLine(z, value);
+            z += value;
             z += ']';
         }
+        tavik::util::makeOneLine(z, kopf);
         z += "\n    ";
-        text.clear();
-        feldbezuegeAnhaengen(text, e.text, {e.feldkennung, e.zeilennummer, e.usb});
-        tavik::util::appendOneLine(z, text);
+        const std::size_t text = z.size();
+        feldbezuegeAnhaengen(z, e.text, {e.feldkennung, e.zeilennummer, e.usb});
+        tavik::util::makeOneLine(z, text);
         z += '\n';
         puffer.weiter();
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 namespace tavik::host {
 
@@ -367,12 +368,100 @@ struct ResultCollector::Speicher {
     }
 };
 
-ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other)
-    : nutzdatenTicket_(other.getNutzdatenTicket()), feldkennung_(other.getFeldkennung()), index_(other.getIndex()),
-      lfdNr_(other.getLfdNr()), zeilennummer_(other.getZeilennummer()), kontext_(other.getKontext()),
-      usb_(other.getUsb()), privateKennnummer_(other.getPrivateKennnummer()), kategorie_(other.getKategorie()),
-      fehlerschluessel_(other.getFehlerschluessel()), text_(other.getText()), gesetzt_(gesetztIn(other))
+namespace {
+
+// The room and the block of parts that the entry destroyed last on this
+// thread left, for the next one made here; freed with the thread. An entry
+// destroyed after that frees its own.
+struct Ersatzteile {
+    void* eintrag = nullptr;
+    ResultEintragImpl::Teile* teile = nullptr;
+    ~Ersatzteile();
+};
+thread_local bool ersatzteileVorbei = false;
+thread_local Ersatzteile ersatzteile;
+
+Ersatzteile::~Ersatzteile()
 {
+    ::operator delete(eintrag, sizeof(ResultEintragImpl));
+    delete teile;
+    eintrag = nullptr;
+    teile = nullptr;
+    ersatzteileVorbei = true;
+}
+
+ResultEintragImpl::Teile* nimmTeile()
+{
+    if (!ersatzteileVorbei && ersatzteile.teile != nullptr) return std::exchange(ersatzteile.teile, nullptr);
+    return new ResultEintragImpl::Teile();
+}
+
+void gibTeile(ResultEintragImpl::Teile* teile)
+{
+    if (!ersatzteileVorbei && ersatzteile.teile == nullptr) {
+        ersatzteile.teile = teile;
+    } else {
+        delete teile;
+    }
+}
+
+} // namespace
+
+void* ResultEintragImpl::operator new(std::size_t groesse)
+{
+    if (groesse == sizeof(ResultEintragImpl) && !ersatzteileVorbei && ersatzteile.eintrag != nullptr)
+        return std::exchange(ersatzteile.eintrag, nullptr);
+    return ::operator new(groesse);
+}
+
+void ResultEintragImpl::operator delete(void* p, std::size_t groesse)
+{
+    if (p != nullptr && groesse == sizeof(ResultEintragImpl) && !ersatzteileVorbei && ersatzteile.eintrag == nullptr) {
+        ersatzteile.eintrag = p;
+    } else {
+        ::operator delete(p, groesse);
+    }
+}
+
+ResultEintragImpl::ResultEintragImpl() : teile_(nimmTeile()) {}
+
+ResultEintragImpl::ResultEintragImpl(const ResultEintragImpl& other) : teile_(nimmTeile()) { uebernimm(other); }
+
+ResultEintragImpl& ResultEintragImpl::operator=(const ResultEintragImpl& other)
+{
+    if (this != &other) uebernimm(other);
+    return *this;
+}
+
+ResultEintragImpl::ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other) : teile_(nimmTeile())
+{
+    if (typeid(other) == typeid(ResultEintragImpl)) {
+        uebernimm(static_cast<const ResultEintragImpl&>(other));
+        return;
+    }
+    setNutzdatenTicket(other.getNutzdatenTicket());
+    setFeldkennung(other.getFeldkennung());
+    setIndex(other.getIndex());
+    setLfdNr(other.getLfdNr());
+    setZeilennummer(other.getZeilennummer());
+    setKontext(other.getKontext());
+    setUsb(other.getUsb());
+    setPrivateKennnummer(other.getPrivateKennnummer());
+    setKategorie(other.getKategorie());
+    setFehlerschluessel(other.getFehlerschluessel());
+    setText(other.getText());
+}
+
+ResultEintragImpl::~ResultEintragImpl() { gibTeile(teile_); }
+
+void ResultEintragImpl::uebernimm(const ResultEintragImpl& other)
+{
+    gesetzt_ = other.gesetzt_;
+    for (unsigned teil = 0; teil < 11; ++teil) {
+        if (teil == static_cast<unsigned>(Teil::Kontext) || (gesetzt_ >> teil & 1u) == 0) continue;
+        teile_->texte[teil] = other.teile_->texte[teil];
+    }
+    if (istGesetzt(Teil::Kontext)) teile_->kontext = other.teile_->kontext;
 }
 
 uint32_t ResultEintragImpl::gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag)
@@ -427,19 +516,24 @@ void ResultCollector::addFehler(const std::string& nutzdatenTicket, const std::s
         usb, privateKennnummer, kategorie, fehlerschluessel, text);
 }
 
-void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& e)
+void ResultCollector::addEintrag(Art art, const tavik::plugin2::iface::ResultEintrag& e)
 {
-    add(Art::Fehler, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(),
-        e.getLfdNr(), e.getZeilennummer(), e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(),
+    // An entry of its own kind is read without a virtual call.
+    if (typeid(e) == typeid(ResultEintragImpl)) {
+        const auto& eigen = static_cast<const ResultEintragImpl&>(e);
+        add(art, eigen.getGesetzt(), eigen.getNutzdatenTicket(), eigen.getFeldkennung(), eigen.getIndex(),
+            eigen.getLfdNr(), eigen.getZeilennummer(), eigen.getKontext(), eigen.getUsb(), eigen.getPrivateKennnummer(),
+            eigen.getKategorie(), eigen.getFehlerschluessel(), eigen.getText());
+        return;
+    }
+    add(art, ResultEintragImpl::kAlleTeile, e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(), e.getLfdNr(),
+        e.getZeilennummer(), e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(),
         e.getFehlerschluessel(), e.getText());
 }
 
-void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& e)
-{
-    add(Art::Hinweis, ResultEintragImpl::gesetztIn(e), e.getNutzdatenTicket(), e.getFeldkennung(), e.getIndex(),
-        e.getLfdNr(), e.getZeilennummer(), e.getKontext(), e.getUsb(), e.getPrivateKennnummer(), e.getKategorie(),
-        e.getFehlerschluessel(), e.getText());
-}
+void ResultCollector::addFehlerEintrag(const tavik::plugin2::iface::ResultEintrag& e) { addEintrag(Art::Fehler, e); }
+
+void ResultCollector::addHinweisEintrag(const tavik::plugin2::iface::ResultEintrag& e) { addEintrag(Art::Hinweis, e); }
 
 std::size_t ResultCollector::getAnzahlBefunde() const { return speicher_->anzahl; }
 

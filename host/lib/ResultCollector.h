@@ -52,6 +52,14 @@ inline bool gleicherText(std::string_view a, std::string_view b)
 // A finding as the host keeps it. It knows which of its parts were set: a
 // part that was never set reads as empty, as one set to the empty text
 // does, but istGesetzt tells the two apart.
+//
+// The parts live in a block of their own, which an entry takes over from
+// the one destroyed last on its thread, room and texts and all, as it takes
+// over the entry's own room: a plug-in
+// makes, fills, hands over and destroys an entry for each finding, and the
+// next one then costs no allocation, nor a copy of a short part that the
+// one before held already. What the block held before counts for nothing:
+// a part reads as the block holds it only once it is set.
 class ResultEintragImpl final : public tavik::plugin2::iface::ResultEintrag {
 public:
     // The parts in the order of the setters.
@@ -71,11 +79,17 @@ public:
     // The mask of every part.
     static constexpr uint32_t kAlleTeile = (1u << 11) - 1;
 
-    ResultEintragImpl() = default;
+    // The room of the entry destroyed last on this thread serves the next.
+    static void* operator new(std::size_t groesse);
+    static void operator delete(void* p, std::size_t groesse);
+
+    ResultEintragImpl();
+    ResultEintragImpl(const ResultEintragImpl& other);
+    ResultEintragImpl& operator=(const ResultEintragImpl& other);
     // A copy of any entry, read through its getters; an entry of another
     // kind counts as having every part set.
     explicit ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other);
-    ~ResultEintragImpl() override = default;
+    ~ResultEintragImpl() override;
 
     bool istGesetzt(Teil teil) const { return (gesetzt_ & bit(teil)) != 0; }
     // One bit per part, bit n for Teil n.
@@ -84,102 +98,73 @@ public:
     // kind, every part for any other.
     static uint32_t gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag);
 
-    const std::string& getNutzdatenTicket() const override { return nutzdatenTicket_; }
-    const std::string& getFeldkennung() const override { return feldkennung_; }
-    const std::string& getIndex() const override { return index_; }
-    const std::string& getLfdNr() const override { return lfdNr_; }
-    const std::string& getZeilennummer() const override { return zeilennummer_; }
-    const tavik::plugin2::iface::Kontext& getKontext() const override { return kontext_; }
-    const std::string& getUsb() const override { return usb_; }
-    const std::string& getPrivateKennnummer() const override { return privateKennnummer_; }
-    const std::string& getKategorie() const override { return kategorie_; }
-    const std::string& getFehlerschluessel() const override { return fehlerschluessel_; }
-    const std::string& getText() const override { return text_; }
+    const std::string& getNutzdatenTicket() const override { return lies(Teil::NutzdatenTicket); }
+    const std::string& getFeldkennung() const override { return lies(Teil::Feldkennung); }
+    const std::string& getIndex() const override { return lies(Teil::Index); }
+    const std::string& getLfdNr() const override { return lies(Teil::LfdNr); }
+    const std::string& getZeilennummer() const override { return lies(Teil::Zeilennummer); }
+    const tavik::plugin2::iface::Kontext& getKontext() const override
+    {
+        return istGesetzt(Teil::Kontext) ? teile_->kontext : kLeererKontext;
+    }
+    const std::string& getUsb() const override { return lies(Teil::Usb); }
+    const std::string& getPrivateKennnummer() const override { return lies(Teil::PrivateKennnummer); }
+    const std::string& getKategorie() const override { return lies(Teil::Kategorie); }
+    const std::string& getFehlerschluessel() const override { return lies(Teil::Fehlerschluessel); }
+    const std::string& getText() const override { return lies(Teil::Text); }
 
-    void setNutzdatenTicket(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::NutzdatenTicket);
-        setze(nutzdatenTicket_, v);
-    }
-    void setFeldkennung(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Feldkennung);
-        setze(feldkennung_, v);
-    }
-    void setIndex(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Index);
-        setze(index_, v);
-    }
-    void setLfdNr(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::LfdNr);
-        setze(lfdNr_, v);
-    }
-    void setZeilennummer(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Zeilennummer);
-        setze(zeilennummer_, v);
-    }
+    void setNutzdatenTicket(const std::string& v) override { setze(Teil::NutzdatenTicket, v); }
+    void setFeldkennung(const std::string& v) override { setze(Teil::Feldkennung, v); }
+    void setIndex(const std::string& v) override { setze(Teil::Index, v); }
+    void setLfdNr(const std::string& v) override { setze(Teil::LfdNr, v); }
+    void setZeilennummer(const std::string& v) override { setze(Teil::Zeilennummer, v); }
     void setKontext(const tavik::plugin2::iface::Kontext& v) override
     {
         // Most findings have no context: an empty one costs no copy.
         if (v.empty()) {
-            kontext_.clear();
+            teile_->kontext.clear();
         } else {
-            kontext_ = v;
+            teile_->kontext = v;
         }
         gesetzt_ |= bit(Teil::Kontext);
     }
-    void setUsb(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Usb);
-        setze(usb_, v);
-    }
-    void setPrivateKennnummer(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::PrivateKennnummer);
-        setze(privateKennnummer_, v);
-    }
-    void setKategorie(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Kategorie);
-        setze(kategorie_, v);
-    }
-    void setFehlerschluessel(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Fehlerschluessel);
-        setze(fehlerschluessel_, v);
-    }
-    void setText(const std::string& v) override
-    {
-        gesetzt_ |= bit(Teil::Text);
-        setze(text_, v);
-    }
+    void setUsb(const std::string& v) override { setze(Teil::Usb, v); }
+    void setPrivateKennnummer(const std::string& v) override { setze(Teil::PrivateKennnummer, v); }
+    void setKategorie(const std::string& v) override { setze(Teil::Kategorie, v); }
+    void setFehlerschluessel(const std::string& v) override { setze(Teil::Fehlerschluessel, v); }
+    void setText(const std::string& v) override { setze(Teil::Text, v); }
+
+    // The block of an entry's parts; the texts at the index of their Teil,
+    // Kontext's place empty.
+    struct Teile {
+        std::string texte[11];
+        tavik::plugin2::iface::Kontext kontext;
+    };
 
 private:
     static constexpr uint32_t bit(Teil teil) { return 1u << static_cast<unsigned>(teil); }
-    // A short text the part holds already is not copied again: an entry
-    // filled anew for each finding mostly gets the same ticket, category
-    // and key. A long one (a finding's text) mostly differs: it is copied.
-    static void setze(std::string& teil, const std::string& v)
+    inline static const std::string kLeererText;
+    inline static const tavik::plugin2::iface::Kontext kLeererKontext;
+
+    const std::string& lies(Teil teil) const
     {
-        if (v.size() > 16 || !detail::gleicherText(teil, v)) kopiere(teil, v);
+        return istGesetzt(teil) ? teile_->texte[static_cast<unsigned>(teil)] : kLeererText;
+    }
+    // A text the part holds already is not copied again: consecutive
+    // findings mostly share their ticket, category, key and line. A long
+    // one (a finding's text) mostly differs: it is copied unasked.
+    void setze(Teil teil, const std::string& v)
+    {
+        gesetzt_ |= bit(teil);
+        std::string& ziel = teile_->texte[static_cast<unsigned>(teil)];
+        if (v.size() > 64 || !detail::gleicherText(ziel, v)) kopiere(ziel, v);
     }
     // Out of line, so that a setter that copies nothing saves no registers.
     [[gnu::noinline]] static void kopiere(std::string& teil, const std::string& v) { teil = v; }
+    // The parts of other's that are set, into this entry's block.
+    void uebernimm(const ResultEintragImpl& other);
 
-    std::string nutzdatenTicket_;
-    std::string feldkennung_;
-    std::string index_;
-    std::string lfdNr_;
-    std::string zeilennummer_;
-    tavik::plugin2::iface::Kontext kontext_;
-    std::string usb_;
-    std::string privateKennnummer_;
-    std::string kategorie_;
-    std::string fehlerschluessel_;
-    std::string text_;
+    Teile* teile_;
     uint32_t gesetzt_ = 0;
 };
 
@@ -259,6 +244,7 @@ private:
     uint64_t naechster(uint64_t pos) const;
     uint64_t getStromEnde() const;
 
+    void addEintrag(Art art, const tavik::plugin2::iface::ResultEintrag& e);
     void add(Art art, uint32_t gesetzt, const std::string& nutzdatenTicket, const std::string& feldkennung,
              const std::string& index, const std::string& lfdNr, const std::string& zeilennummer,
              const tavik::plugin2::iface::Kontext& kontext, const std::string& usb,

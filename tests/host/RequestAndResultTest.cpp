@@ -126,6 +126,65 @@ TEST(ResultCollector, KeepsWhichPartsOfAnEntryWereSet)
     EXPECT_EQ(ResultEintragImpl(erster).getGesetzt(), erster.getGesetzt());
 }
 
+TEST(ResultCollector, AFreshEntryHoldsNothingOfTheOneBefore)
+{
+    // Entries made one after the other on a thread take over what the one
+    // destroyed before left; a new one reads empty all the same, and two
+    // alive at once, or a copy, hold their own parts.
+    using tavik::host::ResultEintragImpl;
+    ResultCollector c;
+    const auto fuelle = [](tavik::plugin2::iface::ResultEintrag& e, const std::string& was) {
+        e.setNutzdatenTicket("T" + was);
+        e.setFeldkennung("F" + was);
+        e.setIndex("I" + was);
+        e.setLfdNr("L" + was);
+        e.setZeilennummer("Z" + was);
+        e.setKontext({{"K", was}});
+        e.setUsb("U" + was);
+        e.setPrivateKennnummer("P" + was);
+        e.setKategorie("formalePruefung" + was);
+        e.setFehlerschluessel("zuGrosseLfdNummer" + was);
+        e.setText(std::string(100, 'x') + was);
+    };
+    const auto leer = [](const tavik::plugin2::iface::ResultEintrag& e) {
+        return e.getNutzdatenTicket().empty() && e.getFeldkennung().empty() && e.getIndex().empty() &&
+               e.getLfdNr().empty() && e.getZeilennummer().empty() && e.getKontext().empty() && e.getUsb().empty() &&
+               e.getPrivateKennnummer().empty() && e.getKategorie().empty() && e.getFehlerschluessel().empty() &&
+               e.getText().empty();
+    };
+    {
+        auto e = c.createEintrag();
+        fuelle(*e, "1");
+        c.addFehlerEintrag(*e);
+    }
+    {
+        auto e = c.createEintrag();
+        EXPECT_TRUE(leer(*e));
+        e->setFeldkennung("F1");
+        e->setText("nur der Text");
+        c.addHinweisEintrag(*e);
+        auto zugleich = c.createEintrag();
+        EXPECT_TRUE(leer(*zugleich));
+        fuelle(*zugleich, "2");
+        EXPECT_EQ(e->getText(), "nur der Text");
+        EXPECT_TRUE(e->getUsb().empty());
+        const ResultEintragImpl kopie(*zugleich);
+        zugleich->setText("anders");
+        EXPECT_EQ(kopie.getText(), std::string(100, 'x') + "2");
+        EXPECT_EQ(kopie.getGesetzt(), ResultEintragImpl::kAlleTeile);
+        c.addFehlerEintrag(kopie);
+    }
+    ASSERT_EQ(c.getAnzahlBefunde(), 3u);
+    const ResultEintragImpl zweiter = c.getBefund(1).eintrag;
+    EXPECT_EQ(zweiter.getGesetzt(), (1u << static_cast<unsigned>(ResultEintragImpl::Teil::Feldkennung)) |
+                                        (1u << static_cast<unsigned>(ResultEintragImpl::Teil::Text)));
+    EXPECT_EQ(zweiter.getText(), "nur der Text");
+    EXPECT_TRUE(zweiter.getKategorie().empty());
+    EXPECT_EQ(c.getBefund(0).eintrag.getFehlerschluessel(), "zuGrosseLfdNummer1");
+    EXPECT_EQ(c.getBefund(2).eintrag.getFehlerschluessel(), "zuGrosseLfdNummer2");
+    EXPECT_EQ(c.getBefund(2).eintrag.getKontext(), (tavik::plugin2::iface::Kontext{{"K", "2"}}));
+}
+
 TEST(ResultCollector, GivesBackEveryPartOfManySimilarFindings)
 {
     // Findings kept packed come back as they went in: texts against the

@@ -1,7 +1,10 @@
 #include "util/TextFunctions.h"
 
+#include "util/Utf8.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
@@ -223,6 +226,96 @@ TEST(TextFunctions, DisplayTextWritesOutWhatWouldNotShow)
         EXPECT_EQ(displayText(f.text, f.maxBytes), f.anzeige);
         if (f.maxBytes == none) {
             EXPECT_EQ(oneLine(f.text), f.eineZeile);
+        }
+    }
+}
+
+namespace {
+
+// The rule of displayText, one character at a time: the model the text is
+// written to, whatever pieces it is taken in.
+std::string sichtbarNachRegel(std::string_view text, std::size_t maxBytes, bool backslash)
+{
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && out.size() < maxBytes) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0 || c < 0x20 || c == 0x7F || (backslash && c == '\\')) {
+            out += "\\x";
+            out += ziffern[c >> 4];
+            out += ziffern[c & 0xF];
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069)) {
+            out += "\\u";
+            for (int s = 12; s >= 0; s -= 4) out += ziffern[(cp >> s) & 0xF];
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    if (i < text.size()) out += "…";
+    return out;
+}
+
+} // namespace
+
+// Texts of every kind of piece in every mix and at every place in a word
+// of eight bytes, cut at every kind of place: written out as the rule says,
+// and so in place behind bytes that are left as they are.
+TEST(TextFunctions, DisplayTextFollowsTheRuleWhereverAPieceStands)
+{
+    const std::string stuecke[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "~",
+                                   "\\",
+                                   "\x01",
+                                   "\x1F",
+                                   "\x7F",
+                                   "\t",
+                                   std::string(1, '\0'),
+                                   "\xC3\xBC",
+                                   "\xE2\x82\xAC",
+                                   "\xF0\x9F\x98\x80",
+                                   "\xC2\x85",
+                                   "\xD8\x9C",
+                                   "\xDF\xBF",
+                                   "\xC2\xA0",
+                                   "\xE2\x80\xAE",
+                                   "\xE2\x81\xA9",
+                                   "\xE2\x80\x8B",
+                                   "\xFF",
+                                   "\xC3",
+                                   "\xE2\x82",
+                                   "\xED\xA0\x80",
+                                   "\xF4\x90\x80\x80",
+                                   "\xC0\xAF",
+                                   "Laufende Nummer ",
+                                   "01234567"};
+    const std::size_t schnitte[] = {none, 0, 1, 2, 3, 7, 8, 9, 16, 40};
+    uint64_t zufall = 69;
+    const auto naechste = [&zufall](uint64_t bis) {
+        zufall = zufall * 6364136223846793005ull + 1442695040888963407ull;
+        return (zufall >> 33) % bis;
+    };
+    for (int runde = 0; runde < 3000; ++runde) {
+        std::string text;
+        for (uint64_t k = naechste(24); k > 0; --k) text += stuecke[naechste(std::size(stuecke))];
+        SCOPED_TRACE(text);
+        ASSERT_EQ(oneLine(text), sichtbarNachRegel(text, none, false));
+        std::string davor = "x\xC3";
+        davor += text;
+        makeOneLine(davor, 2);
+        ASSERT_EQ(davor, "x\xC3" + sichtbarNachRegel(text, none, false));
+        for (const std::size_t schnitt : schnitte) {
+            ASSERT_EQ(displayText(text, schnitt), sichtbarNachRegel(text, schnitt, true)) << schnitt;
         }
     }
 }
