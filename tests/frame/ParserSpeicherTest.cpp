@@ -2,7 +2,7 @@
 // come back in any order, and the manager keeps no more pieces than its
 // bound however many small blocks a parse holds at once.
 
-#include "comp/tavikzop2/xml/ParserSpeicher.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 namespace {
 
 struct Block {
@@ -114,7 +114,7 @@ TEST(ParserSpeicher, ReportsMissingMemoryAsTheLibraryDoes)
         // The sanitizer ends the process on a request of that size.
         GTEST_SKIP() << "every block comes from operator new";
     }
-    erklxml::XercesPlattform::sicherstellen();
+    XercesPlattform::sicherstellen();
     ParserSpeicher speicher;
     EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max()), xercesc::OutOfMemoryException);
     EXPECT_THROW(speicher.allocate(std::numeric_limits<std::size_t>::max() / 2), xercesc::OutOfMemoryException);
@@ -122,4 +122,4 @@ TEST(ParserSpeicher, ReportsMissingMemoryAsTheLibraryDoes)
 }
 
 } // namespace
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

@@ -5,10 +5,10 @@
 #include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
-#include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/ThreadSpare.h"
@@ -36,7 +36,7 @@ const char* const TRACE_READ_XML = "tavik::zop2::ErklaerungssteuerReader::readEr
 // the state of a half-read document and is dropped.
 struct Parser {
     // The parser's blocks; it goes after the parser.
-    ParserSpeicher speicher;
+    erklxml::ParserSpeicher speicher;
     // A declaration is self-contained: no external entity is fetched,
     // and internal entities may not multiply beyond a small bound.
     xercesc::SecurityManager sicherheit;

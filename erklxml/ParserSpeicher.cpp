@@ -1,4 +1,4 @@
-#include "comp/tavikzop2/xml/ParserSpeicher.h"
+#include "erklxml/ParserSpeicher.h"
 
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 ParserSpeicher::~ParserSpeicher() = default;
 
@@ -71,4 +71,4 @@ void* ParserSpeicher::vonOperatorNew(std::size_t size)
     return kopf + KOPF;
 }
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml

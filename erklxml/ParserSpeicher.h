@@ -15,7 +15,7 @@
 #endif
 #endif
 
-namespace tavik::zop2 {
+namespace tavik::erklxml {
 
 // The memory of one parser, which makes and drops some hundred small blocks
 // (element declarations, name and text buffers) on every parse. Small
@@ -67,4 +67,4 @@ private:
     Kleine kleine;
 };
 
-} // namespace tavik::zop2
+} // namespace tavik::erklxml
