@@ -3,6 +3,7 @@
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -145,7 +146,9 @@ void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n")
 
 class Leser final : public xercesc::DefaultHandler {
 public:
-    explicit Leser(uint64_t eingabeLaenge) : eingabeLaenge_(eingabeLaenge) {}
+    // The parser's memory manager gets the parser's place, which it notes
+    // where the parser passes its budget.
+    explicit Leser(erklxml::ParserSpeicher& speicher) : speicher_(speicher) {}
 
     ErsterBlick blick;
 
@@ -167,7 +170,11 @@ public:
     bool isKopfOffen() const { return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_; }
     void liesZuEnde() { zuEnde_ = true; }
 
-    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+    void setDocumentLocator(const xercesc::Locator* const locator) override
+    {
+        locator_ = locator;
+        speicher_.setLocator(locator);
+    }
 
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
@@ -235,10 +242,11 @@ public:
         addUtf8(*text_, zeichen, laenge);
     }
 
-    // As in the reader: its entities bounded, no attribute list declared.
+    // As in the reader: no markup in an entity that a document may not
+    // hold, no attribute list declared.
     void internalEntityDecl(const XMLCh* const, const XMLCh* const wert) override
     {
-        const std::string fehler = erklxml::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
+        const std::string fehler = erklxml::pruefeEntitaet(wert);
         if (!fehler.empty()) {
             halte(fehler);
         }
@@ -338,7 +346,7 @@ private:
         blick.spalte = stelle.spalte;
     }
 
-    uint64_t eingabeLaenge_;
+    erklxml::ParserSpeicher& speicher_;
     const xercesc::Locator* locator_ = nullptr;
     bool halt_ = false;
     bool abgewiesen_ = false;
@@ -371,7 +379,10 @@ std::string utf8(const XMLCh* meldung)
 ErsterBlick ersterBlick(const std::string& xml)
 {
     erklxml::XercesPlattform::sicherstellen();
-    Leser blickLeser(xml.size());
+    // The parser's blocks and its budget, as in the plug-in's reader; it
+    // goes after the parser.
+    erklxml::ParserSpeicher speicher;
+    Leser blickLeser(speicher);
     Vorlauf vorlauf(xml);
     try {
         vorlauf.pruefung.emplace(xml);
@@ -383,7 +394,7 @@ ErsterBlick ersterBlick(const std::string& xml)
     try {
         // Set up as the plug-in's reader is; the look reads no schema hint.
         xercesc::SecurityManager sicherheit;
-        const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+        const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader(&speicher));
         erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
@@ -420,7 +431,13 @@ ErsterBlick ersterBlick(const std::string& xml)
             sax->parseReset(token);
         }
     } catch (const xercesc::OutOfMemoryException&) {
-        throw std::bad_alloc();
+        if (!speicher.isErschoepft()) {
+            throw std::bad_alloc();
+        }
+        // Refused as the reader refuses it, at the place the parser had
+        // reached; the parser is not used again.
+        blickLeser.beendeMitFehler(speicher.grundErschoepft(), speicher.getErschoepftZeile(),
+                                   speicher.getErschoepftSpalte());
     } catch (const xercesc::SAXParseException& e) {
         blickLeser.beendeMitFehler(utf8(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
     } catch (const xercesc::SAXException& e) {

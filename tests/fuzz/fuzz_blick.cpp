@@ -8,11 +8,15 @@
 // finds its header values, or refuses the header exactly where the whole
 // parse shows a second TransferHeader among the root's children, a second
 // Testmerker or HerstellerID in it, or one of them longer than the reader's
-// bound on values.
+// bound on values. The whole parse keeps the readers' budget too: it holds
+// no more than the plug-in's parser at the same place (it processes no
+// schema hint), so that it reads whatever the plug-in reads, and a look
+// that the budget stopped stands where the plug-in's reader refuses too.
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -23,6 +27,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -148,8 +153,9 @@ private:
 // Whether the whole parse reads the document to its end without a fault.
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
+    tavik::erklxml::ParserSpeicher speicher;
     xercesc::SecurityManager sicherheit;
-    const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+    const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader(&speicher));
     tavik::erklxml::stelleParserEin(*sax, sicherheit);
     sax->setContentHandler(&ganz);
     sax->setErrorHandler(&ganz);
@@ -159,6 +165,9 @@ bool isGanzGelesen(const std::string& xml, Ganz& ganz)
         return true;
     } catch (const xercesc::SAXException&) {
     } catch (const xercesc::XMLException&) {
+    } catch (const xercesc::OutOfMemoryException&) {
+        // Only the budget may end it so.
+        pruefe(speicher.isErschoepft());
     }
     return false;
 }

@@ -14,8 +14,11 @@ attributes of one name in many namespaces, XML 1.1 with control characters,
 long values and field numbers, a bad UTF-8 byte far into the file,
 declarations of an encoding that the first bytes contradict or that stand
 far from the start, byte order marks, a line feed right after the XML
-declaration's name, long texts outside the data block, and references to
-entities in attribute values and defaults. Every
+declaration's name, long texts outside the data block, references to
+entities in attribute values and defaults, a value that references make
+beyond the parser's budget, references that bring in more than their
+allowance, and a notation's literal that names an entity before the one
+it refers to is declared. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -151,6 +154,20 @@ def main():
     seeds["verweise-im-wert-eds.xml"] = erklaerung(
         b'<Feld nr="6000016" lfdNr="1" index="1" wert="&z;"/>', prolog=verweise).replace(
         b"<TransferHeader/>", b'<TransferHeader a="' + b"&k;" * 40 + b'" b="&z;&#x26;"/>')
+
+    # What references bring in: a value of 60 references to 20,000
+    # characters (beyond the parser's budget), 105 of them in texts (beyond
+    # what references may bring in), and an entity whose length a notation's
+    # literal asks for before the entity it refers to is declared.
+    k20 = b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY k "' + b"K" * 20000 + b'">]>\n'
+    seeds["budget-wert-eds.xml"] = erklaerung(feld, prolog=k20).replace(
+        b"<TransferHeader/>", b'<TransferHeader a="' + b"&k;" * 60 + b'"/>')
+    seeds["verweise-ueber-erlaubnis-eds.xml"] = erklaerung(feld, prolog=k20).replace(
+        b"<TransferHeader/>", b"<TransferHeader>" + b"<Info>&k;</Info>" * 105 + b"</TransferHeader>")
+    notation = (b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY a "' + b"&b;" * 99 +
+                b'"><!NOTATION n SYSTEM "&a;"><!ENTITY b "' + b"x" * 30000 + b'">]>\n')
+    seeds["notation-vor-deklaration-eds.xml"] = erklaerung(feld, prolog=notation).replace(
+        b"<TransferHeader/>", b'<TransferHeader a="&a;"/>')
 
     for name, inhalt in seeds.items():
         assert len(inhalt) <= LIMIT, (name, len(inhalt))
