@@ -4,12 +4,34 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 namespace tavik::erklxml {
 
-ParserSpeicher::~ParserSpeicher() = default;
+// What precedes a block of operator new: its links among the others the
+// manager holds, and the header every block has, here of class 0 with the
+// block's counted size.
+struct ParserSpeicher::Gross {
+    Gross* vor;
+    Gross* nach;
+    uint32_t klasse;
+    uint32_t frei;
+    std::size_t zaehlt;
+};
+
+ParserSpeicher::~ParserSpeicher()
+{
+    // What the parser left behind: a parse that ran out of its budget or
+    // of memory may leave blocks it never gives back.
+    while (grosse != nullptr) {
+        Gross* g = grosse;
+        grosse = g->nach;
+        g->~Gross();
+        ::operator delete(g);
+    }
+}
 
 xercesc::MemoryManager* ParserSpeicher::getExceptionMemoryManager()
 {
@@ -47,11 +69,14 @@ void ParserSpeicher::deallocate(void* p)
     }
     const uint32_t klasse = Kleine::classIn(p);
     if (klasse == 0) {
-        char* kopf = static_cast<char*>(p) - KOPF;
-        std::size_t zaehlt;
-        std::memcpy(&zaehlt, kopf + GROESSE_IM_KOPF, sizeof zaehlt);
-        jetzt -= zaehlt;
-        ::operator delete(kopf);
+        Gross* g = reinterpret_cast<Gross*>(static_cast<char*>(p) - sizeof(Gross));
+        jetzt -= g->zaehlt;
+        (g->vor != nullptr ? g->vor->nach : grosse) = g->nach;
+        if (g->nach != nullptr) {
+            g->nach->vor = g->vor;
+        }
+        g->~Gross();
+        ::operator delete(g);
         return;
     }
     jetzt -= klasse * STUFE;
@@ -83,19 +108,23 @@ std::string ParserSpeicher::meldungErschoepft() const
 
 void* ParserSpeicher::vonOperatorNew(std::size_t size, std::size_t zaehlt)
 {
-    if (size > SIZE_MAX - KOPF) {
+    // Its class where every block has it, KOPF bytes before the block.
+    static_assert(sizeof(Gross) % STUFE == 0 && offsetof(Gross, klasse) == sizeof(Gross) - KOPF);
+    if (size > SIZE_MAX - sizeof(Gross)) {
         throw xercesc::OutOfMemoryException();
     }
-    char* kopf;
+    void* platz;
     try {
-        kopf = static_cast<char*>(::operator new(size + KOPF));
+        platz = ::operator new(size + sizeof(Gross));
     } catch (...) {
         throw xercesc::OutOfMemoryException();
     }
-    const uint32_t wert = 0;
-    std::memcpy(kopf, &wert, sizeof wert);
-    std::memcpy(kopf + GROESSE_IM_KOPF, &zaehlt, sizeof zaehlt);
-    return kopf + KOPF;
+    Gross* g = ::new (platz) Gross{nullptr, grosse, 0, 0, zaehlt};
+    if (grosse != nullptr) {
+        grosse->vor = g;
+    }
+    grosse = g;
+    return reinterpret_cast<char*>(g) + sizeof(Gross);
 }
 
 } // namespace tavik::erklxml

@@ -27,7 +27,8 @@ namespace tavik::erklxml {
 // blocks come from free lists by size, carved from a few larger pieces that
 // the manager keeps while it lives; any other block comes from operator new.
 // Used by one thread at a time (the parser's), so it takes no lock; it must
-// outlive every block it handed out, and therefore the parser.
+// outlive the parser, and whatever blocks the parser never gave back (a
+// parse that an exception ended may leave some) go with it.
 //
 // It keeps the parser's budget: the bytes of the blocks the parser holds at
 // once, counted as they are handed out and given back. The parser reads a
@@ -102,20 +103,21 @@ public:
     std::size_t stuecke() const { return kleine.chunks(); }
 
 private:
-    // Every block is preceded by a header that gives its size class (0 for
-    // a block of operator new, whose counted size follows at GROESSE_IM_KOPF);
-    // it keeps the blocks 16-byte aligned.
+    struct Gross;
+    // Every block is preceded by a header that gives its size class, 0 for
+    // a block of operator new (Gross); it keeps the blocks 16-byte aligned.
     static constexpr std::size_t KOPF = 16;
-    static constexpr std::size_t GROESSE_IM_KOPF = 8;
     static constexpr std::size_t STUFE = 16;
     using Kleine = tavik::util::SizeClassPool<STUFE, MAX_KLEIN, STUECK_GROESSE, KOPF>;
 
     // The bytes a block of `size` counts for: a small one its class's.
     static std::size_t gezaehlt(std::size_t size) { return size <= MAX_KLEIN ? Kleine::classOf(size) * STUFE : size; }
     [[noreturn]] void erschoepfe();
-    static void* vonOperatorNew(std::size_t size, std::size_t zaehlt);
+    void* vonOperatorNew(std::size_t size, std::size_t zaehlt);
 
     Kleine kleine;
+    // The blocks of operator new it holds, so that none outlives it.
+    Gross* grosse = nullptr;
     const std::size_t budget;
     std::size_t jetzt = 0;
     std::size_t hoechstens = 0;

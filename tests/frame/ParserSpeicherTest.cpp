@@ -2,7 +2,8 @@
 // come back in any order, and the manager keeps no more pieces than its
 // bound however many small blocks a parse holds at once. It counts what the
 // parser holds, in every build alike, and refuses a block beyond its budget
-// with the place the parser had reached, apart from memory that ran out.
+// with the place the parser had reached, apart from memory that ran out;
+// whatever the parser never gave back goes with it.
 
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -186,6 +188,20 @@ TEST(ParserSpeicher, RefusesABlockBeyondItsBudgetWhereTheParserStood)
     EXPECT_THROW(voll.allocate(1), xercesc::OutOfMemoryException);
     EXPECT_EQ(voll.meldungErschoepft().rfind("Zeile 0 (Spalte 0): ", 0), 0u);
     voll.deallocate(ganz.p);
+}
+
+// A parse that an exception ends may leave blocks behind: they go with the
+// manager (the leak checker of the sanitizer build holds it to that).
+TEST(ParserSpeicher, BlocksNeverGivenBackGoWithIt)
+{
+    auto speicher = std::make_unique<ParserSpeicher>();
+    for (const std::size_t groesse : {16, 600, 70000, 16, 100000}) {
+        belege(*speicher, groesse, 7);
+    }
+    const Block zurueck = belege(*speicher, 5000, 8);
+    speicher->deallocate(zurueck.p);
+    EXPECT_EQ(speicher->gehalten(), 16u + 600u + 70000u + 16u + 100000u);
+    speicher.reset();
 }
 
 TEST(ParserSpeicher, ReportsMissingMemoryAsTheLibraryDoes)
