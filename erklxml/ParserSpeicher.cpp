@@ -40,26 +40,24 @@ xercesc::MemoryManager* ParserSpeicher::getExceptionMemoryManager()
 
 void* ParserSpeicher::allocate(XMLSize_t size)
 {
-    const std::size_t zaehlt = gezaehlt(size);
-    if (zaehlt > budget - jetzt) [[unlikely]] {
-        erschoepfe();
-    }
-    void* block = nullptr;
     if (!DURCHREICHEN && size <= MAX_KLEIN) [[likely]] {
+        const std::size_t klasse = Kleine::classOf(size);
+        const std::size_t zaehlt = klasse * STUFE;
+        if (zaehlt > budget - jetzt) [[unlikely]] {
+            erschoepfe();
+        }
+        void* block;
         try {
-            block = kleine.allocate(Kleine::classOf(size));
+            block = kleine.allocate(klasse);
         } catch (...) {
             throw xercesc::OutOfMemoryException();
         }
+        if (block != nullptr) [[likely]] {
+            zaehle(zaehlt);
+            return block;
+        }
     }
-    if (block == nullptr) {
-        block = vonOperatorNew(size, zaehlt);
-    }
-    jetzt += zaehlt;
-    if (jetzt > hoechstens) {
-        hoechstens = jetzt;
-    }
-    return block;
+    return vonOperatorNew(size);
 }
 
 void ParserSpeicher::deallocate(void* p)
@@ -106,8 +104,12 @@ std::string ParserSpeicher::meldungErschoepft() const
     return "Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + grundErschoepft();
 }
 
-void* ParserSpeicher::vonOperatorNew(std::size_t size, std::size_t zaehlt)
+void* ParserSpeicher::vonOperatorNew(std::size_t size)
 {
+    const std::size_t zaehlt = gezaehlt(size);
+    if (zaehlt > budget - jetzt) [[unlikely]] {
+        erschoepfe();
+    }
     // Its class where every block has it, KOPF bytes before the block.
     static_assert(sizeof(Gross) % STUFE == 0 && offsetof(Gross, klasse) == sizeof(Gross) - KOPF);
     if (size > SIZE_MAX - sizeof(Gross)) {
@@ -124,6 +126,7 @@ void* ParserSpeicher::vonOperatorNew(std::size_t size, std::size_t zaehlt)
         grosse->vor = g;
     }
     grosse = g;
+    zaehle(zaehlt);
     return reinterpret_cast<char*>(g) + sizeof(Gross);
 }
 

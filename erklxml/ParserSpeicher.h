@@ -112,8 +112,13 @@ private:
 
     // The bytes a block of `size` counts for: a small one its class's.
     static std::size_t gezaehlt(std::size_t size) { return size <= MAX_KLEIN ? Kleine::classOf(size) * STUFE : size; }
-    [[noreturn]] void erschoepfe();
-    void* vonOperatorNew(std::size_t size, std::size_t zaehlt);
+    void zaehle(std::size_t zaehlt)
+    {
+        jetzt += zaehlt;
+        hoechstens = jetzt > hoechstens ? jetzt : hoechstens;
+    }
+    [[noreturn]] [[gnu::cold]] void erschoepfe();
+    [[gnu::noinline]] void* vonOperatorNew(std::size_t size);
 
     Kleine kleine;
     // The blocks of operator new it holds, so that none outlives it.
