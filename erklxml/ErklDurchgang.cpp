@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -361,29 +362,45 @@ struct Namensgrenzen {
 // What the internal subset declares of internal entities, read as the
 // parser reads their literals: the units of each replacement text and the
 // general references it holds, which the parser replaces where the entity
-// is referenced in an attribute value (in a start tag, or the default of an
-// attribute-list declaration). A parameter entity's text goes into the
-// subset where it is referenced, with what its own references make; the
-// entities that such a text declares the look does not see, so that a
-// reference to an entity it does not know then counts beyond every bound.
+// is referenced (in a text, in an attribute value of a start tag, or in the
+// default of an attribute-list declaration). A parameter entity's text goes
+// into the subset where it is referenced, with what its own references
+// make; the entities that such a text declares the look does not see, so
+// that a reference to an entity it does not know then counts beyond every
+// bound. What every reference to one of them brings in is summed over the
+// document.
 struct Durchgang::Entitaeten {
     // Far beyond every bound; sums stop there.
     static constexpr uint64_t UNBESTIMMT = uint64_t{1} << 62;
 
     struct Entitaet {
         uint64_t eigen = 0;
-        std::vector<std::string> verweise;
+        // The names of its general references, each followed by its ';',
+        // as they stand in its literal: no more than it.
+        std::string verweise;
         // A character reference makes a '&' of the replacement text: what
         // it refers to cannot be told.
         bool unbestimmt = false;
         // The replacement text with every reference replaced, once worked
-        // out (0 not yet, 1 under way, 2 done).
+        // out (0 not yet, 1 under way, 2 done), and whether it refers, at
+        // any depth, to an entity not declared when it was worked out.
         uint64_t ganz = 0;
         uint8_t stand = 0;
+        bool offen = false;
     };
-    std::unordered_map<std::string, Entitaet> allgemein;
-    std::unordered_map<std::string, Entitaet> parameter;
+    // Looked up by the name a reader holds or a part of `verweise`.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view n) const { return std::hash<std::string_view>{}(n); }
+    };
+    using Tabelle = std::unordered_map<std::string, Entitaet, NameHash, std::equal_to<>>;
+    Tabelle allgemein;
+    Tabelle parameter;
     bool parameterVerweis = false;
+    // The document type declaration has ended: no entity is declared after.
+    bool abgeschlossen = false;
+    // What the references to the document's entities have brought in so far.
+    uint64_t eingebracht = 0;
 
     // A reference being read: begun ('&' or '%'), a character reference and
     // its number, a name.
@@ -406,6 +423,9 @@ struct Durchgang::Entitaeten {
                 if (c == '#' && anfang == '&') {
                     stand = ZEICHEN;
                     zeichen = 0;
+                } else if (c == ';') {
+                    // No name, no reference (the parser refuses it).
+                    stand = KEINER;
                 } else {
                     stand = BENANNT;
                     name.assign(1, static_cast<char>(c));
@@ -452,25 +472,30 @@ struct Durchgang::Entitaeten {
     Entitaet neu;
     Verweisleser literal;
     // The reference being read in a literal of another declaration or in
-    // an attribute value of a start tag.
+    // an attribute value of a start tag, and in a text.
     Verweisleser wert;
+    Verweisleser text;
 
     static uint64_t plus(uint64_t a, uint64_t b) { return std::min(a + b, UNBESTIMMT); }
     static bool isLeer(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    static bool isVordefiniert(const std::string& n)
+    static bool isVordefiniert(std::string_view n)
     {
         return n == "lt" || n == "gt" || n == "amp" || n == "apos" || n == "quot";
     }
 
     // The units of a reference to a general entity that the entity table
     // does not hold.
-    uint64_t unbekannt(const std::string& n) const { return isVordefiniert(n) ? 1 : parameterVerweis ? UNBESTIMMT : 0; }
+    uint64_t unbekannt(std::string_view n) const { return isVordefiniert(n) ? 1 : parameterVerweis ? UNBESTIMMT : 0; }
 
-    // The units the parser holds for a reference to the general entity `n`
-    // in an attribute value, every reference within replaced; UNBESTIMMT
-    // where that cannot be told. Entities are walked without recursion,
-    // each once; a cycle adds nothing (the parser refuses it).
-    uint64_t laenge(const std::string& n)
+    // The units the parser holds for a reference to the general entity `n`,
+    // every reference within replaced; UNBESTIMMT where that cannot be
+    // told. Entities are walked without recursion, each once; a cycle adds
+    // nothing (the parser refuses it). A length is known only once every
+    // entity it refers to is declared: within the document type
+    // declaration, where one may still be declared after, the length of an
+    // entity that refers to one not yet declared is not kept, and cannot
+    // be told; after it, such a reference is the parser's fault to report.
+    uint64_t laenge(std::string_view n)
     {
         const auto gefunden = allgemein.find(n);
         return gefunden == allgemein.end() ? unbekannt(n) : laenge(gefunden->second);
@@ -484,8 +509,12 @@ struct Durchgang::Entitaeten {
             Entitaet* entitaet;
             std::size_t naechster;
             uint64_t summe;
+            bool offen;
         };
-        std::vector<Rahmen> stapel{{&start, 0, start.eigen}};
+        std::vector<Rahmen> stapel{{&start, 0, start.eigen, false}};
+        // Worked out while some entity is still missing: forgotten after
+        // this walk, which keeps them so as to walk each once.
+        std::vector<Entitaet*> vorlaeufig;
         start.stand = 1;
         while (!stapel.empty()) {
             Rahmen& r = stapel.back();
@@ -493,24 +522,38 @@ struct Durchgang::Entitaeten {
                 Entitaet& e = *r.entitaet;
                 e.ganz = e.unbestimmt ? UNBESTIMMT : r.summe;
                 e.stand = 2;
+                e.offen = r.offen;
+                if (e.offen && !abgeschlossen) {
+                    vorlaeufig.push_back(&e);
+                }
                 stapel.pop_back();
                 if (!stapel.empty()) {
                     stapel.back().summe = plus(stapel.back().summe, e.ganz);
+                    stapel.back().offen = stapel.back().offen || e.offen;
                 }
                 continue;
             }
-            const std::string& verweisAuf = r.entitaet->verweise[r.naechster++];
+            const std::string& verweise = r.entitaet->verweise;
+            const std::size_t ende = verweise.find(';', r.naechster);
+            const std::string_view verweisAuf(verweise.data() + r.naechster, ende - r.naechster);
+            r.naechster = ende + 1;
             const auto k = allgemein.find(verweisAuf);
             if (k == allgemein.end()) {
                 r.summe = plus(r.summe, unbekannt(verweisAuf));
+                r.offen = r.offen || !isVordefiniert(verweisAuf);
             } else if (k->second.stand == 2) {
                 r.summe = plus(r.summe, k->second.ganz);
+                r.offen = r.offen || k->second.offen;
             } else if (k->second.stand == 0) {
                 k->second.stand = 1;
-                stapel.push_back({&k->second, 0, k->second.eigen});
+                stapel.push_back({&k->second, 0, k->second.eigen, false});
             }
         }
-        return start.ganz;
+        const uint64_t ganz = start.offen && !abgeschlossen ? UNBESTIMMT : start.ganz;
+        for (Entitaet* e : vorlaeufig) {
+            e->stand = 0;
+        }
+        return ganz;
     }
 
     // The units a reference to the parameter entity `n` brings into the
@@ -524,8 +567,10 @@ struct Durchgang::Entitaeten {
         }
         const Entitaet& pe = gefunden->second;
         uint64_t summe = pe.unbestimmt ? UNBESTIMMT : pe.eigen;
-        for (const std::string& v : pe.verweise) {
-            summe = plus(summe, laenge(v));
+        for (std::size_t i = 0; i < pe.verweise.size();) {
+            const std::size_t ende = pe.verweise.find(';', i);
+            summe = plus(summe, laenge(std::string_view(pe.verweise.data() + i, ende - i)));
+            i = ende + 1;
         }
         return summe;
     }
@@ -535,7 +580,8 @@ struct Durchgang::Entitaeten {
     {
         const auto vorher = literal.stand;
         if (literal.weiter(c)) {
-            neu.verweise.push_back(literal.name);
+            neu.verweise += literal.name;
+            neu.verweise += ';';
         } else if (vorher == Verweisleser::KEINER && literal.stand == Verweisleser::KEINER) {
             neu.eigen += einheiten;
         } else if (c == ';' && (vorher == Verweisleser::ZEICHEN || vorher == Verweisleser::ZEICHEN_HEX)) {
@@ -554,7 +600,7 @@ struct Durchgang::Entitaeten {
         if (!eingefuegt) {
             Entitaet& e = platz->second;
             e.eigen = std::max(e.eigen, neu.eigen);
-            e.verweise.insert(e.verweise.end(), neu.verweise.begin(), neu.verweise.end());
+            e.verweise += neu.verweise;
             e.unbestimmt = e.unbestimmt || neu.unbestimmt;
         }
         neu = {};
@@ -592,7 +638,12 @@ void Durchgang::fehler(const std::string& text)
 {
     switch (aktion) {
     case NICHTS: return;
-    case TEXT_ZAEHLEN: textZeichen(); return;
+    case TEXT_ZAEHLEN:
+        textZeichen();
+        if (mitEntitaeten) [[unlikely]] {
+            textReferenz(c);
+        }
+        return;
     case WERT_ZAEHLEN:
         if (++wertLaenge > READER_MAX_ROH_LAENGE) {
             fehler(langerWert());
@@ -689,6 +740,9 @@ inline void Durchgang::dokumenttypZeichen(uint32_t c)
                   SUB_DOPPELT == SUBSET + 4 && SUB_EINFACH == SUBSET + 5);
     if (zustand >= SUBSET && zustand <= SUB_EINFACH) {
         entitaetZeichen(c);
+    } else if (zustand == TEXT && entitaeten) {
+        // Its '>': every entity the look can see is declared.
+        entitaeten->abgeschlossen = true;
     }
 }
 
@@ -709,7 +763,11 @@ void Durchgang::entitaetZeichen(uint32_t c)
             // A literal of another declaration: the default of an
             // attribute, whose references the parser replaces.
             if (e.wert.weiter(c)) {
-                dokumenttypDazu(e.laenge(e.wert.name));
+                const uint64_t dazu = e.laenge(e.wert.name);
+                dokumenttypDazu(dazu);
+                if (!E::isVordefiniert(e.wert.name)) {
+                    bringeEin(dazu);
+                }
             }
         } else if (c == '<' && zustand == SUB_LT) {
             e.schritt = E::SCHLUESSEL;
@@ -761,6 +819,10 @@ void Durchgang::entitaetZeichen(uint32_t c)
     case E::WERT:
         if (zustand == SUBSET) {
             e.ablegen();
+            if (e.allgemein.size() + e.parameter.size() > READER_MAX_ENTITAETEN) [[unlikely]] {
+                fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) +
+                       " Entitäten.");
+            }
             e.istParameter = false;
             e.schritt = E::UEBERGEHEN;
             mitEntitaeten = true;
@@ -778,7 +840,9 @@ void Durchgang::entitaetZeichen(uint32_t c)
         break;
     case E::PARAMETER_VERWEIS:
         if (c == ';') {
-            dokumenttypDazu(e.parameterLaenge(e.name));
+            const uint64_t dazu = e.parameterLaenge(e.name);
+            dokumenttypDazu(dazu);
+            bringeEin(dazu);
             e.schritt = E::AUS;
         } else if (E::isLeer(c) || c == '<' || c == '>') {
             e.schritt = E::AUS;
@@ -816,6 +880,31 @@ void Durchgang::referenzZeichen(uint32_t c)
         if (tagWerte + wertLaenge > READER_MAX_TAG_WERTE) {
             fehler(langeTagWerteMitEntitaeten());
         }
+        if (!Entitaeten::isVordefiniert(e.wert.name)) {
+            bringeEin(dazu);
+        }
+    }
+}
+
+// A character of a text where the subset declares entities: a reference
+// brings in what the parser makes of it.
+void Durchgang::textReferenz(uint32_t c)
+{
+    Entitaeten& e = *entitaeten;
+    if (e.text.weiter(c) && !Entitaeten::isVordefiniert(e.text.name)) {
+        bringeEin(e.laenge(e.text.name));
+    }
+}
+
+// What a reference to one of the document's entities brings in, summed
+// over the document against the allowance.
+void Durchgang::bringeEin(uint64_t einheiten)
+{
+    Entitaeten& e = *entitaeten;
+    e.eingebracht = std::min(e.eingebracht + einheiten, Entitaeten::UNBESTIMMT);
+    if (e.eingebracht > READER_MAX_VERWEIS_ZEICHEN) {
+        fehler("Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als " +
+               std::to_string(READER_MAX_VERWEIS_ZEICHEN) + " Zeichen ein.");
     }
 }
 
@@ -828,6 +917,9 @@ inline void Durchgang::textZeichen()
 
 inline void Durchgang::beginneStueck(Stueck art)
 {
+    if (mitEntitaeten) [[unlikely]] {
+        entitaeten->text = {};
+    }
     stueck = art;
     stueckLaenge = 0;
     stueckGrenze = READER_MAX_ROH_LAENGE + (art == STUECK_PI ? 1 : art == STUECK_KOMMENTAR ? 2 : 8);
@@ -921,6 +1013,9 @@ template <typename Einheit>
 // The first character of a start tag's name, after the '<'.
 inline void Durchgang::startTag(uint32_t c)
 {
+    if (mitEntitaeten) [[unlikely]] {
+        entitaeten->text = {};
+    }
     attribute = 0;
     tagWerte = 0;
     tagErsetzt = false;
@@ -974,6 +1069,9 @@ inline void Durchgang::zaehleKopf()
 
 inline void Durchgang::endTagEnde()
 {
+    if (mitEntitaeten) [[unlikely]] {
+        entitaeten->text = {};
+    }
     if (imBlock && offen.size() == blockTiefe) {
         imBlock = false;
         textGrenze = UINT64_MAX;
@@ -996,7 +1094,7 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
     }
     while (i < n) {
         if (hasLauf(zustand) && fortsetzungen == 0 &&
-            !(mitEntitaeten && (zustand == WERT_DOPPELT || zustand == WERT_EINFACH))) {
+            !(mitEntitaeten && (zustand == WERT_DOPPELT || zustand == WERT_EINFACH || zustand == TEXT))) {
             // A run of printable ASCII that keeps the state moves only the
             // column; a fault of a bound stands at its end.
             const auto& bleibtIn = BLEIBT[zustand];
@@ -1170,6 +1268,10 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
         }
         switch (zustand) {
         case TEXT: {
+            if (mitEntitaeten) [[unlikely]] {
+                // Character by character, for the references.
+                break;
+            }
             const std::size_t j = bisZu(p, i, n, STOPP[TEXT]);
             if (j > i) {
                 zaehle(textLaenge, textGrenze, p, i, j, n, STOPP[TEXT], langerText);

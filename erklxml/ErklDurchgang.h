@@ -186,6 +186,8 @@ private:
     struct Entitaeten;
     [[gnu::noinline]] void entitaetZeichen(uint32_t c);
     [[gnu::noinline]] void referenzZeichen(uint32_t c);
+    [[gnu::noinline]] void textReferenz(uint32_t c);
+    void bringeEin(uint64_t einheiten);
     void dokumenttypDazu(uint64_t einheiten);
 
     void textZeichen();
@@ -240,9 +242,10 @@ private:
     uint64_t tagWerte = 0;
     uint64_t dokumenttypLaenge = 0;
     // The internal subset declares entities, or refers to a parameter
-    // entity, which may declare some: the values of a start tag are read
-    // character by character, their references counted as the parser
-    // replaces them (tagErsetzt: some were, in the tag being read).
+    // entity, which may declare some: the values of a start tag and the
+    // texts are read character by character, their references counted as
+    // the parser replaces them (tagErsetzt: some were, in the tag being
+    // read).
     std::unique_ptr<Entitaeten> entitaeten;
     bool mitEntitaeten = false;
     bool tagErsetzt = false;

@@ -157,21 +157,6 @@ std::string pruefeEntitaet(const XMLCh* text)
     return {};
 }
 
-std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge)
-{
-    std::string fehler = pruefeEntitaet(text);
-    if (!fehler.empty()) {
-        return fehler;
-    }
-    const uint64_t laenge = xercesc::XMLString::stringLen(text);
-    const uint64_t grenze = std::max(READER_MAX_ENTITY_ZEICHEN, READER_ENTITY_FAKTOR * eingabeLaenge);
-    if (laenge * READER_MAX_ENTITY_EXPANSIONEN > grenze) {
-        return "Eine interne Entität mit " + std::to_string(laenge) + " Zeichen könnte das Dokument auf mehr als " +
-               std::to_string(grenze) + " Zeichen anwachsen lassen.";
-    }
-    return {};
-}
-
 std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
 {
     return tavik::util::displayText(text, hoechstens);

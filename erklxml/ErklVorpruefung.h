@@ -49,10 +49,18 @@ inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
 inline constexpr int32_t READER_MAX_TIEFE = 256;
 // How many expansions of internal entities a document may make in all.
 inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
-// The most characters the expansions of internal entities may add: a fixed
-// floor, or a multiple of the document's size when that is larger.
-inline constexpr uint64_t READER_MAX_ENTITY_ZEICHEN = 1u << 20;
-inline constexpr uint64_t READER_ENTITY_FAKTOR = 4;
+// What the references to the document's own entities may bring in, all
+// together over the document, in the parser's units with every reference
+// within replaced: as much as the internal subset may hold, whatever the
+// document's size (the values an entity's markup makes cost as written
+// ones do). References to the five predefined entities and character
+// references bring in nothing of the document's.
+inline constexpr uint64_t READER_MAX_VERWEIS_ZEICHEN = READER_MAX_DOKUMENTTYP;
+// The look keeps every entity that the internal subset declares, with the
+// names its text refers to; the parser keeps some hundred bytes of each.
+// A subset of its bound could declare a hundred thousand: more than this
+// many are refused.
+inline constexpr uint64_t READER_MAX_ENTITAETEN = 16384;
 
 // A fault that the look before the parse finds, a structural error of the
 // document: its message begins with the line and column ("Zeile 3 (Spalte
@@ -74,8 +82,9 @@ public:
 // comment, processing instruction or CDATA section anywhere (the parser
 // holds each whole, also where the reader keeps nothing), a start tag whose
 // values or a document type declaration that together pass their bound
-// (the parser holds them at once), XML 1.1, and (for
-// UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
+// (the parser holds them at once), references to the document's entities
+// that bring in more than READER_MAX_VERWEIS_ZEICHEN together, XML 1.1,
+// and (for UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
 // encoding the parser reads them in: the one its first bytes show, which
 // the declaration may only name more exactly. Everything else it leaves to
 // the parser, whose findings it leaves as they are. Throws Vorabfehler.
@@ -173,13 +182,6 @@ private:
 // parser may insert as markup up to its bound of expansions: the fault
 // found, without position, or an empty text.
 std::string pruefeEntitaet(const XMLCh* text);
-
-// The fault of an internal entity's declaration in a document of
-// `eingabeLaenge` bytes, or an empty text: markup in its text that
-// pruefeEntitaet refuses, or a text so long that the expansions the
-// parser allows could grow the document beyond READER_MAX_ENTITY_ZEICHEN
-// or READER_ENTITY_FAKTOR times its size.
-std::string pruefeEntitaetDeklaration(const XMLCh* text, uint64_t eingabeLaenge);
 
 // A text of the declaration as it may appear in a message or log line:
 // cut after `hoechstens` bytes (on a character boundary) with "…" as the

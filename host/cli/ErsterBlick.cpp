@@ -4,6 +4,7 @@
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
@@ -200,7 +201,9 @@ private:
 
 class Leser final : public xercesc::DefaultHandler {
 public:
-    explicit Leser(uint64_t eingabeLaenge) : eingabeLaenge_(eingabeLaenge) {}
+    // The parser's memory manager gets the parser's place, which it notes
+    // where the parser passes its budget.
+    explicit Leser(erklxml::ParserSpeicher& speicher) : speicher_(speicher) {}
 
     ErsterBlick blick;
 
@@ -221,7 +224,11 @@ public:
     bool isKopfOffen() const { return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_; }
     void liesZuEnde() { zuEnde_ = true; }
 
-    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+    void setDocumentLocator(const xercesc::Locator* const locator) override
+    {
+        locator_ = locator;
+        speicher_.setLocator(locator);
+    }
 
     void startElement(const XMLCh* const, const XMLCh* const localname, const XMLCh* const,
                       const xercesc::Attributes& attribute) override
@@ -298,10 +305,11 @@ public:
         addUtf8(*text_, zeichen, laenge);
     }
 
-    // As in the reader: its entities bounded, no attribute list declared.
+    // As in the reader: no markup in an entity that a document may not
+    // hold, no attribute list declared.
     void internalEntityDecl(const XMLCh* const, const XMLCh* const wert) override
     {
-        const std::string fehler = erklxml::pruefeEntitaetDeklaration(wert, eingabeLaenge_);
+        const std::string fehler = erklxml::pruefeEntitaet(wert);
         if (!fehler.empty()) {
             halte(fehler);
         }
@@ -460,7 +468,7 @@ private:
         blick.spalte = stelle.spalte;
     }
 
-    uint64_t eingabeLaenge_;
+    erklxml::ParserSpeicher& speicher_;
     const xercesc::Locator* locator_ = nullptr;
     bool halt_ = false;
     bool abgewiesen_ = false;
@@ -499,7 +507,10 @@ std::string utf8(const XMLCh* meldung)
 ErsterBlick ersterBlick(const std::string& xml)
 {
     erklxml::XercesPlattform::sicherstellen();
-    Leser blickLeser(xml.size());
+    // The parser's blocks and its budget, as in the plug-in's reader; it
+    // goes after the parser.
+    erklxml::ParserSpeicher speicher;
+    Leser blickLeser(speicher);
     Vorlauf vorlauf(xml);
     try {
         vorlauf.pruefung.emplace(xml);
@@ -511,7 +522,7 @@ ErsterBlick ersterBlick(const std::string& xml)
     try {
         // Set up as the plug-in's reader is; the look reads no schema hint.
         xercesc::SecurityManager sicherheit;
-        const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+        const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader(&speicher));
         erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
@@ -548,7 +559,13 @@ ErsterBlick ersterBlick(const std::string& xml)
             sax->parseReset(token);
         }
     } catch (const xercesc::OutOfMemoryException&) {
-        throw std::bad_alloc();
+        if (!speicher.isErschoepft()) {
+            throw std::bad_alloc();
+        }
+        // Refused as the reader refuses it, at the place the parser had
+        // reached; the parser is not used again.
+        blickLeser.beendeMitFehler(speicher.grundErschoepft(), speicher.getErschoepftZeile(),
+                                   speicher.getErschoepftSpalte());
     } catch (const xercesc::SAXParseException& e) {
         blickLeser.beendeMitFehler(utf8(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
     } catch (const xercesc::SAXException& e) {

@@ -204,15 +204,17 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          imKopf("<TransferHeader><TransportSchluessel>" + std::string(70'000, 'K') +
                 "</TransportSchluessel></TransferHeader>"),
          true},
-        {"a value of 1 MiB in the transfer header",
-         imKopf("<TransferHeader a=\"" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'v') + "\"/>"), true},
-        {"a comment, an instruction and a section of 1 MiB each in the envelope",
+        // Within the parser's budget, which a value of 1 MiB passes.
+        {"a value of 512 KiB in the transfer header",
+         imKopf("<TransferHeader a=\"" + std::string(512u << 10, 'v') + "\"/>"), true},
+        // The parser keeps the buffer of each beside the next: 512 KiB each
+        // stay within its budget.
+        {"a comment, an instruction and a section of 512 KiB each in the envelope",
          [&] {
-             std::string xml = imKopf("<TransferHeader><![CDATA[" + std::string(erklxml::READER_MAX_ROH_LAENGE, 's') +
-                                      "]]></TransferHeader>");
+             const std::size_t halb = erklxml::READER_MAX_ROH_LAENGE / 2;
+             std::string xml = imKopf("<TransferHeader><![CDATA[" + std::string(halb, 's') + "]]></TransferHeader>");
              return xml.replace(xml.find('\n') + 1, 0,
-                                "<!--" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'c') + "--><?pi " +
-                                    std::string(erklxml::READER_MAX_ROH_LAENGE - 3, 'p') + "?>");
+                                "<!--" + std::string(halb, 'c') + "--><?pi " + std::string(halb - 3, 'p') + "?>");
          }(),
          true},
         {"a text of 2 MB after the data block",
@@ -273,9 +275,10 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
         {"an instruction of 2 MB in the document type", mitDtd("<?pi " + mega + "?>", feld),
          "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
         {"a long name in the transfer header", imKopf("<" + std::string(2000, 'n') + "/>"), "Ein Name ist länger"},
-        // An entity may be referred to anywhere, also inside the data block.
+        // An entity may be referred to anywhere, also inside the data block;
+        // the parser holds its text whole, beyond its budget.
         {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld),
-         "In einer internen Entität: Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
+         "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
     };
     for (const auto& fall : abgewiesen) {
         SCOPED_TRACE(fall.fall);
@@ -303,11 +306,17 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
         return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
     };
     std::string entitaeten;
-    for (int i = 0; i < 1900; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
+    for (int i = 0; i < 1150; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
+    const std::string kib450(450u << 10, 'v');
+    const std::string kommentare =
+        "<!--" + kib450 + "--><?pi " + std::string(60u << 10, 'v') + "?><!--" + kib450 + "-->";
     ASSERT_LT(entitaeten.size(), erklxml::READER_MAX_DOKUMENTTYP);
-    const std::string kommentare = "<!--" + kib900 + "--><?pi " + kib900 + "?><!--" + kib900 + "-->";
-    for (const std::string& xml :
-         {imKopf("<TransferHeader a=\"" + mib + "\" b=\"" + mib + "\"/>"), mitDtd(entitaeten + kommentare, feld)}) {
+    ASSERT_GT(entitaeten.size() + kommentare.size(), erklxml::READER_MAX_DOKUMENTTYP);
+    // Values near the bound of a start tag the parser's budget refuses
+    // before the look (ParserSpeicher); a subset near its own it holds.
+    const std::string kib200(200u << 10, 'v');
+    for (const std::string& xml : {imKopf("<TransferHeader a=\"" + kib200 + "\" b=\"" + kib200 + "\"/>"),
+                                   mitDtd(entitaeten + kommentare, feld)}) {
         const auto gelesen = leseEds(xml);
         EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     }
@@ -331,7 +340,7 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
         {"three values of 900 KiB in the data block", erklaerung("\n" + dreiImFeld),
          "Zeile 3 (Spalte " + std::to_string(dreiImFeld.size() - 2) + ")", werteText},
         // The declaration's first three characters "<!D" open it.
-        {"entity declarations of 3.8 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
+        {"entity declarations of 2.4 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
          "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
         {"a system literal of 3 MB", deklaration + "<!DOCTYPE Kavron SYSTEM \"" + mib + mib + mib + "\">",
          "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
@@ -350,9 +359,11 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
 // reference to an entity replaced (within it too), in the envelope as in
 // the data block; so do the literals of the internal subset whose
 // references the parser replaces (an attribute's default), and the text a
-// parameter entity brings into it. Refused at the reference that passes the
-// bound; where the look cannot tell what a reference makes, at the first.
-// References in texts, which the parser hands over in pieces, pass.
+// parameter entity brings into it. What all references bring in counts
+// together, texts among them. Refused at the reference that passes the
+// bound; where the look cannot tell what a reference makes, at the first:
+// also where an entity is named in the subset before every entity it
+// refers to is declared, whose length is not known yet.
 TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
 {
     const std::string k(100u << 10, 'k');
@@ -361,25 +372,27 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         for (int i = 0; i < n; ++i) aus += text;
         return aus;
     };
-    // Entities of 100 KiB take a document of 3 MiB (their expansions may
-    // add four times the document): a text of the envelope before the data
-    // part, on the root's line.
+    // Some documents are padded by a text of 3 MiB in the envelope before
+    // the data part, on the root's line: the document's size gives
+    // references no more room.
     const std::string fuellung = "<Info>" + std::string(3u << 20, 'f') + "</Info>";
     const auto gross = [&](std::string xml) { return xml.replace(xml.find("<DatenTeil>"), 0, fuellung); };
     // The document with the subset `dtd` and, on line 4, the transfer header
     // `kopf`.
     const auto mitKopf = [&](const std::string& dtd, const std::string& kopf) {
-        std::string xml = gross(mitDtd(dtd, "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>"));
+        std::string xml = mitDtd(dtd, "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>");
         return xml.replace(xml.find("<TransferHeader/>"), 17, "\n" + kopf);
     };
     const std::string e = "<!ENTITY e \"" + k + "\">";
     for (const std::string& xml : {
-             // Twenty references to 100 KiB stay within the bound of 2 MiB.
-             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 20) + "\"/>"),
-             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 10) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
-             mitKopf(e, "<TransferHeader>" + mal("&e;", 60) + "</TransferHeader>"),
+             // Values within the parser's budget; twenty references to 100 KiB
+             // in all within what references may bring in (the predefined
+             // entities and character references bring in nothing).
+             mitKopf(e, "<TransferHeader a=\"" + mal("&e;", 2) + "\"/>"),
+             mitKopf(e, "<TransferHeader a=\"&e;\" b=\"&e;\"/>"),
+             mitKopf(e, "<TransferHeader>" + mal("&e;", 20) + "</TransferHeader>"),
              mitKopf(e + "<!ENTITY f \"&e;&e;&lt;\">",
-                     "<TransferHeader a=\"&f;&lt;&#x26;&quot;\">" + mal("&f;", 20) + "</TransferHeader>"),
+                     "<TransferHeader a=\"&f;&lt;&#x26;&quot;\">" + mal("&f;&lt;&#60;", 9) + "</TransferHeader>"),
          }) {
         const auto gelesen = leseEds(xml);
         EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
@@ -389,7 +402,13 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als 2097152";
     const std::string dokumenttypText =
         "Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.";
+    const std::string verweiseText =
+        "Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als 2097152 Zeichen ein.";
     const std::string vorne = "<TransferHeader a=\"";
+    const std::string imText = "<TransferHeader>";
+    // An entity named in a literal before the one it refers to is declared.
+    const std::string vorDeklaration =
+        "<!DOCTYPE Kavron [<!ENTITY a \"" + mal("&b;", 30) + "\"><!NOTATION n SYSTEM \"&a";
     const struct {
         const char* fall;
         std::string xml;
@@ -416,6 +435,22 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
          "Zeile 3 (Spalte ", dokumenttypText},
         {"a parameter entity's text", gross(mitDtd("<!ENTITY % p \"" + k + "\">\n" + mal("%p;", 21), "")),
          "Zeile 3 (Spalte ", dokumenttypText},
+        {"21 references to 100 KiB in a text", mitKopf(e, imText + mal("&e;", 21) + "</TransferHeader>"),
+         "Zeile 4 (Spalte " + std::to_string(imText.size() + 3 * 21) + ")", verweiseText},
+        {"in values and texts together",
+         mitKopf(e, vorne + mal("&e;", 4) + "\"><Info a=\"" + mal("&e;", 4) + "\">" + mal("&e;", 13) +
+                        "</Info></TransferHeader>"),
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 12 + 11 + 12 + 2 + 3 * 13) + ")", verweiseText},
+        {"an entity named before an entity it refers to is declared",
+         gross(mitDtd(vorDeklaration.substr(18) + ";\"><!ENTITY b \"" + k + "\">",
+                      "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;\"/>")),
+         "Zeile 2 (Spalte " + std::to_string(vorDeklaration.size() + 1) + ")", dokumenttypText},
+        {"the same entity named once it is known",
+         gross(mitDtd(vorDeklaration.substr(18, vorDeklaration.find("<!NOTATION") - 18) + "<!ENTITY b \"" + k + "\">",
+                      "\n<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;\"/>")),
+         "Zeile 4 (Spalte " +
+             std::to_string(std::string("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;").size()) + ")",
+         werteText},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
@@ -424,6 +459,65 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         breit.replace(breit.find("UTF-8"), 5, "UTF-16");
         erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
                          "XML Reader: " + fall.position);
+    }
+}
+
+// What the parser would hold beyond its budget, where no count of the look
+// stops it first: blanks outside the root element, values within the look's
+// bounds, one made of references in a document of a few KiB. Refused with
+// the budget and the place the parser had reached, inside the item, in
+// every encoding; the next document reads as ever.
+TEST(ErklReaderGrenzen, WhatTheParserWouldHoldBeyondItsBudgetIsRefusedWhereItStood)
+{
+    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
+    const std::string xml = erklaerung(feld);
+    const std::size_t wurzel = xml.find("<Kavron");
+    const auto imKopf = [&](const std::string& kopf) {
+        std::string aus = xml;
+        return aus.replace(aus.find("<TransferHeader/>"), 17, "\n" + kopf);
+    };
+    std::string verweise;
+    for (int i = 0; i < 60; ++i) verweise += "&g;";
+    const std::string mitVerweisen = mitDtd("<!ENTITY g \"" + std::string(20000, 'g') + "\">", feld).replace(0, 0, "");
+    const std::string zweiMiB(2u << 20, ' ');
+    const struct {
+        const char* fall;
+        std::string xml;
+        // The line of the item, the columns it takes there (a start tag's
+        // to its end, where the parser may copy its values).
+        uint64_t zeile;
+        uint64_t von;
+        uint64_t bis;
+    } faelle[] = {
+        {"2 MiB of blanks before the root", xml.substr(0, wurzel) + zweiMiB + xml.substr(wurzel), 2, 1, 2u << 20},
+        {"2 MiB of blanks after the root", xml + "\n" + zweiMiB, 3, 1, 2u << 20},
+        {"a value of 1 MiB in the transfer header",
+         imKopf("<TransferHeader a=\"" + std::string(erklxml::READER_MAX_ROH_LAENGE, 'v') + "\"/>"), 3, 20,
+         20 + erklxml::READER_MAX_ROH_LAENGE + 3},
+        {"two values of 600 KB",
+         imKopf("<TransferHeader a=\"" + std::string(600000, 'v') + "\" b=\"" + std::string(600000, 'v') + "\"/>"), 3,
+         20, 1200028},
+        {"sixty references to 20,000 characters in a value",
+         [&] {
+             std::string aus = mitVerweisen;
+             return aus.replace(aus.find("<TransferHeader/>"), 17, "\n<TransferHeader a=\"" + verweise + "\"/>");
+         }(),
+         4, 20, 20 + verweise.size() + 3},
+    };
+    const std::string budget = "): Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher.";
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        std::string breit = fall.xml;
+        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
+        for (const std::string& eingabe : {fall.xml, "\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")}) {
+            const auto gelesen = leseEds(eingabe);
+            const std::string vorne = "XML Reader: Zeile " + std::to_string(fall.zeile) + " (Spalte ";
+            erwarteAbweisung(gelesen, budget, vorne);
+            const uint64_t spalte = std::stoull(gelesen.meldung.substr(std::min(vorne.size(), gelesen.meldung.size())));
+            EXPECT_GE(spalte, fall.von) << gelesen.meldung;
+            EXPECT_LE(spalte, fall.bis) << gelesen.meldung;
+            EXPECT_EQ(leseEds(xml).code, 0u);
+        }
     }
 }
 

@@ -174,7 +174,15 @@ TEST(ErklReader, EntitiesCannotBlowUpOrReachOutside)
     ASSERT_FALSE(lachen.empty());
     const auto gelesen = leseEds(lachen);
     EXPECT_EQ(gelesen.code, 610301006u);
-    EXPECT_NE(gelesen.meldung.find("100"), std::string::npos) << gelesen.meldung;
+    EXPECT_EQ(gelesen.meldung, "XML Reader: Zeile 17 (Spalte 24): Die Verweise auf die Entitäten des Dokuments "
+                               "bringen zusammen mehr als 2097152 Zeichen ein.");
+    // Short expansions are bounded by their number.
+    std::string hundertEins;
+    for (int i = 0; i < 101; ++i) hundertEins += "&n;";
+    const auto viele = leseEds("<!DOCTYPE x [<!ENTITY n \"E\">]>" +
+                               erklaerung("", "<AbsName>" + hundertEins + "</AbsName>").substr(39));
+    EXPECT_EQ(viele.code, 610301006u);
+    EXPECT_NE(viele.meldung.find("100"), std::string::npos) << viele.meldung;
 
     // A few internal entities stay usable.
     const auto wenige =
@@ -207,18 +215,40 @@ TEST(ErklReader, DeepNestingEndsReadingWithLineAndColumn)
     EXPECT_EQ(leseEds(erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>")).code, 0u);
 }
 
-// The count of expansions is bounded; so is their size: a large entity is
-// refused at its declaration, before the parser expands it.
-TEST(ErklReader, LargeInternalEntitiesAreRefusedBeforeExpansion)
+// What the references to the document's own entities bring in counts, all
+// together over the document, against a fixed allowance, however large the
+// document is; the predefined entities and character references bring in
+// nothing of it. Refused at the reference that passes it, before the parser
+// replaces any.
+TEST(ErklReader, ReferencesBringInAFixedAllowanceWhateverTheDocumentsSize)
 {
-    const std::string gross(200000, 'x');
-    const auto gelesen = leseEds("<!DOCTYPE x [<!ENTITY g \"" + gross + "\">]>" +
-                                 erklaerung("", "<AbsName>&g;&g;&g;</AbsName>").substr(39));
-    EXPECT_EQ(gelesen.code, 610301006u);
-    EXPECT_NE(gelesen.meldung.find("Entität mit 200000 Zeichen"), std::string::npos) << gelesen.meldung;
-    EXPECT_EQ(gelesen.daten->getAbsName(), "");
+    const std::string g(200000, 'x');
+    const std::string vorne = "<TransferHeader><Info a=\"&g;\">";
+    // On line 4, the transfer header with a value and a text of references;
+    // padded by a text of the envelope after it.
+    const auto mitVerweisen = [&](int imText, std::size_t polster) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Kavron [<!ENTITY g \"" + g + "\">]>\n" +
+                          erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>").substr(39);
+        std::string kopf = "\n" + vorne;
+        for (int i = 0; i < imText; ++i) kopf += "&g;";
+        for (int i = 0; i < 100000; ++i) kopf += "&lt;&#60;";
+        kopf += "</Info><Info>" + std::string(polster, 'f') + "</Info></TransferHeader>";
+        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
+    };
+    // Ten references in all: 2,000,000 characters.
+    const auto zehn = leseEds(mitVerweisen(9, 0));
+    EXPECT_EQ(zehn.code, 0u) << zehn.meldung;
+    const std::string an11 = "XML Reader: Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 10) +
+                             "): Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als 2097152 "
+                             "Zeichen ein.";
+    for (const std::size_t polster : {std::size_t{0}, std::size_t{20} << 20}) {
+        SCOPED_TRACE(polster);
+        const auto elf = leseEds(mitVerweisen(10, polster));
+        EXPECT_EQ(elf.code, 610301006u);
+        EXPECT_EQ(elf.meldung, an11);
+    }
 
-    // Up to the bound an entity is still expanded.
+    // Up to the allowance an entity is still expanded, in the data block too.
     const std::string klein(10000, 'y');
     const auto erlaubt =
         leseEds("<!DOCTYPE x [<!ENTITY k \"" + klein + "\">]>" + erklaerung("", "<AbsName>&k;</AbsName>").substr(39));
@@ -407,6 +437,20 @@ TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
     const std::string kaputt = "<Kavron>\n  <DatenTeil><Nutzdatenblock></DatenTeil>";
     std::string tief;
     for (int i = 0; i < 300; ++i) tief += "<a>";
+    std::string sechzigG;
+    for (int i = 0; i < 60; ++i) sechzigG += "&g;";
+    const auto imKopf = [](const std::string& kopf) {
+        std::string xml = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>");
+        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
+    };
+    // Sixty references to 20,000 characters in one value.
+    const std::string ueberBudget = [&] {
+        std::string xml = mitEntitaet("<!DOCTYPE x [<!ENTITY g \"" + std::string(20000, 'x') + "\">]>", "");
+        return xml.replace(xml.find("<TransferHeader/>"), 17, "<TransferHeader a=\"" + sechzigG + "\"/>");
+    }();
+    const std::string langerWert = imKopf("<TransferHeader a=\"" + std::string(400000, 'v') + "\"/>");
+    const std::string langerText = imKopf("<TransferHeader a=\"" + std::string(50000, 'v') + "\"><Info>" +
+                                          std::string(2000000, 't') + "</Info></TransferHeader>");
     const std::string gut = erklaerung("<Feld nr=\"6000201\" lfdNr=\"1\" index=\"1\" wert=\"7\"/>");
     const std::vector<std::string> folge = {
         // Expansions are bounded per document, not per parser.
@@ -422,6 +466,13 @@ TEST(ErklReader, AKeptParserCarriesNothingIntoTheNextDocument)
         mitEntitaet("<!DOCTYPE x [<!ENTITY g \"" + std::string(200000, 'x') + "\">]>", "&g;"),
         gut,
         tief,
+        gut,
+        // A parser past its budget goes; so does one whose buffers grew for a
+        // long value: a long text after a value reads as on a fresh parser.
+        ueberBudget,
+        gut,
+        langerWert,
+        langerText,
         gut,
     };
     const auto lies = [&](const std::string& xml) {

@@ -12,11 +12,16 @@
 // never sends a caller to a reading that loses fields: told NDS, the
 // plug-in's EDS reading fails; told EDS, its NDS reading fails or reads
 // fewer fields than a successful EDS reading.
+// The whole parse keeps the readers' budget too: it holds no more than the
+// plug-in's parser at the same place (it processes no schema hint), so that
+// it reads whatever the plug-in reads, and a look that the budget stopped
+// stands where the plug-in's reader refuses too.
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "erklxml/ErklGrammar.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -27,6 +32,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -217,8 +223,9 @@ private:
 // Whether the whole parse reads the document to its end without a fault.
 bool isGanzGelesen(const std::string& xml, Ganz& ganz)
 {
+    tavik::erklxml::ParserSpeicher speicher;
     xercesc::SecurityManager sicherheit;
-    const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+    const std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader(&speicher));
     tavik::erklxml::stelleParserEin(*sax, sicherheit);
     sax->setContentHandler(&ganz);
     sax->setErrorHandler(&ganz);
@@ -228,6 +235,9 @@ bool isGanzGelesen(const std::string& xml, Ganz& ganz)
         return true;
     } catch (const xercesc::SAXException&) {
     } catch (const xercesc::XMLException&) {
+    } catch (const xercesc::OutOfMemoryException&) {
+        // Only the budget may end it so.
+        pruefe(speicher.isErschoepft());
     }
     return false;
 }

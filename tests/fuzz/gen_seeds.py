@@ -15,8 +15,11 @@ long values and field numbers, a bad UTF-8 byte far into the file,
 declarations of an encoding that the first bytes contradict or that stand
 far from the start, byte order marks, a line feed right after the XML
 declaration's name, long texts outside the data block, references to
-entities in attribute values and defaults, and elements of the other
-dialect in the envelope and in the data block. Every
+entities in attribute values and defaults, elements of the other dialect
+in the envelope and in the data block, a value that references make beyond
+the parser's budget, references that bring in more than their allowance,
+and a notation's literal that names an entity before the one it refers to
+is declared. Every
 seed stays below the targets' 64 KiB input limit."""
 
 import os
@@ -163,6 +166,20 @@ def main():
     ersetzt(einzel, b"<Feld ", b'<Vordruck name="x"/><Feld ', "vordruck-vor-feld-eds.xml")
     ersetzt(einzel.replace(b"</Jahressteuererklaerung>", b"</Vordruck></Jahressteuererklaerung>", 1), b"<Feld ",
             b'<Vordruck lfdNr="1" name="EUER"><Feld ', "felder-im-vordruck-eds.xml")
+
+    # What references bring in: a value of 60 references to 20,000
+    # characters (beyond the parser's budget), 105 of them in texts (beyond
+    # what references may bring in), and an entity whose length a notation's
+    # literal asks for before the entity it refers to is declared.
+    k20 = b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY k "' + b"K" * 20000 + b'">]>\n'
+    seeds["budget-wert-eds.xml"] = erklaerung(feld, prolog=k20).replace(
+        b"<TransferHeader/>", b'<TransferHeader a="' + b"&k;" * 60 + b'"/>')
+    seeds["verweise-ueber-erlaubnis-eds.xml"] = erklaerung(feld, prolog=k20).replace(
+        b"<TransferHeader/>", b"<TransferHeader>" + b"<Info>&k;</Info>" * 105 + b"</TransferHeader>")
+    notation = (b'<?xml version="1.0"?>\n<!DOCTYPE Kavron [<!ENTITY a "' + b"&b;" * 99 +
+                b'"><!NOTATION n SYSTEM "&a;"><!ENTITY b "' + b"x" * 30000 + b'">]>\n')
+    seeds["notation-vor-deklaration-eds.xml"] = erklaerung(feld, prolog=notation).replace(
+        b"<TransferHeader/>", b'<TransferHeader a="&a;"/>')
 
     for name, inhalt in seeds.items():
         assert len(inhalt) <= LIMIT, (name, len(inhalt))

@@ -95,8 +95,8 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          mit([&](Lieferung& l) { l.imKopf = "<Info>" + mal("\xe2\x82\xac", 3 << 20) + "</Info>"; }), G, Dialekt::EDS,
          M},
         // Padding before the header, where the parser reports nothing.
-        {"3 MiB of blank lines after the XML declaration",
-         mit([&](Lieferung& l) { l.prolog = deklaration + std::string(3u << 20, '\n'); }), G, Dialekt::EDS, M},
+        {"512 KiB of blank lines after the XML declaration",
+         mit([&](Lieferung& l) { l.prolog = deklaration + std::string(512u << 10, '\n'); }), G, Dialekt::EDS, M},
         {"three comments of 900 KiB before the root",
          mit([&](Lieferung& l) { l.prolog = mal("<!--" + kib900 + "-->", 3); }), G, Dialekt::EDS, M},
         {"three processing instructions of 900 KiB before the root",
@@ -105,9 +105,9 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
              l.prolog = "<!DOCTYPE Kavron [" + mal("<!--" + kib900 + "-->", 3) + entitaeten + "]>";
          }),
          G, Dialekt::EDS, M},
-        {"a root with two attributes of 900 KiB behind three comments of 900 KiB", mit([&](Lieferung& l) {
+        {"a root with two attributes of 200 KiB behind three comments of 900 KiB", mit([&](Lieferung& l) {
              l.prolog = mal("<!--" + kib900 + "-->", 3);
-             l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\">";
+             l.wurzel = "<Kavron a=\"" + mib.substr(0, 200u << 10) + "\" b=\"" + mib.substr(0, 200u << 10) + "\">";
          }),
          G, Dialekt::EDS, M},
         // The root's child TransferHeader counts, by its local name alone.
@@ -247,9 +247,20 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
         {"an attribute-list declaration",
          mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [<!ATTLIST Testmerker a CDATA \"1\">]>"; }), L,
          Dialekt::Unbekannt, "", "ATTLIST"},
-        {"an entity that would grow the document too far",
-         mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [<!ENTITY e \"" + mib.substr(0, 20000) + "\">]>"; }), L,
-         Dialekt::Unbekannt, "", "Eine interne Entität mit 20000 Zeichen"},
+        {"references that bring in more than 2 MiB together", mit([&](Lieferung& l) {
+             l.prolog = "<!DOCTYPE Kavron [<!ENTITY e \"" + mib.substr(0, 400000) + "\">]>";
+             l.imKopf = "<Info>" + mal("&e;", 3) + "</Info><Info a=\"" + mal("&e;", 3) + "\"/>";
+         }),
+         L, Dialekt::Unbekannt, "", "Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als 2097152"},
+        // What the parser would hold beyond its budget.
+        {"3 MiB of blank lines after the XML declaration",
+         mit([&](Lieferung& l) { l.prolog = deklaration + std::string(3u << 20, '\n'); }), L, Dialekt::Unbekannt, "",
+         "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"a value of sixty references to 20,000 characters", mit([&](Lieferung& l) {
+             l.prolog = "<!DOCTYPE Kavron [<!ENTITY e \"" + mib.substr(0, 20000) + "\">]>";
+             l.imKopf = "<Info a=\"" + mal("&e;", 60) + "\"/>";
+         }),
+         L, Dialekt::Unbekannt, "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
         {"a document that breaks off in the header", "<Kavron><TransferHeader><Testmerker>700000004</Testmerker><Her",
          L, Dialekt::Unbekannt, ""},
     };

@@ -5,6 +5,7 @@
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "erklxml/ParserSpeicher.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
@@ -158,7 +159,7 @@ void ErklHandler::startSonst(const grammar::Transition& transition, const xerces
 
 void ErklHandler::internalEntityDecl(const XMLCh*, const XMLCh* value)
 {
-    const std::string fehler = erklxml::pruefeEntitaetDeklaration(value, eingabeLaenge);
+    const std::string fehler = erklxml::pruefeEntitaet(value);
     if (!fehler.empty()) {
         meldeFehler(READER_STRUKTURFEHLER, fehler);
     }
@@ -365,7 +366,13 @@ void ErklHandler::textEnde()
     }
 }
 
-void ErklHandler::setDocumentLocator(const xercesc::Locator* loc) { locator = loc; }
+void ErklHandler::setDocumentLocator(const xercesc::Locator* loc)
+{
+    locator = loc;
+    if (parserSpeicher != nullptr) {
+        parserSpeicher->setLocator(loc);
+    }
+}
 
 void ErklHandler::warning(const xercesc::SAXParseException&)
 {

@@ -30,8 +30,9 @@ class ProgressReporter;
 }
 
 namespace tavik::erklxml {
+class ParserSpeicher;
 class Zeilenstellen;
-}
+} // namespace tavik::erklxml
 
 namespace tavik::zop2 {
 
@@ -61,6 +62,9 @@ public:
     void setZeilenstellen(erklxml::Zeilenstellen* stellen);
     // The look before the parse found all values short (Vorabbefund).
     void setWerteKurz(bool kurz) { werteKurz = kurz; }
+    // The parser's memory manager, which notes the parser's place when the
+    // parser passes its budget: it gets the parser's locator.
+    void setParserSpeicher(erklxml::ParserSpeicher* speicher) { parserSpeicher = speicher; }
 
     // Offsets of the data block's range; valid after a complete parse.
     uint64_t getBlockAnfang() const;
@@ -73,10 +77,8 @@ public:
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
     void setDocumentLocator(const xercesc::Locator* locator) override;
-    // Every expansion of an internal entity adds at most the longest
-    // declared replacement text, and the security manager caps the number of
-    // expansions: a declaration whose worst case exceeds the bound is
-    // refused before the parser expands anything.
+    // The replacement text of an internal entity is refused where it holds
+    // markup that the look before the parse refuses in a document.
     void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
     // Attribute-list declarations are refused.
     void attributeDecl(const XMLCh* eName, const XMLCh* aName, const XMLCh* type, const XMLCh* mode,
@@ -253,6 +255,7 @@ protected:
     tavik::util::TranscoderHolder transcoder;
     bool transcoderAngelegt = false;
     const xercesc::Locator* locator = nullptr;
+    erklxml::ParserSpeicher* parserSpeicher = nullptr;
     erklxml::Zeilenstellen* zeilenstellen = nullptr;
     // Places as marke gives them.
     uint64_t startMarke = 0;

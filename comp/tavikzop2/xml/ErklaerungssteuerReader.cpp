@@ -5,10 +5,10 @@
 #include "comp/tavikzop2/basis/TraceScope.h"
 #include "comp/tavikzop2/daten/ZOPNutzdatenListe.h"
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
-#include "comp/tavikzop2/xml/ParserSpeicher.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
 #include "util/ThreadSpare.h"
@@ -32,11 +32,12 @@ const char* const TRACE_READ_XML = "tavik::zop2::ErklaerungssteuerReader::readEr
 
 // Making a parser costs about as much as reading a small declaration, so
 // each thread keeps one between its calls. A parser goes back only after a
-// parse that ended normally: one left by an exception of any kind may hold
-// the state of a half-read document and is dropped.
+// parse that ended normally: one left by an exception of any kind (its
+// budget passed among them) may hold the state of a half-read document and
+// is dropped.
 struct Parser {
-    // The parser's blocks; it goes after the parser.
-    ParserSpeicher speicher;
+    // The parser's blocks and its budget; it goes after the parser.
+    erklxml::ParserSpeicher speicher;
     // A declaration is self-contained: no external entity is fetched,
     // and internal entities may not multiply beyond a small bound.
     xercesc::SecurityManager sicherheit;
@@ -90,8 +91,17 @@ std::unique_ptr<Parser> nimmParser()
     return std::make_unique<Parser>();
 }
 
+// What a kept parser may hold between reads: a declaration leaves some
+// 200 KB of buffers behind, a long item of the envelope its own, grown for
+// it. A parser holding more goes, so that every document is read within
+// the budget as on a fresh parser, and a thread keeps little between reads.
+constexpr std::size_t MAX_BEHALTEN = 512u << 10;
+
 void gibZurueck(std::unique_ptr<Parser> parser)
 {
+    if (parser->speicher.gehalten() > MAX_BEHALTEN) {
+        return;
+    }
     // No handler of a finished call stays reachable from the kept parser.
     parser->verbinde(nullptr);
     if (std::unique_ptr<Parser>* gehalten = parserDesThreads()) {
@@ -145,10 +155,12 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
     Fortschritt fortschritt(hostContext);
     fortschritt.melde(10, 0, laenge);
 
+    // Outside the try: a parser that passed its budget tells where.
+    std::unique_ptr<Parser> parser;
     try {
         erklxml::XercesPlattform::sicherstellen();
         const erklxml::Vorabbefund befund = erklxml::pruefeVorab(xml);
-        std::unique_ptr<Parser> parser = nimmParser();
+        parser = nimmParser();
         parser->stelleEin(!befund.stellenAusZeilen, !befund.ohneSchemaverweis);
         erklxml::Zeilenstellen zeilenstellen(xml, befund);
         std::unique_ptr<ErklHandler> handler =
@@ -156,6 +168,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
                                     : makeErklNdsHandler(daten, xml.size(), fortschritt.reporter(), *parser->sax);
         handler->setMeta(meta);
         handler->setWerteKurz(befund.werteKurz);
+        handler->setParserSpeicher(&parser->speicher);
         if (befund.stellenAusZeilen) {
             handler->setZeilenstellen(&zeilenstellen);
         }
@@ -196,6 +209,12 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         meldeFehler("XML Reader: " + e.meldung);
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::OutOfMemoryException&) {
+        if (parser && parser->speicher.isErschoepft()) {
+            // The document, not the machine: the parser would hold more than
+            // any declaration needs. The parser goes with it.
+            meldeFehler("XML Reader: " + parser->speicher.meldungErschoepft());
+            return READER_STRUKTURFEHLER;
+        }
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
