@@ -383,7 +383,7 @@ thread_local Ersatzteile ersatzteile;
 
 Ersatzteile::~Ersatzteile()
 {
-    ::operator delete(eintrag, sizeof(ResultEintragImpl));
+    ::operator delete(eintrag);
     delete teile;
     eintrag = nullptr;
     teile = nullptr;
@@ -419,7 +419,7 @@ void ResultEintragImpl::operator delete(void* p, std::size_t groesse)
     if (p != nullptr && groesse == sizeof(ResultEintragImpl) && !ersatzteileVorbei && ersatzteile.eintrag == nullptr) {
         ersatzteile.eintrag = p;
     } else {
-        ::operator delete(p, groesse);
+        ::operator delete(p);
     }
 }
 
