@@ -48,7 +48,7 @@ struct Deklaration {
         daten.addWert(RtExternalIdentifier("/SE/Allg/S201", {1, 1}, 1), "Anna");
     }
 
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     DatenImpl daten;
     std::string xml;
 };
@@ -79,7 +79,7 @@ void BM_ValidateWithRules(benchmark::State& state)
 {
     Deklaration& d = deklaration(state.range(0));
     LoggerImpl logger;
-    TestRegelwerk regeln;
+    ValidatorIntern regeln;
     for (auto _ : state) {
         ErgebnisFacade sink;
         ValidationCommand command(&regeln, ValidierungsModus(), &d.meta, &logger);

@@ -30,14 +30,14 @@ void BM_IdNr(benchmark::State& state) { pruefe(state, IdNrVerifier::getInstance(
 
 void BM_Steuernummer(benchmark::State& state)
 {
-    verifiertest::FakeDefdaten defdaten;
+    verifiertest::DefdatenSteuernummer defdaten;
     defdaten.muster[91] = {{"91[0-9]{2}0000.*", ""}, {"9199.*", ""}};
     pruefe(state, SteuernummerVerifier::getInstance(), "9113012345671", &defdaten);
 }
 
 void BM_SteuernummerConvert(benchmark::State& state)
 {
-    verifiertest::FakeDefdaten defdaten;
+    verifiertest::DefdatenSteuernummer defdaten;
     const std::string wert = "113/123/45671@91";
     for (auto _ : state) {
         benchmark::DoNotOptimize(SteuernummerVerifier::getInstance().convert(wert, &defdaten));
@@ -46,7 +46,7 @@ void BM_SteuernummerConvert(benchmark::State& state)
 
 void BM_EinheitswertAktenzeichen(benchmark::State& state)
 {
-    verifiertest::FakeDefdaten defdaten;
+    verifiertest::DefdatenSteuernummer defdaten;
     pruefe(state, EWAzVerifier::getInstance(), "9102412345678901233", &defdaten);
 }
 

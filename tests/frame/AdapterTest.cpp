@@ -61,10 +61,10 @@ TEST(ZopLoggerAdapter, DebugFollowsTheHostsLoggingOption)
 
 namespace {
 
-class Zaehlend : public ZopApplikationsbedingung {
+class Applikationsbedingung : public ZopApplikationsbedingung {
 public:
-    explicit Zaehlend(int& geloescht) : geloescht_(geloescht) {}
-    ~Zaehlend() override { ++geloescht_; }
+    explicit Applikationsbedingung(int& geloescht) : geloescht_(geloescht) {}
+    ~Applikationsbedingung() override { ++geloescht_; }
     bool evaluate(kavronrules_48_0::IDaten*, const kavronrules_48_0::RtExternalIdentifier&,
                   const std::set<kavronrules_48_0::IIdentifier*>&,
                   const std::set<kavronrules_48_0::RtExternalIdentifier>&, kavronrules_48_0::ILogger*) override
@@ -91,10 +91,10 @@ TEST(ApplikationsbedingungRegistry, LaterRegistrationWinsAndBothLiveAndGetTheirC
     int geloescht = 0;
     {
         ApplikationsbedingungRegistry registry;
-        auto erste = std::make_unique<Zaehlend>(geloescht);
-        auto zweite = std::make_unique<Zaehlend>(geloescht);
-        Zaehlend* e = erste.get();
-        Zaehlend* z = zweite.get();
+        auto erste = std::make_unique<Applikationsbedingung>(geloescht);
+        auto zweite = std::make_unique<Applikationsbedingung>(geloescht);
+        Applikationsbedingung* e = erste.get();
+        Applikationsbedingung* z = zweite.get();
         registry.add("Bescheid_gewuenscht", std::move(erste));
         registry.add("Bescheid_gewuenscht", std::move(zweite));
         ASSERT_EQ(registry.getBedingungen().size(), 1u);

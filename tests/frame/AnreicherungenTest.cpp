@@ -17,9 +17,9 @@ namespace {
 using Lauf = fake::StepLauf;
 
 // A builder that answers a fixed key.
-class FesterSchluessel : public IErklOrdnungsbegriff {
+class ErklOrdnungsbegriff : public IErklOrdnungsbegriff {
 public:
-    explicit FesterSchluessel(std::string s) : s_(std::move(s)) {}
+    explicit ErklOrdnungsbegriff(std::string s) : s_(std::move(s)) {}
     std::string erzeugeOrdnungsbegriff(ProcessingEnvironment&, ZOPErklDaten&, const StepContext&) override
     {
         return s_;
@@ -29,9 +29,9 @@ private:
     std::string s_;
 };
 
-testmeta::Meta est1aMeta()
+testmeta::MetaDatenartVZApp est1aMeta()
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     for (int i = 70; i <= 76; ++i) {
         const std::string nr = "01000" + std::to_string(i);
         meta.feld(nr, "/ESt1A/Rueck/" + nr);
@@ -119,7 +119,7 @@ TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutEr
         lauf.erkl.setStNr("9198012345670");
         lauf.request.environment.uebermittlung = c.uebermittlung;
         if (c.fehlerVorher) lauf.result.addNutzdatenFehler("T1", 10010);
-        AnreichernErklOrdnungsbegriff step(std::make_unique<FesterSchluessel>(c.schluessel), false);
+        AnreichernErklOrdnungsbegriff step(std::make_unique<ErklOrdnungsbegriff>(c.schluessel), false);
         EXPECT_EQ(lauf.run(step), c.code);
         if (c.gemeldet == nullptr) {
             EXPECT_EQ(lauf.result.ordnungsbegriff.count("T1"), 0u);
@@ -132,7 +132,7 @@ TEST(AnreichernErklOrdnungsbegriff, KeyOnlyForANewCaseThatIsTransmittedWithoutEr
 
 TEST(EUEROrdnungsmerkmal, JoinsRecipientKindOfBusinessPeriodAndTeleNummer)
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     meta.feld("6000017", "/EUER/AnlEUER801/6000017");
     tavik::euer::EUEROrdnungsmerkmal builder(meta);
 
@@ -159,7 +159,7 @@ TEST(EUEROrdnungsmerkmal, JoinsRecipientKindOfBusinessPeriodAndTeleNummer)
 
 TEST(AnreichernESt1A, CopiesTeleNummerAndCutsTheKeyIntoPiecesOf999Bytes)
 {
-    const testmeta::Meta meta = est1aMeta();
+    const testmeta::MetaDatenartVZApp meta = est1aMeta();
     AnreichernESt1A step(meta);
     auto feld = [](const char* nr) { return ZOPIdentifier(std::string("/ESt1A/Rueck/") + nr, false); };
 
@@ -199,13 +199,13 @@ TEST(AnreichernESt1A, CopiesTeleNummerAndCutsTheKeyIntoPiecesOf999Bytes)
 // in; a number the metadata does not know is asked again next time.
 TEST(AnreichernESt1A, ChainsOfOneServiceShareOnlyThePathNamesTheMetadataGave)
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     MetaAntworten antworten;
     EXPECT_THROW(pfadNameVon("0100070", meta, &antworten), std::runtime_error);
     meta.feld("0100070", "/ESt1A/Rueck/0100070");
     EXPECT_EQ(pfadNameVon("0100070", meta, &antworten), "/ESt1A/Rueck/0100070");
 
-    const testmeta::Meta voll = est1aMeta();
+    const testmeta::MetaDatenartVZApp voll = est1aMeta();
     for (int kette = 0; kette < 2; ++kette) {
         SCOPED_TRACE(kette);
         AnreichernESt1A step(voll, &antworten);

@@ -25,7 +25,7 @@ private:
     int32_t land;
 };
 
-class Verfahren : public iface::HostPruefziffernverfahren {
+class Pruefziffernverfahren : public iface::HostPruefziffernverfahren {
 public:
     std::string getName() const override { return "2er-Verfahren"; }
     std::vector<int32_t> getFaktoren() const override { return std::vector<int32_t>(12, 2); }
@@ -46,7 +46,7 @@ public:
                                                                                int32_t bezirk) override
     {
         gefragt = {land, amt, bezirk};
-        return std::make_unique<Verfahren>();
+        return std::make_unique<Pruefziffernverfahren>();
     }
     iface::MusterListe getMuster(int32_t land) override
     {

@@ -27,9 +27,9 @@ namespace {
 // The fields the chain itself names, and a validator over them that
 // reports a set number of errors.
 struct FormMeta {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     // The field the validator below reports on.
-    testmeta::Feld* befundFeld = nullptr;
+    testmeta::MetaFeld* befundFeld = nullptr;
     FormMeta()
     {
         meta.set("eXMLSchemaSpecificationVersion", std::string("1.3"));
@@ -42,7 +42,7 @@ struct FormMeta {
 
 class Validator : public kavronrules_48_0::IERValidator {
 public:
-    explicit Validator(testmeta::Meta& meta) : meta_(meta) {}
+    explicit Validator(testmeta::MetaDatenartVZApp& meta) : meta_(meta) {}
     void checkAll(kavronrules_48_0::IDaten*, const std::map<std::string, kavronrules_48_0::IApplikationsBed*>&,
                   kavronrules_48_0::IErgebnis* ergebnis, const kavronrules_48_0::ValidierungsModus&,
                   kavronrules_48_0::ILogger*) const override
@@ -60,7 +60,7 @@ public:
     int fehler = 0;
 
 private:
-    testmeta::Meta& meta_;
+    testmeta::MetaDatenartVZApp& meta_;
 };
 
 void gueltig(ZOPErklDaten& erkl)

@@ -93,7 +93,7 @@ TEST(CheckNotParsableUntersachbereiche, ReportsEachFieldWithItsPathAndUsbText)
 
 TEST(CheckEingefuegtKennzeichen, LogsEveryMarkedFieldAndWarnsAboutUnknownOnes)
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     meta.feld("6000027", "/EUER/A/6000027").set("EingefuegtKennzeichen", std::string("P"));
     meta.feld("Bundesfinanzamtsnummer", "/EUER/A/Bfa").set("EingefuegtKennzeichen", std::string("J"));
     meta.feld("6000016", "/EUER/A/6000016").set("EingefuegtKennzeichen", std::string("N"));

@@ -143,7 +143,7 @@ TEST(ParserSpeicher, CountsWhatTheParserHoldsAtOnce)
 }
 
 // Where the parser stands, as its locator tells it.
-class Ort final : public xercesc::Locator {
+class Locator final : public xercesc::Locator {
 public:
     const XMLCh* getPublicId() const override { return nullptr; }
     const XMLCh* getSystemId() const override { return nullptr; }
@@ -157,7 +157,7 @@ TEST(ParserSpeicher, RefusesABlockBeyondItsBudgetWhereTheParserStood)
 {
     XercesPlattform::sicherstellen();
     ParserSpeicher speicher(1u << 20);
-    Ort ort;
+    Locator ort;
     speicher.setLocator(&ort);
     ort.zeile = 3;
     ort.spalte = 41;

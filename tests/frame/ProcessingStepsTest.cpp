@@ -15,24 +15,29 @@ using namespace tavik::zop2;
 
 namespace {
 
-// Answers a fixed code and records that it ran (and on which ticket).
-class Fest : public INutzdatenProcessingStep {
+// Answers a fixed code and records that it ran (and on which ticket); given
+// a ticket, it answers the code only for that block and 0 for the others.
+class NutzdatenProcessingStep : public INutzdatenProcessingStep {
 public:
-    Fest(uint32_t code, std::vector<std::string>& lauf) : code_(code), lauf_(lauf) {}
+    NutzdatenProcessingStep(uint32_t code, std::vector<std::string>& lauf, std::string nurBei = {})
+        : code_(code), lauf_(lauf), nurBei_(std::move(nurBei))
+    {
+    }
     uint32_t run(ProcessingEnvironment&, ZOPDaten& daten, const StepContext&, ProcessingResult&) override
     {
         lauf_.push_back(daten.getNutzdatenTicket());
-        return code_;
+        return nurBei_.empty() || daten.getNutzdatenTicket() == nurBei_ ? code_ : code::kOk;
     }
 
 private:
     uint32_t code_;
     std::vector<std::string>& lauf_;
+    std::string nurBei_;
 };
 
-class FestErkl : public IErklProcessingStep {
+class ErklProcessingStep : public IErklProcessingStep {
 public:
-    explicit FestErkl(uint32_t code) : code_(code) {}
+    explicit ErklProcessingStep(uint32_t code) : code_(code) {}
     uint32_t run(ProcessingEnvironment&, ZOPErklDaten&, const StepContext&, ProcessingResult&) override
     {
         return code_;
@@ -42,9 +47,9 @@ private:
     uint32_t code_;
 };
 
-class FestRequest : public IProcessingStep {
+class ProcessingStep : public IProcessingStep {
 public:
-    FestRequest(uint32_t code, int& laeufe) : code_(code), laeufe_(laeufe) {}
+    ProcessingStep(uint32_t code, int& laeufe) : code_(code), laeufe_(laeufe) {}
     uint32_t run(ProcessingRequest&, const StepContext&, ProcessingResult&) override
     {
         ++laeufe_;
@@ -80,7 +85,7 @@ TEST(ProcessingSteps, MergesTheCodesAndStopsAtTheFirstFailure)
     for (const auto& c : cases) {
         ProcessingSteps steps("EUER-Verarbeitung");
         int laeufe = 0;
-        for (uint32_t code : c.codes) steps.add(std::make_unique<FestRequest>(code, laeufe));
+        for (uint32_t code : c.codes) steps.add(std::make_unique<ProcessingStep>(code, laeufe));
         fake::Request request;
         fake::Result result;
         tavik::host::Protokollmitschnitt log;
@@ -97,7 +102,7 @@ TEST(NutzdatenProcessingSteps, WithoutNameWritesNoLogLines)
 {
     std::vector<std::string> lauf;
     NutzdatenProcessingSteps steps("");
-    steps.add(std::make_unique<Fest>(0u, lauf));
+    steps.add(std::make_unique<NutzdatenProcessingStep>(0u, lauf));
     ZOPErklDaten erkl;
     tavik::host::Protokollmitschnitt log;
     EXPECT_EQ(runBlock(steps, erkl), 0u);
@@ -107,7 +112,7 @@ TEST(NutzdatenProcessingSteps, WithoutNameWritesNoLogLines)
 
 TEST(ErklProcessingStepAdapter, PlainBlockIsInconsistent)
 {
-    ErklProcessingStepAdapter adapter(std::make_unique<FestErkl>(610001003u));
+    ErklProcessingStepAdapter adapter(std::make_unique<ErklProcessingStep>(610001003u));
     ZOPErklDaten erkl;
     EXPECT_EQ(runBlock(adapter, erkl), 610001003u);
     ZOPDaten block("");
@@ -124,20 +129,8 @@ TEST(LoopNutzdaten, ReportsProgressAndStopsAtTheFailingBlock)
     host.setFortschrittSenke([&](int art, uint32_t i, uint32_t n) { berichte.emplace_back(art, i, n); });
 
     // The second block fails: the third is never processed.
-    class Zweiter : public INutzdatenProcessingStep {
-    public:
-        explicit Zweiter(std::vector<std::string>& lauf) : lauf_(lauf) {}
-        uint32_t run(ProcessingEnvironment&, ZOPDaten& d, const StepContext&, ProcessingResult&) override
-        {
-            lauf_.push_back(d.getNutzdatenTicket());
-            return d.getNutzdatenTicket() == "B" ? code::kKeineDaten : code::kOk;
-        }
-
-    private:
-        std::vector<std::string>& lauf_;
-    };
     std::vector<std::string> lauf;
-    LoopNutzdaten loop(std::make_unique<Zweiter>(lauf));
+    LoopNutzdaten loop(std::make_unique<NutzdatenProcessingStep>(code::kKeineDaten, lauf, "B"));
     fake::Request request;
     request.addErkl("A");
     request.addErkl("B");
@@ -165,10 +158,10 @@ TEST(CountSteps, CountsByTheClassNameAsRuntimeTypeInformationSpellsIt)
 {
     std::vector<std::string> lauf;
     auto inner = std::make_unique<NutzdatenProcessingSteps>("");
-    inner->add(std::make_unique<Fest>(0u, lauf));
-    inner->add(std::make_unique<Fest>(0u, lauf));
+    inner->add(std::make_unique<NutzdatenProcessingStep>(0u, lauf));
+    inner->add(std::make_unique<NutzdatenProcessingStep>(0u, lauf));
     LoopNutzdaten loop(std::move(inner));
-    EXPECT_EQ(loop.countSteps(stepTypeName(typeid(Fest))), 2u);
+    EXPECT_EQ(loop.countSteps(stepTypeName(typeid(NutzdatenProcessingStep))), 2u);
     EXPECT_EQ(loop.countSteps("class tavik::zop2::LoopNutzdaten"), 1u);
     EXPECT_EQ(loop.countSteps("class tavik::zop2::NutzdatenProcessingSteps"), 0u);
 }

@@ -103,7 +103,7 @@ TEST(BaseResolverService, HandsOutThePackedSchemasByExactName)
 namespace {
 
 struct AuswahlMeta {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     AuswahlMeta()
     {
         auto& b = meta.container("B", "/B");

@@ -29,14 +29,14 @@ public:
     boost::any leer;
 };
 
-class Feld : public IMetaFeld {
+class MetaFeld : public IMetaFeld {
 public:
-    Feld(std::string nummer, std::string pfad) : nummer_(std::move(nummer))
+    MetaFeld(std::string nummer, std::string pfad) : nummer_(std::move(nummer))
     {
         w_.werte["PfadName"] = std::move(pfad);
         w_.werte["Name"] = nummer_;
     }
-    Feld& set(const std::string& key, boost::any value)
+    MetaFeld& set(const std::string& key, boost::any value)
     {
         w_.werte[key] = std::move(value);
         return *this;
@@ -70,9 +70,9 @@ private:
     std::pair<std::string, std::string> paar_;
 };
 
-class Container : public IMetaContainer {
+class MetaContainer : public IMetaContainer {
 public:
-    Container(std::string name, std::string pfad) : name_(std::move(name))
+    MetaContainer(std::string name, std::string pfad) : name_(std::move(name))
     {
         w_.werte["PfadName"] = std::move(pfad);
         w_.werte["Name"] = name_;
@@ -109,25 +109,25 @@ private:
 };
 
 // The data kind: owns its fields and containers.
-class Meta : public kavronrules_48_0::IMetaDatenartVZApp {
+class MetaDatenartVZApp : public kavronrules_48_0::IMetaDatenartVZApp {
 public:
-    Meta()
+    MetaDatenartVZApp()
     {
         w_.werte["A12DV"] = false;
         w_.werte["ContainerListe"] = std::vector<const IMetaContainer*>();
         w_.werte["eXMLSchemaSpecificationVersion"] = std::string("1.3");
     }
 
-    Feld& feld(const std::string& nummer, const std::string& pfad, Container* in = nullptr)
+    MetaFeld& feld(const std::string& nummer, const std::string& pfad, MetaContainer* in = nullptr)
     {
-        felder_.push_back(std::make_unique<Feld>(nummer, pfad));
+        felder_.push_back(std::make_unique<MetaFeld>(nummer, pfad));
         if (in != nullptr) in->addFeld(felder_.back().get());
         return *felder_.back();
     }
-    Container& container(const std::string& name, const std::string& pfad, Container* in = nullptr)
+    MetaContainer& container(const std::string& name, const std::string& pfad, MetaContainer* in = nullptr)
     {
-        container_.push_back(std::make_unique<Container>(name, pfad));
-        Container* c = container_.back().get();
+        container_.push_back(std::make_unique<MetaContainer>(name, pfad));
+        MetaContainer* c = container_.back().get();
         if (in != nullptr)
             in->addContainer(c);
         else
@@ -160,8 +160,8 @@ public:
 private:
     std::string name_ = "77";
     Werte w_;
-    std::vector<std::unique_ptr<Feld>> felder_;
-    std::vector<std::unique_ptr<Container>> container_;
+    std::vector<std::unique_ptr<MetaFeld>> felder_;
+    std::vector<std::unique_ptr<MetaContainer>> container_;
 };
 
 } // namespace testmeta

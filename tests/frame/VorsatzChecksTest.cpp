@@ -28,7 +28,7 @@ struct Lauf : fake::StepLauf {
 
     uint32_t vorsatz()
     {
-        testmeta::Meta meta;
+        testmeta::MetaDatenartVZApp meta;
         CheckVorsatz step(meta);
         return run(step);
     }
@@ -94,7 +94,7 @@ TEST(CheckVorsatz, LogLinesNameTheValueAndTheAllowedValues)
 
 TEST(CheckVorsatz, BlockThatIsNoDeclarationRunsNothing)
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     CheckVorsatz step(meta);
     fake::Request request;
     fake::Result result;

@@ -17,7 +17,7 @@ namespace {
 // /AVEUER (index field "Art", SValue "Gebaeude") holds /AVEUER/Gut (index
 // field "Bezeichnung") holds the field 6100101 at line 12.
 struct Aufbau {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     Aufbau()
     {
         auto& av = meta.container("AVEUER", "/AVEUER");
@@ -186,7 +186,7 @@ TEST(ZopErgebnisAdapter, ForTheEmptyContextCheckAContainerReadsAsDelivered)
     // whatever the block holds there.
     for (const bool geliefert : {false, true}) {
         SCOPED_TRACE(geliefert);
-        testmeta::Meta meta;
+        testmeta::MetaDatenartVZApp meta;
         auto& av = meta.container("AVEUER", "/AVEUER");
         auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
         auto& marke = meta.feld("6100003", "/AVEUER/Gut", &av);
@@ -209,7 +209,7 @@ TEST(ZopErgebnisAdapter, ForTheEmptyContextCheckAContainerReadsAsDelivered)
 // read at every run.
 TEST(ZopErgebnisAdapter, IndexFieldsSharedByRunsKeepTheirViewAndEachRunReadsTheLine)
 {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     auto& av = meta.container("AVEUER", "/AVEUER");
     auto& gut = meta.container("Gut", "/AVEUER/Gut", &av);
     auto& marke = meta.feld("6100003", "/AVEUER/Gut", &av);

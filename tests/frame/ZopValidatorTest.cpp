@@ -27,7 +27,7 @@ namespace {
 // A validator that records what it was given and reports what it is told.
 class Validator : public kavronrules_48_0::IERValidator {
 public:
-    explicit Validator(testmeta::Meta& meta) : meta_(meta) {}
+    explicit Validator(testmeta::MetaDatenartVZApp& meta) : meta_(meta) {}
 
     void checkAll(kavronrules_48_0::IDaten* daten,
                   const std::map<std::string, kavronrules_48_0::IApplikationsBed*>& bedingungen,
@@ -75,11 +75,11 @@ private:
         for (int i = 0; i < hinweise; ++i) ergebnis->addHinweis("/EUER/R", "600272", id, "H");
     }
 
-    testmeta::Meta& meta_;
+    testmeta::MetaDatenartVZApp& meta_;
 };
 
 struct Lauf {
-    testmeta::Meta meta;
+    testmeta::MetaDatenartVZApp meta;
     Validator validator{meta};
     fake::Request request;
     fake::Result result;
@@ -229,7 +229,7 @@ TEST(ZopValidator, EmptyContextCheckFollowsTheSchemaVersion)
                  {std::string(""), true},
                  {boost::any(42), false}};
     for (const auto& c : cases) {
-        testmeta::Meta meta;
+        testmeta::MetaDatenartVZApp meta;
         meta.set("eXMLSchemaSpecificationVersion", c.version);
         Validator validator(meta);
         tavik::host::Protokollmitschnitt log;

@@ -40,9 +40,10 @@ namespace {
 
 using tavik::testing::TempDir;
 
-class Kennung : public iface::IPrintIdentifier {
+class PrintIdentifier : public iface::IPrintIdentifier {
 public:
-    Kennung(std::string n, std::vector<int32_t> i, int32_t u = -2) : name(std::move(n)), indices(std::move(i)), usb(u)
+    PrintIdentifier(std::string n, std::vector<int32_t> i, int32_t u = -2)
+        : name(std::move(n)), indices(std::move(i)), usb(u)
     {
     }
     const std::string& getName() const override { return name; }
@@ -56,21 +57,21 @@ public:
 };
 
 // A block of a few fields; field numbers are the paths' last part.
-class Daten : public iface::IPrintDaten {
+class PrintDaten : public iface::IPrintDaten {
 public:
-    std::vector<std::pair<Kennung, std::string>> felder;
+    std::vector<std::pair<PrintIdentifier, std::string>> felder;
     std::string pdf;
 
-    class Iter : public iface::IPrintDatenIterator {
+    class PrintDatenIterator : public iface::IPrintDatenIterator {
     public:
-        explicit Iter(const Daten& d) : d_(d) {}
+        explicit PrintDatenIterator(const PrintDaten& d) : d_(d) {}
         bool hasNext() const override { return pos_ < d_.felder.size(); }
         void next() override { ++pos_; }
         const iface::IPrintIdentifier& getIdentifier() const override { return d_.felder[pos_].first; }
         std::string getWert() const override { return d_.felder[pos_].second; }
 
     private:
-        const Daten& d_;
+        const PrintDaten& d_;
         std::size_t pos_ = 0;
     };
 
@@ -83,7 +84,7 @@ public:
         const auto it = nachKennung_.find(std::make_tuple(id.getName(), id.getIndices(), id.getUsb()));
         return it == nachKennung_.end() ? std::string() : it->second;
     }
-    iface::IPrintDatenIterator* createIterator() const override { return new Iter(*this); }
+    iface::IPrintDatenIterator* createIterator() const override { return new PrintDatenIterator(*this); }
     std::string getFeldPfad(const iface::IPrintIdentifier& id) const override { return id.getName(); }
     std::string getSbKzWert(const iface::IPrintIdentifier&) const override { return "119"; }
     std::string getFeldtyp(const iface::IPrintIdentifier&) const override { return "String"; }
@@ -123,7 +124,7 @@ private:
 // Records the events it is told, and prints the value as the field's text.
 thread_local std::vector<std::string>* gEreignisse = nullptr;
 
-class Zeuge : public p2::IteratorAttendant {
+class IteratorAttendant : public p2::IteratorAttendant {
 public:
     void beginBlock(p2::FormatState*) override { gEreignisse->push_back("block"); }
     void beginMziBereich(p2::FormatState*, p2::FormatTemplateInstanceAbstract*, int32_t m) override
@@ -146,7 +147,7 @@ public:
     }
 };
 
-class Fixierung : public p2::FormatFixationExternalClass {
+class FormatFixationExternalClass : public p2::FormatFixationExternalClass {
 public:
     void evaluate(p2::FormatState* state, std::list<std::string>, p2::SimplyTypedMap* fix,
                   p2::SimplyTypedMap* exp) override
@@ -161,7 +162,7 @@ public:
 };
 
 template <class T>
-struct Allokator : p2::ObjectAllocatorBase {
+struct ObjectAllocatorBase : p2::ObjectAllocatorBase {
     p2::BaseObject* create() override { return new T; }
 };
 
@@ -213,12 +214,12 @@ const char* kVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
 struct Umgebung {
     explicit Umgebung(const std::string& name = "druck")
     {
-        factory.registerAllocator("Zeuge", new Allokator<Zeuge>);
-        factory.registerAllocator("Fix", new Allokator<Fixierung>);
-        daten.felder = {{Kennung("/A/1", {1, 1}), "eins"},
-                        {Kennung("/A/2", {1, 1}), "zwei-a"},
-                        {Kennung("/A/2", {1, 2}), "zwei-b"},
-                        {Kennung("/A/3", {1, 1}), "drei"}};
+        factory.registerAllocator("Zeuge", new ObjectAllocatorBase<IteratorAttendant>);
+        factory.registerAllocator("Fix", new ObjectAllocatorBase<FormatFixationExternalClass>);
+        daten.felder = {{PrintIdentifier("/A/1", {1, 1}), "eins"},
+                        {PrintIdentifier("/A/2", {1, 1}), "zwei-a"},
+                        {PrintIdentifier("/A/2", {1, 2}), "zwei-b"},
+                        {PrintIdentifier("/A/3", {1, 1}), "drei"}};
         daten.pdf =
             (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf")).string();
         gEreignisse = &ereignisse;
@@ -234,7 +235,7 @@ struct Umgebung {
     }
 
     p2::ObjectFactory factory;
-    Daten daten;
+    PrintDaten daten;
     tavik::host::Request request;
     PdfPrintEngine engine;
     std::vector<std::string> ereignisse;
@@ -329,10 +330,10 @@ const char* kSeitenVorlage = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Field 1 once with its value, field 2 in n lines of an MZI area.
-std::vector<std::pair<Kennung, std::string>> hauptfelder(const std::string& wert, int n)
+std::vector<std::pair<PrintIdentifier, std::string>> hauptfelder(const std::string& wert, int n)
 {
-    std::vector<std::pair<Kennung, std::string>> f{{Kennung("/A/1", {1, 1}), wert}};
-    for (int k = 1; k <= n; ++k) f.push_back({Kennung("/A/2", {1, k}), "Pos " + std::to_string(k)});
+    std::vector<std::pair<PrintIdentifier, std::string>> f{{PrintIdentifier("/A/1", {1, 1}), wert}};
+    for (int k = 1; k <= n; ++k) f.push_back({PrintIdentifier("/A/2", {1, k}), "Pos " + std::to_string(k)});
     return f;
 }
 
@@ -360,7 +361,7 @@ TEST(PrintObjects, CountedReferencesDeleteAtZero)
 TEST(PrintObjects, FactoryMakesFreshObjectsByName)
 {
     p2::ObjectFactory f;
-    f.registerAllocator("Zeuge", new Allokator<Zeuge>);
+    f.registerAllocator("Zeuge", new ObjectAllocatorBase<IteratorAttendant>);
     const auto a = f.create("Zeuge"), b = f.create("Zeuge");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get());
@@ -370,7 +371,7 @@ TEST(PrintObjects, FactoryMakesFreshObjectsByName)
 
 TEST(PrintObjects, ComponentVariablesAndEntryMaps)
 {
-    Zeuge z;
+    IteratorAttendant z;
     p2::BaseIntrusivePtr<p2::SimplyTypedMap> erste, zweite;
     z.getVariables(erste);
     z.getVariables(zweite);
@@ -447,24 +448,26 @@ TEST(PrintEngine, ListsWhoseLinesComeAgainPrintLineByLine)
                     R"(<mzi><feld nr="2" layout="zeile"/><feld nr="4" layout="zeile"/></mzi>)");
     const struct {
         const char* name;
-        std::vector<std::pair<Kennung, std::string>> felder;
+        std::vector<std::pair<PrintIdentifier, std::string>> felder;
         std::vector<std::string> ereignisse;
     } faelle[] = {
         {"two running numbers",
-         {{Kennung("/A/2", {1, 1}), "a1"},
-          {Kennung("/A/2", {1, 2}), "a2"},
-          {Kennung("/A/2", {1, 3}), "a3"},
-          {Kennung("/A/2", {2, 1}), "b1"},
-          {Kennung("/A/2", {2, 3}), "b3"}},
+         {{PrintIdentifier("/A/2", {1, 1}), "a1"},
+          {PrintIdentifier("/A/2", {1, 2}), "a2"},
+          {PrintIdentifier("/A/2", {1, 3}), "a3"},
+          {PrintIdentifier("/A/2", {2, 1}), "b1"},
+          {PrintIdentifier("/A/2", {2, 3}), "b3"}},
          {"block", "mzi 1", "feld a1", "feld b1", "mzi 2", "feld a2", "mzi 3", "feld a3", "feld b3"}},
         {"falling lines",
-         {{Kennung("/A/2", {1, 3}), "x3"}, {Kennung("/A/2", {2, 2}), "x2"}, {Kennung("/A/2", {3, 1}), "x1"}},
+         {{PrintIdentifier("/A/2", {1, 3}), "x3"},
+          {PrintIdentifier("/A/2", {2, 2}), "x2"},
+          {PrintIdentifier("/A/2", {3, 1}), "x1"}},
          {"block", "mzi 1", "feld x1", "mzi 2", "feld x2", "mzi 3", "feld x3"}},
         {"beside an ordered list",
-         {{Kennung("/A/2", {1, 2}), "a2"},
-          {Kennung("/A/2", {2, 1}), "b1"},
-          {Kennung("/A/4", {1, 1}), "c1"},
-          {Kennung("/A/4", {1, 3}), "c3"}},
+         {{PrintIdentifier("/A/2", {1, 2}), "a2"},
+          {PrintIdentifier("/A/2", {2, 1}), "b1"},
+          {PrintIdentifier("/A/4", {1, 1}), "c1"},
+          {PrintIdentifier("/A/4", {1, 3}), "c3"}},
          {"block", "mzi 1", "feld b1", "feld c1", "mzi 2", "feld a2", "mzi 3", "feld c3"}},
     };
     for (const auto& fall : faelle) {
@@ -532,7 +535,7 @@ TEST(PrintEngine, ValuesPrintExactlyAsFiled)
     Umgebung u;
     u.daten.felder.clear();
     for (std::size_t k = 0; k < werte.size(); ++k)
-        u.daten.felder.push_back({Kennung("/A/2", {1, static_cast<int32_t>(k + 1)}), werte[k]});
+        u.daten.felder.push_back({PrintIdentifier("/A/2", {1, static_cast<int32_t>(k + 1)}), werte[k]});
     ASSERT_EQ(u.run(), 0);
     const std::string text = pdfText(u.daten.pdf);
     for (const auto& w : werte) EXPECT_NE(text.find("<" + w + ">"), std::string::npos) << w << "\n" << text;
@@ -587,7 +590,7 @@ TEST(PrintEngine, LongHeaderValuesAreBoundedAndLaidOutInLinearTime)
         Umgebung u;
         u.daten.felder = hauptfelder(std::string(laenge, 'y'), 40);
         u.daten.felder[1].second = std::string(laenge, 'k');
-        u.daten.felder.push_back({Kennung("/A/2", {1, 41}), bidi});
+        u.daten.felder.push_back({PrintIdentifier("/A/2", {1, 41}), bidi});
         ASSERT_EQ(u.run(kSeitenVorlage), 0);
         const auto& e = u.engine.getErgebnisse().front();
         const auto seiten = pdfSeiten(u.daten.pdf);
@@ -624,7 +627,7 @@ TEST(PrintEngine, EachPartnersAnnexStartsAPageAndContinuedPagesRepeatItsHead)
     for (int32_t usb : {1, 2})
         for (int k = 1; k <= 90; ++k)
             u.daten.felder.push_back(
-                {Kennung("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
+                {PrintIdentifier("/A/5", {1, k}, usb), "B" + std::to_string(usb) + "-" + std::to_string(k)});
     ASSERT_EQ(u.run(kSeitenVorlage), 0);
     const auto seiten = pdfSeiten(u.daten.pdf);
     ASSERT_GE(seiten.size(), 5u);
@@ -942,8 +945,8 @@ TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
         return text;
     };
     const auto liste = [](int n, const std::function<std::string(int)>& wert) {
-        std::vector<std::pair<Kennung, std::string>> f{{Kennung("/A/1", {1, 1}), "eins"}};
-        for (int k = 1; k <= n; ++k) f.push_back({Kennung("/A/2", {1, k}), wert(k)});
+        std::vector<std::pair<PrintIdentifier, std::string>> f{{PrintIdentifier("/A/1", {1, 1}), "eins"}};
+        for (int k = 1; k <= n; ++k) f.push_back({PrintIdentifier("/A/2", {1, k}), wert(k)});
         return f;
     };
     std::string woerter;
@@ -952,10 +955,10 @@ TEST(PrintEngine, TheRowsSetAsideTakeLessThanThePdf)
     for (int k = 0; k < 5000; ++k) marken += "\u0301";
     auto partner = hauptfelder("eins", 1);
     for (int32_t usb = 1; usb <= 300; ++usb)
-        partner.push_back({Kennung("/A/5", {1, 1}, usb), "B" + std::to_string(usb)});
+        partner.push_back({PrintIdentifier("/A/5", {1, 1}, usb), "B" + std::to_string(usb)});
     const struct {
         const char* name;
-        std::vector<std::pair<Kennung, std::string>> felder;
+        std::vector<std::pair<PrintIdentifier, std::string>> felder;
     } faelle[] = {
         {"short rows", hauptfelder("eins", 3000)},
         {"long texts", liste(20, [&](int k) { return std::to_string(k) + woerter; })},
@@ -1101,9 +1104,11 @@ TEST(PrintEngine, ASectionKeepsThreeRowsOnEachPageAndALinesTotalsStayTogether)
         for (int n = 24; n <= 42; ++n) {
             Umgebung u;
             u.daten.felder = hauptfelder("eins", n);
-            for (int k = 1; k <= m; ++k) u.daten.felder.push_back({Kennung("/A/8", {1, k}), "S" + std::to_string(k)});
+            for (int k = 1; k <= m; ++k)
+                u.daten.felder.push_back({PrintIdentifier("/A/8", {1, k}), "S" + std::to_string(k)});
             for (const char* nr : {"3", "4", "6", "9"})
-                u.daten.felder.push_back({Kennung(std::string("/A/") + nr, {1, 1}), std::string("Summe ") + nr});
+                u.daten.felder.push_back(
+                    {PrintIdentifier(std::string("/A/") + nr, {1, 1}), std::string("Summe ") + nr});
             ASSERT_EQ(u.run(vorlage), 0);
             const auto seiten = pdfSeiten(u.daten.pdf);
             std::vector<int> abschnitt;
@@ -1148,10 +1153,10 @@ TEST(PrintEngine, ATotalStaysWithItsFirstItemAndAContinuedSectionRepeatsItsHead)
     for (int n = 30; n <= 75; ++n) {
         Umgebung u;
         u.daten.felder = hauptfelder("eins", n);
-        u.daten.felder.push_back({Kennung("/A/3", {1, 1}), "Summe"});
+        u.daten.felder.push_back({PrintIdentifier("/A/3", {1, 1}), "Summe"});
         for (int k = 1; k <= 2; ++k) {
-            u.daten.felder.push_back({Kennung("/A/4", {1, k}), "Posten " + std::to_string(k)});
-            u.daten.felder.push_back({Kennung("/A/6", {1, k}), "Betrag " + std::to_string(k)});
+            u.daten.felder.push_back({PrintIdentifier("/A/4", {1, k}), "Posten " + std::to_string(k)});
+            u.daten.felder.push_back({PrintIdentifier("/A/6", {1, k}), "Betrag " + std::to_string(k)});
         }
         ASSERT_EQ(u.run(vorlage), 0);
         const auto seiten = pdfSeiten(u.daten.pdf);

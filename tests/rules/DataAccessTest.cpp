@@ -12,24 +12,21 @@ using namespace kavronrules_48_0;
 namespace {
 
 // Another implementation of IIdentifier, as the declaration brings one.
-class FremderIdentifier : public IIdentifier {
+class Identifier : public IIdentifier {
 public:
-    FremderIdentifier(std::string n, std::vector<int32_t> i, int32_t l)
-        : name(std::move(n)), indices(std::move(i)), lfd(l)
-    {
-    }
+    Identifier(std::string n, std::vector<int32_t> i, int32_t l) : name(std::move(n)), indices(std::move(i)), lfd(l) {}
     const std::string& getName() const override { return name; }
     const std::vector<int32_t>& getIndices() const override { return indices; }
     int32_t getLfdNr() const override { return lfd; }
-    IIdentifier* clone() const override { return new FremderIdentifier(*this); }
+    IIdentifier* clone() const override { return new Identifier(*this); }
     std::string name;
     std::vector<int32_t> indices;
     int32_t lfd;
 };
 
-class AufzeichnenderLogger : public LoggerImpl {
+class Logger : public LoggerImpl {
 public:
-    explicit AufzeichnenderLogger(bool traced) : traced(traced) {}
+    explicit Logger(bool traced) : traced(traced) {}
     void logRuleInfo(const std::string& t) override { lines.push_back("R:" + t); }
     void logDebug(const std::string& t) override { lines.push_back("D:" + t); }
     bool isRuleTraced() const override { return traced; }
@@ -44,8 +41,8 @@ TEST(DatenImpl, ValuesByNameIndicesAndLfdNr)
     DatenImpl daten;
     daten.addWert(RtExternalIdentifier("K", {1, 2}, -2), "eins");
     daten.addWert(RtExternalIdentifier("K", {1, 2}, -2), "zwei");
-    EXPECT_EQ(daten.getWert(FremderIdentifier("K", {1, 2}, -2)), "eins");
-    EXPECT_EQ(daten.getWert(FremderIdentifier("K", {1, 2}, 1)), "");
+    EXPECT_EQ(daten.getWert(Identifier("K", {1, 2}, -2)), "eins");
+    EXPECT_EQ(daten.getWert(Identifier("K", {1, 2}, 1)), "");
 
     DatenImpl sortiert;
     sortiert.addWert(RtExternalIdentifier("B", {1}, -2), "b1");
@@ -73,8 +70,8 @@ TEST(DatenImpl, ReadablePaths)
 TEST(ErgebnisFacade, KeepsEveryFindingInOrder)
 {
     ErgebnisFacade facade;
-    facade.addHinweis("/EUER/R1", "600001", FremderIdentifier("K", {1, 1}, -2), "Hinweis");
-    facade.addInfo("/EUER/R2", "600002", FremderIdentifier("L", {1, 2}, 3), "Info");
+    facade.addHinweis("/EUER/R1", "600001", Identifier("K", {1, 1}, -2), "Hinweis");
+    facade.addInfo("/EUER/R2", "600002", Identifier("L", {1, 2}, 3), "Info");
     EXPECT_EQ(facade.getAnzahlFehler(), 2u);
     facade.addFehler("formalePruefung", "feldLeer", RtExternalIdentifier("M", {1}, -2), "Fehler");
     std::vector<ErgebnisEintrag> e = facade.getEntries();
@@ -89,7 +86,7 @@ TEST(ErgebnisFacade, KeepsEveryFindingInOrder)
 
 TEST(ValidationLogger, TracesOnlyWhileRuleTracingIsOn)
 {
-    AufzeichnenderLogger aus(false);
+    Logger aus(false);
     ValidationLogger stumm(&aus);
     EXPECT_EQ(stumm.startStoppuhr(), ValidationLogger::Zeitpunkt());
     stumm.logRegelGeprueft("R");
@@ -97,7 +94,7 @@ TEST(ValidationLogger, TracesOnlyWhileRuleTracingIsOn)
     stumm.logStoppuhr("x", ValidationLogger::Zeitpunkt());
     EXPECT_TRUE(aus.lines.empty());
 
-    AufzeichnenderLogger an(true);
+    Logger an(true);
     ValidationLogger logger(&an);
     DatenImpl daten;
     logger.logRegelNichtAusgewertet("Euer_1", "Grund");

@@ -511,7 +511,7 @@ TEST(ExecutionTest, ReportingByRuleKindAndOccurrence)
 
 TEST(ExecutionTest, ApplicationConditions)
 {
-    struct Bed : IApplikationsBed {
+    struct ApplikationsBed : IApplikationsBed {
         bool antwort = true;
         bool wirft = false;
         std::size_t requested = 99;

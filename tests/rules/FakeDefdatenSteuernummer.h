@@ -19,7 +19,7 @@ using kavronrules_48_0::IDefdatenSteuernummer;
 using kavronrules_48_0::IFormatierung;
 using kavronrules_48_0::IPruefziffernverfahrenDefinition;
 
-struct Layout : IFormatierung {
+struct Formatierung : IFormatierung {
     int32_t finanzamt = 0;
     int32_t bezirk = 0;
     int32_t unterscheidung = 0;
@@ -35,7 +35,7 @@ struct Layout : IFormatierung {
     const std::string& getSuffix() const override { return suffix; }
 };
 
-struct Verfahren : IPruefziffernverfahrenDefinition {
+struct PruefziffernverfahrenDefinition : IPruefziffernverfahrenDefinition {
     std::string name;
     std::vector<int32_t> faktoren;
     std::vector<int32_t> summanden;
@@ -80,12 +80,12 @@ inline const std::vector<Bundesland> kBundeslaender = {
     {"TH", 41, 3, 3, 4, "", "/", "/", "", "11er-Verfahren"},
 };
 
-class FakeDefdaten : public IDefdatenSteuernummer {
+class DefdatenSteuernummer : public IDefdatenSteuernummer {
 public:
-    FakeDefdaten()
+    DefdatenSteuernummer()
     {
         for (const Bundesland& land : kBundeslaender) {
-            Layout layout;
+            Formatierung layout;
             layout.finanzamt = land.finanzamt;
             layout.bezirk = land.bezirk;
             layout.unterscheidung = land.unterscheidung;
@@ -94,7 +94,7 @@ public:
             layout.trenner2 = land.trenner2;
             layout.suffix = land.suffix;
             layouts[land.nummer] = layout;
-            Verfahren verfahren;
+            PruefziffernverfahrenDefinition verfahren;
             verfahren.name = land.verfahren;
             const std::string name = land.verfahren;
             verfahren.faktoren = name == "11er-Verfahren"       ? kFaktoren11er
@@ -162,8 +162,8 @@ public:
         return ewazFinanzaemter.count(finanzamt) != 0;
     }
 
-    std::map<int32_t, Layout> layouts;
-    std::map<int32_t, Verfahren> verfahrenJeLand;
+    std::map<int32_t, Formatierung> layouts;
+    std::map<int32_t, PruefziffernverfahrenDefinition> verfahrenJeLand;
     std::map<int32_t, std::vector<std::pair<std::string, std::string>>> muster;
     std::set<int32_t> unbekannteFinanzaemter;
     std::set<std::string> kuerzel;
@@ -178,8 +178,8 @@ public:
     mutable std::vector<int32_t> letzteVerfahrensfrage;
 
 private:
-    mutable Layout aktuellesLayout;
-    mutable Verfahren aktuellesVerfahren;
+    mutable Formatierung aktuellesLayout;
+    mutable PruefziffernverfahrenDefinition aktuellesVerfahren;
     mutable std::vector<std::pair<std::string, std::string>> aktuelleMuster;
 };
 

@@ -8,9 +8,9 @@ using namespace kavronrules_48_0;
 
 namespace {
 
-class FesterVerifier : public IFeldtypVordefiniert {
+class FeldtypVordefiniert : public IFeldtypVordefiniert {
 public:
-    explicit FesterVerifier(int antwort) : antwort_(antwort) {}
+    explicit FeldtypVordefiniert(int antwort) : antwort_(antwort) {}
     int verify(const std::string&, const IDefdatenSteuernummer*) override { return antwort_; }
     KonvertierungsErgebnis convert(const std::string& v, const IDefdatenSteuernummer*) override { return {v, ""}; }
     KonvertierungsErgebnis convertBack(const std::string& v, const IDefdatenSteuernummer*) override { return {v, ""}; }
@@ -58,7 +58,7 @@ TEST(FeldtypLookup, ErrorKeys)
 
 TEST(FeldtypLookup, FakeIsInstalledAndRestored)
 {
-    FesterVerifier eins(1), zwei(2);
+    FeldtypVordefiniert eins(1), zwei(2);
     {
         FeldtypVordefiniertErsatz aussen("IBAN", eins);
         EXPECT_EQ(&getFeldtypVordefiniert("IBAN"), &eins);

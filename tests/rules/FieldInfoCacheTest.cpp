@@ -8,7 +8,7 @@
 #include <vector>
 
 using namespace kavronrules_48_0;
-using rulefixture::FixtureMeta;
+using rulefixture::MetaDataValidierung;
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // none, and a name the metadata does not know.
 TEST(FieldInfoCacheTest, EachNameGetsWhatTheMetadataSaysOfIt)
 {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     FieldInfoCache cache(meta, nullptr);
     struct Fall {
         const char* name;
@@ -50,7 +50,7 @@ TEST(FieldInfoCacheTest, EachNameGetsWhatTheMetadataSaysOfIt)
 // stay where they are while many other names are met.
 TEST(FieldInfoCacheTest, AFieldOfTwoNamesIsSharedAndEntriesStayPut)
 {
-    FixtureMeta meta(false, 300);
+    MetaDataValidierung meta(false, 300);
     FieldInfoCache cache(meta, nullptr);
     FieldInfo& byUnique = cache.lookup("E100");
     FieldInfo& alone = cache.lookup("E101");

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 using namespace kavronrules_48_0;
-using rulefixture::FixtureMeta;
+using rulefixture::MetaDataValidierung;
 
 namespace {
 
@@ -24,14 +24,14 @@ struct Wert {
 };
 
 // Keeps the rule info lines, the only ones it asks for.
-struct RegelInfoLogger : LoggerImpl {
+struct Logger : LoggerImpl {
     std::vector<std::string> zeilen;
     void logRuleInfo(const std::string& text) override { zeilen.push_back(text); }
     bool isRuleInfoEnabled() const override { return true; }
 };
 
 struct Lauf {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     LoggerImpl logger;
     DatenImpl daten;
     ErgebnisFacade sink;
@@ -169,7 +169,7 @@ TEST(FormalCheckTest, ErrorTextsCarryTheirPlaceholders)
 // shows the raw text.
 TEST(FormalCheckTest, LoggedLinesNameEachFindingAsReported)
 {
-    RegelInfoLogger protokoll;
+    Logger protokoll;
     Lauf lauf({{"/EUER/Allg/E100", {2, 1}, -2, "1,00"},
                {"/EUER/Allg/E101", {2, 1}, -2, "1,00"},
                {"/EUER/Allg/E102", {1, 1}, -2, ""},
@@ -243,10 +243,10 @@ TEST(FormalCheckTest, StoresConvertedValuesAndMarksRejectedOnes)
 }
 
 // Delivers its values in the order given, a repeated identifier included.
-class Reihe : public IDaten {
+class Daten : public IDaten {
 public:
     using Werte = std::vector<std::pair<RtExternalIdentifier, std::string>>;
-    explicit Reihe(Werte werte) : werte_(std::move(werte)) {}
+    explicit Daten(Werte werte) : werte_(std::move(werte)) {}
     std::string getWert(const IIdentifier& id) const override
     {
         for (const auto& [k, v] : werte_)
@@ -254,12 +254,12 @@ public:
         return "";
     }
     std::string getPfad(const IIdentifier& id) const override { return id.getName(); }
-    IDatenIterator* createIterator() const override { return new Iterator(werte_); }
+    IDatenIterator* createIterator() const override { return new DatenIterator(werte_); }
 
 private:
-    class Iterator : public IDatenIterator {
+    class DatenIterator : public IDatenIterator {
     public:
-        explicit Iterator(const Werte& werte) : werte_(werte) {}
+        explicit DatenIterator(const Werte& werte) : werte_(werte) {}
         bool hasNext() const override { return i_ < werte_.size(); }
         void next() override { ++i_; }
         const IIdentifier& getIdentifier() const override { return werte_[i_].first; }
@@ -274,13 +274,13 @@ private:
 
 // The formal check over values delivered in the order given.
 struct ReihenLauf {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     LoggerImpl logger;
-    Reihe daten;
+    Daten daten;
     ErgebnisFacade sink;
     CheckCommand command;
 
-    explicit ReihenLauf(Reihe::Werte werte, bool usbIndexFelder = false)
+    explicit ReihenLauf(Daten::Werte werte, bool usbIndexFelder = false)
         : meta(usbIndexFelder), daten(std::move(werte)), command(nullptr, ValidierungsModus(), &meta, &logger)
     {
         command.getRegistry().setDaten(&daten);
@@ -294,7 +294,7 @@ TEST(FormalCheckTest, StoresEachIdentifierOnceInWhateverOrderItComes)
     // names: the first value of an identifier is the one stored.
     struct Fall {
         const char* was;
-        Reihe::Werte werte;
+        Daten::Werte werte;
     };
     const RtExternalIdentifier e110a("/EUER/Posten/E110", {1, 1}, -2);
     const RtExternalIdentifier e110b("/EUER/Posten/E110", {1, 2}, -2);
@@ -332,8 +332,8 @@ TEST(FormalCheckTest, LongListsComeBackWholeWhileTheirPiecesAreFreed)
         for (const bool zeilenweise : {false, true}) {
             SCOPED_TRACE(std::to_string(kZeilen) + (zeilenweise ? " line by line" : " list by list"));
             const auto erste = [kZeilen](int liste) { return 1 + (kListen - 1 - liste) * (kZeilen / 5); };
-            FixtureMeta meta(false, kListen, kZeilen);
-            Reihe::Werte werte;
+            MetaDataValidierung meta(false, kListen, kZeilen);
+            Daten::Werte werte;
             const auto liefere = [&](int liste, int32_t zeile) {
                 werte.emplace_back(RtExternalIdentifier("/EUER/Posten/L" + std::to_string(liste), {1, zeile}, -2),
                                    wert(liste, zeile));
@@ -346,7 +346,7 @@ TEST(FormalCheckTest, LongListsComeBackWholeWhileTheirPiecesAreFreed)
                 for (int liste = 0; liste < kListen; ++liste)
                     for (int32_t zeile = erste(liste); zeile <= kZeilen; ++zeile) liefere(liste, zeile);
             }
-            Reihe daten(std::move(werte));
+            Daten daten(std::move(werte));
             LoggerImpl logger;
             ErgebnisFacade sink;
             CheckCommand command(nullptr, ValidierungsModus(), &meta, &logger);
@@ -413,7 +413,7 @@ TEST(FormalCheckTest, OccurrencesMapInTheOrderTheyCome)
     struct Fall {
         const char* was;
         bool usbIndexFelder;
-        Reihe::Werte werte;
+        Daten::Werte werte;
         // Internal occurrence 1 and 2: the value of S200 stored there.
         const char* erste;
         const char* zweite;

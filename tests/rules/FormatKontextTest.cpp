@@ -17,9 +17,9 @@ using namespace formattest;
 
 TEST(FormatKontext, ReportingThroughTheContext)
 {
-    const TestIdentifier id("/A/F");
-    SammelErgebnis sink;
-    PfadDaten daten;
+    const fake::Identifier id("/A/F");
+    fake::Ergebnis sink;
+    fake::Daten daten;
     std::string wert = "x1";
     FormatCheckContext context(std::move(wert), &id, &sink, false, nullptr, nullptr, nullptr, &daten);
     EXPECT_TRUE(wert.empty());
@@ -45,9 +45,9 @@ TEST(FormatKontext, ReportingThroughTheContext)
 // form is the transfer form and the field is named by its identifier.
 TEST(FormatKontext, WithoutSettingsOrData)
 {
-    const TestIdentifier id("/A/F");
-    SammelErgebnis sink;
-    const JahrMeta meta(2019, '.');
+    const fake::Identifier id("/A/F");
+    fake::Ergebnis sink;
+    const fake::MetaDataValidierung meta(2019, '.');
     const FormatDefinitionZahl betrag({false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""});
     FormatCheckContext punkt(std::string("1.50"), &id, &sink, false, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(betrag.validate(punkt, &meta), 0);

@@ -21,26 +21,28 @@ namespace formattest {
 
 using namespace kavronrules_48_0;
 
-class TestIdentifier : public IIdentifier {
-public:
-    explicit TestIdentifier(std::string name) : name_(std::move(name)) {}
-    const std::string& getName() const override { return name_; }
-    const std::vector<int32_t>& getIndices() const override { return indices_; }
-    int32_t getLfdNr() const override { return -2; }
-    IIdentifier* clone() const override { return new TestIdentifier(*this); }
-
-private:
-    std::string name_;
-    std::vector<int32_t> indices_{1, 1};
-};
-
 struct Befund {
     std::string kategorie;
     std::string key;
     std::string text;
 };
 
-class SammelErgebnis : public IErgebnis {
+namespace fake {
+
+class Identifier : public IIdentifier {
+public:
+    explicit Identifier(std::string name) : name_(std::move(name)) {}
+    const std::string& getName() const override { return name_; }
+    const std::vector<int32_t>& getIndices() const override { return indices_; }
+    int32_t getLfdNr() const override { return -2; }
+    IIdentifier* clone() const override { return new Identifier(*this); }
+
+private:
+    std::string name_;
+    std::vector<int32_t> indices_{1, 1};
+};
+
+class Ergebnis : public IErgebnis {
 public:
     void addInfo(const std::string&, const std::string&, const IIdentifier&, const std::string&) override {}
     void addHinweis(const std::string&, const std::string&, const IIdentifier&, const std::string&) override {}
@@ -55,7 +57,7 @@ public:
 };
 
 // Every path reads "/[]/F[1]", so the filled texts are easy to write out.
-class PfadDaten : public IDaten {
+class Daten : public IDaten {
 public:
     std::string getWert(const IIdentifier&) const override { return ""; }
     std::string getPfad(const IIdentifier&) const override { return "/[]/F[1]"; }
@@ -64,9 +66,9 @@ public:
 
 // Answers the data kind's separator and year; every other question is a
 // fault of the test.
-class JahrMeta : public IMetaDataValidierung {
+class MetaDataValidierung : public IMetaDataValidierung {
 public:
-    explicit JahrMeta(uint32_t jahr, char trenner = ',') : jahr_(jahr), trenner_(trenner) {}
+    explicit MetaDataValidierung(uint32_t jahr, char trenner = ',') : jahr_(jahr), trenner_(trenner) {}
     uint32_t getVZJahr() const override { return jahr_; }
     char getDezimaltrenner() const override { return trenner_; }
 
@@ -108,6 +110,8 @@ private:
     char trenner_;
 };
 
+} // namespace fake
+
 using Einstellungen = std::map<std::string, std::string>;
 
 inline DarstellungsInformation darstellung(const Einstellungen& werte)
@@ -133,10 +137,10 @@ inline Ergebnis pruefe(const IFormatDefinition& format, std::string wert, const 
                        const IDefdatenSteuernummer* defdaten = nullptr, bool unterdrueckt = false)
 {
     const DarstellungsInformationIntern intern(',', darstellung(werte), 2019);
-    const JahrMeta meta(2019);
-    const TestIdentifier id("/A/F");
-    SammelErgebnis sink;
-    PfadDaten daten;
+    const fake::MetaDataValidierung meta(2019);
+    const fake::Identifier id("/A/F");
+    fake::Ergebnis sink;
+    fake::Daten daten;
     FormatCheckContext context(std::move(wert), &id, &sink, unterdrueckt, &intern, defdaten, nullptr, &daten);
     const int32_t r = format.validate(context, &meta);
     return {r, sink.befunde};

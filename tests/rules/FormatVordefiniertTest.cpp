@@ -11,7 +11,7 @@ using namespace formattest;
 namespace {
 
 // Answers by table; records what it was asked.
-class TabellenVerifier : public IFeldtypVordefiniert {
+class FeldtypVordefiniert : public IFeldtypVordefiniert {
 public:
     std::map<std::string, int> fehler;
     std::map<std::string, KonvertierungsErgebnis> umwandlung;
@@ -41,7 +41,7 @@ public:
 
 TEST(FormatVordefiniert, TestNumberIsReportedAndAccepted)
 {
-    TabellenVerifier idnr;
+    FeldtypVordefiniert idnr;
     idnr.fehler = {{"01234567890", 705}, {"12345678901", 704}};
     const FeldtypVordefiniertErsatz ersatz("IDNr", idnr);
     const FormatDefinitionVordefiniert format(VordefiniertFormatDaten{11, 11, "IDNr"});
@@ -70,7 +70,7 @@ TEST(FormatVordefiniert, TestNumberIsReportedAndAccepted)
 
 TEST(FormatVordefiniert, TaxNumbersAreConvertedFirstWhenAsked)
 {
-    TabellenVerifier stnr;
+    FeldtypVordefiniert stnr;
     stnr.umwandlung = {{"21/815/08150", {"2181508150", ""}}, {"kaputt", {"kaputt", "Feld '$<fieldName>$': nein."}}};
     stnr.fehler = {{"21/815/08150", 1001}};
     const FeldtypVordefiniertErsatz ersatz("Steuernummer", stnr);
@@ -101,7 +101,7 @@ TEST(FormatVordefiniert, ADisplayFormWithoutStateIsAFormalErrorOfTheValue)
     // The tax-number verifier itself: a value typed without "@" and its
     // state is reported on the field like any other malformed display form;
     // it does not end the check with an exception.
-    const verifiertest::FakeDefdaten defdaten;
+    const verifiertest::DefdatenSteuernummer defdaten;
     const FormatDefinitionVordefiniert format(VordefiniertFormatDaten{13, 13, "Steuernummer"});
     const Einstellungen konvertieren = {{"KonvertiereSteuernummer", "j"}};
     Ergebnis e;
@@ -113,7 +113,7 @@ TEST(FormatVordefiniert, ADisplayFormWithoutStateIsAFormalErrorOfTheValue)
 
 TEST(FormatVordefiniert, ConversionOfOtherTypesAndEmptyValues)
 {
-    TabellenVerifier iban;
+    FeldtypVordefiniert iban;
     const FeldtypVordefiniertErsatz ersatz("IBAN", iban);
     const FormatDefinitionVordefiniert format(VordefiniertFormatDaten{0, 34, "IBAN"});
     const Einstellungen alles = {{"KonvertiereSteuernummer", "j"}, {"KonvertiereEnumerationen", "j"}};
@@ -131,7 +131,7 @@ TEST(FormatVordefiniert, ConversionOfOtherTypesAndEmptyValues)
 
 TEST(FormatVordefiniert, OnlyEMailChecksLengths)
 {
-    TabellenVerifier alleGueltig;
+    FeldtypVordefiniert alleGueltig;
     const FeldtypVordefiniertErsatz email("EMail", alleGueltig);
     const FeldtypVordefiniertErsatz iban("IBAN", alleGueltig);
     const std::string adresse = std::string(63, 'a') + "@test.de"; // 71 characters

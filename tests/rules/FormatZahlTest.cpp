@@ -147,7 +147,7 @@ TEST(FormatZahl, PropertiesNullValueCompareConvert)
     EXPECT_EQ(boost::any_cast<std::string>(ganzzahl.getProperty("Feldtyp")), "Zahl");
     EXPECT_EQ(boost::any_cast<int>(ganzzahl.getProperty("Nachkommastellen")), 0);
 
-    const JahrMeta meta(2019, '.');
+    const fake::MetaDataValidierung meta(2019, '.');
     EXPECT_EQ(amount.getNullWert(&meta, darstellung({{"DezimalTrenner", ","}})), "0,00");
     EXPECT_EQ(amount.getNullWert(&meta, darstellung({})), "0.00");
     EXPECT_EQ(ganzzahl.getNullWert(&meta, darstellung({})), "0");

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace kavronrules_48_0;
-using rulefixture::FixtureMeta;
+using rulefixture::MetaDataValidierung;
 
 namespace {
 
@@ -30,12 +30,14 @@ std::vector<RtInternalIdentifier> durchlaufe(const BoundFieldTemplate& bound)
     return out;
 }
 
-struct Keine : IIterationFilter {
-    bool accepts(const IterationState&) const override { return false; }
-};
+// Accepts every binding or none.
+class IterationFilter : public IIterationFilter {
+public:
+    explicit IterationFilter(bool alle) : alle_(alle) {}
+    bool accepts(const IterationState&) const override { return alle_; }
 
-struct Alle : IIterationFilter {
-    bool accepts(const IterationState&) const override { return true; }
+private:
+    bool alle_;
 };
 
 struct IterationFixture : rulefixture::RegistryFixture {};
@@ -55,7 +57,7 @@ TEST(IterationTest, OdometerOrderAndEmptySpaces)
     EXPECT_EQ(leer.firstOrDefaultState().getIndices(), (Indizes{-2, 1, 1}));
     EXPECT_EQ(leer.firstOrDefaultState().getName(), "");
 
-    Keine keine;
+    const IterationFilter keine(false);
     EXPECT_FALSE(RuleIterationContext({1, 1}, {2, 2}, &keine, nullptr).iterator().hasNext());
 }
 
@@ -79,7 +81,7 @@ TEST(IterationTest, PlainSpacesWalkAsTheGeneralWalk)
         // More levels than a binding holds in place.
         {{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 2, 1, 3}, 6},
     };
-    Alle alle;
+    const IterationFilter alle(true);
     for (const auto& f : faelle) {
         const auto kurz = durchlaufe(RuleIterationContext(f.lower, f.upper));
         EXPECT_EQ(kurz, durchlaufe(RuleIterationContext(f.lower, f.upper, &alle, nullptr)));
@@ -94,7 +96,7 @@ TEST(IterationTest, SteppingInPlaceGivesTheBindingsOfNext)
 {
     // step() rebinds one slot: the same indices and names as next(), a name
     // cleared again where the walk's bindings carry none, and the same end.
-    Alle alle;
+    const IterationFilter alle(true);
     RuleIterationContext benannt({1, kIndexNachName, 1}, {2, kIndexNachName, 2});
     benannt.setFixedName("Name");
     const RuleIterationContext raeume[] = {

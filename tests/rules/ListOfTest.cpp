@@ -13,7 +13,7 @@ const char* name(ValidationResult r)
     return r < 3 ? names[r] : "?";
 }
 
-struct Alle : IIterationFilter {
+struct IterationFilter : IIterationFilter {
     bool accepts(const IterationState&) const override { return true; }
 };
 
@@ -36,7 +36,7 @@ Regellauf& listen()
 
 FieldTemplate gefiltert(const std::string& text)
 {
-    static const Alle alle;
+    static const IterationFilter alle;
     return SemanticIndexTemplateBuilder().loadFrom(op(text)).setLineLevel(true).setFilter(&alle).build();
 }
 

@@ -21,7 +21,7 @@ constexpr auto fehlerText = &testhilfe::fehlerTextVon<FormalUngueltigException>;
 
 // Display form "21/815/08150", transfer form "2181508150"; anything else
 // fails to convert.
-class SchraegstrichVerifier : public IFeldtypVordefiniert {
+class FeldtypVordefiniert : public IFeldtypVordefiniert {
 public:
     int verify(const std::string& v, const IDefdatenSteuernummer*) override { return v == "2181508150" ? 0 : 1001; }
     KonvertierungsErgebnis convert(const std::string& v, const IDefdatenSteuernummer*) override
@@ -53,7 +53,7 @@ protected:
     const MetaFeld& feld(const std::string& name) const { return *datenart.getMetaFeldNachUniqueName(name); }
 
     MetaDatenartVZApp datenart;
-    SchraegstrichVerifier steuernummer;
+    FeldtypVordefiniert steuernummer;
     FeldtypVordefiniertErsatz ersatz;
 };
 

@@ -18,7 +18,7 @@ bool passtGanz(const std::string& pattern, const std::string& subject)
     return m.matches();
 }
 
-class AufzeichnenderLogger : public LoggerImpl {
+class Logger : public LoggerImpl {
 public:
     void logError(const std::string& text) override { errors.push_back(text); }
     bool isErrorEnabled() const override { return true; }
@@ -123,7 +123,7 @@ TEST(Pattern, BacktrackingIsBounded)
 {
     Pattern p("(a|aa)+");
     std::string subject = std::string(40, 'a') + "!";
-    AufzeichnenderLogger logger;
+    Logger logger;
     PatternMatcher m(p, subject, &logger);
     EXPECT_FALSE(m.matches());
     ASSERT_EQ(logger.errors.size(), 1u);

@@ -25,7 +25,7 @@ struct Wert {
 };
 
 struct Regellauf {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     LoggerImpl logger;
     DatenImpl daten;
     ErgebnisFacade sink;

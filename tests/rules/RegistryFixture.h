@@ -13,7 +13,7 @@ namespace rulefixture {
 // A field-state registry over the fixture's metadata, with the default run
 // mode and "," as the decimal separator.
 struct RegistryFixture : ::testing::Test {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     kavronrules_48_0::ValidierungsModus modus;
     kavronrules_48_0::DarstellungsInformationIntern darstellung{',', kavronrules_48_0::DarstellungsInformation(), 2019};
     kavronrules_48_0::FieldStateRegistry registry{meta, modus, darstellung};

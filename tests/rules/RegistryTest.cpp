@@ -12,7 +12,7 @@
 #include <thread>
 
 using namespace kavronrules_48_0;
-using rulefixture::FixtureMeta;
+using rulefixture::MetaDataValidierung;
 using rulefixture::RegistryFixture;
 
 namespace {
@@ -26,7 +26,7 @@ RtInternalIdentifier id(const char* feld, std::vector<int32_t> indices, int32_t 
 
 TEST(UsbRegistryTest, WithoutUsbIndexFieldsNumbersInOrderOfFirstAppearance)
 {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     UsbIndexRegistry usb(meta);
     usb.registerUsbIndexValue(id("S200", {1, 1}, 3), "5");
     usb.registerUsbIndexValue(id("S200", {1, 1}, 1), "7");
@@ -51,7 +51,7 @@ TEST(UsbRegistryTest, WithoutUsbIndexFieldsNumbersInOrderOfFirstAppearance)
 
 TEST(UsbRegistryTest, UsbIndexValuesMapOccurrencesAndFlagRepeatsAndGaps)
 {
-    FixtureMeta meta(true);
+    MetaDataValidierung meta(true);
     UsbIndexRegistry usb(meta);
     usb.registerUsbIndexValue(id("S201", {1, 1}, 1), "4711");
     usb.registerUsbIndexValue(id("S201", {1, 1}, 2), "815");
@@ -91,7 +91,7 @@ TEST(UsbRegistryTest, CallsByPathAnswerAsCallsByIdentifier)
     const int32_t gefragt[] = {2, 1, 3, 4, 2, 0, -2};
     for (const bool usbIndexFelder : {false, true}) {
         SCOPED_TRACE(usbIndexFelder);
-        FixtureMeta meta(usbIndexFelder);
+        MetaDataValidierung meta(usbIndexFelder);
         UsbIndexRegistry nachId(meta);
         UsbIndexRegistry nachPfad(meta);
         const std::vector<int32_t> indices{1, 1};
@@ -116,7 +116,7 @@ TEST(UsbRegistryTest, CallsByPathAnswerAsCallsByIdentifier)
 
 TEST(IndexFieldRecordsTest, NormalisesNumberValuesOnly)
 {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     IndexFieldRecords records(meta);
     const std::pair<const char*, const char*> faelle[] = {
         {"007", "7"}, {"12,00", "12"}, {"100", "100"}, {"-0", "0"}, {"0,50", ",5"}, {"-012,10", "-12,1"}, {"", ""},
@@ -313,7 +313,7 @@ TEST(RegistryTest, ExternalIdentifierAtABindingIsTheOneMadeOfTheIdentifiers)
         {"S200", {}, false},
     };
     for (const bool usbIndexFelder : {false, true}) {
-        FixtureMeta meta(usbIndexFelder);
+        MetaDataValidierung meta(usbIndexFelder);
         ValidierungsModus modus;
         DarstellungsInformationIntern darstellung{',', DarstellungsInformation(), 2019};
         FieldStateRegistry registry(meta, modus, darstellung);

@@ -31,9 +31,9 @@ namespace rulefixture {
 using namespace kavronrules_48_0;
 
 // A number format of index fields with a default value.
-class FixZahl : public IFormatDefinition {
+class FormatDefinitionMitSValue : public IFormatDefinition {
 public:
-    explicit FixZahl(bool vorzeichen, std::string sValue = "") : vorzeichen_(vorzeichen)
+    explicit FormatDefinitionMitSValue(bool vorzeichen, std::string sValue = "") : vorzeichen_(vorzeichen)
     {
         feldtyp_ = std::string("GeldBetragMitCent");
         if (!sValue.empty()) sValue_ = sValue;
@@ -83,9 +83,9 @@ private:
 
 // A text format whose property Feldtyp can be chosen; "testId" reports the
 // accepted key for values starting with "0".
-class FixText : public IFormatDefinition {
+class FormatDefinition : public IFormatDefinition {
 public:
-    explicit FixText(std::string feldtyp = "Text", bool testId = false) : testId_(testId)
+    explicit FormatDefinition(std::string feldtyp = "Text", bool testId = false) : testId_(testId)
     {
         feldtyp_ = std::move(feldtyp);
     }
@@ -109,9 +109,9 @@ private:
     boost::any feldtyp_, leer_;
 };
 
-class FixFeld : public IMetaFeld {
+class MetaFeld : public IMetaFeld {
 public:
-    FixFeld(std::string unique, std::string pfad) : unique_(std::move(unique)), pfad_(std::move(pfad))
+    MetaFeld(std::string unique, std::string pfad) : unique_(std::move(unique)), pfad_(std::move(pfad))
     {
         uniqueAny_ = unique_;
         pfadAny_ = pfad_;
@@ -156,13 +156,13 @@ struct FeldZeile {
     bool indexField;
 };
 
-class FixtureMeta : public IMetaDataValidierung {
+class MetaDataValidierung : public IMetaDataValidierung {
 public:
     // Formats shared by the rows.
     // Amounts with exactly two decimals, with and without a minus sign.
     FormatDefinitionZahl betrag{ZahlFormatDaten{true, true, false, 12, 2, -1, -1, 4, -1, 16, true, "", ""}};
     FormatDefinitionZahl betragOhneMinus{ZahlFormatDaten{false, true, false, 12, 2, -1, -1, 4, -1, 15, true, "", ""}};
-    FixZahl artMitDefault{false, "1"};
+    FormatDefinitionMitSValue artMitDefault{false, "1"};
     FormatDefinitionDatum datum{DatumFormatDaten{"dd.MM.yyyy", false, 0}};
     FormatDefinitionDatumBereich zeitraum{DatumBereichFormatDaten{"dd.MM.yyyy", false, 0, "-", 0}};
     // Day-month ranges that may cross the turn of the year, and month ranges.
@@ -170,12 +170,12 @@ public:
     FormatDefinitionDatumBereich monate{DatumBereichFormatDaten{"MM.yyyy", false, 0, "-", 0}};
     FormatDefinitionString text{StringFormatDaten{-1, 200, 0, 200, nullptr, nullptr, true, false}};
     FormatDefinitionString ungeprueft{StringFormatDaten{-1, 5, 0, 5, nullptr, nullptr, false, true}};
-    FixText enumeration{"Enumeration"};
-    FixText idNummer{"IDNr", true};
+    FormatDefinition enumeration{"Enumeration"};
+    FormatDefinition idNummer{"IDNr", true};
 
     // extraListFields adds amount lists L0, L1, ... of listLines lines
     // each, for declarations of many values.
-    explicit FixtureMeta(bool usbIndexFields = false, int extraListFields = 0, long listLines = 99)
+    explicit MetaDataValidierung(bool usbIndexFields = false, int extraListFields = 0, long listLines = 99)
     {
         const FeldZeile zeilen[] = {
             {"E100", "/EUER/Allg/E100", {1, 1}, -2, &betrag, false},
@@ -207,7 +207,7 @@ public:
         for (const auto& z : alle) {
             felder_.emplace(z.unique, z);
             uniqueByPfad_[z.pfad] = z.unique;
-            metaFelder_[z.unique] = std::make_unique<FixFeld>(z.unique, z.pfad);
+            metaFelder_[z.unique] = std::make_unique<MetaFeld>(z.unique, z.pfad);
         }
         for (const char* c : {"/EUER", "/EUER/Allg", "/EUER/Posten", "/SE", "/SE/Allg", "/AV", "/AV/WG", "/ZA"})
             containers_.insert(c);
@@ -320,7 +320,7 @@ private:
     std::deque<std::string> namen_;
     std::map<std::string, FeldZeile> felder_;
     std::map<std::string, std::string> uniqueByPfad_;
-    std::map<std::string, std::unique_ptr<FixFeld>> metaFelder_;
+    std::map<std::string, std::unique_ptr<MetaFeld>> metaFelder_;
     mutable std::map<std::string, std::string> pfade_;
     mutable std::set<std::string> containers_;
     std::map<std::string, std::vector<const IMetaFeld*>> indexFields_;

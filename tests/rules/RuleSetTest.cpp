@@ -34,11 +34,11 @@ std::ostream& operator<<(std::ostream& out, const Befund& b)
 }
 
 struct Lauf {
-    FixtureMeta meta;
+    MetaDataValidierung meta;
     LoggerImpl logger;
     DatenImpl daten;
     ErgebnisFacade sink;
-    TestRegelwerk regeln;
+    ValidatorIntern regeln;
 
     void add(const char* name, std::vector<int32_t> indices, int32_t lfdNr, const char* value)
     {

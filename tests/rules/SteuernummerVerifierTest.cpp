@@ -10,7 +10,7 @@
 #include <thread>
 
 using namespace kavronrules_48_0;
-using verifiertest::FakeDefdaten;
+using verifiertest::DefdatenSteuernummer;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string mitPruefziffer(std::string wert, int ziffer)
 
 TEST(SteuernummerVerifier, EveryStateAndMethodAcceptsItsNumberAndRejectsAnotherCheckDigit)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const Landesnummer& fall : kLandesnummern) {
         SCOPED_TRACE(fall.kuerzel);
         const std::string wert = fall.uebermittlung;
@@ -59,7 +59,7 @@ TEST(SteuernummerVerifier, EveryStateAndMethodAcceptsItsNumberAndRejectsAnotherC
 
 TEST(SteuernummerVerifier, OuterFormIsCheckedWithAndWithoutDefinitionData)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const char* wert :
          {"911301234567", "91130123456711", "9113A12345671", "9113112345671", "", " 9113012345671"}) {
         SCOPED_TRACE(wert);
@@ -73,17 +73,17 @@ TEST(SteuernummerVerifier, OuterFormIsCheckedWithAndWithoutDefinitionData)
 
 TEST(SteuernummerVerifier, ChecksRunInOrderAndStopAtTheFirstFinding)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     defdaten.unbekannteFinanzaemter.insert(9113);
     EXPECT_EQ(stnr().verify("9113012345671", &defdaten), 1002);
     EXPECT_EQ(defdaten.formatierungAufrufe + defdaten.musterAufrufe + defdaten.verfahrenAufrufe, 0);
 
-    FakeDefdaten nullBezirk;
+    DefdatenSteuernummer nullBezirk;
     nullBezirk.muster[91] = {{".*", "alles"}};
     EXPECT_EQ(stnr().verify("9113000045671", &nullBezirk), 1003);
     EXPECT_EQ(nullBezirk.musterAufrufe, 0);
 
-    FakeDefdaten negativ;
+    DefdatenSteuernummer negativ;
     negativ.muster[91] = {{"1.*", "a"}, {"9113.*", "b"}, {"91.*", "c"}};
     EXPECT_EQ(stnr().verify("9113012345671", &negativ), 1004);
     EXPECT_EQ(negativ.verfahrenAufrufe, 0);
@@ -102,7 +102,7 @@ TEST(SteuernummerVerifier, ChecksRunInOrderAndStopAtTheFirstFinding)
 TEST(SteuernummerVerifier, MethodNameMustMatchExactly)
 {
     for (const char* name : {"11ER-Verfahren", "11er-Verfahren ", "", "3er-Verfahren"}) {
-        FakeDefdaten defdaten;
+        DefdatenSteuernummer defdaten;
         defdaten.verfahrenJeLand[91].name = name;
         EXPECT_EQ(stnr().verify("9113012345671", &defdaten), 1005) << name;
     }
@@ -110,7 +110,7 @@ TEST(SteuernummerVerifier, MethodNameMustMatchExactly)
 
 TEST(SteuernummerVerifier, CheckDigitBoundaries)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     // Weighted sum divisible by 11: check digit 0.
     EXPECT_EQ(stnr().verify("9101010000000", &defdaten), 0);
     // Remainder 1 asks for 10: no digit passes; likewise remainder 10 in
@@ -152,7 +152,7 @@ TEST(SteuernummerVerifier, DigitFunctions)
 
 TEST(SteuernummerVerifier, UnusableDefinitionsRaiseClearErrors)
 {
-    const auto meldung = [](FakeDefdaten& defdaten) -> std::string {
+    const auto meldung = [](DefdatenSteuernummer& defdaten) -> std::string {
         try {
             stnr().verify("9113012345671", &defdaten);
         } catch (const std::exception& e) {
@@ -160,22 +160,22 @@ TEST(SteuernummerVerifier, UnusableDefinitionsRaiseClearErrors)
         }
         return "";
     };
-    FakeDefdaten elf;
+    DefdatenSteuernummer elf;
     elf.verfahrenJeLand[91].faktoren.pop_back();
     EXPECT_EQ(meldung(elf),
               "Der Array mit den im Pruefziffernverfahren notwendigen Faktoren hat nicht die erwartete Laenge 12.");
 
-    FakeDefdaten syntax;
+    DefdatenSteuernummer syntax;
     syntax.muster[91] = {{"(91", ""}};
     EXPECT_EQ(meldung(syntax), "Das Negativmuster \"(91\" hat eine ungueltige Syntax.");
 
     // More summands than factors would read past both.
-    FakeDefdaten summanden;
+    DefdatenSteuernummer summanden;
     summanden.verfahrenJeLand[91].name = "2er-Verfahren";
     summanden.verfahrenJeLand[91].summanden.assign(13, 1);
     EXPECT_THROW(stnr().verify("9113012345671", &summanden), std::runtime_error);
 
-    FakeDefdaten negativerSummand;
+    DefdatenSteuernummer negativerSummand;
     negativerSummand.verfahrenJeLand[91].name = "2er-Verfahren";
     negativerSummand.verfahrenJeLand[91].summanden = {-20};
     EXPECT_THROW(stnr().verify("9113012345671", &negativerSummand), std::domain_error);
@@ -183,7 +183,7 @@ TEST(SteuernummerVerifier, UnusableDefinitionsRaiseClearErrors)
     // A district length outside 1 to 7 is a broken layout, not a read past
     // the number.
     for (int laenge : {0, -1, 8, 100}) {
-        FakeDefdaten bezirk;
+        DefdatenSteuernummer bezirk;
         bezirk.layouts[91].bezirk = laenge;
         EXPECT_THROW(stnr().verify("9113012345671", &bezirk), std::runtime_error) << laenge;
     }
@@ -191,7 +191,7 @@ TEST(SteuernummerVerifier, UnusableDefinitionsRaiseClearErrors)
 
 TEST(SteuernummerVerifier, FehlertextNamesEveryFinding)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     EXPECT_EQ(stnr().getFehlertext("9113012345671", &defdaten), "");
     EXPECT_EQ(stnr().getFehlertext("91130123456", &defdaten), kFehlertext);
     EXPECT_EQ(stnr().getFehlertext("9113012345672", &defdaten), kFehlertext);
@@ -199,7 +199,7 @@ TEST(SteuernummerVerifier, FehlertextNamesEveryFinding)
 
 TEST(SteuernummerKonvertierung, EveryLayoutConvertsBothWays)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const Landesnummer& fall : kLandesnummern) {
         SCOPED_TRACE(fall.kuerzel);
         const KonvertierungsErgebnis zurueck = stnr().convertBack(fall.uebermittlung, &defdaten);
@@ -213,7 +213,7 @@ TEST(SteuernummerKonvertierung, EveryLayoutConvertsBothWays)
 
 TEST(SteuernummerKonvertierung, MalformedDisplayFormsComeBackWithTheErrorText)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     defdaten.layouts[7] = defdaten.layouts[22];
     for (const char* wert : {
              "113/123/45671@",    // no state
@@ -236,7 +236,7 @@ TEST(SteuernummerKonvertierung, MalformedDisplayFormsComeBackWithTheErrorText)
 
 TEST(SteuernummerKonvertierung, ConvertChecksOnlyTheFormAndConvertBackOnlyValidNumbers)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     const KonvertierungsErgebnis hin = stnr().convert("113/123/45679@91", &defdaten);
     EXPECT_EQ(hin.wert, "9113012345679");
     EXPECT_EQ(hin.fehler, "");
@@ -250,7 +250,7 @@ TEST(SteuernummerKonvertierung, ConvertChecksOnlyTheFormAndConvertBackOnlyValidN
 
 TEST(SteuernummerKonvertierung, StatesWithOneLayoutShareOnePattern)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     const Pattern& hamburg = stnr().getOberflaechenMuster(defdaten.getFormatierung(22));
     const Pattern& berlin = stnr().getOberflaechenMuster(defdaten.getFormatierung(11));
     const Pattern& bayern = stnr().getOberflaechenMuster(defdaten.getFormatierung(91));
@@ -268,7 +268,7 @@ TEST(SteuernummerKonvertierung, TaxOfficeNumberFromStateAndGroup)
 
 TEST(BundessteuernummerVerifier, DelegatesToTheTaxNumberCheck)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     auto& verifier = BundessteuernummerVerifier::getInstance();
     // 9116012345678 passes state 91's method (computed outside).
     EXPECT_EQ(verifier.verify("9116012345678", &defdaten), 0);
@@ -284,7 +284,7 @@ TEST(BundessteuernummerVerifier, DelegatesToTheTaxNumberCheck)
 
 TEST(BundesfinanzamtsnummerVerifier, FourDigitsKnownToTheHost)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     defdaten.unbekannteFinanzaemter.insert(9999);
     auto& verifier = BundesfinanzamtsnummerVerifier::getInstance();
     EXPECT_EQ(verifier.verify("9113", &defdaten), 0);
@@ -305,7 +305,7 @@ TEST(SteuernummerKonvertierung, ConcurrentConversionsShareTheCache)
     std::atomic<int> fehler{0};
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&fehler, t] {
-            FakeDefdaten defdaten;
+            DefdatenSteuernummer defdaten;
             for (int i = 0; i < 50; ++i) {
                 const Landesnummer& fall = kLandesnummern[(t + i) % std::size(kLandesnummern)];
                 if (stnr().convert(fall.anzeige, &defdaten).wert != fall.uebermittlung ||

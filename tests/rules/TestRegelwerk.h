@@ -20,7 +20,7 @@ namespace rulefixture {
 
 using namespace kavronrules_48_0;
 
-class TestRegelwerk : public IValidatorIntern {
+class ValidatorIntern : public IValidatorIntern {
 public:
     void init(RuntimeController&) override {}
 
@@ -30,11 +30,11 @@ public:
         switch (int32_t(modus.regelart)) {
         case 0:
         case 3:
-            run(mvc, "Euer_100001", &TestRegelwerk::Euer_100001, {0});
-            run(mvc, "Euer_100002", &TestRegelwerk::Euer_100002, {0});
-            run(mvc, "Euer_100003", &TestRegelwerk::Euer_100003, {0});
-            run(mvc, "Euer_100004", &TestRegelwerk::Euer_100004, {0});
-            run(mvc, "SE_200001", &TestRegelwerk::SE_200001, {0});
+            run(mvc, "Euer_100001", &ValidatorIntern::Euer_100001, {0});
+            run(mvc, "Euer_100002", &ValidatorIntern::Euer_100002, {0});
+            run(mvc, "Euer_100003", &ValidatorIntern::Euer_100003, {0});
+            run(mvc, "Euer_100004", &ValidatorIntern::Euer_100004, {0});
+            run(mvc, "SE_200001", &ValidatorIntern::SE_200001, {0});
             break;
         case 1:
         case 2: break;
@@ -49,11 +49,11 @@ public:
     {
         auto& mvc = static_cast<MainValidatorController&>(c);
         for (const auto& [feld, id] : fieldMap)
-            if (feld == "E110") run(mvc, "Euer_100002", &TestRegelwerk::Euer_100002, id.getIndices());
+            if (feld == "E110") run(mvc, "Euer_100002", &ValidatorIntern::Euer_100002, id.getIndices());
     }
 
 private:
-    using Regel = void (TestRegelwerk::*)(MainValidatorController&, const std::vector<int32_t>&);
+    using Regel = void (ValidatorIntern::*)(MainValidatorController&, const std::vector<int32_t>&);
 
     void run(MainValidatorController& c, const std::string& name, Regel regel, const std::vector<int32_t>& caller)
     {

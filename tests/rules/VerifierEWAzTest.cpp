@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 using namespace kavronrules_48_0;
-using verifiertest::FakeDefdaten;
+using verifiertest::DefdatenSteuernummer;
 
 namespace {
 
@@ -19,7 +19,7 @@ const std::string kKonvertierungsFehler = "Sie haben ein ungültiges Aktenzeiche
 
 TEST(EWAzVerifier, ValidReferencesOfEveryMethod)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const char* wert : {
              "9102412345678901233", // BY, method 0
              "3046412345678901236", // BB
@@ -52,7 +52,7 @@ TEST(EWAzVerifier, ValidReferencesOfEveryMethod)
 
 TEST(EWAzVerifier, OuterForm)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const char* wert : {
              "",                     // nothing to read a state from
              "x102412345678901233",  // no state number
@@ -82,7 +82,7 @@ TEST(EWAzVerifier, StateNumberFromLeadingDigits)
 
 TEST(EWAzVerifier, OfficesOutsideTheTableAreTheHostsAndComeBeforeTheFifthDigit)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     EXPECT_EQ(ewaz().verify("9301412345678901230", &defdaten), 1602);
     EXPECT_EQ(ewaz().verify("9301012345678901230", &defdaten), 1602);
     EXPECT_EQ(defdaten.ewazAufrufe, 2);
@@ -139,7 +139,7 @@ TEST(EWAzVerifier, NullDefinitionDataThrowForEveryValue)
 
 TEST(EWAzKonvertierung, DisplayToTransferForm)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     const struct {
         const char* anzeige;
         const char* uebermittlung;
@@ -161,7 +161,7 @@ TEST(EWAzKonvertierung, DisplayToTransferForm)
 
 TEST(EWAzKonvertierung, IllFormedDisplayFormsAreReturnedWithOneMessage)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     defdaten.kuerzel.insert("XY");
     for (const char* wert : {
              "102--123-4567-890-123-3@BY", // two separators
@@ -183,7 +183,7 @@ TEST(EWAzKonvertierung, IllFormedDisplayFormsAreReturnedWithOneMessage)
 
 TEST(EWAzKonvertierung, TransferToDisplayFormAndBack)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     const struct {
         const char* uebermittlung;
         const char* anzeige;

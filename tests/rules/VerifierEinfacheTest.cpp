@@ -13,7 +13,7 @@
 #include <string>
 
 using namespace kavronrules_48_0;
-using verifiertest::FakeDefdaten;
+using verifiertest::DefdatenSteuernummer;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(FeldtypVerifier, EveryTypeNameHasItsOwnSingleton)
 
 TEST(FeldtypVerifier, UnconvertedTypesKeepEveryValue)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     for (const char* name : {"BIC", "IBAN", "DATUM_MMJJ", "DATUM_TTMMJJ", "Laenderkuerzel", "EMail", "IDNr",
                              "WirtschaftsIdentifikationsnummer", "UStIdNr", "deutscheUStIdNr", "Bundessteuernummer",
                              "Bundesfinanzamtsnummer"}) {
@@ -235,7 +235,7 @@ TEST(EMailVerifier, CarriedListIsGeneratedFromTheCommittedOne)
 
 TEST(LaenderkuerzelVerifier, TheHostDecides)
 {
-    FakeDefdaten defdaten;
+    DefdatenSteuernummer defdaten;
     defdaten.kuerzel = {"AT", "BY"};
     pruefe(LaenderkuerzelVerifier::getInstance(), {{"AT", 0}, {"BY", 0}, {"at", 801}, {"", 801}}, &defdaten);
     pruefe(LaenderkuerzelVerifier::getInstance(), {{"at", 0}, {"", 0}, {"irgendwas", 0}});

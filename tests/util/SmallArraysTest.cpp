@@ -16,9 +16,9 @@ namespace {
 
 // Hands out heap blocks and holds the caller to giving each back with the
 // size and alignment it was taken with.
-class CountingResource final : public std::pmr::memory_resource {
+class MemoryResource final : public std::pmr::memory_resource {
 public:
-    ~CountingResource() override { EXPECT_TRUE(live.empty()) << live.size() << " blocks not given back"; }
+    ~MemoryResource() override { EXPECT_TRUE(live.empty()) << live.size() << " blocks not given back"; }
 
     struct Block {
         std::size_t bytes;
@@ -101,7 +101,7 @@ TEST(SmallArrays, ChunksPassToTheNextResource)
 // was taken with, through pushes, both assigns and release.
 TEST(ResourceArray, KeepsItsElementsAndGivesBackWhatItTook)
 {
-    CountingResource resource;
+    MemoryResource resource;
     ResourceArray<int32_t> a;
     for (int32_t i = 0; i < 1000; ++i) {
         a.makeRoom(1, &resource);

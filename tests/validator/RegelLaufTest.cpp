@@ -28,21 +28,21 @@ using namespace tavik_77_2019;
 
 namespace {
 
-class ZeitLogger;
+class Logger;
 // The logger of the run under way, which the rules below tell when they
 // begin and end.
-ZeitLogger* beobachter = nullptr;
+Logger* beobachter = nullptr;
 void merke(const std::string& ereignis);
 
-class Regelwerk : public IValidatorIntern {
+class ValidatorIntern : public IValidatorIntern {
 public:
-    using Satz = RegelSatz<MainValidatorController, Regelwerk>;
+    using Satz = RegelSatz<MainValidatorController, ValidatorIntern>;
 
-    Regelwerk()
-        : satz_({{"Euer_600044", Fehler, "6000017", &Regelwerk::Euer_600044},
-                 {"Euer_600013", Fehler, "6000016", &Regelwerk::Euer_600013},
-                 {"Euer_600272", Hinweis, "6000601", &Regelwerk::Euer_600272},
-                 {"Regel_670050", Fehler, "6700401", &Regelwerk::Regel_670050}},
+    ValidatorIntern()
+        : satz_({{"Euer_600044", Fehler, "6000017", &ValidatorIntern::Euer_600044},
+                 {"Euer_600013", Fehler, "6000016", &ValidatorIntern::Euer_600013},
+                 {"Euer_600272", Hinweis, "6000601", &ValidatorIntern::Euer_600272},
+                 {"Regel_670050", Fehler, "6700401", &ValidatorIntern::Regel_670050}},
                 *meta())
     {
     }
@@ -97,7 +97,7 @@ private:
 // Answers the tracing query with an; every query and every begin and end
 // of a rule is an event ("?", "600044>", "<600044"). The first rule to
 // begin switches tracing on where einschaltenIn names it.
-class ZeitLogger : public LoggerImpl {
+class Logger : public LoggerImpl {
 public:
     bool isRuleTraced() const override
     {
@@ -129,18 +129,18 @@ struct Lauf {
 // The values are formally right for their fields, so every field reaches
 // the registry.
 Lauf laufe(uint32_t regelart, const std::vector<std::pair<const char*, const char*>>& werte,
-           const std::set<IIdentifier*>* teil = nullptr, ZeitLogger* eigener = nullptr)
+           const std::set<IIdentifier*>* teil = nullptr, Logger* eigener = nullptr)
 {
     DatenImpl daten;
     for (const auto& [pfad, wert] : werte) daten.addWert(RtExternalIdentifier(pfad, {1, 1}, -2), wert);
-    Regelwerk regeln;
+    ValidatorIntern regeln;
     ErgebnisFacade sink;
-    ZeitLogger standard;
-    ZeitLogger& logger = eigener != nullptr ? *eigener : standard;
+    Logger standard;
+    Logger& logger = eigener != nullptr ? *eigener : standard;
     beobachter = &logger;
     ValidierungsModus modus;
     modus.regelart = regelart;
-    ValidationCommand command(&regeln, modus, Regelwerk::meta(), &logger);
+    ValidationCommand command(&regeln, modus, ValidatorIntern::meta(), &logger);
     if (teil != nullptr) {
         command.validatePartially(&daten, *teil, {}, &sink);
     } else {
@@ -192,7 +192,7 @@ TEST(RegelLauf, PartialRunRunsTheRulesOfTheRequestedField)
 // its own.
 TEST(RegelLauf, BothHooksAskTheLoggerAroundEveryRule)
 {
-    ZeitLogger aus;
+    Logger aus;
     aus.an = false;
     const Lauf still = laufe(0, {{"/EUER/AnlEUER801/6000016", "Name"}}, nullptr, &aus);
     EXPECT_TRUE(still.zeiten.empty());
@@ -206,7 +206,7 @@ TEST(RegelLauf, BothHooksAskTheLoggerAroundEveryRule)
     ASSERT_NE(erster, e.begin());
     EXPECT_EQ(*(erster - 1), "?");
 
-    ZeitLogger spaet;
+    Logger spaet;
     spaet.an = false;
     spaet.einschaltenIn = "600044";
     const Lauf l = laufe(0, {{"/EUER/AnlEUER801/6000016", "Name"}}, nullptr, &spaet);

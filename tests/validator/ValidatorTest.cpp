@@ -36,9 +36,9 @@ using Validator = std::unique_ptr<const ERValidator_tavik_77_2019, Freigabe>;
 Validator neuerValidator() { return Validator(ErzeugeERValidator_tavik_77_2019()); }
 
 // Keeps the error lines; whether it wants them is the test's choice.
-class MerkLogger : public LoggerImpl {
+class Logger : public LoggerImpl {
 public:
-    explicit MerkLogger(bool fehler = true) : fehler_(fehler) {}
+    explicit Logger(bool fehler = true) : fehler_(fehler) {}
     void logError(const std::string& text) override { zeilen.push_back(text); }
     bool isErrorEnabled() const override { return fehler_; }
     std::vector<std::string> zeilen;
@@ -73,7 +73,7 @@ std::vector<std::string> befunde(const ErgebnisFacade& sink)
 }
 
 // A data source that fails with something that is no std::exception.
-class KaputteDaten : public DatenImpl {
+class Daten : public DatenImpl {
 public:
     IDatenIterator* createIterator() const override { throw 42; }
 };
@@ -107,7 +107,7 @@ TEST(ERValidator, MissingLoggerOrSinkIsRefusedBeforeTheRun)
     Validator v = neuerValidator();
     auto d = daten({{"/EUER/AnlEUER801/6000201", 1, "1,001"}});
     ErgebnisFacade sink;
-    MerkLogger logger;
+    Logger logger;
     ValidierungsModus modus;
     EXPECT_THROW(v->checkAll(d.get(), {}, &sink, modus, nullptr), ValidatorException);
     EXPECT_THROW(v->check(d.get(), {}, {}, &sink, modus, nullptr), ValidatorException);
@@ -122,20 +122,20 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
     ErgebnisFacade sink;
     ValidierungsModus modus;
 
-    MerkLogger logger;
+    Logger logger;
     EXPECT_THROW(v->checkAll(nullptr, {}, &sink, modus, &logger), std::runtime_error);
     ASSERT_EQ(logger.zeilen.size(), 1u);
     EXPECT_EQ(logger.zeilen[0].rfind("Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): ", 0), 0u);
     EXPECT_GT(logger.zeilen[0].size(),
               std::string("Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): ").size());
 
-    MerkLogger teil;
+    Logger teil;
     EXPECT_THROW(v->check(nullptr, {}, {}, &sink, modus, &teil), std::runtime_error);
     ASSERT_EQ(teil.zeilen.size(), 1u);
     EXPECT_EQ(teil.zeilen[0].rfind("Unerwarteter Fehler in Validator_tavik_77_2019::check(): ", 0), 0u);
 
-    KaputteDaten kaputt;
-    MerkLogger unbekannt;
+    Daten kaputt;
+    Logger unbekannt;
     EXPECT_THROW(v->checkAll(&kaputt, {}, &sink, modus, &unbekannt), int);
     EXPECT_EQ(unbekannt.zeilen,
               std::vector<std::string>{"Unbekannte exception in Validator_tavik_77_2019::checkAll()."});
@@ -145,7 +145,7 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
         auto d = daten({{"/EUER/AnlEUER801/6000201", 1, "1,00"}});
         ValidierungsModus art;
         art.regelart = regelart;
-        MerkLogger l;
+        Logger l;
         const std::string text =
             "Regelart " + std::to_string(static_cast<int32_t>(regelart)) + " wird nicht unterstuetzt.";
         try {
@@ -158,7 +158,7 @@ TEST(ERValidator, FailuresAreLoggedAndThrownOnUnchanged)
                   std::vector<std::string>{"Unerwarteter Fehler in Validator_tavik_77_2019::checkAll(): " + text});
     }
 
-    MerkLogger still(false);
+    Logger still(false);
     EXPECT_THROW(v->checkAll(nullptr, {}, &sink, modus, &still), std::runtime_error);
     EXPECT_TRUE(still.zeilen.empty());
 }
@@ -303,7 +303,7 @@ TEST(ERValidator, EightThreadsGiveTheFindingsOfOne)
 namespace {
 
 // A logger that writes the rule protocol (and, with debug, the debug lines).
-class LauterLogger : public LoggerImpl {
+class LoggerMitRegelprotokoll : public LoggerImpl {
 public:
     void logRuleInfo(const std::string&) override { ++zeilen; }
     bool isDebugEnabled() const override { return debug; }
@@ -359,10 +359,10 @@ TEST(ERValidator, FindingsOfAFullRunAreTheSameWhetherTheLogWritesOrNot)
                          "/EUER/AnlEUER801/6000601 -2 1 1 "));
     EXPECT_TRUE(enthaelt(" 630458 /SE/SE_Ergaenzende_Angaben/6305904 2 1 2 "));
 
-    LauterLogger verfolgt;
+    LoggerMitRegelprotokoll verfolgt;
     EXPECT_EQ(befundeDesVollenLaufs(werte, verfolgt), aufgeschoben);
     EXPECT_GT(verfolgt.zeilen, 0);
-    LauterLogger debug;
+    LoggerMitRegelprotokoll debug;
     debug.debug = true;
     EXPECT_EQ(befundeDesVollenLaufs(werte, debug), aufgeschoben);
 }
@@ -391,6 +391,6 @@ TEST(ERValidator, ARunWithThousandsOfFindingsHandsThemOverInTheirOrder)
     LoggerImpl still;
     const std::vector<std::string> aufgeschoben = befundeDesVollenLaufs(werte, still);
     EXPECT_GT(aufgeschoben.size(), 3000u);
-    LauterLogger verfolgt;
+    LoggerMitRegelprotokoll verfolgt;
     EXPECT_EQ(befundeDesVollenLaufs(werte, verfolgt), aufgeschoben);
 }

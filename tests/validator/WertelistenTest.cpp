@@ -96,7 +96,7 @@ namespace {
 
 using namespace kavronrules_48_0;
 
-class Pruefungen : public IValidatorIntern {
+class ValidatorIntern : public IValidatorIntern {
 public:
     std::function<void(RuntimeController&)> pruefe;
     void init(RuntimeController&) override {}
@@ -115,7 +115,7 @@ void laufe(const char* wert,
     auto* meta = dynamic_cast<const Meta_tavik_77_2019*>(Meta_tavik_77_2019::getInstance())->getMetaDataValidierung();
     DatenImpl daten;
     if (wert != nullptr) daten.addWert(RtExternalIdentifier("/EUER/AnlEUER801/6000016", {1, 1}, -2), wert);
-    Pruefungen regeln;
+    ValidatorIntern regeln;
     regeln.pruefe = [&](RuntimeController& c) {
         const IterationState bindung({-2, 1, 1}, "");
         const FieldTemplate operand = SemanticIndexTemplateBuilder()
