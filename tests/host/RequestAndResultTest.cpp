@@ -32,7 +32,7 @@ TEST(Request, TakesOnlyARangeInsideItsXml)
 
     r.setNutzdatenblock(xml + 15, 0);
     EXPECT_EQ(*r.getNutzdatenblock(), "");
-    EXPECT_FALSE(r.hatteUngueltigenBereich());
+    EXPECT_FALSE(r.hasUngueltigenBereich());
 
     const std::string fremd = "anderswo";
     for (auto [beginn, laenge] : {std::pair<const char*, std::size_t>{xml + 3, 13},
@@ -42,7 +42,7 @@ TEST(Request, TakesOnlyARangeInsideItsXml)
                                   {xml + 1, static_cast<std::size_t>(-1)}}) {
         r.setNutzdatenblock(beginn, laenge);
         EXPECT_FALSE(r.getNutzdatenblock().has_value());
-        EXPECT_TRUE(r.hatteUngueltigenBereich());
+        EXPECT_TRUE(r.hasUngueltigenBereich());
     }
 }
 
