@@ -299,7 +299,7 @@ int runCheck(const Optionen& o, std::ostream& out)
     uint32_t code = readErklaerung(*service, request, o, blick);
     const auto stelle = stelleDesLesens(code);
     const uint32_t leseCode = code;
-    if (request.hatteUngueltigenBereich()) {
+    if (request.hasUngueltigenBereich()) {
         std::cerr << "tavik-host: the plug-in handed over a data-block range outside the declaration\n";
     }
     if (code == 0) {

@@ -332,7 +332,7 @@ std::vector<int> endendeSignalnummern(bool fehlerAuch)
     return signale;
 }
 
-bool istFehlersignal(int signal)
+bool isFehlersignal(int signal)
 {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
 }
@@ -347,7 +347,7 @@ extern "C" void endeAufSignal(int signal, siginfo_t* info, void*)
     // A fault of the program meets the same instruction again on the
     // return, now under the default action; any other signal is raised
     // again, and comes once the handler returns.
-    if (!(istFehlersignal(signal) && info != nullptr && info->si_code > 0)) {
+    if (!(isFehlersignal(signal) && info != nullptr && info->si_code > 0)) {
         ::raise(signal);
     }
 }
@@ -384,11 +384,11 @@ sigset_t endendeSignale()
 
 bool entferneEigeneDatei(const std::string& pfad, dev_t geraet, ino_t inode)
 {
-    const auto istDie = [&](const std::string& name) {
+    const auto isDie = [&](const std::string& name) {
         struct stat st {};
         return ::lstat(name.c_str(), &st) == 0 && st.st_dev == geraet && st.st_ino == inode;
     };
-    if (!istDie(pfad)) {
+    if (!isDie(pfad)) {
         return false;
     }
     const std::string beiseite = temporaererName(pfad);
@@ -397,7 +397,7 @@ bool entferneEigeneDatei(const std::string& pfad, dev_t geraet, ino_t inode)
         // before must do.
         return (errno == EINVAL || errno == ENOSYS) && ::unlink(pfad.c_str()) == 0;
     }
-    if (istDie(beiseite)) {
+    if (isDie(beiseite)) {
         return ::unlink(beiseite.c_str()) == 0;
     }
     // Another writer's file took the path just before: it goes back. Where

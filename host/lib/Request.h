@@ -114,7 +114,7 @@ public:
     // valid range.
     std::optional<std::string_view> getNutzdatenblock() const;
     // Whether the plug-in handed over a range outside the XML.
-    bool hatteUngueltigenBereich() const { return ungueltigerBereich_; }
+    bool hasUngueltigenBereich() const { return ungueltigerBereich_; }
     // The XML written back, when the plug-in handed over any and no
     // receiver took it.
     const std::optional<std::string>& getResultXml() const { return resultXml_; }

@@ -461,7 +461,7 @@ void ResultEintragImpl::uebernimm(const ResultEintragImpl& other)
         if (teil == static_cast<unsigned>(Teil::Kontext) || (gesetzt_ >> teil & 1u) == 0) continue;
         teile_->texte[teil] = other.teile_->texte[teil];
     }
-    if (istGesetzt(Teil::Kontext)) teile_->kontext = other.teile_->kontext;
+    if (isGesetzt(Teil::Kontext)) teile_->kontext = other.teile_->kontext;
 }
 
 uint32_t ResultEintragImpl::gesetztIn(const tavik::plugin2::iface::ResultEintrag& eintrag)

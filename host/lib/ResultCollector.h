@@ -51,7 +51,7 @@ inline bool gleicherText(std::string_view a, std::string_view b)
 
 // A finding as the host keeps it. It knows which of its parts were set: a
 // part that was never set reads as empty, as one set to the empty text
-// does, but istGesetzt tells the two apart.
+// does, but isGesetzt tells the two apart.
 //
 // The parts live in a block of their own, which an entry takes over from
 // the one destroyed last on its thread, room and texts and all, as it takes
@@ -91,7 +91,7 @@ public:
     explicit ResultEintragImpl(const tavik::plugin2::iface::ResultEintrag& other);
     ~ResultEintragImpl() override;
 
-    bool istGesetzt(Teil teil) const { return (gesetzt_ & bit(teil)) != 0; }
+    bool isGesetzt(Teil teil) const { return (gesetzt_ & bit(teil)) != 0; }
     // One bit per part, bit n for Teil n.
     uint32_t getGesetzt() const { return gesetzt_; }
     // The mask of the parts an entry was given: its own for an entry of this
@@ -105,7 +105,7 @@ public:
     const std::string& getZeilennummer() const override { return lies(Teil::Zeilennummer); }
     const tavik::plugin2::iface::Kontext& getKontext() const override
     {
-        return istGesetzt(Teil::Kontext) ? teile_->kontext : kLeererKontext;
+        return isGesetzt(Teil::Kontext) ? teile_->kontext : kLeererKontext;
     }
     const std::string& getUsb() const override { return lies(Teil::Usb); }
     const std::string& getPrivateKennnummer() const override { return lies(Teil::PrivateKennnummer); }
@@ -148,7 +148,7 @@ private:
 
     const std::string& lies(Teil teil) const
     {
-        return istGesetzt(teil) ? teile_->texte[static_cast<unsigned>(teil)] : kLeererText;
+        return isGesetzt(teil) ? teile_->texte[static_cast<unsigned>(teil)] : kLeererText;
     }
     // A text the part holds already is not copied again: consecutive
     // findings mostly share their ticket, category, key and line. A long

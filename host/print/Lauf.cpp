@@ -40,7 +40,7 @@ double abstand(const std::string& text, double fallback)
     return v >= 0 ? std::min(v, kMaxAbstand) : 0.0;
 }
 
-bool istRendererKlasse(const std::string& name)
+bool isRendererKlasse(const std::string& name)
 {
     return name == "FormatTemplateRendererIndexed" || name == "FormatTemplateRenderer";
 }
@@ -100,7 +100,7 @@ void Lauf::komponenten()
             p2::BaseIntrusivePtr<p2::SimplyTypedMap> vars(new p2::SimplyTypedMap);
             for (const auto& [vn, v] : k)
                 if (vn == "variable") vars->setStringVariable(attribut(v, "varname"), attribut(v, "varstringwert"));
-            if (istRendererKlasse(klasse)) {
+            if (isRendererKlasse(klasse)) {
                 vars->getStringVariable("benutzeKomponenten", benutzt);
                 continue;
             }

@@ -40,7 +40,7 @@ const char* teilbekanntheitName(uint32_t art)
 // Whether wert is a whole date of the pattern "dd.MM.yyyy" in the
 // calendar from 1400 on, and not before 1900 where that is checked: what
 // the general parse accepts without a word. Anything else is left to it.
-bool istSchlichtesDatum(const std::string& wert, bool ab1900)
+bool isSchlichtesDatum(const std::string& wert, bool ab1900)
 {
     if (wert.size() != 10 || wert[2] != '.' || wert[5] != '.') return false;
     int teile[3] = {0, 0, 0};
@@ -136,14 +136,14 @@ int32_t FormatDefinitionDatum::validate(FormatCheckContext& context, const IMeta
     // The common whole date needs neither the general parse nor the
     // display form of the pattern, which only an error shows.
     if (!isTeilbekannt() && muster == format_) {
-        if (format_ == "dd.MM.yyyy" && istSchlichtesDatum(context.getWert(), zusatzPruefung_)) {
+        if (format_ == "dd.MM.yyyy" && isSchlichtesDatum(context.getWert(), zusatzPruefung_)) {
             return 0;
         }
         // A day and month take the assessment year before they are read.
         const std::string& wert = context.getWert();
         const int32_t jahr = standardjahr(meta);
         if (format_ == "dd.MM." && wert.size() == 6 && wert[5] == '.' && jahr >= 1000 && jahr <= 9999 &&
-            istSchlichtesDatum(wert + std::to_string(jahr), zusatzPruefung_)) {
+            isSchlichtesDatum(wert + std::to_string(jahr), zusatzPruefung_)) {
             return 0;
         }
     }

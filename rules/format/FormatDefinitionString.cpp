@@ -195,7 +195,7 @@ std::string FormatDefinitionString::getFehlertext() const
     return getFormalerFehlertext(IFormaleFehlerConstants::STRING_FALSCHES_MUSTER);
 }
 
-bool FormatDefinitionString::istMitglied(const std::string& v, const DarstellungsInformationIntern* darstellung) const
+bool FormatDefinitionString::isMitglied(const std::string& v, const DarstellungsInformationIntern* darstellung) const
 {
     // A caller that shows display texts also types them.
     if (darstellung != nullptr && darstellung->isKonvertiereEnumerationen() && !wertZuAnzeige_.empty()) {
@@ -223,7 +223,7 @@ int32_t FormatDefinitionString::validate(FormatCheckContext& context, const IMet
 {
     const std::string& v = context.getWert();
     if (muster_.empty()) {
-        if (!wertMenge_.empty() && art_ != Art::OFFENE_ENUMERATION && !istMitglied(v, context.getDarstellung())) {
+        if (!wertMenge_.empty() && art_ != Art::OFFENE_ENUMERATION && !isMitglied(v, context.getDarstellung())) {
             return reportContextFormalError("stringFalschesMuster", fillFeldPlatzhalter(getFehlertext(), context),
                                             context);
         }

@@ -74,7 +74,7 @@ private:
 
     explicit FormatDefinitionString(Art art);
     void fuelleMetadaten();
-    bool istMitglied(const std::string& v, const DarstellungsInformationIntern* darstellung) const;
+    bool isMitglied(const std::string& v, const DarstellungsInformationIntern* darstellung) const;
     int32_t position(const std::string& v) const;
 
     Art art_;

@@ -76,7 +76,7 @@ public:
     // read the row again as values are stored.
     struct RowFacts {
         const MetaFeld* row = nullptr;
-        // row->getPfadNameText(), row->getMaxUsb() and row->istIndexFeld().
+        // row->getPfadNameText(), row->getMaxUsb() and row->isIndexFeld().
         const std::string* path = nullptr;
         int32_t maxUsb = 0;
         bool indexField = false;

@@ -551,7 +551,7 @@ inline void loadFlags(FieldSlot& slot, const IMetaDataValidierung& meta)
     if (const MetaFeld* row = rowOf(slot)) {
         slot.unique = true;
         slot.multiOccurrence = row->getMaxUsb() != kKeinVorkommen;
-        slot.indexField = row->istIndexFeld();
+        slot.indexField = row->isIndexFeld();
         slot.flagsKnown = true;
         return;
     }

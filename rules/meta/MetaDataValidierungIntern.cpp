@@ -151,7 +151,7 @@ int MetaDataValidierungIntern::getValidierungsNummer(const std::string& uniqueNa
 
 bool MetaDataValidierungIntern::istUniqueName(const std::string& name) const { return feldEindeutig(name) != nullptr; }
 
-bool MetaDataValidierungIntern::isNotA12DV() const { return !datenart_->istA12DV(); }
+bool MetaDataValidierungIntern::isNotA12DV() const { return !datenart_->isA12DV(); }
 
 const std::vector<const IMetaFeld*>& MetaDataValidierungIntern::getIndexFields(const std::string& pfad) const
 {
@@ -161,7 +161,7 @@ const std::vector<const IMetaFeld*>& MetaDataValidierungIntern::getIndexFields(c
 bool MetaDataValidierungIntern::isIndexField(const std::string& uniqueName) const
 {
     const MetaFeld* f = feldEindeutig(uniqueName);
-    return f != nullptr && f->istIndexFeld();
+    return f != nullptr && f->isIndexFeld();
 }
 
 bool MetaDataValidierungIntern::hasIndexFields() const { return datenart_->hatIndexFelder(); }

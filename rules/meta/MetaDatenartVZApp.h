@@ -154,7 +154,7 @@ public:
     bool hasFesteObjekte() const { return festeFelder_ != nullptr; }
 
     IMetaDataValidierung* getMetaDataValidierung() const { return metaDataValidierung_.get(); }
-    bool istA12DV() const { return a12dv_; }
+    bool isA12DV() const { return a12dv_; }
     bool hatIndexFelder() const { return hatIndexFelder_; }
     bool isVZbasiert() const { return vzBasiert_; }
     // The occurrences of the data area of a container or a field's unique

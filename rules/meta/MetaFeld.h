@@ -106,7 +106,7 @@ public:
     // -2 when the field's data area has no occurrences.
     int32_t getMaxUsb() const { return maxUsb_; }
     int getValidierungsNummer() const { return static_cast<int>(eintrag_->feldNummer); }
-    bool istIndexFeld() const { return eintrag_->indexFeld; }
+    bool isIndexFeld() const { return eintrag_->indexFeld; }
     bool isExplizitPflicht() const { return eintrag_->explicitlyMandatory; }
     // The line of the printed form, as getWert(KEY_VordruckZeilennummer)
     // gives it; empty for none.

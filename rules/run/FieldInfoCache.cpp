@@ -95,7 +95,7 @@ FieldInfo* FieldInfoCache::byRow(const std::string& name)
     info.kind = FieldInfo::Kind::Field;
     info.uniqueName = &uniqueRow->getUniqueNameText();
     info.row = uniqueRow;
-    info.indexField = uniqueRow->istIndexFeld();
+    info.indexField = uniqueRow->isIndexFeld();
     info.maxIndices = &uniqueRow->getMaxIndices();
     info.maxUsb = uniqueRow->getMaxUsb();
     info.maxUsbOfId = uniqueRow->getMaxUsb();

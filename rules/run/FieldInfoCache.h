@@ -53,7 +53,7 @@ struct alignas(64) FieldInfo {
     uint32_t list = 0;
     enum class Kind : uint8_t { Field, Container, Other };
     Kind kind = Kind::Other;
-    // row->istIndexFeld(), read with the row.
+    // row->isIndexFeld(), read with the row.
     bool indexField = false;
     bool formatLookedUp = false;
     bool ungeprueft = false;

@@ -31,7 +31,7 @@ namespace {
 
 constexpr uint16_t kNichtGegeben = 0xFFFF;
 
-bool hatTeil(const std::string& muster, char teil) { return muster.find(teil) != std::string::npos; }
+bool hasTeil(const std::string& muster, char teil) { return muster.find(teil) != std::string::npos; }
 
 uint16_t teilOder(const Datumsteile& teile, char teil, uint16_t vorgabe)
 {
@@ -455,7 +455,7 @@ std::string formatiereDatum(const DatumZeit& datum, const std::string& muster)
 
 void ergaenzeJahr(DatumText& text, int32_t jahr)
 {
-    if (hatTeil(text.format, 'y') || hatTeil(text.format, 'H')) {
+    if (hasTeil(text.format, 'y') || hasTeil(text.format, 'H')) {
         return;
     }
     std::string s = getErstesTrennzeichen(text.format);
@@ -470,16 +470,16 @@ void ergaenzeJahr(DatumText& text, int32_t jahr)
 
 void ergaenzeMonatUndTag(DatumText& text, const DatumErgaenzungsModus& modus)
 {
-    if (hatTeil(text.format, 'H')) {
+    if (hasTeil(text.format, 'H')) {
         return;
     }
     std::string s = getErstesTrennzeichen(text.format);
     bool anfang = modus == DatumErgaenzungsModus::Anfang;
-    if (!hatTeil(text.format, 'M')) {
+    if (!hasTeil(text.format, 'M')) {
         text.format = "MM" + s + text.format;
         text.value = (anfang ? "01" : "12") + s + text.value;
     }
-    if (!hatTeil(text.format, 'd')) {
+    if (!hasTeil(text.format, 'd')) {
         text.format = "dd" + s + text.format;
         std::string tag = anfang ? "01" : letzterTagImMonatText(DatumText("01" + s + text.value, text.format));
         text.value = tag + s + text.value;
@@ -519,7 +519,7 @@ std::string letzterTagImMonatText(const DatumText& text)
 
 bool hatTagUndMonatOhneJahr(const std::string& muster)
 {
-    return !hatTeil(muster, 'y') && hatTeil(muster, 'd') && hatTeil(muster, 'M');
+    return !hasTeil(muster, 'y') && hasTeil(muster, 'd') && hasTeil(muster, 'M');
 }
 
 std::string kurzesFormat(const std::string& muster) { return replaceAll(replaceAll(muster, "dd", "d"), "MM", "M"); }

@@ -14,15 +14,15 @@ namespace {
 // to 65535).
 constexpr uint32_t kHoechsteZahl = 1000;
 
-bool istZiffer(char c) { return c >= '0' && c <= '9'; }
+bool isZiffer(char c) { return c >= '0' && c <= '9'; }
 
-bool istAlnum(char c) { return istZiffer(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(char c) { return isZiffer(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool istDruckbar(char c) { return c >= 0x20 && c <= 0x7e; }
+bool isDruckbar(char c) { return c >= 0x20 && c <= 0x7e; }
 
 // Characters with a meaning of their own outside a class; ']' and '}' are
 // literals there for the regular expression, but no plain shape uses them.
-bool istMetazeichen(char c) { return std::strchr("\\^$.|?*+()[]{}", c) != nullptr; }
+bool isMetazeichen(char c) { return std::strchr("\\^$.|?*+()[]{}", c) != nullptr; }
 
 } // namespace
 
@@ -52,7 +52,7 @@ public:
             ++i_;
             return leseEscape(klasse);
         }
-        if (!istDruckbar(c) || istMetazeichen(c)) {
+        if (!isDruckbar(c) || isMetazeichen(c)) {
             return false;
         }
         ++i_;
@@ -104,7 +104,7 @@ private:
     {
         const std::size_t anfang = i_;
         zahl = 0;
-        while (i_ < t_.size() && istZiffer(t_[i_])) {
+        while (i_ < t_.size() && isZiffer(t_[i_])) {
             zahl = zahl * 10 + static_cast<uint32_t>(t_[i_] - '0');
             if (zahl > kHoechsteZahl) {
                 return false;
@@ -129,7 +129,7 @@ private:
             }
             return true;
         }
-        if (!istDruckbar(c) || istAlnum(c) || c == ' ') {
+        if (!isDruckbar(c) || isAlnum(c) || c == ' ') {
             return false;
         }
         klasse.set(static_cast<unsigned char>(c));
@@ -150,7 +150,7 @@ private:
             if (c == ']') {
                 return !erstes;
             }
-            if (c == '[' || !istDruckbar(c)) {
+            if (c == '[' || !isDruckbar(c)) {
                 return false;
             }
             if (c == '\\') {
@@ -166,7 +166,7 @@ private:
             } else if (sieht('-') && i_ + 1 < t_.size() && t_[i_ + 1] != ']') {
                 ++i_;
                 const char bis = naechstes();
-                if (bis == '\\' || bis == '[' || !istDruckbar(bis) || bis < c) {
+                if (bis == '\\' || bis == '[' || !isDruckbar(bis) || bis < c) {
                     return false;
                 }
                 for (int z = c; z <= bis; ++z) {

@@ -10,7 +10,7 @@ namespace kavronrules_48_0 {
 
 namespace {
 
-bool hatTeil(const std::string& format, char teil) { return format.find(teil) != std::string::npos; }
+bool hasTeil(const std::string& format, char teil) { return format.find(teil) != std::string::npos; }
 
 std::size_t komponente(const DatumText& text, const std::vector<std::string>& formatTeile, char teil,
                        const std::string& s)
@@ -27,7 +27,7 @@ std::size_t komponente(const DatumText& text, const std::vector<std::string>& fo
 
 std::string getTeil(const DatumText& text, const DatumsTeilPlatzhalter& teil)
 {
-    if (!hatTeil(text.format, teil.token)) {
+    if (!hasTeil(text.format, teil.token)) {
         return "";
     }
     std::string s = getErstesTrennzeichen(text.format);
@@ -46,7 +46,7 @@ std::string getTeil(const DatumText& text, const DatumsTeilPlatzhalter& teil)
 
 bool setzeTeil(DatumText& text, const DatumsTeilPlatzhalter& teil, const std::string& neu)
 {
-    if (!hatTeil(text.format, teil.token)) {
+    if (!hasTeil(text.format, teil.token)) {
         return false;
     }
     std::string alt = text.value;
@@ -77,7 +77,7 @@ bool isJahrUnbekannt(const DatumText& text) { return isUnbekannt(text, DatumsTei
 
 bool setzeFallsUnbekannt(DatumText& text, const DatumsTeilPlatzhalter& teil, const std::string& neu)
 {
-    if (hatTeil(text.format, teil.token) && isUnbekannt(text, teil)) {
+    if (hasTeil(text.format, teil.token) && isUnbekannt(text, teil)) {
         return setzeTeil(text, teil, neu);
     }
     return false;
@@ -111,7 +111,7 @@ void ersetzeUnbekannte(DatumText& text, Ersetzungsliste& ersetzt)
                  // A leap year, so 29 February with an unknown year reads.
                  {DatumsTeilPlatzhalter::Jahr, "2000"}};
     for (const auto& f : folge) {
-        if (hatTeil(text.format, f.teil.token) && isUnbekannt(text, f.teil)) {
+        if (hasTeil(text.format, f.teil.token) && isUnbekannt(text, f.teil)) {
             setzeTeil(text, f.teil, f.ersatz);
             ersetzt.push_back(f.teil);
         }
@@ -166,7 +166,7 @@ uint32_t pruefeTeilbekanntheit(const DatumText& text, uint32_t art)
 
 DatumZeit spaetesterZeitpunkt(const DatumText& text)
 {
-    if (hatTeil(text.format, 'H')) {
+    if (hasTeil(text.format, 'H')) {
         return parseDatumText(text);
     }
     Datumsteile teile = zerlegeDatum(text.value, text.format);
@@ -178,15 +178,15 @@ DatumZeit spaetesterZeitpunkt(const DatumText& text)
     int monat = teilOder('M', 1);
     int jahr = teilOder('y', 1970);
     int n = 4;
-    if (!hatTeil(text.format, 'y') || isUnbekannt(text, DatumsTeilPlatzhalter::Jahr)) {
+    if (!hasTeil(text.format, 'y') || isUnbekannt(text, DatumsTeilPlatzhalter::Jahr)) {
         jahr = 4000;
         n = 3;
     }
-    if (!hatTeil(text.format, 'M') || isUnbekannt(text, DatumsTeilPlatzhalter::Monat)) {
+    if (!hasTeil(text.format, 'M') || isUnbekannt(text, DatumsTeilPlatzhalter::Monat)) {
         monat = 12;
         --n;
     }
-    if (!hatTeil(text.format, 'd') || isUnbekannt(text, DatumsTeilPlatzhalter::Tag)) {
+    if (!hasTeil(text.format, 'd') || isUnbekannt(text, DatumsTeilPlatzhalter::Tag)) {
         boost::gregorian::date erster{boost::gregorian::greg_year(jahr), boost::gregorian::greg_month(monat), 1};
         tag = erster.end_of_month().day();
         --n;

@@ -96,8 +96,8 @@ TEST(RoundTrip, AbsentHeaderValuesStayAbsent)
     const auto zurueck = tavik::testing::leseNds(nds);
     ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
     vergleiche(*original.daten, *zurueck.daten);
-    EXPECT_TRUE(zurueck.daten->hatVorsatzWert("AbsOrt"));
-    EXPECT_FALSE(zurueck.daten->hatVorsatzWert("AbsName"));
+    EXPECT_TRUE(zurueck.daten->hasVorsatzWert("AbsOrt"));
+    EXPECT_FALSE(zurueck.daten->hasVorsatzWert("AbsName"));
 }
 
 // An empty tax number or identification number comes back as the empty
@@ -111,7 +111,7 @@ TEST(RoundTrip, EmptyIdentificationNumbersComeBackEmpty)
     ASSERT_EQ(zurueck.code, 0u) << zurueck.meldung;
     vergleiche(*original.daten, *zurueck.daten);
     for (const char* name : {"StNr", "ID", "IDEhefrau"}) {
-        EXPECT_TRUE(zurueck.daten->hatVorsatzWert(name)) << name;
+        EXPECT_TRUE(zurueck.daten->hasVorsatzWert(name)) << name;
     }
     EXPECT_EQ(zurueck.daten->getStNr(), "");
 }

@@ -90,8 +90,8 @@ TEST(ZOPIdentifier, OrdersByNameBytesThenUsbThenIndices)
         EXPECT_TRUE(fall.vorher < fall.nachher);
         EXPECT_FALSE(fall.nachher < fall.vorher);
         // The order between two of ours is the order of the interface.
-        EXPECT_TRUE(istKleiner(fall.vorher, fall.nachher));
-        EXPECT_FALSE(istKleiner(fall.nachher, fall.vorher));
+        EXPECT_TRUE(isKleiner(fall.vorher, fall.nachher));
+        EXPECT_FALSE(isKleiner(fall.nachher, fall.vorher));
     }
 
     // Identifiers sharing one name object order like ones with equal names.
@@ -137,8 +137,8 @@ TEST(ZOPIdentifier, EqualsAnotherImplementationWithSameParts)
     const ZOPIdentifier eigener("/A/B", {1, 2}, 3);
     const Identifier fremder("/A/B", {1, 2}, 3);
     EXPECT_FALSE(eigener < fremder);
-    EXPECT_FALSE(istKleiner(fremder, eigener));
-    EXPECT_TRUE(istKleiner(Identifier("/A/B", {1, 2}, 2), eigener));
+    EXPECT_FALSE(isKleiner(fremder, eigener));
+    EXPECT_TRUE(isKleiner(Identifier("/A/B", {1, 2}, 2), eigener));
 }
 
 TEST(ZOPIdentifier, TextForms)

@@ -124,16 +124,16 @@ TEST(ZopErgebnisAdapter, OccurrenceAndLineAreSetOnlyWhenTheFindingHasThem)
     for (std::size_t i = 0; i < std::size(erwartet); ++i) {
         SCOPED_TRACE(i);
         const tavik::host::ResultEintragImpl e = result.getBefund(i).eintrag;
-        EXPECT_EQ(e.istGesetzt(Teil::Usb), erwartet[i].usb);
-        EXPECT_EQ(e.istGesetzt(Teil::Zeilennummer), erwartet[i].zeile);
+        EXPECT_EQ(e.isGesetzt(Teil::Usb), erwartet[i].usb);
+        EXPECT_EQ(e.isGesetzt(Teil::Zeilennummer), erwartet[i].zeile);
         EXPECT_EQ(e.getUsb(), erwartet[i].usbText);
         EXPECT_EQ(e.getZeilennummer(), erwartet[i].zeileText);
         // A declaration block sets its private Kennnummer, the empty one too.
-        EXPECT_TRUE(e.istGesetzt(Teil::PrivateKennnummer));
+        EXPECT_TRUE(e.isGesetzt(Teil::PrivateKennnummer));
         EXPECT_EQ(e.getPrivateKennnummer(), erwartet[i].kennnummer);
         for (Teil immer : {Teil::NutzdatenTicket, Teil::Feldkennung, Teil::Index, Teil::LfdNr, Teil::Kontext,
                            Teil::Kategorie, Teil::Fehlerschluessel, Teil::Text}) {
-            EXPECT_TRUE(e.istGesetzt(immer)) << static_cast<unsigned>(immer);
+            EXPECT_TRUE(e.isGesetzt(immer)) << static_cast<unsigned>(immer);
         }
     }
 }

@@ -32,7 +32,7 @@ TEST(Request, TakesOnlyARangeInsideItsXml)
 
     r.setNutzdatenblock(xml + 15, 0);
     EXPECT_EQ(*r.getNutzdatenblock(), "");
-    EXPECT_FALSE(r.hatteUngueltigenBereich());
+    EXPECT_FALSE(r.hasUngueltigenBereich());
 
     const std::string fremd = "anderswo";
     for (auto [beginn, laenge] : {std::pair<const char*, std::size_t>{xml + 3, 13},
@@ -42,7 +42,7 @@ TEST(Request, TakesOnlyARangeInsideItsXml)
                                   {xml + 1, static_cast<std::size_t>(-1)}}) {
         r.setNutzdatenblock(beginn, laenge);
         EXPECT_FALSE(r.getNutzdatenblock().has_value());
-        EXPECT_TRUE(r.hatteUngueltigenBereich());
+        EXPECT_TRUE(r.hasUngueltigenBereich());
     }
 }
 
@@ -110,16 +110,16 @@ TEST(ResultCollector, KeepsWhichPartsOfAnEntryWereSet)
     c.addFehler("T1", "name", "", "", "", {}, "", "", "formalePruefung", "k", "Text");
     ASSERT_EQ(c.getAnzahlBefunde(), 3u);
     const ResultEintragImpl erster = c.getBefund(0).eintrag;
-    EXPECT_TRUE(erster.istGesetzt(Teil::Feldkennung));
-    EXPECT_TRUE(erster.istGesetzt(Teil::Usb));
-    EXPECT_TRUE(erster.istGesetzt(Teil::Text));
+    EXPECT_TRUE(erster.isGesetzt(Teil::Feldkennung));
+    EXPECT_TRUE(erster.isGesetzt(Teil::Usb));
+    EXPECT_TRUE(erster.isGesetzt(Teil::Text));
     for (Teil nie : {Teil::NutzdatenTicket, Teil::Index, Teil::LfdNr, Teil::Zeilennummer, Teil::Kontext,
                      Teil::PrivateKennnummer, Teil::Kategorie, Teil::Fehlerschluessel}) {
-        EXPECT_FALSE(erster.istGesetzt(nie)) << static_cast<unsigned>(nie);
+        EXPECT_FALSE(erster.isGesetzt(nie)) << static_cast<unsigned>(nie);
     }
     EXPECT_EQ(erster.getText(), "ohne Zeile");
     // Same parts but the line: a finding of its own head.
-    EXPECT_TRUE(c.getBefund(1).eintrag.istGesetzt(Teil::Zeilennummer));
+    EXPECT_TRUE(c.getBefund(1).eintrag.isGesetzt(Teil::Zeilennummer));
     EXPECT_EQ(c.getBefund(1).eintrag.getZeilennummer(), "12");
     EXPECT_EQ(c.getBefund(2).eintrag.getGesetzt(), ResultEintragImpl::kAlleTeile);
     // A copy keeps what was set.

@@ -128,7 +128,7 @@ public:
     void addHinweisEintrag(const iface::ResultEintrag& e) override { abgabe("Hinweis", zeileVon(e)); }
     void setTeleNummer(const std::string&, const std::string&) override {}
     void setOrdnungsbegriff(const std::string&, const std::string&) override {}
-    std::uintptr_t hasFehler() const override { return hatFehler_ ? 1 : 0; }
+    std::uintptr_t hasFehler() const override { return hasFehler_ ? 1 : 0; }
 
     // Each finding as its row reads once the run is over.
     std::vector<std::string> befunde() const
@@ -166,7 +166,7 @@ private:
     void abgabe(const std::string& art, Zeile& z)
     {
         if (++z.abgaben > 1) fehler.insert("the entry of a finding was handed over again");
-        if (art == "Fehler") hatFehler_ = true;
+        if (art == "Fehler") hasFehler_ = true;
         abgaben_.emplace_back(art, &z);
     }
 
@@ -174,7 +174,7 @@ private:
     std::deque<Zeile> zeilen_;
     std::vector<std::pair<std::string, const Zeile*>> abgaben_;
     int lebende_ = 0;
-    bool hatFehler_ = false;
+    bool hasFehler_ = false;
 };
 
 // The print engine: it walks the block's values, keeps each identifier it

@@ -264,7 +264,7 @@ TEST(MetaTavik77, RowsAndTypedAnswersAgreeWithTheKeys)
         EXPECT_EQ(f.getMaxIndices().back(), f.getMaxZeile());
         EXPECT_EQ(f.getMaxZeile(), boost::any_cast<long>(f.getWert("MaxZeile")));
         EXPECT_EQ(f.getValidierungsNummer(), boost::any_cast<int>(f.getWert("Validierung")));
-        EXPECT_EQ(f.istIndexFeld(), boost::any_cast<bool>(f.getWert("IndexField")));
+        EXPECT_EQ(f.isIndexFeld(), boost::any_cast<bool>(f.getWert("IndexField")));
         EXPECT_EQ(f.isExplizitPflicht(), boost::any_cast<bool>(f.getWert("ExplicitlyMandatory")));
         EXPECT_EQ(f.getMaxUsb(), v.getMaxUSB(z.uniqueName));
         EXPECT_EQ(&v.getMetaFeld(z.pfadName), &f);

@@ -27,7 +27,7 @@ const T* wertAls(const boost::any& wert)
     return boost::any_cast<T>(&wert);
 }
 
-bool istContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
+bool isContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
 {
     const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
     return !antwort.empty() && boost::any_cast<const IMetaContainer*>(antwort) != nullptr;
@@ -234,7 +234,7 @@ ZopBefundNamen::IndexFelder ZopBefundNamen::indexFelderAusMeta(const std::string
                 f.ebenen = static_cast<std::size_t>(std::count(f.pfad.begin(), f.pfad.end(), '/'));
                 f.label = boost::any_cast<std::string>(indexFeld->getWert("Name"));
                 if (const auto* svalue = wertAls<std::string>(indexFeld->getWert("SValue"))) f.svalue = *svalue;
-                f.container = containerGeliefert_ && istContainer(*meta_, f.pfad);
+                f.container = containerGeliefert_ && isContainer(*meta_, f.pfad);
                 indexFelder->push_back(std::move(f));
             }
         }

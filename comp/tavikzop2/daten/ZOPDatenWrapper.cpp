@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kKeinAddWert = "Die Methode 'addWert()' wird vom ZOPDatenWrapper nicht unterstuetzt";
 
-bool istContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
+bool isContainer(const kavronrules_48_0::IMetaDatenartVZApp& meta, const std::string& name)
 {
     const boost::any antwort = meta.getWertParams("MetaContainer", {boost::any(name)});
     return !antwort.empty() && boost::any_cast<const kavronrules_48_0::IMetaContainer*>(antwort) != nullptr;
@@ -25,7 +25,7 @@ ZOPDatenWrapper::ZOPDatenWrapper(ZOPDaten& daten, const kavronrules_48_0::IMetaD
 
 std::string ZOPDatenWrapper::getWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    if (istContainer(*meta_, id.getName())) return "x";
+    if (isContainer(*meta_, id.getName())) return "x";
     return wrapped_->getWert(id);
 }
 
@@ -60,7 +60,7 @@ ZOPErklDatenWrapper::ZOPErklDatenWrapper(ZOPErklDaten& erkl, const kavronrules_4
 
 std::string ZOPErklDatenWrapper::getWert(const kavronrules_48_0::IIdentifier& id) const
 {
-    if (istContainer(*meta_, id.getName())) return "x";
+    if (isContainer(*meta_, id.getName())) return "x";
     return wrapped_->getWert(id);
 }
 
@@ -90,9 +90,9 @@ const std::vector<std::string>& ZOPErklDatenWrapper::getZusatzInfos() const
     return wrapped_->ZOPErklDaten::getZusatzInfos();
 }
 
-bool ZOPErklDatenWrapper::istUnbekannt(const std::string& name) const
+bool ZOPErklDatenWrapper::isUnbekannt(const std::string& name) const
 {
-    return wrapped_->ZOPErklDaten::istUnbekannt(name);
+    return wrapped_->ZOPErklDaten::isUnbekannt(name);
 }
 
 std::string ZOPErklDatenWrapper::getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const

@@ -43,7 +43,7 @@ public:
     void dump() const override;
     const std::vector<std::string>& getZusatzInfos() const override;
     std::string getPrivateKennnummer(const kavronrules_48_0::IIdentifier& id) const override;
-    bool istUnbekannt(const std::string& name) const override;
+    bool isUnbekannt(const std::string& name) const override;
     virtual std::string getWrappedPfad(const kavronrules_48_0::IIdentifier& id) const;
 
 private:

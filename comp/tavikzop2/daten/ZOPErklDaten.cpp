@@ -62,7 +62,7 @@ std::string ZOPErklDaten::vorsatzWert(int feld) const
     return getWert(static_cast<const kavronrules_48_0::IIdentifier&>(vorsatzId(static_cast<VorsatzFeld>(feld))));
 }
 
-bool ZOPErklDaten::hatVorsatzWert(const std::string& name) const
+bool ZOPErklDaten::hasVorsatzWert(const std::string& name) const
 {
     return hasWert(ZOPIdentifier(vorsatzPfad(name), false));
 }
@@ -75,7 +75,7 @@ void ZOPErklDaten::setVorsatzWert(int feld, const std::string& wert)
 std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 {
     const std::string& name = id.getName();
-    if (istUnbekannt(name)) {
+    if (isUnbekannt(name)) {
         return formatFeldText(id, name);
     }
     // The last part of the name, as getFeldkennung gives it, without a copy.
@@ -86,11 +86,11 @@ std::string ZOPErklDaten::getPfad(const kavronrules_48_0::IIdentifier& id) const
 
 void ZOPErklDaten::addUnbekanntesFeld(const std::string& name) { unbekannteFelder.insert(name); }
 
-bool ZOPErklDaten::istUnbekannt(const std::string& name) const { return unbekannteFelder.count(name) != 0; }
+bool ZOPErklDaten::isUnbekannt(const std::string& name) const { return unbekannteFelder.count(name) != 0; }
 
 std::string ZOPErklDaten::feldkennung(const kavronrules_48_0::IIdentifier& id) const
 {
-    return istUnbekannt(id.getName()) ? id.getName() : getFeldkennung(id);
+    return isUnbekannt(id.getName()) ? id.getName() : getFeldkennung(id);
 }
 
 void ZOPErklDaten::dump() const

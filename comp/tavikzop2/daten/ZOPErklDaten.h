@@ -109,14 +109,14 @@ public:
     // as delivered. Their findings name that text, and they cannot be
     // written back: a value is never written under another field's number.
     void addUnbekanntesFeld(const std::string& name);
-    virtual bool istUnbekannt(const std::string& name) const;
+    virtual bool isUnbekannt(const std::string& name) const;
     // The field key a finding names: the delivered text of an unknown
     // field, the field number (last part of the path) of a known one.
     std::string feldkennung(const kavronrules_48_0::IIdentifier& id) const;
 
     // Whether the declaration holds the header value of that name (an empty
     // one counts).
-    bool hatVorsatzWert(const std::string& name) const;
+    bool hasVorsatzWert(const std::string& name) const;
 
     // The path of a header pseudo-field, "/Vorsatzdat/Vorsatzdaten/" + name.
     static std::string vorsatzPfad(const std::string& name);

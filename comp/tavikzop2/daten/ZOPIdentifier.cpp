@@ -130,7 +130,7 @@ const std::string& standardIndexLieferung()
     return text;
 }
 
-bool ZOPIdentifier::operator<(const kavronrules_48_0::IIdentifier& other) const { return istKleiner(*this, other); }
+bool ZOPIdentifier::operator<(const kavronrules_48_0::IIdentifier& other) const { return isKleiner(*this, other); }
 
 bool ZOPIdentifier::operator<(const ZOPIdentifier& other) const
 {
@@ -151,7 +151,7 @@ bool ZOPIdentifier::operator==(const ZOPIdentifier& other) const
     return usb == other.usb && (name == other.name || *name == *other.name) && indices == other.indices;
 }
 
-bool istKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b)
+bool isKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b)
 {
     // char_traits<char>::compare orders bytes as unsigned, like memcmp.
     const int namen = a.getName().compare(b.getName());

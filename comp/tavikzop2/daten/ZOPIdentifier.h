@@ -83,7 +83,7 @@ private:
 const std::string& standardIndexLieferung();
 
 // Strict weak order of identifiers of any implementation.
-bool istKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b);
+bool isKleiner(const kavronrules_48_0::IIdentifier& a, const kavronrules_48_0::IIdentifier& b);
 
 // The part of the name after its last '/'; the whole name without '/'.
 std::string getFeldkennung(const kavronrules_48_0::IIdentifier& id);
@@ -108,13 +108,13 @@ std::string formatFeldText(const kavronrules_48_0::IIdentifier& id, std::string_
 
 namespace tavik::zop2 {
 
-// The order of istKleiner; it looks up identifiers of any implementation
+// The order of isKleiner; it looks up identifiers of any implementation
 // without building a ZOPIdentifier first.
 struct FeldOrdnung {
     using is_transparent = void;
     bool operator()(const ZOPIdentifier& a, const ZOPIdentifier& b) const { return a < b; }
-    bool operator()(const ZOPIdentifier& a, const kavronrules_48_0::IIdentifier& b) const { return istKleiner(a, b); }
-    bool operator()(const kavronrules_48_0::IIdentifier& a, const ZOPIdentifier& b) const { return istKleiner(a, b); }
+    bool operator()(const ZOPIdentifier& a, const kavronrules_48_0::IIdentifier& b) const { return isKleiner(a, b); }
+    bool operator()(const kavronrules_48_0::IIdentifier& a, const ZOPIdentifier& b) const { return isKleiner(a, b); }
 };
 
 // Field values by identifier, in identifier order, one value per identifier.

@@ -112,12 +112,12 @@ const Religion kReligionen[] = {
 // for any other field.
 std::string freitextFeld(const std::string& nummer)
 {
-    auto istIn = [&](int basis) {
+    auto isIn = [&](int basis) {
         const int n = tavik::util::toInt(nummer, -1);
         return n == basis + 2 || (n >= basis + 10 && n <= basis + 21);
     };
     if (nummer.size() != 7 || !tavik::util::allDigits(nummer)) return {};
-    if (!istIn(100400) && !istIn(101000)) return {};
+    if (!isIn(100400) && !isIn(101000)) return {};
     std::string frei = std::to_string(tavik::util::toInt(nummer) + 20);
     return std::string(7 - frei.size(), '0') + frei;
 }

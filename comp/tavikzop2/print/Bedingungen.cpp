@@ -13,7 +13,7 @@ const std::string kB = "export.tavikprint.betriebsmodus";
 const std::string kT = "export.dokument.typ";
 const std::string kS = "export.steuerfall.istSigniert";
 
-bool istOhneUsbTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
+bool isOhneUsbTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
 
 std::string lese(const FormatStateVariables& vars, const std::string& name)
 {
@@ -101,7 +101,7 @@ bool Basic_Bedingung::hatUsb(const DataField* field, FormatState* state) const
     BaseIntrusivePtr<FormatStateVariables> global;
     if (!getVariables(state, FormatState::GLOBAL, global)) return false;
     std::string typ;
-    if (global->hasVariable(kT) && global->getStringVariable(kT, typ) && istOhneUsbTyp(typ)) return false;
+    if (global->hasVariable(kT) && global->getStringVariable(kT, typ) && isOhneUsbTyp(typ)) return false;
     if (field->hasUntersachbereich()) {
         writeLog(1, "hat USB");
         return true;
@@ -227,7 +227,7 @@ bool Bedingung_hatUSB::evaluate(FormatState* state)
     BaseIntrusivePtr<FormatStateVariables> g;
     if (!getVariables(state, FormatState::GLOBAL, g)) return false;
     std::string typ;
-    if (g->hasVariable(kT) && g->getStringVariable(kT, typ) && istOhneUsbTyp(typ)) return false;
+    if (g->hasVariable(kT) && g->getStringVariable(kT, typ) && isOhneUsbTyp(typ)) return false;
     return hatUsb(alsDataItem(aktuellesFeld(service)), state);
 }
 

@@ -28,7 +28,7 @@ namespace {
 const std::string kTrim = " \t\r\n";
 const char* const kUnbekanntesFormat = "Steuerfalldaten liegen in einem unbekannten Format vor";
 
-bool istEndeTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
+bool isEndeTyp(const std::string& typ) { return typ == "FZD" || typ == "FZDoMStB" || typ == "KEeU"; }
 
 const tavik::zop2::ZOPErklDaten* erklaerung(iface::IPrintDaten* printDaten)
 {
@@ -188,7 +188,7 @@ void ErklVorbereitung::exportMitwirkungTelefon(const std::shared_ptr<DataSetServ
     const std::string prefix = leseText(fix, "mitwirkung.telefon.prefixWennNumerisch");
     const std::string wert = field->getWert();
     const std::string nummer = !prefix.empty() && tavik::util::isInteger(wert) ? prefix + wert : wert;
-    const std::string ziel = istEndeTyp(leseText(exp, "export.dokument.typ"))
+    const std::string ziel = isEndeTyp(leseText(exp, "export.dokument.typ"))
                                  ? "export.mitwirkung.aufbereiteteTelefonNr.ende"
                                  : "export.mitwirkung.aufbereiteteTelefonNr";
     exp->setStringVariable(ziel, nummer);

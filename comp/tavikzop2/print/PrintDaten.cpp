@@ -38,7 +38,7 @@ bool ganzzahl(const boost::any& wert, int64_t& out)
     return false;
 }
 
-bool istPfadOhneMeldung(const std::string& pfad) { return pfad.size() >= 2 && pfad[1] == '_'; }
+bool isPfadOhneMeldung(const std::string& pfad) { return pfad.size() >= 2 && pfad[1] == '_'; }
 
 } // namespace
 
@@ -70,7 +70,7 @@ const IMetaFeld* PrintDaten::metaFeld(const std::string& pfad) const
         const boost::any a = validator_->getMeta()->getWertParams("MetaFeld", {boost::any(pfad)});
         if (!a.empty()) feld = boost::any_cast<const IMetaFeld*>(a);
     }
-    if (feld == nullptr && !istPfadOhneMeldung(pfad))
+    if (feld == nullptr && !isPfadOhneMeldung(pfad))
         writeLog(3, "Meta-Informationen zum Feld " + pfad + " nicht gefunden");
     return feld;
 }

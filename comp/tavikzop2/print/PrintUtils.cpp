@@ -22,7 +22,7 @@ namespace tavik::zop2::PrintUtils {
 
 namespace {
 
-bool istTrenner(char c) { return c == '/' || c == '\\'; }
+bool isTrenner(char c) { return c == '/' || c == '\\'; }
 
 void ersetzeAlle(std::string& text, const std::string& what, const std::string& with)
 {
@@ -46,7 +46,7 @@ std::string pfadImLog(const std::string& pfad)
 bool isTicketAlsDateinameZulaessig(const std::string& ticket)
 {
     for (char c : ticket)
-        if (istTrenner(c) || c == ':' || c == '\0') return false;
+        if (isTrenner(c) || c == ':' || c == '\0') return false;
     return ticket.find("..") == std::string::npos;
 }
 
@@ -67,7 +67,7 @@ std::string sichererPdfDateiname(const std::string& stamm)
                                    (n > 1 && tavik::util::isFormatCharacter(tavik::util::codePointAt(stamm, i, n)));
         // The separators of either platform, and the colon of a drive or a
         // stream on the host's.
-        const bool trenner = istTrenner(static_cast<char>(c)) || c == ':';
+        const bool trenner = isTrenner(static_cast<char>(c)) || c == ':';
         const bool amAnfang = name.empty() && (c == '.' || c == '-');
         const bool zweiterPunkt = c == '.' && !name.empty() && name.back() == '.';
         if (steuerzeichen || trenner || amAnfang || zweiterPunkt) {
@@ -100,7 +100,7 @@ std::string getPdfDateiname(tavik::plugin2::iface::HostContext*, const std::stri
     // splits them; both separators count, the one found is kept.
     std::size_t trenner = std::string::npos;
     for (std::size_t i = pfad.size(); i-- > 0;)
-        if (istTrenner(pfad[i])) {
+        if (isTrenner(pfad[i])) {
             trenner = i;
             break;
         }

@@ -122,7 +122,7 @@ void ZopValidator::neuerLauf()
     meldeKontextpruefung();
 }
 
-bool ZopValidator::istContainer(const std::string& name, uint64_t streu)
+bool ZopValidator::isContainer(const std::string& name, uint64_t streu)
 {
     if (const std::optional<bool> ist = antworten_->container.find(name, streu)) return *ist;
     const bool ist = metaContainer(*validator_->getMeta(), name) != nullptr;
@@ -192,7 +192,7 @@ uint32_t ZopValidator::run(ProcessingEnvironment& environment, ZOPDaten& daten, 
             const std::size_t ende = werte.namensEnde(position);
             const std::string& name = werte.nameText(nummer);
             try {
-                if (!istContainer(name, werte.nameStreuwert(nummer))) {
+                if (!isContainer(name, werte.nameStreuwert(nummer))) {
                     position = ende;
                     continue;
                 }

@@ -64,7 +64,7 @@ private:
     // Whether a name is one of a container, as the metadata answer it; the
     // answer is kept in the MetaAntworten in use. streu: the name's hash, as
     // the block's store keeps it.
-    bool istContainer(const std::string& name, uint64_t streu);
+    bool isContainer(const std::string& name, uint64_t streu);
 
     ApplikationsbedingungRegistry bedingungen_;
     const kavronrules_48_0::IERValidator* validator_;

@@ -312,7 +312,7 @@ void schreibeVorsatz(const ZOPErklDaten& block, XmlStreamWriter& writer)
     // check refuses where it would have asked for the missing one.
     writer.writeStartElement(n::Vorsatz);
     const auto attributWennGegeben = [&](const std::string& name, const std::string& wert) {
-        if (block.hatVorsatzWert(name)) {
+        if (block.hasVorsatzWert(name)) {
             writer.writeAttribute(name, wert);
         }
     };
@@ -320,7 +320,7 @@ void schreibeVorsatz(const ZOPErklDaten& block, XmlStreamWriter& writer)
     attributWennGegeben(n::unterfallart, block.getUnterfallart());
     attributWennGegeben(n::vorgang, block.getVorgang());
     const auto wennGegeben = [&](const std::string& name, const std::string& wert) {
-        if (block.hatVorsatzWert(name)) {
+        if (block.hasVorsatzWert(name)) {
             writer.writeTextElement(name, wert);
         }
     };

@@ -31,7 +31,7 @@ std::string variable(FieldContext& c, int scope, const std::string& name)
     return wert;
 }
 
-bool hatLokal(FieldContext& c, const std::string& name)
+bool hasLokal(FieldContext& c, const std::string& name)
 {
     tavik::print2::BaseIntrusivePtr<tavik::print2::FormatStateVariables> vars;
     return c.formatState != nullptr && c.formatState->getVariables(vars, tavik::print2::FormatState::LOCAL) &&
@@ -123,7 +123,7 @@ std::string JaNeinFormatter::format(FieldContext& c, std::string* kz) const
     std::string nein = variable(c, tavik::print2::FormatState::GLOBAL, "k_false_drucktext");
     const std::string jaKz = variable(c, tavik::print2::FormatState::GLOBAL, "k_true_kennzahltext");
     const std::string neinKz = variable(c, tavik::print2::FormatState::GLOBAL, "k_false_kennzahltext");
-    const std::string jaWert = hatLokal(c, "jaWert") ? variable(c, tavik::print2::FormatState::LOCAL, "jaWert") : "";
+    const std::string jaWert = hasLokal(c, "jaWert") ? variable(c, tavik::print2::FormatState::LOCAL, "jaWert") : "";
     // "true" and "false" print as "Ja" and "Nein" by their own meaning,
     // whatever the field's yes value: the word never says the opposite.
     const bool wahrheitswert = wert == "true" || wert == "false";
@@ -236,7 +236,7 @@ std::string EnumerationFormatter::format(FieldContext& c, std::string* kz) const
     if (kz != nullptr) *kz = wert;
     // Without print data the display text cannot be looked up: the key is
     // printed.
-    if (hatLokal(c, "oberflaechenwertDrucken") && c.printDaten != nullptr)
+    if (hasLokal(c, "oberflaechenwertDrucken") && c.printDaten != nullptr)
         return c.printDaten->getAnzeigetext(c.dataField->getFeldkennung(), wert);
     return wert;
 }
