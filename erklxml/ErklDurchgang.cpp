@@ -312,7 +312,7 @@ template <std::size_t N>
 }
 
 constexpr char BLOCK[] = "Nutzdatenblock";
-constexpr char KOPF[] = "TransferHeader";
+constexpr char TRANSFER_HEADER[] = "TransferHeader";
 
 #if defined(__SSE2__)
 // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
@@ -467,7 +467,7 @@ struct Durchgang::Entitaeten {
     enum Schritt : uint8_t { AUS, SCHLUESSEL, LEER, VOR_NAME, NAME, VOR_WERT, WERT, UEBERGEHEN, PARAMETER_VERWEIS };
     Schritt schritt = AUS;
     uint32_t gelesen = 0;
-    bool istParameter = false;
+    bool isParameter = false;
     std::string name;
     Entitaet neu;
     Verweisleser literal;
@@ -595,7 +595,7 @@ struct Durchgang::Entitaeten {
     // name declared twice; both together count here, which is no less.
     void ablegen()
     {
-        auto& tabelle = istParameter ? parameter : allgemein;
+        auto& tabelle = isParameter ? parameter : allgemein;
         const auto [platz, eingefuegt] = tabelle.try_emplace(name, std::move(neu));
         if (!eingefuegt) {
             Entitaet& e = platz->second;
@@ -673,7 +673,7 @@ void Durchgang::fehler(const std::string& text)
     case WERT_ENDE: wertEnde(); return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
-        zaehleKopf();
+        zaehleTransferHeader();
         inKraft -= namensraeume;
         textLaenge = 0;
         return;
@@ -793,8 +793,8 @@ void Durchgang::entitaetZeichen(uint32_t c)
         break;
     case E::LEER: e.schritt = E::isLeer(c) ? E::VOR_NAME : E::AUS; break;
     case E::VOR_NAME:
-        if (c == '%' && !e.istParameter) {
-            e.istParameter = true;
+        if (c == '%' && !e.isParameter) {
+            e.isParameter = true;
         } else if (!E::isLeer(c)) {
             e.name.assign(1, static_cast<char>(c));
             e.schritt = E::NAME;
@@ -823,7 +823,7 @@ void Durchgang::entitaetZeichen(uint32_t c)
                 fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) +
                        " Entitäten.");
             }
-            e.istParameter = false;
+            e.isParameter = false;
             e.schritt = E::UEBERGEHEN;
             mitEntitaeten = true;
         } else {
@@ -834,7 +834,7 @@ void Durchgang::entitaetZeichen(uint32_t c)
         break;
     case E::UEBERGEHEN:
         if (c == '>' && zustand == SUBSET) {
-            e.istParameter = false;
+            e.isParameter = false;
             e.schritt = E::AUS;
         }
         break;
@@ -958,8 +958,8 @@ inline void Durchgang::nameZeichen(uint32_t c)
     }
     if (elementName) {
         nameBuchstabe(blockTreffer, c, BLOCK);
-        if (kopfTreffer != NICHT_GESUCHT) {
-            nameBuchstabe(kopfTreffer, c, KOPF);
+        if (transferHeaderTreffer != NICHT_GESUCHT) {
+            nameBuchstabe(transferHeaderTreffer, c, TRANSFER_HEADER);
         }
     }
     if (nameLaenge <= 6) {
@@ -985,9 +985,9 @@ template <typename Einheit>
         for (std::size_t k = i; k < j; ++k) {
             nameBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), BLOCK);
         }
-        if (kopfTreffer != NICHT_GESUCHT) {
+        if (transferHeaderTreffer != NICHT_GESUCHT) {
             for (std::size_t k = i; k < j; ++k) {
-                nameBuchstabe(kopfTreffer, static_cast<uint32_t>(p[k]), KOPF);
+                nameBuchstabe(transferHeaderTreffer, static_cast<uint32_t>(p[k]), TRANSFER_HEADER);
             }
         }
     }
@@ -1024,7 +1024,7 @@ inline void Durchgang::startTag(uint32_t c)
     nameLaenge = 0;
     elementName = true;
     blockTreffer = 0;
-    kopfTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
+    transferHeaderTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
     nameZeichen(c);
 }
 
@@ -1049,8 +1049,8 @@ inline void Durchgang::startTag(uint32_t c)
 // The '>' of a start tag that is not empty: the element is open.
 inline void Durchgang::tagEnde()
 {
-    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(KOPF) == KEIN_KOPF);
-    zaehleKopf();
+    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(TRANSFER_HEADER) == KEIN_TRANSFER_HEADER);
+    zaehleTransferHeader();
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
         imBlock = true;
@@ -1060,10 +1060,10 @@ inline void Durchgang::tagEnde()
     textLaenge = 0;
 }
 
-inline void Durchgang::zaehleKopf()
+inline void Durchgang::zaehleTransferHeader()
 {
-    if (kopfTreffer == KOPF_NAME) [[unlikely]] {
-        ++kopfAnzahl;
+    if (transferHeaderTreffer == TRANSFER_HEADER_NAME) [[unlikely]] {
+        ++transferHeaders;
     }
 }
 
@@ -1467,11 +1467,11 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
     nachCr = false;
     // A line end right after "<?xml" takes a column, as `anfangsEinheit`
     // counts it.
-    const std::size_t kopfLeer =
+    const std::size_t deklarationsLeer =
         umfang > 5 && std::memcmp(p, "<?xml", 5) == 0 && (p[5] == '\n' || p[5] == '\r') ? 5 : SIZE_MAX;
     for (std::size_t i = 0; i < k; ++i) {
         const unsigned char b = p[i];
-        if (i == kopfLeer) {
+        if (i == deklarationsLeer) {
             ++spalte;
             continue;
         }

@@ -52,7 +52,7 @@ public:
     // The fault found in a text outside the document, without position.
     std::string& fehlerOhnePosition() { return ohnePosition; }
     // Whether a document type or other declaration was begun.
-    bool hatDeklaration() const { return mitDeklaration; }
+    bool hasDeklaration() const { return mitDeklaration; }
     // The most units of an attribute value read so far, as they stand in
     // the input.
     uint64_t laengsterWertImText() const { return laengsterWert; }
@@ -63,7 +63,7 @@ public:
     std::size_t fehlerStelle() const { return stelle; }
     // How many children of the root element read so far have the local
     // name "TransferHeader".
-    uint64_t transferHeaderAnzahl() const { return kopfAnzahl; }
+    uint64_t transferHeaderAnzahl() const { return transferHeaders; }
 
     struct Abbruch {};
 
@@ -178,7 +178,7 @@ private:
     void gleichheitszeichen();
     void tagEnde();
     void endTagEnde();
-    void zaehleKopf();
+    void zaehleTransferHeader();
     void wertEnde();
     void dokumenttypZeichen(uint32_t c);
     // The internal entities that the internal subset declares, and what
@@ -273,11 +273,11 @@ private:
     static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
     // The same for a child of the root and "TransferHeader", with their
     // number so far (NICHT_GESUCHT for an element further down).
-    static constexpr uint32_t KOPF_NAME = 14;
-    static constexpr uint32_t KEIN_KOPF = KOPF_NAME + 1;
-    static constexpr uint32_t NICHT_GESUCHT = KOPF_NAME + 2;
-    uint32_t kopfTreffer = NICHT_GESUCHT;
-    uint64_t kopfAnzahl = 0;
+    static constexpr uint32_t TRANSFER_HEADER_NAME = 14;
+    static constexpr uint32_t KEIN_TRANSFER_HEADER = TRANSFER_HEADER_NAME + 1;
+    static constexpr uint32_t NICHT_GESUCHT = TRANSFER_HEADER_NAME + 2;
+    uint32_t transferHeaderTreffer = NICHT_GESUCHT;
+    uint64_t transferHeaders = 0;
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;

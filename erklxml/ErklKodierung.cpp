@@ -78,7 +78,7 @@ bool asciiTreu(const std::string& kodierung)
     return k == "US-ASCII" || k == "ASCII" || k == "LATIN1" || k == "ISO-LATIN-1";
 }
 
-bool istUtf8(const std::string& kodierung)
+bool isUtf8(const std::string& kodierung)
 {
     const std::string k = grossbuchstaben(kodierung);
     return k.empty() || k == "UTF-8" || k == "UTF8";
@@ -165,7 +165,7 @@ Kodierung erkenneKodierung(const std::string& xml)
 
     if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
         // EBCDIC: the declaration names the code page.
-        std::string kopf;
+        std::string deklarationsAnfang;
         std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
         xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
         const std::u16string ibm = u"IBM037";
@@ -177,7 +177,7 @@ Kodierung erkenneKodierung(const std::string& xml)
             unsigned char groessen[512];
             std::size_t pos = 0;
             while (umsetzer && antwort == xercesc::XMLTransService::Ok && pos < n &&
-                   (kopf.empty() || kopf.back() != '>')) {
+                   (deklarationsAnfang.empty() || deklarationsAnfang.back() != '>')) {
                 XMLSize_t gelesen = 0;
                 const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512), zeichen,
                                                                   512, gelesen, groessen);
@@ -185,19 +185,20 @@ Kodierung erkenneKodierung(const std::string& xml)
                     break;
                 }
                 pos += gelesen;
-                for (XMLSize_t i = 0; i < gemacht && (kopf.empty() || kopf.back() != '>'); ++i) {
-                    kopf.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
+                for (XMLSize_t i = 0; i < gemacht && (deklarationsAnfang.empty() || deklarationsAnfang.back() != '>');
+                     ++i) {
+                    deklarationsAnfang.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
                 }
             }
         } catch (const xercesc::XMLException&) {
             ergebnis.weg = Kodierung::KEINER;
             return ergebnis;
         }
-        pruefeVersion(deklaration(kopf));
-        const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
+        pruefeVersion(deklaration(deklarationsAnfang));
+        const std::string kodierung = pseudoAttribut(deklaration(deklarationsAnfang), "encoding");
         // In the code page of the first look one byte is one character.
-        if (!deklaration(kopf).empty()) {
-            ergebnis.deklarationsEnde = std::min(n, kopf.size());
+        if (!deklaration(deklarationsAnfang).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, deklarationsAnfang.size());
         }
         ergebnis.weg = Kodierung::UMGESETZT;
         ergebnis.name = kodierung.empty() ? "IBM037" : kodierung;
@@ -207,13 +208,13 @@ Kodierung erkenneKodierung(const std::string& xml)
     if (beginnt({0xEF, 0xBB, 0xBF})) {
         anfang = 3;
     }
-    const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
-    pruefeVersion(kopf);
-    if (!kopf.empty()) {
-        ergebnis.deklarationsEnde = std::min(n, anfang + kopf.size() + 1);
+    const std::string_view deklarationsAnfang = deklaration(std::string_view(xml).substr(anfang));
+    pruefeVersion(deklarationsAnfang);
+    if (!deklarationsAnfang.empty()) {
+        ergebnis.deklarationsEnde = std::min(n, anfang + deklarationsAnfang.size() + 1);
     }
-    const std::string kodierung = pseudoAttribut(kopf, "encoding");
-    const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
+    const std::string kodierung = pseudoAttribut(deklarationsAnfang, "encoding");
+    const bool utf8 = isUtf8(kodierung) || breitOhneReihenfolge(kodierung);
     ergebnis.anfang = anfang;
     ergebnis.utf8 = utf8;
     if (utf8 || asciiTreu(kodierung)) {

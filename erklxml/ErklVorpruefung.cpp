@@ -83,7 +83,7 @@ std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
 
 std::size_t Vorabpruefung::deklarationsEnde() const { return stand->kodierung.deklarationsEnde; }
 
-bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hatDeklaration(); }
+bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hasDeklaration(); }
 
 uint64_t Vorabpruefung::transferHeaderAnzahl() const { return stand->durchgang.transferHeaderAnzahl(); }
 
@@ -136,12 +136,12 @@ Vorabbefund pruefeVorab(const std::string& xml)
                                              bytes.find("\xE2\x80\xA8") != std::string_view::npos)
                                           : bytes.find('\x85') != std::string_view::npos;
     befund.stellenAusZeilen =
-        !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
+        !durchgang.hasDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
     befund.utf8 = utf8;
     befund.anfang = anfang;
     // A name cannot come from elsewhere without declarations.
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
-    befund.werteKurz = !durchgang.hatDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
+    befund.werteKurz = !durchgang.hasDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     return befund;
 }
 

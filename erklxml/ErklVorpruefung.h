@@ -175,7 +175,7 @@ private:
     bool crGefunden = false;
     // A line end right after "<?xml", which the parser takes as a column
     // of the first line, not as its end; UNGESUCHT where there is none.
-    std::size_t kopfLeer = UNGESUCHT;
+    std::size_t deklarationsLeer = UNGESUCHT;
 };
 
 // The same look at the replacement text of an internal entity, which the

@@ -10,7 +10,7 @@ Zeilenstellen::Zeilenstellen(const std::string& xml, const Vorabbefund& befund)
 {
     if (n - anfang > 5 && std::memcmp(p + anfang, "<?xml", 5) == 0 &&
         (p[anfang + 5] == '\n' || p[anfang + 5] == '\r')) {
-        kopfLeer = anfang + 5;
+        deklarationsLeer = anfang + 5;
     }
 }
 
@@ -29,8 +29,8 @@ uint64_t Zeilenstellen::offset(uint64_t zielZeile, uint64_t zielSpalte)
         // for the LF, so that both read the same bytes while they are at
         // hand.
         std::size_t ab = stelle;
-        if (kopfLeer != UNGESUCHT && ab <= kopfLeer) {
-            ab = kopfLeer + 1;
+        if (deklarationsLeer != UNGESUCHT && ab <= deklarationsLeer) {
+            ab = deklarationsLeer + 1;
         }
         bool zeilenende = true;
         for (;;) {

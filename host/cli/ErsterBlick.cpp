@@ -37,12 +37,12 @@ namespace grammar = erklxml::grammar;
 using erklxml::xmlnamen::Kennung;
 
 // Texts come in pieces of at most this many units of UTF-16.
-constexpr XMLSize_t kTextStueck = 64u << 10;
+constexpr XMLSize_t kPufferGroesse = 64u << 10;
 // The parser gets the input in pieces, each looked at just before: the
 // first small, as the look mostly stops within the first few KiB, each
 // next twice as large up to the largest.
-constexpr std::size_t kErstesStueck = 1u << 10;
-constexpr std::size_t kGroesstesStueck = 64u << 10;
+constexpr std::size_t kErstePortion = 1u << 10;
+constexpr std::size_t kGroesstePortion = 64u << 10;
 
 // The reader's look before the parse, taken just ahead of the parser: the
 // declaration's bytes go to the parser only once it has passed them. At
@@ -87,10 +87,11 @@ public:
         // encoding the first bytes show, and only then turns to the one it
         // names: the first piece holds the declaration whole, as far as the
         // parser takes a piece, as the plug-in's reader hands it over.
-        const std::size_t stueck = std::max(stueck_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
+        const std::size_t portion =
+            std::max(portion_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
         std::size_t n =
-            std::min({static_cast<std::size_t>(hoechstens), stueck, vorlauf_.xml.size() - vorlauf_.gelesen});
-        stueck_ = std::min(2 * stueck_, kGroesstesStueck);
+            std::min({static_cast<std::size_t>(hoechstens), portion, vorlauf_.xml.size() - vorlauf_.gelesen});
+        portion_ = std::min(2 * portion_, kGroesstePortion);
         // What comes before a fault the parser may still read.
         const std::size_t frei = vorlauf_.pruefeBis(vorlauf_.gelesen + n);
         n = std::min(n, frei > vorlauf_.gelesen ? frei - vorlauf_.gelesen : 0);
@@ -103,7 +104,7 @@ public:
 
 private:
     Vorlauf& vorlauf_;
-    std::size_t stueck_ = kErstesStueck;
+    std::size_t portion_ = kErstePortion;
 };
 
 class Quelle final : public xercesc::InputSource {
@@ -221,7 +222,10 @@ public:
     }
     // Whether a further TransferHeader could still change the answer: the
     // look took the first one whole and refused nothing.
-    bool isKopfOffen() const { return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_; }
+    bool isTransferHeaderOffen() const
+    {
+        return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_;
+    }
     void liesZuEnde() { zuEnde_ = true; }
 
     void setDocumentLocator(const xercesc::Locator* const locator) override
@@ -526,7 +530,7 @@ ErsterBlick ersterBlick(const std::string& xml)
         erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        sax->setInputBufferSize(kTextStueck);
+        sax->setInputBufferSize(kPufferGroesse);
         sax->setContentHandler(&blickLeser);
         sax->setErrorHandler(&blickLeser);
         sax->setDeclarationHandler(&blickLeser);
@@ -544,7 +548,7 @@ ErsterBlick ersterBlick(const std::string& xml)
         // saw every element the parser would and found no other, the
         // parser need not read on. Otherwise it reads to the end, or to
         // the header that the look then refuses.
-        if (weiter && blickLeser.isKopfOffen()) {
+        if (weiter && blickLeser.isTransferHeaderOffen()) {
             const bool ohneWeiteren = vorlauf.pruefeBis(xml.size()) == xml.size() &&
                                       vorlauf.pruefung->kenntElemente() &&
                                       vorlauf.pruefung->transferHeaderAnzahl() <= 1;

@@ -975,7 +975,7 @@ TEST(ErklReaderGrenzen, LinesEndAsTheParserEndsThem)
 
 // Memory that runs out in the reader's own work is no fault of the
 // document: it ends the read as the parser's own shortage does.
-class OhneSpeicher : public kavronrules_48_0::IMetaDatenartVZApp {
+class MetaDatenartVZApp : public kavronrules_48_0::IMetaDatenartVZApp {
 public:
     const std::set<std::string>& getSchluessel() const override { return schluessel; }
     const std::string& getName() const override { return name; }
@@ -993,7 +993,7 @@ private:
 
 TEST(ErklReaderGrenzen, OutOfMemoryIsNoStructuralError)
 {
-    const OhneSpeicher meta;
+    const MetaDatenartVZApp meta;
     ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
     EXPECT_THROW(reader.readErklXmlDaten(daten, Dialekt::EDS,

@@ -76,7 +76,7 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), feldLfdNr);
             ++gesehen.lfdNr;
-        } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !istXsi(attrs, i)) [[unlikely]] {
+        } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !isXsi(attrs, i)) [[unlikely]] {
             meldeWarnung("Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + "  wird ignoriert");
         }
     }
@@ -127,7 +127,7 @@ void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), feldLfdNr);
-        } else if (art != K::name && !istXsi(attrs, i)) {
+        } else if (art != K::name && !isXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Vordruck wird ignoriert");
         }
     }
@@ -141,7 +141,7 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         const K art = kennung(name);
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
-        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) [[unlikely]] {
+        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !isXsi(attrs, i)) [[unlikely]] {
             writeLog(3, "Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + " wird ignoriert");
         }
     }
@@ -155,7 +155,7 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::usb) {
             uebertrage(attrs.getValue(i), feldUsb);
-        } else if (art != K::nr && art != K::sb && art != K::wert && !istXsi(attrs, i)) {
+        } else if (art != K::nr && art != K::sb && art != K::wert && !isXsi(attrs, i)) {
             writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Kennzahl wird ignoriert");
         }
     }

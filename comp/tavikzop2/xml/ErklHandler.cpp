@@ -84,7 +84,7 @@ uint64_t ErklHandler::getBlockAnfang() const { return blockAnfang; }
 
 uint64_t ErklHandler::getBlockEnde() const { return blockEnde; }
 
-bool ErklHandler::hatNutzdatenblock() const
+bool ErklHandler::hasNutzdatenblock() const
 {
     return betreteneAnzahl[static_cast<std::size_t>(Element::Nutzdatenblock)] > 0;
 }
@@ -389,7 +389,7 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
                                                      ") : " + fuerMeldung(toString(exc.getMessage()), 400));
 }
 
-bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
+bool ErklHandler::isXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
 {
     const XMLCh* uri = attrs.getURI(i);
     return uri != nullptr && xercesc::XMLString::equals(uri, xercesc::SchemaSymbols::fgURI_XSI);
@@ -398,7 +398,7 @@ bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
 void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        if (!istXsi(attrs, i)) {
+        if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(attrs.getLocalName(i))) + " in " +
                          fuerMeldung(toString(element)) + " wird ignoriert");
         }
@@ -412,7 +412,7 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         const K art = kennung(name);
         if (art == K::id) {
             daten.setEmpfaengerId(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
+        } else if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          fuerMeldung(toString(element)));
         }
@@ -426,7 +426,7 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::version) {
             daten.setNutzdatenHeaderVersion(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
+        } else if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
         }
     }
@@ -439,7 +439,7 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         const K art = kennung(name);
         if (art == K::version) {
             daten.setVersion(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
+        } else if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
                          n::Jahressteuererklaerung);
         }
@@ -457,7 +457,7 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
             daten.setOrdNrArt(wertText(attrs.getValue(i)));
         } else if (art == K::vorgang) {
             daten.setVorgang(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
+        } else if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
         }
     }
@@ -484,7 +484,7 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::nr) {
             uebertrage(attrs.getValue(i), feldUsb);
-        } else if (!istXsi(attrs, i)) {
+        } else if (!isXsi(attrs, i)) {
             meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Usb);
         }
     }

@@ -189,7 +189,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         // byte order mark that the parser's offsets leave out.
         blockAnfang = handler->getBlockAnfang() + befund.anfang;
         blockEnde = handler->getBlockEnde() + befund.anfang;
-        if (!handler->hatNutzdatenblock()) {
+        if (!handler->hasNutzdatenblock()) {
             blockAnfang = 0;
             blockEnde = 0;
         }
