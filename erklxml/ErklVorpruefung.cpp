@@ -1,10 +1,9 @@
 #include "erklxml/ErklVorpruefung.h"
 
 #include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklKodierung.h"
 #include "util/TextFunctions.h"
-
-#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <string_view>
@@ -143,18 +142,6 @@ Vorabbefund pruefeVorab(const std::string& xml)
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
     befund.werteKurz = !durchgang.hasDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     return befund;
-}
-
-std::string pruefeEntitaet(const XMLCh* text)
-{
-    Durchgang durchgang(false);
-    durchgang.ohnePositionMelden();
-    try {
-        durchgang.lauf(text, xercesc::XMLString::stringLen(text));
-    } catch (const Durchgang::Abbruch&) {
-        return "In einer internen Entität: " + durchgang.fehlerOhnePosition();
-    }
-    return {};
 }
 
 std::string fuerMeldung(const std::string& text, std::size_t hoechstens)

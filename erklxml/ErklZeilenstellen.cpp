@@ -1,4 +1,4 @@
-#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklZeilenstellen.h"
 
 #include <cstring>
 

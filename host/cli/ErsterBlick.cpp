@@ -1,6 +1,8 @@
 #include "host/cli/ErsterBlick.h"
 
+#include "erklxml/ErklEntitaetspruefung.h"
 #include "erklxml/ErklGrammar.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"

@@ -3,6 +3,7 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"

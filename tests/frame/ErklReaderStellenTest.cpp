@@ -1,4 +1,5 @@
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/XercesPlattform.h"
 
 #include "tests/frame/LeseHilfe.h"

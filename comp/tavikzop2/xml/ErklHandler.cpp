@@ -2,9 +2,12 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklEntitaetspruefung.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"

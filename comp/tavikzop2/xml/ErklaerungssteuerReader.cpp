@@ -8,6 +8,7 @@
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
