@@ -1,7 +1,5 @@
 #pragma once
 
-#include "util/TextFunctions.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -22,21 +20,8 @@ public:
     std::string meldung;
 };
 
-// Looks over a declaration's bytes in one linear pass before the parser
-// sees them and refuses, with 610301006 and the line and column, what the
-// parser would read at a cost far beyond the input's size or report at the
-// wrong place: an element with too many attributes or namespace
-// declarations, an overlong name, an overlong text inside the data block
-// (the reader keeps nothing of the others), an overlong attribute value,
-// comment, processing instruction or CDATA section anywhere (the parser
-// holds each whole, also where the reader keeps nothing), a start tag whose
-// values or a document type declaration that together pass their bound
-// (the parser holds them at once), references to the document's entities
-// that bring in more than READER_MAX_VERWEIS_ZEICHEN together, XML 1.1,
-// and (for UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
-// encoding the parser reads them in: the one its first bytes show, which
-// the declaration may only name more exactly. Everything else it leaves to
-// the parser, whose findings it leaves as they are. Throws Vorabfehler.
+// What the look before the parse found that the reader needs beside its
+// faults.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
@@ -57,6 +42,26 @@ struct Vorabbefund {
     // lengthens one (a character takes at least one unit of the input).
     bool werteKurz = false;
 };
+
+// Looks over a declaration's bytes before the parser sees them, once from
+// the first byte to the last, a stretch of 16 KiB at a time: the pass of
+// the grammar reads each stretch, and the searches for a schema location
+// and for a line end the parser may take beside LF and CR look at it while
+// it is at hand. Refuses, with 610301006 and the line and column, what the
+// parser would read at a cost far beyond the input's size or report at the
+// wrong place: an element with too many attributes or namespace
+// declarations, an overlong name, an overlong text inside the data block
+// (the reader keeps nothing of the others), an overlong attribute value,
+// comment, processing instruction or CDATA section anywhere (the parser
+// holds each whole, also where the reader keeps nothing), a start tag whose
+// values or a document type declaration that together pass their bound
+// (the parser holds them at once), references to the document's entities
+// that bring in more than READER_MAX_VERWEIS_ZEICHEN together, more than
+// READER_MAX_ENTITAETEN entities, XML 1.1, and (for UTF-8 input) a byte
+// that is not UTF-8. It reads the bytes in the encoding the parser reads
+// them in: the one its first bytes show, which the declaration may only
+// name more exactly. Everything else it leaves to the parser, whose
+// findings it leaves as they are. Throws Vorabfehler.
 Vorabbefund pruefeVorab(const std::string& xml);
 
 // The same look taken piece by piece, just ahead of a parser that reads the
@@ -98,10 +103,5 @@ private:
     struct Stand;
     std::unique_ptr<Stand> stand;
 };
-
-// A text of the declaration as it may appear in a message or log line:
-// cut after `hoechstens` bytes (on a character boundary) with "…" as the
-// mark, every control character written as \xNN.
-std::string fuerMeldung(const std::string& text, std::size_t hoechstens = tavik::util::kEchoBytes);
 
 } // namespace tavik::erklxml

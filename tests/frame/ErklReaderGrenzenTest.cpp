@@ -7,6 +7,7 @@
 #include "erklxml/ErklVorpruefung.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
+#include "util/TextFunctions.h"
 
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -1045,13 +1046,13 @@ TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
 
 TEST(ErklReaderGrenzen, TextsForMessagesAreCutAndEscaped)
 {
-    EXPECT_EQ(erklxml::fuerMeldung("6000016"), "6000016");
-    EXPECT_EQ(erklxml::fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
-    EXPECT_EQ(erklxml::fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
-    EXPECT_EQ(erklxml::fuerMeldung("x\xC2\x85y"), "x\\u0085y");
+    EXPECT_EQ(tavik::util::displayText("6000016", tavik::util::kEchoBytes), "6000016");
+    EXPECT_EQ(tavik::util::displayText(std::string(100, '9'), tavik::util::kEchoBytes), std::string(80, '9') + "…");
+    EXPECT_EQ(tavik::util::displayText("a\nb\tc\x1b[31m\x7f", tavik::util::kEchoBytes), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
+    EXPECT_EQ(tavik::util::displayText("x\xC2\x85y", tavik::util::kEchoBytes), "x\\u0085y");
     // Never inside a character.
-    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
-    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4z", 2), "ab…");
+    EXPECT_EQ(tavik::util::displayText("ab\xC3\xA4", 3), "ab\xC3\xA4");
+    EXPECT_EQ(tavik::util::displayText("ab\xC3\xA4z", 2), "ab…");
 }
 
 } // namespace

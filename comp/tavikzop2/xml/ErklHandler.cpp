@@ -13,6 +13,7 @@
 #include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/Conversions.h"
+#include "util/TextFunctions.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -31,7 +32,8 @@
 namespace tavik::zop2 {
 
 namespace n = erklxml::xmlnamen;
-using erklxml::fuerMeldung;
+using tavik::util::displayText;
+using tavik::util::kEchoBytes;
 using K = erklxml::xmlnamen::Kennung;
 
 using grammar::Action;
@@ -389,7 +391,7 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
     fehlerCode = READER_STRUKTURFEHLER;
     throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) + " (Spalte " +
                                                      tavik::util::toString(exc.getColumnNumber()) +
-                                                     ") : " + fuerMeldung(toString(exc.getMessage()), 400));
+                                                     ") : " + displayText(toString(exc.getMessage()), 400));
 }
 
 bool ErklHandler::isXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
@@ -402,8 +404,8 @@ void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::A
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
         if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(attrs.getLocalName(i))) + " in " +
-                         fuerMeldung(toString(element)) + " wird ignoriert");
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(attrs.getLocalName(i)), kEchoBytes) + " in " +
+                         displayText(toString(element), kEchoBytes) + " wird ignoriert");
         }
     }
 }
@@ -416,8 +418,8 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         if (art == K::id) {
             daten.setEmpfaengerId(wertText(attrs.getValue(i)));
         } else if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
-                         fuerMeldung(toString(element)));
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         displayText(toString(element), kEchoBytes));
         }
     }
 }
@@ -430,7 +432,8 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         if (art == K::version) {
             daten.setNutzdatenHeaderVersion(wertText(attrs.getValue(i)));
         } else if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         "Nutzdatenheader");
         }
     }
 }
@@ -443,7 +446,7 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         if (art == K::version) {
             daten.setVersion(wertText(attrs.getValue(i)));
         } else if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
                          n::Jahressteuererklaerung);
         }
     }
@@ -461,7 +464,7 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
         } else if (art == K::vorgang) {
             daten.setVorgang(wertText(attrs.getValue(i)));
         } else if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement + n::Vorsatz);
         }
     }
 }
@@ -475,7 +478,8 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
             daten.setBescheid(wertText(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Rueckuebermittlung);
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         n::Rueckuebermittlung);
         }
     }
 }
@@ -488,7 +492,7 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
         if (art == K::nr) {
             uebertrage(attrs.getValue(i), feldUsb);
         } else if (!isXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Usb);
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement + n::Usb);
         }
     }
 }
@@ -595,7 +599,8 @@ int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
     try {
         return tavik::util::toInt(text);
     } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, std::string(was) + " in Feld " + fuerMeldung(feldNr) + " nicht numerisch");
+        meldeFehler(READER_STRUKTURFEHLER,
+                    std::string(was) + " in Feld " + displayText(feldNr, kEchoBytes) + " nicht numerisch");
     }
 }
 
@@ -621,10 +626,10 @@ bool ErklHandler::usbVon(int32_t& usbNummer)
 void ErklHandler::meldeFeldName(const FeldName& feldName)
 {
     if (feldName.art == FeldName::UNBEKANNT) {
-        meldeWarnung("Feld " + fuerMeldung(feldNr) + " unbekannt");
+        meldeWarnung("Feld " + displayText(feldNr, kEchoBytes) + " unbekannt");
         daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
-        meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(feldNr) + " unbekannt");
+        meldeWarnung("Feldwert-Typ vom Feld " + displayText(feldNr, kEchoBytes) + " unbekannt");
     }
 }
 
@@ -663,8 +668,10 @@ bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
 void ErklHandler::meldeDoppelt()
 {
     meldeFehler(READER_STRUKTURFEHLER,
-                "Feld " + fuerMeldung(feldNr) + (feldUsb.empty() ? std::string() : "Usb " + fuerMeldung(feldUsb)) +
-                    " lfdNr " + fuerMeldung(feldLfdNr) + " Index " + fuerMeldung(feldIndex) + " doppelt vorhanden");
+                "Feld " + displayText(feldNr, kEchoBytes) +
+                    (feldUsb.empty() ? std::string() : "Usb " + displayText(feldUsb, kEchoBytes)) + " lfdNr " +
+                    displayText(feldLfdNr, kEchoBytes) + " Index " + displayText(feldIndex, kEchoBytes) +
+                    " doppelt vorhanden");
 }
 
 const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
@@ -767,7 +774,7 @@ erklxml::xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
     return erklxml::xmlnamen::kennungVon(name, laenge);
 }
 
-std::string ErklHandler::startText() { return fuerMeldung(toString(startName)); }
+std::string ErklHandler::startText() { return displayText(toString(startName), kEchoBytes); }
 
 void ErklHandler::meldeVerschachtelt()
 {

@@ -2,7 +2,6 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "erklxml/ErklGrammar.h"
-#include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "util/Hash.h"
 #include "util/XmlTranscoding.h"
