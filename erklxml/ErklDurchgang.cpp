@@ -3,6 +3,8 @@
 #include "erklxml/ErklEntitaeten.h"
 #include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
+#include "util/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -36,11 +38,7 @@ constexpr D::Klasse klasseVon(uint32_t c)
     case '=': return D::K_GLEICH;
     case '"': return D::K_DOPPELT;
     case '\'': return D::K_EINFACH;
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r': return D::K_LEER;
-    default: return D::SONST;
+    default: return tavik::util::isBlank(c) ? D::K_LEER : D::SONST;
     }
 }
 
@@ -302,19 +300,19 @@ std::string langerDokumenttyp()
 // A letter of an element's name: whether its local part is `name` so far
 // (treffer its letters matched, N when it is another name).
 template <std::size_t N>
-[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const char (&name)[N])
+[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const XMLCh (&name)[N])
 {
     if (c == ':') {
         treffer = 0;
-    } else if (treffer < N - 1 && c == static_cast<unsigned char>(name[treffer])) {
+    } else if (treffer < N - 1 && c == name[treffer]) {
         ++treffer;
     } else {
         treffer = N;
     }
 }
 
-constexpr char BLOCK[] = "Nutzdatenblock";
-constexpr char TRANSFER_HEADER[] = "TransferHeader";
+constexpr const auto& BLOCK = xmlnamen::xml::Nutzdatenblock;
+constexpr const auto& TRANSFER_HEADER = xmlnamen::xml::TransferHeader;
 
 #if defined(__SSE2__)
 // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
@@ -545,17 +543,17 @@ void Durchgang::entitaetZeichen(uint32_t c)
             entitaetZeichen(c);
         }
         break;
-    case E::LEER: e.schritt = E::isLeer(c) ? E::VOR_NAME : E::AUS; break;
+    case E::LEER: e.schritt = tavik::util::isBlank(c) ? E::VOR_NAME : E::AUS; break;
     case E::VOR_NAME:
         if (c == '%' && !e.isParameter) {
             e.isParameter = true;
-        } else if (!E::isLeer(c)) {
+        } else if (!tavik::util::isBlank(c)) {
             e.name.assign(1, static_cast<char>(c));
             e.schritt = E::NAME;
         }
         break;
     case E::NAME:
-        if (E::isLeer(c)) {
+        if (tavik::util::isBlank(c)) {
             e.schritt = E::VOR_WERT;
         } else {
             e.name.push_back(static_cast<char>(c));
@@ -565,7 +563,7 @@ void Durchgang::entitaetZeichen(uint32_t c)
         if (imLiteral) {
             e.schritt = E::WERT;
             e.literal = {};
-        } else if (!E::isLeer(c)) {
+        } else if (!tavik::util::isBlank(c)) {
             // SYSTEM or PUBLIC: an external entity, which is not loaded.
             e.schritt = E::UEBERGEHEN;
         }
@@ -598,7 +596,7 @@ void Durchgang::entitaetZeichen(uint32_t c)
             dokumenttypDazu(dazu);
             bringeEin(dazu);
             e.schritt = E::AUS;
-        } else if (E::isLeer(c) || c == '<' || c == '>') {
+        } else if (tavik::util::isBlank(c) || c == '<' || c == '>') {
             e.schritt = E::AUS;
             entitaetZeichen(c);
         } else {
@@ -803,7 +801,7 @@ inline void Durchgang::startTag(uint32_t c)
 // The '>' of a start tag that is not empty: the element is open.
 inline void Durchgang::tagEnde()
 {
-    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(TRANSFER_HEADER) == KEIN_TRANSFER_HEADER);
+    static_assert(std::size(BLOCK) == KEIN_BLOCK && std::size(TRANSFER_HEADER) == KEIN_TRANSFER_HEADER);
     zaehleTransferHeader();
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
@@ -958,30 +956,13 @@ inline bool Durchgang::utf8Byte(uint32_t b)
         fehler(b < 0x80 ? "Unvollständige UTF-8-Folge vor dem Zeichen " + hex(b) + "."
                         : "Ungültiges UTF-8-Byte " + hex(b) + ".");
     }
-    if (b < 0x80) {
-        return true;
-    }
-    unten = 0x80;
-    oben = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        fortsetzungen = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        fortsetzungen = 2;
-        if (b == 0xE0) {
-            unten = 0xA0;
-        } else if (b == 0xED) {
-            oben = 0x9F;
-        }
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        fortsetzungen = 3;
-        if (b == 0xF0) {
-            unten = 0x90;
-        } else if (b == 0xF4) {
-            oben = 0x8F;
-        }
-    } else {
+    const tavik::util::Utf8Lead lead = tavik::util::utf8Lead(static_cast<unsigned char>(b));
+    if (lead.length == 0) {
         fehler("Ungültiges UTF-8-Byte " + hex(b) + ".");
     }
+    fortsetzungen = lead.length - 1u;
+    unten = lead.secondMin;
+    oben = lead.secondMax;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "erklxml/ErklDurchgang.h"
+#include "util/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -131,7 +132,6 @@ struct Durchgang::Entitaeten {
     Verweisleser text;
 
     static uint64_t plus(uint64_t a, uint64_t b) { return std::min(a + b, UNBESTIMMT); }
-    static bool isLeer(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     static bool isVordefiniert(std::string_view n)
     {
         return n == "lt" || n == "gt" || n == "amp" || n == "apos" || n == "quot";

@@ -8,6 +8,8 @@
 #include "erklxml/ErklXmlNamen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
+#include "util/Utf8.h"
+#include "util/XmlTranscoding.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -118,38 +120,6 @@ private:
     Vorlauf& vorlauf_;
 };
 
-bool isLeerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// Appends the text in UTF-8, without white space at the start of the value.
-void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
-{
-    for (XMLSize_t i = 0; i < laenge; ++i) {
-        char32_t c = text[i];
-        if (aus.empty() && isLeerzeichen(text[i])) continue;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            aus += static_cast<char>(c);
-        } else if (c < 0x800) {
-            aus += static_cast<char>(0xC0 | (c >> 6));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            aus += static_cast<char>(0xE0 | (c >> 12));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            aus += static_cast<char>(0xF0 | (c >> 18));
-            aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
-// Without white space at the end.
-void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
-
 // What one dialect's handler makes of the elements so far, by its own
 // grammar: the elements it entered and the place they make. Where the
 // handler refuses the document (an element it entered met again inside
@@ -259,7 +229,7 @@ public:
             startDialekt(erklxml::xmlnamen::kennungVon(localname, name.size()), attribute);
         }
         // A bare data block has no envelope, so no TransferHeader.
-        if (tiefe_ == 2 && !blick.isNutzdatenblock && name == u"TransferHeader") {
+        if (tiefe_ == 2 && !blick.isNutzdatenblock && name == erklxml::xmlnamen::xml::TransferHeader) {
             if (transferHeaderGesehen_) {
                 weiseAb("the root element holds a second TransferHeader: which one counts cannot be told", hier());
                 return;
@@ -267,9 +237,9 @@ public:
             transferHeaderGesehen_ = true;
             imTransferHeader_ = true;
         } else if (imTransferHeader_ && tiefe_ == 3) {
-            if (name == u"Testmerker") {
+            if (name == erklxml::xmlnamen::xml::Testmerker) {
                 beginneWert(merkerGesehen_, blick.transferHeader.testmerker, "Testmerker");
-            } else if (name == u"HerstellerID") {
+            } else if (name == erklxml::xmlnamen::xml::HerstellerID) {
                 beginneWert(herstellerGesehen_, blick.transferHeader.hersteller, "HerstellerID");
             }
         }
@@ -285,7 +255,7 @@ public:
             }
         }
         if (tiefe_ == 3 && text_ != nullptr) {
-            trimmeEnde(*text_);
+            tavik::util::trimRight(*text_);
             text_ = nullptr;
         }
         if (tiefe_ == 2 && imTransferHeader_) {
@@ -308,7 +278,12 @@ public:
                     textStelle_);
             return;
         }
-        addUtf8(*text_, zeichen, laenge);
+        // Without white space at the start of the value.
+        XMLSize_t von = 0;
+        while (text_->empty() && von < laenge && tavik::util::isBlank(zeichen[von])) {
+            ++von;
+        }
+        tavik::util::appendUtf8(*text_, zeichen + von, laenge - von, utf8(), tavik::util::kTranscodeReplace);
     }
 
     // As in the reader: no markup in an entity that a document may not
@@ -474,7 +449,18 @@ private:
         blick.spalte = stelle.spalte;
     }
 
+    // The parser's transcoder to UTF-8, made for the first value of the
+    // header, as the plug-in's reader makes one for its texts.
+    const tavik::util::TranscoderHolder& utf8()
+    {
+        if (!utf8_) {
+            utf8_ = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
+        }
+        return utf8_;
+    }
+
     erklxml::ParserSpeicher& speicher_;
+    tavik::util::TranscoderHolder utf8_;
     const xercesc::Locator* locator_ = nullptr;
     bool halt_ = false;
     bool abgewiesen_ = false;
@@ -498,15 +484,6 @@ private:
     uint64_t textEinheiten_ = 0;
     Stelle textStelle_;
 };
-
-std::string utf8(const XMLCh* meldung)
-{
-    std::string aus;
-    if (meldung != nullptr) {
-        addUtf8(aus, meldung, std::u16string_view(meldung).size());
-    }
-    return aus;
-}
 
 } // namespace
 
@@ -573,12 +550,13 @@ ErsterBlick ersterBlick(const std::string& xml)
         blickLeser.beendeMitFehler(speicher.grundErschoepft(), speicher.getErschoepftZeile(),
                                    speicher.getErschoepftSpalte());
     } catch (const xercesc::SAXParseException& e) {
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), e.getLineNumber(),
+                                   e.getColumnNumber());
     } catch (const xercesc::SAXException& e) {
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), 0, 0);
     } catch (const xercesc::XMLException& e) {
         // An encoding the parser does not know, a broken character.
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), 0, 0);
     }
     if (!vorlauf.fehler.empty() && blickLeser.blick.ausgang == Ausgang::Lesefehler) {
         // The parser stopped where the look before the parse refused the
