@@ -74,23 +74,22 @@ constexpr Tabelle TABELLE = [] {
     // to judge.
     zeile(D::LT, D::TAG, D::START_TAG);
     bei(D::LT, D::K_BANG, D::BANG);
-    bei(D::LT, D::K_FRAGE, D::PI_FRAGE, D::PI_BEGINN); // "<?>" ends where it begins
+    bei(D::LT, D::K_FRAGE, D::PI_FRAGE, D::UNTERBRECHUNG); // "<?>" ends where it begins
     bei(D::LT, D::K_SCHRAEG, D::ENDTAG);
     zeile(D::BANG, D::DEKLARATION, D::DEKLARIERT);
     bei(D::BANG, D::K_STRICH, D::BANG_STRICH);
-    bei(D::BANG, D::K_AUF, D::CDATA, D::CDATA_BEGINN);
+    bei(D::BANG, D::K_AUF, D::CDATA, D::UNTERBRECHUNG);
     bei(D::BANG, D::K_D, D::DOCTYPE, D::DEKLARIERT);
     zeile(D::BANG_STRICH, D::DEKLARATION, D::DEKLARIERT);
-    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR, D::KOMMENTAR_BEGINN);
+    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR, D::UNTERBRECHUNG);
 
-    // A comment ends at the first "-->" after its "<!--"; every character
-    // counts but its last.
-    zeile(D::KOMMENTAR, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
-    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
-    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    // A comment ends at the first "-->" after its "<!--".
+    zeile(D::KOMMENTAR, D::KOMMENTAR);
+    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH);
+    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR);
+    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE);
+    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR);
+    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE);
     bei(D::KOMMENTAR_STRICHE, D::K_GT, D::TEXT);
 
     // A section is text up to its "]]>", the brackets with it.
@@ -102,10 +101,10 @@ constexpr Tabelle TABELLE = [] {
     bei(D::CDATA_KLAMMERN, D::K_ZU, D::CDATA_KLAMMERN, D::CDATA_ZAEHLEN);
     bei(D::CDATA_KLAMMERN, D::K_GT, D::TEXT);
 
-    zeile(D::PI, D::PI, D::STUECK_ZAEHLEN);
-    bei(D::PI, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
-    zeile(D::PI_FRAGE, D::PI, D::STUECK_ZAEHLEN);
-    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::PI, D::PI);
+    bei(D::PI, D::K_FRAGE, D::PI_FRAGE);
+    zeile(D::PI_FRAGE, D::PI);
+    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE);
     bei(D::PI_FRAGE, D::K_GT, D::TEXT);
 
     // Nothing in an end tag counts but its end.
@@ -144,38 +143,38 @@ constexpr Tabelle TABELLE = [] {
     bei(D::SUBSET, D::K_ZU, D::DOCTYPE);
     wie(D::SUB_LT, D::SUBSET);
     bei(D::SUB_LT, D::K_BANG, D::SUB_LT_BANG);
-    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE, D::PI_BEGINN);
+    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE, D::UNTERBRECHUNG);
     wie(D::SUB_LT_BANG, D::SUBSET);
     bei(D::SUB_LT_BANG, D::K_STRICH, D::SUB_LT_BANG_STRICH);
     wie(D::SUB_LT_BANG_STRICH, D::SUBSET);
-    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR, D::KOMMENTAR_BEGINN);
+    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR, D::UNTERBRECHUNG);
     zeile(D::SUB_DOPPELT, D::SUB_DOPPELT);
     bei(D::SUB_DOPPELT, D::K_DOPPELT, D::SUBSET);
     zeile(D::SUB_EINFACH, D::SUB_EINFACH);
     bei(D::SUB_EINFACH, D::K_EINFACH, D::SUBSET);
-    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH);
+    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
+    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
     bei(D::SUB_KOMMENTAR_STRICHE, D::K_GT, D::SUBSET);
-    zeile(D::SUB_PI, D::SUB_PI, D::STUECK_ZAEHLEN);
-    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_PI_FRAGE, D::SUB_PI, D::STUECK_ZAEHLEN);
-    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_PI, D::SUB_PI);
+    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE);
+    zeile(D::SUB_PI_FRAGE, D::SUB_PI);
+    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE);
     bei(D::SUB_PI_FRAGE, D::K_GT, D::SUBSET);
 
     zeile(D::DEKLARATION, D::DEKLARATION);
     bei(D::DEKLARATION, D::K_GT, D::TEXT);
 
-    // Every character of the document type declaration counts towards its
-    // bound, but those of its comments and instructions.
+    // The characters of the document type declaration outside its comments
+    // and instructions, where the internal subset declares its entities.
     for (const D::Zustand z : {D::DOCTYPE, D::DT_DOPPELT, D::DT_EINFACH, D::SUBSET, D::SUB_LT, D::SUB_LT_BANG,
                                D::SUB_LT_BANG_STRICH, D::SUB_DOPPELT, D::SUB_EINFACH}) {
         for (D::Schritt& s : t[z]) {
             if (s.tue == D::NICHTS) {
-                s.tue = D::DOKUMENTTYP_ZAEHLEN;
+                s.tue = D::DOKUMENTTYP_ZEICHEN;
             }
         }
     }
@@ -184,8 +183,7 @@ constexpr Tabelle TABELLE = [] {
 
 // The states that both readers read in runs: those met most, with the
 // characters that keep them; a fault of a bound stands at the end of the
-// run. The reader of bytes also reads a comment in runs, whose faults it
-// places at their character, as the units' reader does one by one.
+// run. The reader of bytes also reads a comment in runs.
 constexpr bool hasLauf(D::Zustand z)
 {
     return z == D::TEXT || z == D::ENDTAG || z == D::TAG || z == D::WERT_DOPPELT || z == D::WERT_EINFACH;
@@ -277,26 +275,6 @@ std::string langerText()
     return "Ein Text ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
 }
 std::string langerName() { return "Ein Name ist länger als " + std::to_string(READER_MAX_NAME_LAENGE) + " Zeichen."; }
-std::string langerWert()
-{
-    return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
-}
-std::string langeTagWerte()
-{
-    return "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als " +
-           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
-}
-std::string langeTagWerteMitEntitaeten()
-{
-    return "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als " +
-           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
-}
-std::string langerDokumenttyp()
-{
-    return "Die Dokumenttyp-Deklaration ist in der Eingabe länger als " + std::to_string(READER_MAX_DOKUMENTTYP) +
-           " Zeichen.";
-}
-
 // A letter of an element's name: whether its local part is `name` so far
 // (treffer its letters matched, N when it is another name).
 template <std::size_t N>
@@ -397,9 +375,7 @@ void Durchgang::fehler(const std::string& text)
         }
         return;
     case WERT_ZAEHLEN:
-        if (++wertLaenge > READER_MAX_ROH_LAENGE) {
-            fehler(langerWert());
-        }
+        ++wertLaenge;
         if (mitEntitaeten) [[unlikely]] {
             referenzZeichen(c);
         }
@@ -431,15 +407,13 @@ void Durchgang::fehler(const std::string& text)
         return;
     case END_TAG_ENDE: endTagEnde(); return;
     case DEKLARIERT: mitDeklaration = true; return;
-    case KOMMENTAR_BEGINN: beginneStueck(STUECK_KOMMENTAR); return;
-    case PI_BEGINN: beginneStueck(STUECK_PI); return;
-    case CDATA_BEGINN: beginneStueck(STUECK_CDATA); return;
-    case STUECK_ZAEHLEN: stueckZeichen(); return;
-    case CDATA_ZAEHLEN:
-        textZeichen();
-        stueckZeichen();
+    case UNTERBRECHUNG:
+        if (mitEntitaeten) [[unlikely]] {
+            entitaeten->text = {};
+        }
         return;
-    case DOKUMENTTYP_ZAEHLEN: dokumenttypZeichen(c); return;
+    case CDATA_ZAEHLEN: textZeichen(); return;
+    case DOKUMENTTYP_ZEICHEN: dokumenttypZeichen(c); return;
     }
 }
 
@@ -477,17 +451,10 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
 {
     imNamen = false;
     laengsterWert = std::max(laengsterWert, wertLaenge);
-    tagWerte += wertLaenge;
-    if (tagWerte > READER_MAX_TAG_WERTE) [[unlikely]] {
-        fehler(tagErsetzt ? langeTagWerteMitEntitaeten() : langeTagWerte());
-    }
 }
 
 inline void Durchgang::dokumenttypZeichen(uint32_t c)
 {
-    if (++dokumenttypLaenge > READER_MAX_DOKUMENTTYP) [[unlikely]] {
-        fehler(langerDokumenttyp());
-    }
     static_assert(SUB_LT == SUBSET + 1 && SUB_LT_BANG == SUBSET + 2 && SUB_LT_BANG_STRICH == SUBSET + 3 &&
                   SUB_DOPPELT == SUBSET + 4 && SUB_EINFACH == SUBSET + 5);
     if (zustand >= SUBSET && zustand <= SUB_EINFACH) {
@@ -515,10 +482,8 @@ void Durchgang::entitaetZeichen(uint32_t c)
             // A literal of another declaration: the default of an
             // attribute, whose references the parser replaces.
             if (e.wert.weiter(c)) {
-                const uint64_t dazu = e.laenge(e.wert.name);
-                dokumenttypDazu(dazu);
                 if (!E::isVordefiniert(e.wert.name)) {
-                    bringeEin(dazu);
+                    bringeEin(e.laenge(e.wert.name));
                 }
             }
         } else if (c == '<' && zustand == SUB_LT) {
@@ -592,9 +557,7 @@ void Durchgang::entitaetZeichen(uint32_t c)
         break;
     case E::PARAMETER_VERWEIS:
         if (c == ';') {
-            const uint64_t dazu = e.parameterLaenge(e.name);
-            dokumenttypDazu(dazu);
-            bringeEin(dazu);
+            bringeEin(e.parameterLaenge(e.name));
             e.schritt = E::AUS;
         } else if (tavik::util::isBlank(c) || c == '<' || c == '>') {
             e.schritt = E::AUS;
@@ -606,35 +569,13 @@ void Durchgang::entitaetZeichen(uint32_t c)
     }
 }
 
-// Units that the parser holds of the document type declaration beyond
-// its characters, where references are replaced.
-void Durchgang::dokumenttypDazu(uint64_t einheiten)
-{
-    dokumenttypLaenge = std::min(dokumenttypLaenge + einheiten, Entitaeten::UNBESTIMMT);
-    if (dokumenttypLaenge > READER_MAX_DOKUMENTTYP) {
-        fehler("Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als " +
-               std::to_string(READER_MAX_DOKUMENTTYP) + " Zeichen.");
-    }
-}
-
 // A character of an attribute value where the subset declares entities: a
-// reference adds what the parser holds for it to the values of the tag.
+// reference brings in what the parser makes of it.
 void Durchgang::referenzZeichen(uint32_t c)
 {
     Entitaeten& e = *entitaeten;
-    if (!e.wert.weiter(c)) {
-        return;
-    }
-    const uint64_t dazu = std::min<uint64_t>(e.laenge(e.wert.name), READER_MAX_TAG_WERTE + 1);
-    if (dazu > 0) {
-        tagErsetzt = true;
-        tagWerte += dazu;
-        if (tagWerte + wertLaenge > READER_MAX_TAG_WERTE) {
-            fehler(langeTagWerteMitEntitaeten());
-        }
-        if (!Entitaeten::isVordefiniert(e.wert.name)) {
-            bringeEin(dazu);
-        }
+    if (e.wert.weiter(c) && !Entitaeten::isVordefiniert(e.wert.name)) {
+        bringeEin(e.laenge(e.wert.name));
     }
 }
 
@@ -665,42 +606,6 @@ inline void Durchgang::textZeichen()
     if (++textLaenge > textGrenze) {
         fehler(langerText());
     }
-}
-
-inline void Durchgang::beginneStueck(Stueck art)
-{
-    if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
-    }
-    stueck = art;
-    stueckLaenge = 0;
-    stueckGrenze = READER_MAX_ROH_LAENGE + (art == STUECK_PI ? 1 : art == STUECK_KOMMENTAR ? 2 : 8);
-}
-
-inline void Durchgang::stueckZeichen()
-{
-    if (++stueckLaenge > stueckGrenze) {
-        fehler(langesStueck());
-    }
-}
-
-// The characters p[i, j) of the bytes, each a step STUECK_ZAEHLEN: a fault
-// at the character that passes the bound.
-inline void Durchgang::stueckLauf(std::size_t i, std::size_t j)
-{
-    if (stueckLaenge + (j - i) > stueckGrenze) [[unlikely]] {
-        stelle = i + static_cast<std::size_t>(stueckGrenze - stueckLaenge);
-        fehler(langesStueck());
-    }
-    stueckLaenge += j - i;
-}
-
-std::string Durchgang::langesStueck() const
-{
-    static constexpr const char* ART[] = {"Ein Kommentar ist", "Eine Verarbeitungsanweisung ist",
-                                          "Ein CDATA-Abschnitt ist"};
-    return std::string(ART[stueck]) + " in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) +
-           " Zeichen.";
 }
 
 inline void Durchgang::nameZeichen(uint32_t c)
@@ -769,8 +674,6 @@ inline void Durchgang::startTag(uint32_t c)
         entitaeten->text = {};
     }
     attribute = 0;
-    tagWerte = 0;
-    tagErsetzt = false;
     namensraeume = 0;
     imNamen = true;
     nameLaenge = 0;
@@ -864,12 +767,7 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
                         fehler(langerText());
                     }
                     break;
-                case WERT_ZAEHLEN:
-                    wertLaenge += j - i;
-                    if (wertLaenge > READER_MAX_ROH_LAENGE) {
-                        fehler(langerWert());
-                    }
-                    break;
+                case WERT_ZAEHLEN: wertLaenge += j - i; break;
                 case NAME_ZEICHEN:
                     nameLauf(p, i, j);
                     if (nameLaenge > READER_MAX_NAME_LAENGE) {
@@ -1033,22 +931,16 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
                 // Character by character, for the references.
                 break;
             }
-            const unsigned char anfuehrung = STOPP[zustand];
-            const std::size_t j = bisZu(p, i, n, anfuehrung);
-            if (j > i) {
-                zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, i, j, n, anfuehrung, langerWert);
-                i = j;
-            }
-            break;
-        }
-        case ENDTAG: i = bisZu(p, i, n, STOPP[ENDTAG]); break;
-        case KOMMENTAR: {
-            static_assert(TABELLE[KOMMENTAR][SONST].tue == STUECK_ZAEHLEN);
-            const std::size_t j = bisZu(p, i, n, STOPP[KOMMENTAR]);
-            stueckLauf(i, j);
+            const std::size_t j = bisZu(p, i, n, STOPP[zustand]);
+            wertLaenge += j - i;
             i = j;
             break;
         }
+        case ENDTAG: i = bisZu(p, i, n, STOPP[ENDTAG]); break;
+        case KOMMENTAR:
+            static_assert(TABELLE[KOMMENTAR][SONST].tue == NICHTS);
+            i = bisZu(p, i, n, STOPP[KOMMENTAR]);
+            break;
         case TAG:
             while (i < n) {
                 unsigned char b = p[i];
@@ -1107,18 +999,15 @@ template <Durchgang::Klasse Q>
     constexpr Zustand WERT = TABELLE[TAG][Q].nach;
     constexpr unsigned char ANFUEHRUNG = STOPP[WERT];
     // The steps lead from TAG back to TAG: only their actions are taken.
-    // The blank before has ended any name, and a value of at most twelve
-    // bytes stays far within its bound.
+    // The blank before has ended any name.
     static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG &&
                   TABELLE[TAG][K_LEER].tue == NAME_ENDE && TABELLE[WERT][SONST].tue == WERT_ZAEHLEN &&
-                  TABELLE[WERT][Q].tue == WERT_ENDE && READER_MAX_ROH_LAENGE > 16);
+                  TABELLE[WERT][Q].tue == WERT_ENDE);
     nameBeginnt(p, name, gleich);
     stelle = gleich;
     tue(TABELLE[TAG][K_GLEICH].tue, '=');
     tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
     wertLaenge += werteLaenge;
-    // The values together may pass their bound at the closing quote.
-    stelle = gleich + 2 + werteLaenge;
     tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 

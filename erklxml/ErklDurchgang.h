@@ -110,24 +110,21 @@ public:
     // What a step does besides changing the state.
     enum Aktion : uint8_t {
         NICHTS,
-        TEXT_ZAEHLEN,     // a character of a text
-        WERT_ZAEHLEN,     // a character of an attribute value
-        START_TAG,        // the first character of an element's name
-        NAME_ZEICHEN,     // a character of a name in a start tag
-        NAME_ENDE,        // a blank or '/' in a start tag
-        GLEICH,           // the '=' of an attribute
-        WERT_BEGINN,      // the opening quote of a value
-        WERT_ENDE,        // its closing quote
-        TAG_ENDE,         // the '>' of a start tag
-        LEER_ENDE,        // the '>' of an empty-element tag
-        END_TAG_ENDE,     // the '>' of an end tag
-        DEKLARIERT,       // a document type or other declaration begins
-        KOMMENTAR_BEGINN, // a comment, instruction or section begins
-        PI_BEGINN,
-        CDATA_BEGINN,
-        STUECK_ZAEHLEN,      // a character of a comment or instruction
-        CDATA_ZAEHLEN,       // a character of a section: of its text too
-        DOKUMENTTYP_ZAEHLEN, // a character of the document type declaration
+        TEXT_ZAEHLEN,        // a character of a text
+        WERT_ZAEHLEN,        // a character of an attribute value
+        START_TAG,           // the first character of an element's name
+        NAME_ZEICHEN,        // a character of a name in a start tag
+        NAME_ENDE,           // a blank or '/' in a start tag
+        GLEICH,              // the '=' of an attribute
+        WERT_BEGINN,         // the opening quote of a value
+        WERT_ENDE,           // its closing quote
+        TAG_ENDE,            // the '>' of a start tag
+        LEER_ENDE,           // the '>' of an empty-element tag
+        END_TAG_ENDE,        // the '>' of an end tag
+        DEKLARIERT,          // a document type or other declaration begins
+        UNTERBRECHUNG,       // a comment, instruction or section begins
+        CDATA_ZAEHLEN,       // a character of a section: of its text
+        DOKUMENTTYP_ZEICHEN, // a character of the document type declaration
     };
 
     // The classes of characters that the table tells apart; every other
@@ -188,18 +185,8 @@ private:
     [[gnu::noinline]] void referenzZeichen(uint32_t c);
     [[gnu::noinline]] void textReferenz(uint32_t c);
     void bringeEin(uint64_t einheiten);
-    void dokumenttypDazu(uint64_t einheiten);
 
     void textZeichen();
-    // A comment, processing instruction or CDATA section, which the parser
-    // holds whole wherever it stands: bounded as a value is, its own
-    // closing marks ("--", "?", "]]" and the "CDATA[" after "<![") aside.
-    enum Stueck : uint8_t { STUECK_KOMMENTAR, STUECK_PI, STUECK_CDATA };
-    void beginneStueck(Stueck art);
-    void stueckZeichen();
-    void stueckLauf(std::size_t i, std::size_t j);
-    std::string langesStueck() const;
-
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze);
     std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n);
     template <Klasse Anfuehrung>
@@ -236,24 +223,12 @@ private:
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
     uint64_t laengsterWert = 0;
-    // The values of the start tag being read together, and the characters
-    // of the document type declaration outside its comments and
-    // instructions: what the parser holds at once.
-    uint64_t tagWerte = 0;
-    uint64_t dokumenttypLaenge = 0;
     // The internal subset declares entities, or refers to a parameter
     // entity, which may declare some: the values of a start tag and the
     // texts are read character by character, their references counted as
-    // the parser replaces them (tagErsetzt: some were, in the tag being
-    // read).
+    // the parser replaces them.
     std::unique_ptr<Entitaeten> entitaeten;
     bool mitEntitaeten = false;
-    bool tagErsetzt = false;
-    // The comment, instruction or section being read: its kind, its units
-    // so far and their bound.
-    Stueck stueck = STUECK_KOMMENTAR;
-    uint64_t stueckLaenge = 0;
-    uint64_t stueckGrenze = 0;
     uint64_t nameLaenge = 0;
     uint32_t attribute = 0;
     uint32_t namensraeume = 0;

@@ -18,21 +18,15 @@ inline constexpr uint32_t READER_MAX_NAMENSRAEUME = 64;
 inline constexpr uint64_t READER_MAX_WERT_LAENGE = 1u << 16;
 // The same bound on the undecoded input, where a character may take a
 // reference of up to ten characters or four bytes: the look before the
-// parse checks it, so that the parser never holds such a value or text.
+// parse checks it on the texts of the data block, which the handler
+// gathers whole, so that such a text is refused where the input passes the
+// bound, before the parser reads on to its end. What the parser holds
+// whole elsewhere (a value, a comment, an instruction, a section, a start
+// tag's values, the document type declaration) its budget bounds
+// (ParserSpeicher).
 inline constexpr uint64_t READER_MAX_ROH_LAENGE = 16 * READER_MAX_WERT_LAENGE;
 // Element and attribute names of the dialects are short.
 inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
-// Beside single items the parser holds some together: the values of one
-// start tag's attributes until it reports the element, and the document
-// type declaration with its internal subset, whose declarations it keeps to
-// the end of the document (comments and instructions in it it drops). Each
-// is bounded at twice an item's bound, so that an item of the largest size
-// still passes beside others: counted in the input, where a reference to
-// one of the document's entities counts as the text the parser replaces it
-// with (an attribute's default and a parameter entity's text in the
-// subset).
-inline constexpr uint64_t READER_MAX_TAG_WERTE = 2 * READER_MAX_ROH_LAENGE;
-inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
 
 // A declaration nests a handful of levels; the parser's prefix lookup costs
 // time in proportion to the depth at every element, so a document nested
@@ -42,15 +36,16 @@ inline constexpr int32_t READER_MAX_TIEFE = 256;
 inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
 // What the references to the document's own entities may bring in, all
 // together over the document, in the parser's units with every reference
-// within replaced: as much as the internal subset may hold, whatever the
-// document's size (the values an entity's markup makes cost as written
-// ones do). References to the five predefined entities and character
+// within replaced, whatever the document's size: the parser's budget holds
+// what it makes of one reference at a time, not the values and texts that
+// an entity's markup makes, which cost as written ones do and which the
+// reader keeps. References to the five predefined entities and character
 // references bring in nothing of the document's.
-inline constexpr uint64_t READER_MAX_VERWEIS_ZEICHEN = READER_MAX_DOKUMENTTYP;
+inline constexpr uint64_t READER_MAX_VERWEIS_ZEICHEN = uint64_t{2} << 20;
 // The look keeps every entity that the internal subset declares, with the
 // names its text refers to; the parser keeps some hundred bytes of each.
-// A subset of its bound could declare a hundred thousand: more than this
-// many are refused.
+// A subset of 2 MiB could declare a hundred thousand small ones, which the
+// parser's budget would hold: more than this many are refused.
 inline constexpr uint64_t READER_MAX_ENTITAETEN = 16384;
 
 } // namespace tavik::erklxml

@@ -51,17 +51,14 @@ struct Vorabbefund {
 // parser would read at a cost far beyond the input's size or report at the
 // wrong place: an element with too many attributes or namespace
 // declarations, an overlong name, an overlong text inside the data block
-// (the reader keeps nothing of the others), an overlong attribute value,
-// comment, processing instruction or CDATA section anywhere (the parser
-// holds each whole, also where the reader keeps nothing), a start tag whose
-// values or a document type declaration that together pass their bound
-// (the parser holds them at once), references to the document's entities
-// that bring in more than READER_MAX_VERWEIS_ZEICHEN together, more than
-// READER_MAX_ENTITAETEN entities, XML 1.1, and (for UTF-8 input) a byte
+// (the reader keeps nothing of the others), references to the document's
+// entities that bring in more than READER_MAX_VERWEIS_ZEICHEN together, more
+// than READER_MAX_ENTITAETEN entities, XML 1.1, and (for UTF-8 input) a byte
 // that is not UTF-8. It reads the bytes in the encoding the parser reads
 // them in: the one its first bytes show, which the declaration may only
-// name more exactly. Everything else it leaves to the parser, whose
-// findings it leaves as they are. Throws Vorabfehler.
+// name more exactly. Everything else it leaves to the parser and to its
+// budget, which bounds what the parser holds whole (ParserSpeicher), and
+// leaves the parser's findings as they are. Throws Vorabfehler.
 Vorabbefund pruefeVorab(const std::string& xml);
 
 // The same look taken piece by piece, just ahead of a parser that reads the
