@@ -344,7 +344,7 @@ Durchgang::~Durchgang() = default;
 void Durchgang::ohnePositionMelden()
 {
     nurText = true;
-    deklarationsAnfang = DEKLARATION_GELESEN;
+    ort.ohneDeklaration();
     imBlock = true;
     blockTiefe = SIZE_MAX;
     textGrenze = READER_MAX_ROH_LAENGE;
@@ -357,19 +357,24 @@ void Durchgang::fehler(const std::string& text)
         throw Abbruch{};
     }
     if (basis != nullptr) {
-        stelleAus(basis, stelle);
+        // The bytes before the fault, counted as `lauf` counts units.
+        ort = Ort{};
+        ort.bytes(basis, 0, stelle, utf8);
     }
-    throw Vorabfehler("Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
+    throw Vorabfehler("Zeile " + std::to_string(ort.getZeile()) + " (Spalte " + std::to_string(ort.getSpalte()) +
+                      "): " + text);
 }
 
 // ---- The steps of the table ----
 
 [[gnu::always_inline]] inline void Durchgang::tue(Aktion aktion, uint32_t c)
 {
+    // A fault of a single step stands at the step's own place.
+    const auto hier = [](std::size_t) {};
     switch (aktion) {
     case NICHTS: return;
     case TEXT_ZAEHLEN:
-        textZeichen();
+        bleiben(TEXT_ZAEHLEN, &c, 0, 1, hier);
         if (mitEntitaeten) [[unlikely]] {
             textReferenz(c);
         }
@@ -381,21 +386,13 @@ void Durchgang::fehler(const std::string& text)
         }
         return;
     case START_TAG: startTag(c); return;
-    case NAME_ZEICHEN:
-        if (!imNamen) {
-            imNamen = true;
-            elementName = false;
-            nameLaenge = 0;
-            namensraumName = true;
-        }
-        nameZeichen(c);
-        return;
+    case NAME_ZEICHEN: bleiben(NAME_ZEICHEN, &c, 0, 1, hier); return;
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
     case WERT_BEGINN:
         wertLaenge = 0;
         if (mitEntitaeten) [[unlikely]] {
-            entitaeten->wert = {};
+            entitaeten->beginneWert();
         }
         return;
     case WERT_ENDE: wertEnde(); return;
@@ -409,10 +406,10 @@ void Durchgang::fehler(const std::string& text)
     case DEKLARIERT: mitDeklaration = true; return;
     case UNTERBRECHUNG:
         if (mitEntitaeten) [[unlikely]] {
-            entitaeten->text = {};
+            entitaeten->unterbrichText();
         }
         return;
-    case CDATA_ZAEHLEN: textZeichen(); return;
+    case CDATA_ZAEHLEN: bleiben(CDATA_ZAEHLEN, &c, 0, 1, hier); return;
     case DOKUMENTTYP_ZEICHEN: dokumenttypZeichen(c); return;
     }
 }
@@ -458,174 +455,74 @@ inline void Durchgang::dokumenttypZeichen(uint32_t c)
     static_assert(SUB_LT == SUBSET + 1 && SUB_LT_BANG == SUBSET + 2 && SUB_LT_BANG_STRICH == SUBSET + 3 &&
                   SUB_DOPPELT == SUBSET + 4 && SUB_EINFACH == SUBSET + 5);
     if (zustand >= SUBSET && zustand <= SUB_EINFACH) {
-        entitaetZeichen(c);
+        subsetZeichen(c);
     } else if (zustand == TEXT && entitaeten) {
         // Its '>': every entity the look can see is declared.
-        entitaeten->abgeschlossen = true;
+        entitaeten->schliesseAb();
     }
 }
 
 // A character of the internal subset outside its comments and
 // instructions, `zustand` already the state it leads to.
-void Durchgang::entitaetZeichen(uint32_t c)
+void Durchgang::subsetZeichen(uint32_t c)
 {
     if (!entitaeten) {
         entitaeten = std::make_unique<Entitaeten>();
     }
-    Entitaeten& e = *entitaeten;
-    using E = Entitaeten;
-    static constexpr std::string_view SCHLUESSEL = "!ENTITY";
-    const bool imLiteral = zustand == SUB_DOPPELT || zustand == SUB_EINFACH;
-    switch (e.schritt) {
-    case E::AUS:
-        if (imLiteral) {
-            // A literal of another declaration: the default of an
-            // attribute, whose references the parser replaces.
-            if (e.wert.weiter(c)) {
-                if (!E::isVordefiniert(e.wert.name)) {
-                    bringeEin(e.laenge(e.wert.name));
-                }
-            }
-        } else if (c == '<' && zustand == SUB_LT) {
-            e.schritt = E::SCHLUESSEL;
-            e.gelesen = 0;
-        } else if (c == '%' && zustand == SUBSET) {
-            e.parameterVerweis = true;
-            mitEntitaeten = true;
-            e.schritt = E::PARAMETER_VERWEIS;
-            e.name.clear();
-        } else {
-            e.wert = {};
-        }
-        break;
-    case E::SCHLUESSEL:
-        if (c == static_cast<unsigned char>(SCHLUESSEL[e.gelesen])) {
-            if (++e.gelesen == SCHLUESSEL.size()) {
-                e.schritt = E::LEER;
-            }
-        } else {
-            e.schritt = E::AUS;
-            entitaetZeichen(c);
-        }
-        break;
-    case E::LEER: e.schritt = tavik::util::isBlank(c) ? E::VOR_NAME : E::AUS; break;
-    case E::VOR_NAME:
-        if (c == '%' && !e.isParameter) {
-            e.isParameter = true;
-        } else if (!tavik::util::isBlank(c)) {
-            e.name.assign(1, static_cast<char>(c));
-            e.schritt = E::NAME;
-        }
-        break;
-    case E::NAME:
-        if (tavik::util::isBlank(c)) {
-            e.schritt = E::VOR_WERT;
-        } else {
-            e.name.push_back(static_cast<char>(c));
-        }
-        break;
-    case E::VOR_WERT:
-        if (imLiteral) {
-            e.schritt = E::WERT;
-            e.literal = {};
-        } else if (!tavik::util::isBlank(c)) {
-            // SYSTEM or PUBLIC: an external entity, which is not loaded.
-            e.schritt = E::UEBERGEHEN;
-        }
-        break;
-    case E::WERT:
-        if (zustand == SUBSET) {
-            e.ablegen();
-            if (e.allgemein.size() + e.parameter.size() > READER_MAX_ENTITAETEN) [[unlikely]] {
-                fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) +
-                       " Entitäten.");
-            }
-            e.isParameter = false;
-            e.schritt = E::UEBERGEHEN;
-            mitEntitaeten = true;
-        } else {
-            // As the parser counts the units it holds: a character beyond
-            // 16 bits takes two (in UTF-8 here its first byte).
-            e.literalZeichen(c, (utf8 ? c >= 0xF0 && c < 0x100 : c > 0xFFFF) ? 2 : 1);
-        }
-        break;
-    case E::UEBERGEHEN:
-        if (c == '>' && zustand == SUBSET) {
-            e.isParameter = false;
-            e.schritt = E::AUS;
-        }
-        break;
-    case E::PARAMETER_VERWEIS:
-        if (c == ';') {
-            bringeEin(e.parameterLaenge(e.name));
-            e.schritt = E::AUS;
-        } else if (tavik::util::isBlank(c) || c == '<' || c == '>') {
-            e.schritt = E::AUS;
-            entitaetZeichen(c);
-        } else {
-            e.name.push_back(static_cast<char>(c));
-        }
-        break;
-    }
+    // As the parser counts the units it holds: a character beyond 16 bits
+    // takes two (in UTF-8 here its first byte).
+    melde(entitaeten->subsetZeichen(c, zustand, (utf8 ? c >= 0xF0 && c < 0x100 : c > 0xFFFF) ? 2 : 1));
+    mitEntitaeten = entitaeten->isWirksam();
 }
 
-// A character of an attribute value where the subset declares entities: a
-// reference brings in what the parser makes of it.
-void Durchgang::referenzZeichen(uint32_t c)
-{
-    Entitaeten& e = *entitaeten;
-    if (e.wert.weiter(c) && !Entitaeten::isVordefiniert(e.wert.name)) {
-        bringeEin(e.laenge(e.wert.name));
-    }
-}
+void Durchgang::referenzZeichen(uint32_t c) { melde(entitaeten->wertZeichen(c)); }
 
-// A character of a text where the subset declares entities: a reference
-// brings in what the parser makes of it.
-void Durchgang::textReferenz(uint32_t c)
-{
-    Entitaeten& e = *entitaeten;
-    if (e.text.weiter(c) && !Entitaeten::isVordefiniert(e.text.name)) {
-        bringeEin(e.laenge(e.text.name));
-    }
-}
+void Durchgang::textReferenz(uint32_t c) { melde(entitaeten->textZeichen(c)); }
 
-// What a reference to one of the document's entities brings in, summed
-// over the document against the allowance.
-void Durchgang::bringeEin(uint64_t einheiten)
+void Durchgang::melde(Entitaetenbefund befund)
 {
-    Entitaeten& e = *entitaeten;
-    e.eingebracht = std::min(e.eingebracht + einheiten, Entitaeten::UNBESTIMMT);
-    if (e.eingebracht > READER_MAX_VERWEIS_ZEICHEN) {
+    switch (befund) {
+    case Entitaeten::Befund::NICHTS: return;
+    case Entitaeten::Befund::ZU_VIEL_EINGEBRACHT:
         fehler("Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als " +
                std::to_string(READER_MAX_VERWEIS_ZEICHEN) + " Zeichen ein.");
+    case Entitaeten::Befund::ZU_VIELE:
+        fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) + " Entitäten.");
     }
 }
 
-inline void Durchgang::textZeichen()
+// The characters p[i, j) that keep the state, each taking the action
+// `aktion` that the state takes for most characters, taken at once: what
+// they add to a text, a value or a name, and its bound, checked once.
+// Beyond a bound `platz(k)` names the place of the fault, k the character
+// that passes it, where the caller has not kept it.
+template <typename Einheit, typename Platz>
+[[gnu::always_inline]] inline void Durchgang::bleiben(Aktion aktion, const Einheit* p, std::size_t i, std::size_t j,
+                                                      Platz&& platz)
 {
-    if (++textLaenge > textGrenze) {
-        fehler(langerText());
-    }
-}
-
-inline void Durchgang::nameZeichen(uint32_t c)
-{
-    if (++nameLaenge > READER_MAX_NAME_LAENGE) {
-        fehler(langerName());
-    }
-    if (elementName) {
-        nameBuchstabe(blockTreffer, c, BLOCK);
-        if (transferHeaderTreffer != NICHT_GESUCHT) {
-            nameBuchstabe(transferHeaderTreffer, c, TRANSFER_HEADER);
+    switch (aktion) {
+    case TEXT_ZAEHLEN:
+    case CDATA_ZAEHLEN:
+        textLaenge += j - i;
+        if (textLaenge > textGrenze) [[unlikely]] {
+            platz(j - static_cast<std::size_t>(textLaenge - textGrenze));
+            fehler(langerText());
         }
-    }
-    if (nameLaenge <= 6) {
-        namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+        return;
+    case WERT_ZAEHLEN: wertLaenge += j - i; return;
+    case NAME_ZEICHEN:
+        nameLauf(p, i, j);
+        if (nameLaenge > READER_MAX_NAME_LAENGE) [[unlikely]] {
+            platz(j - static_cast<std::size_t>(nameLaenge - READER_MAX_NAME_LAENGE));
+            fehler(langerName());
+        }
+        return;
+    default: return;
     }
 }
 
 // The characters p[i, j) of a name in a start tag, each a step NAME_ZEICHEN
-// but for the bound, which the caller checks at the run's end.
+// but for the bound, which `bleiben` checks.
 template <typename Einheit>
 [[gnu::always_inline]] inline void Durchgang::nameLauf(const Einheit* p, std::size_t i, std::size_t j)
 {
@@ -671,7 +568,7 @@ template <typename Einheit>
 inline void Durchgang::startTag(uint32_t c)
 {
     if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
+        entitaeten->unterbrichText();
     }
     attribute = 0;
     namensraeume = 0;
@@ -680,7 +577,7 @@ inline void Durchgang::startTag(uint32_t c)
     elementName = true;
     blockTreffer = 0;
     transferHeaderTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
-    nameZeichen(c);
+    bleiben(NAME_ZEICHEN, &c, 0, 1, [](std::size_t) {});
 }
 
 // The '=' of an attribute in a start tag.
@@ -725,7 +622,7 @@ inline void Durchgang::zaehleTransferHeader()
 inline void Durchgang::endTagEnde()
 {
     if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
+        entitaeten->unterbrichText();
     }
     if (imBlock && offen.size() == blockTiefe) {
         imBlock = false;
@@ -744,11 +641,11 @@ template <typename Einheit>
 void Durchgang::lauf(const Einheit* p, std::size_t n)
 {
     std::size_t i = 0;
-    for (; deklarationsAnfang < DEKLARATION_GELESEN && i < n; ++i) {
-        anfangsEinheit(static_cast<uint32_t>(p[i]));
+    for (; ort.isAmAnfang() && i < n; ++i) {
+        einheit(static_cast<uint32_t>(p[i]));
     }
     while (i < n) {
-        if (hasLauf(zustand) && fortsetzungen == 0 &&
+        if (hasLauf(zustand) &&
             !(mitEntitaeten && (zustand == WERT_DOPPELT || zustand == WERT_EINFACH || zustand == TEXT))) {
             // A run of printable ASCII that keeps the state moves only the
             // column; a fault of a bound stands at its end.
@@ -758,24 +655,8 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
                 ++j;
             }
             if (j > i) {
-                spalte += j - i;
-                nachCr = false;
-                switch (TABELLE[zustand][SONST].tue) {
-                case TEXT_ZAEHLEN:
-                    textLaenge += j - i;
-                    if (textLaenge > textGrenze) {
-                        fehler(langerText());
-                    }
-                    break;
-                case WERT_ZAEHLEN: wertLaenge += j - i; break;
-                case NAME_ZEICHEN:
-                    nameLauf(p, i, j);
-                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
-                        fehler(langerName());
-                    }
-                    break;
-                default: break;
-                }
+                ort.spalten(j - i);
+                bleiben(TABELLE[zustand][SONST].tue, p, i, j, [](std::size_t) {});
                 i = j;
                 continue;
             }
@@ -785,59 +666,13 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
     }
 }
 
+// A unit of UTF-16 or UCS-4: its step, and the place after it, where the
+// parser counts a character beyond 16 bits as two columns, as one code
+// point or as a surrogate pair.
 [[gnu::always_inline]] inline void Durchgang::einheit(uint32_t c)
 {
-    if (utf8 && (c >= 0x80 || fortsetzungen > 0)) {
-        if (!utf8Byte(c)) {
-            return; // a continuation byte: no character of its own
-        }
-    }
     zeichen(c);
-    // The parser counts its columns in units of UTF-16: a character
-    // beyond 16 bits takes two, as one code point or as a surrogate pair.
-    weiter(c, !utf8 && c > 0xFFFF ? 2 : 1);
-}
-
-// One of the first six units of the document. The parser passes "<?xml"
-// and the blank after it as six columns, whatever that blank is: a line
-// end there ends no line (a LF after a CR there does).
-void Durchgang::anfangsEinheit(uint32_t c)
-{
-    static constexpr std::string_view XML = "<?xml";
-    if (deklarationsAnfang < XML.size()) {
-        deklarationsAnfang =
-            c == static_cast<unsigned char>(XML[deklarationsAnfang]) ? deklarationsAnfang + 1 : DEKLARATION_GELESEN;
-        einheit(c);
-        return;
-    }
-    deklarationsAnfang = DEKLARATION_GELESEN;
-    if (c == '\n' || c == '\r') {
-        zeichen(c);
-        nachCr = false;
-        ++spalte;
-        return;
-    }
-    einheit(c);
-}
-
-// Line and column after the unit c. Lines end as the parser ends them:
-// LF, CR, or CR LF as one; any other unit takes `spaltig` columns.
-[[gnu::always_inline]] inline void Durchgang::weiter(uint32_t c, uint32_t spaltig)
-{
-    if (c == '\n') {
-        if (!nachCr) {
-            ++zeile;
-        }
-        spalte = 1;
-        nachCr = false;
-    } else if (c == '\r') {
-        ++zeile;
-        spalte = 1;
-        nachCr = true;
-    } else if (spaltig > 0) {
-        nachCr = false;
-        spalte += spaltig;
-    }
+    ort.einheit(c, c > 0xFFFF ? 2 : 1);
 }
 
 // True when the byte begins a character.
@@ -895,6 +730,16 @@ std::size_t Durchgang::laufBytes(std::size_t i, std::size_t grenze)
 // time. The place it stopped at.
 std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze)
 {
+    // Where `lauf` places the fault of a bound that the character p[k]
+    // passes: at the end of its run of printable ASCII that keeps the
+    // state, or at p[k] where it stands in none.
+    const auto amLaufEnde = [&](std::size_t k) {
+        const auto& bleibtIn = BLEIBT[zustand];
+        while (k < n && p[k] >= 0x20 && p[k] < 0x7F && bleibtIn[p[k]]) {
+            ++k;
+        }
+        stelle = k;
+    };
     for (;;) {
         if (i >= grenze) {
             return i;
@@ -907,7 +752,7 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
             }
             const std::size_t j = bisZu(p, i, n, STOPP[TEXT]);
             if (j > i) {
-                zaehle(textLaenge, textGrenze, p, i, j, n, STOPP[TEXT], langerText);
+                bleiben(TEXT_ZAEHLEN, p, i, j, amLaufEnde);
                 i = j;
             }
             // An element's start or end, the steps met most.
@@ -932,7 +777,7 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
                 break;
             }
             const std::size_t j = bisZu(p, i, n, STOPP[zustand]);
-            wertLaenge += j - i;
+            bleiben(WERT_ZAEHLEN, p, i, j, amLaufEnde);
             i = j;
             break;
         }
@@ -946,11 +791,7 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
                 unsigned char b = p[i];
                 if (NAMENSBYTES[b]) {
                     const std::size_t j = namensEnde(p, i, n);
-                    nameLauf(p, i, j);
-                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
-                        stelle = j;
-                        fehler(langerName());
-                    }
+                    bleiben(NAME_ZEICHEN, p, i, j, amLaufEnde);
                     i = j;
                     if (i >= n) {
                         return i;
@@ -1082,29 +923,6 @@ template <Durchgang::Klasse Q>
     return i + 1;
 }
 
-// Line and column after the first k bytes of the document, counted as
-// `einheit` counts them.
-void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
-{
-    zeile = 1;
-    spalte = 1;
-    nachCr = false;
-    // A line end right after "<?xml" takes a column, as `anfangsEinheit`
-    // counts it.
-    const std::size_t deklarationsLeer =
-        umfang > 5 && std::memcmp(p, "<?xml", 5) == 0 && (p[5] == '\n' || p[5] == '\r') ? 5 : SIZE_MAX;
-    for (std::size_t i = 0; i < k; ++i) {
-        const unsigned char b = p[i];
-        if (i == deklarationsLeer) {
-            ++spalte;
-            continue;
-        }
-        // In UTF-8 the first byte of a character takes its column, and a
-        // whole character of four bytes (one beyond 16 bits) a second.
-        weiter(b, !utf8 || b < 0x80 ? 1 : b < 0xC0 ? 0 : b >= 0xF0 && i + 3 < k ? 2 : 1);
-    }
-}
-
 // The end of a run from i: the first byte `ende`, or in UTF-8 the first
 // byte beyond ASCII, or n.
 [[gnu::always_inline]] inline std::size_t Durchgang::bisZu(const unsigned char* p, std::size_t i, std::size_t n,
@@ -1146,35 +964,6 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
         ++i;
     }
     return i;
-}
-
-// Adds the characters p[i, j), one a byte, to a text's or value's length,
-// whose bound is `bis`.
-[[gnu::always_inline]] inline void Durchgang::zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p,
-                                                     std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
-                                                     std::string (*meldung)())
-{
-    if (laenge + (j - i) > bis) [[unlikely]] {
-        zuLang(laenge, bis, p, i, n, ende, meldung);
-    }
-    laenge += j - i;
-}
-
-// Beyond the bound the fault stands where `lauf` finds it: at the end of a
-// run of printable ASCII when the character that passes the bound is in
-// one, else at that character.
-void Durchgang::zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
-                       uint32_t ende, std::string (*meldung)())
-{
-    std::size_t k = i + static_cast<std::size_t>(bis - laenge);
-    const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
-    if (druckbar(p[k])) {
-        while (k < n && druckbar(p[k])) {
-            ++k;
-        }
-    }
-    stelle = k;
-    fehler(meldung());
 }
 
 // The units of the decoded texts: those of the parser and of UCS-4.

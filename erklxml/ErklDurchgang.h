@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erklxml/ErklOrt.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +9,10 @@
 #include <vector>
 
 namespace tavik::erklxml::vorpruefung {
+
+class Entitaeten;
+// What a character makes of the counts of the entity tracker.
+enum class Entitaetenbefund : uint8_t;
 
 // The markup of XML is ASCII; the pass reads the input as a sequence of
 // characters and follows only as much of the grammar as it needs to know
@@ -19,7 +25,10 @@ namespace tavik::erklxml::vorpruefung {
 // the next state and an action). Both readers below follow it: `lauf` for
 // the units of a decoded text, and `laufBytes` for the bytes of a document,
 // which reads runs of characters that keep the state and some common
-// sequences of steps many bytes at a time.
+// sequences of steps many bytes at a time. A run of characters that keep
+// the state is one step of its own (`bleiben`) in both; the place is kept
+// by the parser's rules (Ort), and the entities the internal subset
+// declares by a tracker of their own (Entitaeten).
 class Durchgang {
 public:
     // utf8: the units are the bytes of UTF-8 text, checked as such.
@@ -29,7 +38,7 @@ public:
     Durchgang& operator=(const Durchgang&) = delete;
 
     // Units of UTF-16 or UCS-4 (char16_t, char32_t), keeping line and
-    // column as the parser counts them.
+    // column as the parser counts them; for a pass that is not of UTF-8.
     template <typename Einheit>
     void lauf(const Einheit* p, std::size_t n);
 
@@ -155,10 +164,7 @@ public:
 private:
     [[noreturn]] void fehler(const std::string& text);
     void einheit(uint32_t c);
-    void anfangsEinheit(uint32_t c);
-    void weiter(uint32_t c, uint32_t spaltig);
     bool utf8Byte(uint32_t b);
-    void stelleAus(const unsigned char* p, std::size_t k);
 
     void zeichen(uint32_t c);
     template <Zustand Z>
@@ -166,11 +172,12 @@ private:
     template <Zustand Z, Klasse K>
     void tritt(uint32_t c);
     void tue(Aktion aktion, uint32_t c);
+    template <typename Einheit, typename Platz>
+    void bleiben(Aktion aktion, const Einheit* p, std::size_t i, std::size_t j, Platz&& platz);
     template <typename Einheit>
     void nameLauf(const Einheit* p, std::size_t i, std::size_t j);
     template <typename Einheit>
     void nameBeginnt(const Einheit* p, std::size_t i, std::size_t j);
-    void nameZeichen(uint32_t c);
     void startTag(uint32_t c);
     void gleichheitszeichen();
     void tagEnde();
@@ -178,24 +185,18 @@ private:
     void zaehleTransferHeader();
     void wertEnde();
     void dokumenttypZeichen(uint32_t c);
-    // The internal entities that the internal subset declares, and what
-    // the references in a start tag's values add to them.
-    struct Entitaeten;
-    [[gnu::noinline]] void entitaetZeichen(uint32_t c);
+    // What the tracker makes of a character of the internal subset, of an
+    // attribute value and of a text, where the subset declares entities.
+    [[gnu::noinline]] void subsetZeichen(uint32_t c);
     [[gnu::noinline]] void referenzZeichen(uint32_t c);
     [[gnu::noinline]] void textReferenz(uint32_t c);
-    void bringeEin(uint64_t einheiten);
+    void melde(Entitaetenbefund befund);
 
-    void textZeichen();
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze);
     std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n);
     template <Klasse Anfuehrung>
     void attribut(const unsigned char* p, std::size_t name, std::size_t gleich, std::size_t werteLaenge);
     std::size_t bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const;
-    void zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n,
-                uint32_t ende, std::string (*meldung)());
-    [[noreturn]] void zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
-                             uint32_t ende, std::string (*meldung)());
 
     const bool utf8;
     bool nurText = false;
@@ -208,13 +209,9 @@ private:
     std::string ohnePosition;
 
     Zustand zustand = TEXT;
-    uint64_t zeile = 1;
-    uint64_t spalte = 1;
-    bool nachCr = false;
-    // In `lauf`: how many of the document's first units match "<?xml";
-    // DEKLARATION_GELESEN once its sixth unit is read, or it is none.
-    static constexpr uint32_t DEKLARATION_GELESEN = 6;
-    uint32_t deklarationsAnfang = 0;
+    // In `lauf`: the place of the unit being read; in `laufBytes` the place
+    // of a fault, worked out from the bytes before it.
+    Ort ort;
 
     uint32_t fortsetzungen = 0;
     uint32_t unten = 0x80;

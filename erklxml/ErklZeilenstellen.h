@@ -1,5 +1,6 @@
 #pragma once
 
+#include "erklxml/ErklOrt.h"
 #include "erklxml/ErklVorpruefung.h"
 
 #include <cstddef>
@@ -17,23 +18,14 @@ public:
     uint64_t offset(uint64_t zeile, uint64_t spalte);
 
 private:
+    // The bytes behind a byte order mark, which the parser's offsets leave
+    // out.
     const unsigned char* p;
     std::size_t n;
     bool utf8;
-    std::size_t anfang;
-    uint64_t zeile = 1;
-    uint64_t spalte = 1;
-    std::size_t stelle;
-    // No CR lies between the place searched from and naechstesCr, which is
-    // a CR when crGefunden and else the end of the stretch searched (n at
-    // the last); below the place of the search once passed.
-    static constexpr std::size_t UNGESUCHT = SIZE_MAX;
-    static constexpr std::size_t CR_STRECKE = 4096;
-    std::size_t naechstesCr = UNGESUCHT;
-    bool crGefunden = false;
-    // A line end right after "<?xml", which the parser takes as a column
-    // of the first line, not as its end; UNGESUCHT where there is none.
-    std::size_t deklarationsLeer = UNGESUCHT;
+    // The place of the byte `stelle`.
+    Ort ort;
+    std::size_t stelle = 0;
 };
 
 } // namespace tavik::erklxml
