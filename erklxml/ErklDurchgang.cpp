@@ -380,7 +380,7 @@ void Durchgang::fehler(const std::string& text)
         }
         return;
     case WERT_ZAEHLEN:
-        ++wertLaenge;
+        bleiben(WERT_ZAEHLEN, &c, 0, 1, hier);
         if (mitEntitaeten) [[unlikely]] {
             referenzZeichen(c);
         }

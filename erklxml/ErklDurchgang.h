@@ -236,9 +236,8 @@ private:
     std::vector<uint32_t> offen;
     uint64_t inKraft = 0;
     // Texts count only inside the data block, whose element has the depth
-    // blockTiefe in offen: there `textGrenze` is their bound. A value is
-    // held whole by the parser wherever it stands, so the same bound holds
-    // for it everywhere.
+    // blockTiefe in offen: there `textGrenze` is their bound (what the
+    // parser holds whole elsewhere its budget bounds).
     // Of the element name being read, blockTreffer letters of its local
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
