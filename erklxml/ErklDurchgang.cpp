@@ -1,6 +1,10 @@
 #include "erklxml/ErklDurchgang.h"
 
+#include "erklxml/ErklEntitaeten.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklXmlNamen.h"
+#include "util/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -34,11 +38,7 @@ constexpr D::Klasse klasseVon(uint32_t c)
     case '=': return D::K_GLEICH;
     case '"': return D::K_DOPPELT;
     case '\'': return D::K_EINFACH;
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r': return D::K_LEER;
-    default: return D::SONST;
+    default: return tavik::util::isBlank(c) ? D::K_LEER : D::SONST;
     }
 }
 
@@ -74,23 +74,22 @@ constexpr Tabelle TABELLE = [] {
     // to judge.
     zeile(D::LT, D::TAG, D::START_TAG);
     bei(D::LT, D::K_BANG, D::BANG);
-    bei(D::LT, D::K_FRAGE, D::PI_FRAGE, D::PI_BEGINN); // "<?>" ends where it begins
+    bei(D::LT, D::K_FRAGE, D::PI_FRAGE, D::UNTERBRECHUNG); // "<?>" ends where it begins
     bei(D::LT, D::K_SCHRAEG, D::ENDTAG);
     zeile(D::BANG, D::DEKLARATION, D::DEKLARIERT);
     bei(D::BANG, D::K_STRICH, D::BANG_STRICH);
-    bei(D::BANG, D::K_AUF, D::CDATA, D::CDATA_BEGINN);
+    bei(D::BANG, D::K_AUF, D::CDATA, D::UNTERBRECHUNG);
     bei(D::BANG, D::K_D, D::DOCTYPE, D::DEKLARIERT);
     zeile(D::BANG_STRICH, D::DEKLARATION, D::DEKLARIERT);
-    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR, D::KOMMENTAR_BEGINN);
+    bei(D::BANG_STRICH, D::K_STRICH, D::KOMMENTAR, D::UNTERBRECHUNG);
 
-    // A comment ends at the first "-->" after its "<!--"; every character
-    // counts but its last.
-    zeile(D::KOMMENTAR, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
-    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
-    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    // A comment ends at the first "-->" after its "<!--".
+    zeile(D::KOMMENTAR, D::KOMMENTAR);
+    bei(D::KOMMENTAR, D::K_STRICH, D::KOMMENTAR_STRICH);
+    zeile(D::KOMMENTAR_STRICH, D::KOMMENTAR);
+    bei(D::KOMMENTAR_STRICH, D::K_STRICH, D::KOMMENTAR_STRICHE);
+    zeile(D::KOMMENTAR_STRICHE, D::KOMMENTAR);
+    bei(D::KOMMENTAR_STRICHE, D::K_STRICH, D::KOMMENTAR_STRICHE);
     bei(D::KOMMENTAR_STRICHE, D::K_GT, D::TEXT);
 
     // A section is text up to its "]]>", the brackets with it.
@@ -102,10 +101,10 @@ constexpr Tabelle TABELLE = [] {
     bei(D::CDATA_KLAMMERN, D::K_ZU, D::CDATA_KLAMMERN, D::CDATA_ZAEHLEN);
     bei(D::CDATA_KLAMMERN, D::K_GT, D::TEXT);
 
-    zeile(D::PI, D::PI, D::STUECK_ZAEHLEN);
-    bei(D::PI, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
-    zeile(D::PI_FRAGE, D::PI, D::STUECK_ZAEHLEN);
-    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::PI, D::PI);
+    bei(D::PI, D::K_FRAGE, D::PI_FRAGE);
+    zeile(D::PI_FRAGE, D::PI);
+    bei(D::PI_FRAGE, D::K_FRAGE, D::PI_FRAGE);
     bei(D::PI_FRAGE, D::K_GT, D::TEXT);
 
     // Nothing in an end tag counts but its end.
@@ -144,38 +143,38 @@ constexpr Tabelle TABELLE = [] {
     bei(D::SUBSET, D::K_ZU, D::DOCTYPE);
     wie(D::SUB_LT, D::SUBSET);
     bei(D::SUB_LT, D::K_BANG, D::SUB_LT_BANG);
-    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE, D::PI_BEGINN);
+    bei(D::SUB_LT, D::K_FRAGE, D::SUB_PI_FRAGE, D::UNTERBRECHUNG);
     wie(D::SUB_LT_BANG, D::SUBSET);
     bei(D::SUB_LT_BANG, D::K_STRICH, D::SUB_LT_BANG_STRICH);
     wie(D::SUB_LT_BANG_STRICH, D::SUBSET);
-    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR, D::KOMMENTAR_BEGINN);
+    bei(D::SUB_LT_BANG_STRICH, D::K_STRICH, D::SUB_KOMMENTAR, D::UNTERBRECHUNG);
     zeile(D::SUB_DOPPELT, D::SUB_DOPPELT);
     bei(D::SUB_DOPPELT, D::K_DOPPELT, D::SUBSET);
     zeile(D::SUB_EINFACH, D::SUB_EINFACH);
     bei(D::SUB_EINFACH, D::K_EINFACH, D::SUBSET);
-    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR, D::STUECK_ZAEHLEN);
-    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_KOMMENTAR, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR, D::K_STRICH, D::SUB_KOMMENTAR_STRICH);
+    zeile(D::SUB_KOMMENTAR_STRICH, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR_STRICH, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
+    zeile(D::SUB_KOMMENTAR_STRICHE, D::SUB_KOMMENTAR);
+    bei(D::SUB_KOMMENTAR_STRICHE, D::K_STRICH, D::SUB_KOMMENTAR_STRICHE);
     bei(D::SUB_KOMMENTAR_STRICHE, D::K_GT, D::SUBSET);
-    zeile(D::SUB_PI, D::SUB_PI, D::STUECK_ZAEHLEN);
-    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
-    zeile(D::SUB_PI_FRAGE, D::SUB_PI, D::STUECK_ZAEHLEN);
-    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE, D::STUECK_ZAEHLEN);
+    zeile(D::SUB_PI, D::SUB_PI);
+    bei(D::SUB_PI, D::K_FRAGE, D::SUB_PI_FRAGE);
+    zeile(D::SUB_PI_FRAGE, D::SUB_PI);
+    bei(D::SUB_PI_FRAGE, D::K_FRAGE, D::SUB_PI_FRAGE);
     bei(D::SUB_PI_FRAGE, D::K_GT, D::SUBSET);
 
     zeile(D::DEKLARATION, D::DEKLARATION);
     bei(D::DEKLARATION, D::K_GT, D::TEXT);
 
-    // Every character of the document type declaration counts towards its
-    // bound, but those of its comments and instructions.
+    // The characters of the document type declaration outside its comments
+    // and instructions, where the internal subset declares its entities.
     for (const D::Zustand z : {D::DOCTYPE, D::DT_DOPPELT, D::DT_EINFACH, D::SUBSET, D::SUB_LT, D::SUB_LT_BANG,
                                D::SUB_LT_BANG_STRICH, D::SUB_DOPPELT, D::SUB_EINFACH}) {
         for (D::Schritt& s : t[z]) {
             if (s.tue == D::NICHTS) {
-                s.tue = D::DOKUMENTTYP_ZAEHLEN;
+                s.tue = D::DOKUMENTTYP_ZEICHEN;
             }
         }
     }
@@ -184,8 +183,7 @@ constexpr Tabelle TABELLE = [] {
 
 // The states that both readers read in runs: those met most, with the
 // characters that keep them; a fault of a bound stands at the end of the
-// run. The reader of bytes also reads a comment in runs, whose faults it
-// places at their character, as the units' reader does one by one.
+// run. The reader of bytes also reads a comment in runs.
 constexpr bool hasLauf(D::Zustand z)
 {
     return z == D::TEXT || z == D::ENDTAG || z == D::TAG || z == D::WERT_DOPPELT || z == D::WERT_EINFACH;
@@ -277,42 +275,22 @@ std::string langerText()
     return "Ein Text ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
 }
 std::string langerName() { return "Ein Name ist länger als " + std::to_string(READER_MAX_NAME_LAENGE) + " Zeichen."; }
-std::string langerWert()
-{
-    return "Ein Attributwert ist in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) + " Zeichen.";
-}
-std::string langeTagWerte()
-{
-    return "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als " +
-           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
-}
-std::string langeTagWerteMitEntitaeten()
-{
-    return "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als " +
-           std::to_string(READER_MAX_TAG_WERTE) + " Zeichen.";
-}
-std::string langerDokumenttyp()
-{
-    return "Die Dokumenttyp-Deklaration ist in der Eingabe länger als " + std::to_string(READER_MAX_DOKUMENTTYP) +
-           " Zeichen.";
-}
-
 // A letter of an element's name: whether its local part is `name` so far
 // (treffer its letters matched, N when it is another name).
 template <std::size_t N>
-[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const char (&name)[N])
+[[gnu::always_inline]] inline void nameBuchstabe(uint32_t& treffer, uint32_t c, const XMLCh (&name)[N])
 {
     if (c == ':') {
         treffer = 0;
-    } else if (treffer < N - 1 && c == static_cast<unsigned char>(name[treffer])) {
+    } else if (treffer < N - 1 && c == name[treffer]) {
         ++treffer;
     } else {
         treffer = N;
     }
 }
 
-constexpr char BLOCK[] = "Nutzdatenblock";
-constexpr char KOPF[] = "TransferHeader";
+constexpr const auto& BLOCK = xmlnamen::xml::Nutzdatenblock;
+constexpr const auto& TRANSFER_HEADER = xmlnamen::xml::TransferHeader;
 
 #if defined(__SSE2__)
 // The bytes of sixteen that end a name, by kind, a bit each: '=', '"',
@@ -359,254 +337,6 @@ struct Namensgrenzen {
 
 } // namespace
 
-// What the internal subset declares of internal entities, read as the
-// parser reads their literals: the units of each replacement text and the
-// general references it holds, which the parser replaces where the entity
-// is referenced (in a text, in an attribute value of a start tag, or in the
-// default of an attribute-list declaration). A parameter entity's text goes
-// into the subset where it is referenced, with what its own references
-// make; the entities that such a text declares the look does not see, so
-// that a reference to an entity it does not know then counts beyond every
-// bound. What every reference to one of them brings in is summed over the
-// document.
-struct Durchgang::Entitaeten {
-    // Far beyond every bound; sums stop there.
-    static constexpr uint64_t UNBESTIMMT = uint64_t{1} << 62;
-
-    struct Entitaet {
-        uint64_t eigen = 0;
-        // The names of its general references, each followed by its ';',
-        // as they stand in its literal: no more than it.
-        std::string verweise;
-        // A character reference makes a '&' of the replacement text: what
-        // it refers to cannot be told.
-        bool unbestimmt = false;
-        // The replacement text with every reference replaced, once worked
-        // out (0 not yet, 1 under way, 2 done), and whether it refers, at
-        // any depth, to an entity not declared when it was worked out.
-        uint64_t ganz = 0;
-        uint8_t stand = 0;
-        bool offen = false;
-    };
-    // Looked up by the name a reader holds or a part of `verweise`.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view n) const { return std::hash<std::string_view>{}(n); }
-    };
-    using Tabelle = std::unordered_map<std::string, Entitaet, NameHash, std::equal_to<>>;
-    Tabelle allgemein;
-    Tabelle parameter;
-    bool parameterVerweis = false;
-    // The document type declaration has ended: no entity is declared after.
-    bool abgeschlossen = false;
-    // What the references to the document's entities have brought in so far.
-    uint64_t eingebracht = 0;
-
-    // A reference being read: begun ('&' or '%'), a character reference and
-    // its number, a name.
-    struct Verweisleser {
-        enum Stand : uint8_t { KEINER, BEGONNEN, ZEICHEN, ZEICHEN_HEX, BENANNT };
-        Stand stand = KEINER;
-        uint32_t zeichen = 0;
-        std::string name;
-        // A unit of the text; true where it ends a reference by name, which
-        // `name` then holds. `anfang` is the character that begins one.
-        bool weiter(uint32_t c, uint32_t anfang = '&')
-        {
-            switch (stand) {
-            case KEINER:
-                if (c == anfang) {
-                    stand = BEGONNEN;
-                }
-                return false;
-            case BEGONNEN:
-                if (c == '#' && anfang == '&') {
-                    stand = ZEICHEN;
-                    zeichen = 0;
-                } else if (c == ';') {
-                    // No name, no reference (the parser refuses it).
-                    stand = KEINER;
-                } else {
-                    stand = BENANNT;
-                    name.assign(1, static_cast<char>(c));
-                }
-                return false;
-            case ZEICHEN:
-                if (c == 'x') {
-                    stand = ZEICHEN_HEX;
-                    return false;
-                }
-                [[fallthrough]];
-            case ZEICHEN_HEX:
-                if (c == ';') {
-                    stand = KEINER;
-                } else {
-                    const uint32_t basis = stand == ZEICHEN_HEX ? 16 : 10;
-                    const uint32_t ziffer = c >= '0' && c <= '9'   ? c - '0'
-                                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                            : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                   : 0;
-                    zeichen = std::min<uint32_t>(zeichen * basis + ziffer, 0x110000);
-                }
-                return false;
-            case BENANNT:
-                if (c == ';') {
-                    stand = KEINER;
-                    return true;
-                }
-                name.push_back(static_cast<char>(c));
-                return false;
-            }
-            return false;
-        }
-    };
-
-    // The declaration being read: its keyword, the name and the literal of
-    // an entity; another declaration's literals, whose references the
-    // parser replaces; a declaration passed over to its end.
-    enum Schritt : uint8_t { AUS, SCHLUESSEL, LEER, VOR_NAME, NAME, VOR_WERT, WERT, UEBERGEHEN, PARAMETER_VERWEIS };
-    Schritt schritt = AUS;
-    uint32_t gelesen = 0;
-    bool istParameter = false;
-    std::string name;
-    Entitaet neu;
-    Verweisleser literal;
-    // The reference being read in a literal of another declaration or in
-    // an attribute value of a start tag, and in a text.
-    Verweisleser wert;
-    Verweisleser text;
-
-    static uint64_t plus(uint64_t a, uint64_t b) { return std::min(a + b, UNBESTIMMT); }
-    static bool isLeer(uint32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    static bool isVordefiniert(std::string_view n)
-    {
-        return n == "lt" || n == "gt" || n == "amp" || n == "apos" || n == "quot";
-    }
-
-    // The units of a reference to a general entity that the entity table
-    // does not hold.
-    uint64_t unbekannt(std::string_view n) const { return isVordefiniert(n) ? 1 : parameterVerweis ? UNBESTIMMT : 0; }
-
-    // The units the parser holds for a reference to the general entity `n`,
-    // every reference within replaced; UNBESTIMMT where that cannot be
-    // told. Entities are walked without recursion, each once; a cycle adds
-    // nothing (the parser refuses it). A length is known only once every
-    // entity it refers to is declared: within the document type
-    // declaration, where one may still be declared after, the length of an
-    // entity that refers to one not yet declared is not kept, and cannot
-    // be told; after it, such a reference is the parser's fault to report.
-    uint64_t laenge(std::string_view n)
-    {
-        const auto gefunden = allgemein.find(n);
-        return gefunden == allgemein.end() ? unbekannt(n) : laenge(gefunden->second);
-    }
-    uint64_t laenge(Entitaet& start)
-    {
-        if (start.stand == 2) {
-            return start.ganz;
-        }
-        struct Rahmen {
-            Entitaet* entitaet;
-            std::size_t naechster;
-            uint64_t summe;
-            bool offen;
-        };
-        std::vector<Rahmen> stapel{{&start, 0, start.eigen, false}};
-        // Worked out while some entity is still missing: forgotten after
-        // this walk, which keeps them so as to walk each once.
-        std::vector<Entitaet*> vorlaeufig;
-        start.stand = 1;
-        while (!stapel.empty()) {
-            Rahmen& r = stapel.back();
-            if (r.naechster == r.entitaet->verweise.size()) {
-                Entitaet& e = *r.entitaet;
-                e.ganz = e.unbestimmt ? UNBESTIMMT : r.summe;
-                e.stand = 2;
-                e.offen = r.offen;
-                if (e.offen && !abgeschlossen) {
-                    vorlaeufig.push_back(&e);
-                }
-                stapel.pop_back();
-                if (!stapel.empty()) {
-                    stapel.back().summe = plus(stapel.back().summe, e.ganz);
-                    stapel.back().offen = stapel.back().offen || e.offen;
-                }
-                continue;
-            }
-            const std::string& verweise = r.entitaet->verweise;
-            const std::size_t ende = verweise.find(';', r.naechster);
-            const std::string_view verweisAuf(verweise.data() + r.naechster, ende - r.naechster);
-            r.naechster = ende + 1;
-            const auto k = allgemein.find(verweisAuf);
-            if (k == allgemein.end()) {
-                r.summe = plus(r.summe, unbekannt(verweisAuf));
-                r.offen = r.offen || !isVordefiniert(verweisAuf);
-            } else if (k->second.stand == 2) {
-                r.summe = plus(r.summe, k->second.ganz);
-                r.offen = r.offen || k->second.offen;
-            } else if (k->second.stand == 0) {
-                k->second.stand = 1;
-                stapel.push_back({&k->second, 0, k->second.eigen, false});
-            }
-        }
-        const uint64_t ganz = start.offen && !abgeschlossen ? UNBESTIMMT : start.ganz;
-        for (Entitaet* e : vorlaeufig) {
-            e->stand = 0;
-        }
-        return ganz;
-    }
-
-    // The units a reference to the parameter entity `n` brings into the
-    // subset: its text, and what its general references make, which the
-    // parser replaces where its text holds an attribute's default.
-    uint64_t parameterLaenge(const std::string& n)
-    {
-        const auto gefunden = parameter.find(n);
-        if (gefunden == parameter.end()) {
-            return 0;
-        }
-        const Entitaet& pe = gefunden->second;
-        uint64_t summe = pe.unbestimmt ? UNBESTIMMT : pe.eigen;
-        for (std::size_t i = 0; i < pe.verweise.size();) {
-            const std::size_t ende = pe.verweise.find(';', i);
-            summe = plus(summe, laenge(std::string_view(pe.verweise.data() + i, ende - i)));
-            i = ende + 1;
-        }
-        return summe;
-    }
-
-    // A unit of an entity's literal, in `einheiten` units of the parser.
-    void literalZeichen(uint32_t c, uint64_t einheiten)
-    {
-        const auto vorher = literal.stand;
-        if (literal.weiter(c)) {
-            neu.verweise += literal.name;
-            neu.verweise += ';';
-        } else if (vorher == Verweisleser::KEINER && literal.stand == Verweisleser::KEINER) {
-            neu.eigen += einheiten;
-        } else if (c == ';' && (vorher == Verweisleser::ZEICHEN || vorher == Verweisleser::ZEICHEN_HEX)) {
-            // A '&' so made begins a reference in the replacement text.
-            neu.unbestimmt = neu.unbestimmt || literal.zeichen == '&';
-            neu.eigen += literal.zeichen > 0xFFFF ? 2 : 1;
-        }
-    }
-
-    // The declaration read to its end. The parser binds the first of a
-    // name declared twice; both together count here, which is no less.
-    void ablegen()
-    {
-        auto& tabelle = istParameter ? parameter : allgemein;
-        const auto [platz, eingefuegt] = tabelle.try_emplace(name, std::move(neu));
-        if (!eingefuegt) {
-            Entitaet& e = platz->second;
-            e.eigen = std::max(e.eigen, neu.eigen);
-            e.verweise += neu.verweise;
-            e.unbestimmt = e.unbestimmt || neu.unbestimmt;
-        }
-        neu = {};
-    }
-};
-
 Durchgang::Durchgang(bool utf8) : utf8(utf8) {}
 
 Durchgang::~Durchgang() = default;
@@ -614,7 +344,7 @@ Durchgang::~Durchgang() = default;
 void Durchgang::ohnePositionMelden()
 {
     nurText = true;
-    deklarationsAnfang = DEKLARATION_GELESEN;
+    ort.ohneDeklaration();
     imBlock = true;
     blockTiefe = SIZE_MAX;
     textGrenze = READER_MAX_ROH_LAENGE;
@@ -627,67 +357,60 @@ void Durchgang::fehler(const std::string& text)
         throw Abbruch{};
     }
     if (basis != nullptr) {
-        stelleAus(basis, stelle);
+        // The bytes before the fault, counted as `lauf` counts units.
+        ort = Ort{};
+        ort.bytes(basis, 0, stelle, utf8);
     }
-    throw Vorabfehler("Zeile " + std::to_string(zeile) + " (Spalte " + std::to_string(spalte) + "): " + text);
+    throw Vorabfehler("Zeile " + std::to_string(ort.getZeile()) + " (Spalte " + std::to_string(ort.getSpalte()) +
+                      "): " + text);
 }
 
 // ---- The steps of the table ----
 
 [[gnu::always_inline]] inline void Durchgang::tue(Aktion aktion, uint32_t c)
 {
+    // A fault of a single step stands at the step's own place.
+    const auto hier = [](std::size_t) {};
     switch (aktion) {
     case NICHTS: return;
     case TEXT_ZAEHLEN:
-        textZeichen();
+        bleiben(TEXT_ZAEHLEN, &c, 0, 1, hier);
         if (mitEntitaeten) [[unlikely]] {
             textReferenz(c);
         }
         return;
     case WERT_ZAEHLEN:
-        if (++wertLaenge > READER_MAX_ROH_LAENGE) {
-            fehler(langerWert());
-        }
+        bleiben(WERT_ZAEHLEN, &c, 0, 1, hier);
         if (mitEntitaeten) [[unlikely]] {
             referenzZeichen(c);
         }
         return;
     case START_TAG: startTag(c); return;
-    case NAME_ZEICHEN:
-        if (!imNamen) {
-            imNamen = true;
-            elementName = false;
-            nameLaenge = 0;
-            namensraumName = true;
-        }
-        nameZeichen(c);
-        return;
+    case NAME_ZEICHEN: bleiben(NAME_ZEICHEN, &c, 0, 1, hier); return;
     case NAME_ENDE: imNamen = false; return;
     case GLEICH: gleichheitszeichen(); return;
     case WERT_BEGINN:
         wertLaenge = 0;
         if (mitEntitaeten) [[unlikely]] {
-            entitaeten->wert = {};
+            entitaeten->beginneWert();
         }
         return;
     case WERT_ENDE: wertEnde(); return;
     case TAG_ENDE: tagEnde(); return;
     case LEER_ENDE:
-        zaehleKopf();
+        zaehleTransferHeader();
         inKraft -= namensraeume;
         textLaenge = 0;
         return;
     case END_TAG_ENDE: endTagEnde(); return;
     case DEKLARIERT: mitDeklaration = true; return;
-    case KOMMENTAR_BEGINN: beginneStueck(STUECK_KOMMENTAR); return;
-    case PI_BEGINN: beginneStueck(STUECK_PI); return;
-    case CDATA_BEGINN: beginneStueck(STUECK_CDATA); return;
-    case STUECK_ZAEHLEN: stueckZeichen(); return;
-    case CDATA_ZAEHLEN:
-        textZeichen();
-        stueckZeichen();
+    case UNTERBRECHUNG:
+        if (mitEntitaeten) [[unlikely]] {
+            entitaeten->unterbrichText();
+        }
         return;
-    case DOKUMENTTYP_ZAEHLEN: dokumenttypZeichen(c); return;
+    case CDATA_ZAEHLEN: bleiben(CDATA_ZAEHLEN, &c, 0, 1, hier); return;
+    case DOKUMENTTYP_ZEICHEN: dokumenttypZeichen(c); return;
     }
 }
 
@@ -725,250 +448,81 @@ template <Durchgang::Zustand Z, Durchgang::Klasse K>
 {
     imNamen = false;
     laengsterWert = std::max(laengsterWert, wertLaenge);
-    tagWerte += wertLaenge;
-    if (tagWerte > READER_MAX_TAG_WERTE) [[unlikely]] {
-        fehler(tagErsetzt ? langeTagWerteMitEntitaeten() : langeTagWerte());
-    }
 }
 
 inline void Durchgang::dokumenttypZeichen(uint32_t c)
 {
-    if (++dokumenttypLaenge > READER_MAX_DOKUMENTTYP) [[unlikely]] {
-        fehler(langerDokumenttyp());
-    }
     static_assert(SUB_LT == SUBSET + 1 && SUB_LT_BANG == SUBSET + 2 && SUB_LT_BANG_STRICH == SUBSET + 3 &&
                   SUB_DOPPELT == SUBSET + 4 && SUB_EINFACH == SUBSET + 5);
     if (zustand >= SUBSET && zustand <= SUB_EINFACH) {
-        entitaetZeichen(c);
+        subsetZeichen(c);
     } else if (zustand == TEXT && entitaeten) {
         // Its '>': every entity the look can see is declared.
-        entitaeten->abgeschlossen = true;
+        entitaeten->schliesseAb();
     }
 }
 
 // A character of the internal subset outside its comments and
 // instructions, `zustand` already the state it leads to.
-void Durchgang::entitaetZeichen(uint32_t c)
+void Durchgang::subsetZeichen(uint32_t c)
 {
     if (!entitaeten) {
         entitaeten = std::make_unique<Entitaeten>();
     }
-    Entitaeten& e = *entitaeten;
-    using E = Entitaeten;
-    static constexpr std::string_view SCHLUESSEL = "!ENTITY";
-    const bool imLiteral = zustand == SUB_DOPPELT || zustand == SUB_EINFACH;
-    switch (e.schritt) {
-    case E::AUS:
-        if (imLiteral) {
-            // A literal of another declaration: the default of an
-            // attribute, whose references the parser replaces.
-            if (e.wert.weiter(c)) {
-                const uint64_t dazu = e.laenge(e.wert.name);
-                dokumenttypDazu(dazu);
-                if (!E::isVordefiniert(e.wert.name)) {
-                    bringeEin(dazu);
-                }
-            }
-        } else if (c == '<' && zustand == SUB_LT) {
-            e.schritt = E::SCHLUESSEL;
-            e.gelesen = 0;
-        } else if (c == '%' && zustand == SUBSET) {
-            e.parameterVerweis = true;
-            mitEntitaeten = true;
-            e.schritt = E::PARAMETER_VERWEIS;
-            e.name.clear();
-        } else {
-            e.wert = {};
-        }
-        break;
-    case E::SCHLUESSEL:
-        if (c == static_cast<unsigned char>(SCHLUESSEL[e.gelesen])) {
-            if (++e.gelesen == SCHLUESSEL.size()) {
-                e.schritt = E::LEER;
-            }
-        } else {
-            e.schritt = E::AUS;
-            entitaetZeichen(c);
-        }
-        break;
-    case E::LEER: e.schritt = E::isLeer(c) ? E::VOR_NAME : E::AUS; break;
-    case E::VOR_NAME:
-        if (c == '%' && !e.istParameter) {
-            e.istParameter = true;
-        } else if (!E::isLeer(c)) {
-            e.name.assign(1, static_cast<char>(c));
-            e.schritt = E::NAME;
-        }
-        break;
-    case E::NAME:
-        if (E::isLeer(c)) {
-            e.schritt = E::VOR_WERT;
-        } else {
-            e.name.push_back(static_cast<char>(c));
-        }
-        break;
-    case E::VOR_WERT:
-        if (imLiteral) {
-            e.schritt = E::WERT;
-            e.literal = {};
-        } else if (!E::isLeer(c)) {
-            // SYSTEM or PUBLIC: an external entity, which is not loaded.
-            e.schritt = E::UEBERGEHEN;
-        }
-        break;
-    case E::WERT:
-        if (zustand == SUBSET) {
-            e.ablegen();
-            if (e.allgemein.size() + e.parameter.size() > READER_MAX_ENTITAETEN) [[unlikely]] {
-                fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) +
-                       " Entitäten.");
-            }
-            e.istParameter = false;
-            e.schritt = E::UEBERGEHEN;
-            mitEntitaeten = true;
-        } else {
-            // As the parser counts the units it holds: a character beyond
-            // 16 bits takes two (in UTF-8 here its first byte).
-            e.literalZeichen(c, (utf8 ? c >= 0xF0 && c < 0x100 : c > 0xFFFF) ? 2 : 1);
-        }
-        break;
-    case E::UEBERGEHEN:
-        if (c == '>' && zustand == SUBSET) {
-            e.istParameter = false;
-            e.schritt = E::AUS;
-        }
-        break;
-    case E::PARAMETER_VERWEIS:
-        if (c == ';') {
-            const uint64_t dazu = e.parameterLaenge(e.name);
-            dokumenttypDazu(dazu);
-            bringeEin(dazu);
-            e.schritt = E::AUS;
-        } else if (E::isLeer(c) || c == '<' || c == '>') {
-            e.schritt = E::AUS;
-            entitaetZeichen(c);
-        } else {
-            e.name.push_back(static_cast<char>(c));
-        }
-        break;
-    }
+    // As the parser counts the units it holds: a character beyond 16 bits
+    // takes two (in UTF-8 here its first byte).
+    melde(entitaeten->subsetZeichen(c, zustand, (utf8 ? c >= 0xF0 && c < 0x100 : c > 0xFFFF) ? 2 : 1));
+    mitEntitaeten = entitaeten->isWirksam();
 }
 
-// Units that the parser holds of the document type declaration beyond
-// its characters, where references are replaced.
-void Durchgang::dokumenttypDazu(uint64_t einheiten)
-{
-    dokumenttypLaenge = std::min(dokumenttypLaenge + einheiten, Entitaeten::UNBESTIMMT);
-    if (dokumenttypLaenge > READER_MAX_DOKUMENTTYP) {
-        fehler("Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als " +
-               std::to_string(READER_MAX_DOKUMENTTYP) + " Zeichen.");
-    }
-}
+void Durchgang::referenzZeichen(uint32_t c) { melde(entitaeten->wertZeichen(c)); }
 
-// A character of an attribute value where the subset declares entities: a
-// reference adds what the parser holds for it to the values of the tag.
-void Durchgang::referenzZeichen(uint32_t c)
-{
-    Entitaeten& e = *entitaeten;
-    if (!e.wert.weiter(c)) {
-        return;
-    }
-    const uint64_t dazu = std::min<uint64_t>(e.laenge(e.wert.name), READER_MAX_TAG_WERTE + 1);
-    if (dazu > 0) {
-        tagErsetzt = true;
-        tagWerte += dazu;
-        if (tagWerte + wertLaenge > READER_MAX_TAG_WERTE) {
-            fehler(langeTagWerteMitEntitaeten());
-        }
-        if (!Entitaeten::isVordefiniert(e.wert.name)) {
-            bringeEin(dazu);
-        }
-    }
-}
+void Durchgang::textReferenz(uint32_t c) { melde(entitaeten->textZeichen(c)); }
 
-// A character of a text where the subset declares entities: a reference
-// brings in what the parser makes of it.
-void Durchgang::textReferenz(uint32_t c)
+void Durchgang::melde(Entitaetenbefund befund)
 {
-    Entitaeten& e = *entitaeten;
-    if (e.text.weiter(c) && !Entitaeten::isVordefiniert(e.text.name)) {
-        bringeEin(e.laenge(e.text.name));
-    }
-}
-
-// What a reference to one of the document's entities brings in, summed
-// over the document against the allowance.
-void Durchgang::bringeEin(uint64_t einheiten)
-{
-    Entitaeten& e = *entitaeten;
-    e.eingebracht = std::min(e.eingebracht + einheiten, Entitaeten::UNBESTIMMT);
-    if (e.eingebracht > READER_MAX_VERWEIS_ZEICHEN) {
+    switch (befund) {
+    case Entitaeten::Befund::NICHTS: return;
+    case Entitaeten::Befund::ZU_VIEL_EINGEBRACHT:
         fehler("Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als " +
                std::to_string(READER_MAX_VERWEIS_ZEICHEN) + " Zeichen ein.");
+    case Entitaeten::Befund::ZU_VIELE:
+        fehler("Die interne Teilmenge deklariert mehr als " + std::to_string(READER_MAX_ENTITAETEN) + " Entitäten.");
     }
 }
 
-inline void Durchgang::textZeichen()
+// The characters p[i, j) that keep the state, each taking the action
+// `aktion` that the state takes for most characters, taken at once: what
+// they add to a text, a value or a name, and its bound, checked once.
+// Beyond a bound `platz(k)` names the place of the fault, k the character
+// that passes it, where the caller has not kept it.
+template <typename Einheit, typename Platz>
+[[gnu::always_inline]] inline void Durchgang::bleiben(Aktion aktion, const Einheit* p, std::size_t i, std::size_t j,
+                                                      Platz&& platz)
 {
-    if (++textLaenge > textGrenze) {
-        fehler(langerText());
-    }
-}
-
-inline void Durchgang::beginneStueck(Stueck art)
-{
-    if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
-    }
-    stueck = art;
-    stueckLaenge = 0;
-    stueckGrenze = READER_MAX_ROH_LAENGE + (art == STUECK_PI ? 1 : art == STUECK_KOMMENTAR ? 2 : 8);
-}
-
-inline void Durchgang::stueckZeichen()
-{
-    if (++stueckLaenge > stueckGrenze) {
-        fehler(langesStueck());
-    }
-}
-
-// The characters p[i, j) of the bytes, each a step STUECK_ZAEHLEN: a fault
-// at the character that passes the bound.
-inline void Durchgang::stueckLauf(std::size_t i, std::size_t j)
-{
-    if (stueckLaenge + (j - i) > stueckGrenze) [[unlikely]] {
-        stelle = i + static_cast<std::size_t>(stueckGrenze - stueckLaenge);
-        fehler(langesStueck());
-    }
-    stueckLaenge += j - i;
-}
-
-std::string Durchgang::langesStueck() const
-{
-    static constexpr const char* ART[] = {"Ein Kommentar ist", "Eine Verarbeitungsanweisung ist",
-                                          "Ein CDATA-Abschnitt ist"};
-    return std::string(ART[stueck]) + " in der Eingabe länger als " + std::to_string(READER_MAX_ROH_LAENGE) +
-           " Zeichen.";
-}
-
-inline void Durchgang::nameZeichen(uint32_t c)
-{
-    if (++nameLaenge > READER_MAX_NAME_LAENGE) {
-        fehler(langerName());
-    }
-    if (elementName) {
-        nameBuchstabe(blockTreffer, c, BLOCK);
-        if (kopfTreffer != NICHT_GESUCHT) {
-            nameBuchstabe(kopfTreffer, c, KOPF);
+    switch (aktion) {
+    case TEXT_ZAEHLEN:
+    case CDATA_ZAEHLEN:
+        textLaenge += j - i;
+        if (textLaenge > textGrenze) [[unlikely]] {
+            platz(j - static_cast<std::size_t>(textLaenge - textGrenze));
+            fehler(langerText());
         }
-    }
-    if (nameLaenge <= 6) {
-        namensraumName = namensraumName && c == static_cast<uint32_t>("xmlns:"[nameLaenge - 1]);
+        return;
+    case WERT_ZAEHLEN: wertLaenge += j - i; return;
+    case NAME_ZEICHEN:
+        nameLauf(p, i, j);
+        if (nameLaenge > READER_MAX_NAME_LAENGE) [[unlikely]] {
+            platz(j - static_cast<std::size_t>(nameLaenge - READER_MAX_NAME_LAENGE));
+            fehler(langerName());
+        }
+        return;
+    default: return;
     }
 }
 
 // The characters p[i, j) of a name in a start tag, each a step NAME_ZEICHEN
-// but for the bound, which the caller checks at the run's end.
+// but for the bound, which `bleiben` checks.
 template <typename Einheit>
 [[gnu::always_inline]] inline void Durchgang::nameLauf(const Einheit* p, std::size_t i, std::size_t j)
 {
@@ -985,9 +539,9 @@ template <typename Einheit>
         for (std::size_t k = i; k < j; ++k) {
             nameBuchstabe(blockTreffer, static_cast<uint32_t>(p[k]), BLOCK);
         }
-        if (kopfTreffer != NICHT_GESUCHT) {
+        if (transferHeaderTreffer != NICHT_GESUCHT) {
             for (std::size_t k = i; k < j; ++k) {
-                nameBuchstabe(kopfTreffer, static_cast<uint32_t>(p[k]), KOPF);
+                nameBuchstabe(transferHeaderTreffer, static_cast<uint32_t>(p[k]), TRANSFER_HEADER);
             }
         }
     }
@@ -1014,18 +568,16 @@ template <typename Einheit>
 inline void Durchgang::startTag(uint32_t c)
 {
     if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
+        entitaeten->unterbrichText();
     }
     attribute = 0;
-    tagWerte = 0;
-    tagErsetzt = false;
     namensraeume = 0;
     imNamen = true;
     nameLaenge = 0;
     elementName = true;
     blockTreffer = 0;
-    kopfTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
-    nameZeichen(c);
+    transferHeaderTreffer = offen.size() == 1 ? 0 : NICHT_GESUCHT;
+    bleiben(NAME_ZEICHEN, &c, 0, 1, [](std::size_t) {});
 }
 
 // The '=' of an attribute in a start tag.
@@ -1049,8 +601,8 @@ inline void Durchgang::startTag(uint32_t c)
 // The '>' of a start tag that is not empty: the element is open.
 inline void Durchgang::tagEnde()
 {
-    static_assert(sizeof(BLOCK) == KEIN_BLOCK && sizeof(KOPF) == KEIN_KOPF);
-    zaehleKopf();
+    static_assert(std::size(BLOCK) == KEIN_BLOCK && std::size(TRANSFER_HEADER) == KEIN_TRANSFER_HEADER);
+    zaehleTransferHeader();
     offen.push_back(namensraeume);
     if (!imBlock && blockTreffer == BLOCK_NAME) {
         imBlock = true;
@@ -1060,17 +612,17 @@ inline void Durchgang::tagEnde()
     textLaenge = 0;
 }
 
-inline void Durchgang::zaehleKopf()
+inline void Durchgang::zaehleTransferHeader()
 {
-    if (kopfTreffer == KOPF_NAME) [[unlikely]] {
-        ++kopfAnzahl;
+    if (transferHeaderTreffer == TRANSFER_HEADER_NAME) [[unlikely]] {
+        ++transferHeaders;
     }
 }
 
 inline void Durchgang::endTagEnde()
 {
     if (mitEntitaeten) [[unlikely]] {
-        entitaeten->text = {};
+        entitaeten->unterbrichText();
     }
     if (imBlock && offen.size() == blockTiefe) {
         imBlock = false;
@@ -1089,11 +641,11 @@ template <typename Einheit>
 void Durchgang::lauf(const Einheit* p, std::size_t n)
 {
     std::size_t i = 0;
-    for (; deklarationsAnfang < DEKLARATION_GELESEN && i < n; ++i) {
-        anfangsEinheit(static_cast<uint32_t>(p[i]));
+    for (; ort.isAmAnfang() && i < n; ++i) {
+        einheit(static_cast<uint32_t>(p[i]));
     }
     while (i < n) {
-        if (hasLauf(zustand) && fortsetzungen == 0 &&
+        if (hasLauf(zustand) &&
             !(mitEntitaeten && (zustand == WERT_DOPPELT || zustand == WERT_EINFACH || zustand == TEXT))) {
             // A run of printable ASCII that keeps the state moves only the
             // column; a fault of a bound stands at its end.
@@ -1103,29 +655,8 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
                 ++j;
             }
             if (j > i) {
-                spalte += j - i;
-                nachCr = false;
-                switch (TABELLE[zustand][SONST].tue) {
-                case TEXT_ZAEHLEN:
-                    textLaenge += j - i;
-                    if (textLaenge > textGrenze) {
-                        fehler(langerText());
-                    }
-                    break;
-                case WERT_ZAEHLEN:
-                    wertLaenge += j - i;
-                    if (wertLaenge > READER_MAX_ROH_LAENGE) {
-                        fehler(langerWert());
-                    }
-                    break;
-                case NAME_ZEICHEN:
-                    nameLauf(p, i, j);
-                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
-                        fehler(langerName());
-                    }
-                    break;
-                default: break;
-                }
+                ort.spalten(j - i);
+                bleiben(TABELLE[zustand][SONST].tue, p, i, j, [](std::size_t) {});
                 i = j;
                 continue;
             }
@@ -1135,59 +666,13 @@ void Durchgang::lauf(const Einheit* p, std::size_t n)
     }
 }
 
+// A unit of UTF-16 or UCS-4: its step, and the place after it, where the
+// parser counts a character beyond 16 bits as two columns, as one code
+// point or as a surrogate pair.
 [[gnu::always_inline]] inline void Durchgang::einheit(uint32_t c)
 {
-    if (utf8 && (c >= 0x80 || fortsetzungen > 0)) {
-        if (!utf8Byte(c)) {
-            return; // a continuation byte: no character of its own
-        }
-    }
     zeichen(c);
-    // The parser counts its columns in units of UTF-16: a character
-    // beyond 16 bits takes two, as one code point or as a surrogate pair.
-    weiter(c, !utf8 && c > 0xFFFF ? 2 : 1);
-}
-
-// One of the first six units of the document. The parser passes "<?xml"
-// and the blank after it as six columns, whatever that blank is: a line
-// end there ends no line (a LF after a CR there does).
-void Durchgang::anfangsEinheit(uint32_t c)
-{
-    static constexpr std::string_view XML = "<?xml";
-    if (deklarationsAnfang < XML.size()) {
-        deklarationsAnfang =
-            c == static_cast<unsigned char>(XML[deklarationsAnfang]) ? deklarationsAnfang + 1 : DEKLARATION_GELESEN;
-        einheit(c);
-        return;
-    }
-    deklarationsAnfang = DEKLARATION_GELESEN;
-    if (c == '\n' || c == '\r') {
-        zeichen(c);
-        nachCr = false;
-        ++spalte;
-        return;
-    }
-    einheit(c);
-}
-
-// Line and column after the unit c. Lines end as the parser ends them:
-// LF, CR, or CR LF as one; any other unit takes `spaltig` columns.
-[[gnu::always_inline]] inline void Durchgang::weiter(uint32_t c, uint32_t spaltig)
-{
-    if (c == '\n') {
-        if (!nachCr) {
-            ++zeile;
-        }
-        spalte = 1;
-        nachCr = false;
-    } else if (c == '\r') {
-        ++zeile;
-        spalte = 1;
-        nachCr = true;
-    } else if (spaltig > 0) {
-        nachCr = false;
-        spalte += spaltig;
-    }
+    ort.einheit(c, c > 0xFFFF ? 2 : 1);
 }
 
 // True when the byte begins a character.
@@ -1204,30 +689,13 @@ inline bool Durchgang::utf8Byte(uint32_t b)
         fehler(b < 0x80 ? "Unvollständige UTF-8-Folge vor dem Zeichen " + hex(b) + "."
                         : "Ungültiges UTF-8-Byte " + hex(b) + ".");
     }
-    if (b < 0x80) {
-        return true;
-    }
-    unten = 0x80;
-    oben = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        fortsetzungen = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        fortsetzungen = 2;
-        if (b == 0xE0) {
-            unten = 0xA0;
-        } else if (b == 0xED) {
-            oben = 0x9F;
-        }
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        fortsetzungen = 3;
-        if (b == 0xF0) {
-            unten = 0x90;
-        } else if (b == 0xF4) {
-            oben = 0x8F;
-        }
-    } else {
+    const tavik::util::Utf8Lead lead = tavik::util::utf8Lead(static_cast<unsigned char>(b));
+    if (lead.length == 0) {
         fehler("Ungültiges UTF-8-Byte " + hex(b) + ".");
     }
+    fortsetzungen = lead.length - 1u;
+    unten = lead.secondMin;
+    oben = lead.secondMax;
     return true;
 }
 
@@ -1262,6 +730,16 @@ std::size_t Durchgang::laufBytes(std::size_t i, std::size_t grenze)
 // time. The place it stopped at.
 std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze)
 {
+    // Where `lauf` places the fault of a bound that the character p[k]
+    // passes: at the end of its run of printable ASCII that keeps the
+    // state, or at p[k] where it stands in none.
+    const auto amLaufEnde = [&](std::size_t k) {
+        const auto& bleibtIn = BLEIBT[zustand];
+        while (k < n && p[k] >= 0x20 && p[k] < 0x7F && bleibtIn[p[k]]) {
+            ++k;
+        }
+        stelle = k;
+    };
     for (;;) {
         if (i >= grenze) {
             return i;
@@ -1274,7 +752,7 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
             }
             const std::size_t j = bisZu(p, i, n, STOPP[TEXT]);
             if (j > i) {
-                zaehle(textLaenge, textGrenze, p, i, j, n, STOPP[TEXT], langerText);
+                bleiben(TEXT_ZAEHLEN, p, i, j, amLaufEnde);
                 i = j;
             }
             // An element's start or end, the steps met most.
@@ -1298,32 +776,22 @@ std::size_t Durchgang::schnell(const unsigned char* p, std::size_t i, std::size_
                 // Character by character, for the references.
                 break;
             }
-            const unsigned char anfuehrung = STOPP[zustand];
-            const std::size_t j = bisZu(p, i, n, anfuehrung);
-            if (j > i) {
-                zaehle(wertLaenge, READER_MAX_ROH_LAENGE, p, i, j, n, anfuehrung, langerWert);
-                i = j;
-            }
-            break;
-        }
-        case ENDTAG: i = bisZu(p, i, n, STOPP[ENDTAG]); break;
-        case KOMMENTAR: {
-            static_assert(TABELLE[KOMMENTAR][SONST].tue == STUECK_ZAEHLEN);
-            const std::size_t j = bisZu(p, i, n, STOPP[KOMMENTAR]);
-            stueckLauf(i, j);
+            const std::size_t j = bisZu(p, i, n, STOPP[zustand]);
+            bleiben(WERT_ZAEHLEN, p, i, j, amLaufEnde);
             i = j;
             break;
         }
+        case ENDTAG: i = bisZu(p, i, n, STOPP[ENDTAG]); break;
+        case KOMMENTAR:
+            static_assert(TABELLE[KOMMENTAR][SONST].tue == NICHTS);
+            i = bisZu(p, i, n, STOPP[KOMMENTAR]);
+            break;
         case TAG:
             while (i < n) {
                 unsigned char b = p[i];
                 if (NAMENSBYTES[b]) {
                     const std::size_t j = namensEnde(p, i, n);
-                    nameLauf(p, i, j);
-                    if (nameLaenge > READER_MAX_NAME_LAENGE) {
-                        stelle = j;
-                        fehler(langerName());
-                    }
+                    bleiben(NAME_ZEICHEN, p, i, j, amLaufEnde);
                     i = j;
                     if (i >= n) {
                         return i;
@@ -1372,18 +840,15 @@ template <Durchgang::Klasse Q>
     constexpr Zustand WERT = TABELLE[TAG][Q].nach;
     constexpr unsigned char ANFUEHRUNG = STOPP[WERT];
     // The steps lead from TAG back to TAG: only their actions are taken.
-    // The blank before has ended any name, and a value of at most twelve
-    // bytes stays far within its bound.
+    // The blank before has ended any name.
     static_assert(TABELLE[TAG][K_GLEICH].nach == TAG && TABELLE[WERT][Q].nach == TAG &&
                   TABELLE[TAG][K_LEER].tue == NAME_ENDE && TABELLE[WERT][SONST].tue == WERT_ZAEHLEN &&
-                  TABELLE[WERT][Q].tue == WERT_ENDE && READER_MAX_ROH_LAENGE > 16);
+                  TABELLE[WERT][Q].tue == WERT_ENDE);
     nameBeginnt(p, name, gleich);
     stelle = gleich;
     tue(TABELLE[TAG][K_GLEICH].tue, '=');
     tue(TABELLE[TAG][Q].tue, ANFUEHRUNG);
     wertLaenge += werteLaenge;
-    // The values together may pass their bound at the closing quote.
-    stelle = gleich + 2 + werteLaenge;
     tue(TABELLE[WERT][Q].tue, ANFUEHRUNG);
 }
 
@@ -1458,29 +923,6 @@ template <Durchgang::Klasse Q>
     return i + 1;
 }
 
-// Line and column after the first k bytes of the document, counted as
-// `einheit` counts them.
-void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
-{
-    zeile = 1;
-    spalte = 1;
-    nachCr = false;
-    // A line end right after "<?xml" takes a column, as `anfangsEinheit`
-    // counts it.
-    const std::size_t kopfLeer =
-        umfang > 5 && std::memcmp(p, "<?xml", 5) == 0 && (p[5] == '\n' || p[5] == '\r') ? 5 : SIZE_MAX;
-    for (std::size_t i = 0; i < k; ++i) {
-        const unsigned char b = p[i];
-        if (i == kopfLeer) {
-            ++spalte;
-            continue;
-        }
-        // In UTF-8 the first byte of a character takes its column, and a
-        // whole character of four bytes (one beyond 16 bits) a second.
-        weiter(b, !utf8 || b < 0x80 ? 1 : b < 0xC0 ? 0 : b >= 0xF0 && i + 3 < k ? 2 : 1);
-    }
-}
-
 // The end of a run from i: the first byte `ende`, or in UTF-8 the first
 // byte beyond ASCII, or n.
 [[gnu::always_inline]] inline std::size_t Durchgang::bisZu(const unsigned char* p, std::size_t i, std::size_t n,
@@ -1522,35 +964,6 @@ void Durchgang::stelleAus(const unsigned char* p, std::size_t k)
         ++i;
     }
     return i;
-}
-
-// Adds the characters p[i, j), one a byte, to a text's or value's length,
-// whose bound is `bis`.
-[[gnu::always_inline]] inline void Durchgang::zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p,
-                                                     std::size_t i, std::size_t j, std::size_t n, uint32_t ende,
-                                                     std::string (*meldung)())
-{
-    if (laenge + (j - i) > bis) [[unlikely]] {
-        zuLang(laenge, bis, p, i, n, ende, meldung);
-    }
-    laenge += j - i;
-}
-
-// Beyond the bound the fault stands where `lauf` finds it: at the end of a
-// run of printable ASCII when the character that passes the bound is in
-// one, else at that character.
-void Durchgang::zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
-                       uint32_t ende, std::string (*meldung)())
-{
-    std::size_t k = i + static_cast<std::size_t>(bis - laenge);
-    const auto druckbar = [&](unsigned char b) { return b >= 0x20 && b < 0x7F && b != ende; };
-    if (druckbar(p[k])) {
-        while (k < n && druckbar(p[k])) {
-            ++k;
-        }
-    }
-    stelle = k;
-    fehler(meldung());
 }
 
 // The units of the decoded texts: those of the parser and of UCS-4.

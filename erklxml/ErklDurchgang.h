@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erklxml/ErklOrt.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +9,10 @@
 #include <vector>
 
 namespace tavik::erklxml::vorpruefung {
+
+class Entitaeten;
+// What a character makes of the counts of the entity tracker.
+enum class Entitaetenbefund : uint8_t;
 
 // The markup of XML is ASCII; the pass reads the input as a sequence of
 // characters and follows only as much of the grammar as it needs to know
@@ -19,7 +25,10 @@ namespace tavik::erklxml::vorpruefung {
 // the next state and an action). Both readers below follow it: `lauf` for
 // the units of a decoded text, and `laufBytes` for the bytes of a document,
 // which reads runs of characters that keep the state and some common
-// sequences of steps many bytes at a time.
+// sequences of steps many bytes at a time. A run of characters that keep
+// the state is one step of its own (`bleiben`) in both; the place is kept
+// by the parser's rules (Ort), and the entities the internal subset
+// declares by a tracker of their own (Entitaeten).
 class Durchgang {
 public:
     // utf8: the units are the bytes of UTF-8 text, checked as such.
@@ -29,7 +38,7 @@ public:
     Durchgang& operator=(const Durchgang&) = delete;
 
     // Units of UTF-16 or UCS-4 (char16_t, char32_t), keeping line and
-    // column as the parser counts them.
+    // column as the parser counts them; for a pass that is not of UTF-8.
     template <typename Einheit>
     void lauf(const Einheit* p, std::size_t n);
 
@@ -52,7 +61,7 @@ public:
     // The fault found in a text outside the document, without position.
     std::string& fehlerOhnePosition() { return ohnePosition; }
     // Whether a document type or other declaration was begun.
-    bool hatDeklaration() const { return mitDeklaration; }
+    bool hasDeklaration() const { return mitDeklaration; }
     // The most units of an attribute value read so far, as they stand in
     // the input.
     uint64_t laengsterWertImText() const { return laengsterWert; }
@@ -63,7 +72,7 @@ public:
     std::size_t fehlerStelle() const { return stelle; }
     // How many children of the root element read so far have the local
     // name "TransferHeader".
-    uint64_t transferHeaderAnzahl() const { return kopfAnzahl; }
+    uint64_t transferHeaderAnzahl() const { return transferHeaders; }
 
     struct Abbruch {};
 
@@ -110,24 +119,21 @@ public:
     // What a step does besides changing the state.
     enum Aktion : uint8_t {
         NICHTS,
-        TEXT_ZAEHLEN,     // a character of a text
-        WERT_ZAEHLEN,     // a character of an attribute value
-        START_TAG,        // the first character of an element's name
-        NAME_ZEICHEN,     // a character of a name in a start tag
-        NAME_ENDE,        // a blank or '/' in a start tag
-        GLEICH,           // the '=' of an attribute
-        WERT_BEGINN,      // the opening quote of a value
-        WERT_ENDE,        // its closing quote
-        TAG_ENDE,         // the '>' of a start tag
-        LEER_ENDE,        // the '>' of an empty-element tag
-        END_TAG_ENDE,     // the '>' of an end tag
-        DEKLARIERT,       // a document type or other declaration begins
-        KOMMENTAR_BEGINN, // a comment, instruction or section begins
-        PI_BEGINN,
-        CDATA_BEGINN,
-        STUECK_ZAEHLEN,      // a character of a comment or instruction
-        CDATA_ZAEHLEN,       // a character of a section: of its text too
-        DOKUMENTTYP_ZAEHLEN, // a character of the document type declaration
+        TEXT_ZAEHLEN,        // a character of a text
+        WERT_ZAEHLEN,        // a character of an attribute value
+        START_TAG,           // the first character of an element's name
+        NAME_ZEICHEN,        // a character of a name in a start tag
+        NAME_ENDE,           // a blank or '/' in a start tag
+        GLEICH,              // the '=' of an attribute
+        WERT_BEGINN,         // the opening quote of a value
+        WERT_ENDE,           // its closing quote
+        TAG_ENDE,            // the '>' of a start tag
+        LEER_ENDE,           // the '>' of an empty-element tag
+        END_TAG_ENDE,        // the '>' of an end tag
+        DEKLARIERT,          // a document type or other declaration begins
+        UNTERBRECHUNG,       // a comment, instruction or section begins
+        CDATA_ZAEHLEN,       // a character of a section: of its text
+        DOKUMENTTYP_ZEICHEN, // a character of the document type declaration
     };
 
     // The classes of characters that the table tells apart; every other
@@ -158,10 +164,7 @@ public:
 private:
     [[noreturn]] void fehler(const std::string& text);
     void einheit(uint32_t c);
-    void anfangsEinheit(uint32_t c);
-    void weiter(uint32_t c, uint32_t spaltig);
     bool utf8Byte(uint32_t b);
-    void stelleAus(const unsigned char* p, std::size_t k);
 
     void zeichen(uint32_t c);
     template <Zustand Z>
@@ -169,46 +172,31 @@ private:
     template <Zustand Z, Klasse K>
     void tritt(uint32_t c);
     void tue(Aktion aktion, uint32_t c);
+    template <typename Einheit, typename Platz>
+    void bleiben(Aktion aktion, const Einheit* p, std::size_t i, std::size_t j, Platz&& platz);
     template <typename Einheit>
     void nameLauf(const Einheit* p, std::size_t i, std::size_t j);
     template <typename Einheit>
     void nameBeginnt(const Einheit* p, std::size_t i, std::size_t j);
-    void nameZeichen(uint32_t c);
     void startTag(uint32_t c);
     void gleichheitszeichen();
     void tagEnde();
     void endTagEnde();
-    void zaehleKopf();
+    void zaehleTransferHeader();
     void wertEnde();
     void dokumenttypZeichen(uint32_t c);
-    // The internal entities that the internal subset declares, and what
-    // the references in a start tag's values add to them.
-    struct Entitaeten;
-    [[gnu::noinline]] void entitaetZeichen(uint32_t c);
+    // What the tracker makes of a character of the internal subset, of an
+    // attribute value and of a text, where the subset declares entities.
+    [[gnu::noinline]] void subsetZeichen(uint32_t c);
     [[gnu::noinline]] void referenzZeichen(uint32_t c);
     [[gnu::noinline]] void textReferenz(uint32_t c);
-    void bringeEin(uint64_t einheiten);
-    void dokumenttypDazu(uint64_t einheiten);
-
-    void textZeichen();
-    // A comment, processing instruction or CDATA section, which the parser
-    // holds whole wherever it stands: bounded as a value is, its own
-    // closing marks ("--", "?", "]]" and the "CDATA[" after "<![") aside.
-    enum Stueck : uint8_t { STUECK_KOMMENTAR, STUECK_PI, STUECK_CDATA };
-    void beginneStueck(Stueck art);
-    void stueckZeichen();
-    void stueckLauf(std::size_t i, std::size_t j);
-    std::string langesStueck() const;
+    void melde(Entitaetenbefund befund);
 
     std::size_t schnell(const unsigned char* p, std::size_t i, std::size_t n, std::size_t grenze);
     std::size_t nachLeerzeichen(const unsigned char* p, std::size_t i, std::size_t n);
     template <Klasse Anfuehrung>
     void attribut(const unsigned char* p, std::size_t name, std::size_t gleich, std::size_t werteLaenge);
     std::size_t bisZu(const unsigned char* p, std::size_t i, std::size_t n, unsigned char ende) const;
-    void zaehle(uint64_t& laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t j, std::size_t n,
-                uint32_t ende, std::string (*meldung)());
-    [[noreturn]] void zuLang(uint64_t laenge, uint64_t bis, const unsigned char* p, std::size_t i, std::size_t n,
-                             uint32_t ende, std::string (*meldung)());
 
     const bool utf8;
     bool nurText = false;
@@ -221,13 +209,9 @@ private:
     std::string ohnePosition;
 
     Zustand zustand = TEXT;
-    uint64_t zeile = 1;
-    uint64_t spalte = 1;
-    bool nachCr = false;
-    // In `lauf`: how many of the document's first units match "<?xml";
-    // DEKLARATION_GELESEN once its sixth unit is read, or it is none.
-    static constexpr uint32_t DEKLARATION_GELESEN = 6;
-    uint32_t deklarationsAnfang = 0;
+    // In `lauf`: the place of the unit being read; in `laufBytes` the place
+    // of a fault, worked out from the bytes before it.
+    Ort ort;
 
     uint32_t fortsetzungen = 0;
     uint32_t unten = 0x80;
@@ -236,24 +220,12 @@ private:
     uint64_t textLaenge = 0;
     uint64_t wertLaenge = 0;
     uint64_t laengsterWert = 0;
-    // The values of the start tag being read together, and the characters
-    // of the document type declaration outside its comments and
-    // instructions: what the parser holds at once.
-    uint64_t tagWerte = 0;
-    uint64_t dokumenttypLaenge = 0;
     // The internal subset declares entities, or refers to a parameter
     // entity, which may declare some: the values of a start tag and the
     // texts are read character by character, their references counted as
-    // the parser replaces them (tagErsetzt: some were, in the tag being
-    // read).
+    // the parser replaces them.
     std::unique_ptr<Entitaeten> entitaeten;
     bool mitEntitaeten = false;
-    bool tagErsetzt = false;
-    // The comment, instruction or section being read: its kind, its units
-    // so far and their bound.
-    Stueck stueck = STUECK_KOMMENTAR;
-    uint64_t stueckLaenge = 0;
-    uint64_t stueckGrenze = 0;
     uint64_t nameLaenge = 0;
     uint32_t attribute = 0;
     uint32_t namensraeume = 0;
@@ -264,20 +236,19 @@ private:
     std::vector<uint32_t> offen;
     uint64_t inKraft = 0;
     // Texts count only inside the data block, whose element has the depth
-    // blockTiefe in offen: there `textGrenze` is their bound. A value is
-    // held whole by the parser wherever it stands, so the same bound holds
-    // for it everywhere.
+    // blockTiefe in offen: there `textGrenze` is their bound (what the
+    // parser holds whole elsewhere its budget bounds).
     // Of the element name being read, blockTreffer letters of its local
     // part match "Nutzdatenblock" (KEIN_BLOCK: it is another name).
     static constexpr uint32_t BLOCK_NAME = 14;
     static constexpr uint32_t KEIN_BLOCK = BLOCK_NAME + 1;
     // The same for a child of the root and "TransferHeader", with their
     // number so far (NICHT_GESUCHT for an element further down).
-    static constexpr uint32_t KOPF_NAME = 14;
-    static constexpr uint32_t KEIN_KOPF = KOPF_NAME + 1;
-    static constexpr uint32_t NICHT_GESUCHT = KOPF_NAME + 2;
-    uint32_t kopfTreffer = NICHT_GESUCHT;
-    uint64_t kopfAnzahl = 0;
+    static constexpr uint32_t TRANSFER_HEADER_NAME = 14;
+    static constexpr uint32_t KEIN_TRANSFER_HEADER = TRANSFER_HEADER_NAME + 1;
+    static constexpr uint32_t NICHT_GESUCHT = TRANSFER_HEADER_NAME + 2;
+    uint32_t transferHeaderTreffer = NICHT_GESUCHT;
+    uint64_t transferHeaders = 0;
     bool imBlock = false;
     std::size_t blockTiefe = 0;
     uint32_t blockTreffer = KEIN_BLOCK;

@@ -2,6 +2,7 @@
 
 #include "erklxml/ErklDurchgang.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "util/Utf8.h"
 
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -18,7 +19,8 @@ namespace tavik::erklxml::vorpruefung {
 
 namespace {
 
-bool leerzeichen(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The characters a transcoder makes at a time.
+constexpr XMLSize_t UMSETZER_BLOCK = 8192;
 
 std::string grossbuchstaben(std::string text)
 {
@@ -34,7 +36,7 @@ std::string grossbuchstaben(std::string text)
 // "<?xml-stylesheet" is none).
 std::string_view deklaration(std::string_view text)
 {
-    if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !leerzeichen(text[5])) {
+    if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !tavik::util::isBlank(static_cast<unsigned char>(text[5]))) {
         return {};
     }
     return text.substr(0, text.find('>'));
@@ -50,15 +52,15 @@ std::string pseudoAttribut(std::string_view dekl, const char* name)
     const std::size_t laenge = std::strlen(name);
     while ((pos = dekl.find(name, pos)) != std::string::npos) {
         std::size_t i = pos + laenge;
-        const bool vorneLeer = pos > 0 && leerzeichen(dekl[pos - 1]);
+        const bool vorneLeer = pos > 0 && tavik::util::isBlank(static_cast<unsigned char>(dekl[pos - 1]));
         pos = i;
         if (!vorneLeer) {
             continue;
         }
-        while (i < dekl.size() && std::strchr(" \t\r\n", dekl[i]) != nullptr) ++i;
+        while (i < dekl.size() && tavik::util::isBlank(static_cast<unsigned char>(dekl[i]))) ++i;
         if (i >= dekl.size() || dekl[i] != '=') continue;
         ++i;
-        while (i < dekl.size() && std::strchr(" \t\r\n", dekl[i]) != nullptr) ++i;
+        while (i < dekl.size() && tavik::util::isBlank(static_cast<unsigned char>(dekl[i]))) ++i;
         if (i >= dekl.size() || (dekl[i] != '"' && dekl[i] != '\'')) continue;
         const std::size_t schluss = dekl.find(dekl[i], i + 1);
         if (schluss == std::string::npos) return {};
@@ -78,7 +80,7 @@ bool asciiTreu(const std::string& kodierung)
     return k == "US-ASCII" || k == "ASCII" || k == "LATIN1" || k == "ISO-LATIN-1";
 }
 
-bool istUtf8(const std::string& kodierung)
+bool isUtf8(const std::string& kodierung)
 {
     const std::string k = grossbuchstaben(kodierung);
     return k.empty() || k == "UTF-8" || k == "UTF8";
@@ -97,19 +99,81 @@ bool breitOhneReihenfolge(const std::string& kodierung)
     return false;
 }
 
-// The characters of UTF-16 or UCS-4 up to the first '>', those beyond
-// ASCII as '?': enough for the XML declaration.
-std::string breiterAnfang(const unsigned char* p, std::size_t n, int breite, bool grossEndig)
+// The unit of `breite` bytes at p, in the byte order given.
+uint32_t breiteEinheit(const unsigned char* p, int breite, bool grossEndig)
 {
-    std::string anfang;
-    for (std::size_t i = 0; i + breite <= n && (anfang.empty() || anfang.back() != '>'); i += breite) {
-        uint32_t c = 0;
-        for (int b = 0; b < breite; ++b) {
-            c = (c << 8) | p[i + (grossEndig ? b : breite - 1 - b)];
-        }
-        anfang.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    uint32_t c = 0;
+    for (int b = 0; b < breite; ++b) {
+        c = (c << 8) | p[grossEndig ? b : breite - 1 - b];
     }
-    return anfang;
+    return c;
+}
+
+// Takes characters into the start of the document up to its first '>',
+// those beyond ASCII as '?': enough for the XML declaration. Whether the
+// start is complete.
+template <typename Zeichen>
+bool nimmAnfang(std::string& anfang, const Zeichen* zeichen, std::size_t n)
+{
+    for (std::size_t i = 0; i < n && (anfang.empty() || anfang.back() != '>'); ++i) {
+        anfang.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
+    }
+    return !anfang.empty() && anfang.back() == '>';
+}
+
+// The characters of UTF-16 or UCS-4 of a known byte order, a buffer at a
+// time, to `nimm` until it answers that it has enough.
+template <typename Nimm>
+void breitLesen(const unsigned char* p, std::size_t n, int breite, bool grossEndig, Nimm&& nimm)
+{
+    constexpr std::size_t PUFFER = 4096;
+    char32_t puffer[PUFFER];
+    std::size_t i = 0;
+    while (i + breite <= n) {
+        std::size_t k = 0;
+        for (; k < PUFFER && i + breite <= n; ++k, i += breite) {
+            puffer[k] = breiteEinheit(p + i, breite, grossEndig);
+        }
+        if (nimm(static_cast<const char32_t*>(puffer), k)) {
+            return;
+        }
+    }
+}
+
+// The parser's own transcoder of that name; none where it has none.
+std::unique_ptr<xercesc::XMLTranscoder> umsetzerFuer(const std::string& kodierung, XMLSize_t block)
+{
+    const std::u16string name(kodierung.begin(), kodierung.end());
+    xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
+    std::unique_ptr<xercesc::XMLTranscoder> umsetzer(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+        reinterpret_cast<const XMLCh*>(name.c_str()), antwort, block, xercesc::XMLPlatformUtils::fgMemoryManager));
+    if (antwort != xercesc::XMLTransService::Ok) {
+        umsetzer.reset();
+    }
+    return umsetzer;
+}
+
+// Decodes the bytes a block at a time, each block's characters to `nimm`
+// until it answers that it has enough. False where the bytes do not decode;
+// the transcoder may also throw its exception.
+template <typename Nimm>
+bool umgesetztLesen(xercesc::XMLTranscoder& umsetzer, const unsigned char* p, std::size_t n, Nimm&& nimm)
+{
+    XMLCh zeichen[UMSETZER_BLOCK];
+    unsigned char groessen[UMSETZER_BLOCK];
+    std::size_t pos = 0;
+    while (pos < n) {
+        XMLSize_t gelesen = 0;
+        const XMLSize_t gemacht = umsetzer.transcodeFrom(p + pos, n - pos, zeichen, UMSETZER_BLOCK, gelesen, groessen);
+        if (gelesen == 0) {
+            return false;
+        }
+        pos += gelesen;
+        if (nimm(static_cast<const XMLCh*>(zeichen), static_cast<std::size_t>(gemacht))) {
+            return true;
+        }
+    }
+    return true;
 }
 
 void pruefeVersion(std::string_view dekl)
@@ -151,7 +215,9 @@ Kodierung erkenneKodierung(const std::string& xml)
         const bool mitMarke = breite == 4 ? beginnt({0x00, 0x00, 0xFE, 0xFF}) || beginnt({0xFF, 0xFE, 0x00, 0x00})
                                           : beginnt({0xFE, 0xFF}) || beginnt({0xFF, 0xFE});
         anfang = mitMarke ? static_cast<std::size_t>(breite) : 0;
-        const std::string zeichen = breiterAnfang(p + anfang, n - anfang, breite, grossEndig);
+        std::string zeichen;
+        breitLesen(p + anfang, n - anfang, breite, grossEndig,
+                   [&](const char32_t* c, std::size_t k) { return nimmAnfang(zeichen, c, k); });
         pruefeVersion(deklaration(zeichen));
         if (!deklaration(zeichen).empty()) {
             ergebnis.deklarationsEnde = std::min(n, anfang + zeichen.size() * static_cast<std::size_t>(breite));
@@ -165,39 +231,22 @@ Kodierung erkenneKodierung(const std::string& xml)
 
     if (beginnt({0x4C, 0x6F, 0xA7, 0x94})) {
         // EBCDIC: the declaration names the code page.
-        std::string kopf;
-        std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
-        xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
-        const std::u16string ibm = u"IBM037";
+        std::string deklarationsAnfang;
         try {
-            umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-                reinterpret_cast<const XMLCh*>(ibm.c_str()), antwort, 512, xercesc::XMLPlatformUtils::fgMemoryManager));
-            // The characters up to the first '>', enough for the declaration.
-            XMLCh zeichen[512];
-            unsigned char groessen[512];
-            std::size_t pos = 0;
-            while (umsetzer && antwort == xercesc::XMLTransService::Ok && pos < n &&
-                   (kopf.empty() || kopf.back() != '>')) {
-                XMLSize_t gelesen = 0;
-                const XMLSize_t gemacht = umsetzer->transcodeFrom(p + pos, std::min<std::size_t>(n - pos, 512), zeichen,
-                                                                  512, gelesen, groessen);
-                if (gelesen == 0) {
-                    break;
-                }
-                pos += gelesen;
-                for (XMLSize_t i = 0; i < gemacht && (kopf.empty() || kopf.back() != '>'); ++i) {
-                    kopf.push_back(zeichen[i] < 0x80 ? static_cast<char>(zeichen[i]) : '?');
-                }
+            const auto umsetzer = umsetzerFuer("IBM037", UMSETZER_BLOCK);
+            if (umsetzer) {
+                umgesetztLesen(*umsetzer, p, n,
+                               [&](const XMLCh* c, std::size_t k) { return nimmAnfang(deklarationsAnfang, c, k); });
             }
         } catch (const xercesc::XMLException&) {
             ergebnis.weg = Kodierung::KEINER;
             return ergebnis;
         }
-        pruefeVersion(deklaration(kopf));
-        const std::string kodierung = pseudoAttribut(deklaration(kopf), "encoding");
+        pruefeVersion(deklaration(deklarationsAnfang));
+        const std::string kodierung = pseudoAttribut(deklaration(deklarationsAnfang), "encoding");
         // In the code page of the first look one byte is one character.
-        if (!deklaration(kopf).empty()) {
-            ergebnis.deklarationsEnde = std::min(n, kopf.size());
+        if (!deklaration(deklarationsAnfang).empty()) {
+            ergebnis.deklarationsEnde = std::min(n, deklarationsAnfang.size());
         }
         ergebnis.weg = Kodierung::UMGESETZT;
         ergebnis.name = kodierung.empty() ? "IBM037" : kodierung;
@@ -207,13 +256,13 @@ Kodierung erkenneKodierung(const std::string& xml)
     if (beginnt({0xEF, 0xBB, 0xBF})) {
         anfang = 3;
     }
-    const std::string_view kopf = deklaration(std::string_view(xml).substr(anfang));
-    pruefeVersion(kopf);
-    if (!kopf.empty()) {
-        ergebnis.deklarationsEnde = std::min(n, anfang + kopf.size() + 1);
+    const std::string_view deklarationsAnfang = deklaration(std::string_view(xml).substr(anfang));
+    pruefeVersion(deklarationsAnfang);
+    if (!deklarationsAnfang.empty()) {
+        ergebnis.deklarationsEnde = std::min(n, anfang + deklarationsAnfang.size() + 1);
     }
-    const std::string kodierung = pseudoAttribut(kopf, "encoding");
-    const bool utf8 = istUtf8(kodierung) || breitOhneReihenfolge(kodierung);
+    const std::string kodierung = pseudoAttribut(deklarationsAnfang, "encoding");
+    const bool utf8 = isUtf8(kodierung) || breitOhneReihenfolge(kodierung);
     ergebnis.anfang = anfang;
     ergebnis.utf8 = utf8;
     if (utf8 || asciiTreu(kodierung)) {
@@ -228,20 +277,10 @@ Kodierung erkenneKodierung(const std::string& xml)
 // Characters of UTF-16 or UCS-4 of a known byte order.
 void laufBreit(Durchgang& durchgang, const unsigned char* p, std::size_t n, int breite, bool grossEndig)
 {
-    char32_t puffer[4096];
-    std::size_t i = 0;
-    while (i + breite <= n) {
-        std::size_t k = 0;
-        for (; k < 4096 && i + breite <= n; ++k, i += breite) {
-            uint32_t c = 0;
-            for (int b = 0; b < breite; ++b) {
-                const uint32_t byte = p[i + (grossEndig ? b : breite - 1 - b)];
-                c = (c << 8) | byte;
-            }
-            puffer[k] = c;
-        }
-        durchgang.lauf(puffer, k);
-    }
+    breitLesen(p, n, breite, grossEndig, [&](const char32_t* c, std::size_t k) {
+        durchgang.lauf(c, k);
+        return false;
+    });
 }
 
 // Decodes through the parser's own transcoder of that name; when there is
@@ -257,37 +296,15 @@ bool laufUmgesetzt(Durchgang& durchgang, const unsigned char* p, std::size_t n, 
         })) {
         return false;
     }
-    std::u16string name(kodierung.begin(), kodierung.end());
-    xercesc::XMLTransService::Codes antwort = xercesc::XMLTransService::Ok;
-    constexpr XMLSize_t BLOCK = 8192;
-    std::unique_ptr<xercesc::XMLTranscoder> umsetzer;
     try {
-        umsetzer.reset(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-            reinterpret_cast<const XMLCh*>(name.c_str()), antwort, BLOCK, xercesc::XMLPlatformUtils::fgMemoryManager));
+        const auto umsetzer = umsetzerFuer(kodierung, UMSETZER_BLOCK);
+        return umsetzer && umgesetztLesen(*umsetzer, p, n, [&](const XMLCh* c, std::size_t k) {
+                   durchgang.lauf(c, k);
+                   return false;
+               });
     } catch (const xercesc::XMLException&) {
         return false;
     }
-    if (!umsetzer || antwort != xercesc::XMLTransService::Ok) {
-        return false;
-    }
-    XMLCh zeichen[BLOCK];
-    unsigned char groessen[BLOCK];
-    std::size_t pos = 0;
-    while (pos < n) {
-        XMLSize_t gelesen = 0;
-        XMLSize_t gemacht = 0;
-        try {
-            gemacht = umsetzer->transcodeFrom(p + pos, n - pos, zeichen, BLOCK, gelesen, groessen);
-        } catch (const xercesc::XMLException&) {
-            return false;
-        }
-        if (gelesen == 0) {
-            return false;
-        }
-        pos += gelesen;
-        durchgang.lauf(zeichen, gemacht);
-    }
-    return true;
 }
 
 } // namespace tavik::erklxml::vorpruefung

@@ -1,6 +1,6 @@
 #include "erklxml/ErklParser.h"
 
-#include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklGrenzen.h"
 
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/SecurityManager.hpp>

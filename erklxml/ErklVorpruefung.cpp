@@ -1,10 +1,8 @@
 #include "erklxml/ErklVorpruefung.h"
 
 #include "erklxml/ErklDurchgang.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklKodierung.h"
-#include "util/TextFunctions.h"
-
-#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <string_view>
@@ -83,7 +81,7 @@ std::size_t Vorabpruefung::fehlerBei() const { return stand->fehler; }
 
 std::size_t Vorabpruefung::deklarationsEnde() const { return stand->kodierung.deklarationsEnde; }
 
-bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hatDeklaration(); }
+bool Vorabpruefung::kenntElemente() const { return !stand->ungelesen && !stand->durchgang.hasDeklaration(); }
 
 uint64_t Vorabpruefung::transferHeaderAnzahl() const { return stand->durchgang.transferHeaderAnzahl(); }
 
@@ -104,62 +102,40 @@ Vorabbefund pruefeVorab(const std::string& xml)
         return befund;
     }
     const bool utf8 = kodierung.utf8;
-    // Either kind of location hint, looked for in each stretch just
-    // after the pass has read it, the stretches overlapping by all but
-    // one byte of the name.
+    // Each stretch is searched just after the pass has read it, while it is
+    // at hand, from all but the last byte of the text sought before it: for
+    // either kind of location hint, and for a raw NEL or LINE SEPARATOR,
+    // which may end a line for the parser, so that its line and column
+    // cannot be turned into offsets here.
     constexpr std::string_view VERWEIS = "chemaLocation";
+    const std::string_view nel = utf8 ? "\xC2\x85" : "\x85";
+    constexpr std::string_view ZEILENTRENNER = "\xE2\x80\xA8";
     constexpr std::size_t STRECKE = 16384;
     const std::string_view alles(xml);
     bool verweis = false;
+    bool zeilenEndenUnsicher = false;
     std::size_t gesucht = 0;
-    const auto sucheBis = [&](std::size_t bis) {
-        const std::size_t von = gesucht >= VERWEIS.size() - 1 ? gesucht - (VERWEIS.size() - 1) : 0;
-        verweis = alles.substr(von, bis - von).find(VERWEIS) != std::string_view::npos;
-        gesucht = bis;
+    const auto findet = [&](std::string_view text, std::size_t bis) {
+        const std::size_t von = gesucht >= text.size() - 1 ? gesucht - (text.size() - 1) : 0;
+        return alles.substr(von, bis - von).find(text) != std::string_view::npos;
     };
     for (std::size_t i = anfang; i < n;) {
         i = pruefung.pruefeBis(i + STRECKE);
-        if (!verweis) {
-            sucheBis(i);
-        }
-    }
-    if (!verweis && gesucht < n) {
-        sucheBis(n);
+        verweis = verweis || findet(VERWEIS, i);
+        zeilenEndenUnsicher = zeilenEndenUnsicher || findet(nel, i) || (utf8 && findet(ZEILENTRENNER, i));
+        gesucht = i;
     }
     Vorabbefund befund;
     // Behind a byte order mark of UTF-8 and a declaration of another
     // encoding the parser's own offsets are taken.
-    // A raw NEL or LINE SEPARATOR may end a line for the parser, so its
-    // line and column cannot be turned into offsets here.
-    const std::string_view bytes(xml);
-    const bool zeilenEndenUnsicher = utf8 ? (bytes.find("\xC2\x85") != std::string_view::npos ||
-                                             bytes.find("\xE2\x80\xA8") != std::string_view::npos)
-                                          : bytes.find('\x85') != std::string_view::npos;
     befund.stellenAusZeilen =
-        !durchgang.hatDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
+        !durchgang.hasDeklaration() && (utf8 || anfang == 0) && n < (uint64_t{1} << 32) && !zeilenEndenUnsicher;
     befund.utf8 = utf8;
     befund.anfang = anfang;
     // A name cannot come from elsewhere without declarations.
     befund.ohneSchemaverweis = befund.stellenAusZeilen && !verweis;
-    befund.werteKurz = !durchgang.hatDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
+    befund.werteKurz = !durchgang.hasDeklaration() && 2 * durchgang.laengsterWertImText() <= READER_MAX_WERT_LAENGE;
     return befund;
-}
-
-std::string pruefeEntitaet(const XMLCh* text)
-{
-    Durchgang durchgang(false);
-    durchgang.ohnePositionMelden();
-    try {
-        durchgang.lauf(text, xercesc::XMLString::stringLen(text));
-    } catch (const Durchgang::Abbruch&) {
-        return "In einer internen Entität: " + durchgang.fehlerOhnePosition();
-    }
-    return {};
-}
-
-std::string fuerMeldung(const std::string& text, std::size_t hoechstens)
-{
-    return tavik::util::displayText(text, hoechstens);
 }
 
 } // namespace tavik::erklxml

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "util/TextFunctions.h"
-
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,55 +8,6 @@
 #include <utility>
 
 namespace tavik::erklxml {
-
-// An element of either dialect carries a handful of attributes and
-// namespace declarations. The parser checks each attribute against the
-// others and looks each prefix up among every declaration in scope, so far
-// more of either would cost time in the square of their number.
-inline constexpr uint32_t READER_MAX_ATTRIBUTE = 64;
-inline constexpr uint32_t READER_MAX_NAMENSRAEUME = 64;
-// The longest value of the field catalogue has 999 characters, the longest
-// text of the header data (a certificate) 2997; a value or text far beyond
-// that is refused before anyone copies it. Counted in the parser's
-// characters after entity replacement: the handler checks it, on every
-// value and text of the data block as the parser hands them over.
-inline constexpr uint64_t READER_MAX_WERT_LAENGE = 1u << 16;
-// The same bound on the undecoded input, where a character may take a
-// reference of up to ten characters or four bytes: the look before the
-// parse checks it, so that the parser never holds such a value or text.
-inline constexpr uint64_t READER_MAX_ROH_LAENGE = 16 * READER_MAX_WERT_LAENGE;
-// Element and attribute names of the dialects are short.
-inline constexpr uint64_t READER_MAX_NAME_LAENGE = 1024;
-// Beside single items the parser holds some together: the values of one
-// start tag's attributes until it reports the element, and the document
-// type declaration with its internal subset, whose declarations it keeps to
-// the end of the document (comments and instructions in it it drops). Each
-// is bounded at twice an item's bound, so that an item of the largest size
-// still passes beside others: counted in the input, where a reference to
-// one of the document's entities counts as the text the parser replaces it
-// with (an attribute's default and a parameter entity's text in the
-// subset).
-inline constexpr uint64_t READER_MAX_TAG_WERTE = 2 * READER_MAX_ROH_LAENGE;
-inline constexpr uint64_t READER_MAX_DOKUMENTTYP = 2 * READER_MAX_ROH_LAENGE;
-
-// A declaration nests a handful of levels; the parser's prefix lookup costs
-// time in proportion to the depth at every element, so a document nested
-// deeper than this is refused.
-inline constexpr int32_t READER_MAX_TIEFE = 256;
-// How many expansions of internal entities a document may make in all.
-inline constexpr unsigned READER_MAX_ENTITY_EXPANSIONEN = 100;
-// What the references to the document's own entities may bring in, all
-// together over the document, in the parser's units with every reference
-// within replaced: as much as the internal subset may hold, whatever the
-// document's size (the values an entity's markup makes cost as written
-// ones do). References to the five predefined entities and character
-// references bring in nothing of the document's.
-inline constexpr uint64_t READER_MAX_VERWEIS_ZEICHEN = READER_MAX_DOKUMENTTYP;
-// The look keeps every entity that the internal subset declares, with the
-// names its text refers to; the parser keeps some hundred bytes of each.
-// A subset of its bound could declare a hundred thousand: more than this
-// many are refused.
-inline constexpr uint64_t READER_MAX_ENTITAETEN = 16384;
 
 // A fault that the look before the parse finds, a structural error of the
 // document: its message begins with the line and column ("Zeile 3 (Spalte
@@ -73,21 +20,8 @@ public:
     std::string meldung;
 };
 
-// Looks over a declaration's bytes in one linear pass before the parser
-// sees them and refuses, with 610301006 and the line and column, what the
-// parser would read at a cost far beyond the input's size or report at the
-// wrong place: an element with too many attributes or namespace
-// declarations, an overlong name, an overlong text inside the data block
-// (the reader keeps nothing of the others), an overlong attribute value,
-// comment, processing instruction or CDATA section anywhere (the parser
-// holds each whole, also where the reader keeps nothing), a start tag whose
-// values or a document type declaration that together pass their bound
-// (the parser holds them at once), references to the document's entities
-// that bring in more than READER_MAX_VERWEIS_ZEICHEN together, XML 1.1,
-// and (for UTF-8 input) a byte that is not UTF-8. It reads the bytes in the
-// encoding the parser reads them in: the one its first bytes show, which
-// the declaration may only name more exactly. Everything else it leaves to
-// the parser, whose findings it leaves as they are. Throws Vorabfehler.
+// What the look before the parse found that the reader needs beside its
+// faults.
 struct Vorabbefund {
     // The parser's byte offsets follow from its line and column: the bytes
     // are UTF-8 or of an encoding with one byte a character, and the document
@@ -108,6 +42,23 @@ struct Vorabbefund {
     // lengthens one (a character takes at least one unit of the input).
     bool werteKurz = false;
 };
+
+// Looks over a declaration's bytes before the parser sees them, once from
+// the first byte to the last, a stretch of 16 KiB at a time: the pass of
+// the grammar reads each stretch, and the searches for a schema location
+// and for a line end the parser may take beside LF and CR look at it while
+// it is at hand. Refuses, with 610301006 and the line and column, what the
+// parser would read at a cost far beyond the input's size or report at the
+// wrong place: an element with too many attributes or namespace
+// declarations, an overlong name, an overlong text inside the data block
+// (the reader keeps nothing of the others), references to the document's
+// entities that bring in more than READER_MAX_VERWEIS_ZEICHEN together, more
+// than READER_MAX_ENTITAETEN entities, XML 1.1, and (for UTF-8 input) a byte
+// that is not UTF-8. It reads the bytes in the encoding the parser reads
+// them in: the one its first bytes show, which the declaration may only
+// name more exactly. Everything else it leaves to the parser and to its
+// budget, which bounds what the parser holds whole (ParserSpeicher), and
+// leaves the parser's findings as they are. Throws Vorabfehler.
 Vorabbefund pruefeVorab(const std::string& xml);
 
 // The same look taken piece by piece, just ahead of a parser that reads the
@@ -149,43 +100,5 @@ private:
     struct Stand;
     std::unique_ptr<Stand> stand;
 };
-
-// The parser's byte offset of a line and column of its locator, in a
-// document whose Vorabbefund has stellenAusZeilen. Reads on from the place
-// asked for last, so that places asked for in order cost one pass in all.
-class Zeilenstellen {
-public:
-    Zeilenstellen(const std::string& xml, const Vorabbefund& befund);
-    uint64_t offset(uint64_t zeile, uint64_t spalte);
-
-private:
-    const unsigned char* p;
-    std::size_t n;
-    bool utf8;
-    std::size_t anfang;
-    uint64_t zeile = 1;
-    uint64_t spalte = 1;
-    std::size_t stelle;
-    // No CR lies between the place searched from and naechstesCr, which is
-    // a CR when crGefunden and else the end of the stretch searched (n at
-    // the last); below the place of the search once passed.
-    static constexpr std::size_t UNGESUCHT = SIZE_MAX;
-    static constexpr std::size_t CR_STRECKE = 4096;
-    std::size_t naechstesCr = UNGESUCHT;
-    bool crGefunden = false;
-    // A line end right after "<?xml", which the parser takes as a column
-    // of the first line, not as its end; UNGESUCHT where there is none.
-    std::size_t kopfLeer = UNGESUCHT;
-};
-
-// The same look at the replacement text of an internal entity, which the
-// parser may insert as markup up to its bound of expansions: the fault
-// found, without position, or an empty text.
-std::string pruefeEntitaet(const XMLCh* text);
-
-// A text of the declaration as it may appear in a message or log line:
-// cut after `hoechstens` bytes (on a character boundary) with "…" as the
-// mark, every control character written as \xNN.
-std::string fuerMeldung(const std::string& text, std::size_t hoechstens = tavik::util::kEchoBytes);
 
 } // namespace tavik::erklxml

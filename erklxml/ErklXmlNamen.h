@@ -14,6 +14,9 @@
 // the NDS writer uses them as UTF-8 texts, the reader compares the parser's
 // names with them in the parser's own character type.
 #define TAVIK_ERKL_XML_NAMEN(X)                                                                                        \
+    X(TransferHeader)                                                                                                  \
+    X(Testmerker)                                                                                                      \
+    X(HerstellerID)                                                                                                    \
     X(Nutzdatenblock)                                                                                                  \
     X(NutzdatenHeader)                                                                                                 \
     X(NutzdatenTicket)                                                                                                 \

@@ -61,8 +61,8 @@ public:
     static constexpr std::size_t MAX_KLEIN = 512;
     // The pieces the small blocks are carved from, and how many the manager
     // makes at most: beyond that small blocks too come from operator new.
-    static constexpr std::size_t STUECK_GROESSE = 32 * 1024;
-    static constexpr std::size_t MAX_STUECKE = 32;
+    static constexpr std::size_t VORRAT_GROESSE = 32 * 1024;
+    static constexpr std::size_t MAX_VORRAETE = 32;
     // Whether every block goes straight to operator new (under the sanitizer).
 #if defined(TAVIK_PARSER_SPEICHER_DURCH)
     static constexpr bool DURCHREICHEN = true;
@@ -70,7 +70,7 @@ public:
     static constexpr bool DURCHREICHEN = false;
 #endif
 
-    explicit ParserSpeicher(std::size_t budget = BUDGET) : kleine(MAX_STUECKE), budget(budget) {}
+    explicit ParserSpeicher(std::size_t budget = BUDGET) : kleine(MAX_VORRAETE), budget(budget) {}
     ParserSpeicher(const ParserSpeicher&) = delete;
     ParserSpeicher& operator=(const ParserSpeicher&) = delete;
     ~ParserSpeicher() override;
@@ -100,7 +100,7 @@ public:
     std::size_t gehalten() const { return jetzt; }
     std::size_t spitze() const { return hoechstens; }
     // The pieces made so far.
-    std::size_t stuecke() const { return kleine.chunks(); }
+    std::size_t vorraete() const { return kleine.chunks(); }
 
 private:
     struct Gross;
@@ -108,7 +108,7 @@ private:
     // a block of operator new (Gross); it keeps the blocks 16-byte aligned.
     static constexpr std::size_t KOPF = 16;
     static constexpr std::size_t STUFE = 16;
-    using Kleine = tavik::util::SizeClassPool<STUFE, MAX_KLEIN, STUECK_GROESSE, KOPF>;
+    using Kleine = tavik::util::SizeClassPool<STUFE, MAX_KLEIN, VORRAT_GROESSE, KOPF>;
 
     // The bytes a block of `size` counts for: a small one its class's.
     static std::size_t gezaehlt(std::size_t size) { return size <= MAX_KLEIN ? Kleine::classOf(size) * STUFE : size; }

@@ -464,25 +464,10 @@ std::string trimmedRight(const std::string& text, const std::string& characterSe
 std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char min2 = 0x80;
-    unsigned char max2 = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        min2 = c == 0xE0 ? 0xA0 : 0x80;
-        max2 = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        min2 = c == 0xF0 ? 0x90 : 0x80;
-        max2 = c == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size() || byte(i + 1) < min2 || byte(i + 1) > max2) return 0;
+    const Utf8Lead lead = utf8Lead(byte(i));
+    const std::size_t n = lead.length;
+    if (n <= 1) return n;
+    if (i + n > text.size() || byte(i + 1) < lead.secondMin || byte(i + 1) > lead.secondMax) return 0;
     for (std::size_t k = 2; k < n; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
     }

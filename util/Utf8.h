@@ -15,8 +15,30 @@ namespace tavik::util {
 
 inline constexpr uint16_t kInvalidCodePoint = 0xFFFF;
 
-// The blank set that every trimming in the system passes.
+// The blank set that every trimming in the system passes: the blanks of
+// XML.
 inline constexpr const char* kBlankSet = " \t\r\n";
+// Whether the character is one of kBlankSet.
+constexpr bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// What the first byte of a well-formed UTF-8 sequence says of it: how many
+// bytes it has (1 for ASCII, 0 for a byte that begins none) and the range
+// of its second byte; every further byte is one of 0x80 to 0xBF.
+struct Utf8Lead {
+    uint8_t length;
+    uint8_t secondMin;
+    uint8_t secondMax;
+};
+constexpr Utf8Lead utf8Lead(unsigned char c)
+{
+    if (c < 0x80) return {1, 0, 0};
+    if (c >= 0xC2 && c <= 0xDF) return {2, 0x80, 0xBF};
+    if (c >= 0xE0 && c <= 0xEF)
+        return {3, c == 0xE0 ? uint8_t{0xA0} : uint8_t{0x80}, c == 0xED ? uint8_t{0x9F} : uint8_t{0xBF}};
+    if (c >= 0xF0 && c <= 0xF4)
+        return {4, c == 0xF0 ? uint8_t{0x90} : uint8_t{0x80}, c == 0xF4 ? uint8_t{0x8F} : uint8_t{0xBF}};
+    return {0, 0, 0};
+}
 
 // The code point that begins at cursor; the cursor moves past the bytes
 // consumed, by one byte for a unit that does not decode, and becomes npos

@@ -87,12 +87,12 @@ void printTextLieferfehler(std::ostream& out, const ResultCollector& result)
 // pieces: one write for many lines, not one for each insertion.
 class Textpuffer {
 public:
-    explicit Textpuffer(std::ostream& out) : out_(out) { text_.reserve(kStueck + kStueck / 4); }
+    explicit Textpuffer(std::ostream& out) : out_(out) { text_.reserve(kAbgabeGroesse + kAbgabeGroesse / 4); }
     std::string& text() { return text_; }
     // Hands the text over once a piece is full.
     void weiter()
     {
-        if (text_.size() >= kStueck) abgeben();
+        if (text_.size() >= kAbgabeGroesse) abgeben();
     }
     void abgeben()
     {
@@ -101,7 +101,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kStueck = std::size_t{1} << 16;
+    static constexpr std::size_t kAbgabeGroesse = std::size_t{1} << 16;
     std::ostream& out_;
     std::string text_;
 };

@@ -213,7 +213,7 @@ std::string testmerker(const Optionen& o, const TransferHeaderWerte& kopf)
 
 // A test marker that is neither empty nor zero makes a test case, as the
 // print reads it.
-bool istTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
+bool isTestfall(const std::string& merker) { return !merker.empty() && merker != "0" && merker != "000000000"; }
 
 void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeaderWerte& kopf)
 {
@@ -221,7 +221,7 @@ void richteUmgebungEin(const Optionen& o, Request& request, const TransferHeader
     env.hinweisPruefung = o.hinweise || o.alle;
     env.uebermittlung = o.uebermittlung || o.alle;
     env.teilpruefungErsteSeite = o.ersteSeite;
-    env.testfall = istTestfall(testmerker(o, kopf));
+    env.testfall = isTestfall(testmerker(o, kopf));
     env.lieferung.authentifiziert = o.authentifiziert;
     Settings& settings = StandInHost::instanz().einstellungen();
     // The partial check of chosen field occurrences reaches the validator
@@ -258,7 +258,7 @@ std::unique_ptr<StandInHostServices> hostServices()
 // document without a DatenTeil around it (a written-back block) gets the
 // same range, whatever its check gives; the look at the document knows it
 // as the root element. Null when the document was not read.
-std::optional<bool> hatNutzdatenblock(const Request& request, uint32_t leseCode, const ErsterBlick& blick)
+std::optional<bool> hasNutzdatenblock(const Request& request, uint32_t leseCode, const ErsterBlick& blick)
 {
     if (leseCode != 0) return std::nullopt;
     const auto block = request.getNutzdatenblock();
@@ -308,7 +308,7 @@ int runCheck(const Optionen& o, std::ostream& out)
     const Fehlschlag failure =
         fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, pruefFehlgrund(o), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
-        printCheckErgebnis(stream, code, hatNutzdatenblock(request, leseCode, blick), result,
+        printCheckErgebnis(stream, code, hasNutzdatenblock(request, leseCode, blick), result,
                            request.environment().beschreibung, o.json);
     });
     return failure.beendigungsstatus;
@@ -375,7 +375,7 @@ void richteDruckEin(const Optionen& o, StandInEnvironment& env, PdfPrintEngine& 
     t.authentifiziert = o.authentifiziert;
     t.versandart = o.authentifiziert ? "send-Auth" : "send-NoSig";
     t.testmerker = testmerker(o, kopf);
-    env.testfall = istTestfall(t.testmerker);
+    env.testfall = isTestfall(t.testmerker);
     t.hersteller = setting(iface::kEinstellungKennung, kopf.hersteller);
     t.namensteil = setting(iface::kEinstellungNamensteil, "_");
     t.uebermittlungszeitpunkt = setting(iface::kEinstellungUebermittlungszeitpunkt, "");
@@ -462,7 +462,7 @@ int runPrint(const Optionen& o, std::ostream& out)
     const Fehlschlag failure =
         fehlschlagMitProtokoll(o, Fehlschlag{beendigungsstatusFuer(code), code, druckFehlgrund(code, engine), stelle});
     berichte(out, o.json, failure, [&](std::ostream& stream) {
-        printDruckErgebnis(stream, code, pruefung, hatNutzdatenblock(request, leseCode, blick), result, engine, o.json);
+        printDruckErgebnis(stream, code, pruefung, hasNutzdatenblock(request, leseCode, blick), result, engine, o.json);
     });
     return failure.beendigungsstatus;
 }

@@ -16,7 +16,7 @@ struct Feldbezug {
     std::optional<std::string_view> usb;
 };
 
-bool istGanzzahl(std::string_view text)
+bool isGanzzahl(std::string_view text)
 {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     if (text.empty()) return false;
@@ -80,7 +80,7 @@ std::optional<std::pair<Feldbezug, std::size_t>> leseFeldbezug(std::string_view 
             return std::make_pair(bezug, usbEnde);
         }
         bezug.usb = inhalt.substr(at + 1);
-        if (!istGanzzahl(*bezug.usb)) return std::nullopt;
+        if (!isGanzzahl(*bezug.usb)) return std::nullopt;
         return std::make_pair(bezug, zu);
     }
     strich = inhalt.rfind('/');
@@ -118,7 +118,7 @@ void darstellungAnhaengen(std::string& ziel, const Feldbezug& bezug, const Befun
     // read stands as it was delivered, in quotes.
     if (bezug.usb && *bezug.usb != "-2") {
         angabe("Bet. ");
-        if (istGanzzahl(*bezug.usb)) {
+        if (isGanzzahl(*bezug.usb)) {
             ziel += *bezug.usb;
         } else {
             ziel += '"';
@@ -147,7 +147,7 @@ void feldbezuegeAnhaengen(std::string& ziel, std::string_view text, const Befund
         ziel += text;
         return;
     }
-    const bool usbGeliefert = !istGanzzahl(feld.usb);
+    const bool usbGeliefert = !isGanzzahl(feld.usb);
     for (;; auf = text.find('$', pos)) {
         if (auf == std::string_view::npos) break;
         const std::size_t naechstes = text.find('$', auf + 1);

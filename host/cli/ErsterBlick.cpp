@@ -1,11 +1,15 @@
 #include "host/cli/ErsterBlick.h"
 
+#include "erklxml/ErklEntitaetspruefung.h"
 #include "erklxml/ErklGrammar.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
+#include "util/Utf8.h"
+#include "util/XmlTranscoding.h"
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -37,12 +41,12 @@ namespace grammar = erklxml::grammar;
 using erklxml::xmlnamen::Kennung;
 
 // Texts come in pieces of at most this many units of UTF-16.
-constexpr XMLSize_t kTextStueck = 64u << 10;
+constexpr XMLSize_t kPufferGroesse = 64u << 10;
 // The parser gets the input in pieces, each looked at just before: the
 // first small, as the look mostly stops within the first few KiB, each
 // next twice as large up to the largest.
-constexpr std::size_t kErstesStueck = 1u << 10;
-constexpr std::size_t kGroesstesStueck = 64u << 10;
+constexpr std::size_t kErstePortion = 1u << 10;
+constexpr std::size_t kGroesstePortion = 64u << 10;
 
 // The reader's look before the parse, taken just ahead of the parser: the
 // declaration's bytes go to the parser only once it has passed them. At
@@ -87,10 +91,11 @@ public:
         // encoding the first bytes show, and only then turns to the one it
         // names: the first piece holds the declaration whole, as far as the
         // parser takes a piece, as the plug-in's reader hands it over.
-        const std::size_t stueck = std::max(stueck_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
+        const std::size_t portion =
+            std::max(portion_, vorlauf_.gelesen == 0 ? vorlauf_.pruefung->deklarationsEnde() : 0);
         std::size_t n =
-            std::min({static_cast<std::size_t>(hoechstens), stueck, vorlauf_.xml.size() - vorlauf_.gelesen});
-        stueck_ = std::min(2 * stueck_, kGroesstesStueck);
+            std::min({static_cast<std::size_t>(hoechstens), portion, vorlauf_.xml.size() - vorlauf_.gelesen});
+        portion_ = std::min(2 * portion_, kGroesstePortion);
         // What comes before a fault the parser may still read.
         const std::size_t frei = vorlauf_.pruefeBis(vorlauf_.gelesen + n);
         n = std::min(n, frei > vorlauf_.gelesen ? frei - vorlauf_.gelesen : 0);
@@ -103,7 +108,7 @@ public:
 
 private:
     Vorlauf& vorlauf_;
-    std::size_t stueck_ = kErstesStueck;
+    std::size_t portion_ = kErstePortion;
 };
 
 class Quelle final : public xercesc::InputSource {
@@ -114,38 +119,6 @@ public:
 private:
     Vorlauf& vorlauf_;
 };
-
-bool isLeerzeichen(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// Appends the text in UTF-8, without white space at the start of the value.
-void addUtf8(std::string& aus, const XMLCh* text, XMLSize_t laenge)
-{
-    for (XMLSize_t i = 0; i < laenge; ++i) {
-        char32_t c = text[i];
-        if (aus.empty() && isLeerzeichen(text[i])) continue;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            aus += static_cast<char>(c);
-        } else if (c < 0x800) {
-            aus += static_cast<char>(0xC0 | (c >> 6));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            aus += static_cast<char>(0xE0 | (c >> 12));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            aus += static_cast<char>(0xF0 | (c >> 18));
-            aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
-// Without white space at the end.
-void trimmeEnde(std::string& text) { text.erase(text.find_last_not_of(" \t\r\n") + 1); }
 
 // What one dialect's handler makes of the elements so far, by its own
 // grammar: the elements it entered and the place they make. Where the
@@ -221,7 +194,10 @@ public:
     }
     // Whether a further TransferHeader could still change the answer: the
     // look took the first one whole and refused nothing.
-    bool isKopfOffen() const { return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_; }
+    bool isTransferHeaderOffen() const
+    {
+        return !halt_ && !abgewiesen_ && !blick.isNutzdatenblock && transferHeaderGelesen_;
+    }
     void liesZuEnde() { zuEnde_ = true; }
 
     void setDocumentLocator(const xercesc::Locator* const locator) override
@@ -253,7 +229,7 @@ public:
             startDialekt(erklxml::xmlnamen::kennungVon(localname, name.size()), attribute);
         }
         // A bare data block has no envelope, so no TransferHeader.
-        if (tiefe_ == 2 && !blick.isNutzdatenblock && name == u"TransferHeader") {
+        if (tiefe_ == 2 && !blick.isNutzdatenblock && name == erklxml::xmlnamen::xml::TransferHeader) {
             if (transferHeaderGesehen_) {
                 weiseAb("the root element holds a second TransferHeader: which one counts cannot be told", hier());
                 return;
@@ -261,9 +237,9 @@ public:
             transferHeaderGesehen_ = true;
             imTransferHeader_ = true;
         } else if (imTransferHeader_ && tiefe_ == 3) {
-            if (name == u"Testmerker") {
+            if (name == erklxml::xmlnamen::xml::Testmerker) {
                 beginneWert(merkerGesehen_, blick.transferHeader.testmerker, "Testmerker");
-            } else if (name == u"HerstellerID") {
+            } else if (name == erklxml::xmlnamen::xml::HerstellerID) {
                 beginneWert(herstellerGesehen_, blick.transferHeader.hersteller, "HerstellerID");
             }
         }
@@ -279,7 +255,7 @@ public:
             }
         }
         if (tiefe_ == 3 && text_ != nullptr) {
-            trimmeEnde(*text_);
+            tavik::util::trimRight(*text_);
             text_ = nullptr;
         }
         if (tiefe_ == 2 && imTransferHeader_) {
@@ -302,7 +278,12 @@ public:
                     textStelle_);
             return;
         }
-        addUtf8(*text_, zeichen, laenge);
+        // Without white space at the start of the value.
+        XMLSize_t von = 0;
+        while (text_->empty() && von < laenge && tavik::util::isBlank(zeichen[von])) {
+            ++von;
+        }
+        tavik::util::appendUtf8(*text_, zeichen + von, laenge - von, utf8(), tavik::util::kTranscodeReplace);
     }
 
     // As in the reader: no markup in an entity that a document may not
@@ -468,7 +449,18 @@ private:
         blick.spalte = stelle.spalte;
     }
 
+    // The parser's transcoder to UTF-8, made for the first value of the
+    // header, as the plug-in's reader makes one for its texts.
+    const tavik::util::TranscoderHolder& utf8()
+    {
+        if (!utf8_) {
+            utf8_ = tavik::util::createTranscoder(tavik::util::kEncodingUtf8);
+        }
+        return utf8_;
+    }
+
     erklxml::ParserSpeicher& speicher_;
+    tavik::util::TranscoderHolder utf8_;
     const xercesc::Locator* locator_ = nullptr;
     bool halt_ = false;
     bool abgewiesen_ = false;
@@ -492,15 +484,6 @@ private:
     uint64_t textEinheiten_ = 0;
     Stelle textStelle_;
 };
-
-std::string utf8(const XMLCh* meldung)
-{
-    std::string aus;
-    if (meldung != nullptr) {
-        addUtf8(aus, meldung, std::u16string_view(meldung).size());
-    }
-    return aus;
-}
 
 } // namespace
 
@@ -526,7 +509,7 @@ ErsterBlick ersterBlick(const std::string& xml)
         erklxml::stelleParserEin(*sax, sicherheit);
         sax->setFeature(xercesc::XMLUni::fgXercesSchema, false);
         sax->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        sax->setInputBufferSize(kTextStueck);
+        sax->setInputBufferSize(kPufferGroesse);
         sax->setContentHandler(&blickLeser);
         sax->setErrorHandler(&blickLeser);
         sax->setDeclarationHandler(&blickLeser);
@@ -544,7 +527,7 @@ ErsterBlick ersterBlick(const std::string& xml)
         // saw every element the parser would and found no other, the
         // parser need not read on. Otherwise it reads to the end, or to
         // the header that the look then refuses.
-        if (weiter && blickLeser.isKopfOffen()) {
+        if (weiter && blickLeser.isTransferHeaderOffen()) {
             const bool ohneWeiteren = vorlauf.pruefeBis(xml.size()) == xml.size() &&
                                       vorlauf.pruefung->kenntElemente() &&
                                       vorlauf.pruefung->transferHeaderAnzahl() <= 1;
@@ -567,12 +550,13 @@ ErsterBlick ersterBlick(const std::string& xml)
         blickLeser.beendeMitFehler(speicher.grundErschoepft(), speicher.getErschoepftZeile(),
                                    speicher.getErschoepftSpalte());
     } catch (const xercesc::SAXParseException& e) {
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), e.getLineNumber(), e.getColumnNumber());
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), e.getLineNumber(),
+                                   e.getColumnNumber());
     } catch (const xercesc::SAXException& e) {
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), 0, 0);
     } catch (const xercesc::XMLException& e) {
         // An encoding the parser does not know, a broken character.
-        blickLeser.beendeMitFehler(utf8(e.getMessage()), 0, 0);
+        blickLeser.beendeMitFehler(erklxml::XercesPlattform::text(e.getMessage()), 0, 0);
     }
     if (!vorlauf.fehler.empty() && blickLeser.blick.ausgang == Ausgang::Lesefehler) {
         // The parser stopped where the look before the parse refused the

@@ -3,9 +3,11 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "rules/iface/IFormatDefinition.h"
 #include "rules/meta/MetaFeld.h"
+#include "util/TextFunctions.h"
 
 #include "tests/frame/LeseHilfe.h"
 #include "validator/Meta_tavik_77_2019.h"
@@ -195,6 +197,7 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
         return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
     };
     const std::string mega(2'000'000, 'x');
+    const char* const budget = "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher.";
     const struct {
         const char* fall;
         std::string xml;
@@ -259,26 +262,21 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
          erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + std::string(70'000, 'w') + "\"/>"),
          "Ein Attributwert ist länger als 65536 Zeichen."},
         {"too many attributes in the transfer header", imKopf(vieleAttribute(100)), "mehr als 64 Attribute"},
-        {"a value of 2 MB in the transfer header", imKopf("<TransferHeader a=\"" + mega + "\"/>"),
-         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+        // Beyond the parser's budget, wherever they stand.
+        {"a value of 2 MB in the transfer header", imKopf("<TransferHeader a=\"" + mega + "\"/>"), budget},
         {"a comment of 2 MB in the transfer header", imKopf("<TransferHeader><!--" + mega + "--></TransferHeader>"),
-         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
-        {"an unclosed comment of 2 MB", "<!--" + mega, "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
-        {"an instruction of 2 MB after the envelope", erklaerung(feld) + "<?pi " + mega + "?>",
-         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
+         budget},
+        {"an unclosed comment of 2 MB", "<!--" + mega, budget},
+        {"an instruction of 2 MB after the envelope", erklaerung(feld) + "<?pi " + mega + "?>", budget},
         {"a section of 2 MB in the envelope", imKopf("<TransferHeader><![CDATA[" + mega + "]]></TransferHeader>"),
-         "Ein CDATA-Abschnitt ist in der Eingabe länger als 1048576 Zeichen."},
-        {"a comment of 2 MB in the data block", erklaerung("<!--" + mega + "-->" + feld),
-         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
-        {"a comment of 2 MB in the document type", mitDtd("<!--" + mega + "-->", feld),
-         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
-        {"an instruction of 2 MB in the document type", mitDtd("<?pi " + mega + "?>", feld),
-         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
+         budget},
+        {"a comment of 2 MB in the data block", erklaerung("<!--" + mega + "-->" + feld), budget},
+        {"a comment of 2 MB in the document type", mitDtd("<!--" + mega + "-->", feld), budget},
+        {"an instruction of 2 MB in the document type", mitDtd("<?pi " + mega + "?>", feld), budget},
         {"a long name in the transfer header", imKopf("<" + std::string(2000, 'n') + "/>"), "Ein Name ist länger"},
         // An entity may be referred to anywhere, also inside the data block;
         // the parser holds its text whole, beyond its budget.
-        {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld),
-         "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"an entity's text of 2 MB", mitDtd("<!ENTITY k \"" + mega + "\">", feld), budget},
     };
     for (const auto& fall : abgewiesen) {
         SCOPED_TRACE(fall.fall);
@@ -291,11 +289,11 @@ TEST(ErklReaderGrenzen, TextsOutsideTheDataBlockPass)
     }
 }
 
-// What the parser holds at once beside single items is bounded as they
-// are: the values of one start tag together, and the document type
-// declaration with its internal subset, whose declarations the parser keeps
-// (its comments and instructions it drops, so they count only each by
-// itself). Refused where the bound is passed, in either reader of the look.
+// What the parser holds at once beside single items its budget bounds as
+// it bounds them: the values of one start tag together, and the document
+// type declaration with its internal subset, whose declarations the parser
+// keeps (its comments and instructions it drops). Refused on the item's
+// line, in either reader of the look.
 TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
 {
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
@@ -307,13 +305,14 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
     };
     std::string entitaeten;
     for (int i = 0; i < 1150; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
+    std::string vieleEntitaeten;
+    for (int i = 0; i < 3450; ++i)
+        vieleEntitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 990) + "\">";
     const std::string kib450(450u << 10, 'v');
     const std::string kommentare =
         "<!--" + kib450 + "--><?pi " + std::string(60u << 10, 'v') + "?><!--" + kib450 + "-->";
-    ASSERT_LT(entitaeten.size(), erklxml::READER_MAX_DOKUMENTTYP);
-    ASSERT_GT(entitaeten.size() + kommentare.size(), erklxml::READER_MAX_DOKUMENTTYP);
-    // Values near the bound of a start tag the parser's budget refuses
-    // before the look (ParserSpeicher); a subset near its own it holds.
+    // Values of a start tag the parser holds; a subset of some 2 MiB with
+    // its comments.
     const std::string kib200(200u << 10, 'v');
     for (const std::string& xml : {imKopf("<TransferHeader a=\"" + kib200 + "\" b=\"" + kib200 + "\"/>"),
                                    mitDtd(entitaeten + kommentare, feld)}) {
@@ -321,37 +320,31 @@ TEST(ErklReaderGrenzen, WhatTheParserHoldsAtOnceIsBounded)
         EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     }
 
-    // Each on a line of its own, where the place is its column.
+    // Each on a line of its own.
     const std::string dreiWerte = "<TransferHeader a=\"" + kib900 + "\" b=\"" + kib900 + "\" c=\"" + kib900 + "\"/>";
     const std::string dreiImFeld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\" a=\"" + kib900 + "\" b=\"" +
                                    kib900 + "\" c=\"" + kib900 + "\"/>";
-    const std::string werteText = "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als 2097152";
-    const std::string dokumenttypText = "Die Dokumenttyp-Deklaration ist in der Eingabe länger als 2097152 Zeichen.";
+    const std::string budget = "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher.";
     const std::string deklaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const struct {
         const char* fall;
         std::string xml;
         std::string position;
-        const std::string& text;
     } faelle[] = {
-        // At the closing quote of the value that passes the bound.
-        {"three values of 900 KiB in the transfer header", imKopf("\n" + dreiWerte),
-         "Zeile 3 (Spalte " + std::to_string(dreiWerte.size() - 2) + ")", werteText},
-        {"three values of 900 KiB in the data block", erklaerung("\n" + dreiImFeld),
-         "Zeile 3 (Spalte " + std::to_string(dreiImFeld.size() - 2) + ")", werteText},
-        // The declaration's first three characters "<!D" open it.
-        {"entity declarations of 2.4 MB", deklaration + "<!DOCTYPE Kavron [" + entitaeten + entitaeten + "]>",
-         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+        {"three values of 900 KiB in the transfer header", imKopf("\n" + dreiWerte), "Zeile 3 (Spalte "},
+        {"three values of 900 KiB in the data block", erklaerung("\n" + dreiImFeld), "Zeile 3 (Spalte "},
+        {"entity declarations of 3.4 MB", deklaration + "<!DOCTYPE Kavron [" + vieleEntitaeten + "]>",
+         "Zeile 2 (Spalte "},
         {"a system literal of 3 MB", deklaration + "<!DOCTYPE Kavron SYSTEM \"" + mib + mib + mib + "\">",
-         "Zeile 2 (Spalte " + std::to_string(erklxml::READER_MAX_DOKUMENTTYP + 4) + ")", dokumenttypText},
+         "Zeile 2 (Spalte "},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position + ": ");
+        erwarteAbweisung(leseEds(fall.xml), budget, "XML Reader: " + fall.position);
         std::string breit = fall.xml;
         breit.replace(breit.find("UTF-8"), 5, "UTF-16");
-        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), fall.text,
-                         "XML Reader: " + fall.position + ": ");
+        erwarteAbweisung(leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE")), budget,
+                         "XML Reader: " + fall.position);
     }
 }
 
@@ -398,10 +391,6 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         EXPECT_EQ(gelesen.code, 0u) << gelesen.meldung;
     }
 
-    const std::string werteText =
-        "Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als 2097152";
-    const std::string dokumenttypText =
-        "Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.";
     const std::string verweiseText =
         "Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als 2097152 Zeichen ein.";
     const std::string vorne = "<TransferHeader a=\"";
@@ -416,25 +405,25 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         const std::string& text;
     } faelle[] = {
         {"21 references to 100 KiB", mitKopf(e, vorne + mal("&e;", 21) + "\"/>"),
-         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 21) + ")", werteText},
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 21) + ")", verweiseText},
         {"two values together", mitKopf(e, vorne + mal("&e;", 11) + "\" b=\"" + mal("&e;", 10) + "\"/>"),
-         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 11 + 5 + 3 * 10) + ")", werteText},
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 11 + 5 + 3 * 10) + ")", verweiseText},
         {"in the data block",
          gross(mitDtd(e, "\n<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + mal("&e;", 21) + "\"/>")),
          "Zeile 4 (Spalte " +
              std::to_string(std::string("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"").size() + 3 * 21) + ")",
-         werteText},
+         verweiseText},
         {"references within a reference",
          mitKopf(e + "<!ENTITY f \"&e;&e;&e;&e;&e;\">", vorne + mal("&f;", 5) + "\"/>"),
-         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 5) + ")", werteText},
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3 * 5) + ")", verweiseText},
         {"a reference that a character reference makes", mitKopf(e + "<!ENTITY f \"&#38;e;\">", vorne + "&f;\"/>"),
-         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", verweiseText},
         {"an entity a parameter entity may declare", mitKopf("<!ENTITY % p \"<!ENTITY g 'x'>\">%p;", vorne + "&g;\"/>"),
-         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", werteText},
+         "Zeile 4 (Spalte " + std::to_string(vorne.size() + 3) + ")", verweiseText},
         {"an attribute's default", gross(mitDtd(e + "\n<!ATTLIST Feld q CDATA \"" + mal("&e;", 21) + "\">", "")),
-         "Zeile 3 (Spalte ", dokumenttypText},
+         "Zeile 3 (Spalte ", verweiseText},
         {"a parameter entity's text", gross(mitDtd("<!ENTITY % p \"" + k + "\">\n" + mal("%p;", 21), "")),
-         "Zeile 3 (Spalte ", dokumenttypText},
+         "Zeile 3 (Spalte ", verweiseText},
         {"21 references to 100 KiB in a text", mitKopf(e, imText + mal("&e;", 21) + "</TransferHeader>"),
          "Zeile 4 (Spalte " + std::to_string(imText.size() + 3 * 21) + ")", verweiseText},
         {"in values and texts together",
@@ -444,13 +433,13 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
         {"an entity named before an entity it refers to is declared",
          gross(mitDtd(vorDeklaration.substr(18) + ";\"><!ENTITY b \"" + k + "\">",
                       "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;\"/>")),
-         "Zeile 2 (Spalte " + std::to_string(vorDeklaration.size() + 1) + ")", dokumenttypText},
+         "Zeile 2 (Spalte " + std::to_string(vorDeklaration.size() + 1) + ")", verweiseText},
         {"the same entity named once it is known",
          gross(mitDtd(vorDeklaration.substr(18, vorDeklaration.find("<!NOTATION") - 18) + "<!ENTITY b \"" + k + "\">",
                       "\n<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;\"/>")),
          "Zeile 4 (Spalte " +
              std::to_string(std::string("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"&a;").size()) + ")",
-         werteText},
+         verweiseText},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
@@ -462,11 +451,13 @@ TEST(ErklReaderGrenzen, ReferencesCountAsTheParserReplacesThem)
     }
 }
 
-// What the parser would hold beyond its budget, where no count of the look
-// stops it first: blanks outside the root element, values within the look's
-// bounds, one made of references in a document of a few KiB. Refused with
-// the budget and the place the parser had reached, inside the item, in
-// every encoding; the next document reads as ever.
+// What the parser would hold beyond its budget: blanks outside the root
+// element, a value, one made of references in a document of a few KiB, a
+// comment, an instruction, a section. Refused with the budget and the place
+// the parser had reached, inside the item, not at its end, where the
+// parser would report it: an item that begins on line 2 and ends on line 5
+// is refused on line 3, where it passes the budget. Alike over bytes and
+// over units of 16 bits; the next document reads as ever.
 TEST(ErklReaderGrenzen, WhatTheParserWouldHoldBeyondItsBudgetIsRefusedWhereItStood)
 {
     const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
@@ -480,6 +471,10 @@ TEST(ErklReaderGrenzen, WhatTheParserWouldHoldBeyondItsBudgetIsRefusedWhereItSto
     for (int i = 0; i < 60; ++i) verweise += "&g;";
     const std::string mitVerweisen = mitDtd("<!ENTITY g \"" + std::string(20000, 'g') + "\">", feld).replace(0, 0, "");
     const std::string zweiMiB(2u << 20, ' ');
+    const std::string zeile3(3u << 20, 'x');
+    const auto ueberZeilen = [&](const std::string& anfang, const std::string& ende) {
+        return imKopf("<TransferHeader>" + anfang + "\n" + zeile3 + "\nzwei\ndrei" + ende + "</TransferHeader>");
+    };
     const struct {
         const char* fall;
         std::string xml;
@@ -503,6 +498,14 @@ TEST(ErklReaderGrenzen, WhatTheParserWouldHoldBeyondItsBudgetIsRefusedWhereItSto
              return aus.replace(aus.find("<TransferHeader/>"), 17, "\n<TransferHeader a=\"" + verweise + "\"/>");
          }(),
          4, 20, 20 + verweise.size() + 3},
+        {"a comment over lines", ueberZeilen("<!--", "-->"), 4, 1, zeile3.size() + 1},
+        {"a processing instruction over lines", ueberZeilen("<?pi", "?>"), 4, 1, zeile3.size() + 1},
+        {"a CDATA section over lines", ueberZeilen("<![CDATA[", "]]>"), 4, 1, zeile3.size() + 1},
+        {"a value over lines", imKopf("<TransferHeader a=\"\n" + zeile3 + "\nzwei\ndrei\"/>"), 4, 1, zeile3.size() + 1},
+        {"a value of 1 MiB in the data block",
+         erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\"\nwert='" +
+                    std::string(erklxml::READER_MAX_ROH_LAENGE, 'x') + "\nyy'/>"),
+         4, 1, erklxml::READER_MAX_ROH_LAENGE + 7},
     };
     const std::string budget = "): Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher.";
     for (const auto& fall : faelle) {
@@ -652,10 +655,11 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
         std::string xml;
         std::string text;
     } faelle[] = {
+        // Beyond the parser's budget while it reads the value.
         {"value of 10 MB", erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"" + gross + "\"/>"),
-         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+         "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
         {"unknown field number of 10 MB", erklaerung("<Feld nr=\"" + gross + "\" lfdNr=\"1\" index=\"1\" wert=\"1\"/>"),
-         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
+         "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
         {"text of 10 MB", erklaerung("", "<AbsName>" + gross + "</AbsName>"),
          "Ein Text ist in der Eingabe länger als 1048576 Zeichen."},
         {"text of 10 MB in a data block of its own", "<Nutzdatenblock>" + gross + "</Nutzdatenblock>",
@@ -674,11 +678,11 @@ TEST(ErklReaderGrenzen, OverlongValuesTextsAndNames)
     }
 }
 
-// An overlong text or value in the data block is refused where the reader
-// passes the bound: at the end of a run of printable ASCII when the
-// character beyond the bound stands in one, else at that character; lines
-// inside the text count.
-TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
+// An overlong text in the data block or an overlong name is refused where
+// the reader passes the bound: at the end of a run of printable ASCII when
+// the character beyond the bound stands in one, else at that character;
+// lines inside the text count.
+TEST(ErklReaderGrenzen, OverlongTextsAndNamesAreReportedWhereTheyPassTheBound)
 {
     const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
     const std::string x(grenze - 1, 'x');
@@ -697,68 +701,12 @@ TEST(ErklReaderGrenzen, OverlongTextsAndValuesAreReportedWhereTheyPassTheBound)
          "Zeile 2 (Spalte " + std::to_string(grenze) + ")", "Ein Text"},
         {"text after a comment", block + "<a>\n" + x.substr(1) + "<!-- -->ab\xE2\x82\xAC</a>",
          "Zeile 2 (Spalte " + std::to_string(grenze + 9) + ")", "Ein Text"},
-        {"value, within a run", block + "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
-        {"value outside the block, within a run", "<a\nb='" + x + "\nyy'/>", "Zeile 3 (Spalte 3)", "Ein Attributwert"},
-        // The comment's closing "--" aside: refused at the third unit past.
-        {"comment, at the unit past its bound and closing", "<a><!--\n" + x + "xyz--></a>",
-         "Zeile 2 (Spalte " + std::to_string(grenze + 2) + ")", "Ein Kommentar"},
-        {"comment, at a letter beyond ASCII", "<a><!--\n" + x + "\xC3\xA4\xC3\xA4\xC3\xA4--></a>",
-         "Zeile 2 (Spalte " + std::to_string(grenze + 2) + ")", "Ein Kommentar"},
-        {"value, at a letter beyond ASCII", block + "<a b=\"\xC3\xA4" + x + "\xC3\xA4\"/>",
-         "Zeile 1 (Spalte " + std::to_string(block.size() + grenze + 7) + ")", "Ein Attributwert"},
         {"name, at the end of its run", "<a\n\xC3\xA4" + std::string(1100, 'n') + "=\"1\"/>", "Zeile 2 (Spalte 1102)",
          "Ein Name"},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
         erwarteAbweisung(leseEds(fall.xml), fall.text, "XML Reader: " + fall.position + ": ");
-    }
-}
-
-// An item outside the data block that passes its bound is refused at the
-// place where it passes it, as every bound of the look is, not at its end,
-// where the parser would report it: in the envelope an item begins on line
-// 2, passes its bound on line 3 and ends on line 5. A comment and a section
-// stand at the unit past the bound (their closing marks aside), a value at
-// the end of that unit's run. Alike over bytes and over units of 16 bits.
-TEST(ErklReaderGrenzen, ItemsOutsideTheDataBlockAreRefusedWhereTheyPassTheBound)
-{
-    const std::size_t grenze = erklxml::READER_MAX_ROH_LAENGE;
-    const std::string zeile3(grenze + 100, 'x');
-    const std::string feld = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>";
-    const auto imKopf = [&](const std::string& kopf) {
-        std::string xml = erklaerung(feld);
-        return xml.replace(xml.find("<TransferHeader/>"), 17, kopf);
-    };
-    const struct {
-        const char* fall;
-        std::string kopf;
-        std::size_t spalte;
-        const char* text;
-    } faelle[] = {
-        // The line end is the comment's first unit: the third unit past
-        // the bound is the line's character grenze + 2.
-        {"comment", "<TransferHeader><!--\n" + zeile3 + "\nzwei\ndrei--></TransferHeader>", grenze + 2,
-         "Ein Kommentar ist in der Eingabe länger als 1048576 Zeichen."},
-        // "pi" and the line end before the line, '?' aside.
-        {"processing instruction", "<TransferHeader><?pi\n" + zeile3 + "\nzwei\ndrei?></TransferHeader>", grenze - 1,
-         "Eine Verarbeitungsanweisung ist in der Eingabe länger als 1048576 Zeichen."},
-        // "CDATA[" and the line end before the line, "]]" aside.
-        {"CDATA section", "<TransferHeader><![CDATA[\n" + zeile3 + "\nzwei\ndrei]]></TransferHeader>", grenze + 2,
-         "Ein CDATA-Abschnitt ist in der Eingabe länger als 1048576 Zeichen."},
-        {"attribute value", "<TransferHeader a=\"\n" + zeile3 + "\nzwei\ndrei\"/>", zeile3.size() + 1,
-         "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
-    };
-    for (const auto& fall : faelle) {
-        SCOPED_TRACE(fall.fall);
-        const std::string xml = imKopf(fall.kopf);
-        const std::string position = "XML Reader: Zeile 3 (Spalte " + std::to_string(fall.spalte) + "): ";
-        const auto bytes = leseEds(xml);
-        erwarteAbweisung(bytes, fall.text, position);
-        std::string breit = xml;
-        breit.replace(breit.find("UTF-8"), 5, "UTF-16");
-        const auto einheiten = leseEds("\xFF\xFE" + tavik::testing::inKodierung(breit, "UTF-16LE"));
-        erwarteAbweisung(einheiten, fall.text, position);
     }
 }
 
@@ -975,7 +923,7 @@ TEST(ErklReaderGrenzen, LinesEndAsTheParserEndsThem)
 
 // Memory that runs out in the reader's own work is no fault of the
 // document: it ends the read as the parser's own shortage does.
-class OhneSpeicher : public kavronrules_48_0::IMetaDatenartVZApp {
+class MetaDatenartVZApp : public kavronrules_48_0::IMetaDatenartVZApp {
 public:
     const std::set<std::string>& getSchluessel() const override { return schluessel; }
     const std::string& getName() const override { return name; }
@@ -993,7 +941,7 @@ private:
 
 TEST(ErklReaderGrenzen, OutOfMemoryIsNoStructuralError)
 {
-    const OhneSpeicher meta;
+    const MetaDatenartVZApp meta;
     ZOPErklDaten daten;
     ErklaerungssteuerReader reader(nullptr);
     EXPECT_THROW(reader.readErklXmlDaten(daten, Dialekt::EDS,
@@ -1044,13 +992,13 @@ TEST(ErklReaderGrenzen, FieldsWithoutReadableUsbKeepTheirValues)
 
 TEST(ErklReaderGrenzen, TextsForMessagesAreCutAndEscaped)
 {
-    EXPECT_EQ(erklxml::fuerMeldung("6000016"), "6000016");
-    EXPECT_EQ(erklxml::fuerMeldung(std::string(100, '9')), std::string(80, '9') + "…");
-    EXPECT_EQ(erklxml::fuerMeldung("a\nb\tc\x1b[31m\x7f"), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
-    EXPECT_EQ(erklxml::fuerMeldung("x\xC2\x85y"), "x\\u0085y");
+    EXPECT_EQ(tavik::util::displayText("6000016", tavik::util::kEchoBytes), "6000016");
+    EXPECT_EQ(tavik::util::displayText(std::string(100, '9'), tavik::util::kEchoBytes), std::string(80, '9') + "…");
+    EXPECT_EQ(tavik::util::displayText("a\nb\tc\x1b[31m\x7f", tavik::util::kEchoBytes), "a\\x0Ab\\x09c\\x1B[31m\\x7F");
+    EXPECT_EQ(tavik::util::displayText("x\xC2\x85y", tavik::util::kEchoBytes), "x\\u0085y");
     // Never inside a character.
-    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4", 3), "ab\xC3\xA4");
-    EXPECT_EQ(erklxml::fuerMeldung("ab\xC3\xA4z", 2), "ab…");
+    EXPECT_EQ(tavik::util::displayText("ab\xC3\xA4", 3), "ab\xC3\xA4");
+    EXPECT_EQ(tavik::util::displayText("ab\xC3\xA4z", 2), "ab…");
 }
 
 } // namespace

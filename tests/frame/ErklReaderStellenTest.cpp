@@ -1,4 +1,5 @@
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/XercesPlattform.h"
 
 #include "tests/frame/LeseHilfe.h"
@@ -7,13 +8,17 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cinttypes>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavik::zop2 {
@@ -251,5 +256,157 @@ TEST(ErklReaderStellen, ALineEndRightAfterTheDeclarationsNameEndsNoLine)
     }
 }
 
+// The bytes of an ASCII text in the code page IBM037, with LF and CR.
+std::string ebcdic(const std::string& ascii)
+{
+    static const std::string oben = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string aus;
+    for (const char c : ascii) {
+        unsigned char b = 0x6F; // '?'
+        if (c >= 'a' && c <= 'i')
+            b = static_cast<unsigned char>(0x81 + (c - 'a'));
+        else if (c >= 'j' && c <= 'r')
+            b = static_cast<unsigned char>(0x91 + (c - 'j'));
+        else if (c >= 's' && c <= 'z')
+            b = static_cast<unsigned char>(0xA2 + (c - 's'));
+        else if (c >= 'A' && c <= 'I')
+            b = static_cast<unsigned char>(0xC1 + (c - 'A'));
+        else if (c >= 'J' && c <= 'R')
+            b = static_cast<unsigned char>(0xD1 + (c - 'J'));
+        else if (c >= 'S' && c <= 'Z')
+            b = static_cast<unsigned char>(0xE2 + (c - 'S'));
+        else if (c >= '0' && c <= '9')
+            b = static_cast<unsigned char>(0xF0 + (c - '0'));
+        else {
+            switch (c) {
+            case ' ': b = 0x40; break;
+            case '<': b = 0x4C; break;
+            case '>': b = 0x6E; break;
+            case '?': b = 0x6F; break;
+            case '/': b = 0x61; break;
+            case '=': b = 0x7E; break;
+            case '"': b = 0x7F; break;
+            case '.': b = 0x4B; break;
+            case '-': b = 0x60; break;
+            case '!': b = 0x5A; break;
+            case '[': b = 0xBA; break;
+            case ']': b = 0xBB; break;
+            case '\n': b = 0x25; break;
+            case '\r': b = 0x0D; break;
+            default: break;
+            }
+        }
+        aus.push_back(static_cast<char>(b));
+    }
+    return aus;
+}
+
+// The look before the parse keeps its place by the parser's rules, over
+// bytes as over decoded units: its fault at the end of an overlong name is
+// the place the parser's own locator names at that element, less the "/>"
+// after the name, whatever line ends and characters stand before it (the
+// line end right after "<?xml" among them) and in every encoding.
+TEST(ErklReaderStellen, TheLooksPlaceIsTheParsersOwnInEveryEncoding)
+{
+    struct Ort {
+        uint64_t zeile = 0;
+        uint64_t spalte = 0;
+        bool operator==(const Ort&) const = default;
+    };
+    const auto ortDesParsers = [](const std::string& xml) {
+        struct Sammler : xercesc::DefaultHandler {
+            const xercesc::Locator* locator = nullptr;
+            Ort ort;
+            void setDocumentLocator(const xercesc::Locator* l) override { locator = l; }
+            void startElement(const XMLCh*, const XMLCh* name, const XMLCh*, const xercesc::Attributes&) override
+            {
+                if (std::u16string_view(name).size() > 1000) {
+                    ort = {locator->getLineNumber(), locator->getColumnNumber() - 2};
+                }
+            }
+        };
+        erklxml::XercesPlattform::sicherstellen();
+        std::unique_ptr<xercesc::SAX2XMLReader> sax(xercesc::XMLReaderFactory::createXMLReader());
+        Sammler sammler;
+        sax->setContentHandler(&sammler);
+        sax->setErrorHandler(&sammler);
+        const xercesc::MemBufInputSource quelle(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "test",
+                                                false);
+        try {
+            sax->parse(quelle);
+        } catch (const xercesc::SAXParseException& e) {
+            ADD_FAILURE() << erklxml::XercesPlattform::text(e.getMessage());
+        }
+        return sammler.ort;
+    };
+    const auto ortDesBlicks = [](const std::string& xml) {
+        try {
+            erklxml::pruefeVorab(xml);
+        } catch (const erklxml::Vorabfehler& e) {
+            Ort ort;
+            EXPECT_EQ(std::sscanf(e.meldung.c_str(), "Zeile %" SCNu64 " (Spalte %" SCNu64 ")", &ort.zeile, &ort.spalte),
+                      2)
+                << e.meldung;
+            EXPECT_NE(e.meldung.find("Ein Name ist länger"), std::string::npos) << e.meldung;
+            return ort;
+        }
+        ADD_FAILURE() << "no fault";
+        return Ort{};
+    };
+    const std::string name = "<" + std::string(1100, 'n') + "/>";
+    // Each with the declaration's place for an encoding's name; ASCII first.
+    const std::vector<std::string> vorne = {
+        "<?xml\nversion=\"1.0\"?>\n<a>\n",
+        "<?xml\r\nversion=\"1.0\"?>\r\n<a>\r\n",
+        "<?xml\rversion=\"1.0\"?>\r<a>\r",
+        "<?xml\n\nversion=\"1.0\"?><a>\n\r\n",
+        "<?xml version=\"1.0\"?><a>\r\n\r\n\n\r",
+        "<?xml version=\"1.0\"?><!-- \n\r\n --><?pi \r?><a><![CDATA[\r\n]]>\n<b x=\"1\r\n2\"/>",
+        "<?xml version=\"1.0\"?><a>\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\n<b x=\"\xf0\x9f\x98\x80\"/>\xf0\x9f\x98\x80",
+    };
+    const std::size_t ascii = 6;
+    const struct {
+        const char* kodierung;
+        std::string marke;
+        // The name the declaration gives, where it needs one.
+        const char* genannt;
+    } kodierungen[] = {
+        {"UTF-8", "", nullptr},
+        {"UTF-8", "\xEF\xBB\xBF", nullptr},
+        {"ISO-8859-1", "", "ISO-8859-1"},
+        {"UTF-16LE", "\xFF\xFE", nullptr},
+        {"UTF-16BE", "\xFE\xFF", nullptr},
+        {"UTF-16LE", "", "UTF-16"},
+        {"UCS-4LE", std::string("\xFF\xFE\0\0", 4), nullptr},
+        {"UCS-4BE", std::string("\0\0\xFE\xFF", 4), nullptr},
+        {"IBM037", "", "IBM037"},
+    };
+    for (const auto& k : kodierungen) {
+        for (std::size_t v = 0; v < vorne.size(); ++v) {
+            if (std::string(k.kodierung) == "IBM037" && v >= ascii) {
+                continue;
+            }
+            // Without a mark the library's own parser takes the declaration
+            // of UTF-16 or EBCDIC only with a blank after "<?xml".
+            if (k.marke.empty() && k.genannt != nullptr && std::string(k.genannt) != "ISO-8859-1" &&
+                vorne[v][5] != ' ') {
+                continue;
+            }
+            SCOPED_TRACE(std::string(k.kodierung) + " " + std::to_string(k.marke.size()) + " " + std::to_string(v));
+            std::string text = vorne[v] + name + "</a>";
+            if (k.genannt != nullptr) {
+                text.replace(text.find("?>"), 0, std::string(" encoding=\"") + k.genannt + "\"");
+            }
+            const std::string xml =
+                k.marke +
+                (std::string(k.kodierung) == "IBM037" ? ebcdic(text) : tavik::testing::inKodierung(text, k.kodierung));
+            const Ort parser = ortDesParsers(xml);
+            ASSERT_GT(parser.zeile, 0u);
+            EXPECT_EQ(ortDesBlicks(xml), parser) << parser.zeile << " " << parser.spalte;
+        }
+    }
+}
+
 } // namespace
+
 } // namespace tavik::zop2

@@ -510,9 +510,9 @@ namespace {
 
 // The form's metadata seen only through the generic interface, so the
 // reader takes the property calls rather than the catalogue index.
-class NurSchnittstelle : public kavronrules_48_0::IMetaDatenartVZApp {
+class MetaDatenartVZApp : public kavronrules_48_0::IMetaDatenartVZApp {
 public:
-    explicit NurSchnittstelle(const kavronrules_48_0::IMetaDatenartVZApp& echt) : echt(echt) {}
+    explicit MetaDatenartVZApp(const kavronrules_48_0::IMetaDatenartVZApp& echt) : echt(echt) {}
     const std::set<std::string>& getSchluessel() const override { return echt.getSchluessel(); }
     const std::string& getName() const override { return echt.getName(); }
     const boost::any& getWert(const std::string& key) const override { return echt.getWert(key); }
@@ -537,7 +537,7 @@ std::size_t anzahl(const ZOPErklDaten& daten)
 TEST(ErklReader, FormMetadataNamesFieldsAsTheGenericInterfaceDoes)
 {
     const kavronrules_48_0::IMetaDatenartVZApp& form = *tavik_77_2019::Meta_tavik_77_2019::getInstance();
-    const NurSchnittstelle generisch(form);
+    const MetaDatenartVZApp generisch(form);
     int beispiele = 0;
     for (const auto& eintrag : std::filesystem::recursive_directory_iterator(TAVIK_SOURCE_DIR "/examples")) {
         const std::string name = eintrag.path().filename().string();
@@ -612,7 +612,7 @@ TEST(ErklReader, NumberAndPathOfOneFieldAreOneField)
                                        "<Feld nr=\"/EUER/AnlEUER801/6000202\" lfdNr=\"1\" index=\"1\" wert=\"b\"/>"
                                        "<Feld nr=\"/EUER/AnlEUER801/6000201\" lfdNr=\"1\" index=\"1\" wert=\"c\"/>");
     const kavronrules_48_0::IMetaDatenartVZApp& form = *tavik_77_2019::Meta_tavik_77_2019::getInstance();
-    const NurSchnittstelle generisch(form);
+    const MetaDatenartVZApp generisch(form);
     const kavronrules_48_0::IMetaDatenartVZApp* metas[] = {&form, &generisch};
     for (const kavronrules_48_0::IMetaDatenartVZApp* meta : metas) {
         const auto gelesen = tavik::testing::lese(xml, Dialekt::EDS, meta);

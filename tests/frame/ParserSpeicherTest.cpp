@@ -90,12 +90,12 @@ TEST(ParserSpeicher, KeepsAtMostItsPiecesAndThenTakesFromOperatorNew)
     }
     ParserSpeicher speicher;
     // Far more small blocks at once than the pieces hold.
-    const std::size_t anzahl = 4 * ParserSpeicher::MAX_STUECKE * ParserSpeicher::STUECK_GROESSE / 64;
+    const std::size_t anzahl = 4 * ParserSpeicher::MAX_VORRAETE * ParserSpeicher::VORRAT_GROESSE / 64;
     std::vector<Block> bloecke;
     for (std::size_t i = 0; i < anzahl; ++i) {
         bloecke.push_back(belege(speicher, 48, static_cast<unsigned char>(i)));
     }
-    EXPECT_EQ(speicher.stuecke(), ParserSpeicher::MAX_STUECKE);
+    EXPECT_EQ(speicher.vorraete(), ParserSpeicher::MAX_VORRAETE);
     for (const Block& block : bloecke) {
         erwarteUnveraendert(block);
     }
@@ -106,7 +106,7 @@ TEST(ParserSpeicher, KeepsAtMostItsPiecesAndThenTakesFromOperatorNew)
     for (std::size_t i = 0; i < anzahl; ++i) {
         bloecke[i] = belege(speicher, 40, static_cast<unsigned char>(i + 7));
     }
-    EXPECT_EQ(speicher.stuecke(), ParserSpeicher::MAX_STUECKE);
+    EXPECT_EQ(speicher.vorraete(), ParserSpeicher::MAX_VORRAETE);
     for (const Block& block : bloecke) {
         erwarteUnveraendert(block);
         speicher.deallocate(block.p);

@@ -19,8 +19,8 @@
 
 #include "comp/tavikzop2/xml/ErklaerungssteuerReader.h"
 #include "erklxml/ErklGrammar.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklParser.h"
-#include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/cli/ErsterBlick.h"

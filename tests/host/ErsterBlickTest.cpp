@@ -68,6 +68,10 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
     }
     std::string entitaeten;
     for (int i = 0; i < 1000; ++i) entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 1000) + "\">";
+    // Each a name of its own: the parser keeps the first of a name.
+    std::string dreitausend;
+    for (int i = 0; i < 3000; ++i)
+        dreitausend += "<!ENTITY e" + std::to_string(i) + " \"" + mib.substr(0, 1000) + "\">";
 
     struct Fall {
         const char* name;
@@ -220,19 +224,8 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          mit([&](Lieferung& l) { l.kopf = "<HerstellerID>" + mib.substr(0, 70000) + "</HerstellerID>"; }), A,
          Dialekt::EDS, "", "the HerstellerID of the TransferHeader is longer than 65536 characters", "<HerstellerID>"},
         // What the reader refuses before the parser reads on stops the look.
-        {"a 3 MiB attribute value", mit([&](Lieferung& l) { l.imKopf = "<Info a=\"" + mal(mib, 3) + "\"/>"; }), L,
-         Dialekt::Unbekannt, "", "Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen."},
-        {"a 3 MiB comment", mit([&](Lieferung& l) { l.vorKopf = "<!--" + mal(mib, 3) + "-->"; }), L, Dialekt::Unbekannt,
-         "", "Ein Kommentar ist"},
-        {"a 3 MiB CDATA section", mit([&](Lieferung& l) { l.imKopf = "<Info><![CDATA[" + mal(mib, 3) + "]]></Info>"; }),
-         L, Dialekt::Unbekannt, "", "Ein CDATA-Abschnitt ist"},
         {"nesting 2000 deep", mit([&](Lieferung& l) { l.vorKopf = mal("<a>", 2000) + mal("</a>", 2000); }), L,
          Dialekt::Unbekannt, "", "tiefer als 256 Ebenen"},
-        {"a root with three attributes of 900 KiB", mit([&](Lieferung& l) {
-             l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\" c=\"" + kib900 + "\">";
-         }),
-         L, Dialekt::Unbekannt, "",
-         "Die Attributwerte eines Elements sind in der Eingabe zusammen länger als 2097152 Zeichen."},
         {"30,000 namespaced attributes on the TransferHeader",
          "<Kavron><TransferHeader" + namensraeume + ">" + kKopf + "</TransferHeader></Kavron>", L, Dialekt::Unbekannt,
          "", "mehr als 64 Attribute"},
@@ -241,9 +234,6 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
              l.daten = "<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"" + namensraeume + "/>";
          }),
          L, Dialekt::Unbekannt, M, "mehr als 64 Attribute"},
-        {"an internal subset of 3 MB",
-         mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [" + entitaeten + entitaeten + entitaeten + "]>"; }), L,
-         Dialekt::Unbekannt, "", "Die Dokumenttyp-Deklaration ist in der Eingabe länger als 2097152 Zeichen."},
         {"an attribute-list declaration",
          mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [<!ATTLIST Testmerker a CDATA \"1\">]>"; }), L,
          Dialekt::Unbekannt, "", "ATTLIST"},
@@ -253,6 +243,18 @@ TEST(ErsterBlick, ReadsTheFormsHeaderWhateverSurroundsItOrSaysWhyNot)
          }),
          L, Dialekt::Unbekannt, "", "Die Verweise auf die Entitäten des Dokuments bringen zusammen mehr als 2097152"},
         // What the parser would hold beyond its budget.
+        {"a 3 MiB attribute value", mit([&](Lieferung& l) { l.imKopf = "<Info a=\"" + mal(mib, 3) + "\"/>"; }), L,
+         Dialekt::Unbekannt, "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"a 3 MiB comment", mit([&](Lieferung& l) { l.vorKopf = "<!--" + mal(mib, 3) + "-->"; }), L, Dialekt::Unbekannt,
+         "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"a 3 MiB CDATA section", mit([&](Lieferung& l) { l.imKopf = "<Info><![CDATA[" + mal(mib, 3) + "]]></Info>"; }),
+         L, Dialekt::Unbekannt, "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"a root with three attributes of 900 KiB", mit([&](Lieferung& l) {
+             l.wurzel = "<Kavron a=\"" + kib900 + "\" b=\"" + kib900 + "\" c=\"" + kib900 + "\">";
+         }),
+         L, Dialekt::Unbekannt, "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
+        {"an internal subset of 3 MB", mit([&](Lieferung& l) { l.prolog = "<!DOCTYPE Kavron [" + dreitausend + "]>"; }),
+         L, Dialekt::Unbekannt, "", "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},
         {"3 MiB of blank lines after the XML declaration",
          mit([&](Lieferung& l) { l.prolog = deklaration + std::string(3u << 20, '\n'); }), L, Dialekt::Unbekannt, "",
          "Der XML-Parser bräuchte zugleich mehr als 5242880 Bytes Arbeitsspeicher."},

@@ -1,11 +1,11 @@
 // tavik-host check of declarations whose parts outside the data block the
-// parser would hold at once, each part within its own bound: a start tag
-// with sixty values of nearly 1 MiB, an internal subset of sixty thousand
-// entities; in a document of 10 MiB, a value of 99 references to an entity
-// of 0.04 times the document, and the same references in an attribute's
-// default or as a parameter entity's text, which the parser would hold with
-// the references replaced. Then what the parser would hold beyond its
-// budget, or the look would keep: a value naming an entity whose length a
+// parser would hold at once: a start tag with sixty values of nearly 1 MiB,
+// an internal subset of sixty thousand entities; in a document of 10 MiB, a
+// value of 99 references to an entity of 0.04 times the document, and the
+// same references in an attribute's default or as a parameter entity's
+// text, which the parser would hold with the references replaced. Then
+// what the parser would hold beyond its budget, or the look would keep: a
+// value naming an entity whose length a
 // notation's literal took before the entity it refers to was declared,
 // blanks before and after the root element, a long value on the
 // TransferHeader, the root or the DatenTeil (which tavik-host's first look
@@ -63,6 +63,7 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
     for (int i = 0; i < 60000; ++i)
         entitaeten += "<!ENTITY e" + std::to_string(i) + " \"" + std::string(1000, 'y') + "\">";
     entitaeten += "]>";
+    const std::string subset = beispiel.substr(0, nachDeklaration) + entitaeten + beispiel.substr(nachDeklaration);
     // Padded by a text of the envelope, which passes at any length.
     const auto gepolstert = [](std::string xml, std::size_t groesse) {
         const std::size_t kopf = xml.find("</TransferHeader>");
@@ -78,8 +79,9 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
     };
     const std::string verweise = mal("&e;", 99);
     const std::string e = "<!ENTITY e \"" + std::string(entitaet, 'x') + "\">";
-    // Five references pass the bound of 2 MiB, at the fifth one's ";".
-    const std::string spalte = std::to_string(std::string("<Kavron a=\"").size() + 5 * 3);
+    // Six references pass what references may bring in, at the sixth one's
+    // ";".
+    const std::string spalte = std::to_string(std::string("<Kavron a=\"").size() + 6 * 3);
 
     const auto mitDtd = [](const std::string& basis, const std::string& dtd) {
         const std::size_t nach = basis.find("?>") + 2;
@@ -103,10 +105,10 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
         std::string xml = beispiel;
         return xml.insert(xml.find(tag) + tag.size(), " a=\"" + std::string(24u << 20, 'v') + "\"");
     };
-    // Refused at the closing quote, where the look passes the bound.
-    const auto amWertEnde = [&](const std::string& xml) {
-        return "reason XML Reader: " + stelle(xml, xml.find("v\"") + 1) +
-               ": Ein Attributwert ist in der Eingabe länger als 1048576 Zeichen.\n";
+    // Refused on the value's line, where the parser passes its budget.
+    const auto aufDerZeile = [&](const std::string& xml, std::size_t offset) {
+        const std::string ort = stelle(xml, offset);
+        return "reason XML Reader: " + ort.substr(0, ort.find('(')) + "(Spalte ";
     };
     std::string kleine = "<!DOCTYPE Kavron [";
     for (int i = 0; i < 100000; ++i) kleine += "<!ENTITY e" + std::to_string(i) + " \"\">";
@@ -141,36 +143,33 @@ TEST(ZugleichGehaltenSpeicherCli, WhatTheParserHoldsAtOnceIsRefusedWithinTheMemo
         std::string grund;
     } faelle[] = {
         {"sixty values of nearly 1 MiB on the root",
-         beispiel.substr(0, wurzelName) + werte + beispiel.substr(wurzelName),
-         "reason XML Reader: Zeile 2 (Spalte 3145453): Die Attributwerte eines Elements sind in der Eingabe zusammen "
-         "länger als 2097152 Zeichen.\n"},
-        {"an internal subset of sixty thousand entities",
-         beispiel.substr(0, nachDeklaration) + entitaeten + beispiel.substr(nachDeklaration),
-         "reason XML Reader: Zeile 1 (Spalte 2097194): Die Dokumenttyp-Deklaration ist in der Eingabe länger als "
-         "2097152 Zeichen.\n"},
+         beispiel.substr(0, wurzelName) + werte + beispiel.substr(wurzelName), "reason XML Reader: Zeile 2 (Spalte "},
+        {"an internal subset of sixty thousand entities", subset,
+         "reason XML Reader: " + stelle(subset, subset.find("<!ENTITY e16384 \"") + 17 + 1000) +
+             ": Die interne Teilmenge deklariert mehr als 16384 Entitäten.\n"},
         {"99 references to an entity of 400 KiB in a value of the root",
          zehn("<!DOCTYPE Kavron [" + e + "]>", " a=\"" + verweise + "\""),
-         "reason XML Reader: Zeile 2 (Spalte " + spalte +
-             "): Die Attributwerte eines Elements sind mit ihren Entitäten zusammen länger als 2097152 Zeichen.\n"},
+         "reason XML Reader: Zeile 2 (Spalte " + spalte + ")" + verweiseText},
         {"the same in an attribute's default",
-         zehn("<!DOCTYPE Kavron [" + e + "<!ATTLIST Kavron a CDATA \"" + verweise + "\">]>", ""),
-         "): Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.\n"},
+         zehn("<!DOCTYPE Kavron [" + e + "<!ATTLIST Kavron a CDATA \"" + verweise + "\">]>", ""), ")" + verweiseText},
         {"the same in a parameter entity's text",
          zehn("<!DOCTYPE Kavron [" + e + "<!ENTITY % p \"<!ATTLIST Kavron a CDATA '" + verweise.substr(0, 3 * 97) +
                   "'>\">%p;]>",
               ""),
-         "): Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.\n"},
+         ")" + verweiseText},
         // Its length is not known before b is declared.
         {"a notation's literal naming an entity before the one it refers to is declared", notation,
-         "reason XML Reader: " + stelle(notation, notation.find("SYSTEM \"&a;") + 10) +
-             ": Die Dokumenttyp-Deklaration ist mit ihren Entitäten länger als 2097152 Zeichen.\n"},
+         "reason XML Reader: " + stelle(notation, notation.find("SYSTEM \"&a;") + 10) + verweiseText},
         {"12 MiB of blanks before the root",
          beispiel.substr(0, wurzelName - 7) + leer + beispiel.substr(wurzelName - 7),
          "reason XML Reader: Zeile 2 (Spalte "},
         {"12 MiB of blanks after the root", beispiel + leer, "reason XML Reader: Zeile 97 (Spalte "},
-        {"a value of 24 MiB on the TransferHeader", langerWert(kopfTag), amWertEnde(langerWert(kopfTag))},
-        {"a value of 24 MiB on the root", langerWert("<Kavron"), amWertEnde(langerWert("<Kavron"))},
-        {"a value of 24 MiB on the DatenTeil", langerWert("<DatenTeil"), amWertEnde(langerWert("<DatenTeil"))},
+        {"a value of 24 MiB on the TransferHeader", langerWert(kopfTag),
+         aufDerZeile(langerWert(kopfTag), beispiel.find(kopfTag))},
+        {"a value of 24 MiB on the root", langerWert("<Kavron"),
+         aufDerZeile(langerWert("<Kavron"), beispiel.find("<Kavron"))},
+        {"a value of 24 MiB on the DatenTeil", langerWert("<DatenTeil"),
+         aufDerZeile(langerWert("<DatenTeil"), beispiel.find("<DatenTeil"))},
         {"100,000 entity declarations within the subset's bound", kleine,
          "reason XML Reader: " + stelle(kleine, kleine.find("<!ENTITY e16384 \"\"") + 17) +
              ": Die interne Teilmenge deklariert mehr als 16384 Entitäten.\n"},

@@ -1,13 +1,14 @@
 #include "comp/tavikzop2/xml/ErklEdsHandler.h"
 
 #include "comp/tavikzop2/basis/HostLog.h"
-#include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "util/TextFunctions.h"
 
 namespace tavik::zop2 {
 
 namespace n = erklxml::xmlnamen;
-using erklxml::fuerMeldung;
+using tavik::util::displayText;
+using tavik::util::kEchoBytes;
 using K = erklxml::xmlnamen::Kennung;
 using grammar::Element;
 
@@ -34,16 +35,16 @@ bool ErklHandler::feldattributGemeinsam(erklxml::xmlnamen::Kennung art, const xe
 void ErklHandler::pruefePflichtattribute(const Pflichtattribute& gesehen, bool mitLfdNr)
 {
     if (gesehen.index != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut index.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + displayText(feldNr, kEchoBytes) + " hat kein Attribut index.");
     }
     if (mitLfdNr && gesehen.lfdNr != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut lfdNr.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + displayText(feldNr, kEchoBytes) + " hat kein Attribut lfdNr.");
     }
     if (gesehen.nr != 1) {
         meldeFehler(READER_STRUKTURFEHLER, "Feld hat kein Attribut nr.");
     }
     if (gesehen.wert != 1) {
-        meldeFehler(READER_STRUKTURFEHLER, "Feld " + fuerMeldung(feldNr) + " hat kein Attribut wert.");
+        meldeFehler(READER_STRUKTURFEHLER, "Feld " + displayText(feldNr, kEchoBytes) + " hat kein Attribut wert.");
     }
 }
 
@@ -61,7 +62,7 @@ void ErklEdsHandler::textVorsatz(const std::string& text)
     if (endKennung == K::TeleNummer) {
         // The library forms the TeleNummer of an EDS delivery itself.
         meldeWarnung("Element TeleNummer wird von Tavik gebildet und darf nicht übergeben werden. Wert " +
-                     fuerMeldung(text) + " wird nicht verwendet.");
+                     displayText(text, kEchoBytes) + " wird nicht verwendet.");
         return;
     }
     textVorsatzGemeinsam(text);
@@ -76,8 +77,8 @@ void ErklEdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), feldLfdNr);
             ++gesehen.lfdNr;
-        } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !istXsi(attrs, i)) [[unlikely]] {
-            meldeWarnung("Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + "  wird ignoriert");
+        } else if (!feldattributGemeinsam(art, attrs, i, gesehen) && !isXsi(attrs, i)) [[unlikely]] {
+            meldeWarnung("Unbekanntes Feldattribut " + displayText(toString(name), kEchoBytes) + "  wird ignoriert");
         }
     }
     if (gesehen.index != 1 || gesehen.lfdNr != 1 || gesehen.nr != 1 || gesehen.wert != 1) [[unlikely]] {
@@ -127,8 +128,9 @@ void ErklNdsHandler::attributeVordruck(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::lfdNr) {
             uebertrage(attrs.getValue(i), feldLfdNr);
-        } else if (art != K::name && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Vordruck wird ignoriert");
+        } else if (art != K::name && !isXsi(attrs, i)) {
+            writeLog(3,
+                     n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + " in Vordruck wird ignoriert");
         }
     }
 }
@@ -141,8 +143,8 @@ void ErklNdsHandler::attributeFeld(const XMLCh*, const xercesc::Attributes& attr
         const K art = kennung(name);
         // "alias" is among the shared ones: the NDS writer carries a private
         // Kennnummer there, so that it survives writing and reading back.
-        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !istXsi(attrs, i)) [[unlikely]] {
-            writeLog(3, "Unbekanntes Feldattribut " + fuerMeldung(toString(name)) + " wird ignoriert");
+        if (!feldattributGemeinsam(art, attrs, i, gesehen) && art != K::format && !isXsi(attrs, i)) [[unlikely]] {
+            writeLog(3, "Unbekanntes Feldattribut " + displayText(toString(name), kEchoBytes) + " wird ignoriert");
         }
     }
     pruefePflichtattribute(gesehen, false);
@@ -155,8 +157,9 @@ void ErklNdsHandler::attributeKz(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::usb) {
             uebertrage(attrs.getValue(i), feldUsb);
-        } else if (art != K::nr && art != K::sb && art != K::wert && !istXsi(attrs, i)) {
-            writeLog(3, n::UnbekanntesAttribut + fuerMeldung(toString(name)) + " in Kennzahl wird ignoriert");
+        } else if (art != K::nr && art != K::sb && art != K::wert && !isXsi(attrs, i)) {
+            writeLog(3,
+                     n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + " in Kennzahl wird ignoriert");
         }
     }
 }

@@ -2,14 +2,18 @@
 
 #include "comp/tavikzop2/basis/HostLog.h"
 #include "comp/tavikzop2/xml/ReaderException.h"
+#include "erklxml/ErklEntitaetspruefung.h"
+#include "erklxml/ErklGrenzen.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "host/iface/ProgressReporter.h"
 #include "rules/iface/IFeldKatalog.h"
 #include "rules/iface/IMetaDatenartVZApp.h"
 #include "util/Conversions.h"
+#include "util/TextFunctions.h"
 
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -28,7 +32,8 @@
 namespace tavik::zop2 {
 
 namespace n = erklxml::xmlnamen;
-using erklxml::fuerMeldung;
+using tavik::util::displayText;
+using tavik::util::kEchoBytes;
 using K = erklxml::xmlnamen::Kennung;
 
 using grammar::Action;
@@ -84,7 +89,7 @@ uint64_t ErklHandler::getBlockAnfang() const { return blockAnfang; }
 
 uint64_t ErklHandler::getBlockEnde() const { return blockEnde; }
 
-bool ErklHandler::hatNutzdatenblock() const
+bool ErklHandler::hasNutzdatenblock() const
 {
     return betreteneAnzahl[static_cast<std::size_t>(Element::Nutzdatenblock)] > 0;
 }
@@ -386,10 +391,10 @@ void ErklHandler::fatalError(const xercesc::SAXParseException& exc)
     fehlerCode = READER_STRUKTURFEHLER;
     throw ReaderException(READER_STRUKTURFEHLER, "Zeile " + tavik::util::toString(exc.getLineNumber()) + " (Spalte " +
                                                      tavik::util::toString(exc.getColumnNumber()) +
-                                                     ") : " + fuerMeldung(toString(exc.getMessage()), 400));
+                                                     ") : " + displayText(toString(exc.getMessage()), 400));
 }
 
-bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
+bool ErklHandler::isXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
 {
     const XMLCh* uri = attrs.getURI(i);
     return uri != nullptr && xercesc::XMLString::equals(uri, xercesc::SchemaSymbols::fgURI_XSI);
@@ -398,9 +403,9 @@ bool ErklHandler::istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const
 void ErklHandler::warnUnbekanntesAttribut(const XMLCh* element, const xercesc::Attributes& attrs)
 {
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
-        if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(attrs.getLocalName(i))) + " in " +
-                         fuerMeldung(toString(element)) + " wird ignoriert");
+        if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(attrs.getLocalName(i)), kEchoBytes) + " in " +
+                         displayText(toString(element), kEchoBytes) + " wird ignoriert");
         }
     }
 }
@@ -412,9 +417,9 @@ void ErklHandler::attributeEmpfaenger(const XMLCh* element, const xercesc::Attri
         const K art = kennung(name);
         if (art == K::id) {
             daten.setEmpfaengerId(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
-                         fuerMeldung(toString(element)));
+        } else if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         displayText(toString(element), kEchoBytes));
         }
     }
 }
@@ -426,8 +431,9 @@ void ErklHandler::attributeNutzdatenHeader(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::version) {
             daten.setNutzdatenHeaderVersion(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + "Nutzdatenheader");
+        } else if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         "Nutzdatenheader");
         }
     }
 }
@@ -439,8 +445,8 @@ void ErklHandler::attributeJahressteuererklaerung(const xercesc::Attributes& att
         const K art = kennung(name);
         if (art == K::version) {
             daten.setVersion(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement +
+        } else if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
                          n::Jahressteuererklaerung);
         }
     }
@@ -457,8 +463,8 @@ void ErklHandler::attributeVorsatz(const xercesc::Attributes& attrs)
             daten.setOrdNrArt(wertText(attrs.getValue(i)));
         } else if (art == K::vorgang) {
             daten.setVorgang(wertText(attrs.getValue(i)));
-        } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Vorsatz);
+        } else if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement + n::Vorsatz);
         }
     }
 }
@@ -472,7 +478,8 @@ void ErklHandler::attributeRueckuebermittlung(const xercesc::Attributes& attrs)
             daten.setBescheid(wertText(attrs.getValue(i)));
         } else {
             // Here even the schema-instance attributes are reported.
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Rueckuebermittlung);
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement +
+                         n::Rueckuebermittlung);
         }
     }
 }
@@ -484,8 +491,8 @@ void ErklHandler::attributeUsb(const xercesc::Attributes& attrs)
         const K art = kennung(name);
         if (art == K::nr) {
             uebertrage(attrs.getValue(i), feldUsb);
-        } else if (!istXsi(attrs, i)) {
-            meldeWarnung(n::UnbekanntesAttribut + fuerMeldung(toString(name)) + n::InElement + n::Usb);
+        } else if (!isXsi(attrs, i)) {
+            meldeWarnung(n::UnbekanntesAttribut + displayText(toString(name), kEchoBytes) + n::InElement + n::Usb);
         }
     }
 }
@@ -592,7 +599,8 @@ int32_t ErklHandler::langeZahl(const std::string& text, const char* was)
     try {
         return tavik::util::toInt(text);
     } catch (const std::bad_cast&) {
-        meldeFehler(READER_STRUKTURFEHLER, std::string(was) + " in Feld " + fuerMeldung(feldNr) + " nicht numerisch");
+        meldeFehler(READER_STRUKTURFEHLER,
+                    std::string(was) + " in Feld " + displayText(feldNr, kEchoBytes) + " nicht numerisch");
     }
 }
 
@@ -618,10 +626,10 @@ bool ErklHandler::usbVon(int32_t& usbNummer)
 void ErklHandler::meldeFeldName(const FeldName& feldName)
 {
     if (feldName.art == FeldName::UNBEKANNT) {
-        meldeWarnung("Feld " + fuerMeldung(feldNr) + " unbekannt");
+        meldeWarnung("Feld " + displayText(feldNr, kEchoBytes) + " unbekannt");
         daten.addUnbekanntesFeld(*feldName.name);
     } else if (feldName.art == FeldName::OHNE_PFAD) {
-        meldeWarnung("Feldwert-Typ vom Feld " + fuerMeldung(feldNr) + " unbekannt");
+        meldeWarnung("Feldwert-Typ vom Feld " + displayText(feldNr, kEchoBytes) + " unbekannt");
     }
 }
 
@@ -660,8 +668,10 @@ bool ErklHandler::kurzeZahl(const std::string& text, int32_t& zahl)
 void ErklHandler::meldeDoppelt()
 {
     meldeFehler(READER_STRUKTURFEHLER,
-                "Feld " + fuerMeldung(feldNr) + (feldUsb.empty() ? std::string() : "Usb " + fuerMeldung(feldUsb)) +
-                    " lfdNr " + fuerMeldung(feldLfdNr) + " Index " + fuerMeldung(feldIndex) + " doppelt vorhanden");
+                "Feld " + displayText(feldNr, kEchoBytes) +
+                    (feldUsb.empty() ? std::string() : "Usb " + displayText(feldUsb, kEchoBytes)) + " lfdNr " +
+                    displayText(feldLfdNr, kEchoBytes) + " Index " + displayText(feldIndex, kEchoBytes) +
+                    " doppelt vorhanden");
 }
 
 const tavik::util::TranscoderHolder& ErklHandler::utf8Transcoder()
@@ -764,7 +774,7 @@ erklxml::xmlnamen::Kennung ErklHandler::kennungSonst(const XMLCh* name)
     return erklxml::xmlnamen::kennungVon(name, laenge);
 }
 
-std::string ErklHandler::startText() { return fuerMeldung(toString(startName)); }
+std::string ErklHandler::startText() { return displayText(toString(startName), kEchoBytes); }
 
 void ErklHandler::meldeVerschachtelt()
 {

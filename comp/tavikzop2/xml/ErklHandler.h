@@ -2,7 +2,6 @@
 
 #include "comp/tavikzop2/daten/ZOPErklDaten.h"
 #include "erklxml/ErklGrammar.h"
-#include "erklxml/ErklVorpruefung.h"
 #include "erklxml/ErklXmlNamen.h"
 #include "util/Hash.h"
 #include "util/XmlTranscoding.h"
@@ -70,7 +69,7 @@ public:
     uint64_t getBlockAnfang() const;
     uint64_t getBlockEnde() const;
     // Whether a "Nutzdatenblock" was entered at all.
-    bool hatNutzdatenblock() const;
+    bool hasNutzdatenblock() const;
 
     void characters(const XMLCh* chars, XMLSize_t length) override;
     void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
@@ -136,19 +135,19 @@ protected:
             namespace x = erklxml::xmlnamen::xml;
             switch (name[0]) {
             case u'F':
-                if (istName(name, x::Feld)) return K::Feld;
+                if (isName(name, x::Feld)) return K::Feld;
                 break;
             case u'n':
-                if (istName(name, x::nr)) return K::nr;
+                if (isName(name, x::nr)) return K::nr;
                 break;
             case u'l':
-                if (istName(name, x::lfdNr)) return K::lfdNr;
+                if (isName(name, x::lfdNr)) return K::lfdNr;
                 break;
             case u'i':
-                if (istName(name, x::index)) return K::index;
+                if (isName(name, x::index)) return K::index;
                 break;
             case u'w':
-                if (istName(name, x::wert)) return K::wert;
+                if (isName(name, x::wert)) return K::wert;
                 break;
             default: break;
             }
@@ -158,7 +157,7 @@ protected:
     // Whether the parser's name is the zero-terminated `text`; reads no
     // unit of the name beyond the first that differs.
     template <std::size_t N>
-    static bool istName(const XMLCh* name, const XMLCh (&text)[N])
+    static bool isName(const XMLCh* name, const XMLCh (&text)[N])
     {
         return [&]<std::size_t... I>(std::index_sequence<I...>) { return ((name[I] == text[I]) && ...); }
         (std::make_index_sequence<N>{});
@@ -233,7 +232,7 @@ protected:
     // false leaves any other text to the full conversion.
     static bool kurzeZahl(const std::string& text, int32_t& zahl);
 
-    bool istXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
+    bool isXsi(const xercesc::Attributes& attrs, XMLSize_t i) const;
     std::string position() const;
     // The parser's place now: its byte offset, or with Zeilenstellen line
     // and column; 0 stands for none.

@@ -8,9 +8,11 @@
 #include "comp/tavikzop2/xml/ReaderException.h"
 #include "erklxml/ErklParser.h"
 #include "erklxml/ErklVorpruefung.h"
+#include "erklxml/ErklZeilenstellen.h"
 #include "erklxml/ParserSpeicher.h"
 #include "erklxml/XercesPlattform.h"
 #include "host/iface/ProcessingRequest.h"
+#include "util/TextFunctions.h"
 #include "util/ThreadSpare.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -189,7 +191,7 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         // byte order mark that the parser's offsets leave out.
         blockAnfang = handler->getBlockAnfang() + befund.anfang;
         blockEnde = handler->getBlockEnde() + befund.anfang;
-        if (!handler->hatNutzdatenblock()) {
+        if (!handler->hasNutzdatenblock()) {
             blockAnfang = 0;
             blockEnde = 0;
         }
@@ -223,13 +225,13 @@ uint32_t ErklaerungssteuerReader::readErklXmlDaten(ZOPErklDaten& daten, Dialekt 
         writeLog(4, std::string(TRACE_READ_XML) + ": Nicht genuegend Arbeitsspeicher ");
         throw;
     } catch (const std::exception& e) {
-        meldeFehler(std::string("XML Reader: ") + erklxml::fuerMeldung(e.what(), 400));
+        meldeFehler(std::string("XML Reader: ") + tavik::util::displayText(e.what(), 400));
         return READER_STRUKTURFEHLER;
     } catch (const xercesc::XMLException& e) {
         // Faults of the input that the library raises outside its error
         // callbacks (an unknown encoding, a broken character) are structural
         // errors of the document like any other.
-        meldeFehler("XML Reader: " + erklxml::fuerMeldung(erklxml::XercesPlattform::text(e.getMessage()), 400));
+        meldeFehler("XML Reader: " + tavik::util::displayText(erklxml::XercesPlattform::text(e.getMessage()), 400));
         return READER_STRUKTURFEHLER;
     } catch (...) {
         meldeFehler(std::string("Exception in ") + TRACE_READ_XML);
