@@ -334,8 +334,14 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     }
     if (code != 0 || !ausgabe.begonnen()) {
         // The plug-in's log line says why, on a line of its own; the JSON
-        // object carries it as the reason.
-        throw CliFehler{"writing NDS failed with code " + std::to_string(code), code, ersterFehler(), stelle};
+        // object carries it as the reason. Where the log goes to a file,
+        // that line stands there and not beside this one.
+        const std::string grund = ersterFehler();
+        std::string meldung = "writing NDS failed with code " + std::to_string(code);
+        if (!o.protokolldatei.empty() && !grund.empty()) {
+            meldung += " (why stands in the log file " + o.protokolldatei + ")";
+        }
+        throw CliFehler{meldung, code, grund, stelle};
     }
     // Before OUT replaces its file.
     if (!ziel.empty()) {

@@ -56,6 +56,14 @@ TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
     // line before it.
     EXPECT_NE(a.text.find("\n[ERROR] Fehler beim Schreiben der NDS-XML: "), std::string::npos) << a.text;
     EXPECT_NE(a.text.find("\ntavik-host: writing NDS failed with code 610301001\n"), std::string::npos) << a.text;
+    // With the log in a file, the host's line says where the reason stands.
+    const std::string protokoll = ordner / "protokoll.txt";
+    const Ausgabe b =
+        starte("--log-file '" + protokoll + "' write-nds '" + kDaten + "unbekanntes-feld-eds.xml' -o '" + ziel + "'");
+    EXPECT_EQ(b.status, 2) << b.text;
+    EXPECT_EQ(b.text,
+              "tavik-host: writing NDS failed with code 610301001 (why stands in the log file " + protokoll + ")\n");
+    EXPECT_NE(tavik::testing::lies(protokoll).find("[ERROR] Fehler beim Schreiben der NDS-XML: "), std::string::npos);
 }
 
 // --hints runs the hint rules only: the formal errors of a declaration do
