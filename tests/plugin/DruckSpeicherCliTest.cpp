@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,9 +34,16 @@ protected:
     {
         const std::string datei = this->datei("gross" + std::to_string(anzahl) + ".xml", grosseErklaerung(anzahl));
         Spitzen s;
-        // The sample has one error finding: check ends with status 1.
-        s.pruefung = spitzeMiB("--log-level 4 check --all '" + datei + "'", 1, 1);
-        s.druck = spitzeMiB("--log-level 4 print '" + datei + "' -o '" + pfad("aus.pdf") + "'", 0, 0);
+        // Each peak is the lower of two runs: what threads and the heap add
+        // by chance on a busy machine only ever raises a peak, and the
+        // growth per value compares the differences of four of them.
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            // The sample has one error finding: check ends with status 1.
+            const double pruefung = spitzeMiB("--log-level 4 check --all '" + datei + "'", 1, 1);
+            const double druck = spitzeMiB("--log-level 4 print '" + datei + "' -o '" + pfad("aus.pdf") + "'", 0, 0);
+            s.pruefung = lauf == 0 ? pruefung : std::min(s.pruefung, pruefung);
+            s.druck = lauf == 0 ? druck : std::min(s.druck, druck);
+        }
         return s;
     }
 };
