@@ -59,43 +59,6 @@ inline int missHost(char** argv)
     return 0;
 }
 
-inline HostLauf starteProgramm(const std::string& programm, const std::vector<std::string>& argumente)
-{
-    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> alle = {selbst, "--miss_host", programm};
-    alle.insert(alle.end(), argumente.begin(), argumente.end());
-    std::vector<char*> argv;
-    for (std::string& a : alle) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    HostLauf lauf;
-    int rohr[2];
-    if (::pipe(rohr) != 0) return lauf;
-    posix_spawn_file_actions_t umleitung;
-    ::posix_spawn_file_actions_init(&umleitung);
-    ::posix_spawn_file_actions_adddup2(&umleitung, rohr[1], 1);
-    ::posix_spawn_file_actions_addclose(&umleitung, rohr[0]);
-    pid_t kind = -1;
-    const int fehler = ::posix_spawn(&kind, argv[0], &umleitung, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&umleitung);
-    ::close(rohr[1]);
-    std::string antwort;
-    char puffer[256];
-    for (ssize_t n; fehler == 0 && (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;) antwort.append(puffer, n);
-    ::close(rohr[0]);
-    if (fehler != 0) return lauf;
-    int status = 0;
-    if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return lauf;
-    double sekunden = 0;
-    long spitzeKB = 0;
-    int code = 0;
-    if (std::sscanf(antwort.c_str(), "%lf %ld %d", &sekunden, &spitzeKB, &code) != 3) return lauf;
-    lauf.sekunden = sekunden;
-    lauf.spitzeMB = static_cast<double>(spitzeKB) / 1024.0;
-    // A check with findings ends with 1; only a crash or a failed start counts.
-    lauf.ok = code != 127 && code <= 2;
-    return lauf;
-}
-
 // What a program prints to standard output, run directly as a child (its
 // standard error dropped); none when it does not start or ends otherwise
 // than with 0.
@@ -125,6 +88,25 @@ inline std::optional<std::string> ausgabeVon(const std::string& programm, const 
     int status = 0;
     if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return antwort;
+}
+
+inline HostLauf starteProgramm(const std::string& programm, const std::vector<std::string>& argumente)
+{
+    const std::string selbst = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> alle = {"--miss_host", programm};
+    alle.insert(alle.end(), argumente.begin(), argumente.end());
+    HostLauf lauf;
+    const std::optional<std::string> antwort = ausgabeVon(selbst, alle);
+    if (!antwort) return lauf;
+    double sekunden = 0;
+    long spitzeKB = 0;
+    int code = 0;
+    if (std::sscanf(antwort->c_str(), "%lf %ld %d", &sekunden, &spitzeKB, &code) != 3) return lauf;
+    lauf.sekunden = sekunden;
+    lauf.spitzeMB = static_cast<double>(spitzeKB) / 1024.0;
+    // A check with findings ends with 1; only a crash or a failed start counts.
+    lauf.ok = code != 127 && code <= 2;
+    return lauf;
 }
 
 inline HostLauf starteHost(const std::vector<std::string>& argumente)
