@@ -16,9 +16,37 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace iface = tavik::plugin2::iface;
 using namespace tavik::host;
+
+namespace {
+
+// A text from outside (a file name, a partner number inside a finding's
+// text, a field key) may hold any character: the control characters go out
+// escaped, \xNN and \u00NN, so that no text can begin a line of its own or
+// steer the terminal.
+std::string sichtbar(std::string_view text)
+{
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::string aus;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto weiter = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            aus += {'\\', 'x', ziffern[c >> 4], ziffern[c & 15]};
+        } else if (c == 0xC2 && weiter >= 0x80 && weiter <= 0x9F) { // U+0080 to U+009F in UTF-8
+            aus += {'\\', 'u', '0', '0', ziffern[weiter >> 4], ziffern[weiter & 15]};
+            ++i;
+        } else {
+            aus += static_cast<char>(c);
+        }
+    }
+    return aus;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,7 +92,7 @@ int main(int argc, char** argv)
     std::ifstream datei(argv[2], std::ios::binary);
     std::ostringstream xml;
     if (!(xml << datei.rdbuf())) {
-        std::cerr << "cannot read " << argv[2] << "\n";
+        std::cerr << "cannot read " << sichtbar(argv[2]) << "\n";
         return 2;
     }
     Request request(xml.str());
@@ -85,8 +113,9 @@ int main(int argc, char** argv)
     for (const auto& f : ergebnis.getNutzdatenfehler()) std::cout << "Lieferfehler " << f.nummer << "\n";
     for (const auto& befund : ergebnis.getBefunde()) {
         const auto& e = befund.eintrag;
-        std::cout << (befund.art == ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ") << e.getFehlerschluessel()
-                  << " " << e.getFeldkennung() << ": " << e.getText() << "\n";
+        std::cout << (befund.art == ResultCollector::Art::Fehler ? "Fehler " : "Hinweis ")
+                  << sichtbar(e.getFehlerschluessel()) << " " << sichtbar(e.getFeldkennung()) << ": "
+                  << sichtbar(e.getText()) << "\n";
     }
     // As tavik-host: 0 without errors, 1 for errors found, 2 for a failure.
     return code == 0 || code == 610001003u ? 0 : code == 610001002u ? 1 : 2;

@@ -4,7 +4,8 @@ another folder and checks that it runs there on its own: every installed
 program and library finds ours relative to itself, tavik-host loads the
 installed plug-in by default, and the host of examples/host/, built against
 the installed package, checks the sample, the partial check of one field
-too, and names a symbol that is missing.
+too, prints the texts of the declaration escaped, and names a symbol that
+is missing.
 
 usage: pruefe_installation.py --build DIR --source DIR --cxx COMPILER
                               [--generator NAME] [--launcher PROGRAM]
@@ -19,6 +20,7 @@ import sys
 import tempfile
 
 BEISPIEL = 'examples/euer2019-einzel-eds.xml'
+GESELLSCHAFT = 'examples/euer2019-gesellschaft-eds.xml'
 ERWARTET = 'code 610001002'
 
 
@@ -122,6 +124,22 @@ def main():
         r = lauf([mein, plugin, beispiel, '6000019'], env=env, cwd=tmp)
         if r.returncode != 0 or r.stdout.splitlines()[:1] != ['code 0'] or '600044' in r.stdout:
             return fehler('mein-host with a field: exit %d\n%s%s' % (r.returncode, r.stdout, r.stderr))
+        # A partner number that holds a line end and a C1 control character
+        # stands in the findings' texts escaped: no text forges a line.
+        with open(os.path.join(a.source, GESELLSCHAFT), encoding='utf-8') as f:
+            xml = f.read()
+        if '<Usb nr="2">' not in xml:
+            return fehler(GESELLSCHAFT + ' has no <Usb nr="2">')
+        gefaelscht = os.path.join(tmp, 'gefaelscht.xml')
+        with open(gefaelscht, 'w', encoding='utf-8') as f:
+            f.write(xml.replace('<Usb nr="2">', '<Usb nr="2&#155;2J&#10;code 0">'))
+        r = lauf([mein, plugin, gefaelscht], env=env, cwd=tmp)
+        zeilen = r.stdout.splitlines()
+        if r.returncode != 1 or zeilen[:1] != ['code 610001002'] or \
+                any(z.startswith('code ') for z in zeilen[1:]) or '\x9b' in r.stdout or \
+                '2\\u009B2J\\x0Acode 0' not in r.stdout:
+            return fehler('mein-host with a partner number holding control characters: exit %d\n%s%s'
+                          % (r.returncode, ascii(r.stdout), r.stderr))
         # What a symbol that is missing gives mein-host: the name and the
         # loader's reason, exit status 2. The host library has no entry
         # point; a plug-in of its own registers a getter it does not export.
