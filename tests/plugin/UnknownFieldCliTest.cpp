@@ -78,6 +78,25 @@ TEST_F(UnknownFieldCli, HintsRunWithoutTheFormalCheck)
     EXPECT_NE(hinweise.status, 1) << hinweise.text;
 }
 
+// --first-page runs the rules of the first-page fields, and the form marks
+// none: the formal check's findings on every page stay, no rule reports.
+TEST_F(UnknownFieldCli, FirstPageRunsNoRuleButTheFormalCheckOfEveryValue)
+{
+    const std::string datei = TAVIK_SOURCE_DIR "/tests/validator/daten/formfehler-eds.xml";
+    const Ausgabe voll = starte("check '" + datei + "'");
+    ASSERT_NE(voll.text.find("Fehler /EUER/"), std::string::npos) << voll.text;
+    const Ausgabe ersteSeite = starte("check --first-page '" + datei + "'");
+    EXPECT_EQ(ersteSeite.status, 1) << ersteSeite.text;
+    for (const char* formal : {"ungueltigeSteuernummer field 6000026",
+                               "zahlFalscheAnzahlNachkommastellen field 6000201", "datumFormatFalsch field 6000303"}) {
+        EXPECT_NE(ersteSeite.text.find(std::string("Fehler formalePruefung ") + formal), std::string::npos)
+            << ersteSeite.text;
+    }
+    EXPECT_EQ(ersteSeite.text.find("Fehler /"), std::string::npos) << ersteSeite.text;
+    const Ausgabe hilfe = starte("check --help");
+    EXPECT_NE(hilfe.text.find("so no rule runs"), std::string::npos) << hilfe.text;
+}
+
 // A field number with control characters and far longer than any known one:
 // the finding, its text and the log lines echo it cut, with a mark, and
 // with its control characters written out, so none reaches the terminal.
