@@ -322,6 +322,7 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     Plugin plugin(pluginPfad(o));
     auto service = dataProcessingService(plugin);
     uint32_t code = readErklaerung(*service, request, o, blick);
+    const uint32_t leseCode = code;
     const auto stelle = stelleDesLesens(code);
     // The block goes out while the plug-in hands it over.
     NdsAusgabe ausgabe(ziel, out, o.json);
@@ -337,7 +338,9 @@ int runWriteNds(const Optionen& o, std::ostream& out)
         // object carries it as the reason. Where the log goes to a file,
         // that line stands there and not beside this one.
         const std::string grund = ersterFehler();
-        std::string meldung = "writing NDS failed with code " + std::to_string(code);
+        std::string meldung =
+            (leseCode != 0 ? "reading the declaration failed with code " : "writing NDS failed with code ") +
+            std::to_string(code);
         if (!o.protokolldatei.empty() && !grund.empty()) {
             meldung += " (why stands in the log file " + o.protokolldatei + ")";
         }

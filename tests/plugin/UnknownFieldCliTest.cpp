@@ -66,6 +66,21 @@ TEST_F(UnknownFieldCli, WriteNdsRefusesAndWritesNothing)
     EXPECT_NE(tavik::testing::lies(protokoll).find("[ERROR] Fehler beim Schreiben der NDS-XML: "), std::string::npos);
 }
 
+// A declaration that cannot be read is never written: the host's line says
+// that the read failed.
+TEST_F(UnknownFieldCli, WriteNdsOfADeclarationThatCannotBeReadSaysTheReadFailed)
+{
+    const tavik::testing::TempDir ordner("unlesbar");
+    const std::string ziel = ordner / "kaputt.nds.xml";
+    const Ausgabe a = starte("write-nds '" TAVIK_SOURCE_DIR "/examples/faulty/malformed.xml' -o '" + ziel + "'");
+    EXPECT_EQ(a.status, 2) << a.text;
+    EXPECT_NE(::access(ziel.c_str(), F_OK), 0) << "an NDS file was written";
+    EXPECT_NE(a.text.find("[ERROR] XML Reader: Zeile 11 (Spalte 11)"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("\ntavik-host: reading the declaration failed with code 610301006\n"), std::string::npos)
+        << a.text;
+    EXPECT_EQ(a.text.find("writing NDS"), std::string::npos) << a.text;
+}
+
 // --hints runs the hint rules only: the formal errors of a declaration do
 // not count there.
 TEST_F(UnknownFieldCli, HintsRunWithoutTheFormalCheck)
