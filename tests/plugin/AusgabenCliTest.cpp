@@ -125,6 +125,29 @@ TEST_F(AusgabenCli, ANameThatIsNoUtf8IsWrittenOut)
     EXPECT_TRUE(std::filesystem::exists(pfad("b\xFF.pdf")));
 }
 
+// JSON on standard output reaches a terminal as the text does: a delivered
+// NutzdatenTicket that holds the C1 control U+009B, U+202E and U+2028
+// stands in the JSON of check, print and write-nds in JSON's own escapes,
+// the same characters for a reader of JSON, and none of them raw.
+TEST_F(AusgabenCli, JsonCarriesNoInvisibleControlRaw)
+{
+    std::string xml = lies(kEinzel);
+    xml = ersetzt(xml, "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>",
+                  "<NutzdatenTicket>T\xC2\x9B"
+                  "31m\xE2\x80\xAEX\xE2\x80\xA8Y</NutzdatenTicket>");
+    const std::string erklaerung = datei("steuernd.xml", xml);
+    for (const std::string& befehl :
+         {"check " + q(erklaerung), "print " + q(erklaerung) + " -o a.pdf", "write-nds " + q(erklaerung)}) {
+        SCOPED_TRACE(befehl);
+        const Ausgabe a = host("--json " + befehl, "2>/dev/null");
+        EXPECT_EQ(a.status, befehl.rfind("check", 0) == 0 ? 1 : 0) << a.text;
+        for (const std::string roh : {"\xC2\x9B", "\xE2\x80\xAE", "\xE2\x80\xA8"}) {
+            EXPECT_EQ(a.text.find(roh), std::string::npos) << a.text;
+        }
+        EXPECT_NE(a.text.find("T\\u009b31m\\u202eX\\u2028Y"), std::string::npos) << a.text;
+    }
+}
+
 // No output of a run replaces or grows one of its inputs, however the
 // output's name was found: the print's own name in the current folder or
 // in a folder OUT/, the log file, an OUT that is the settings file, the
