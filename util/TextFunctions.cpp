@@ -210,16 +210,13 @@ std::string joinWithSeparator(const std::set<std::string>& items, const std::str
     return out;
 }
 
-namespace {
-
-// Characters that change how a terminal shows the text around them without
-// showing themselves: the C1 controls, the marks and embeddings that turn
-// the direction of the text, and the line and paragraph separators.
 bool isInvisibleControl(uint32_t c)
 {
     return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
 }
+
+namespace {
 
 // Whether none of eight bytes needs a look: each is printable ASCII, and
 // no backslash where that is written out. A byte below 0x20 borrows in the

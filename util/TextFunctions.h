@@ -53,6 +53,13 @@ std::string joinAlternatives(const std::vector<std::string>& items);
 // Every element followed by the separator, the last one too.
 std::string joinWithSeparator(const std::set<std::string>& items, const std::string& separator);
 
+// Characters that change how a terminal shows the text around them without
+// showing themselves: the C1 controls (U+0080 to U+009F), the marks and
+// embeddings that turn the direction of the text (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), and the line and paragraph
+// separators (U+2028, U+2029).
+bool isInvisibleControl(uint32_t c);
+
 // A text from outside as it may stand in a message, a log line or on a
 // terminal: every control character written as \xNN (C0, DEL, and the
 // backslash itself, so that the form cannot be mistaken) or \uNNNN (C1

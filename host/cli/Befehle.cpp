@@ -17,6 +17,7 @@
 #include "host/print/PdfDokument.h"
 #include "host/print/PdfPrintEngine.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -325,7 +326,8 @@ int runWriteNds(const Optionen& o, std::ostream& out)
     const uint32_t leseCode = code;
     const auto stelle = stelleDesLesens(code);
     // The block goes out while the plug-in hands it over.
-    NdsAusgabe ausgabe(ziel, out, o.json);
+    // `out` is standard output, which a person may be reading.
+    NdsAusgabe ausgabe(ziel, out, o.json, ziel.empty() && !o.json && ::isatty(STDOUT_FILENO) == 1);
     if (code == 0) {
         // A log file that has lost a line fails the run before any of the
         // block goes out.

@@ -1,7 +1,9 @@
 #include "host/cli/Json.h"
 
+#include "util/TextFunctions.h"
 #include "util/Utf8.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace tavik::host::cli {
@@ -19,10 +21,19 @@ std::string jsonText(const std::string& text)
             if (n == 0) {
                 out += "\\ufffd";
                 ++i;
+                continue;
+            }
+            // JSON on a terminal is read there too: what would steer the
+            // terminal unseen goes in JSON's escape, which any reader turns
+            // back into the same character.
+            if (const uint32_t zeichen = util::codePointAt(text, i, n); util::isInvisibleControl(zeichen)) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(zeichen));
+                out += buf;
             } else {
                 out.append(text, i, n);
-                i += n;
             }
+            i += n;
             continue;
         }
         switch (c) {

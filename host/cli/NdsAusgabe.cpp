@@ -1,10 +1,14 @@
 #include "host/cli/NdsAusgabe.h"
 
 #include "host/cli/Json.h"
+#include "util/TextFunctions.h"
+#include "util/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -34,9 +38,40 @@ void schreibeJsonInhalt(std::ostream& out, const std::string& text)
     }
 }
 
+// The block as it may stand on a terminal: every character that would
+// steer it unseen (DEL, util::isInvisibleControl) as a character reference,
+// which a reader of XML takes for the character itself. The plug-in's
+// writer puts such characters only into values, never into a name, a
+// comment or a CDATA section, where a reference would not be one. Other
+// controls cannot stand in XML 1.0; tab, line feed and carriage return
+// stay as they are.
+void schreibeFuerTerminal(std::ostream& out, const std::string& text)
+{
+    std::size_t von = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x7F) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = c == 0x7F ? 1 : util::utf8SequenceLength(text, i);
+        const uint32_t zeichen = n == 0 ? 0 : c == 0x7F ? 0x7Fu : util::codePointAt(text, i, n);
+        if (zeichen == 0x7F || util::isInvisibleControl(zeichen)) {
+            out.write(text.data() + von, static_cast<std::streamsize>(i - von));
+            char verweis[16];
+            std::snprintf(verweis, sizeof verweis, "&#x%X;", static_cast<unsigned>(zeichen));
+            out << verweis;
+            von = i + n;
+        }
+        i += n == 0 ? 1 : n;
+    }
+    out.write(text.data() + von, static_cast<std::streamsize>(text.size() - von));
+}
+
 } // namespace
 
-NdsAusgabe::NdsAusgabe(std::string ziel, std::ostream& out, bool json) : ziel_(std::move(ziel)), out_(out), json_(json)
+NdsAusgabe::NdsAusgabe(std::string ziel, std::ostream& out, bool json, bool terminal)
+    : ziel_(std::move(ziel)), out_(out), json_(json), terminal_(terminal)
 {
 }
 
@@ -65,7 +100,11 @@ void NdsAusgabe::text(const std::string& nds)
         return;
     }
     if (!json_) {
-        out_.write(nds.data(), static_cast<std::streamsize>(nds.size()));
+        if (terminal_) {
+            schreibeFuerTerminal(out_, nds);
+        } else {
+            out_.write(nds.data(), static_cast<std::streamsize>(nds.size()));
+        }
         return;
     }
     out_ << "{\"code\":0,\"file\":null,\"nds\":\"";

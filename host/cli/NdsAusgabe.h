@@ -15,8 +15,10 @@ namespace tavik::host::cli {
 // copy of it is kept.
 class NdsAusgabe {
 public:
-    // An empty ziel: standard output, as text or as JSON.
-    NdsAusgabe(std::string ziel, std::ostream& out, bool json);
+    // An empty ziel: standard output, as text or as JSON. `terminal`: the
+    // text goes to a terminal, where the characters that would steer it
+    // unseen stand as character references.
+    NdsAusgabe(std::string ziel, std::ostream& out, bool json, bool terminal);
 
     // Takes the block. It never throws: a file that cannot be made or
     // written, or a second block, is named by fehler() once the plug-in is
@@ -34,6 +36,7 @@ private:
     std::string ziel_;
     std::ostream& out_;
     bool json_;
+    bool terminal_;
     bool begonnen_ = false;
     std::optional<AtomareAusgabe> datei_;
     std::string fehler_;

@@ -125,6 +125,68 @@ TEST_F(AusgabenCli, ANameThatIsNoUtf8IsWrittenOut)
     EXPECT_TRUE(std::filesystem::exists(pfad("b\xFF.pdf")));
 }
 
+// JSON on standard output reaches a terminal as the text does: a delivered
+// NutzdatenTicket that holds the C1 control U+009B, U+202E and U+2028
+// stands in the JSON of check, print and write-nds in JSON's own escapes,
+// the same characters for a reader of JSON, and none of them raw.
+TEST_F(AusgabenCli, JsonCarriesNoInvisibleControlRaw)
+{
+    std::string xml = lies(kEinzel);
+    xml = ersetzt(xml, "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>",
+                  "<NutzdatenTicket>T\xC2\x9B"
+                  "31m\xE2\x80\xAEX\xE2\x80\xA8Y</NutzdatenTicket>");
+    const std::string erklaerung = datei("steuernd.xml", xml);
+    for (const std::string& befehl :
+         {"check " + q(erklaerung), "print " + q(erklaerung) + " -o a.pdf", "write-nds " + q(erklaerung)}) {
+        SCOPED_TRACE(befehl);
+        const Ausgabe a = host("--json " + befehl, "2>/dev/null");
+        EXPECT_EQ(a.status, befehl.rfind("check", 0) == 0 ? 1 : 0) << a.text;
+        for (const std::string roh : {"\xC2\x9B", "\xE2\x80\xAE", "\xE2\x80\xA8"}) {
+            EXPECT_EQ(a.text.find(roh), std::string::npos) << a.text;
+        }
+        EXPECT_NE(a.text.find("T\\u009b31m\\u202eX\\u2028Y"), std::string::npos) << a.text;
+    }
+}
+
+// The block that write-nds puts on a terminal holds no character that
+// would steer it unseen: DEL, a C1 control, a mark of the text's direction
+// and the line separator stand there as character references, which read
+// back as the same characters; into a pipe the block goes as the plug-in
+// wrote it.
+TEST_F(AusgabenCli, WriteNdsPutsNoInvisibleControlOnATerminal)
+{
+    std::string xml = lies(kEinzel);
+    xml = ersetzt(xml, "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>",
+                  "<NutzdatenTicket>T\x7F\xC2\x9B"
+                  "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>");
+    xml = ersetzt(xml, "wert=\"Lektorat\"", "wert=\"L\xC2\x85\xE2\x81\xA6\"");
+    const std::string erklaerung = datei("steuernd.xml", xml);
+    const Ausgabe terminal = tavik::testing::amTerminal({"write-nds", erklaerung});
+    EXPECT_EQ(terminal.status, 0) << terminal.text;
+    for (const std::string roh : {"\x7F", "\xC2\x9B", "\xE2\x80\xAE", "\xE2\x80\xA8", "\xC2\x85", "\xE2\x81\xA6"}) {
+        EXPECT_EQ(terminal.text.find(roh), std::string::npos) << terminal.text;
+    }
+    EXPECT_NE(terminal.text.find("<NutzdatenTicket>T&#x7F;&#x9B;31m&#x202E;X&#x2028;Y\xC3\xA4</NutzdatenTicket>"),
+              std::string::npos)
+        << terminal.text;
+    EXPECT_NE(terminal.text.find(" wert=\"L&#x85;&#x2066;\"/>"), std::string::npos) << terminal.text;
+
+    const Ausgabe rohr = host("write-nds " + q(erklaerung), "2>/dev/null");
+    EXPECT_EQ(rohr.status, 0) << rohr.text;
+    EXPECT_NE(rohr.text.find("<NutzdatenTicket>T\x7F\xC2\x9B"
+                             "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>"),
+              std::string::npos)
+        << rohr.text;
+    // What stood on the terminal is the same block for a reader of XML.
+    const std::string kopie = datei("vom-terminal.xml", terminal.text.substr(terminal.text.find("<Nutzdatenblock>")));
+    const Ausgabe wieder = host("write-nds --nds " + q(kopie), "2>/dev/null");
+    EXPECT_EQ(wieder.status, 0) << wieder.text;
+    EXPECT_NE(wieder.text.find("<NutzdatenTicket>T\x7F\xC2\x9B"
+                               "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>"),
+              std::string::npos)
+        << wieder.text;
+}
+
 // No output of a run replaces or grows one of its inputs, however the
 // output's name was found: the print's own name in the current folder or
 // in a folder OUT/, the log file, an OUT that is the settings file, the

@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tavik::testing {
 
@@ -65,6 +68,41 @@ inline std::string inAnfuehrung(const std::string& text)
 inline Ausgabe tavikHost(const std::string& argumente, const std::string& stderrZiel = "2>/dev/null")
 {
     return ausfuehren("'" + kProgram + "' --plugin '" + kPlugin + "' " + argumente + " " + stderrZiel);
+}
+
+// tavik-host with the arguments on a pseudo-terminal (standard output and
+// standard error both): everything written to it, and the exit status.
+inline Ausgabe amTerminal(const std::vector<std::string>& argumente)
+{
+    std::vector<std::string> argv = {kProgram, "--plugin", kPlugin};
+    argv.insert(argv.end(), argumente.begin(), argumente.end());
+    int master = -1;
+    const pid_t kind = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (kind == 0) {
+        std::vector<char*> zeiger;
+        for (auto& a : argv) zeiger.push_back(a.data());
+        zeiger.push_back(nullptr);
+        ::execv(zeiger[0], zeiger.data());
+        ::_exit(127);
+    }
+    Ausgabe a;
+    if (kind < 0) return a;
+    char puffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, puffer, sizeof puffer);
+        if (n > 0) {
+            a.text.append(puffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO once the program has ended and closed the terminal
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(kind, &status, 0);
+    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return a;
 }
 
 // The whole content of a file, empty when it cannot be read.

@@ -6,12 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,41 +41,7 @@ std::vector<std::string> zeilenVon(const std::string& text)
     return zeilen;
 }
 
-// tavik-host with the arguments on a pseudo-terminal (standard output and
-// standard error both): everything written to it, and the exit status.
-Ausgabe amTerminal(const std::vector<std::string>& argumente)
-{
-    std::vector<std::string> argv = {tavik::testing::kProgram, "--plugin", tavik::testing::kPlugin};
-    argv.insert(argv.end(), argumente.begin(), argumente.end());
-    int master = -1;
-    const pid_t kind = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (kind == 0) {
-        std::vector<char*> zeiger;
-        for (auto& a : argv) zeiger.push_back(a.data());
-        zeiger.push_back(nullptr);
-        ::execv(zeiger[0], zeiger.data());
-        ::_exit(127);
-    }
-    Ausgabe a;
-    if (kind < 0) return a;
-    char puffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(master, puffer, sizeof puffer);
-        if (n > 0) {
-            a.text.append(puffer, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break; // EIO once the program has ended and closed the terminal
-        }
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(kind, &status, 0);
-    a.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return a;
-}
-
+using tavik::testing::amTerminal;
 using tavik::testing::bildschirm;
 
 TEST_F(FortschrittCli, APipeGetsTheProgressOnlyWhenAskedFor)
