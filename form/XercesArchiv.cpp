@@ -33,6 +33,9 @@ constexpr int kKeinHandle = 1;
 
 } // namespace
 
+// Hidden wherever this file is linked: a library that exports these names
+// would answer a program's own calls into the real transfer library.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 // Nothing to set up or to undo: the parser makes its network accessor at
@@ -95,6 +98,7 @@ void* curl_slist_append(void*, const char*) { return nullptr; }
 void curl_slist_free_all(void*) {}
 
 } // extern "C"
+#pragma GCC visibility pop
 
 // The archive's own default panic handler is built for programs, and its one
 // reference to the standard error stream cannot be linked into a shared

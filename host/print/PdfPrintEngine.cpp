@@ -6,16 +6,15 @@
 #include "host/print/Lauf.h"
 #include "host/print/PdfDokument.h"
 #include "host/print/Umbruch.h"
+#include "host/print/Vorlagenleser.h"
 
 #include "util/TextFunctions.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 
 namespace tavik::host {
 
@@ -48,11 +47,8 @@ int PdfPrintEngine::run(iface::ProcessingRequest* request, iface::IPrintDaten* p
 {
     schreibfehler_.reset();
     ptree doc;
-    try {
-        std::istringstream in(vorlage);
-        boost::property_tree::read_xml(in, doc);
-    } catch (const std::exception& e) {
-        p2::protokolliere(4, std::string("Die Druckvorlage ist kein lesbares XML: ") + e.what());
+    if (std::string fehler; !engine::leseVorlage(vorlage, doc, fehler)) {
+        p2::protokolliere(4, "Die Druckvorlage ist kein lesbares XML: " + tavik::util::displayText(fehler));
         return kDruckFehler;
     }
     const auto root = doc.get_child_optional("tavikprint");

@@ -9,6 +9,7 @@
 #include "host/lib/StandInHost.h"
 #include "host/print/Components.h"
 #include "host/print/PdfPrintEngine.h"
+#include "host/print/Vorlagenleser.h"
 #include "host/print/Werteablage.h"
 #include "host/print/Zeilenablage.h"
 #include "tests/TempDir.h"
@@ -34,6 +35,7 @@
 
 namespace p2 = tavik::print2;
 namespace iface = tavik::plugin2::iface;
+using boost::property_tree::ptree;
 using tavik::host::PdfPrintEngine;
 
 namespace {
@@ -493,7 +495,14 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
         std::string vorlage;
         const char* zeile;
     } cases[] = {
-        {"<tavikprint><unfertig>", "Die Druckvorlage ist kein lesbares XML"},
+        {"<tavikprint><unfertig>", "Die Druckvorlage ist kein lesbares XML: Zeile 1 (Spalte 23)"},
+        // Refused where the parser stops, never read as some other tree.
+        {"<tavikprint><a></b></tavikprint>", "Die Druckvorlage ist kein lesbares XML: Zeile 1 (Spalte 18)"},
+        {"<tavikprint/>\n<zwei/>", "Die Druckvorlage ist kein lesbares XML: Zeile 2 (Spalte 1)"},
+        {"<tavikprint a='1' a='2'/>", "Die Druckvorlage ist kein lesbares XML: Zeile 1 (Spalte 26)"},
+        {"<!DOCTYPE tavikprint [<!ENTITY e 'x'>]><tavikprint>&e;</tavikprint>",
+         "Die Druckvorlage ist kein lesbares XML: Zeile 1 (Spalte 22): eine Druckvorlage deklariert keinen "
+         "Dokumenttyp"},
         {"<anders/>", "Die Druckvorlage hat kein Wurzelelement 'tavikprint'"},
         {std::string(kVorlage).replace(std::string(kVorlage).find("\"Zeuge\""), 7, "\"Fehlt\""),
          "Die Klasse 'Fehlt' ist nicht registriert"},
@@ -509,6 +518,25 @@ TEST(PrintEngine, FailuresEndTheRunWithACode)
         EXPECT_TRUE(gefunden) << c.zeile;
         EXPECT_FALSE(std::filesystem::exists(u.daten.pdf));
     }
+}
+
+TEST(PrintEngine, TheTemplateIsReadIntoElementsAttributesTextsAndComments)
+{
+    const std::string vorlage = "<?xml version=\"1.0\"?>\n<!-- vorn -->\n"
+                                "<p:tavikprint xmlns:p=\"urn:x\" p:name=\"n\" b='&lt;&#x41;'>"
+                                "a &amp; <![CDATA[<b>]]><!--mitten--><kind/>\r\n z</p:tavikprint>";
+    ptree baum;
+    std::string fehler;
+    ASSERT_TRUE(tavik::host::engine::leseVorlage(vorlage, baum, fehler)) << fehler;
+    ptree erwartet;
+    erwartet.push_back({"<xmlcomment>", ptree(" vorn ")});
+    ptree& wurzel = erwartet.push_back({"tavikprint", ptree("a & <b>\n z")})->second;
+    ptree& attribute = wurzel.push_back({"<xmlattr>", ptree()})->second;
+    attribute.push_back({"name", ptree("n")});
+    attribute.push_back({"b", ptree("<A")});
+    wurzel.push_back({"<xmlcomment>", ptree("mitten")});
+    wurzel.push_back({"kind", ptree()});
+    EXPECT_TRUE(baum == erwartet);
 }
 
 TEST(PrintEngine, ExportedFileNamesStayInsideTheOutputFolder)
