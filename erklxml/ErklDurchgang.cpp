@@ -502,6 +502,10 @@ template <typename Einheit, typename Platz>
 {
     switch (aktion) {
     case TEXT_ZAEHLEN:
+        if (offen.empty()) [[unlikely]] {
+            nullAussen(p, i, j, platz);
+        }
+        [[fallthrough]];
     case CDATA_ZAEHLEN:
         textLaenge += j - i;
         if (textLaenge > textGrenze) [[unlikely]] {
@@ -518,6 +522,20 @@ template <typename Einheit, typename Platz>
         }
         return;
     default: return;
+    }
+}
+
+// Outside every element the parser takes a NUL for the end of the input:
+// after the root element it would read no further and accept what follows
+// unread. The characters p[i, j) of a text there may hold none.
+template <typename Einheit, typename Platz>
+void Durchgang::nullAussen(const Einheit* p, std::size_t i, std::size_t j, Platz&& platz)
+{
+    for (std::size_t k = i; k < j; ++k) {
+        if (p[k] == 0) {
+            platz(k);
+            fehler("Ungültiges Zeichen " + hex(0) + " außerhalb des Wurzelelements.");
+        }
     }
 }
 

@@ -174,6 +174,8 @@ private:
     void tue(Aktion aktion, uint32_t c);
     template <typename Einheit, typename Platz>
     void bleiben(Aktion aktion, const Einheit* p, std::size_t i, std::size_t j, Platz&& platz);
+    template <typename Einheit, typename Platz>
+    void nullAussen(const Einheit* p, std::size_t i, std::size_t j, Platz&& platz);
     template <typename Einheit>
     void nameLauf(const Einheit* p, std::size_t i, std::size_t j);
     template <typename Einheit>

@@ -53,8 +53,10 @@ struct Vorabbefund {
 // declarations, an overlong name, an overlong text inside the data block
 // (the reader keeps nothing of the others), references to the document's
 // entities that bring in more than READER_MAX_VERWEIS_ZEICHEN together, more
-// than READER_MAX_ENTITAETEN entities, XML 1.1, and (for UTF-8 input) a byte
-// that is not UTF-8. It reads the bytes in the encoding the parser reads
+// than READER_MAX_ENTITAETEN entities, XML 1.1, a NUL outside every element
+// (which the parser takes for the end of the input, so that after the root
+// it would accept whatever follows), and (for UTF-8 input) a byte that is
+// not UTF-8. It reads the bytes in the encoding the parser reads
 // them in: the one its first bytes show, which the declaration may only
 // name more exactly. Everything else it leaves to the parser and to its
 // budget, which bounds what the parser holds whole (ParserSpeicher), and

@@ -34,8 +34,10 @@ namespace tavik::erklxml {
 // once, counted as they are handed out and given back. The parser reads a
 // declaration as a stream, so that what it holds does not grow with the
 // document; only what it must hold whole (a value, a comment, the internal
-// subset with its entities, a run of blanks outside the root element) can
-// make it hold more. A block that would pass the budget is refused: the
+// subset with its entities, a run of blanks outside the root element) and
+// what it keeps of every different element name, prefix and namespace it
+// meets (a declaration of this form has some forty names) can make it hold
+// more. A block that would pass the budget is refused: the
 // manager notes where the parser stood and throws the library's
 // OutOfMemoryException, which ends the parse (isErschoepft tells it from
 // memory that ran out). Such a parser is half-way through a document and is

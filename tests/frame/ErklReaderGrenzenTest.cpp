@@ -767,6 +767,57 @@ TEST(ErklReaderGrenzen, InvalidUtf8IsReportedAtItsByte)
     EXPECT_EQ(gelesen.daten->getAbsName(), "Müller");
 }
 
+// Outside every element the parser takes a NUL for the end of the input:
+// after the root element it read no further and took the declaration,
+// whatever followed, without a fault. A NUL there is refused where it
+// stands, in every encoding; inside the root the parser reports it itself.
+TEST(ErklReaderGrenzen, ANulOutsideTheRootElementIsRefusedWhereItStands)
+{
+    const std::string xml = erklaerung("<Feld nr=\"6000016\" lfdNr=\"1\" index=\"1\" wert=\"x\"/>");
+    ASSERT_EQ(leseEds(xml).code, 0u);
+    const std::string deklaration = "<?xml version=\"1.0\"?>";
+    const std::string wurzel = xml.substr(xml.find('\n') + 1);
+    const std::string nul(1, '\0');
+    const struct {
+        const char* fall;
+        std::string text;
+        std::string stelle;
+    } faelle[] = {
+        {"right after the root", deklaration + "\n" + wurzel + nul + "<Kavron/>",
+         "Zeile 2 (Spalte " + std::to_string(wurzel.size() + 1) + ")"},
+        {"after blanks and a comment", deklaration + "\n" + wurzel + "\n <!-- c -->\r\n\t" + nul + " ",
+         "Zeile 4 (Spalte 2)"},
+        {"before the root", deklaration + "\r" + nul + wurzel, "Zeile 2 (Spalte 1)"},
+        {"after an empty root", deklaration + "\n<Kavron/>\n\n" + nul + "x", "Zeile 4 (Spalte 1)"},
+    };
+    const struct {
+        const char* kodierung;
+        std::string marke;
+    } kodierungen[] = {
+        {"UTF-8", ""},
+        {"ISO-8859-1", ""},
+        {"UTF-16LE", "\xFF\xFE"},
+        {"UCS-4BE", std::string("\0\0\xFE\xFF", 4)},
+    };
+    for (const auto& fall : faelle) {
+        for (const auto& k : kodierungen) {
+            SCOPED_TRACE(std::string(fall.fall) + " " + k.kodierung);
+            std::string text = fall.text;
+            if (std::string(k.kodierung) == "ISO-8859-1") {
+                text.replace(deklaration.size() - 2, 0, " encoding=\"ISO-8859-1\"");
+            }
+            const auto gelesen = leseEds(k.marke + tavik::testing::inKodierung(text, k.kodierung));
+            EXPECT_EQ(gelesen.code, 610301006u) << gelesen.meldung;
+            EXPECT_EQ(gelesen.meldung, std::string("XML Reader: ") + fall.stelle +
+                                           ": Ungültiges Zeichen 0x00 außerhalb des Wurzelelements.");
+        }
+    }
+    // Inside the root the parser's own fault stands.
+    const auto innen = leseEds(erklaerung("<AbsName>a" + nul + "b</AbsName>"));
+    EXPECT_EQ(innen.code, 610301006u);
+    EXPECT_EQ(innen.meldung.find("außerhalb"), std::string::npos) << innen.meldung;
+}
+
 // End tags move the column on like any other markup, with or without
 // spaces or a non-ASCII letter in them; a bad byte inside one is found too.
 TEST(ErklReaderGrenzen, ColumnsAfterEndTags)
