@@ -1,5 +1,7 @@
 #include "util/Path.h"
 
+#include "util/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -104,25 +106,6 @@ bool utf8ToUtf16(const std::string& in, std::u16string& out)
         i += extra + 1;
     }
     return true;
-}
-
-void appendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Length of the part of an absolute text that ".." cannot climb above,
@@ -535,13 +518,13 @@ std::string Path::fromWide(const char16_t* text)
         uint32_t unit = *p;
         if (unit >= 0xD800 && unit <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             uint32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
-            appendUtf8(out, cp);
+            appendUtf8(out, static_cast<char32_t>(cp));
             ++p;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             throw TavikException(kCodeSystemPath, "Unicode-Pfad enthaelt Zeichen, die in der "
                                                   "FileAPI-Codepage nicht vorhanden sind");
         } else {
-            appendUtf8(out, unit);
+            appendUtf8(out, static_cast<char32_t>(unit));
         }
     }
     return out;

@@ -179,6 +179,18 @@ uint16_t decodeNext(std::size_t& cursor, const std::string& text)
     return static_cast<uint16_t>(value);
 }
 
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x10000) {
+        encodeCodePoint(out, static_cast<uint16_t>(cp));
+        return;
+    }
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
+
 void encodeCodePoint(std::string& out, uint16_t cp)
 {
     if (cp < 0x80) {

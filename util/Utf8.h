@@ -48,6 +48,9 @@ uint16_t decodeNext(std::size_t& cursor, const std::string& text);
 // Appends the one-, two- or three-byte UTF-8 form of the code point.
 void encodeCodePoint(std::ostream& out, uint16_t codePoint);
 void encodeCodePoint(std::string& out, uint16_t codePoint);
+// Appends the UTF-8 form of any code point up to U+10FFFF, four bytes for
+// one beyond the BMP.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // The offset after the character at offset, judged by its first byte only;
 // npos when offset is not inside the text.

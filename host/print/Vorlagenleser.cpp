@@ -1,5 +1,7 @@
 #include "host/print/Vorlagenleser.h"
 
+#include "util/Utf8.h"
+
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -25,8 +27,8 @@ using boost::property_tree::ptree;
 
 // The library's text as UTF-8. The host library carries a parser of its
 // own, with its symbols hidden: what it hands over is converted here, not
-// by helpers that a program linking another copy of the parser may bind to
-// that copy.
+// by the transcoding helpers, which a program linking another copy of the
+// parser may bind to that copy.
 void haengeAn(std::string& aus, const XMLCh* text, XMLSize_t laenge)
 {
     for (XMLSize_t i = 0; i < laenge; ++i) {
@@ -34,21 +36,7 @@ void haengeAn(std::string& aus, const XMLCh* text, XMLSize_t laenge)
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < laenge && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         }
-        if (c < 0x80) {
-            aus += static_cast<char>(c);
-        } else if (c < 0x800) {
-            aus += static_cast<char>(0xC0 | (c >> 6));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            aus += static_cast<char>(0xE0 | (c >> 12));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            aus += static_cast<char>(0xF0 | (c >> 18));
-            aus += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            aus += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        util::appendUtf8(aus, c);
     }
 }
 

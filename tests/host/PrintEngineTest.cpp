@@ -524,13 +524,13 @@ TEST(PrintEngine, TheTemplateIsReadIntoElementsAttributesTextsAndComments)
 {
     const std::string vorlage = "<?xml version=\"1.0\"?>\n<!-- vorn -->\n"
                                 "<p:tavikprint xmlns:p=\"urn:x\" p:name=\"n\" b='&lt;&#x41;'>"
-                                "a &amp; <![CDATA[<b>]]><!--mitten--><kind/>\r\n z</p:tavikprint>";
+                                "a &amp; <![CDATA[<b>]]><!--mitten--><kind/>\r\n z&#x1F600;</p:tavikprint>";
     ptree baum;
     std::string fehler;
     ASSERT_TRUE(tavik::host::engine::leseVorlage(vorlage, baum, fehler)) << fehler;
     ptree erwartet;
     erwartet.push_back({"<xmlcomment>", ptree(" vorn ")});
-    ptree& wurzel = erwartet.push_back({"tavikprint", ptree("a & <b>\n z")})->second;
+    ptree& wurzel = erwartet.push_back({"tavikprint", ptree("a & <b>\n z\xF0\x9F\x98\x80")})->second;
     ptree& attribute = wurzel.push_back({"<xmlattr>", ptree()})->second;
     attribute.push_back({"name", ptree("n")});
     attribute.push_back({"b", ptree("<A")});
