@@ -155,10 +155,11 @@ TEST_F(AusgabenCli, JsonCarriesNoInvisibleControlRaw)
 // wrote it.
 TEST_F(AusgabenCli, WriteNdsPutsNoInvisibleControlOnATerminal)
 {
+    // The ticket as delivered, and as it stands in every block written of it.
+    const std::string ticket = "<NutzdatenTicket>T\x7F\xC2\x9B"
+                               "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>";
     std::string xml = lies(kEinzel);
-    xml = ersetzt(xml, "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>",
-                  "<NutzdatenTicket>T\x7F\xC2\x9B"
-                  "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>");
+    xml = ersetzt(xml, "<NutzdatenTicket>EUER2019-E-0001</NutzdatenTicket>", ticket);
     xml = ersetzt(xml, "wert=\"Lektorat\"", "wert=\"L\xC2\x85\xE2\x81\xA6\"");
     const std::string erklaerung = datei("steuernd.xml", xml);
     const Ausgabe terminal = tavik::testing::amTerminal({"write-nds", erklaerung});
@@ -173,18 +174,12 @@ TEST_F(AusgabenCli, WriteNdsPutsNoInvisibleControlOnATerminal)
 
     const Ausgabe rohr = host("write-nds " + q(erklaerung), "2>/dev/null");
     EXPECT_EQ(rohr.status, 0) << rohr.text;
-    EXPECT_NE(rohr.text.find("<NutzdatenTicket>T\x7F\xC2\x9B"
-                             "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>"),
-              std::string::npos)
-        << rohr.text;
+    EXPECT_NE(rohr.text.find(ticket), std::string::npos) << rohr.text;
     // What stood on the terminal is the same block for a reader of XML.
     const std::string kopie = datei("vom-terminal.xml", terminal.text.substr(terminal.text.find("<Nutzdatenblock>")));
     const Ausgabe wieder = host("write-nds --nds " + q(kopie), "2>/dev/null");
     EXPECT_EQ(wieder.status, 0) << wieder.text;
-    EXPECT_NE(wieder.text.find("<NutzdatenTicket>T\x7F\xC2\x9B"
-                               "31m\xE2\x80\xAEX\xE2\x80\xA8Y\xC3\xA4</NutzdatenTicket>"),
-              std::string::npos)
-        << wieder.text;
+    EXPECT_NE(wieder.text.find(ticket), std::string::npos) << wieder.text;
 }
 
 // No output of a run replaces or grows one of its inputs, however the
